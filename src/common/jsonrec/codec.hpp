@@ -1,0 +1,67 @@
+// Encoding and decoding of JSON records and values with Go's encoding/json rules. Include only in .cpp files.
+//
+// Supported member types: std::string, bool, every integer type, float, double, nested records,
+// std::vector<T> (written as an array, [] when empty), std::optional<T> (nullopt is null, and is
+// left out with kOmitEmpty; std::optional<std::vector<T>> keeps null and [] apart),
+// std::map<std::string, T> (keys in byte order), jsonrec::Json (any value, kept as it is), and
+// any type with a jsonrec::Codec<T> specialisation.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/errs/errs.hpp"
+#include "common/jsonrec/fields.hpp"
+
+namespace jsonrec {
+
+using Json = nlohmann::ordered_json;
+
+/// Specialise for a leaf type with its own JSON form.
+///   static void Encode(const T& value, Json& out);
+///   static errs::Result<> Decode(const Json& in, T& value);   // in is never null
+///   static bool IsEmpty(const T& value);                        // for kOmitEmpty
+template <class T>
+struct Codec;
+
+/// Parses bytes as one JSON value. Errors read like Go's ("unexpected end of JSON input",
+/// "invalid character 'x' looking for beginning of value").
+errs::Result<Json> Parse(std::string_view bytes);
+
+/// Writes a value: indent < 0 compact, else that many blanks per level; no trailing newline;
+/// "<", ">", "&", U+2028 and U+2029 inside strings as \u003c, \u003e, \u0026, \u2028, \u2029.
+/// Object members in stored order (a Json built by ToJson keeps declared order).
+std::string Dump(const Json& value, int indent = -1);
+/// As Dump, with the keys of every object in ascending byte order.
+std::string DumpSorted(const Json& value, int indent = -1);
+
+template <class T>
+Json ToJson(const T& value);
+
+/// Decodes into `out` as Go does: fields whose value has the wrong type keep their value, the others
+/// are still decoded, and the first such error is returned.
+template <class T>
+errs::Result<> FromJson(const Json& in, T& out);
+
+template <class T>
+std::string Marshal(const T& value, int indent = -1) {
+  return Dump(ToJson(value), indent);
+}
+
+/// Parse, then FromJson. A syntax error leaves `out` untouched.
+template <class T>
+errs::Result<> Unmarshal(std::string_view bytes, T& out) {
+  auto parsed = Parse(bytes);
+  if (!parsed) return std::unexpected(parsed.error());
+  return FromJson(*parsed, out);
+}
+
+}  // namespace jsonrec
+
+#include "common/jsonrec/codec_impl.hpp"

@@ -1,0 +1,40 @@
+// Declaring a JSON record: a list of fields (JSON name, member, flags), without pulling in the JSON library.
+//
+//   struct Account {
+//     std::string GUID;
+//     std::string Name;
+//     static constexpr auto JSONFields() {
+//       return std::tuple{jsonrec::Field{"GUID", &Account::GUID}, jsonrec::Field{"Name", &Account::Name}};
+//     }
+//   };
+//
+// Fields are written in declared order under their names. Reading matches a key to a field by exact
+// name first, then without regard to letter case; unknown keys are ignored.
+#pragma once
+
+#include <string_view>
+#include <tuple>
+
+namespace jsonrec {
+
+enum FieldFlags : unsigned {
+  kNone = 0,
+  kOmitEmpty = 1u << 0,  // left out when false, 0, "", nullopt or an empty list or map
+};
+
+template <class C, class M>
+struct Field {
+  std::string_view name;
+  M C::*member;
+  unsigned flags = kNone;
+};
+
+template <class C, class M>
+Field(std::string_view, M C::*) -> Field<C, M>;
+template <class C, class M>
+Field(std::string_view, M C::*, unsigned) -> Field<C, M>;
+
+template <class T>
+concept Record = requires { T::JSONFields(); };
+
+}  // namespace jsonrec
