@@ -1,0 +1,59 @@
+#include "veltric/env.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+namespace veltric {
+
+std::span<const Env* const> EnvTable() {
+  static constexpr const Env* kTable[] = {&EnvTrace,      &EnvColor,  &EnvVersionCheck, &EnvAnalytics,
+                                          &EnvHTTPTimeout, &EnvAPIKey, &EnvHome,         &EnvConfigHome,
+                                          &EnvCLIName,    &EnvPluginNamespace};
+  return kTable;
+}
+
+std::string Env::Get() const {
+  for (std::string_view name : names_) {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "";
+}
+
+errs::Result<> Env::Set(std::string_view value) const {
+  for (std::string_view name : names_) {
+    if (::setenv(std::string(name).c_str(), std::string(value).c_str(), 1) != 0) {
+      return errs::Fail(errs::FromErrno(errno, "setenv " + std::string(name)));
+    }
+  }
+  return {};
+}
+
+std::string VersionType::String() const {
+  if (Major == 0 && Minor == 0 && Build == 0) return "";
+  return std::to_string(Major) + "." + std::to_string(Minor) + "." + std::to_string(Build);
+}
+
+namespace {
+std::mutex& clientNameLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::string& clientNameValue() {
+  static std::string name = "vt";
+  return name;
+}
+}  // namespace
+
+std::string ClientName() {
+  std::lock_guard guard(clientNameLock());
+  return clientNameValue();
+}
+
+void SetClientName(std::string name) {
+  std::lock_guard guard(clientNameLock());
+  clientNameValue() = std::move(name);
+}
+
+}  // namespace veltric

@@ -1,0 +1,32 @@
+// Runs a program as a child with a chosen environment and input, capturing its output and exit code.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct ProcessResult {
+  int exitCode = -1;     // the child's exit status, or 128 + signal when killed by one
+  std::string out;       // standard output
+  std::string err;       // standard error
+  bool timedOut = false;
+};
+
+struct ProcessOptions {
+  /// Variables set (or, with nullopt, removed) on top of the test's own environment.
+  std::map<std::string, std::optional<std::string>> env;
+  /// When true, start from an empty environment instead of the test's own.
+  bool clearEnv = false;
+  std::string input;
+  std::string workingDir;
+  std::chrono::milliseconds timeout{30000};
+};
+
+/// Starts argv[0] (a path) with the arguments, waits for it, and returns what it wrote.
+ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+}  // namespace test_support
