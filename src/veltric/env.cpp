@@ -1,3 +1,4 @@
+// The environment table, the configuration layer's version and the client's command name.
 #include "veltric/env.hpp"
 
 #include <cerrno>
@@ -14,7 +15,7 @@ std::span<const Env* const> EnvTable() {
 }
 
 std::string Env::Get() const {
-  for (std::string_view name : names_) {
+  for (std::string_view name : Names()) {
     const char* value = std::getenv(std::string(name).c_str());
     if (value != nullptr && *value != '\0') return value;
   }
@@ -22,9 +23,11 @@ std::string Env::Get() const {
 }
 
 errs::Result<> Env::Set(std::string_view value) const {
-  for (std::string_view name : names_) {
-    if (::setenv(std::string(name).c_str(), std::string(value).c_str(), 1) != 0) {
-      return errs::Fail(errs::FromErrno(errno, "setenv " + std::string(name)));
+  for (std::string_view name : Names()) {
+    // setenv would silently cut a name or value at an embedded NUL; refuse it as the system does.
+    bool hasNul = name.find('\0') != std::string_view::npos || value.find('\0') != std::string_view::npos;
+    if (hasNul || ::setenv(std::string(name).c_str(), std::string(value).c_str(), 1) != 0) {
+      return errs::Fail(errs::FromErrno(hasNul ? EINVAL : errno, "setenv " + std::string(name)));
     }
   }
   return {};

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/errs/errs.hpp"
+#include "common/jsonrec/errors.hpp"
 #include "common/jsonrec/fields.hpp"
 
 namespace jsonrec {
@@ -27,16 +28,21 @@ using Json = nlohmann::ordered_json;
 ///   static void Encode(const T& value, Json& out);
 ///   static errs::Result<> Decode(const Json& in, T& value);   // in is never null
 ///   static bool IsEmpty(const T& value);                        // for kOmitEmpty
+///   static errs::Result<> DecodeNull(T& value);                 // optional: for a JSON null, which
+///                                                               // otherwise leaves the value as it is
+/// An error from Decode stops the decoding (as an UnmarshalJSON error does in Go) and is the result.
 template <class T>
 struct Codec;
 
-/// Parses bytes as one JSON value. Errors read like Go's ("unexpected end of JSON input",
-/// "invalid character 'x' looking for beginning of value").
+/// Parses bytes as one JSON value. Errors are SyntaxError and read like Go's ("unexpected end of JSON
+/// input", "invalid character 'x' looking for beginning of value"); nesting deeper than 10000 fails.
+/// Invalid UTF-8 in strings becomes U+FFFD; integers stay exact (unsigned when not negative).
 errs::Result<Json> Parse(std::string_view bytes);
 
 /// Writes a value: indent < 0 compact, else that many blanks per level; no trailing newline;
 /// "<", ">", "&", U+2028 and U+2029 inside strings as \u003c, \u003e, \u0026, \u2028, \u2029.
-/// Object members in stored order (a Json built by ToJson keeps declared order).
+/// Object members in stored order (a Json built by ToJson keeps declared order). Floats as Go writes
+/// them (0.1, 1e-7, 1e+21); NaN and infinities, which JSON cannot hold, as null.
 std::string Dump(const Json& value, int indent = -1);
 /// As Dump, with the keys of every object in ascending byte order.
 std::string DumpSorted(const Json& value, int indent = -1);

@@ -18,7 +18,10 @@ using Map = std::map<std::string, Value, std::less<>>;  // keys in byte order, a
 
 class Value {
  public:
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"  // Kind::List and Kind::Map name the kinds of text::List and text::Map
   enum class Kind { Nil, Bool, Int, Uint, Float, String, List, Map };
+#pragma GCC diagnostic pop
 
   Value() = default;
   Value(std::nullptr_t) {}

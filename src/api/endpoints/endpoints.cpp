@@ -1,0 +1,183 @@
+// The endpoint locator.
+#include "api/endpoints/endpoints.hpp"
+
+#include <re2/re2.h>
+
+#include <cstdlib>
+
+#include "cloud/cloud.hpp"
+#include "net/url/url.hpp"
+
+namespace endpoints {
+namespace {
+
+constexpr std::string_view kPublic = "public";
+constexpr std::string_view kDedicated = "dedicated";
+constexpr std::string_view kProductionName = "veltric";
+constexpr std::string_view kStagingName = "staging";
+
+/// The value of an environment variable, "" when unset or empty.
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+/// The optional scheme (group 1), the first label, and everything from the first dot on (group 2).
+const RE2& firstLabel() {
+  static const RE2 kExpr(R"((^https?://)?[^\.]+(\..+)+)");
+  return kExpr;
+}
+
+/// The URL with its first label replaced by `label`, printed with the scheme "https"; "" when the
+/// result does not parse.
+std::string replaceSubDomainAndForceSSL(const std::string& url, std::string_view label) {
+  std::string text = url;
+  RE2::GlobalReplace(&text, firstLabel(), "\\1" + std::string(label) + "\\2");
+  auto parsed = net::url::Parse(text);
+  if (!parsed) return "";
+  parsed->Scheme = "https";
+  return parsed->String();
+}
+
+class endpointLocator : public EndpointLocator {
+ public:
+  explicit endpointLocator(std::shared_ptr<core_config::ReadWriter> config) : config_(std::move(config)) {}
+
+  std::string APIEndpoint() const override { return config_->APIEndpoint(); }
+
+  std::string IAMEndpoint() const override { return overridden("IAM_ENDPOINT", [&] { return iam(); }); }
+
+  std::string IAMPAPEndpoint() const override { return overridden("IAM_PAP_ENDPOINT", [&] { return iam(); }); }
+
+  std::string ConsoleEndpoint() const override {
+    return overridden("CONSOLE_API_ENDPOINT", [&] {
+      if (const GlobalCloud* global = publicCloud()) return std::string(global->ConsoleEndpoint);
+      return config_->ConsoleEndpoint();
+    });
+  }
+
+  std::string AccountManagementEndpoint() const override {
+    return overridden("ACCOUNT_MANAGEMENT_ENDPOINT", [&] { return globalEndpointOfSubdomain("accountmanagement"); });
+  }
+
+  std::string UsageV4Endpoint() const override {
+    return overridden("USAGE_V4_ENDPOINT", [&] { return globalEndpointOfSubdomain("metering-reporting"); });
+  }
+
+  std::string ResourceManagerEndpoint() const override {
+    return overridden("RESOURCE_MANAGER_ENDPOINT", [&] {
+      if (config_->CloudType() == kDedicated) {
+        std::string iamEndpoint = config_->IAMEndpoint();
+        if (!iamEndpoint.empty()) return replaceSubDomainAndForceSSL(iamEndpoint, "resource-manager");
+      }
+      return globalEndpointOfSubdomain("resource-manager");
+    });
+  }
+
+  std::string ResourceControllerEndpoint() const override {
+    return overridden("RESOURCE_CONTROLLER_ENDPOINT", [&] { return globalEndpointOfSubdomain("resource-controller"); });
+  }
+
+  std::string ResourceCatalogEndpoint() const override {
+    return overridden("RESOURCE_CATALOG_ENDPOINT", [&] { return globalEndpointOfSubdomain("resource-catalog"); });
+  }
+
+  std::string DIROREndpoint() const override {
+    return overridden("GST_API_ENDPOINT", [&] {
+      std::string name = config_->CloudName();
+      if (name == kProductionName) return std::string(Production().DIROREndpoint);
+      if (name == kStagingName) return std::string(Staging().DIROREndpoint);
+      return globalEndpointOfSubdomain("api.global-search-tagging");
+    });
+  }
+
+  std::string CFAdminEndpoint() const override {
+    return overridden("CF_ADMIN_ENDPOINT", [&] { return globalEndpointOfSubdomain("cf-admin"); });
+  }
+
+  std::string V2UsageEndpoint() const override { return endpointOfSubdomain("rated-usage"); }
+
+  std::string CFAPIEndpoint() const override { return config_->CFConfig()->APIEndpoint(); }
+
+  std::string UAAEndpoint() const override {
+    if (!config_->HasTargetedCF()) return "";
+    return config_->CFConfig()->UAAEndpoint();
+  }
+
+  std::string ZIDOEndpoint() const override {
+    return overridden("ZIDO_ENDPOINT", [&] {
+      if (cloud::IsGlobalAPIEndpoint(config_->APIEndpoint())) {
+        std::string name = config_->CloudName();
+        if (name == kProductionName) return std::string(Production().ZIDOEndpoint);
+        if (name == kStagingName) return std::string(Staging().ZIDOEndpoint);
+      }
+      return endpointOfSubdomain("zido");
+    });
+  }
+
+  std::string CLIInfoEndpoint() const override {
+    std::string configured = config_->CLIInfoEndpoint();
+    if (!configured.empty()) return configured;
+    return std::string(DefaultCLIInfoEndpoint());
+  }
+
+ private:
+  template <class Rule>
+  static std::string overridden(const char* variable, Rule rule) {
+    std::string value = env(variable);
+    if (!value.empty()) return value;
+    return rule();
+  }
+
+  /// The built-in URLs when the configuration names one of the two global public clouds.
+  const GlobalCloud* publicCloud() const {
+    if (config_->CloudType() != kPublic) return nullptr;
+    std::string name = config_->CloudName();
+    if (name == kProductionName) return &Production();
+    if (name == kStagingName) return &Staging();
+    return nullptr;
+  }
+
+  std::string iam() const {
+    if (const GlobalCloud* global = publicCloud()) return std::string(global->IAMEndpoint);
+    return config_->IAMEndpoint();
+  }
+
+  std::string globalEndpointOfSubdomain(std::string_view label) const {
+    if (const GlobalCloud* global = publicCloud()) {
+      return "https://" + std::string(label) + "." + std::string(global->ServiceDomain);
+    }
+    return endpointOfSubdomain(label);
+  }
+
+  std::string endpointOfSubdomain(std::string_view label) const {
+    std::string api = config_->APIEndpoint();
+    if (api.empty()) return "";
+    return replaceSubDomainAndForceSSL(api, label);
+  }
+
+  std::shared_ptr<core_config::ReadWriter> config_;
+};
+
+}  // namespace
+
+std::shared_ptr<EndpointLocator> NewEndpointLocator(std::shared_ptr<core_config::ReadWriter> config) {
+  return std::make_shared<endpointLocator>(std::move(config));
+}
+
+const GlobalCloud& Production() {
+  static constexpr GlobalCloud kCloud{TC_PRODUCTION_IAM_ENDPOINT, TC_PRODUCTION_CONSOLE_ENDPOINT,
+                                      TC_PRODUCTION_GST_ENDPOINT, TC_PRODUCTION_ZIDO_ENDPOINT,
+                                      TC_PRODUCTION_SERVICE_DOMAIN};
+  return kCloud;
+}
+
+const GlobalCloud& Staging() {
+  static constexpr GlobalCloud kCloud{TC_STAGING_IAM_ENDPOINT, TC_STAGING_CONSOLE_ENDPOINT, TC_STAGING_GST_ENDPOINT,
+                                      TC_STAGING_ZIDO_ENDPOINT, TC_STAGING_SERVICE_DOMAIN};
+  return kCloud;
+}
+
+std::string_view DefaultCLIInfoEndpoint() { return TC_DEFAULT_CLI_INFO_ENDPOINT; }
+
+}  // namespace endpoints

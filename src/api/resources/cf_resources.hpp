@@ -1,0 +1,325 @@
+// Cloud Foundry entities as the services send them ("metadata" and "entity"), and their conversion
+// into the shared models.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "common/jsonrec/fields.hpp"
+#include "common/jsonrec/raw.hpp"
+#include "models/cf.hpp"
+
+namespace api_resources {
+
+/// The whole decimal number of a JSON number's text within int64, else `fallback` (also for an
+/// empty text, a fraction, an exponent or an overflow).
+std::int64_t NumberToInt(std::string_view number, std::int64_t fallback);
+
+struct Metadata {
+  std::string GUID;
+  std::string URL;
+  std::string CreatedAt;
+  std::string UpdatedAt;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"guid", &Metadata::GUID}, jsonrec::Field{"url", &Metadata::URL},
+                      jsonrec::Field{"created_at", &Metadata::CreatedAt},
+                      jsonrec::Field{"updated_at", &Metadata::UpdatedAt}};
+  }
+};
+
+/// The common part of the Cloud Foundry resources.
+struct Resource {
+  api_resources::Metadata Metadata;
+
+  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"metadata", &Resource::Metadata}}; }
+};
+
+struct AppEntity {
+  std::string Name;
+  std::int64_t DiskQuota = 0;
+  std::int64_t Instances = 0;
+  std::int64_t Memory = 0;
+  std::string PackageState;
+  std::string SpaceGUID;
+  std::string StackGUID;
+  std::string State;
+  std::string Version;
+
+  static constexpr auto JSONFields() {
+    using E = AppEntity;
+    return std::tuple{jsonrec::Field{"name", &E::Name},
+                      jsonrec::Field{"disk_quota", &E::DiskQuota},
+                      jsonrec::Field{"instances", &E::Instances},
+                      jsonrec::Field{"memory", &E::Memory},
+                      jsonrec::Field{"package_state", &E::PackageState},
+                      jsonrec::Field{"space_guid", &E::SpaceGUID},
+                      jsonrec::Field{"stack_guid", &E::StackGUID},
+                      jsonrec::Field{"state", &E::State},
+                      jsonrec::Field{"version", &E::Version}};
+  }
+};
+
+struct AppResource {
+  api_resources::Metadata Metadata;
+  AppEntity Entity;
+
+  models::App ToFields() const;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"metadata", &AppResource::Metadata},
+                      jsonrec::Field{"entity", &AppResource::Entity}};
+  }
+};
+
+struct DomainEntity {
+  std::string Name;
+  std::string OwningOrganizationGUID;
+  std::string SharedOrganizationsURL;
+  std::string RouterGroupGUID;
+  std::string RouterGroupType;
+
+  static constexpr auto JSONFields() {
+    using E = DomainEntity;
+    using jsonrec::kOmitEmpty;
+    return std::tuple{jsonrec::Field{"name", &E::Name},
+                      jsonrec::Field{"owning_organization_guid", &E::OwningOrganizationGUID, kOmitEmpty},
+                      jsonrec::Field{"shared_organizations_url", &E::SharedOrganizationsURL, kOmitEmpty},
+                      jsonrec::Field{"router_group_guid", &E::RouterGroupGUID, kOmitEmpty},
+                      jsonrec::Field{"router_group_type", &E::RouterGroupType, kOmitEmpty}};
+  }
+};
+
+struct DomainResource {
+  api_resources::Metadata Metadata;
+  DomainEntity Entity;
+
+  /// Shared when it has neither an owning organisation nor a shared-organisations URL.
+  models::DomainFields ToFields() const;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"metadata", &DomainResource::Metadata},
+                      jsonrec::Field{"entity", &DomainResource::Entity}};
+  }
+};
+
+struct QuotaEntity {
+  std::string Name;
+  bool NonBasicServicesAllowed = false;
+  std::int64_t ServicesLimit = 0;
+  std::int64_t RoutesLimit = 0;
+  std::int64_t MemoryLimit = 0;
+  std::int64_t InstanceMemoryLimit = 0;
+  bool TrialDBAllowed = false;
+  jsonrec::Number AppInstanceLimit;
+  jsonrec::Number PrivateDomainsLimit;
+  jsonrec::Number AppTaskLimit;
+
+  static constexpr auto JSONFields() {
+    using E = QuotaEntity;
+    return std::tuple{jsonrec::Field{"name", &E::Name},
+                      jsonrec::Field{"non_basic_services_allowed", &E::NonBasicServicesAllowed},
+                      jsonrec::Field{"total_services", &E::ServicesLimit},
+                      jsonrec::Field{"total_routes", &E::RoutesLimit},
+                      jsonrec::Field{"memory_limit", &E::MemoryLimit},
+                      jsonrec::Field{"instance_memory_limit", &E::InstanceMemoryLimit},
+                      jsonrec::Field{"trial_db_allowed", &E::TrialDBAllowed},
+                      jsonrec::Field{"app_instance_limit", &E::AppInstanceLimit},
+                      jsonrec::Field{"total_private_domains", &E::PrivateDomainsLimit},
+                      jsonrec::Field{"app_task_limit", &E::AppTaskLimit}};
+  }
+};
+
+struct QuotaResource {
+  api_resources::Metadata Metadata;
+  QuotaEntity Entity;
+
+  /// The three limits held as number text become -1 unless they are whole numbers.
+  models::QuotaFields ToFields() const;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"metadata", &QuotaResource::Metadata},
+                      jsonrec::Field{"entity", &QuotaResource::Entity}};
+  }
+};
+
+struct SpaceEntity {
+  std::string Name;
+  std::string OrgGUID;
+  std::string SpaceQuotaGUID;
+  bool AllowSSH = false;
+  std::string IsolationSegmentGUID;
+
+  static constexpr auto JSONFields() {
+    using E = SpaceEntity;
+    return std::tuple{jsonrec::Field{"name", &E::Name}, jsonrec::Field{"organization_guid", &E::OrgGUID},
+                      jsonrec::Field{"space_quota_definition_guid", &E::SpaceQuotaGUID},
+                      jsonrec::Field{"allow_ssh", &E::AllowSSH},
+                      jsonrec::Field{"isolation_segment_guid", &E::IsolationSegmentGUID}};
+  }
+};
+
+struct SpaceResource {
+  api_resources::Metadata Metadata;
+  SpaceEntity Entity;
+
+  models::SpaceFields ToFields() const;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"metadata", &SpaceResource::Metadata},
+                      jsonrec::Field{"entity", &SpaceResource::Entity}};
+  }
+};
+
+struct SpaceQuotaEntity {
+  std::string Name;
+  std::int64_t MemoryLimit = 0;
+  std::int64_t InstanceMemoryLimit = 0;
+  std::int64_t RoutesLimit = 0;
+  std::int64_t ServicesLimit = 0;
+  bool NonBasicServicesAllowed = false;
+  jsonrec::Number AppInstanceLimit;
+  std::string OrgGUID;
+
+  static constexpr auto JSONFields() {
+    using E = SpaceQuotaEntity;
+    return std::tuple{jsonrec::Field{"name", &E::Name},
+                      jsonrec::Field{"memory_limit", &E::MemoryLimit},
+                      jsonrec::Field{"instance_memory_limit", &E::InstanceMemoryLimit},
+                      jsonrec::Field{"total_routes", &E::RoutesLimit},
+                      jsonrec::Field{"total_services", &E::ServicesLimit},
+                      jsonrec::Field{"non_basic_services_allowed", &E::NonBasicServicesAllowed},
+                      jsonrec::Field{"app_instance_limit", &E::AppInstanceLimit},
+                      jsonrec::Field{"organization_guid", &E::OrgGUID}};
+  }
+};
+
+struct SpaceQuotaResource {
+  api_resources::Metadata Metadata;
+  SpaceQuotaEntity Entity;
+
+  /// The application-instance limit becomes -1 unless it is a whole number.
+  models::SpaceQuotaFields ToFields() const;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"metadata", &SpaceQuotaResource::Metadata},
+                      jsonrec::Field{"entity", &SpaceQuotaResource::Entity}};
+  }
+};
+
+struct OrgEntity {
+  std::string Name;
+  std::string Region;
+  bool BillingEnabled = false;
+  std::string QuotaGUID;
+  QuotaResource QuotaDefinition;  // a record: written even when empty
+  std::vector<SpaceResource> Spaces;
+  std::vector<DomainResource> Domains;
+  std::vector<SpaceQuotaResource> SpaceQuotas;
+  std::string Status;
+
+  static constexpr auto JSONFields() {
+    using E = OrgEntity;
+    using jsonrec::kOmitEmpty;
+    return std::tuple{jsonrec::Field{"name", &E::Name},
+                      jsonrec::Field{"region", &E::Region},
+                      jsonrec::Field{"billing_enabled", &E::BillingEnabled},
+                      jsonrec::Field{"quota_definition_guid", &E::QuotaGUID},
+                      jsonrec::Field{"quota_definition", &E::QuotaDefinition, kOmitEmpty},
+                      jsonrec::Field{"spaces", &E::Spaces, kOmitEmpty},
+                      jsonrec::Field{"domains", &E::Domains, kOmitEmpty},
+                      jsonrec::Field{"space_quota_definitions", &E::SpaceQuotas, kOmitEmpty},
+                      jsonrec::Field{"status", &E::Status}};
+  }
+};
+
+struct OrgResource {
+  api_resources::Metadata Metadata;
+  OrgEntity Entity;
+
+  /// The organisation's own fields; the nested quota, spaces, domains and space quotas are not converted.
+  models::OrganizationFields ToFields() const;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"metadata", &OrgResource::Metadata},
+                      jsonrec::Field{"entity", &OrgResource::Entity}};
+  }
+};
+
+struct SecurityGroupEntity {
+  std::string Name;
+  std::vector<models::SecurityGroupRule> Rules;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"name", &SecurityGroupEntity::Name},
+                      jsonrec::Field{"rules", &SecurityGroupEntity::Rules}};
+  }
+};
+
+struct SecurityGroupResource {
+  api_resources::Metadata Metadata;
+  SecurityGroupEntity Entity;
+
+  /// Every rule carries the group's name and the given lifecycle.
+  models::SecurityGroup ToModel(std::string_view lifecycle) const;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"metadata", &SecurityGroupResource::Metadata},
+                      jsonrec::Field{"entity", &SecurityGroupResource::Entity}};
+  }
+};
+
+struct ServiceInstanceEntity {
+  std::string Name;
+  std::string ServiceGUID;
+  std::string ServicePlanGUID;
+  std::vector<std::string> Tags;
+
+  static constexpr auto JSONFields() {
+    using E = ServiceInstanceEntity;
+    return std::tuple{jsonrec::Field{"name", &E::Name}, jsonrec::Field{"service_guid", &E::ServiceGUID},
+                      jsonrec::Field{"service_plan_guid", &E::ServicePlanGUID}, jsonrec::Field{"tags", &E::Tags}};
+  }
+};
+
+struct ServiceInstanceResource {
+  api_resources::Metadata Metadata;
+  ServiceInstanceEntity Entity;
+
+  models::ServiceInstance ToModel() const;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"metadata", &ServiceInstanceResource::Metadata},
+                      jsonrec::Field{"entity", &ServiceInstanceResource::Entity}};
+  }
+};
+
+struct UserEntity {
+  std::string Name;
+  bool Admin = false;
+  bool Active = false;
+  std::string Username;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"name", &UserEntity::Name}, jsonrec::Field{"admin", &UserEntity::Admin},
+                      jsonrec::Field{"active", &UserEntity::Active},
+                      jsonrec::Field{"username", &UserEntity::Username}};
+  }
+};
+
+struct UserResource {
+  api_resources::Metadata Metadata;
+  UserEntity Entity;
+
+  models::UserFields ToFields() const;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"metadata", &UserResource::Metadata},
+                      jsonrec::Field{"entity", &UserResource::Entity}};
+  }
+};
+
+}  // namespace api_resources

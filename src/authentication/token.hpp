@@ -1,0 +1,54 @@
+// Tokens of the identity service and UAA, and the error kinds of the token clients.
+#pragma once
+
+#include <string>
+
+#include "common/errs/errs.hpp"
+
+namespace authentication {
+
+/// An OAuth token pair with its type.
+struct Token {
+  std::string AccessToken;
+  std::string RefreshToken;
+  std::string TokenType;
+
+  /// The "Authorization" header value and the stored form: type, a blank and the access token,
+  /// with outer blanks removed (the access token alone when the type is empty).
+  std::string Text() const;
+
+  bool operator==(const Token&) const = default;
+};
+
+/// The token service's report of an invalid or expired token: "Invalid token: " and the description.
+class InvalidTokenError : public errs::ErrorBase {
+ public:
+  explicit InvalidTokenError(std::string description) : Description(std::move(description)) {}
+  std::string Error() const override;
+
+  std::string Description;
+};
+
+/// A coded refusal of the token service: status, the service's code and its message.
+class ServerError : public errs::ErrorBase {
+ public:
+  ServerError(int statusCode, std::string errorCode, std::string description)
+      : StatusCode(statusCode), ErrorCode(std::move(errorCode)), Description(std::move(description)) {}
+  /// "Remote server error. Status code: {{.StatusCode}}, error code: {{.ErrorCode}}, message: {{.Message}}".
+  std::string Error() const override;
+
+  int StatusCode;
+  std::string ErrorCode;
+  std::string Description;
+};
+
+/// UAA's "invalid_grant" refusal: "Invalid grant type: " and the description.
+class InvalidGrantTypeError : public errs::ErrorBase {
+ public:
+  explicit InvalidGrantTypeError(std::string description) : Description(std::move(description)) {}
+  std::string Error() const override;
+
+  std::string Description;
+};
+
+}  // namespace authentication

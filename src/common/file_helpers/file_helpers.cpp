@@ -1,0 +1,73 @@
+// Small file operations over POSIX calls.
+#include "common/file_helpers/file_helpers.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace file_helpers {
+
+namespace {
+
+class fdCloser {
+ public:
+  explicit fdCloser(int fd) : fd_(fd) {}
+  ~fdCloser() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  fdCloser(const fdCloser&) = delete;
+  fdCloser& operator=(const fdCloser&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+errs::Result<> copyBytes(int from, int to, const std::string& src, const std::string& dest) {
+  char buffer[64 * 1024];
+  for (;;) {
+    ssize_t got = ::read(from, buffer, sizeof buffer);
+    if (got == 0) return {};
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errs::Fail(errs::FromErrno(errno, "read " + src));
+    }
+    for (ssize_t done = 0; done < got;) {
+      ssize_t put = ::write(to, buffer + done, static_cast<size_t>(got - done));
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return errs::Fail(errs::FromErrno(errno, "write " + dest));
+      }
+      done += put;
+    }
+  }
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+errs::Result<> CopyFile(const std::string& src, const std::string& dest) {
+  // O_NONBLOCK keeps the open of a named pipe from waiting for a writer; it is cleared below.
+  fdCloser in(::open(src.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + src));
+
+  struct stat info {};
+  if (::fstat(in.get(), &info) != 0) return errs::Fail(errs::FromErrno(errno, "stat " + src));
+  if (!S_ISREG(info.st_mode)) return errs::Fail(src + " is not a regular file.");
+  int flags = ::fcntl(in.get(), F_GETFL);
+  if (flags >= 0) ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK);
+
+  fdCloser out(::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (out.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + dest));
+  (void)::fchmod(out.get(), info.st_mode & 07777);
+
+  return copyBytes(in.get(), out.get(), src, dest);
+}
+
+}  // namespace file_helpers

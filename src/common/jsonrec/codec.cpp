@@ -1,0 +1,318 @@
+// Writing JSON values with Go's formatting and escaping, and the non-template parts of the codec.
+#include "common/jsonrec/codec.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "common/jsonrec/go_text.hpp"
+
+namespace jsonrec {
+
+std::string UnmarshalTypeError::Error() const {
+  if (!struct_.empty() || !field_.empty()) {
+    return "json: cannot unmarshal " + value_ + " into Go struct field " + struct_ + "." + field_ + " of type " + type_;
+  }
+  return "json: cannot unmarshal " + value_ + " into Go value of type " + type_;
+}
+
+namespace detail {
+
+void AppendRune(std::string& out, int r) {
+  auto put = [&](int v) { out.push_back(static_cast<char>(v)); };
+  if (r < 0x80) {
+    put(r);
+  } else if (r < 0x800) {
+    put(0xC0 | (r >> 6));
+    put(0x80 | (r & 0x3F));
+  } else if (r < 0x10000) {
+    put(0xE0 | (r >> 12));
+    put(0x80 | ((r >> 6) & 0x3F));
+    put(0x80 | (r & 0x3F));
+  } else {
+    put(0xF0 | (r >> 18));
+    put(0x80 | ((r >> 12) & 0x3F));
+    put(0x80 | ((r >> 6) & 0x3F));
+    put(0x80 | (r & 0x3F));
+  }
+}
+
+std::string FormatFloat(double value) {
+  if (!std::isfinite(value)) return "null";
+  double magnitude = std::fabs(value);
+  bool exponent = magnitude != 0 && (magnitude < 1e-6 || magnitude >= 1e21);
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  std::string s(buf, res.ptr);
+  std::size_t n = s.size();
+  if (exponent) {
+    if (n >= 4 && s[n - 4] == 'e' && s[n - 3] == '-' && s[n - 2] == '0') {
+      s[n - 2] = s[n - 1];  // e-07 -> e-7
+      s.pop_back();
+    }
+    return s;
+  }
+  // Fixed form from the shortest digits, zero-filled as Go does (not the exact binary value).
+  std::size_t e = s.find('e');
+  int exp10 = std::stoi(s.substr(e + 1));
+  std::string sign = s[0] == '-' ? "-" : "";
+  std::string digits;
+  for (std::size_t i = sign.size(); i < e; ++i) {
+    if (s[i] != '.') digits.push_back(s[i]);
+  }
+  if (exp10 < 0) return sign + "0." + std::string(static_cast<std::size_t>(-exp10 - 1), '0') + digits;
+  auto intLen = static_cast<std::size_t>(exp10) + 1;
+  if (digits.size() <= intLen) return sign + digits + std::string(intLen - digits.size(), '0');
+  return sign + digits.substr(0, intLen) + "." + digits.substr(intLen);
+}
+
+Json FloatValue(float value) {
+  // Go prints a float32 by its own shortest form; keep the double nearest to that form.
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  double d = value;
+  std::from_chars(buf, res.ptr, d);
+  return d;
+}
+
+void CopyJson(const Json& from, Json& to) {
+  std::vector<std::pair<const Json*, Json*>> todo{{&from, &to}};
+  while (!todo.empty()) {
+    auto [src, dst] = todo.back();
+    todo.pop_back();
+    if (src->is_object()) {
+      *dst = Json::object();
+      auto& members = dst->get_ref<Json::object_t&>();
+      members.reserve(src->size());  // the addresses taken below must stay valid
+      for (auto it = src->begin(); it != src->end(); ++it) todo.emplace_back(&it.value(), &members[it.key()]);
+    } else if (src->is_array()) {
+      *dst = Json::array();
+      auto& items = dst->get_ref<Json::array_t&>();
+      items.resize(src->size());
+      for (std::size_t i = 0; i < items.size(); ++i) todo.emplace_back(&(*src)[i], &items[i]);
+    } else {
+      *dst = *src;
+    }
+  }
+}
+
+std::string_view ShortName(std::string_view qualified) {
+  std::string_view base = qualified.substr(0, qualified.find('<'));
+  std::size_t sep = base.rfind("::");
+  return sep == std::string_view::npos ? qualified : qualified.substr(sep + 2);
+}
+
+std::string GoNamedType(std::string_view qualified) {
+  std::string_view base = qualified.substr(0, qualified.find('<'));
+  std::size_t last = base.rfind("::");
+  if (last == std::string_view::npos) return std::string(qualified);
+  std::size_t prev = last == 0 ? std::string_view::npos : base.rfind("::", last - 1);
+  std::size_t from = prev == std::string_view::npos ? 0 : prev + 2;
+  return std::string(base.substr(from, last - from)) + "." + std::string(qualified.substr(last + 2));
+}
+
+std::string GoIntName(bool isSigned, std::size_t size) {
+  return (isSigned ? "int" : "uint") + std::to_string(size * 8);
+}
+
+std::string KindName(const Json& in) {
+  switch (in.type()) {
+    case Json::value_t::string:
+      return "string";
+    case Json::value_t::boolean:
+      return "bool";
+    case Json::value_t::array:
+      return "array";
+    case Json::value_t::object:
+      return "object";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+      return "number";
+    default:
+      return "null";
+  }
+}
+
+std::string NumberText(const Json& in) {
+  switch (in.type()) {
+    case Json::value_t::number_integer:
+      return "number " + std::to_string(in.get<std::int64_t>());
+    case Json::value_t::number_unsigned:
+      return "number " + std::to_string(in.get<std::uint64_t>());
+    default: {
+      double d = in.get<double>();
+      if (std::isinf(d)) return d > 0 ? "number +Inf" : "number -Inf";
+      return "number " + FormatFloat(d);
+    }
+  }
+}
+
+void DecodeState::Mismatch(std::string value, std::string type) {
+  if (saved) return;
+  std::string field;
+  for (std::string_view name : fieldStack) {
+    if (!field.empty()) field += '.';
+    field += name;
+  }
+  saved = errs::Make<UnmarshalTypeError>(std::move(value), std::move(type), std::string(structName), std::move(field));
+}
+
+bool DecodeState::Check(const errs::Result<>& result) {
+  if (result) return true;
+  const errs::Error& err = result.error();
+  auto* mismatch = dynamic_cast<const UnmarshalTypeError*>(&err.Base());
+  if (mismatch != nullptr && (!structName.empty() || !fieldStack.empty())) {
+    DecodeState context{std::nullopt, std::nullopt, structName, fieldStack};
+    context.Mismatch(mismatch->Value(), mismatch->Type());
+    fatal = context.saved;
+  } else {
+    fatal = err;
+  }
+  return false;
+}
+
+}  // namespace detail
+
+namespace {
+
+void appendString(std::string& out, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  for (std::size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      switch (c) {
+        case '"':
+        case '\\':
+          out.push_back('\\');
+          out.push_back(static_cast<char>(c));
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        default:
+          if (c < 0x20 || c == '<' || c == '>' || c == '&') {
+            out += "\\u00";
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0xF]);
+          } else {
+            out.push_back(static_cast<char>(c));
+          }
+      }
+      ++i;
+      continue;
+    }
+    detail::Rune r = detail::DecodeRune(s.substr(i));
+    if (r.value < 0) {
+      out += "\\ufffd";
+    } else if (r.value == 0x2028 || r.value == 0x2029) {
+      out += r.value == 0x2028 ? "\\u2028" : "\\u2029";
+    } else {
+      out.append(s.substr(i, r.size));
+    }
+    i += r.size;
+  }
+  out.push_back('"');
+}
+
+void appendScalar(std::string& out, const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::string:
+      appendString(out, v.get_ref<const std::string&>());
+      break;
+    case Json::value_t::boolean:
+      out += v.get<bool>() ? "true" : "false";
+      break;
+    case Json::value_t::number_integer:
+      out += std::to_string(v.get<std::int64_t>());
+      break;
+    case Json::value_t::number_unsigned:
+      out += std::to_string(v.get<std::uint64_t>());
+      break;
+    case Json::value_t::number_float:
+      out += detail::FormatFloat(v.get<double>());
+      break;
+    case Json::value_t::object:
+      out += "{}";
+      break;
+    case Json::value_t::array:
+      out += "[]";
+      break;
+    default:
+      out += "null";
+  }
+}
+
+// Iterative, so that deeply nested values cannot exhaust the stack.
+std::string dump(const Json& root, int indent, bool sorted) {
+  using Member = Json::object_t::value_type;
+  struct Frame {
+    const Json* node;
+    std::vector<const Member*> members;  // objects only
+    std::size_t next = 0;
+    std::size_t size() const { return node->is_object() ? members.size() : node->size(); }
+  };
+  std::string out;
+  std::vector<Frame> stack;
+  auto newline = [&](std::size_t depth) {
+    if (indent < 0) return;
+    out.push_back('\n');
+    out.append(depth * static_cast<std::size_t>(indent), ' ');
+  };
+  auto open = [&](const Json& v) {
+    if ((!v.is_object() && !v.is_array()) || v.empty()) {
+      appendScalar(out, v);
+      return;
+    }
+    Frame f{&v, {}, 0};
+    if (v.is_object()) {
+      for (const Member& m : v.get_ref<const Json::object_t&>()) f.members.push_back(&m);
+      if (sorted) {
+        std::sort(f.members.begin(), f.members.end(), [](const Member* a, const Member* b) { return a->first < b->first; });
+      }
+    }
+    out.push_back(v.is_object() ? '{' : '[');
+    stack.push_back(std::move(f));
+  };
+  open(root);
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next == f.size()) {
+      char close = f.node->is_object() ? '}' : ']';
+      stack.pop_back();
+      newline(stack.size());
+      out.push_back(close);
+      continue;
+    }
+    if (f.next > 0) out.push_back(',');
+    newline(stack.size());
+    const Json* child;
+    if (f.node->is_object()) {
+      const Member* m = f.members[f.next];
+      appendString(out, m->first);
+      out += indent < 0 ? ":" : ": ";
+      child = &m->second;
+    } else {
+      child = &(*f.node)[f.next];
+    }
+    ++f.next;
+    open(*child);  // may grow the stack: f is not used after this
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Dump(const Json& value, int indent) { return dump(value, indent, false); }
+
+std::string DumpSorted(const Json& value, int indent) { return dump(value, indent, true); }
+
+}  // namespace jsonrec

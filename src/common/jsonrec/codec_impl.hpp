@@ -1,0 +1,442 @@
+// The templates behind ToJson and FromJson; included at the end of codec.hpp, not on its own.
+#pragma once
+
+#include <cfloat>
+#include <cmath>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "common/jsonrec/errors.hpp"
+
+namespace jsonrec::detail {
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsStringMap : std::false_type {};
+template <class T, class C, class A>
+struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
+
+template <class T>
+concept HasEncode = requires(const T& v, Json& j) { Codec<T>::Encode(v, j); };
+template <class T>
+concept HasDecode = requires(const Json& j, T& v) { Codec<T>::Decode(j, v); };
+template <class T>
+concept HasIsEmpty = requires(const T& v) { Codec<T>::IsEmpty(v); };
+template <class T>
+concept HasDecodeNull = requires(T& v) { Codec<T>::DecodeNull(v); };
+
+template <class T>
+inline constexpr bool kUnsupported = false;
+
+/// The compiler's name of T ("sdk::models::Account").
+template <class T>
+constexpr std::string_view QualifiedName() {
+  std::string_view p = __PRETTY_FUNCTION__;
+  std::size_t start = p.find("T = ") + 4;
+  return p.substr(start, p.find_first_of(";]", start) - start);
+}
+/// "Account" of "sdk::models::Account", as Go names a struct in errors.
+std::string_view ShortName(std::string_view qualified);
+/// "models.Account" of "sdk::models::Account", as Go prints a named type.
+std::string GoNamedType(std::string_view qualified);
+std::string GoIntName(bool isSigned, std::size_t size);
+
+template <class T>
+std::string GoTypeName() {
+  if constexpr (std::same_as<T, bool>) {
+    return "bool";
+  } else if constexpr (std::same_as<T, std::string>) {
+    return "string";
+  } else if constexpr (std::integral<T>) {
+    return GoIntName(std::is_signed_v<T>, sizeof(T));
+  } else if constexpr (std::floating_point<T>) {
+    return sizeof(T) == sizeof(float) ? "float32" : "float64";
+  } else if constexpr (IsOptional<T>::value) {
+    return GoTypeName<typename T::value_type>();
+  } else if constexpr (IsVector<T>::value) {
+    return "[]" + GoTypeName<typename T::value_type>();
+  } else if constexpr (IsStringMap<T>::value) {
+    return "map[string]" + GoTypeName<typename T::mapped_type>();
+  } else {
+    return GoNamedType(QualifiedName<T>());
+  }
+}
+
+/// Decoding state: the first type mismatch, a codec's own error (which stops decoding, as in Go),
+/// and the record and field path that mismatches are reported under.
+struct DecodeState {
+  std::optional<errs::Error> saved;
+  std::optional<errs::Error> fatal;
+  std::string_view structName;
+  std::vector<std::string_view> fieldStack;
+
+  void Mismatch(std::string value, std::string type);
+  /// Keeps a codec's error as the result (adding the field context to a type mismatch); false on error.
+  bool Check(const errs::Result<>& result);
+};
+
+/// "string", "number", "bool", "array" or "object".
+std::string KindName(const Json& in);
+/// "number 1.5": a number that does not fit an integer or float member.
+std::string NumberText(const Json& in);
+Json FloatValue(float value);
+/// to = from without recursion (nlohmann's copy recurses once per level of nesting).
+void CopyJson(const Json& from, Json& to);
+
+inline bool EqualFoldASCII(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+template <class T>
+bool IsEmpty(const T& v) {
+  if constexpr (HasEncode<T>) {
+    if constexpr (HasIsEmpty<T>) {
+      return Codec<T>::IsEmpty(v);
+    } else {
+      return false;
+    }
+  } else if constexpr (std::same_as<T, Json>) {
+    return v.is_null();
+  } else if constexpr (std::same_as<T, bool>) {
+    return !v;
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    return v == T{};
+  } else if constexpr (IsOptional<T>::value) {
+    return !v.has_value();
+  } else if constexpr (std::same_as<T, std::string> || IsVector<T>::value || IsStringMap<T>::value) {
+    return v.empty();
+  } else {
+    return false;  // records are always written
+  }
+}
+
+/// A record, or an optional record: what kEmbedded applies to.
+template <class T>
+struct EmbeddableRecord : std::bool_constant<Record<T>> {};
+template <class T>
+struct EmbeddableRecord<std::optional<T>> : std::bool_constant<Record<T>> {};
+
+template <class T>
+void Encode(const T& v, Json& out);
+
+/// Writes the fields of record `v` into the object `out`, embedded records in their place.
+template <class T>
+void EncodeFields(const T& v, Json& out) {
+  std::apply(
+      [&](const auto&... f) {
+        [[maybe_unused]] auto one = [&](const auto& field) {
+          const auto& member = v.*(field.member);
+          using M = std::remove_cvref_t<decltype(member)>;
+          if constexpr (EmbeddableRecord<M>::value) {
+            if ((field.flags & kEmbedded) != 0) {
+              if constexpr (IsOptional<M>::value) {
+                if (member) EncodeFields(*member, out);
+              } else {
+                EncodeFields(member, out);
+              }
+              return;
+            }
+          }
+          if ((field.flags & kOmitEmpty) != 0 && IsEmpty(member)) return;
+          Encode(member, out[std::string(field.name)]);
+        };
+        (one(f), ...);
+      },
+      T::JSONFields());
+}
+
+template <class T>
+void Encode(const T& v, Json& out) {
+  if constexpr (HasEncode<T>) {
+    Codec<T>::Encode(v, out);
+  } else if constexpr (std::same_as<T, Json>) {
+    CopyJson(v, out);
+  } else if constexpr (std::same_as<T, bool> || std::same_as<T, std::string>) {
+    out = v;
+  } else if constexpr (std::integral<T>) {
+    if constexpr (std::is_signed_v<T>) {
+      out = static_cast<std::int64_t>(v);
+    } else {
+      out = static_cast<std::uint64_t>(v);
+    }
+  } else if constexpr (std::same_as<T, float>) {
+    out = FloatValue(v);
+  } else if constexpr (std::floating_point<T>) {
+    out = static_cast<double>(v);
+  } else if constexpr (IsOptional<T>::value) {
+    if (v) {
+      Encode(*v, out);
+    } else {
+      out = nullptr;
+    }
+  } else if constexpr (IsVector<T>::value) {
+    out = Json::array();
+    for (const auto& item : v) {
+      Json j;
+      Encode(static_cast<const typename T::value_type&>(item), j);
+      out.push_back(std::move(j));
+    }
+  } else if constexpr (IsStringMap<T>::value) {
+    out = Json::object();
+    for (const auto& [key, item] : v) Encode(item, out[key]);
+  } else if constexpr (Record<T>) {
+    out = Json::object();
+    EncodeFields(v, out);
+  } else {
+    static_assert(kUnsupported<T>, "jsonrec: unsupported member type");
+  }
+}
+
+template <class T>
+bool Decode(const Json& in, T& out, DecodeState& st);
+
+template <class T>
+void DecodeInteger(const Json& in, T& out, DecodeState& st) {
+  using Limits = std::numeric_limits<T>;
+  switch (in.type()) {
+    case Json::value_t::number_unsigned: {
+      auto u = in.get<std::uint64_t>();
+      if (u <= static_cast<std::uint64_t>(Limits::max())) {
+        out = static_cast<T>(u);
+        return;
+      }
+      break;
+    }
+    case Json::value_t::number_integer: {
+      auto i = in.get<std::int64_t>();
+      if constexpr (std::is_signed_v<T>) {
+        if (i >= static_cast<std::int64_t>(Limits::min()) && i <= static_cast<std::int64_t>(Limits::max())) {
+          out = static_cast<T>(i);
+          return;
+        }
+      } else {
+        if (i >= 0 && static_cast<std::uint64_t>(i) <= static_cast<std::uint64_t>(Limits::max())) {
+          out = static_cast<T>(i);
+          return;
+        }
+      }
+      break;
+    }
+    case Json::value_t::number_float:
+      break;
+    default:
+      st.Mismatch(KindName(in), GoTypeName<T>());
+      return;
+  }
+  st.Mismatch(NumberText(in), GoTypeName<T>());
+}
+
+template <class T>
+void DecodeFloat(const Json& in, T& out, DecodeState& st) {
+  if (!in.is_number()) {
+    st.Mismatch(KindName(in), GoTypeName<T>());
+    return;
+  }
+  double d = in.get<double>();
+  constexpr double kMax = sizeof(T) == sizeof(float) ? FLT_MAX : DBL_MAX;
+  if (!(std::fabs(d) <= kMax)) {
+    st.Mismatch(NumberText(in), GoTypeName<T>());
+    return;
+  }
+  out = static_cast<T>(d);
+}
+
+/// Whether record T has a field named `key` (exactly, or else without regard to letter case),
+/// embedded records included.
+template <class T>
+bool HasField(std::string_view key, bool exact) {
+  bool found = false;
+  std::apply(
+      [&](const auto&... f) {
+        [[maybe_unused]] auto one = [&](const auto& field) {
+          if (found) return;
+          using M = std::remove_cvref_t<decltype(std::declval<T&>().*(field.member))>;
+          if constexpr (EmbeddableRecord<M>::value) {
+            if ((field.flags & kEmbedded) != 0) {
+              if constexpr (IsOptional<M>::value) {
+                found = HasField<typename M::value_type>(key, exact);
+              } else {
+                found = HasField<M>(key, exact);
+              }
+              return;
+            }
+          }
+          found = exact ? field.name == key : EqualFoldASCII(field.name, key);
+        };
+        (one(f), ...);
+      },
+      T::JSONFields());
+  return found;
+}
+
+/// Decodes `value` into the first field of record T named `key` (exactly, or else without regard to
+/// letter case), looking into embedded records in their place; an empty embedded optional is filled
+/// first. Gives 0 when T has no such field, 1 when decoded, -1 on an error that stops decoding.
+template <class T>
+int DecodeField(std::string_view key, const Json& value, T& out, DecodeState& st, bool exact) {
+  int result = 0;
+  std::apply(
+      [&](const auto&... f) {
+        [[maybe_unused]] auto one = [&](const auto& field) {
+          if (result != 0) return;
+          auto& member = out.*(field.member);
+          using M = std::remove_cvref_t<decltype(member)>;
+          if constexpr (EmbeddableRecord<M>::value) {
+            if ((field.flags & kEmbedded) != 0) {
+              if constexpr (IsOptional<M>::value) {
+                if (!HasField<typename M::value_type>(key, exact)) return;
+                if (!member) member.emplace();
+                result = DecodeField(key, value, *member, st, exact);
+              } else {
+                result = DecodeField(key, value, member, st, exact);
+              }
+              return;
+            }
+          }
+          if (exact ? field.name != key : !EqualFoldASCII(field.name, key)) return;
+          st.fieldStack.push_back(field.name);
+          result = Decode(value, member, st) ? 1 : -1;
+        };
+        (one(f), ...);
+      },
+      T::JSONFields());
+  return result;
+}
+
+template <class T>
+bool DecodeRecord(const Json& in, T& out, DecodeState& st) {
+  const std::string_view outerStruct = st.structName;
+  const std::string_view name = ShortName(QualifiedName<T>());
+  const std::size_t depth = st.fieldStack.size();
+  for (auto it = in.begin(); it != in.end(); ++it) {
+    st.structName = name;
+    int result = DecodeField(it.key(), it.value(), out, st, true);
+    if (result == 0) result = DecodeField(it.key(), it.value(), out, st, false);
+    st.fieldStack.resize(depth);
+    st.structName = outerStruct;
+    if (result < 0) return false;
+  }
+  return true;
+}
+
+template <class T>
+bool Decode(const Json& in, T& out, DecodeState& st) {
+  if constexpr (HasDecode<T>) {
+    if (in.is_null()) {
+      if constexpr (HasDecodeNull<T>) return st.Check(Codec<T>::DecodeNull(out));
+      return true;
+    }
+    return st.Check(Codec<T>::Decode(in, out));
+  } else if constexpr (std::same_as<T, Json>) {
+    CopyJson(in, out);
+  } else if constexpr (IsOptional<T>::value) {
+    if (in.is_null()) {
+      out.reset();
+      return true;
+    }
+    if (!out) out.emplace();
+    return Decode(in, *out, st);
+  } else if constexpr (IsVector<T>::value) {
+    if (in.is_null()) {
+      out.clear();
+    } else if (!in.is_array()) {
+      st.Mismatch(KindName(in), GoTypeName<T>());
+    } else {
+      out.resize(in.size());
+      for (std::size_t i = 0; i < in.size(); ++i) {
+        if constexpr (std::same_as<typename T::value_type, bool>) {
+          bool item = out[i];
+          if (!Decode(in[i], item, st)) return false;
+          out[i] = item;
+        } else {
+          if (!Decode(in[i], out[i], st)) return false;
+        }
+      }
+    }
+  } else if constexpr (IsStringMap<T>::value) {
+    if (in.is_null()) {
+      out.clear();
+    } else if (!in.is_object()) {
+      st.Mismatch(KindName(in), GoTypeName<T>());
+    } else {
+      for (auto it = in.begin(); it != in.end(); ++it) {
+        typename T::mapped_type item{};
+        if (!Decode(it.value(), item, st)) return false;
+        out.insert_or_assign(it.key(), std::move(item));
+      }
+    }
+  } else if (in.is_null()) {
+    // null leaves everything else as it is
+  } else if constexpr (std::same_as<T, bool>) {
+    if (in.is_boolean()) {
+      out = in.get<bool>();
+    } else {
+      st.Mismatch(KindName(in), GoTypeName<T>());
+    }
+  } else if constexpr (std::same_as<T, std::string>) {
+    if (in.is_string()) {
+      out = in.get_ref<const std::string&>();
+    } else {
+      st.Mismatch(KindName(in), GoTypeName<T>());
+    }
+  } else if constexpr (std::integral<T>) {
+    DecodeInteger(in, out, st);
+  } else if constexpr (std::floating_point<T>) {
+    DecodeFloat(in, out, st);
+  } else if constexpr (Record<T>) {
+    if (!in.is_object()) {
+      st.Mismatch(KindName(in), GoTypeName<T>());
+      return true;
+    }
+    return DecodeRecord(in, out, st);
+  } else {
+    static_assert(kUnsupported<T>, "jsonrec: unsupported member type");
+  }
+  return true;
+}
+
+}  // namespace jsonrec::detail
+
+namespace jsonrec {
+
+template <class T>
+Json ToJson(const T& value) {
+  Json out;
+  detail::Encode(value, out);
+  return out;
+}
+
+template <class T>
+errs::Result<> FromJson(const Json& in, T& out) {
+  detail::DecodeState st;
+  if (!detail::Decode(in, out, st)) return std::unexpected(*st.fatal);
+  if (st.saved) return std::unexpected(*st.saved);
+  return {};
+}
+
+}  // namespace jsonrec

@@ -1,0 +1,43 @@
+// JSON forms of RawMessage, Number, Time and text::Value (decoded as Go decodes into interface{}). Include only
+// in .cpp files that encode or decode records holding them.
+#pragma once
+
+#include "common/jsonrec/codec.hpp"
+#include "common/jsonrec/raw.hpp"
+#include "common/jsonrec/time.hpp"
+#include "common/text/value.hpp"
+
+template <>
+struct jsonrec::Codec<jsonrec::RawMessage> {
+  /// The stored text as a value; empty (or text that is not JSON) is null.
+  static void Encode(const RawMessage& value, Json& out);
+  /// Keeps the compact text of the value.
+  static errs::Result<> Decode(const Json& in, RawMessage& value);
+  /// Keeps "null", as Go does.
+  static errs::Result<> DecodeNull(RawMessage& value);
+  static bool IsEmpty(const RawMessage& value) { return value.empty(); }
+};
+
+template <>
+struct jsonrec::Codec<jsonrec::Number> {
+  static void Encode(const Number& value, Json& out);
+  static errs::Result<> Decode(const Json& in, Number& value);
+  static bool IsEmpty(const Number& value) { return value.empty(); }
+};
+
+template <>
+struct jsonrec::Codec<jsonrec::Time> {
+  static void Encode(const Time& value, Json& out);
+  /// A JSON string of strict RFC 3339 text; anything else fails.
+  static errs::Result<> Decode(const Json& in, Time& value);
+};
+
+/// Any value: null, bool, number (always a float64, as Go reads numbers into interface{}), string,
+/// list or map (written with its keys in byte order).
+template <>
+struct jsonrec::Codec<text::Value> {
+  static void Encode(const text::Value& value, Json& out);
+  static errs::Result<> Decode(const Json& in, text::Value& value);
+  static errs::Result<> DecodeNull(text::Value& value);
+  static bool IsEmpty(const text::Value& value) { return value.IsNil(); }
+};

@@ -1,0 +1,366 @@
+// Reading JSON bytes into a Json value, with the checks and error texts of Go's JSON scanner.
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "common/jsonrec/codec.hpp"
+#include "common/jsonrec/go_text.hpp"
+
+namespace jsonrec {
+namespace {
+
+constexpr std::size_t kMaxDepth = 10000;
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+int hexValue(unsigned char c) {
+  if (isDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A byte quoted as Go quotes it in scanner errors: the byte is taken as a code point (so 0xE9 is 'é').
+std::string quoteChar(unsigned char c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  if (c == '\'') return "'\\''";
+  if (c == '"') return "'\"'";
+  std::string s = "'";
+  switch (c) {
+    case '\a': s += "\\a"; break;
+    case '\b': s += "\\b"; break;
+    case '\f': s += "\\f"; break;
+    case '\n': s += "\\n"; break;
+    case '\r': s += "\\r"; break;
+    case '\t': s += "\\t"; break;
+    case '\v': s += "\\v"; break;
+    case '\\': s += "\\\\"; break;
+    default:
+      if (c < 0x20 || c == 0x7F) {
+        s += "\\x";
+        s.push_back(kHex[c >> 4]);
+        s.push_back(kHex[c & 0xF]);
+      } else if (c < 0x7F || (c > 0xA0 && c != 0xAD)) {
+        detail::AppendRune(s, c);
+      } else {
+        s += "\\u00";
+        s.push_back(kHex[c >> 4]);
+        s.push_back(kHex[c & 0xF]);
+      }
+  }
+  return s + "'";
+}
+
+// Out-of-range literal: infinite when its magnitude is large, zero when it is tiny.
+double outOfRange(std::string_view text) {
+  bool negative = !text.empty() && text[0] == '-';
+  long magnitude = 0;
+  bool seenNonZero = false, afterPoint = false;
+  std::size_t i = negative ? 1 : 0;
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+    if (text[i] == '.') {
+      afterPoint = true;
+    } else if (!seenNonZero && text[i] == '0') {
+      if (afterPoint) --magnitude;
+    } else {
+      if (!afterPoint) ++magnitude;
+      seenNonZero = true;
+    }
+  }
+  if (i < text.size()) {
+    long exp = 0;
+    std::string_view e = text.substr(i + 1);
+    if (!e.empty() && e[0] == '+') e.remove_prefix(1);
+    auto res = std::from_chars(e.data(), e.data() + e.size(), exp);
+    if (res.ec == std::errc::result_out_of_range) exp = e[0] == '-' ? -1000000 : 1000000;
+    magnitude += exp;
+  }
+  double v = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  return negative ? -v : v;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view in) : in_(in) {}
+
+  errs::Result<Json> Run() {
+    enum class Expect { kValue, kValueOrClose, kKeyOrClose, kKey, kColon, kObjectNext, kArrayNext, kEnd };
+    struct Frame {
+      Json value;
+      std::string key;
+    };
+    std::vector<Frame> stack;
+    Json root;
+    Expect expect = Expect::kValue;
+    auto complete = [&](Json&& v) {
+      if (stack.empty()) {
+        root = std::move(v);
+        expect = Expect::kEnd;
+      } else if (stack.back().value.is_array()) {
+        stack.back().value.push_back(std::move(v));
+        expect = Expect::kArrayNext;
+      } else {
+        Frame& f = stack.back();
+        f.value[f.key] = std::move(v);
+        expect = Expect::kObjectNext;
+      }
+    };
+    auto close = [&] {
+      ++pos_;
+      Json v = std::move(stack.back().value);
+      stack.pop_back();
+      complete(std::move(v));
+    };
+    while (true) {
+      while (pos_ < in_.size() && isSpace(at())) ++pos_;
+      if (pos_ == in_.size()) {
+        if (expect == Expect::kEnd) return root;
+        return failEnd();
+      }
+      unsigned char c = at();
+      switch (expect) {
+        case Expect::kValueOrClose:
+          if (c == ']') {
+            close();
+            break;
+          }
+          [[fallthrough]];
+        case Expect::kValue: {
+          if (c == '{' || c == '[') {
+            if (stack.size() >= kMaxDepth) return fail(c, "exceeded max depth");
+            ++pos_;
+            stack.push_back({c == '{' ? Json::object() : Json::array(), {}});
+            expect = c == '{' ? Expect::kKeyOrClose : Expect::kValueOrClose;
+            break;
+          }
+          Json v;
+          if (c == '"') {
+            std::string s;
+            if (!scanString(s)) return std::unexpected(*err_);
+            v = std::move(s);
+          } else if (c == '-' || isDigit(c)) {
+            if (!scanNumber(v)) return std::unexpected(*err_);
+          } else if (c == 't' || c == 'f' || c == 'n') {
+            if (!scanLiteral(v)) return std::unexpected(*err_);
+          } else {
+            return fail(c, "looking for beginning of value");
+          }
+          complete(std::move(v));
+          break;
+        }
+        case Expect::kKeyOrClose:
+          if (c == '}') {
+            close();
+            break;
+          }
+          [[fallthrough]];
+        case Expect::kKey:
+          if (c != '"') return fail(c, "looking for beginning of object key string");
+          if (!scanString(stack.back().key)) return std::unexpected(*err_);
+          expect = Expect::kColon;
+          break;
+        case Expect::kColon:
+          if (c != ':') return fail(c, "after object key");
+          ++pos_;
+          expect = Expect::kValue;
+          break;
+        case Expect::kObjectNext:
+          if (c == '}') {
+            close();
+          } else if (c == ',') {
+            ++pos_;
+            expect = Expect::kKey;
+          } else {
+            return fail(c, "after object key:value pair");
+          }
+          break;
+        case Expect::kArrayNext:
+          if (c == ']') {
+            close();
+          } else if (c == ',') {
+            ++pos_;
+            expect = Expect::kValue;
+          } else {
+            return fail(c, "after array element");
+          }
+          break;
+        case Expect::kEnd:
+          return fail(c, "after top-level value");
+      }
+    }
+  }
+
+ private:
+  // The byte at the read position; past the end Go's scanner sees a blank.
+  unsigned char at() const { return pos_ < in_.size() ? static_cast<unsigned char>(in_[pos_]) : ' '; }
+
+  std::unexpected<errs::Error> fail(unsigned char c, std::string_view context) {
+    std::string text = "invalid character " + quoteChar(c) + " " + std::string(context);
+    err_ = errs::Make<SyntaxError>(std::move(text), pos_ < in_.size() ? pos_ + 1 : in_.size());
+    return std::unexpected(*err_);
+  }
+  std::unexpected<errs::Error> failEnd() {
+    err_ = errs::Make<SyntaxError>("unexpected end of JSON input", in_.size());
+    return std::unexpected(*err_);
+  }
+
+  // Four hex digits at the read position, or -1 (nothing consumed).
+  int peekHex4() const {
+    if (in_.size() - pos_ < 4) return -1;
+    int v = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      int h = hexValue(static_cast<unsigned char>(in_[pos_ + i]));
+      if (h < 0) return -1;
+      v = v * 16 + h;
+    }
+    return v;
+  }
+
+  bool scanString(std::string& out) {
+    out.clear();
+    ++pos_;
+    while (true) {
+      if (pos_ >= in_.size()) return (failEnd(), false);
+      unsigned char c = at();
+      if (c == '"') {
+        ++pos_;
+        return true;
+      }
+      if (c < 0x20) return (fail(c, "in string literal"), false);
+      if (c >= 0x80) {
+        detail::Rune r = detail::DecodeRune(in_.substr(pos_));
+        if (r.value < 0) {
+          out += "\xEF\xBF\xBD";
+        } else {
+          out.append(in_.substr(pos_, r.size));
+        }
+        pos_ += r.size;
+        continue;
+      }
+      ++pos_;
+      if (c != '\\') {
+        out.push_back(static_cast<char>(c));
+        continue;
+      }
+      unsigned char e = at();
+      switch (e) {
+        case '"': case '\\': case '/': out.push_back(static_cast<char>(e)); break;
+        case 'b': out.push_back('\b'); break;
+        case 'f': out.push_back('\f'); break;
+        case 'n': out.push_back('\n'); break;
+        case 'r': out.push_back('\r'); break;
+        case 't': out.push_back('\t'); break;
+        case 'u': {
+          ++pos_;
+          for (std::size_t i = 0; i < 4; ++i) {
+            if (pos_ + i < in_.size() && hexValue(static_cast<unsigned char>(in_[pos_ + i])) >= 0) continue;
+            pos_ += i;
+            return (fail(at(), "in \\u hexadecimal character escape"), false);
+          }
+          int r = peekHex4();
+          pos_ += 4;
+          if (r >= 0xD800 && r < 0xE000) {
+            int low = -1;
+            if (r < 0xDC00 && in_.substr(pos_, 2) == "\\u") {
+              pos_ += 2;
+              low = peekHex4();
+              pos_ -= 2;
+            }
+            if (low >= 0xDC00 && low < 0xE000) {
+              r = 0x10000 + ((r - 0xD800) << 10) + (low - 0xDC00);
+              pos_ += 6;
+            } else {
+              r = 0xFFFD;
+            }
+          }
+          detail::AppendRune(out, r);
+          continue;
+        }
+        default:
+          return (fail(e, "in string escape code"), false);
+      }
+      ++pos_;
+    }
+  }
+
+  bool scanNumber(Json& out) {
+    std::size_t start = pos_;
+    bool integer = true;
+    if (at() == '-') {
+      ++pos_;
+      if (!isDigit(at())) return (fail(at(), "in numeric literal"), false);
+    }
+    if (at() == '0') {
+      ++pos_;
+    } else {
+      while (isDigit(at())) ++pos_;
+    }
+    if (at() == '.') {
+      ++pos_;
+      integer = false;
+      if (!isDigit(at())) return (fail(at(), "after decimal point in numeric literal"), false);
+      while (isDigit(at())) ++pos_;
+    }
+    if (at() == 'e' || at() == 'E') {
+      ++pos_;
+      integer = false;
+      if (at() == '+' || at() == '-') ++pos_;
+      if (!isDigit(at())) return (fail(at(), "in exponent of numeric literal"), false);
+      while (isDigit(at())) ++pos_;
+    }
+    std::string_view text = in_.substr(start, pos_ - start);
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (integer) {
+      if (text[0] == '-') {
+        std::int64_t i = 0;
+        if (std::from_chars(first, last, i).ec == std::errc{}) return (out = i, true);
+      } else {
+        std::uint64_t u = 0;
+        if (std::from_chars(first, last, u).ec == std::errc{}) return (out = u, true);
+      }
+    }
+    double d = 0;
+    if (std::from_chars(first, last, d).ec == std::errc::result_out_of_range) d = outOfRange(text);
+    out = d;
+    return true;
+  }
+
+  bool scanLiteral(Json& out) {
+    unsigned char c = at();
+    std::string_view word = c == 't' ? "true" : c == 'f' ? "false" : "null";
+    ++pos_;
+    for (std::size_t i = 1; i < word.size(); ++i) {
+      if (at() != static_cast<unsigned char>(word[i])) {
+        std::string context = "in literal " + std::string(word) + " (expecting '" + word[i] + "')";
+        return (fail(at(), context), false);
+      }
+      ++pos_;
+    }
+    if (c == 'n') {
+      out = nullptr;
+    } else {
+      out = c == 't';
+    }
+    return true;
+  }
+
+  std::string_view in_;
+  std::size_t pos_ = 0;
+  std::optional<errs::Error> err_;
+};
+
+}  // namespace
+
+errs::Result<Json> Parse(std::string_view bytes) {
+  try {
+    return Parser(bytes).Run();
+  } catch (const std::exception& e) {
+    return errs::Fail(std::string("json: ") + e.what());
+  }
+}
+
+}  // namespace jsonrec

@@ -1,0 +1,29 @@
+// A point in time as JSON holds it: RFC 3339 text read and written with Go's time rules.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/errs/errs.hpp"
+
+namespace jsonrec {
+
+/// A point in time with the UTC offset it was written with. Read from RFC 3339 text
+/// ("2006-01-02T15:04:05.999999999Z07:00", fraction optional); written in that form with trailing
+/// zeros of the fraction dropped and "Z" for a zero offset. Its JSON form is in extra_codecs.hpp.
+struct Time {
+  std::int64_t Unix = 0;    // seconds since 1970-01-01T00:00:00Z
+  std::int32_t Nanos = 0;   // 0 to 999999999
+  std::int32_t Offset = 0;  // seconds east of UTC
+
+  /// The RFC 3339 text with nanoseconds.
+  std::string String() const;
+
+  bool operator==(const Time&) const = default;
+};
+
+/// Parses strict RFC 3339 text; errors read like Go's ("parsing time ...").
+errs::Result<Time> ParseTime(std::string_view text);
+
+}  // namespace jsonrec

@@ -1,0 +1,120 @@
+// Operating-system specifics for Linux (and the Windows names where they differ).
+#include "common/platform/platform.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+std::string getenvText(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+bool isSeparator(char c) { return c == kSeparator; }
+
+}  // namespace
+
+std::string_view ExecutableSuffix() {
+#ifdef _WIN32
+  return ".exe";
+#else
+  return "";
+#endif
+}
+
+std::string_view PlatformName() {
+#if defined(_WIN32) && (defined(_M_X64) || defined(__x86_64__))
+  return "win64";
+#elif defined(__linux__) && defined(__x86_64__)
+  return "linux64";
+#else
+  return "";
+#endif
+}
+
+std::string UserHomeDir() {
+  std::string home = getenvText("HOMEDRIVE") + getenvText("HOMEPATH");
+  if (!home.empty()) return home;
+  home = getenvText("USERPROFILE");
+  if (!home.empty()) return home;
+  return getenvText("HOME");
+}
+
+std::string Clean(std::string_view path) {
+  if (path.empty()) return ".";
+  const bool rooted = isSeparator(path.front());
+  std::vector<std::string_view> parts;
+  size_t i = 0;
+  while (i < path.size()) {
+    while (i < path.size() && isSeparator(path[i])) ++i;
+    size_t start = i;
+    while (i < path.size() && !isSeparator(path[i])) ++i;
+    std::string_view part = path.substr(start, i - start);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (!rooted) {
+        parts.push_back(part);
+      }
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out;
+  if (rooted) out.push_back(kSeparator);
+  for (size_t k = 0; k < parts.size(); ++k) {
+    if (k > 0) out.push_back(kSeparator);
+    out.append(parts[k]);
+  }
+  return out.empty() ? "." : out;
+}
+
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string joined;
+  bool any = false;
+  for (std::string_view part : parts) {
+    if (part.empty()) continue;
+    if (any) joined.push_back(kSeparator);
+    joined.append(part);
+    any = true;
+  }
+  return any ? Clean(joined) : std::string();
+}
+
+std::string Dir(std::string_view path) {
+  size_t last = path.find_last_of(kSeparator);
+  if (last == std::string_view::npos) return ".";
+  return Clean(path.substr(0, last + 1));
+}
+
+errs::Result<> MkdirAll(const std::string& path, unsigned mode) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return {};
+    return errs::Fail(errs::FromErrno(ENOTDIR, "mkdir " + path));
+  }
+  // Create the parent first, skipping trailing separators and the last element.
+  size_t end = path.size();
+  while (end > 0 && isSeparator(path[end - 1])) --end;
+  while (end > 0 && !isSeparator(path[end - 1])) --end;
+  if (end > 1) {
+    auto parent = MkdirAll(path.substr(0, end - 1), mode);
+    if (!parent) return parent;
+  }
+  if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0) {
+    int code = errno;
+    // Another process may have made it in the meantime.
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
+    return errs::Fail(errs::FromErrno(code, "mkdir " + path));
+  }
+  return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// Operating-system specifics: executable suffix, platform name, the user's home folder, paths, folders.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "common/errs/errs.hpp"
+
+namespace platform {
+
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
+
+/// Appended to an executable's name: "" on Linux, ".exe" on Windows.
+std::string_view ExecutableSuffix();
+
+/// The platform name of this build as repository indexes list it: "linux64" (Linux on x86-64),
+/// "win64" (Windows on x86-64); "" for builds that have no name of their own.
+std::string_view PlatformName();
+
+/// The user's home folder: HOMEDRIVE immediately followed by HOMEPATH when that text is not
+/// empty, else USERPROFILE when not empty, else HOME (possibly empty).
+std::string UserHomeDir();
+
+/// Lexical clean, as Go's filepath.Clean: one separator between parts, "." parts dropped,
+/// "a/.." pairs resolved, ".." above the root dropped, no trailing separator; "" gives ".".
+std::string Clean(std::string_view path);
+
+/// Joins the non-empty parts with the separator and cleans the result; "" when all are empty.
+std::string Join(std::initializer_list<std::string_view> parts);
+
+/// Everything but the last element, cleaned, as Go's filepath.Dir ("." for a bare name).
+std::string Dir(std::string_view path);
+
+/// Creates a folder and any missing ancestors with `mode`; an existing folder is fine,
+/// anything else of that name is an error.
+errs::Result<> MkdirAll(const std::string& path, unsigned mode);
+
+}  // namespace platform

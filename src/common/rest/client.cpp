@@ -1,0 +1,148 @@
+// Sending a REST request: default headers, the HTTP exchange, and decoding of the reply or error body.
+#include "common/rest/rest.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+
+#include "common/jsonrec/codec.hpp"
+#include "common/text/format.hpp"
+
+namespace rest {
+
+std::string ErrorResponse::Error() const {
+  return text::Sprintf("Error response from server. Status code: %v; message: %v", StatusCode, Message);
+}
+
+const errs::Error& ErrEmptyResponseBody() {
+  static const errs::Error kErr = errs::New("empty response body");
+  return kErr;
+}
+
+Target::~Target() = default;
+
+errs::Result<> StreamTarget::Write(std::string_view data) {
+  out_.write(data.data(), static_cast<std::streamsize>(data.size()));
+  out_.flush();
+  if (!out_) return errs::Fail("short write");
+  return {};
+}
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the JSON value at the start of `s` (after blanks), as a streaming decoder would
+// take it; a value cut short takes the rest of the input.
+size_t firstValueLength(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && isSpace(s[i])) ++i;
+  if (i == s.size()) return i;
+  char c = s[i];
+  if (c == '{' || c == '[' || c == '"') {
+    int depth = 0;
+    bool inString = false;
+    for (; i < s.size(); ++i) {
+      char ch = s[i];
+      if (inString) {
+        if (ch == '\\') {
+          ++i;
+        } else if (ch == '"') {
+          inString = false;
+          if (depth == 0) return i + 1;
+        }
+      } else if (ch == '"') {
+        inString = true;
+      } else if (ch == '{' || ch == '[') {
+        ++depth;
+      } else if (ch == '}' || ch == ']') {
+        if (--depth <= 0) return i + 1;
+      }
+    }
+    return s.size();
+  }
+  if (c == '-' || isDigit(c)) {
+    if (c == '-') ++i;
+    if (i < s.size() && s[i] == '0') {
+      ++i;
+    } else {
+      while (i < s.size() && isDigit(s[i])) ++i;
+    }
+    if (i + 1 < s.size() && s[i] == '.' && isDigit(s[i + 1])) {
+      i += 2;
+      while (i < s.size() && isDigit(s[i])) ++i;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+      size_t j = i + 1;
+      if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+      if (j < s.size() && isDigit(s[j])) {
+        i = j;
+        while (i < s.size() && isDigit(s[i])) ++i;
+      }
+    }
+    return i;
+  }
+  for (std::string_view literal : {"true", "false", "null"}) {
+    if (s.substr(i, literal.size()) == literal) return i + literal.size();
+  }
+  return s.size();
+}
+
+// Decodes the first JSON value of the body into the target; the rest of the body is ignored.
+errs::Result<> decodeFirst(std::string_view body, ValueTarget& target) {
+  size_t length = firstValueLength(body);
+  std::string_view value = body.substr(0, length);
+  if (value.find_first_not_of(" \t\r\n") == std::string_view::npos) return errs::Fail(ErrEmptyResponseBody());
+  auto parsed = jsonrec::Parse(value);
+  if (!parsed) return errs::Fail(parsed.error());
+  return target.Decode(*parsed);
+}
+
+}  // namespace
+
+DoResult Client::Do(Request& request, Target* result, Target* errorTarget) const {
+  auto built = request.Build();
+  if (!built) return {std::nullopt, built.error()};
+  net::http::Request& req = *built;
+
+  for (const auto& [name, values] : DefaultHeader) {
+    if (!req.Header.Get(name).empty()) continue;
+    for (const auto& value : values) req.Header.Add(name, value);
+  }
+  if (req.Header.Get("Accept").empty()) req.Header.Set("Accept", "application/json");
+  if (req.Header.Get("Content-Type").empty()) req.Header.Set("Content-Type", "application/json");
+
+  std::shared_ptr<net::http::Client> client = HTTPClient ? HTTPClient : net::http::DefaultClient();
+  auto sent = client->Do(req);
+  if (!sent) return {std::nullopt, sent.error()};
+
+  DoResult out{std::move(*sent), std::nullopt};
+  const std::string& body = out.Response->Body;
+  int status = out.Response->StatusCode;
+  if (status < 200 || status > 299) {
+    if (auto* target = dynamic_cast<ValueTarget*>(errorTarget); target != nullptr && !body.empty()) {
+      auto parsed = jsonrec::Parse(body);
+      if (parsed && target->Decode(*parsed)) return out;
+    }
+    out.Error = errs::Make<ErrorResponse>(status, body);
+    return out;
+  }
+  if (result == nullptr) return out;
+  errs::Result<> decoded;
+  if (auto* sink = dynamic_cast<SinkTarget*>(result)) {
+    decoded = sink->Write(body);
+  } else if (auto* target = dynamic_cast<ValueTarget*>(result)) {
+    decoded = decodeFirst(body, *target);
+  }
+  if (!decoded) out.Error = decoded.error();
+  return out;
+}
+
+std::shared_ptr<Client> NewClient() {
+  auto client = std::make_shared<Client>();
+  client->HTTPClient = net::http::DefaultClient();
+  return client;
+}
+
+}  // namespace rest

@@ -1,0 +1,60 @@
+// The configuration folder rules and the paths inside it.
+#include "configuration/config_helpers/config_helpers.hpp"
+
+#include "common/file_helpers/file_helpers.hpp"
+#include "common/platform/platform.hpp"
+#include "veltric/env.hpp"
+
+namespace config_helpers {
+
+namespace {
+
+std::string homeDir() {
+  std::string home = veltric::EnvHome.Get();
+  return home.empty() ? UserHomeDir() : home;
+}
+
+std::string defaultConfigDirNew() { return platform::Join({homeDir(), ".talvanecloud"}); }
+std::string defaultConfigDirOld() { return platform::Join({homeDir(), ".veltric"}); }
+
+}  // namespace
+
+std::string UserHomeDir() { return platform::UserHomeDir(); }
+
+std::string ConfigDir() {
+  std::string dir = veltric::EnvConfigHome.Get();
+  if (!dir.empty()) return dir;
+  dir = defaultConfigDirNew();
+  if (file_helpers::FileExists(dir)) return dir;
+  return defaultConfigDirOld();
+}
+
+std::string ConfigFilePath() { return platform::Join({ConfigDir(), "config.json"}); }
+std::string TempDir() { return platform::Join({ConfigDir(), "tmp"}); }
+std::string PluginRepoDir() { return platform::Join({ConfigDir(), "plugins"}); }
+std::string PluginRepoCacheDir() { return platform::Join({PluginRepoDir(), ".cache"}); }
+std::string PluginsConfigFilePath() { return platform::Join({PluginRepoDir(), "config.json"}); }
+
+errs::Result<> ValidatePluginName(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string_view::npos) {
+    return errs::Fail("invalid plug-in name '" + std::string(name) + "': must be a single path component");
+  }
+  return {};
+}
+
+errs::Result<std::string> PluginDir(std::string_view name) {
+  if (auto valid = ValidatePluginName(name); !valid) return errs::Fail(valid.error());
+  return platform::Join({PluginRepoDir(), name});
+}
+
+errs::Result<std::string> PluginBinaryLocation(std::string_view name) {
+  auto dir = PluginDir(name);
+  if (!dir) return dir;
+  return platform::Join({*dir, name}) + std::string(platform::ExecutableSuffix());
+}
+
+std::string CFHome() { return ConfigDir(); }
+std::string CFConfigDir() { return platform::Join({CFHome(), ".cf"}); }
+std::string CFConfigFilePath() { return platform::Join({CFConfigDir(), "config.json"}); }
+
+}  // namespace config_helpers

@@ -1,0 +1,276 @@
+// The configuration repository: the core document's operations and the ones joined with the Cloud Foundry half.
+#include "configuration/core_config/repository.hpp"
+
+#include <utf8proc.h>
+
+#include "common/jsonrec/codec.hpp"
+#include "configuration/config_helpers/config_helpers.hpp"
+#include "configuration/core_config/stores.hpp"
+#include "configuration/core_config/token_info.hpp"
+#include "veltric/env.hpp"
+
+namespace core_config {
+
+namespace {
+
+void stampSDKVersion(VTConfigData& data) { data.SDKVersion = veltric::Version.String(); }
+
+// Code points of UTF-8 text; a byte that starts no valid sequence stands for itself.
+std::vector<utf8proc_int32_t> runes(std::string_view s) {
+  std::vector<utf8proc_int32_t> out;
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
+  auto left = static_cast<utf8proc_ssize_t>(s.size());
+  while (left > 0) {
+    utf8proc_int32_t rune = 0;
+    utf8proc_ssize_t n = utf8proc_iterate(p, left, &rune);
+    if (n <= 0) {
+      rune = -static_cast<utf8proc_int32_t>(*p) - 1;  // keeps invalid bytes apart from every code point
+      n = 1;
+    }
+    out.push_back(rune);
+    p += n;
+    left -= n;
+  }
+  return out;
+}
+
+utf8proc_int32_t lower(utf8proc_int32_t r) { return r < 0 ? r : utf8proc_tolower(r); }
+utf8proc_int32_t upper(utf8proc_int32_t r) { return r < 0 ? r : utf8proc_toupper(r); }
+
+// Equal without regard to letter case.
+bool equalFold(std::string_view a, std::string_view b) {
+  auto ra = runes(a);
+  auto rb = runes(b);
+  if (ra.size() != rb.size()) return false;
+  for (size_t i = 0; i < ra.size(); ++i) {
+    if (ra[i] != rb[i] && lower(ra[i]) != lower(rb[i]) && upper(ra[i]) != upper(rb[i])) return false;
+  }
+  return true;
+}
+
+// Equal once both are lower-cased.
+bool equalLowered(std::string_view a, std::string_view b) {
+  auto ra = runes(a);
+  auto rb = runes(b);
+  if (ra.size() != rb.size()) return false;
+  for (size_t i = 0; i < ra.size(); ++i) {
+    if (lower(ra[i]) != lower(rb[i])) return false;
+  }
+  return true;
+}
+
+class repository : public Repository {
+ public:
+  repository(std::shared_ptr<vtConfig> vt, std::shared_ptr<cfConfigWrapper> cf) : vt_(std::move(vt)), cf_(std::move(cf)) {}
+
+  std::string APIEndpoint() const override { return text(&VTConfigData::APIEndpoint); }
+  bool HasAPIEndpoint() const override { return !APIEndpoint().empty(); }
+  void SetAPIEndpoint(const std::string& v) override { set(&VTConfigData::APIEndpoint, v); }
+  std::string ConsoleEndpoint() const override { return text(&VTConfigData::ConsoleEndpoint); }
+  void SetConsoleEndpoint(const std::string& v) override { set(&VTConfigData::ConsoleEndpoint, v); }
+  std::string IAMEndpoint() const override { return text(&VTConfigData::IAMEndpoint); }
+  void SetIAMEndpoint(const std::string& v) override { set(&VTConfigData::IAMEndpoint, v); }
+  std::string CloudName() const override { return text(&VTConfigData::CloudName); }
+  void SetCloudName(const std::string& v) override { set(&VTConfigData::CloudName, v); }
+  std::string CloudType() const override { return text(&VTConfigData::CloudType); }
+  void SetCloudType(const std::string& v) override { set(&VTConfigData::CloudType, v); }
+  std::string CLIInfoEndpoint() const override { return text(&VTConfigData::CLIInfoEndpoint); }
+  void SetCLIInfoEndpoint(const std::string& v) override { set(&VTConfigData::CLIInfoEndpoint, v); }
+  std::string SDKVersion() const override { return text(&VTConfigData::SDKVersion); }
+
+  sdk::models::Region CurrentRegion() const override {
+    return vt_->read([](const VTConfigData& d) { return sdk::models::Region{d.RegionID, d.Region}; });
+  }
+  bool HasTargetedRegion() const override { return !text(&VTConfigData::Region).empty(); }
+  void SetRegion(const sdk::models::Region& region) override {
+    vt_->write([&](VTConfigData& d) {
+      d.RegionID = region.ZIDOID;
+      d.Region = region.Name;
+    });
+  }
+  sdk::models::Account CurrentAccount() const override { return get(&VTConfigData::Account); }
+  bool HasTargetedAccount() const override {
+    return vt_->read([](const VTConfigData& d) { return !d.Account.GUID.empty(); });
+  }
+  void SetAccount(const sdk::models::Account& account) override { set(&VTConfigData::Account, account); }
+  sdk::models::ResourceGroup CurrentResourceGroup() const override { return get(&VTConfigData::ResourceGroup); }
+  bool HasTargetedResourceGroup() const override {
+    return vt_->read(
+        [](const VTConfigData& d) { return !d.ResourceGroup.GUID.empty() && !d.ResourceGroup.Name.empty(); });
+  }
+  void SetResourceGroup(const sdk::models::ResourceGroup& group) override { set(&VTConfigData::ResourceGroup, group); }
+
+  std::string KerrowEnvID() const override { return text(&VTConfigData::KerrowEnvID); }
+  void SetKerrowEnvID(const std::string& v) override { set(&VTConfigData::KerrowEnvID, v); }
+  void SetKerrowTargeted(bool v) override { set(&VTConfigData::KerrowTargeted, v); }
+  bool HasTargetedCF() const override { return cf_->HasAPIEndpoint(); }
+  bool HasTargetedKerrow() const override { return HasTargetedCF() && get(&VTConfigData::KerrowTargeted); }
+  bool HasTargetedPublicCF() const override { return HasTargetedCF() && !get(&VTConfigData::KerrowTargeted); }
+
+  std::string IAMToken() const override { return text(&VTConfigData::IAMToken); }
+  void SetIAMToken(const std::string& token) override { setRaw(&VTConfigData::IAMToken, "IAMToken", token); }
+  std::string IAMRefreshToken() const override { return text(&VTConfigData::IAMRefreshToken); }
+  void SetIAMRefreshToken(const std::string& token) override {
+    setRaw(&VTConfigData::IAMRefreshToken, "IAMRefreshToken", token);
+  }
+  std::string IAMID() const override { return NewIAMTokenInfo(IAMToken()).IAMID; }
+  std::string OrvidAccountID() const override { return NewIAMTokenInfo(IAMToken()).Accounts.OrvidAccountID; }
+  std::string UserEmail() const override {
+    std::string email = NewIAMTokenInfo(IAMToken()).UserEmail;
+    return email.empty() ? cf_->UserEmail() : email;
+  }
+  bool IsLoggedIn() const override { return !IAMToken().empty() || cf_->IsLoggedIn(); }
+
+  std::vector<sdk::models::PluginRepo> PluginRepos() const override {
+    return vt_->read(
+        [](const VTConfigData& d) { return d.PluginRepos.value_or(std::vector<sdk::models::PluginRepo>{}); });
+  }
+  std::optional<sdk::models::PluginRepo> PluginRepo(const std::string& name) const override {
+    return vt_->read([&](const VTConfigData& d) -> std::optional<sdk::models::PluginRepo> {
+      if (d.PluginRepos) {
+        for (const auto& repo : *d.PluginRepos) {
+          if (equalFold(repo.Name, name)) return repo;
+        }
+      }
+      return std::nullopt;
+    });
+  }
+  void SetPluginRepo(const sdk::models::PluginRepo& repo) override {
+    vt_->write([&](VTConfigData& d) {
+      if (!d.PluginRepos) d.PluginRepos.emplace();
+      d.PluginRepos->push_back(repo);
+    });
+  }
+  void UnsetPluginRepo(const std::string& name) override {
+    vt_->write([&](VTConfigData& d) {
+      if (!d.PluginRepos) return;
+      auto& repos = *d.PluginRepos;
+      for (auto it = repos.begin(); it != repos.end(); ++it) {
+        if (equalLowered(it->Name, name)) {
+          repos.erase(it);
+          return;
+        }
+      }
+    });
+  }
+
+  bool IsSSLDisabled() const override { return get(&VTConfigData::SSLDisabled); }
+  std::string Locale() const override { return text(&VTConfigData::Locale); }
+  std::string Trace() const override { return text(&VTConfigData::Trace); }
+  std::string ColorEnabled() const override { return text(&VTConfigData::ColorEnabled); }
+  void SetSSLDisabled(bool v) override {
+    set(&VTConfigData::SSLDisabled, v);
+    cf_->SetSSLDisabled(v);
+  }
+  void SetLocale(const std::string& v) override {
+    set(&VTConfigData::Locale, v);
+    cf_->SetLocale(v);
+  }
+  void SetTrace(const std::string& v) override {
+    set(&VTConfigData::Trace, v);
+    cf_->SetTrace(v);
+  }
+  void SetColorEnabled(const std::string& v) override {
+    set(&VTConfigData::ColorEnabled, v);
+    cf_->SetColorEnabled(v);
+  }
+
+  int64_t HTTPTimeout() const override { return get(&VTConfigData::HTTPTimeout); }
+  void SetHTTPTimeout(int64_t v) override { set(&VTConfigData::HTTPTimeout, v); }
+  bool CheckCLIVersionDisabled() const override { return get(&VTConfigData::CheckCLIVersionDisabled); }
+  void SetCheckCLIVersionDisabled(bool v) override { set(&VTConfigData::CheckCLIVersionDisabled, v); }
+  bool UsageStatsDisabled() const override { return get(&VTConfigData::UsageStatsDisabled); }
+  void SetUsageStatsDisabled(bool v) override { set(&VTConfigData::UsageStatsDisabled, v); }
+  std::chrono::nanoseconds UpdateCheckInterval() const override { return get(&VTConfigData::UpdateCheckInterval); }
+  void SetUpdateCheckInterval(std::chrono::nanoseconds v) override { set(&VTConfigData::UpdateCheckInterval, v); }
+  std::chrono::nanoseconds UpdateRetryCheckInterval() const override {
+    return get(&VTConfigData::UpdateRetryCheckInterval);
+  }
+  void SetUpdateRetryCheckInterval(std::chrono::nanoseconds v) override {
+    set(&VTConfigData::UpdateRetryCheckInterval, v);
+  }
+  std::chrono::nanoseconds UpdateNotificationInterval() const override {
+    return get(&VTConfigData::UpdateNotificationInterval);
+  }
+  void SetUpdateNotificationInterval(std::chrono::nanoseconds v) override {
+    set(&VTConfigData::UpdateNotificationInterval, v);
+  }
+
+  std::shared_ptr<core_config::CFConfig> CFConfig() const override { return cf_; }
+
+  void UnsetAPI() override {
+    vt_->write([](VTConfigData& d) {
+      d.APIEndpoint.clear();
+      d.Region.clear();
+      d.RegionID.clear();
+      d.ConsoleEndpoint.clear();
+      d.IAMEndpoint.clear();
+      d.CloudName.clear();
+      d.CloudType.clear();
+    });
+    vt_->write([](VTConfigData& d) {
+      d.KerrowTargeted = false;
+      d.KerrowEnvID.clear();
+    });
+    cf_->UnsetAPIOfDocument();
+  }
+
+  void ClearSession() override {
+    vt_->write([](VTConfigData& d) {
+      d.IAMToken.clear();
+      d.IAMRefreshToken.clear();
+      d.Account = {};
+      d.ResourceGroup = {};
+    });
+    cf_->ClearSession();
+  }
+
+ private:
+  template <class M>
+  M get(M VTConfigData::*field) const {
+    return vt_->read([field](const VTConfigData& d) { return d.*field; });
+  }
+  std::string text(std::string VTConfigData::*field) const { return get(field); }
+  template <class M>
+  void set(M VTConfigData::*field, const M& value) {
+    vt_->write([&](VTConfigData& d) { d.*field = value; });
+  }
+  void setRaw(std::string VTConfigData::*field, const char* key, const std::string& value) {
+    vt_->writeRaw([&](VTConfigData& d, jsonrec::Json& raw) {
+      d.*field = value;
+      raw[key] = value;
+    });
+  }
+
+  std::shared_ptr<vtConfig> vt_;
+  std::shared_ptr<cfConfigWrapper> cf_;
+};
+
+}  // namespace
+
+std::shared_ptr<vtConfig> createVeltricConfigFromPersistor(std::shared_ptr<configuration::Persistor> persistor,
+                                                           OnError onError) {
+  return std::make_shared<vtConfig>(NewVTConfigData(), std::move(persistor), std::move(onError), &stampSDKVersion);
+}
+
+std::shared_ptr<Repository> NewCoreConfig(OnError onError) {
+  return NewCoreConfigFromPath(config_helpers::CFConfigFilePath(), config_helpers::ConfigFilePath(),
+                               std::move(onError));
+}
+
+std::shared_ptr<Repository> NewCoreConfigFromPath(const std::string& cfConfigPath, const std::string& coreConfigPath,
+                                                  OnError onError) {
+  return NewCoreConfigFromPersistor(std::make_shared<configuration::DiskPersistor>(cfConfigPath),
+                                    std::make_shared<configuration::DiskPersistor>(coreConfigPath),
+                                    std::move(onError));
+}
+
+std::shared_ptr<Repository> NewCoreConfigFromPersistor(std::shared_ptr<configuration::Persistor> cfPersistor,
+                                                       std::shared_ptr<configuration::Persistor> corePersistor,
+                                                       OnError onError) {
+  auto vt = createVeltricConfigFromPersistor(std::move(corePersistor), onError);
+  auto cf = createCFConfigFromPersistor(std::move(cfPersistor), std::move(onError));
+  return std::make_shared<repository>(vt, std::make_shared<cfConfigWrapper>(cf, vt));
+}
+
+}  // namespace core_config

@@ -1,0 +1,55 @@
+// The load-once, save-whole store of one JSON document on disk.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/errs/errs.hpp"
+
+namespace configuration {
+
+/// A document that a persistor can store.
+class DataInterface {
+ public:
+  virtual ~DataInterface() = default;
+  /// The document's bytes.
+  virtual errs::Result<std::string> Marshal() = 0;
+  /// Fills the document from bytes.
+  virtual errs::Result<> Unmarshal(std::string_view bytes) = 0;
+};
+
+/// A store that holds one document.
+class Persistor {
+ public:
+  virtual ~Persistor() = default;
+  virtual bool Exists() const = 0;
+  /// Fills the document from the store, repairing a missing or unreadable one.
+  virtual errs::Result<> Load(DataInterface& data) = 0;
+  virtual errs::Result<> Save(DataInterface& data) = 0;
+};
+
+/// The document in one file. Holds the path and nothing else.
+class DiskPersistor : public Persistor {
+ public:
+  explicit DiskPersistor(std::string filePath) : filePath_(std::move(filePath)) {}
+
+  bool Exists() const override;
+  /// Creates the folder (0700) when missing and reads the file. A permission error is returned and
+  /// nothing is written; any other failure (missing file, read error, undecodable bytes) writes the
+  /// document as it then stands and returns the result of that write.
+  errs::Result<> Load(DataInterface& data) override;
+  /// Writes the whole document: a new file gets mode 0600, an existing one keeps its mode. The bytes
+  /// go to a temporary file in the same folder that replaces the document in one rename, so a reader
+  /// sees the old or the new document, never a part of one.
+  errs::Result<> Save(DataInterface& data) override;
+
+  const std::string& FilePath() const { return filePath_; }
+
+ private:
+  errs::Result<> read(DataInterface& data);
+  errs::Result<> write(DataInterface& data);
+
+  std::string filePath_;
+};
+
+}  // namespace configuration

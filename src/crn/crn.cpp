@@ -1,0 +1,114 @@
+// Parsing and printing of cloud resource names, and their JSON form.
+#include "crn/crn.hpp"
+
+#include <vector>
+
+#include "crn/json.hpp"
+
+namespace crn {
+namespace {
+
+constexpr std::size_t kSegments = 10;
+
+std::vector<std::string_view> split(std::string_view text, char sep) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t at = text.find(sep, start);
+    if (at == std::string_view::npos) {
+      parts.push_back(text.substr(start));
+      return parts;
+    }
+    parts.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
+}  // namespace
+
+const errs::Error& ErrMalformedCRN() {
+  static const errs::Error kErr = errs::New("malformed CRN");
+  return kErr;
+}
+
+const errs::Error& ErrMalformedScope() {
+  static const errs::Error kErr = errs::New("malformed scope in CRN");
+  return kErr;
+}
+
+std::string CRN::ScopeSegment() const {
+  if (ScopeType.empty()) return Scope;
+  return ScopeType + "/" + Scope;
+}
+
+std::string CRN::String() const {
+  if (*this == CRN{}) return "";
+  std::string out;
+  for (const std::string* part : {&Scheme, &Version, &CName, &CType, &ServiceName, &Region}) {
+    out += *part;
+    out += ':';
+  }
+  out += ScopeSegment();
+  for (const std::string* part : {&ServiceInstance, &ResourceType, &Resource}) {
+    out += ':';
+    out += *part;
+  }
+  return out;
+}
+
+CRN New(std::string cloudName, std::string cloudType) {
+  CRN c;
+  c.Scheme = "crn";
+  c.Version = "v1";
+  c.CName = std::move(cloudName);
+  c.CType = std::move(cloudType);
+  return c;
+}
+
+errs::Result<CRN> Parse(std::string_view text) {
+  if (text.empty()) return CRN{};
+  auto parts = split(text, ':');
+  if (parts.size() != kSegments || parts[0] != "crn") return errs::Fail(ErrMalformedCRN());
+
+  CRN c;
+  c.Scheme = parts[0];
+  c.Version = parts[1];
+  c.CName = parts[2];
+  c.CType = parts[3];
+  c.ServiceName = parts[4];
+  c.Region = parts[5];
+  c.ServiceInstance = parts[7];
+  c.ResourceType = parts[8];
+  c.Resource = parts[9];
+
+  std::string_view scope = parts[6];
+  if (scope == "global") {
+    c.Scope = scope;
+  } else if (!scope.empty()) {
+    auto pieces = split(scope, '/');
+    if (pieces.size() != 2) return errs::Fail(ErrMalformedScope());
+    c.ScopeType = pieces[0];
+    c.Scope = pieces[1];
+  }
+  return c;
+}
+
+}  // namespace crn
+
+void jsonrec::Codec<crn::CRN>::Encode(const crn::CRN& value, Json& out) { out = value.String(); }
+
+errs::Result<> jsonrec::Codec<crn::CRN>::Decode(const Json& in, crn::CRN& value) {
+  if (!in.is_string()) return errs::Fail(errs::Make<UnmarshalTypeError>(detail::KindName(in), "string"));
+  auto parsed = crn::Parse(in.get_ref<const std::string&>());
+  if (!parsed) {
+    value = crn::CRN{};
+    return std::unexpected(parsed.error());
+  }
+  value = std::move(*parsed);
+  return {};
+}
+
+errs::Result<> jsonrec::Codec<crn::CRN>::DecodeNull(crn::CRN& value) {
+  value = crn::CRN{};
+  return {};
+}

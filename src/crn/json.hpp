@@ -1,0 +1,15 @@
+// The JSON form of a CRN (a JSON string of its text form). Include only in .cpp files.
+#pragma once
+
+#include "common/jsonrec/codec.hpp"
+#include "crn/crn.hpp"
+
+template <>
+struct jsonrec::Codec<crn::CRN> {
+  static void Encode(const crn::CRN& value, Json& out);
+  /// A string is parsed; a parse failure stores the zero CRN and is returned. Any other kind of value
+  /// fails and leaves the CRN as it was.
+  static errs::Result<> Decode(const Json& in, crn::CRN& value);
+  /// null reads as the empty text: the zero CRN.
+  static errs::Result<> DecodeNull(crn::CRN& value);
+};

@@ -1,0 +1,71 @@
+// Output helpers for commands: key/value tables, the --output check and pretty JSON.
+#include "helpers/uihelpers/uihelpers.hpp"
+
+#include <cmath>
+#include <sstream>
+
+#include "errors/errors.hpp"
+#include "helpers/uihelpers/pretty_json.hpp"
+#include "i18n/i18n.hpp"
+#include "terminal/table.hpp"
+
+namespace uihelpers {
+
+namespace {
+
+constexpr std::string_view kSupportedOutputFormats[] = {"JSON"};
+
+std::string asciiUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// JSON has no NaN or infinities: the text of the first such number, as the encoder reports it.
+std::optional<std::string> unsupportedValue(const jsonrec::Json& root) {
+  std::vector<const jsonrec::Json*> pending{&root};
+  while (!pending.empty()) {
+    const jsonrec::Json* v = pending.back();
+    pending.pop_back();
+    if (v->is_number_float()) {
+      double d = v->get<double>();
+      if (std::isnan(d)) return "NaN";
+      if (std::isinf(d)) return d > 0 ? "+Inf" : "-Inf";
+    } else if (v->is_structured()) {
+      for (auto it = v->rbegin(); it != v->rend(); ++it) pending.push_back(&*it);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void DisplayKeyValueTable(terminal::UI& ui, const std::vector<std::vector<std::string>>& rows) {
+  if (rows.empty()) return;
+  std::ostringstream buffer;
+  auto table = terminal::NewTable(buffer, {"", ""});
+  for (const auto& row : rows) table->Add(row);
+  table->Print();
+  std::string rendered = buffer.str();
+  size_t nl = rendered.find('\n');
+  ui.Writer() << (nl == std::string::npos ? std::string() : rendered.substr(nl + 1));
+}
+
+errs::Result<std::string> CheckOutputFormat(const std::optional<std::string>& output, terminal::UI& /*ui*/) {
+  if (!output) return std::string();
+  std::string format = asciiUpper(*output);
+  for (std::string_view supported : kSupportedOutputFormats) {
+    if (format == supported) return std::string(supported);
+  }
+  return errs::Fail(errors::NewInvalidUsageError(i18n::T("Invalid output format, only JSON is supported now.")));
+}
+
+errs::Result<> PrintPrettyJSON(terminal::UI& ui, const jsonrec::Json& value) {
+  if (auto unsupported = unsupportedValue(value)) return errs::Fail("json: unsupported value: " + *unsupported);
+  ui.Writer() << jsonrec::Dump(value, 4) << "\n";
+  return {};
+}
+
+}  // namespace uihelpers

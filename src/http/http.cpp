@@ -1,0 +1,93 @@
+// The client's HTTP clients and default header.
+#include "http/http.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/downloader/progress_bar.hpp"
+#include "i18n/detection/detection.hpp"
+#include "i18n/i18n.hpp"
+#include "net/http/transport.hpp"
+#include "trace/transport.hpp"
+#include "veltric/env.hpp"
+
+namespace http {
+namespace {
+
+constexpr std::string_view kProductShortName = "Talvane Cloud CLI";
+constexpr std::string_view kClientVersion = "0.13.1";
+constexpr std::string_view kOSName = "linux";
+
+// A decimal integer with an optional sign and nothing else.
+std::optional<int64_t> parseSeconds(std::string_view s) {
+  std::string_view digits = s;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })) {
+    return std::nullopt;
+  }
+  try {
+    return std::stoll(std::string(s));
+  } catch (const std::out_of_range&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::string normalize(std::string_view text) {
+  std::string out(text);
+  std::replace(out.begin(), out.end(), '_', '-');
+  return out;
+}
+
+std::string UserAgent() {
+  return std::string(kProductShortName) + " " + std::string(kClientVersion) + " / " + std::string(kOSName) + " ";
+}
+
+std::map<std::string, std::string> acceptLangs(const core_config::Repository& config) {
+  detection::JibberJabberDetector detector;
+  std::string locale = i18n::DetermineLocale(config.Locale(), detector);
+  std::map<std::string, std::string> langs;
+  for (const std::string& tag : {locale, std::string("en_US")}) {
+    langs[tag] = normalize(tag);
+    std::string lang = i18n::LangOfLocale(tag);
+    langs[lang] = normalize(lang);
+  }
+  return langs;
+}
+
+net::http::Header DefaultHeader(const core_config::Repository& config) {
+  net::http::Header header;
+  header.Set("User-Agent", UserAgent());
+  for (const auto& [key, tag] : acceptLangs(config)) header.Add("Accept-Language", tag);
+  return header;
+}
+
+std::shared_ptr<net::http::RoundTripper> makeTransport(const core_config::Repository& config, bool forDownloader) {
+  net::http::TransportOptions options;
+  options.InsecureSkipVerify = config.IsSSLDisabled();
+  auto transport = std::make_shared<net::http::Transport>(std::move(options));
+  if (forDownloader) return transport;
+  return trace::NewTraceLoggingTransport(transport);
+}
+
+std::chrono::seconds httpTimeout(const core_config::Repository& config) {
+  std::optional<int64_t> seconds = parseSeconds(veltric::EnvHTTPTimeout.Get());
+  int64_t value = seconds ? *seconds : config.HTTPTimeout();
+  return std::chrono::seconds(value > 0 ? value : 0);
+}
+
+std::shared_ptr<net::http::Client> NewHTTPClient(const core_config::Repository& config) {
+  return std::make_shared<net::http::Client>(makeTransport(config, false), httpTimeout(config));
+}
+
+downloader::FileDownloader NewFileDownloader(std::string saveDir, const core_config::Repository& config,
+                                             std::ostream& progressOut) {
+  downloader::FileDownloader d = downloader::New(std::move(saveDir));
+  d.Client = std::make_shared<net::http::Client>(makeTransport(config, true));
+  d.DefaultHeader = DefaultHeader(config);
+  d.ProxyReader = downloader::NewProgressBar(progressOut);
+  return d;
+}
+
+}  // namespace http

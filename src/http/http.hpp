@@ -1,0 +1,48 @@
+// The client's HTTP clients (traced, and untraced for downloads) and the default request header.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "common/downloader/downloader.hpp"
+#include "configuration/core_config/repository.hpp"
+#include "net/http/http.hpp"
+
+namespace http {
+
+/// The traced client: a fresh transport wrapped in trace::TraceLoggingTransport, with the overall
+/// time limit from TALVANECLOUD_HTTP_TIMEOUT / VELTRIC_HTTP_TIMEOUT when that is a decimal
+/// integer, else the configured HTTPTimeout (seconds; zero or negative: none).
+std::shared_ptr<net::http::Client> NewHTTPClient(const core_config::Repository& config);
+
+/// A downloader into `saveDir` over an untraced client without time limit, with DefaultHeader
+/// and a progress bar drawn on `progressOut`.
+downloader::FileDownloader NewFileDownloader(std::string saveDir, const core_config::Repository& config,
+                                             std::ostream& progressOut);
+
+/// "User-Agent" (UserAgent()) and one "Accept-Language" value per tag of acceptLangs; a new
+/// header on every call.
+net::http::Header DefaultHeader(const core_config::Repository& config);
+
+/// "Talvane Cloud CLI 0.13.1 / linux " (the operating system's name, then a blank).
+std::string UserAgent();
+
+/// A transport with the configured certificate checks; wrapped in the tracing transport unless
+/// it is for the file downloader.
+std::shared_ptr<net::http::RoundTripper> makeTransport(const core_config::Repository& config, bool forDownloader);
+
+/// The language set: the locale and "en_US", each with its first two characters, keyed as they
+/// are, each mapped to its tag with "-" for "_".
+std::map<std::string, std::string> acceptLangs(const core_config::Repository& config);
+
+/// The text with every "_" replaced by "-".
+std::string normalize(std::string_view text);
+
+/// The overall time limit of NewHTTPClient's client; zero means none.
+std::chrono::seconds httpTimeout(const core_config::Repository& config);
+
+}  // namespace http

@@ -1,0 +1,43 @@
+// The locale detector over the POSIX locale environment variables.
+#include "i18n/detection/detection.hpp"
+
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+namespace detection {
+namespace {
+
+std::string environmentLocale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "";
+}
+
+// "de_DE.UTF-8" -> {"de", "DE"}: the text before the first ".", split at "-" or "_".
+std::pair<std::string, std::string> splitLocale(std::string_view locale) {
+  locale = locale.substr(0, locale.find('.'));
+  const auto first = locale.find_first_of("-_");
+  if (first == std::string_view::npos) return {std::string(locale), ""};
+  std::string_view rest = locale.substr(first + 1);
+  return {std::string(locale.substr(0, first)), std::string(rest.substr(0, rest.find_first_of("-_")))};
+}
+
+std::pair<std::string, std::string> readLocale() {
+  auto [language, territory] = splitLocale(environmentLocale());
+  if (language == "C" || language == "POSIX") return {"", ""};
+  return {language, territory};
+}
+
+}  // namespace
+
+std::string JibberJabberDetector::DetectLanguage() { return readLocale().first; }
+
+std::string JibberJabberDetector::DetectLocale() {
+  auto [language, territory] = readLocale();
+  return territory.empty() ? language : language + "-" + territory;
+}
+
+}  // namespace detection

@@ -1,0 +1,134 @@
+// The client's translation function, locale choice and catalogue loading.
+#include "i18n/i18n.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "resources/resources.hpp"
+#include "sdk/i18n/catalogue.hpp"
+#include "sdk/i18n/store.hpp"
+
+namespace i18n {
+namespace {
+
+constexpr std::string_view kDefaultLocale = "en_US";
+constexpr std::string_view kResourcePrefix = "veltric/i18n/resources/";
+constexpr std::string_view kResourceSuffix = ".all.json";
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool equalFold(std::string_view a, std::string_view b) { return lower(a) == lower(b); }
+
+// The first "-" becomes "_", the rest is lower-cased; then mapped onto a supported locale.
+std::string normalize(std::string_view locale) {
+  std::string out(locale);
+  if (auto dash = out.find('-'); dash != std::string::npos) out[dash] = '_';
+  out = lower(out);
+  for (auto supported : SupportedLocales) {
+    if (equalFold(out, supported)) return std::string(supported);
+  }
+  if (out == "zh_cn" || out == "zh_sg") return "zh_Hans";
+  if (out == "zh_hk" || out == "zh_tw") return "zh_Hant";
+  return out;
+}
+
+bool isSupported(std::string_view locale) {
+  return std::any_of(SupportedLocales.begin(), SupportedLocales.end(),
+                     [&](std::string_view s) { return equalFold(locale, s); });
+}
+
+std::string defaultLocaleForLang(std::string_view lang) {
+  for (auto supported : SupportedLocales) {
+    if (LangOfLocale(supported) == lang) return std::string(supported);
+  }
+  return "";
+}
+
+// The en_US catalogue is loaded on first use of the default function; failing to load it is fatal.
+void ensureDefaultLoaded() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (auto loaded = loadFromAsset(kDefaultLocale); !loaded) throw std::runtime_error(loaded.error().Text());
+  });
+}
+
+TranslateFunc defaultFunc() {
+  return [](std::string_view id, const text::Value& values) {
+    ensureDefaultLoaded();
+    return sdk::i18n::MessageStore::Instance().Translate("en-us", id, values);
+  };
+}
+
+struct Current {
+  std::mutex mu;
+  std::shared_ptr<const TranslateFunc> fn = std::make_shared<const TranslateFunc>(defaultFunc());
+};
+
+Current& current() {
+  static Current c;
+  return c;
+}
+
+}  // namespace
+
+std::string T(std::string_view id, const text::Value& values) {
+  std::shared_ptr<const TranslateFunc> fn;
+  {
+    std::lock_guard lock(current().mu);
+    fn = current().fn;
+  }
+  return (*fn)(id, values);
+}
+
+void SetT(TranslateFunc f) {
+  auto fn = std::make_shared<const TranslateFunc>(f ? std::move(f) : defaultFunc());
+  std::lock_guard lock(current().mu);
+  current().fn = std::move(fn);
+}
+
+std::string LangOfLocale(std::string_view locale) {
+  return locale.size() < 2 ? std::string() : std::string(locale.substr(0, 2));
+}
+
+std::string DetermineLocale(std::string_view configuredLocale, detection::Detector& detector) {
+  if (!configuredLocale.empty()) return std::string(configuredLocale);
+  if (std::string locale = normalize(detector.DetectLocale()); isSupported(locale)) return locale;
+  if (std::string locale = defaultLocaleForLang(lower(detector.DetectLanguage())); !locale.empty()) return locale;
+  return std::string(kDefaultLocale);
+}
+
+errs::Result<> loadFromAsset(std::string_view locale) {
+  const std::string fileName = std::string(locale) + std::string(kResourceSuffix);
+  auto bytes = resources::Asset(std::string(kResourcePrefix) + fileName);
+  if (!bytes) return errs::Fail(bytes.error());
+  return sdk::i18n::MessageStore::Instance().Load(fileName, *bytes);
+}
+
+errs::Result<TranslateFunc> initWithLocale(std::string_view locale) {
+  if (auto loaded = loadFromAsset(locale); !loaded) return errs::Fail(loaded.error());
+  auto tag = sdk::i18n::TagOfFile(std::string(locale) + std::string(kResourceSuffix));
+  if (!tag) return errs::Fail(tag.error());
+  return sdk::i18n::MessageStore::Instance().FuncFor(*tag);
+}
+
+TranslateFunc Init(std::string_view configuredLocale, detection::Detector& detector) {
+  const std::string locale = DetermineLocale(configuredLocale, detector);
+  auto fn = initWithLocale(locale);
+  if (fn) return *fn;
+  auto fallback = initWithLocale(kDefaultLocale);
+  if (!fallback) throw std::runtime_error(fallback.error().Text());
+  std::cerr << (*fallback)("Could not load locale '{{.Locale}}': {{.Error}}. Using en_US.",
+                           text::Map{{"Locale", locale}, {"Error", fn.error().Text()}})
+            << '\n';
+  return *fallback;
+}
+
+}  // namespace i18n

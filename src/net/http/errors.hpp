@@ -1,0 +1,58 @@
+// Error kinds of HTTP exchanges, with texts shaped like Go's net/http and net errors.
+#pragma once
+
+#include <string>
+
+#include "common/errs/errs.hpp"
+#include "net/url/url.hpp"
+
+namespace net::http {
+
+/// A failed exchange, as Client::Do returns it: `Get "https://x/y": <cause>`. Op is the method
+/// with only its first letter upper case ("Get", "Post"); URL the request's URL with any password
+/// shown as "***" (for a redirect failure, the redirect's Location). Test the cause's kind with
+/// err.As<TimeoutError>(), err.As<CertificateError>(), err.As<OpError>().
+using URLError = net::url::URLError;
+
+/// A network operation that failed: "dial tcp 127.0.0.1:1: connect: connection refused",
+/// "dial tcp: lookup nosuch.example: no such host", "read tcp 127.0.0.1:5000: connection reset by peer".
+class OpError : public errs::ErrorBase {
+ public:
+  /// Op ("dial", "read", "write", "proxyconnect"), Net ("tcp"), Addr (may be ""), and the reason.
+  OpError(std::string op, std::string net, std::string addr, std::string reason);
+  std::string Error() const override;
+  const std::string& Op() const { return op_; }
+  const std::string& Addr() const { return addr_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string op_, net_, addr_, reason_;
+};
+
+/// A time limit that passed: the client's overall limit ("context deadline exceeded
+/// (Client.Timeout exceeded while awaiting headers)") or a connection set-up limit
+/// ("dial tcp 10.0.0.1:443: i/o timeout").
+class TimeoutError : public errs::ErrorBase {
+ public:
+  explicit TimeoutError(std::string text) : text_(std::move(text)) {}
+  std::string Error() const override { return text_; }
+
+ private:
+  std::string text_;
+};
+
+/// The server's certificate was refused. Error() is the reason in Go's words, such as
+/// "x509: certificate signed by unknown authority".
+class CertificateError : public errs::ErrorBase {
+ public:
+  CertificateError(std::string url, std::string reason) : url_(std::move(url)), reason_(std::move(reason)) {}
+  std::string Error() const override { return reason_; }
+  const std::string& URL() const { return url_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string url_;
+  std::string reason_;
+};
+
+}  // namespace net::http

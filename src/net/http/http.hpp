@@ -1,0 +1,127 @@
+// HTTP exchanges: requests, responses, the round-tripper interface and the client with its
+// overall time limit and redirect policy.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/errs/errs.hpp"
+#include "net/http/errors.hpp"
+#include "net/http/header.hpp"
+
+namespace net::http {
+
+struct Response;
+
+/// A source of request body bytes read while the request is sent.
+class BodyReader {
+ public:
+  virtual ~BodyReader();
+  /// Fills up to `size` bytes; 0 means the end of the body. An error aborts the exchange.
+  virtual errs::Result<size_t> Read(char* buffer, size_t size) = 0;
+};
+
+/// A destination for a response body that should not be held in memory (downloads).
+class BodySink {
+ public:
+  virtual ~BodySink();
+  /// Called once per response that carries the body to the caller, when its status line and
+  /// header fields have arrived and before any body byte. An error ends the exchange: RoundTrip
+  /// (and Client::Do) then return that very error.
+  virtual errs::Result<> Start(const Response& head) = 0;
+  /// Called with each piece of the body, in order. An error ends the exchange as above.
+  virtual errs::Result<> Write(std::string_view data) = 0;
+};
+
+/// An outgoing request.
+struct Request {
+  std::string Method = "GET";  // "" counts as GET
+  std::string URL;             // absolute http or https URL, sent as written
+  net::http::Header Header;               // the request's own fields ("Host" is ignored; the URL's host is sent)
+  std::string Body;            // the body when BodyStream is null
+  /// A streamed body, read while sending; when set, Body is not used.
+  std::shared_ptr<BodyReader> BodyStream;
+  /// Length of BodyStream's data; -1 when unknown (the body is then sent chunked).
+  /// Ignored for an in-memory Body, whose size is sent.
+  int64_t ContentLength = -1;
+  /// Where the response body goes instead of Response::Body; not owned. Null: kept in memory.
+  BodySink* Sink = nullptr;
+  /// The moment by which the whole exchange, body included, must be done. Client::Do sets it
+  /// from its Timeout; a transport stops the exchange with a TimeoutError when it passes.
+  std::optional<std::chrono::steady_clock::time_point> Deadline;
+
+  /// Method with "" read as "GET".
+  std::string EffectiveMethod() const { return Method.empty() ? "GET" : Method; }
+  /// True when the request has a body to send (in memory or streamed).
+  bool HasBody() const { return BodyStream != nullptr || !Body.empty(); }
+};
+
+/// Builds a request after checking the URL (Go's NewRequest). The error is net::url::Parse's, or
+/// `net/http: invalid method "X"` for a method that is not a token.
+errs::Result<Request> NewRequest(std::string method, std::string url, std::string body = {});
+
+/// A received response. The body has been read in full into Body unless the request had a Sink.
+struct Response {
+  int StatusCode = 0;
+  std::string Status;           // "200 OK": the code and the reason phrase as the server sent it
+  std::string Proto = "HTTP/1.1";
+  net::http::Header Header;
+  std::string Body;
+  /// Content-Length of the response; -1 when the server sent none.
+  int64_t ContentLength = -1;
+  /// The URL of the request that produced this response (the last one after redirects).
+  std::string URL;
+};
+
+/// One HTTP exchange. Implementations must be safe for use by several threads at once.
+class RoundTripper {
+ public:
+  virtual ~RoundTripper();
+  /// Sends the request and receives the response (body included). Any status code is a
+  /// response, not an error; redirects are not followed here. The request's in-memory body may
+  /// be filled from its stream (BodyStream then reset), which leaves the request equivalent.
+  virtual errs::Result<Response> RoundTrip(Request& request) = 0;
+};
+
+/// An HTTP client: a round-tripper, an overall time limit per exchange and Go's redirect policy.
+/// Safe for concurrent use.
+class Client {
+ public:
+  /// A null transport means DefaultTransport(). A zero or negative timeout means none.
+  explicit Client(std::shared_ptr<RoundTripper> transport = nullptr,
+                  std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
+
+  /// Sends the request and follows redirects (301, 302, 303, 307, 308) like Go: at most 10
+  /// hops ("stopped after 10 redirects"); 301/302 turn POST into GET, 303 turns anything but
+  /// HEAD into GET (dropping the body); 307/308 keep method and body (a streamed body cannot be
+  /// re-sent, so the 307/308 response is returned); the request's header fields are copied to
+  /// each hop, except "Authorization", "Www-Authenticate", "Cookie" and "Cookie2" when the host
+  /// changes to one that is neither the same nor a subdomain.
+  /// Errors are URLError (op, URL, cause) around the transport's error; a passed time limit
+  /// gives a cause of kind TimeoutError. An error returned by the request's Sink is passed back
+  /// unchanged.
+  errs::Result<Response> Do(Request& request) const;
+  /// GET of the URL.
+  errs::Result<Response> Get(std::string url) const;
+
+  const std::shared_ptr<RoundTripper>& Transport() const { return transport_; }
+  std::chrono::milliseconds Timeout() const { return timeout_; }
+
+ private:
+  std::shared_ptr<RoundTripper> transport_;
+  std::chrono::milliseconds timeout_;
+};
+
+/// The process-wide default transport (made on first use with default TransportOptions).
+std::shared_ptr<RoundTripper> DefaultTransport();
+/// The process-wide default client: DefaultTransport() and no time limit.
+std::shared_ptr<Client> DefaultClient();
+
+/// Go's http.StatusText: "OK" for 200, "Not Found" for 404; "" for an unknown code.
+std::string_view StatusText(int code);
+
+}  // namespace net::http

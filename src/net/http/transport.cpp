@@ -1,0 +1,428 @@
+// The libcurl transport: one share (connections, DNS, TLS sessions) per transport, a pool of
+// easy handles, header and body callbacks, proxy choice and the proxy dialer hook.
+#include "net/http/transport.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "net/http/proxy.hpp"
+#include "net/http/relay.hpp"
+
+namespace net::http {
+namespace {
+
+void initCurlOnce() {
+  static const bool done = [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return true;
+  }();
+  (void)done;
+}
+
+std::string lowerErrno(int code) {
+  std::string text = std::strerror(code);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+std::string hostPort(const std::string& host, long port) {
+  if (host.find(':') != std::string::npos) return "[" + host + "]:" + std::to_string(port);
+  return host + ":" + std::to_string(port);
+}
+
+std::string trimCRLF(std::string_view s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string trimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+// One exchange in flight: the state the curl callbacks work on.
+struct Exchange {
+  Request& req;
+  Response resp;
+  bool headDone = false;    // the final response's header block has ended
+  bool started = false;     // the body phase began (Sink::Start called when there is a sink)
+  size_t bodyOffset = 0;    // upload position in req.Body
+  std::optional<errs::Error> callbackError;  // an error of the sink, the body stream or the dialer
+  const ProxyDialer* dialer = nullptr;
+  DialTarget target;
+  std::vector<curl_socket_t> dialedFds;
+
+  explicit Exchange(Request& r) : req(r) {}
+
+  bool startBody() {
+    if (started) return true;
+    started = true;
+    if (auto cl = resp.Header.Get("Content-Length"); !cl.empty()) {
+      char* end = nullptr;
+      long long n = std::strtoll(cl.c_str(), &end, 10);
+      if (end != nullptr && *end == '\0' && n >= 0) resp.ContentLength = n;
+    }
+    if (req.Sink == nullptr) return true;
+    auto r = req.Sink->Start(resp);
+    if (!r) {
+      callbackError = r.error();
+      return false;
+    }
+    return true;
+  }
+};
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+  auto* ex = static_cast<Exchange*>(user);
+  size_t n = size * count;
+  std::string_view line(data, n);
+  if (line.starts_with("HTTP/")) {
+    std::string status = trimCRLF(line);
+    size_t sp = status.find(' ');
+    ex->resp = Response{};
+    ex->resp.URL = ex->req.URL;
+    ex->resp.Proto = status.substr(0, sp);
+    std::string rest = sp == std::string::npos ? "" : status.substr(sp + 1);
+    while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    ex->resp.Status = rest;
+    ex->resp.StatusCode = std::atoi(rest.c_str());
+    ex->headDone = false;
+    return n;
+  }
+  if (line == "\r\n" || line == "\n") {
+    ex->headDone = true;
+    return n;
+  }
+  size_t colon = line.find(':');
+  if (colon != std::string_view::npos) {
+    ex->resp.Header.Add(trimBlanks(line.substr(0, colon)), trimBlanks(line.substr(colon + 1)));
+  }
+  return n;
+}
+
+size_t onWrite(char* data, size_t size, size_t count, void* user) {
+  auto* ex = static_cast<Exchange*>(user);
+  size_t n = size * count;
+  if (!ex->startBody()) return 0;
+  if (ex->req.Sink != nullptr) {
+    auto r = ex->req.Sink->Write(std::string_view(data, n));
+    if (!r) {
+      ex->callbackError = r.error();
+      return 0;
+    }
+    return n;
+  }
+  ex->resp.Body.append(data, n);
+  return n;
+}
+
+size_t onRead(char* buffer, size_t size, size_t count, void* user) {
+  auto* ex = static_cast<Exchange*>(user);
+  size_t n = size * count;
+  if (ex->req.BodyStream) {
+    auto r = ex->req.BodyStream->Read(buffer, n);
+    if (!r) {
+      ex->callbackError = r.error();
+      return CURL_READFUNC_ABORT;
+    }
+    return *r;
+  }
+  size_t left = ex->req.Body.size() - ex->bodyOffset;
+  size_t k = std::min(left, n);
+  std::memcpy(buffer, ex->req.Body.data() + ex->bodyOffset, k);
+  ex->bodyOffset += k;
+  return k;
+}
+
+curl_socket_t onOpenSocket(void* user, curlsocktype purpose, struct curl_sockaddr* address) {
+  auto* ex = static_cast<Exchange*>(user);
+  if (purpose != CURLSOCKTYPE_IPCXN || ex->dialer == nullptr) {
+    return ::socket(address->family, address->socktype, address->protocol);
+  }
+  auto fd = (*ex->dialer)(ex->target);
+  if (!fd) {
+    ex->callbackError = fd.error();
+    return CURL_SOCKET_BAD;
+  }
+  if (CurlNeedsRelay()) {
+    auto relayed = RelayTunnel(*fd, &address->addr, &address->addrlen);
+    if (!relayed) {
+      ex->callbackError = relayed.error();
+      return CURL_SOCKET_BAD;
+    }
+    address->family = AF_INET;
+    return *relayed;
+  }
+  ex->dialedFds.push_back(*fd);
+  return *fd;
+}
+
+int onSockopt(void* user, curl_socket_t fd, curlsocktype) {
+  auto* ex = static_cast<Exchange*>(user);
+  bool dialed = std::find(ex->dialedFds.begin(), ex->dialedFds.end(), fd) != ex->dialedFds.end();
+  return dialed ? CURL_SOCKOPT_ALREADY_CONNECTED : CURL_SOCKOPT_OK;
+}
+
+struct SlistFree {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistFree>;
+
+void append(Slist& list, const std::string& line) { list.reset(curl_slist_append(list.release(), line.c_str())); }
+
+Slist requestHeaders(const Request& req) {
+  Slist list;
+  for (const auto& [name, values] : req.Header) {
+    if (name == "Host" || name == "Content-Length" || name == "Transfer-Encoding" || name == "Trailer") continue;
+    for (const auto& v : values) append(list, v.empty() ? name + ";" : name + ": " + v);
+  }
+  // Keep libcurl from adding fields of its own.
+  if (!req.Header.Has("Accept")) append(list, "Accept:");
+  if (!req.Header.Has("Content-Type")) append(list, "Content-Type:");
+  append(list, "Expect:");
+  return list;
+}
+
+}  // namespace
+
+struct Transport::Impl {
+  TransportOptions options;
+  ProxySettings proxy;
+  CURLSH* share = nullptr;
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+  std::mutex poolMutex;
+  std::vector<CURL*> idle;
+
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<Impl*>(user)->locks[static_cast<size_t>(data)].lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* user) {
+    static_cast<Impl*>(user)->locks[static_cast<size_t>(data)].unlock();
+  }
+
+  CURL* acquire() {
+    {
+      std::lock_guard<std::mutex> g(poolMutex);
+      if (!idle.empty()) {
+        CURL* h = idle.back();
+        idle.pop_back();
+        curl_easy_reset(h);
+        return h;
+      }
+    }
+    return curl_easy_init();
+  }
+  void release(CURL* h) {
+    std::lock_guard<std::mutex> g(poolMutex);
+    idle.push_back(h);
+  }
+
+  errs::Result<Response> roundTrip(Request& req);
+  errs::Error mapError(CURLcode rc, CURL* h, const Exchange& ex, const char* errbuf, const net::url::URL& url,
+                       bool proxied) const;
+};
+
+Transport::Transport(TransportOptions options) : impl_(std::make_unique<Impl>()) {
+  initCurlOnce();
+  impl_->options = std::move(options);
+  if (impl_->options.ProxyFromEnvironment) impl_->proxy = ProxySettingsFromEnvironment();
+  impl_->share = curl_share_init();
+  curl_share_setopt(impl_->share, CURLSHOPT_LOCKFUNC, &Impl::lock);
+  curl_share_setopt(impl_->share, CURLSHOPT_UNLOCKFUNC, &Impl::unlock);
+  curl_share_setopt(impl_->share, CURLSHOPT_USERDATA, impl_.get());
+  curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+  curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+}
+
+Transport::~Transport() {
+  for (CURL* h : impl_->idle) curl_easy_cleanup(h);
+  curl_share_cleanup(impl_->share);
+}
+
+const TransportOptions& Transport::Options() const { return impl_->options; }
+
+void Transport::SetProxyDialer(ProxyDialer dialer) { impl_->options.Dialer = std::move(dialer); }
+
+errs::Result<Response> Transport::RoundTrip(Request& request) { return impl_->roundTrip(request); }
+
+errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
+  auto parsed = net::url::Parse(req.URL);
+  if (!parsed) return errs::Fail(parsed.error());
+  const net::url::URL& url = *parsed;
+  if (url.Scheme != "http" && url.Scheme != "https") {
+    return errs::Fail("unsupported protocol scheme \"" + url.Scheme + "\"");
+  }
+  if (url.Host.empty()) return errs::Fail("http: no Host in request URL");
+
+  long timeoutMs = 0;
+  if (req.Deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*req.Deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      return errs::Fail(errs::Make<TimeoutError>("context deadline exceeded (Client.Timeout exceeded while awaiting headers)"));
+    }
+    timeoutMs = static_cast<long>(left.count());
+  }
+
+  CURL* h = acquire();
+  if (h == nullptr) return errs::Fail("net/http: cannot create a transfer");
+  struct Release {
+    Impl* impl;
+    CURL* h;
+    ~Release() { impl->release(h); }
+  } release{this, h};
+
+  Exchange ex(req);
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  const std::string method = req.EffectiveMethod();
+
+  curl_easy_setopt(h, CURLOPT_SHARE, share);
+  curl_easy_setopt(h, CURLOPT_URL, req.URL.c_str());
+  curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.ConnectTimeout.count()));
+  curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
+  curl_easy_setopt(h, CURLOPT_TCP_KEEPIDLE, static_cast<long>(options.KeepAlive.count()));
+  curl_easy_setopt(h, CURLOPT_TCP_KEEPINTVL, static_cast<long>(options.KeepAlive.count()));
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, options.InsecureSkipVerify ? 0L : 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, options.InsecureSkipVerify ? 0L : 2L);
+  if (timeoutMs > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMs);
+
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &ex);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onWrite);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &ex);
+
+  // Method and body.
+  if (method == "HEAD") {
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  } else if (req.HasBody() || method == "POST" || method == "PUT" || method == "PATCH") {
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, &onRead);
+    curl_easy_setopt(h, CURLOPT_READDATA, &ex);
+    curl_off_t length = req.BodyStream ? static_cast<curl_off_t>(req.ContentLength) : static_cast<curl_off_t>(req.Body.size());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, length < 0 ? curl_off_t{-1} : length);
+    if (method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
+  } else if (method == "GET") {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+  Slist headers = requestHeaders(req);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+
+  // Proxy.
+  std::optional<ProxyChoice> choice = proxy.ProxyFor(url);
+  Slist connectTo;
+  bool proxied = false;
+  if (!choice) {
+    curl_easy_setopt(h, CURLOPT_PROXY, "");
+  } else if (options.Dialer && !choice->IsSocks()) {
+    ex.dialer = &options.Dialer;
+    ex.target = DialTarget{url.Scheme, url.Hostname(), DefaultPort(url), choice->Raw, choice->Host, choice->Port};
+    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    append(connectTo, hostPort(ex.target.Host, ex.target.Port) + ":" + hostPort(choice->Host, choice->Port));
+    curl_easy_setopt(h, CURLOPT_CONNECT_TO, connectTo.get());
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &onOpenSocket);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, &ex);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &onSockopt);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &ex);
+  } else {
+    proxied = true;
+    curl_easy_setopt(h, CURLOPT_PROXY, choice->Raw.c_str());
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "");
+  }
+
+  CURLcode rc = curl_easy_perform(h);
+  if (rc != CURLE_OK) return errs::Fail(mapError(rc, h, ex, errbuf, url, proxied));
+  if (!ex.startBody()) return errs::Fail(*ex.callbackError);
+  return std::move(ex.resp);
+}
+
+errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, const char* errbuf, const net::url::URL& url,
+                                      bool proxied) const {
+  if (ex.callbackError) return *ex.callbackError;
+  std::string detail = errbuf[0] != '\0' ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+  long osErrno = 0;
+  curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &osErrno);
+  char* primaryIP = nullptr;
+  long primaryPort = 0;
+  curl_easy_getinfo(h, CURLINFO_PRIMARY_IP, &primaryIP);
+  curl_easy_getinfo(h, CURLINFO_PRIMARY_PORT, &primaryPort);
+  std::string remote = primaryIP != nullptr && primaryIP[0] != '\0' && primaryPort > 0
+                           ? hostPort(primaryIP, primaryPort)
+                           : url.Hostname() + ":" + std::to_string(DefaultPort(url));
+  auto viaProxy = [&](errs::Error inner) {
+    if (!proxied) return inner;
+    return errs::Make<OpError>("proxyconnect", "tcp", "", inner.Text());
+  };
+
+  switch (rc) {
+    case CURLE_OPERATION_TIMEDOUT: {
+      if (ex.req.Deadline && std::chrono::steady_clock::now() + std::chrono::milliseconds(20) >= *ex.req.Deadline) {
+        return errs::Make<TimeoutError>(ex.started
+                                            ? "context deadline exceeded (Client.Timeout or context cancellation while reading body)"
+                                            : "context deadline exceeded (Client.Timeout exceeded while awaiting headers)");
+      }
+      curl_off_t connected = 0;
+      curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connected);
+      if (connected > 0 && url.Scheme == "https") return errs::Make<TimeoutError>("net/http: TLS handshake timeout");
+      return errs::Make<TimeoutError>("dial tcp " + remote + ": i/o timeout");
+    }
+    case CURLE_COULDNT_CONNECT: {
+      std::string reason = osErrno != 0 ? "connect: " + lowerErrno(static_cast<int>(osErrno)) : detail;
+      return viaProxy(errs::Make<OpError>("dial", "tcp", remote, reason));
+    }
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return errs::Make<OpError>("dial", "tcp", "", "lookup " + url.Hostname() + ": no such host");
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return errs::Make<OpError>("proxyconnect", "tcp", "", "dial tcp: lookup proxy: no such host");
+    case CURLE_PEER_FAILED_VERIFICATION: {
+      long verify = 0;
+      curl_easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify);
+      std::string reason;
+      switch (verify) {
+        case 2: case 18: case 19: case 20: case 21:
+          reason = "x509: certificate signed by unknown authority";
+          break;
+        case 9: case 10:
+          reason = "x509: certificate has expired or is not yet valid";
+          break;
+        default:
+          reason = std::string(detail).find("subject name") != std::string::npos
+                       ? "x509: certificate is not valid for " + url.Hostname()
+                       : "x509: " + detail;
+      }
+      return errs::Make<CertificateError>(ex.req.URL, reason);
+    }
+    case CURLE_GOT_NOTHING:
+      return errs::New("EOF");
+    case CURLE_PARTIAL_FILE:
+      return errs::New("unexpected EOF");
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR: {
+      const char* op = rc == CURLE_RECV_ERROR ? "read" : "write";
+      std::string reason = osErrno != 0 ? std::string(op) + ": " + lowerErrno(static_cast<int>(osErrno)) : detail;
+      return errs::Make<OpError>(op, "tcp", remote, reason);
+    }
+    default:
+      return errs::New(detail);
+  }
+}
+
+}  // namespace net::http

@@ -1,0 +1,26 @@
+// The SDK's embedded resources (its message catalogues), read by name.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/errs/errs.hpp"
+#include "sdk/resources/embedded_resource.hpp"
+
+namespace sdk::resources {
+
+/// The decompressed bytes of the named resource; a backslash in the name counts as "/".
+errs::Result<std::string> Asset(std::string_view name);
+
+/// The names of all resources of the SDK table, in no fixed order.
+std::vector<std::string> AssetNames();
+
+/// Asset over any embedded table (the client's table uses this too).
+errs::Result<std::string> AssetIn(std::span<const EmbeddedResource> table, std::string_view name);
+
+/// Decompresses a whole gzip stream; `name` is the resource named in the error ("Read %q: %v").
+errs::Result<std::string> Gunzip(std::string_view name, std::string_view compressed);
+
+}  // namespace sdk::resources

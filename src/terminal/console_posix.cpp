@@ -1,0 +1,173 @@
+// The console layer on POSIX terminals: isatty, termios modes, a no-echo read and its signal watcher.
+#include "terminal/console.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <utf8proc.h>
+
+namespace terminal {
+
+namespace {
+
+// Write end of the watcher's pipe, read by the signal handler; -1 when no watcher runs.
+std::atomic<int> gSignalPipe{-1};
+
+void onSignal(int sig) {
+  int savedErrno = errno;
+  int fd = gSignalPipe.load();
+  if (fd >= 0) {
+    auto byte = static_cast<unsigned char>(sig);
+    [[maybe_unused]] ssize_t n = ::write(fd, &byte, 1);
+  }
+  errno = savedErrno;
+}
+
+constexpr int kWatchedSignals[] = {SIGINT, SIGTERM};
+constexpr unsigned char kStopByte = 0;
+
+// While alive, SIGINT and SIGTERM restore `mode` on `fd` and end the process with exit code 2.
+// Handlers only write the signal number to a pipe; the watcher thread does the rest.
+class InterruptWatcher {
+ public:
+  static errs::Result<std::unique_ptr<InterruptWatcher>> Start(int fd, const termios& mode) {
+    auto watcher = std::unique_ptr<InterruptWatcher>(new InterruptWatcher(fd, mode));
+    if (::pipe2(watcher->pipe_, O_CLOEXEC) != 0) return errs::Fail(errs::FromErrno(errno, "pipe"));
+    try {
+      watcher->thread_ = std::thread([w = watcher.get()] { w->watch(); });
+    } catch (const std::system_error& e) {
+      return errs::Fail(errs::New(e.what()));
+    }
+    gSignalPipe.store(watcher->pipe_[1]);
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kWatchedSignals); ++i) {
+      ::sigaction(kWatchedSignals[i], &action, &watcher->previous_[i]);
+    }
+    watcher->registered_ = true;
+    return watcher;
+  }
+
+  InterruptWatcher(const InterruptWatcher&) = delete;
+  InterruptWatcher& operator=(const InterruptWatcher&) = delete;
+
+  ~InterruptWatcher() {
+    if (registered_) {
+      for (size_t i = 0; i < std::size(kWatchedSignals); ++i) ::sigaction(kWatchedSignals[i], &previous_[i], nullptr);
+      gSignalPipe.store(-1);
+    }
+    if (thread_.joinable()) {
+      [[maybe_unused]] ssize_t n = ::write(pipe_[1], &kStopByte, 1);
+      thread_.join();
+    }
+    for (int fd : pipe_) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+
+ private:
+  InterruptWatcher(int fd, const termios& mode) : fd_(fd), mode_(mode) {}
+
+  void watch() {
+    for (;;) {
+      unsigned char byte = kStopByte;
+      ssize_t n = ::read(pipe_[0], &byte, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || byte == kStopByte) return;
+      ::tcsetattr(fd_, TCSANOW, &mode_);
+      ::_exit(2);
+    }
+  }
+
+  int fd_;
+  termios mode_;
+  int pipe_[2] = {-1, -1};
+  struct sigaction previous_[std::size(kWatchedSignals)] {};
+  bool registered_ = false;
+  std::thread thread_;
+};
+
+// One hidden read at a time: the signal handlers are process-wide.
+std::mutex& hiddenReadLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+errs::Result<std::string> readNoEcho(int fd) {
+  std::string line;
+  for (;;) {
+    char c = 0;
+    ssize_t n = ::read(fd, &c, 1);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errs::Fail(errs::FromErrno(errno, "read"));
+    }
+    if (n == 0) {
+      if (line.empty()) return errs::Fail("EOF");
+      return line;
+    }
+    if (c == '\n') return line;
+    if (c != '\r') line += c;
+  }
+}
+
+}  // namespace
+
+bool IsConsole(int fd) { return ::isatty(fd) == 1; }
+
+bool StdoutIsConsole() {
+  static const bool console = IsConsole(STDOUT_FILENO);
+  return console;
+}
+
+errs::Result<std::string> ReadPassword(int fd) {
+  std::lock_guard guard(hiddenReadLock());
+  termios saved{};
+  if (::tcgetattr(fd, &saved) != 0) return errs::Fail(errs::FromErrno(errno, ""));
+  auto watcher = InterruptWatcher::Start(fd, saved);
+  if (!watcher) return errs::Fail(watcher.error());
+
+  termios noEcho = saved;
+  noEcho.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  noEcho.c_lflag |= ICANON | ISIG;
+  noEcho.c_iflag |= ICRNL;
+  if (::tcsetattr(fd, TCSANOW, &noEcho) != 0) return errs::Fail(errs::FromErrno(errno, ""));
+  auto line = readNoEcho(fd);
+  ::tcsetattr(fd, TCSANOW, &saved);
+  return line;
+}
+
+int DisplayWidth(std::string_view text) {
+  int width = 0;
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  auto remaining = static_cast<utf8proc_ssize_t>(text.size());
+  while (remaining > 0) {
+    utf8proc_int32_t cp = 0;
+    utf8proc_ssize_t n = utf8proc_iterate(bytes, remaining, &cp);
+    if (n <= 0) {
+      ++width;
+      ++bytes;
+      --remaining;
+      continue;
+    }
+    width += utf8proc_charwidth(cp);
+    bytes += n;
+    remaining -= n;
+  }
+  return width;
+}
+
+}  // namespace terminal

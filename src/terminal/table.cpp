@@ -1,0 +1,88 @@
+// Table layout: widths measured without escape sequences, every cell followed by three blanks.
+#include "terminal/table.hpp"
+
+#include <algorithm>
+
+#include "terminal/color.hpp"
+#include "terminal/console.hpp"
+
+namespace terminal {
+
+namespace {
+
+int measure(const std::string& cell) { return DisplayWidth(Decolorize(cell)); }
+
+std::vector<std::string> splitLines(const std::string& cell) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl; (nl = cell.find('\n', start)) != std::string::npos; start = nl + 1) {
+    lines.push_back(cell.substr(start, nl - start));
+  }
+  lines.push_back(cell.substr(start));
+  return lines;
+}
+
+}  // namespace
+
+PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
+    : writer_(&writer), headers_(std::move(headers)), maxSizes_(headers_.size(), 0) {}
+
+std::unique_ptr<PrintableTable> NewTable(std::ostream& writer, std::vector<std::string> headers) {
+  return std::make_unique<PrintableTable>(writer, std::move(headers));
+}
+
+void PrintableTable::Add(const std::vector<std::string>& cells) {
+  std::vector<std::vector<std::string>> columns;
+  size_t height = 0;
+  for (const auto& cell : cells) {
+    columns.push_back(splitLines(cell));
+    height = std::max(height, columns.back().size());
+  }
+  for (size_t k = 0; k < height; ++k) {
+    std::vector<std::string> row;
+    row.reserve(columns.size());
+    for (const auto& lines : columns) row.push_back(k < lines.size() ? lines[k] : std::string());
+    rows_.push_back(std::move(row));
+  }
+}
+
+// Cells beyond the headers are kept and laid out like the last column: they have no width of their own.
+void PrintableTable::calculateMaxSize(const std::vector<std::string>& row) {
+  for (size_t i = 0; i < row.size() && i < maxSizes_.size(); ++i) maxSizes_[i] = std::max(maxSizes_[i], measure(row[i]));
+}
+
+void PrintableTable::Print() {
+  for (const auto& row : rows_) calculateMaxSize(row);
+  calculateMaxSize(headers_);
+  if (!headerPrinted_) {
+    printHeader();
+    headerPrinted_ = true;
+  }
+  for (const auto& row : rows_) printRow(row);
+  rows_.clear();
+}
+
+std::string PrintableTable::cellValue(size_t col, const std::string& value) const {
+  std::string out = value;
+  if (col + 1 < headers_.size()) out.append(static_cast<size_t>(std::max(0, maxSizes_[col] - measure(value))), ' ');
+  out += "   ";
+  return out;
+}
+
+void PrintableTable::printHeader() {
+  std::string line;
+  for (size_t i = 0; i < headers_.size(); ++i) line += cellValue(i, HeaderColor(headers_[i]));
+  line += "\n";
+  if (!*writer_) writer_->clear();
+  *writer_ << line;
+}
+
+void PrintableTable::printRow(const std::vector<std::string>& row) {
+  std::string line;
+  for (size_t i = 0; i < row.size(); ++i) line += cellValue(i, i == 0 ? TableContentHeaderColor(row[i]) : row[i]);
+  line += "\n";
+  if (!*writer_) writer_->clear();
+  *writer_ << line;
+}
+
+}  // namespace terminal

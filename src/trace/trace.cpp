@@ -1,0 +1,133 @@
+// The trace sinks, the process-wide Logger and the choice of sink from the trace setting.
+#include "trace/trace.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "common/text/format.hpp"
+#include "sdk/i18n/i18n.hpp"
+#include "terminal/stream.hpp"
+
+namespace trace {
+namespace {
+
+std::string sprint(std::span<const text::Value> values) {
+  std::string out;
+  for (size_t i = 0; i < values.size(); ++i) {
+    bool isText = values[i].kind() == text::Value::Kind::String;
+    bool prevText = i > 0 && values[i - 1].kind() == text::Value::Kind::String;
+    if (i > 0 && !isText && !prevText) out += ' ';
+    out += isText ? values[i].AsString() : values[i].String();
+  }
+  return out;
+}
+
+std::string sprintln(std::span<const text::Value> values) {
+  std::string out;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += values[i].kind() == text::Value::Kind::String ? values[i].AsString() : values[i].String();
+  }
+  return out + "\n";
+}
+
+struct LoggerSlot {
+  std::mutex mutex;
+  std::shared_ptr<Printer> logger = std::make_shared<NullLogger>();
+};
+
+LoggerSlot& slot() {
+  static LoggerSlot s;
+  return s;
+}
+
+std::string lowerASCII(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+}  // namespace
+
+Printer::~Printer() = default;
+
+loggerImpl::loggerImpl(std::ostream& out) : out_(&out) {}
+
+loggerImpl::loggerImpl(int fd) : fd_(fd) {}
+
+loggerImpl::~loggerImpl() = default;
+
+void loggerImpl::output(std::string entry) {
+  if (entry.empty() || entry.back() != '\n') entry += '\n';
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (out_ != nullptr) {
+    out_->write(entry.data(), static_cast<std::streamsize>(entry.size()));
+    out_->flush();
+    return;
+  }
+  if (fd_ < 0) return;
+  size_t done = 0;
+  while (done < entry.size()) {
+    ssize_t n = ::write(fd_, entry.data() + done, entry.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // write errors are ignored
+    done += static_cast<size_t>(n);
+  }
+}
+
+void loggerImpl::PrintValues(std::span<const text::Value> values) { output(sprint(values)); }
+
+void loggerImpl::PrintfValues(std::string_view format, std::span<const text::Value> values) {
+  output(text::SprintfValues(format, values));
+}
+
+void loggerImpl::PrintlnValues(std::span<const text::Value> values) { output(sprintln(values)); }
+
+errs::Result<> loggerImpl::Close() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (fd_ < 0) return {};
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    int code = errno;
+    return errs::Fail(errs::Make<errs::SystemError>(lowerASCII(std::strerror(code)), code));
+  }
+  return {};
+}
+
+std::shared_ptr<Printer> Logger() {
+  std::lock_guard<std::mutex> lock(slot().mutex);
+  return slot().logger;
+}
+
+void SetLogger(std::shared_ptr<Printer> logger) {
+  std::lock_guard<std::mutex> lock(slot().mutex);
+  slot().logger = logger ? std::move(logger) : std::make_shared<NullLogger>();
+}
+
+std::shared_ptr<Printer> NewLogger(std::string_view setting) {
+  std::string lower = lowerASCII(setting);
+  if (lower.empty() || lower == "false") return std::make_shared<NullLogger>();
+  if (lower == "true") return std::make_shared<loggerImpl>(terminal::Stderr());
+  return NewFileLogger(setting);
+}
+
+std::shared_ptr<PrinterCloser> NewFileLogger(std::string_view path) {
+  std::string p(path);
+  int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd >= 0) return std::make_shared<loggerImpl>(fd);
+  int code = errno;
+  std::string reason = std::strerror(code);
+  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  auto logger = std::make_shared<loggerImpl>(terminal::Stderr());
+  logger->Print(sdk::i18n::T("An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n",
+                             text::Map{{"Path", p}, {"Error", "open " + p + ": " + reason}}));
+  return logger;
+}
+
+}  // namespace trace

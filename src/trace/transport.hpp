@@ -1,0 +1,34 @@
+// The tracing transport: writes each request and its response to the trace Logger, secrets masked.
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "net/http/http.hpp"
+
+namespace trace {
+
+/// Wraps a round-tripper; every exchange is dumped to Logger() as "REQUEST:" and, when the
+/// exchange succeeded, "RESPONSE:" entries. Bodies are read into memory for the dumps whatever
+/// the sink is; the request and the response that the caller sees are unchanged.
+class TraceLoggingTransport : public net::http::RoundTripper {
+ public:
+  explicit TraceLoggingTransport(std::shared_ptr<net::http::RoundTripper> rt);
+
+  /// The wrapped transport's response and error, unchanged.
+  errs::Result<net::http::Response> RoundTrip(net::http::Request& request) override;
+
+ private:
+  void dumpRequest(net::http::Request& request, std::chrono::system_clock::time_point start);
+  void dumpResponse(const net::http::Response& response, std::chrono::system_clock::time_point start);
+
+  std::shared_ptr<net::http::RoundTripper> rt_;
+};
+
+/// A TraceLoggingTransport around `rt`, or around net::http::DefaultTransport() when null.
+std::shared_ptr<TraceLoggingTransport> NewTraceLoggingTransport(std::shared_ptr<net::http::RoundTripper> rt = nullptr);
+
+/// A time as "2006-01-02T15:04:05+01:00" in the local zone ("Z" for a zero offset).
+std::string FormatTime(std::chrono::system_clock::time_point t);
+
+}  // namespace trace

@@ -1,0 +1,81 @@
+// Tests of FileExists and CopyFile.
+#include "common/file_helpers/file_helpers.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/scoped_env.hpp"
+
+namespace {
+
+using test_support::ScopedTempDir;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(FileExists, AnythingWhoseInformationCanBeRead) {
+  ScopedTempDir tmp;
+  std::ofstream(tmp.Sub("file")) << "x";
+  std::filesystem::create_directory(tmp.Sub("dir"));
+  std::filesystem::create_symlink(tmp.Sub("missing"), tmp.Sub("dangling"));
+  ASSERT_EQ(::mkfifo(tmp.Sub("fifo").c_str(), 0600), 0);
+
+  EXPECT_TRUE(file_helpers::FileExists(tmp.Sub("file")));
+  EXPECT_TRUE(file_helpers::FileExists(tmp.Sub("dir")));
+  EXPECT_TRUE(file_helpers::FileExists(tmp.Sub("fifo")));
+  EXPECT_FALSE(file_helpers::FileExists(tmp.Sub("missing")));
+  EXPECT_FALSE(file_helpers::FileExists(tmp.Sub("dangling")));
+  EXPECT_FALSE(file_helpers::FileExists(tmp.Sub("file/below")));
+  EXPECT_FALSE(file_helpers::FileExists(""));
+}
+
+TEST(CopyFile, CopiesBytesAndPermissionBitsOverAnExistingFile) {
+  ScopedTempDir tmp;
+  std::string content(200000, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7);
+  std::ofstream(tmp.Sub("src"), std::ios::binary) << content;
+  ASSERT_EQ(::chmod(tmp.Sub("src").c_str(), 0751), 0);
+  std::ofstream(tmp.Sub("dest")) << std::string(300000, 'y');  // longer: must be truncated
+
+  ASSERT_TRUE(file_helpers::CopyFile(tmp.Sub("src"), tmp.Sub("dest")));
+  EXPECT_EQ(slurp(tmp.Sub("dest")), content);
+  struct stat info {};
+  ASSERT_EQ(::stat(tmp.Sub("dest").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0751u);
+}
+
+TEST(CopyFile, RefusesWhatIsNotARegularFile) {
+  ScopedTempDir tmp;
+  std::filesystem::create_directory(tmp.Sub("dir"));
+  ASSERT_EQ(::mkfifo(tmp.Sub("fifo").c_str(), 0600), 0);
+  for (const char* name : {"dir", "fifo"}) {
+    auto result = file_helpers::CopyFile(tmp.Sub(name), tmp.Sub("dest"));
+    ASSERT_FALSE(result) << name;
+    EXPECT_EQ(result.error().Text(), tmp.Sub(name) + " is not a regular file.");
+    EXPECT_FALSE(std::filesystem::exists(tmp.Sub("dest")));
+  }
+}
+
+TEST(CopyFile, ReportsTheFailingStep) {
+  ScopedTempDir tmp;
+  auto missing = file_helpers::CopyFile(tmp.Sub("missing"), tmp.Sub("dest"));
+  ASSERT_FALSE(missing);
+  auto* sys = missing.error().As<errs::SystemError>();
+  ASSERT_NE(sys, nullptr);
+  EXPECT_TRUE(sys->IsNotExist());
+  EXPECT_FALSE(std::filesystem::exists(tmp.Sub("dest")));
+
+  std::ofstream(tmp.Sub("src")) << "x";
+  EXPECT_FALSE(file_helpers::CopyFile(tmp.Sub("src"), tmp.Sub("no/such/dest")));
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+// Records to and from JSON: layout, omit-empty, key matching, null handling and partial decoding.
+#include "common/jsonrec/codec.hpp"
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+namespace models {
+
+struct Quota {
+  std::string GUID;
+  std::string Name;
+  std::int64_t MemoryLimit = 0;
+  bool operator==(const Quota&) const = default;
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"guid", &Quota::GUID, jsonrec::kOmitEmpty}, jsonrec::Field{"name", &Quota::Name},
+                      jsonrec::Field{"memory_limit", &Quota::MemoryLimit}};
+  }
+};
+
+struct Account {
+  std::string Name;
+  std::int64_t Count = 0;
+  bool Active = false;
+  double Ratio = 0;
+  std::uint8_t Small = 0;
+  Quota Limits;
+  std::vector<std::string> Tags;
+  std::optional<std::vector<std::int32_t>> Ports;
+  std::map<std::string, std::string> Labels;
+  std::optional<std::string> Nick;
+  jsonrec::Json Extra;
+  std::vector<Quota> History;
+  std::optional<Quota> Previous;
+  bool operator==(const Account&) const = default;
+  static constexpr auto JSONFields() {
+    using jsonrec::Field;
+    return std::tuple{Field{"Name", &Account::Name},   Field{"Count", &Account::Count},
+                      Field{"Active", &Account::Active}, Field{"Ratio", &Account::Ratio},
+                      Field{"Small", &Account::Small}, Field{"Limits", &Account::Limits},
+                      Field{"Tags", &Account::Tags},   Field{"Ports", &Account::Ports},
+                      Field{"Labels", &Account::Labels}, Field{"Nick", &Account::Nick},
+                      Field{"Extra", &Account::Extra},
+                      Field{"History", &Account::History, jsonrec::kOmitEmpty},
+                      Field{"Previous", &Account::Previous, jsonrec::kOmitEmpty}};
+  }
+};
+
+struct Sparse {
+  std::string Text;
+  std::int64_t Number = 0;
+  bool Flag = false;
+  std::optional<std::string> Maybe;
+  std::vector<int> List;
+  std::map<std::string, int> Map;
+  Quota Nested;
+  static constexpr auto JSONFields() {
+    using jsonrec::Field;
+    using jsonrec::kOmitEmpty;
+    return std::tuple{Field{"text", &Sparse::Text, kOmitEmpty},   Field{"number", &Sparse::Number, kOmitEmpty},
+                      Field{"flag", &Sparse::Flag, kOmitEmpty},   Field{"maybe", &Sparse::Maybe, kOmitEmpty},
+                      Field{"list", &Sparse::List, kOmitEmpty},   Field{"map", &Sparse::Map, kOmitEmpty},
+                      Field{"nested", &Sparse::Nested, kOmitEmpty}};
+  }
+};
+
+// Two fields whose names differ only in case: an exact match must win over the fold.
+struct Twins {
+  std::string Upper;
+  std::string Lower;
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"Name", &Twins::Upper}, jsonrec::Field{"name", &Twins::Lower}};
+  }
+};
+
+// A leaf type with its own form: whole seconds as an integer.
+struct Seconds {
+  std::int64_t value = 0;
+};
+
+struct Timed {
+  std::string Before;
+  Seconds At;
+  std::string After;
+  static constexpr auto JSONFields() {
+    using jsonrec::Field;
+    return std::tuple{Field{"before", &Timed::Before}, Field{"at", &Timed::At, jsonrec::kOmitEmpty},
+                      Field{"after", &Timed::After}};
+  }
+};
+
+}  // namespace models
+
+template <>
+struct jsonrec::Codec<models::Seconds> {
+  static void Encode(const models::Seconds& s, Json& out) { out = s.value; }
+  static errs::Result<> Decode(const Json& in, models::Seconds& s) {
+    if (!in.is_number_integer()) return errs::Fail("seconds must be an integer");
+    s.value = in.get<std::int64_t>();
+    return {};
+  }
+  static bool IsEmpty(const models::Seconds& s) { return s.value == 0; }
+};
+
+namespace {
+
+using jsonrec::Json;
+
+models::Account sample() {
+  models::Account a;
+  a.Name = "dev <&> ops";
+  a.Count = -9007199254740993;
+  a.Active = true;
+  a.Ratio = 0.25;
+  a.Small = 200;
+  a.Limits = {"", "small", 1024};
+  a.Labels = {{"zone", "eu"}, {"Team", "a"}};
+  a.Extra = Json::parse(R"({"b":[1,{"c":null}],"a":"x"})");
+  return a;
+}
+
+TEST(JsonrecEncode, IndentedRecordMatchesGoByteForByte) {
+  const char* want = R"({
+  "Name": "dev \u003c\u0026\u003e ops",
+  "Count": -9007199254740993,
+  "Active": true,
+  "Ratio": 0.25,
+  "Small": 200,
+  "Limits": {
+    "name": "small",
+    "memory_limit": 1024
+  },
+  "Tags": [],
+  "Ports": null,
+  "Labels": {
+    "Team": "a",
+    "zone": "eu"
+  },
+  "Nick": null,
+  "Extra": {
+    "b": [
+      1,
+      {
+        "c": null
+      }
+    ],
+    "a": "x"
+  }
+})";
+  EXPECT_EQ(jsonrec::Marshal(sample(), 2), want);
+  EXPECT_EQ(jsonrec::Marshal(sample()),
+            R"({"Name":"dev \u003c\u0026\u003e ops","Count":-9007199254740993,"Active":true,"Ratio":0.25,)"
+            R"("Small":200,"Limits":{"name":"small","memory_limit":1024},"Tags":[],"Ports":null,)"
+            R"("Labels":{"Team":"a","zone":"eu"},"Nick":null,"Extra":{"b":[1,{"c":null}],"a":"x"}})");
+}
+
+TEST(JsonrecEncode, OmitEmptyLeavesOutZeroValuesButNotRecords) {
+  models::Sparse s;
+  EXPECT_EQ(jsonrec::Marshal(s), R"({"nested":{"name":"","memory_limit":0}})");
+  s.Text = "t";
+  s.Number = -1;
+  s.Flag = true;
+  s.Maybe = "";  // present, even though empty
+  s.List = {0};
+  s.Map = {{"k", 0}};
+  s.Nested.GUID = "g";
+  EXPECT_EQ(jsonrec::Marshal(s), R"({"text":"t","number":-1,"flag":true,"maybe":"","list":[0],"map":{"k":0},)"
+                                 R"("nested":{"guid":"g","name":"","memory_limit":0}})");
+}
+
+TEST(JsonrecRoundTrip, DecodeOfEncodeGivesTheRecordBack) {
+  std::mt19937_64 rng(20240613);
+  auto text = [&] {
+    static const std::vector<std::string> pieces = {"a", "Z", " ", "\"", "\\", "\n", "\t", std::string(1, '\x01'),
+                                                    "<", "&", "é", "\xE2\x80\xA8", "😀", "/", "\x7F"};
+    std::string s;
+    for (int n = static_cast<int>(rng() % 8); n > 0; --n) s += pieces[rng() % pieces.size()];
+    return s;
+  };
+  for (int round = 0; round < 200; ++round) {
+    models::Account a;
+    a.Name = text();
+    a.Count = static_cast<std::int64_t>(rng());
+    a.Active = rng() % 2 == 0;
+    a.Ratio = std::ldexp(static_cast<double>(rng() % 100000) - 50000, static_cast<int>(rng() % 200) - 100);
+    a.Small = static_cast<std::uint8_t>(rng());
+    a.Limits = {text(), text(), static_cast<std::int64_t>(rng() >> 1)};
+    for (int n = static_cast<int>(rng() % 3); n > 0; --n) a.Tags.push_back(text());
+    if (rng() % 2) a.Ports = std::vector<std::int32_t>(rng() % 3, static_cast<std::int32_t>(rng()));
+    for (int n = static_cast<int>(rng() % 3); n > 0; --n) a.Labels[text()] = text();
+    if (rng() % 2) a.Nick = text();
+    if (rng() % 2) a.Extra = Json::array({text(), static_cast<std::uint64_t>(rng())});
+    for (int n = static_cast<int>(rng() % 3); n > 0; --n) a.History.push_back({text(), text(), -1});
+    if (rng() % 2) a.Previous = models::Quota{text(), "", 7};
+    for (int indent : {-1, 2}) {
+      std::string bytes = jsonrec::Marshal(a, indent);
+      models::Account back;
+      ASSERT_TRUE(jsonrec::Unmarshal(bytes, back).has_value()) << bytes;
+      ASSERT_EQ(back, a) << bytes;
+    }
+  }
+}
+
+TEST(JsonrecDecode, ExactNameWinsOverCaseFoldAndLaterKeysWin) {
+  struct Case {
+    const char* json;
+    const char* upper;
+    const char* lower;
+  };
+  const Case cases[] = {
+      {R"({"name":"l"})", "", "l"},
+      {R"({"Name":"u"})", "u", ""},
+      {R"({"NAME":"f"})", "f", ""},  // fold matches the first declared field
+      {R"({"NAME":"f","Name":"u"})", "u", ""},
+      {R"({"Name":"u","nAmE":"f"})", "f", ""},
+      {R"({"other":"x","name":"l","NaMe":"f"})", "f", "l"},
+  };
+  for (const Case& c : cases) {
+    models::Twins t;
+    ASSERT_TRUE(jsonrec::Unmarshal(c.json, t).has_value()) << c.json;
+    EXPECT_EQ(t.Upper, c.upper) << c.json;
+    EXPECT_EQ(t.Lower, c.lower) << c.json;
+  }
+}
+
+TEST(JsonrecDecode, TypeMismatchKeepsTheFieldAndReportsTheFirstOnly) {
+  models::Account a = sample();
+  auto res = jsonrec::Unmarshal(R"({"Name":5,"Count":"x","Active":false,"Limits":{"name":"big"}})", a);
+  ASSERT_FALSE(res.has_value());
+  EXPECT_EQ(res.error().Text(), "json: cannot unmarshal number into Go struct field Account.Name of type string");
+  auto* mismatch = res.error().As<jsonrec::UnmarshalTypeError>();
+  ASSERT_NE(mismatch, nullptr);
+  EXPECT_EQ(mismatch->Field(), "Name");
+  EXPECT_EQ(a.Name, "dev <&> ops");
+  EXPECT_EQ(a.Count, -9007199254740993);
+  EXPECT_FALSE(a.Active);
+  // A nested record is decoded into the existing member: absent fields keep their values.
+  EXPECT_EQ(a.Limits, (models::Quota{"", "big", 1024}));
+}
+
+TEST(JsonrecDecode, MismatchTexts) {
+  struct Case {
+    const char* json;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"Count":"7"})", "json: cannot unmarshal string into Go struct field Account.Count of type int64"},
+      {R"({"Count":1.5})", "json: cannot unmarshal number 1.5 into Go struct field Account.Count of type int64"},
+      {R"({"Count":9223372036854775808})",
+       "json: cannot unmarshal number 9223372036854775808 into Go struct field Account.Count of type int64"},
+      {R"({"Small":256})", "json: cannot unmarshal number 256 into Go struct field Account.Small of type uint8"},
+      {R"({"Small":-1})", "json: cannot unmarshal number -1 into Go struct field Account.Small of type uint8"},
+      {R"({"Active":"true"})", "json: cannot unmarshal string into Go struct field Account.Active of type bool"},
+      {R"({"Ratio":true})", "json: cannot unmarshal bool into Go struct field Account.Ratio of type float64"},
+      {R"({"Ratio":1e400})", "json: cannot unmarshal number +Inf into Go struct field Account.Ratio of type float64"},
+      {R"({"Limits":[]})", "json: cannot unmarshal array into Go struct field Account.Limits of type models.Quota"},
+      {R"({"Limits":{"memory_limit":"1"}})",
+       "json: cannot unmarshal string into Go struct field Quota.Limits.memory_limit of type int64"},
+      {R"({"Tags":{}})", "json: cannot unmarshal object into Go struct field Account.Tags of type []string"},
+      {R"({"Tags":["a",2]})", "json: cannot unmarshal number into Go struct field Account.Tags of type string"},
+      {R"({"Ports":[1,"2"]})", "json: cannot unmarshal string into Go struct field Account.Ports of type int32"},
+      {R"({"Labels":"x"})",
+       "json: cannot unmarshal string into Go struct field Account.Labels of type map[string]string"},
+      {R"({"Nick":1})", "json: cannot unmarshal number into Go struct field Account.Nick of type string"},
+      {R"([1])", "json: cannot unmarshal array into Go value of type models.Account"},
+  };
+  for (const Case& c : cases) {
+    models::Account a;
+    auto res = jsonrec::Unmarshal(c.json, a);
+    ASSERT_FALSE(res.has_value()) << c.json;
+    EXPECT_EQ(res.error().Text(), c.error) << c.json;
+  }
+  std::int64_t n = 0;
+  auto res = jsonrec::Unmarshal("\"x\"", n);
+  ASSERT_FALSE(res.has_value());
+  EXPECT_EQ(res.error().Text(), "json: cannot unmarshal string into Go value of type int64");
+}
+
+TEST(JsonrecDecode, NullAndEmptyArraysAreKeptApart) {
+  models::Account a = sample();
+  a.Tags = {"t"};
+  a.Ports = std::vector<std::int32_t>{1};
+  a.Nick = "n";
+  ASSERT_TRUE(jsonrec::Unmarshal(
+                  R"({"Name":null,"Count":null,"Limits":null,"Tags":null,"Ports":null,"Labels":null,"Nick":null,"Extra":null})", a)
+                  .has_value());
+  EXPECT_EQ(a.Name, "dev <&> ops");  // null leaves plain members alone
+  EXPECT_EQ(a.Count, -9007199254740993);
+  EXPECT_EQ(a.Limits.Name, "small");
+  EXPECT_TRUE(a.Tags.empty());
+  EXPECT_FALSE(a.Ports.has_value());
+  EXPECT_TRUE(a.Labels.empty());
+  EXPECT_FALSE(a.Nick.has_value());
+  EXPECT_TRUE(a.Extra.is_null());
+  EXPECT_EQ(jsonrec::Marshal(a.Ports), "null");
+
+  ASSERT_TRUE(jsonrec::Unmarshal(R"({"Ports":[],"Nick":"","Labels":{"a":"1"}})", a).has_value());
+  ASSERT_TRUE(a.Ports.has_value());
+  EXPECT_TRUE(a.Ports->empty());
+  EXPECT_EQ(a.Nick, "");
+  EXPECT_EQ(jsonrec::Marshal(a.Ports), "[]");
+  // A map keeps its entries and adds the decoded ones.
+  ASSERT_TRUE(jsonrec::Unmarshal(R"({"Labels":{"b":"2","a":"3"}})", a).has_value());
+  EXPECT_EQ(a.Labels, (std::map<std::string, std::string>{{"a", "3"}, {"b", "2"}}));
+}
+
+TEST(JsonrecCodec, CustomCodecEncodesAndItsErrorStopsDecoding) {
+  models::Timed t{"b", {0}, "a"};
+  EXPECT_EQ(jsonrec::Marshal(t), R"({"before":"b","after":"a"})");
+  t.At.value = 1700000000;
+  EXPECT_EQ(jsonrec::Marshal(t), R"({"before":"b","at":1700000000,"after":"a"})");
+
+  models::Timed back;
+  ASSERT_TRUE(jsonrec::Unmarshal(R"({"before":"x","at":5,"after":"y"})", back).has_value());
+  EXPECT_EQ(back.At.value, 5);
+  // As with Go's UnmarshalJSON errors, the codec's error is the result and later keys are not read.
+  auto res = jsonrec::Unmarshal(R"({"before":1,"at":"soon","after":"z"})", back);
+  ASSERT_FALSE(res.has_value());
+  EXPECT_EQ(res.error().Text(), "seconds must be an integer");
+  EXPECT_EQ(back.After, "y");
+}
+
+}  // namespace

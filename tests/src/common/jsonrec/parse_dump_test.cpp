@@ -1,0 +1,182 @@
+// Parse and Dump of plain JSON values: Go's syntax errors, string and number forms, layout and key order.
+#include <gtest/gtest.h>
+
+#include "common/jsonrec/codec.hpp"
+
+namespace {
+
+using jsonrec::Json;
+
+TEST(JsonrecParse, SyntaxErrorsReadLikeGo) {
+  struct Case {
+    std::string input;
+    std::string error;
+  };
+  const std::string end = "unexpected end of JSON input";
+  const Case cases[] = {
+      {"", end},
+      {" \n\t", end},
+      {"{", end},
+      {R"({"a")", end},
+      {R"({"a":)", end},
+      {"[1,", end},
+      {R"("abc)", end},
+      {"x", "invalid character 'x' looking for beginning of value"},
+      {"'a'", "invalid character '\\'' looking for beginning of value"},
+      {"\x01", "invalid character '\\x01' looking for beginning of value"},
+      {"\xC3\xA9", "invalid character 'Ã' looking for beginning of value"},
+      {"\x80", "invalid character '\\u0080' looking for beginning of value"},
+      {R"({"a" 1})", "invalid character '1' after object key"},
+      {R"({"a":1 "b":2})", "invalid character '\"' after object key:value pair"},
+      {R"({"a":1])", "invalid character ']' after object key:value pair"},
+      {"{1:2}", "invalid character '1' looking for beginning of object key string"},
+      {R"({"a":1,})", "invalid character '}' looking for beginning of object key string"},
+      {"[1,]", "invalid character ']' looking for beginning of value"},
+      {"[1 2]", "invalid character '2' after array element"},
+      {"[1}", "invalid character '}' after array element"},
+      {"{} x", "invalid character 'x' after top-level value"},
+      {"01", "invalid character '1' after top-level value"},
+      {"-", "invalid character ' ' in numeric literal"},
+      {"-a", "invalid character 'a' in numeric literal"},
+      {"1.", "invalid character ' ' after decimal point in numeric literal"},
+      {"1.e5", "invalid character 'e' after decimal point in numeric literal"},
+      {"1e", "invalid character ' ' in exponent of numeric literal"},
+      {"[1e+x]", "invalid character 'x' in exponent of numeric literal"},
+      {"tru", "invalid character ' ' in literal true (expecting 'e')"},
+      {"nul1", "invalid character '1' in literal null (expecting 'l')"},
+      {"fx", "invalid character 'x' in literal false (expecting 'a')"},
+      {"\"a\tb\"", "invalid character '\\t' in string literal"},
+      {R"("\x")", "invalid character 'x' in string escape code"},
+      {R"("\)", "invalid character ' ' in string escape code"},
+      {R"("\u12g4")", "invalid character 'g' in \\u hexadecimal character escape"},
+      {R"("\u12)", "invalid character ' ' in \\u hexadecimal character escape"},
+  };
+  for (const Case& c : cases) {
+    auto res = jsonrec::Parse(c.input);
+    ASSERT_FALSE(res.has_value()) << c.input;
+    EXPECT_EQ(res.error().Text(), c.error) << c.input;
+    EXPECT_TRUE(res.error().Is<jsonrec::SyntaxError>());
+  }
+}
+
+TEST(JsonrecParse, ValuesKeepOrderNumbersAndDecodedText) {
+  auto v = jsonrec::Parse(R"( {"b":1, "a":[true,false,null,-0,1.5e2,"x"], "b":2,
+    "big":18446744073709551615, "neg":-9223372036854775808, "huge":18446744073709551616} )");
+  ASSERT_TRUE(v.has_value()) << v.error().Text();
+  EXPECT_EQ(jsonrec::Dump(*v), R"({"b":2,"a":[true,false,null,0,150,"x"],"big":18446744073709551615,)"
+                               R"("neg":-9223372036854775808,"huge":18446744073709552000})");
+  EXPECT_TRUE((*v)["big"].is_number_unsigned());
+  EXPECT_TRUE((*v)["neg"].is_number_integer());
+  EXPECT_TRUE((*v)["huge"].is_number_float());
+
+  struct Case {
+    std::string input;
+    std::string text;
+  };
+  const Case strings[] = {
+      {R"("\u00e9\/\b\f\n\r\t\"\\")", "\xC3\xA9/\b\f\n\r\t\"\\"},
+      {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+      {R"("\ud800x")", "\xEF\xBF\xBDx"},
+      {R"("\udc00\ud83d")", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {R"("\ud83d\u0041")", "\xEF\xBF\xBD" "A"},
+      {"\"a\xFF\xE2\x82z\"", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},
+      {"\"\xED\xA0\x80\"", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\"\xF0\x9F\x98\x80\"", "\xF0\x9F\x98\x80"},
+  };
+  for (const Case& c : strings) {
+    auto s = jsonrec::Parse(c.input);
+    ASSERT_TRUE(s.has_value()) << c.input;
+    EXPECT_EQ(s->get<std::string>(), c.text) << c.input;
+  }
+}
+
+TEST(JsonrecParse, NestingIsLimitedAtGosDepth) {
+  auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  auto deep = jsonrec::Parse(nested(10000));
+  ASSERT_TRUE(deep.has_value());
+  EXPECT_EQ(jsonrec::Dump(*deep), nested(10000));
+  EXPECT_EQ(jsonrec::DumpSorted(*deep), nested(10000));
+  struct Holder {
+    Json Value;
+    static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"v", &Holder::Value}}; }
+  };
+  Holder h;
+  ASSERT_TRUE(jsonrec::Unmarshal(R"({"v":)" + nested(9999) + "}", h).has_value());
+  EXPECT_EQ(jsonrec::Marshal(h), R"({"v":)" + nested(9999) + "}");
+  auto tooDeep = jsonrec::Parse(nested(10001));
+  ASSERT_FALSE(tooDeep.has_value());
+  EXPECT_EQ(tooDeep.error().Text(), "invalid character '[' exceeded max depth");
+  std::string objects;
+  for (int i = 0; i < 10001; ++i) objects += R"({"a":)";
+  EXPECT_EQ(jsonrec::Parse(objects).error().Text(), "invalid character '{' exceeded max depth");
+}
+
+TEST(JsonrecDump, StringsAreEscapedAsGoDoes) {
+  struct Case {
+    std::string text;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"plain / text", R"("plain / text")"},
+      {"\"\\", R"("\"\\")"},
+      {"\n\r\t", R"("\n\r\t")"},
+      {std::string("\x00\x01\b\f\x1f\x7f", 6), "\"\\u0000\\u0001\\u0008\\u000c\\u001f\x7f\""},
+      {"<a href=\"x\">&amp;</a>", R"("\u003ca href=\"x\"\u003e\u0026amp;\u003c/a\u003e")"},
+      {"\xE2\x80\xA8|\xE2\x80\xA9", R"("\u2028|\u2029")"},
+      {"\xC3\xA9\xF0\x9F\x98\x80\xE2\x80\xAA", "\"\xC3\xA9\xF0\x9F\x98\x80\xE2\x80\xAA\""},
+      {"a\xFFz\xC3", R"("a\ufffdz\ufffd")"},
+      {"\xE2\x82\xC3\xA9", "\"\\ufffd\\ufffd\xC3\xA9\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(jsonrec::Dump(Json(c.text)), c.json) << c.json;
+}
+
+TEST(JsonrecDump, NumbersAsGoWritesThem) {
+  struct Case {
+    Json value;
+    const char* json;
+  };
+  const Case cases[] = {
+      {0.1, "0.1"},
+      {100.0, "100"},
+      {-0.0, "-0"},
+      {123456789.125, "123456789.125"},
+      {1e20, "100000000000000000000"},
+      {1e21, "1e+21"},
+      {-1.5e300, "-1.5e+300"},
+      {1e-6, "0.000001"},
+      {1e-7, "1e-7"},
+      {1.5e-9, "1.5e-9"},
+      {1e-10, "1e-10"},
+      {5e-324, "5e-324"},
+      {jsonrec::ToJson(0.1f), "0.1"},
+      {jsonrec::ToJson(std::int64_t{-9223372036854775807 - 1}), "-9223372036854775808"},
+      {jsonrec::ToJson(std::uint64_t{18446744073709551615u}), "18446744073709551615"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(jsonrec::Dump(c.value), c.json);
+}
+
+TEST(JsonrecDump, LayoutAndSortedKeys) {
+  Json v = Json::parse(R"({"b":{"z":1,"B":[{"y":1,"x":2}],"\u00e9":3,"a":{}},"a":[],"c":"s"})");
+  EXPECT_EQ(jsonrec::Dump(v), R"({"b":{"z":1,"B":[{"y":1,"x":2}],"é":3,"a":{}},"a":[],"c":"s"})");
+  EXPECT_EQ(jsonrec::DumpSorted(v), R"({"a":[],"b":{"B":[{"x":2,"y":1}],"a":{},"z":1,"é":3},"c":"s"})");
+  EXPECT_EQ(jsonrec::DumpSorted(v, 2), R"({
+  "a": [],
+  "b": {
+    "B": [
+      {
+        "x": 2,
+        "y": 1
+      }
+    ],
+    "a": {},
+    "z": 1,
+    "é": 3
+  },
+  "c": "s"
+})");
+  EXPECT_EQ(jsonrec::Dump(Json::parse(R"({"a":[1]})"), 0), "{\n\"a\": [\n1\n]\n}");
+  EXPECT_EQ(jsonrec::Dump(Json::object(), 2), "{}");
+  EXPECT_EQ(jsonrec::Dump(Json(), 2), "null");
+}
+
+}  // namespace

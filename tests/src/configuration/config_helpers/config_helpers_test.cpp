@@ -1,0 +1,99 @@
+// Tests of the configuration folder rules and the paths inside it.
+#include "configuration/config_helpers/config_helpers.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/scoped_env.hpp"
+
+namespace {
+
+using test_support::ScopedEnv;
+using test_support::ScopedTempDir;
+
+// A home folder of our own, with every variable that picks the folders cleared.
+class ConfigHelpers : public ::testing::Test {
+ protected:
+  ConfigHelpers() {
+    env_.Unset("TALVANECLOUD_CONFIG_HOME").Unset("TALVANECLOUD_HOME").Unset("VELTRIC_HOME");
+    env_.Unset("HOMEDRIVE").Unset("HOMEPATH").Unset("USERPROFILE").Set("HOME", home_.Path().string());
+  }
+  std::string home(const std::string& sub) const { return home_.Sub(sub); }
+
+  ScopedTempDir home_;
+  ScopedEnv env_;
+};
+
+TEST_F(ConfigHelpers, ConfigDirRules) {
+  // Neither folder: .veltric, although it does not exist.
+  EXPECT_EQ(config_helpers::ConfigDir(), home(".veltric"));
+  std::filesystem::create_directory(home(".veltric"));
+  EXPECT_EQ(config_helpers::ConfigDir(), home(".veltric"));
+  // .talvanecloud wins once anything of that name exists, a plain file included.
+  std::ofstream(home(".talvanecloud")) << "";
+  EXPECT_EQ(config_helpers::ConfigDir(), home(".talvanecloud"));
+
+  // The configuration home is used exactly as given; empty counts as unset.
+  env_.Set("TALVANECLOUD_CONFIG_HOME", "");
+  EXPECT_EQ(config_helpers::ConfigDir(), home(".talvanecloud"));
+  env_.Set("TALVANECLOUD_CONFIG_HOME", "/some//where/./");
+  EXPECT_EQ(config_helpers::ConfigDir(), "/some//where/./");
+}
+
+TEST_F(ConfigHelpers, HomeComesFromTheHomeVariablesFirst) {
+  ScopedTempDir other;
+  env_.Set("TALVANECLOUD_HOME", "").Set("VELTRIC_HOME", other.Path().string());
+  EXPECT_EQ(config_helpers::ConfigDir(), other.Sub(".veltric"));
+  env_.Set("TALVANECLOUD_HOME", "/th");
+  EXPECT_EQ(config_helpers::ConfigDir(), "/th/.veltric");
+
+  env_.Unset("TALVANECLOUD_HOME").Unset("VELTRIC_HOME").Set("HOMEDRIVE", "/dr").Set("HOMEPATH", "/ive");
+  EXPECT_EQ(config_helpers::UserHomeDir(), "/dr/ive");
+  EXPECT_EQ(config_helpers::ConfigDir(), "/dr/ive/.veltric");
+}
+
+TEST_F(ConfigHelpers, EmptyHomeGivesRelativeNames) {
+  env_.Set("HOME", "");
+  ScopedTempDir work;
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(work.Path());
+  EXPECT_EQ(config_helpers::ConfigDir(), ".veltric");
+  std::filesystem::create_directory(".talvanecloud");
+  EXPECT_EQ(config_helpers::ConfigDir(), ".talvanecloud");
+  EXPECT_EQ(config_helpers::ConfigFilePath(), ".talvanecloud/config.json");
+  std::filesystem::current_path(previous);
+}
+
+TEST_F(ConfigHelpers, PathsInsideTheFolder) {
+  env_.Set("TALVANECLOUD_CONFIG_HOME", "/cfg/");
+  EXPECT_EQ(config_helpers::ConfigFilePath(), "/cfg/config.json");
+  EXPECT_EQ(config_helpers::TempDir(), "/cfg/tmp");
+  EXPECT_EQ(config_helpers::PluginRepoDir(), "/cfg/plugins");
+  EXPECT_EQ(config_helpers::PluginRepoCacheDir(), "/cfg/plugins/.cache");
+  EXPECT_EQ(config_helpers::PluginsConfigFilePath(), "/cfg/plugins/config.json");
+  EXPECT_EQ(config_helpers::PluginDir("abc").value(), "/cfg/plugins/abc");
+  EXPECT_EQ(config_helpers::PluginBinaryLocation("abc").value(), "/cfg/plugins/abc/abc");
+  EXPECT_EQ(config_helpers::PluginBinaryLocation("My-Plugin.v2").value(), "/cfg/plugins/My-Plugin.v2/My-Plugin.v2");
+  EXPECT_EQ(config_helpers::CFHome(), "/cfg/");
+  EXPECT_EQ(config_helpers::CFConfigDir(), "/cfg/.cf");
+  EXPECT_EQ(config_helpers::CFConfigFilePath(), "/cfg/.cf/config.json");
+}
+
+TEST_F(ConfigHelpers, PluginNamesMustBeOnePlainComponent) {
+  env_.Set("TALVANECLOUD_CONFIG_HOME", "/cfg");
+  for (const char* bad : {"", ".", "..", "../evil", "a/b", "/abs", "a\\b", "c:", "C:evil"}) {
+    auto valid = config_helpers::ValidatePluginName(bad);
+    ASSERT_FALSE(valid) << bad;
+    EXPECT_EQ(valid.error().Text(), "invalid plug-in name '" + std::string(bad) + "': must be a single path component");
+    EXPECT_FALSE(config_helpers::PluginDir(bad)) << bad;
+    EXPECT_FALSE(config_helpers::PluginBinaryLocation(bad)) << bad;
+  }
+  for (const char* good : {"abc", "...", ".hidden", "a..b", "name with blanks"}) {
+    EXPECT_TRUE(config_helpers::ValidatePluginName(good)) << good;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// Key/value tables, the --output check and pretty JSON output.
+#include "helpers/uihelpers/uihelpers.hpp"
+
+#include <cmath>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "errors/errors.hpp"
+#include "helpers/uihelpers/pretty_json.hpp"
+#include "terminal/color.hpp"
+
+namespace {
+
+struct Named {
+  std::string Name;
+  int Count = 0;
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"Name", &Named::Name}, jsonrec::Field{"Count", &Named::Count}};
+  }
+};
+
+class UIHelpersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = terminal::NoColor();
+    terminal::SetNoColor(true);
+  }
+  void TearDown() override { terminal::SetNoColor(saved_); }
+
+  std::istringstream in_;
+  std::ostringstream out_, err_;
+  std::unique_ptr<terminal::UI> ui_ = terminal::NewUI(in_, out_, err_);
+  bool saved_ = false;
+};
+
+TEST_F(UIHelpersTest, KeyValueTableHasNoHeaderLine) {
+  uihelpers::DisplayKeyValueTable(*ui_, {{"Name", "x"}, {"Location", "y\nz"}});
+  EXPECT_EQ(out_.str(), "Name       x   \nLocation   y   \n           z   \n");
+
+  out_.str("");
+  uihelpers::DisplayKeyValueTable(*ui_, {});
+  EXPECT_EQ(out_.str(), "");
+
+  terminal::SetNoColor(false);
+  uihelpers::DisplayKeyValueTable(*ui_, {{"Name", "x"}});
+  EXPECT_EQ(out_.str(), "\x1b[36;1mName\x1b[0m   x   \n");
+  EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(UIHelpersTest, CheckOutputFormat) {
+  for (const char* accepted : {"json", "JSON", "Json"}) {
+    auto got = uihelpers::CheckOutputFormat(std::string(accepted), *ui_);
+    ASSERT_TRUE(got) << accepted;
+    EXPECT_EQ(*got, "JSON");
+  }
+  auto absent = uihelpers::CheckOutputFormat(std::nullopt, *ui_);
+  ASSERT_TRUE(absent);
+  EXPECT_EQ(*absent, "");
+  for (const char* rejected : {"yaml", ""}) {
+    auto bad = uihelpers::CheckOutputFormat(std::string(rejected), *ui_);
+    ASSERT_FALSE(bad) << rejected;
+    ASSERT_TRUE(bad.error().Is<errors::InvalidUsageError>());
+    EXPECT_EQ(bad.error().As<errors::InvalidUsageError>()->Message, "Invalid output format, only JSON is supported now.");
+  }
+  EXPECT_EQ(out_.str() + err_.str(), "");
+}
+
+TEST_F(UIHelpersTest, PrettyJSONIndentsFourAndEscapesHTML) {
+  ASSERT_TRUE(uihelpers::PrintPrettyJSON(*ui_, Named{"a&b<c>", 2}));
+  EXPECT_EQ(out_.str(), "{\n    \"Name\": \"a\\u0026b\\u003cc\\u003e\",\n    \"Count\": 2\n}\n");
+
+  out_.str("");
+  ASSERT_TRUE(uihelpers::PrintPrettyJSON(*ui_, jsonrec::Json::array()));
+  EXPECT_EQ(out_.str(), "[]\n");
+
+  out_.str("");
+  jsonrec::Json bad = {{"ok", 1}, {"v", {1.0, NAN}}};
+  auto err = uihelpers::PrintPrettyJSON(*ui_, bad);
+  ASSERT_FALSE(err);
+  EXPECT_EQ(err.error().Text(), "json: unsupported value: NaN");
+  EXPECT_EQ(out_.str(), "");
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// The libcurl transport against the fake server: what goes on the wire, what comes back, TLS,
+// connection reuse, failures and the proxy dialer hook.
+#include "net/http/transport.hpp"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "support/fake_server.hpp"
+#include "support/scoped_env.hpp"
+
+namespace net::http {
+namespace {
+
+using test_support::FakeServer;
+using test_support::RecordedRequest;
+using test_support::Reply;
+
+// A loopback port with nothing listening on it.
+int closedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+int connectLoopback(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+Request get(const std::string& url) {
+  Request r;
+  r.URL = url;
+  return r;
+}
+
+class StringStream : public BodyReader {
+ public:
+  explicit StringStream(std::string data) : data_(std::move(data)) {}
+  errs::Result<size_t> Read(char* buffer, size_t size) override {
+    size_t n = std::min(size, data_.size() - offset_);
+    std::copy_n(data_.data() + offset_, n, buffer);
+    offset_ += n;
+    return n;
+  }
+
+ private:
+  std::string data_;
+  size_t offset_ = 0;
+};
+
+TEST(Transport, SendsOnlyTheRequestsOwnFields) {
+  FakeServer server;
+  server.Route("GET", "/v1/things", Reply{200, {{"Content-Type", "application/json"}}, R"({"ok":true})"});
+  Transport transport;
+  Request req = get(server.URL() + "/v1/things?b=2&a=%2F");
+  req.Header.Add("User-Agent", "Talvane Cloud CLI 0.13.1 / linux ");
+  req.Header.Add("Accept-Language", "de-DE");
+  req.Header.Add("Accept-Language", "en");
+
+  auto resp = transport.RoundTrip(req);
+  ASSERT_TRUE(resp) << resp.error().Text();
+  EXPECT_EQ(resp->StatusCode, 200);
+  EXPECT_EQ(resp->Status, "200 OK");
+  EXPECT_EQ(resp->Proto, "HTTP/1.1");
+  EXPECT_EQ(resp->Body, R"({"ok":true})");
+  EXPECT_EQ(resp->ContentLength, 11);
+  EXPECT_EQ(resp->Header.Get("Content-Type"), "application/json");
+  EXPECT_EQ(resp->URL, req.URL);
+
+  auto got = server.Requests().at(0);
+  EXPECT_EQ(got.Query, "b=2&a=%2F");
+  // The server trims the value's trailing blank (optional white space in HTTP).
+  EXPECT_EQ(got.Header("User-Agent"), "Talvane Cloud CLI 0.13.1 / linux");
+  EXPECT_EQ(got.HeaderValues("Accept-Language"), (std::vector<std::string>{"de-DE", "en"}));
+  EXPECT_EQ(got.Header("Host"), "127.0.0.1:" + std::to_string(server.Port()));
+  for (const char* absent : {"Accept", "Accept-Encoding", "Content-Type", "Content-Length", "Expect", "Transfer-Encoding"}) {
+    EXPECT_FALSE(got.HasHeader(absent)) << absent;
+  }
+  server.ExpectAllRoutesUsed();
+}
+
+TEST(Transport, BodiesAndMethods) {
+  FakeServer server;
+  auto echo = [](const RecordedRequest& r) {
+    return Reply{201, {}, r.Method + ":" + r.Body + ":" + r.Header("Content-Length") + ":" + r.Header("Transfer-Encoding")};
+  };
+  server.Route("POST", "/p", echo);
+  server.Route("PUT", "/p", echo);
+  server.Route("DELETE", "/p", echo);
+  server.Route("PATCH", "/p", echo);
+  Transport transport;
+
+  struct Case {
+    std::string method;
+    std::string body;
+    bool streamed;
+    int64_t length;
+    std::string want;
+  } cases[] = {
+      {"POST", "a=1&b=2", false, -1, "POST:a=1&b=2:7:"},
+      {"POST", "", false, -1, "POST::0:"},
+      {"PUT", R"({"x":1})", true, 7, R"(PUT:{"x":1}:7:)"},
+      {"PUT", "streamed", true, -1, "PUT:streamed::chunked"},
+      {"DELETE", "", false, -1, "DELETE:::"},
+      {"PATCH", "z", false, -1, "PATCH:z:1:"},
+  };
+  for (const auto& c : cases) {
+    Request req = get(server.URL() + "/p");
+    req.Method = c.method;
+    if (c.streamed) {
+      req.BodyStream = std::make_shared<StringStream>(c.body);
+      req.ContentLength = c.length;
+    } else {
+      req.Body = c.body;
+    }
+    auto resp = transport.RoundTrip(req);
+    ASSERT_TRUE(resp) << c.method << ": " << resp.error().Text();
+    EXPECT_EQ(resp->Status, "201 Created");
+    EXPECT_EQ(resp->Body, c.want) << c.method << " " << c.body;
+  }
+  for (const auto& r : server.Requests()) EXPECT_FALSE(r.HasHeader("Content-Type")) << r.Method;
+}
+
+TEST(Transport, HeadAndChunkedAndEncodedRepliesAreLeftAsSent) {
+  FakeServer server;
+  server.Route("GET", "/chunked", Reply{200, {}, std::string(5000, 'x'), true});
+  server.Route("GET", "/gzip", Reply{200, {{"Content-Encoding", "gzip"}}, "not really gzip"});
+  server.Route("GET", "/head", Reply{200, {{"X-Kind", "head"}}, "body"});
+  Transport transport;
+
+  Request chunked = get(server.URL() + "/chunked");
+  auto resp = transport.RoundTrip(chunked);
+  ASSERT_TRUE(resp);
+  EXPECT_EQ(resp->Body.size(), 5000u);
+  EXPECT_EQ(resp->ContentLength, -1);
+
+  Request gzip = get(server.URL() + "/gzip");
+  resp = transport.RoundTrip(gzip);
+  ASSERT_TRUE(resp);
+  EXPECT_EQ(resp->Body, "not really gzip");
+  EXPECT_EQ(resp->Header.Get("Content-Encoding"), "gzip");
+
+  Request head = get(server.URL() + "/head");
+  head.Method = "HEAD";
+  resp = transport.RoundTrip(head);
+  ASSERT_TRUE(resp);
+  EXPECT_EQ(resp->Header.Get("X-Kind"), "head");
+  EXPECT_EQ(resp->Body, "");
+}
+
+TEST(Transport, ReusesOneConnectionPerServer) {
+  FakeServer server;
+  server.Route("GET", "/a", Reply{200, {}, "a"});
+  server.Route("POST", "/b", Reply{204, {}, ""});
+  Transport transport;
+  for (int i = 0; i < 4; ++i) {
+    Request a = get(server.URL() + "/a");
+    ASSERT_TRUE(transport.RoundTrip(a));
+    Request b = get(server.URL() + "/b");
+    b.Method = "POST";
+    b.Body = "x";
+    ASSERT_TRUE(transport.RoundTrip(b));
+  }
+  EXPECT_EQ(server.Requests().size(), 8u);
+  EXPECT_EQ(server.Connections(), 1u);
+}
+
+TEST(Transport, CertificateChecks) {
+  FakeServer server(FakeServer::Scheme::HTTPS);
+  server.Route("GET", "/x", Reply{200, {}, "secure"});
+
+  Transport strict;
+  Request req = get(server.URL() + "/x");
+  auto resp = strict.RoundTrip(req);
+  ASSERT_FALSE(resp);
+  const auto* cert = resp.error().As<CertificateError>();
+  ASSERT_NE(cert, nullptr) << resp.error().Text();
+  EXPECT_EQ(cert->URL(), req.URL);
+  EXPECT_EQ(resp.error().Text(), "x509: certificate signed by unknown authority");
+
+  TransportOptions insecure;
+  insecure.InsecureSkipVerify = true;
+  Transport lax(insecure);
+  resp = lax.RoundTrip(req);
+  ASSERT_TRUE(resp) << resp.error().Text();
+  EXPECT_EQ(resp->Body, "secure");
+}
+
+TEST(Transport, FailuresHaveGoLikeTexts) {
+  Transport transport;
+  int port = closedPort();
+  struct Case {
+    std::string url;
+    std::string want;
+  } cases[] = {
+      {"http://127.0.0.1:" + std::to_string(port) + "/",
+       "dial tcp 127.0.0.1:" + std::to_string(port) + ": connect: connection refused"},
+      {"ftp://127.0.0.1/x", "unsupported protocol scheme \"ftp\""},
+      {"http:///nohost", "http: no Host in request URL"},
+  };
+  for (const auto& c : cases) {
+    Request req = get(c.url);
+    auto resp = transport.RoundTrip(req);
+    ASSERT_FALSE(resp) << c.url;
+    EXPECT_EQ(resp.error().Text(), c.want);
+  }
+}
+
+TEST(Transport, ProxyDialerSetsUpConnectionsToProxiedTargets) {
+  FakeServer server;  // stands for the target behind the tunnel
+  server.Route("GET", "/via", [](const RecordedRequest& r) { return Reply{200, {}, r.Header("Host")}; });
+  test_support::ScopedEnv env;
+  env.Set("HTTP_PROXY", "http://127.0.0.1:" + std::to_string(closedPort())).Unset("http_proxy").Unset("NO_PROXY").Unset(
+      "no_proxy");
+
+  std::vector<DialTarget> dialed;
+  Transport transport;
+  transport.SetProxyDialer([&](const DialTarget& t) -> errs::Result<int> {
+    dialed.push_back(t);
+    return connectLoopback(server.Port());
+  });
+  const std::string url = "http://platform.example:" + std::to_string(server.Port()) + "/via";
+  for (int i = 0; i < 2; ++i) {
+    Request req = get(url);
+    auto resp = transport.RoundTrip(req);
+    ASSERT_TRUE(resp) << resp.error().Text();
+    EXPECT_EQ(resp->Body, "platform.example:" + std::to_string(server.Port()));
+  }
+  ASSERT_EQ(dialed.size(), 1u);  // the second request reuses the tunnel
+  EXPECT_EQ(dialed[0].Scheme, "http");
+  EXPECT_EQ(dialed[0].Host, "platform.example");
+  EXPECT_EQ(dialed[0].Port, server.Port());
+  EXPECT_EQ(dialed[0].ProxyHost, "127.0.0.1");
+  EXPECT_EQ(server.Connections(), 1u);
+
+  Transport refusing;
+  refusing.SetProxyDialer([](const DialTarget&) -> errs::Result<int> { return errs::Fail("Forbidden"); });
+  Request req = get(url);
+  auto resp = refusing.RoundTrip(req);
+  ASSERT_FALSE(resp);
+  EXPECT_EQ(resp.error().Text(), "Forbidden");
+}
+
+TEST(Transport, LoopbackTargetsBypassTheProxy) {
+  FakeServer server;
+  server.Route("GET", "/direct", Reply{200, {}, "direct"});
+  test_support::ScopedEnv env("HTTP_PROXY", "http://127.0.0.1:" + std::to_string(closedPort()));
+  Transport transport;
+  bool dialerCalled = false;
+  transport.SetProxyDialer([&](const DialTarget&) -> errs::Result<int> {
+    dialerCalled = true;
+    return errs::Fail("unexpected");
+  });
+  Request req = get(server.URL() + "/direct");
+  auto resp = transport.RoundTrip(req);
+  ASSERT_TRUE(resp) << resp.error().Text();
+  EXPECT_FALSE(dialerCalled);
+}
+
+}  // namespace
+}  // namespace net::http

@@ -1,0 +1,167 @@
+// Tests of URL parsing, printing, resolution, escaping and query encoding.
+#include "net/url/url.hpp"
+
+#include <gtest/gtest.h>
+
+namespace net::url {
+namespace {
+
+struct ParseCase {
+  std::string raw;
+  std::string scheme, opaque, user, host, path, rawPath, rawQuery, fragment;
+  std::string printed;  // "" means the input itself
+};
+
+TEST(ParseTest, FieldsAndRoundTrip) {
+  const ParseCase cases[] = {
+      {"http://www.example.com", "http", "", "", "www.example.com", "", "", "", "", ""},
+      {"http://www.example.com/", "http", "", "", "www.example.com", "/", "", "", "", ""},
+      {"HTTP://x.com/p?q=1#f", "http", "", "", "x.com", "/p", "", "q=1", "f", "http://x.com/p?q=1#f"},
+      {"https://user:pa%20ss@h.io:8443/a%2Fb?x=%zz", "https", "", "user:pa%20ss", "h.io:8443", "/a/b", "/a%2Fb",
+       "x=%zz", "", ""},
+      {"http://u@h/", "http", "", "u", "h", "/", "", "", "", ""},
+      {"http://h/a b", "http", "", "", "h", "/a b", "/a b", "", "", "http://h/a%20b"},
+      {"mailto:a@b.c", "mailto", "a@b.c", "", "", "", "", "", "", ""},
+      {"file:///tmp/x", "file", "", "", "", "/tmp/x", "", "", "", ""},
+      {"/rel/path?a=1", "", "", "", "", "/rel/path", "", "a=1", "", ""},
+      {"rel", "", "", "", "", "rel", "", "", "", ""},
+      {"//host/p", "", "", "", "host", "/p", "", "", "", ""},
+      {"http://[::1]:80/", "http", "", "", "[::1]:80", "/", "", "", "", ""},
+      {"http://h/#a%20b", "http", "", "", "h", "/", "", "", "a b", ""},
+      {"http://h/#", "http", "", "", "h", "/", "", "", "", "http://h/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.raw);
+    auto u = Parse(c.raw);
+    ASSERT_TRUE(u) << u.error().Text();
+    EXPECT_EQ(u->Scheme, c.scheme);
+    EXPECT_EQ(u->Opaque, c.opaque);
+    EXPECT_EQ(u->User ? u->User->String() : "", c.user);
+    EXPECT_EQ(u->Host, c.host);
+    EXPECT_EQ(u->Path, c.path);
+    EXPECT_EQ(u->RawPath, c.rawPath);
+    EXPECT_EQ(u->RawQuery, c.rawQuery);
+    EXPECT_EQ(u->Fragment, c.fragment);
+    EXPECT_EQ(u->String(), c.printed.empty() ? c.raw : c.printed);
+  }
+
+  auto withPassword = Parse("https://user:pa%20ss@h/");
+  ASSERT_TRUE(withPassword && withPassword->User);
+  EXPECT_EQ(withPassword->User->Password(), (std::pair<std::string, bool>{"pa ss", true}));
+  auto forced = Parse("http://h/p?");
+  ASSERT_TRUE(forced);
+  EXPECT_TRUE(forced->ForceQuery);
+  EXPECT_EQ(forced->String(), "http://h/p?");
+  auto noHost = Parse("http:/p");
+  ASSERT_TRUE(noHost);
+  EXPECT_TRUE(noHost->OmitHost);
+  EXPECT_EQ(noHost->String(), "http:/p");
+}
+
+TEST(ParseTest, ErrorTexts) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"://x", R"(parse "://x": missing protocol scheme)"},
+      {"http://h:8x/", R"(parse "http://h:8x/": invalid port ":8x" after host)"},
+      {"http://[::1/", R"(parse "http://[::1/": missing ']' in host)"},
+      {"http://h/%zz", R"(parse "http://h/%zz": invalid URL escape "%zz")"},
+      {"http://h/%4", R"(parse "http://h/%4": invalid URL escape "%4")"},
+      {"http://a b/", R"(parse "http://a b/": invalid character " " in host name)"},
+      {"a:b/c:d", "" /* opaque: fine */},
+      {"1a:b", R"(parse "1a:b": first path segment in URL cannot contain colon)"},
+      {"http://h/\n", "parse \"http://h/\\n\": net/url: invalid control character in URL"},
+      {"http://u%@h/", R"(parse "http://u%@h/": invalid URL escape "%")"},
+      {"http://u^@h/", R"(parse "http://u^@h/": net/url: invalid userinfo)"},
+      {"http://h/#%zz", R"(parse "http://h/#%zz": invalid URL escape "%zz")"},
+  };
+  for (const auto& [raw, want] : cases) {
+    SCOPED_TRACE(raw);
+    auto u = Parse(raw);
+    if (want.empty()) {
+      EXPECT_TRUE(u);
+      continue;
+    }
+    ASSERT_FALSE(u);
+    EXPECT_EQ(u.error().Text(), want);
+    EXPECT_TRUE(u.error().Is<URLError>());
+  }
+}
+
+TEST(URLTest, HostPortRequestURIAndRedacted) {
+  auto u = Parse("https://me:secret@[fe80::1]:8443/a%2Fb?x=1");
+  ASSERT_TRUE(u);
+  EXPECT_EQ(u->Hostname(), "fe80::1");
+  EXPECT_EQ(u->Port(), "8443");
+  EXPECT_EQ(u->RequestURI(), "/a%2Fb?x=1");
+  EXPECT_EQ(u->Redacted(), "https://me:xxxxx@[fe80::1]:8443/a%2Fb?x=1");
+  auto bare = Parse("http://h");
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->RequestURI(), "/");
+  EXPECT_EQ(bare->Port(), "");
+}
+
+TEST(URLTest, ResolveReference) {
+  // RFC 3986 section 5.4 examples against http://a/b/c/d;p?q.
+  const std::pair<std::string, std::string> cases[] = {
+      {"g", "http://a/b/c/g"},       {"./g", "http://a/b/c/g"},   {"g/", "http://a/b/c/g/"},
+      {"/g", "http://a/g"},          {"//g", "http://g"},         {"?y", "http://a/b/c/d;p?y"},
+      {"g?y", "http://a/b/c/g?y"},   {"#s", "http://a/b/c/d;p?q#s"}, {"", "http://a/b/c/d;p?q"},
+      {".", "http://a/b/c/"},        {"..", "http://a/b/"},       {"../g", "http://a/b/g"},
+      {"../../../g", "http://a/g"},  {"g;x=1/../y", "http://a/b/c/y"},
+      {"https://other/x", "https://other/x"},
+  };
+  auto base = Parse("http://a/b/c/d;p?q");
+  ASSERT_TRUE(base);
+  for (const auto& [ref, want] : cases) {
+    auto got = base->Parse(ref);
+    ASSERT_TRUE(got) << ref;
+    EXPECT_EQ(got->String(), want) << ref;
+  }
+}
+
+TEST(EscapeTest, QueryAndPath) {
+  EXPECT_EQ(QueryEscape("a b&c=d/é~-_.*"), "a+b%26c%3Dd%2F%C3%A9~-_.%2A");
+  EXPECT_EQ(PathEscape("a b/c?d"), "a%20b%2Fc%3Fd");
+  EXPECT_EQ(*QueryUnescape("a+b%2Fc"), "a b/c");
+  EXPECT_EQ(*PathUnescape("a+b%2Fc"), "a+b/c");
+  auto bad = QueryUnescape("x%G1");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().Text(), R"(invalid URL escape "%G1")");
+  EXPECT_TRUE(bad.error().Is<EscapeError>());
+}
+
+TEST(ValuesTest, EncodeSortsNamesAndKeepsValueOrder) {
+  Values v;
+  v.Add("b", "2");
+  v.Add("a", "1");
+  v.Add("a", "3");
+  v.Add("B", "x y");
+  v.Add("a&b", "=");
+  EXPECT_EQ(v.Encode(), "B=x+y&a=1&a=3&a%26b=%3D&b=2");
+  EXPECT_EQ(v.Get("a"), "1");
+  EXPECT_EQ(v.Get("none"), "");
+  v.Set("a", "9");
+  EXPECT_EQ(v.Encode(), "B=x+y&a=9&a%26b=%3D&b=2");
+  v.Del("a");
+  EXPECT_FALSE(v.Has("a"));
+  EXPECT_EQ(Values().Encode(), "");
+}
+
+TEST(ValuesTest, ParseQuery) {
+  auto v = ParseQuery("b=2&a=1&&a=3&c&d=x+y%21&=e");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->Encode(), "=e&a=1&a=3&b=2&c=&d=x+y%21");
+
+  auto semi = ParseQuery("a=1;b=2&c=3");
+  ASSERT_FALSE(semi);
+  EXPECT_EQ(semi.error().Text(), "invalid semicolon separator in query");
+  auto esc = ParseQuery("a=%zz&b=1");
+  ASSERT_FALSE(esc);
+  EXPECT_EQ(esc.error().Text(), R"(invalid URL escape "%zz")");
+
+  auto u = Parse("http://h/?a=%zz&b=1;x&c=2");
+  ASSERT_TRUE(u);
+  EXPECT_EQ(u->Query().Encode(), "c=2");  // lenient: malformed pairs are dropped
+}
+
+}  // namespace
+}  // namespace net::url

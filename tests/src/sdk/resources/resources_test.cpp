@@ -1,0 +1,92 @@
+// Tests of the embedded-resource lookup and its gzip reading.
+#include "sdk/resources/resources.hpp"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace sdk::resources {
+namespace {
+
+std::string gzipOf(const std::string& data) {
+  z_stream zs{};
+  EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&zs, data.size()) + 32, '\0');
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zs.avail_in = static_cast<uInt>(data.size());
+  zs.next_out = reinterpret_cast<Bytef*>(out.data());
+  zs.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
+  return out;
+}
+
+TEST(SdkResourcesTest, TableHoldsTheTenCatalogues) {
+  auto names = AssetNames();
+  std::sort(names.begin(), names.end());
+  const std::vector<std::string> want = {
+      "i18n/resources/de_DE.all.json", "i18n/resources/en_US.all.json", "i18n/resources/es_ES.all.json",
+      "i18n/resources/fr_FR.all.json", "i18n/resources/it_IT.all.json", "i18n/resources/ja_JP.all.json",
+      "i18n/resources/ko_KR.all.json", "i18n/resources/pt_BR.all.json", "i18n/resources/zh_Hans.all.json",
+      "i18n/resources/zh_Hant.all.json"};
+  EXPECT_EQ(names, want);
+  for (const auto& name : names) {
+    auto bytes = Asset(name);
+    ASSERT_TRUE(bytes) << name << ": " << bytes.error().Text();
+    EXPECT_TRUE(bytes->starts_with("[")) << name;
+  }
+}
+
+TEST(SdkResourcesTest, BackslashCountsAsSlash) {
+  auto viaBackslash = Asset("i18n\\resources\\en_US.all.json");
+  auto viaSlash = Asset("i18n/resources/en_US.all.json");
+  ASSERT_TRUE(viaBackslash && viaSlash);
+  EXPECT_EQ(*viaBackslash, *viaSlash);
+}
+
+TEST(SdkResourcesTest, Errors) {
+  const std::string good = gzipOf("[]");
+  std::string badCrc = good;
+  badCrc[badCrc.size() - 5] = static_cast<char>(badCrc[badCrc.size() - 5] ^ 0x55);
+  const std::string truncated = good.substr(0, good.size() - 3);
+  const std::string notGzip = "{\"plain\": true}";
+  auto bytes = [](const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); };
+  const EmbeddedResource table[] = {
+      {"dir/crc.json", bytes(badCrc), badCrc.size()},
+      {"dir/short.json", bytes(truncated), truncated.size()},
+      {"dir/plain.json", bytes(notGzip), notGzip.size()},
+      {"dir/empty.json", bytes(notGzip), 0},
+  };
+  struct Case {
+    std::string name;
+    std::string want;
+  } cases[] = {
+      {"missing.json", "Asset missing.json not found"},
+      {"i18n\\nope.json", "Asset i18n\\nope.json not found"},
+      {"dir/crc.json", "Asset dir/crc.json can't read by error: Read \"dir/crc.json\": gzip: invalid checksum"},
+      {"dir\\short.json", "Asset dir\\short.json can't read by error: Read \"dir/short.json\": unexpected EOF"},
+      {"dir/plain.json", "Asset dir/plain.json can't read by error: Read \"dir/plain.json\": gzip: invalid header"},
+      {"dir/empty.json", "Asset dir/empty.json can't read by error: Read \"dir/empty.json\": EOF"},
+  };
+  for (const auto& c : cases) {
+    auto got = AssetIn(table, c.name);
+    ASSERT_FALSE(got) << c.name;
+    EXPECT_EQ(got.error().Text(), c.want);
+  }
+}
+
+TEST(SdkResourcesTest, GunzipReadsConcatenatedMembersAndRejectsTrailingGarbage) {
+  auto both = Gunzip("x", gzipOf("ab") + gzipOf("cd"));
+  ASSERT_TRUE(both) << both.error().Text();
+  EXPECT_EQ(*both, "abcd");
+  auto garbage = Gunzip("x", gzipOf("ab") + "zz");
+  ASSERT_FALSE(garbage);
+  EXPECT_EQ(garbage.error().Text(), "Read \"x\": gzip: invalid header");
+}
+
+}  // namespace
+}  // namespace sdk::resources

@@ -1,0 +1,116 @@
+// Hidden input on a pseudo-terminal: echo off while reading, mode restored, exit code 2 on interrupt.
+#include "terminal/console.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "terminal/stream.hpp"
+#include "terminal/ui.hpp"
+
+namespace {
+
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  ~Pty() {
+    if (slave >= 0) ::close(slave);
+    if (master >= 0) ::close(master);
+  }
+  bool Open() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return false;
+    const char* name = ::ptsname(master);
+    if (name == nullptr) return false;
+    slave = ::open(name, O_RDWR | O_NOCTTY);
+    return slave >= 0;
+  }
+  bool Echo() const {
+    termios t{};
+    ::tcgetattr(slave, &t);
+    return (t.c_lflag & ECHO) != 0;
+  }
+};
+
+TEST(Console, HiddenReadOnAConsoleRestoresModeAndHandlers) {
+  Pty pty;
+  if (!pty.Open()) GTEST_SKIP() << "no pseudo-terminal";
+  ASSERT_TRUE(terminal::IsConsole(pty.slave));
+  ASSERT_TRUE(pty.Echo());
+  struct sigaction before {};
+  ::sigaction(SIGINT, nullptr, &before);
+
+  const char input[] = "p\xc3\xa4ss word\n";
+  ASSERT_EQ(::write(pty.master, input, sizeof input - 1), static_cast<ssize_t>(sizeof input - 1));
+  terminal::FdIStream in(pty.slave);
+  std::ostringstream out;
+  auto ui = terminal::NewUI(in, out, out);
+  auto answer = ui->AskForPassword("Password");
+  ASSERT_TRUE(answer) << answer.error().Text();
+  EXPECT_EQ(*answer, "p\xc3\xa4ss word");
+  EXPECT_TRUE(pty.Echo());
+  struct sigaction after {};
+  ::sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST(Console, ConsoleLineReadIsNotEchoedByThePrompt) {
+  Pty pty;
+  if (!pty.Open()) GTEST_SKIP() << "no pseudo-terminal";
+  ASSERT_EQ(::write(pty.master, "dev\n", 4), 4);
+  terminal::FdIStream in(pty.slave);
+  std::ostringstream out;
+  auto ui = terminal::NewUI(in, out, out);
+  auto answer = ui->Ask("Name");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(*answer, "dev");
+  EXPECT_EQ(out.str(), "Name> ");
+}
+
+TEST(Console, InterruptDuringHiddenInputRestoresModeAndExitsWithTwo) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    Pty pty;
+    if (!pty.Open()) GTEST_SKIP() << "no pseudo-terminal";
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      terminal::FdIStream in(pty.slave);
+      std::ostringstream out;
+      auto ui = terminal::NewUI(in, out, out);
+      (void)ui->AskForPassword("Password");
+      ::_exit(0);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (pty.Echo() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    bool reading = !pty.Echo();
+    ::kill(child, reading ? sig : SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(reading) << "the child never turned echo off";
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_TRUE(pty.Echo());
+  }
+}
+
+TEST(Console, PlainFilesAndStringStreamsAreNoConsoles) {
+  EXPECT_FALSE(terminal::IsConsole(-1));
+  std::istringstream in("x");
+  EXPECT_EQ(terminal::StreamFd(in), -1);
+  terminal::FdIStream fdIn(0);
+  EXPECT_EQ(terminal::StreamFd(fdIn), 0);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// Table layout: widths, padding, multi-line cells, colours, East Asian width and batches.
+#include "terminal/table.hpp"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "terminal/color.hpp"
+#include "terminal/console.hpp"
+
+namespace {
+
+class TableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = terminal::NoColor();
+    terminal::SetNoColor(true);
+  }
+  void TearDown() override { terminal::SetNoColor(saved_); }
+
+  std::string render(std::vector<std::string> headers, const std::vector<std::vector<std::string>>& rows) {
+    std::ostringstream out;
+    auto table = terminal::NewTable(out, std::move(headers));
+    for (const auto& row : rows) table->Add(row);
+    table->Print();
+    return out.str();
+  }
+
+  bool saved_ = false;
+};
+
+TEST_F(TableTest, Layouts) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> headers;
+    std::vector<std::vector<std::string>> rows;
+    std::string want;
+  } cases[] = {
+      {"widest cell sets the column",
+       {"Name", "ID"},
+       {{"a", "1"}, {"long-name", "22"}},
+       "Name        ID   \n"
+       "a           1   \n"
+       "long-name   22   \n"},
+      {"multi-line cell",
+       {"A", "B", "C"},
+       {{"x", "1\n2\n3", "z"}},
+       "A   B   C   \n"
+       "x   1   z   \n"
+       "    2      \n"
+       "    3      \n"},
+      {"east asian and combining width",
+       {"Name", "X"},
+       {{"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "1"}, {"e\xcc\x81", "2"}},
+       "Name     X   \n"
+       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e   1   \n"
+       "e\xcc\x81        2   \n"},
+      {"fewer cells than headers", {"A", "B"}, {{"only"}}, "A      B   \nonly   \n"},
+      {"extra cells are kept unpadded", {"A", "B"}, {{"1", "2", "3"}}, "A   B   \n1   2   3   \n"},
+      {"empty row adds nothing", {"A"}, {{}}, "A   \n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(render(c.headers, c.rows), c.want) << c.name;
+}
+
+TEST_F(TableTest, ColourCodesDoNotCount) {
+  terminal::SetNoColor(false);
+  std::string got = render({"H", "Z"}, {{"\x1b[1mab\x1b[0m", "z"}});
+  EXPECT_EQ(got,
+            "\x1b[1mH\x1b[0m    \x1b[1mZ\x1b[0m   \n"
+            "\x1b[36;1m\x1b[1mab\x1b[0m\x1b[0m   z   \n");
+}
+
+TEST_F(TableTest, LaterBatchesKeepTheHeaderAndWidths) {
+  std::ostringstream out;
+  auto table = terminal::NewTable(out, {"N", "V"});
+  table->Print();
+  EXPECT_EQ(out.str(), "N   V   \n");
+  table->Print();
+  EXPECT_EQ(out.str(), "N   V   \n") << "no rows: nothing after the header";
+  table->Add({"abcd", "1"});
+  table->Print();
+  table->Add({"a", "2"});
+  table->Print();
+  EXPECT_EQ(out.str(), "N   V   \nabcd   1   \na      2   \n");
+}
+
+TEST(DisplayWidth, CountsColumns) {
+  struct Case {
+    const char* text;
+    int want;
+  } cases[] = {{"", 0},
+               {"abc", 3},
+               {"\xe6\x97\xa5\xe6\x9c\xac", 4},
+               {"\xef\xbc\xa1", 2},  // fullwidth A
+               {"e\xcc\x81", 1},
+               {"\xff\xfe", 2},
+               {"a\xe6\x97", 3}};
+  for (const auto& c : cases) EXPECT_EQ(terminal::DisplayWidth(c.text), c.want) << c.text;
+}
+
+}  // namespace

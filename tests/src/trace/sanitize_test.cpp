@@ -1,0 +1,60 @@
+// Masking of secrets: header lines, form and query fields, JSON values and private keys.
+#include <gtest/gtest.h>
+
+#include "trace/trace.hpp"
+
+namespace trace {
+namespace {
+
+constexpr const char* H = "[PRIVATE DATA HIDDEN]";
+
+std::string hidden(std::string s) {
+  for (size_t at; (at = s.find('#')) != std::string::npos;) s.replace(at, 1, H);
+  return s;
+}
+
+TEST(Sanitize, Table) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string want;  // '#' stands for the masking text
+  } cases[] = {
+      {"auth headers keep names, the carriage return goes",
+       "Authorization: Bearer abc\r\nX-Auth-Refresh-Token: r1\r\nAccept: application/json\r\n",
+       "Authorization: #\nX-Auth-Refresh-Token: #\nAccept: application/json\r\n"},
+      {"other credential headers",
+       "Cookie: a=b\r\nSet-Cookie: s=1\r\nProxy-Authorization: Basic x\r\nX-Api-Key: k\r\nX-Csrf-Token: t\r\n"
+       "Client-Secret: s\r\nauthorization: y\r\nContent-Type: text/plain\r\n",
+       "Cookie: #\nSet-Cookie: #\nProxy-Authorization: #\nX-Api-Key: #\nX-Csrf-Token: #\nClient-Secret: #\n"
+       "authorization: #\nContent-Type: text/plain\r\n"},
+      {"grant_type's value stays", "grant_type=password&username=u&password=p%26q",
+       "grant_type=password&username=u&password=#"},
+      {"field after a refresh token stays", "refresh_token=abc&scope=x", "refresh_token=#&scope=x"},
+      {"last query parameter runs to the end of the text",
+       "GET /x?a=1&access_token=abc HTTP/1.1\r\nHost: h\r\n\r\nbody", "GET /x?a=1&access_token=#"},
+      {"client secrets, api keys, passcodes", "client_secret=s&apikey=k&api_key=k2&passcode=123&client_id=cf",
+       "client_secret=#&apikey=#&api_key=#&passcode=#&client_id=cf"},
+      {"token_type field stays", "token_type=bearer&x=1", "token_type=bearer&x=1"},
+      {"token response",
+       R"({"access_token":"a.b.c","token_type":"bearer","refresh_token":"r","expires_in":3600})",
+       R"({"access_token":"#","token_type":"bearer","refresh_token":"#","expires_in":3600})"},
+      {"pretty JSON loses the blanks after the colon", "{\n  \"password\": \"x y\"\n}", "{\n  \"password\":\"#\"\n}"},
+      {"a value with commas and escaped quotes goes whole", R"({"apikey":"a,\"b\" c","next":"v"})",
+       R"({"apikey":"#","next":"v"})"},
+      {"other secret keys and non-text values",
+       R"({"client_secret":"s","Passcode":"1","refresh_expires_in":99,"private_key":"k",)"
+       R"("credentials":{"user":"u","pw":["p"]},"name":"n","refresh_token":null})",
+       R"({"client_secret":"#","Passcode":"#","refresh_expires_in":"#","private_key":"#",)"
+       R"("credentials":"#","name":"n","refresh_token":null})"},
+      {"PEM private key", "-----BEGIN RSA PRIVATE KEY-----\nMIIB\nxyz\n-----END RSA PRIVATE KEY-----\nrest",
+       "#\nrest"},
+      {"private key inside a JSON string", R"({"key":"-----BEGIN PRIVATE KEY-----\nabc\n-----END PRIVATE KEY-----"})",
+       R"({"key":"#"})"},
+      {"nothing secret", "GET /v2/accounts?limit=10 HTTP/1.1\r\nAccept: application/json\r\n\r\n{\"name\":\"x\"}",
+       "GET /v2/accounts?limit=10 HTTP/1.1\r\nAccept: application/json\r\n\r\n{\"name\":\"x\"}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), hidden(c.want)) << c.name;
+}
+
+}  // namespace
+}  // namespace trace

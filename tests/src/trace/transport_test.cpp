@@ -1,0 +1,144 @@
+// The tracing transport: entry layout, masking, multipart requests, failed exchanges and times.
+#include "trace/transport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "net/http/transport.hpp"
+#include "support/fake_server.hpp"
+#include "support/scoped_env.hpp"
+#include "terminal/color.hpp"
+#include "trace/trace.hpp"
+
+namespace trace {
+namespace {
+
+using test_support::FakeServer;
+using test_support::RecordedRequest;
+using test_support::Reply;
+
+const std::string kTime = R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(Z|[+-]\d{2}:\d{2}))";
+
+// Routes the process-wide Logger to a buffer for the scope.
+class TraceBuffer {
+ public:
+  TraceBuffer() {
+    terminal::SetNoColor(true);
+    SetLogger(std::make_shared<loggerImpl>(out_));
+  }
+  ~TraceBuffer() { SetLogger(nullptr); }
+  std::string Text() const { return out_.str(); }
+
+ private:
+  std::ostringstream out_;
+};
+
+class Chunks : public net::http::BodyReader {
+ public:
+  explicit Chunks(std::string data) : data_(std::move(data)) {}
+  errs::Result<size_t> Read(char* buffer, size_t size) override {
+    size_t n = std::min<size_t>({size, data_.size() - offset_, 3});
+    std::copy_n(data_.data() + offset_, n, buffer);
+    offset_ += n;
+    return n;
+  }
+
+ private:
+  std::string data_;
+  size_t offset_ = 0;
+};
+
+TEST(TraceLoggingTransport, DumpsRequestAndResponseMasked) {
+  FakeServer server;
+  server.Route("POST", "/identity/token", [](const RecordedRequest& r) {
+    return Reply{200, {{"Content-Type", "application/json"}}, R"({"access_token":"A","seen":")" + r.Body + "\"}"};
+  });
+  TraceBuffer trace;
+  auto transport = NewTraceLoggingTransport(std::make_shared<net::http::Transport>());
+  net::http::Request req;
+  req.Method = "POST";
+  req.URL = server.URL() + "/identity/token?x=1";
+  req.Header.Set("Authorization", "Basic c2VjcmV0");
+  req.Header.Set("Content-Type", "application/x-www-form-urlencoded");
+  req.BodyStream = std::make_shared<Chunks>("grant_type=password&password=pw");
+  req.ContentLength = 31;
+
+  auto resp = transport->RoundTrip(req);
+  ASSERT_TRUE(resp) << resp.error().Text();
+  EXPECT_EQ(resp->Body, R"({"access_token":"A","seen":"grant_type=password&password=pw"})");
+  EXPECT_EQ(server.Requests().at(0).Body, "grant_type=password&password=pw");
+
+  std::string host = "127.0.0.1:" + std::to_string(server.Port());
+  std::regex want(
+      "\nREQUEST: \\[" + kTime + "\\]\n"
+      "POST /identity/token\\?x=1 HTTP/1.1\r\n"
+      "Host: " + host + "\r\n"
+      "Authorization: \\[PRIVATE DATA HIDDEN\\]\n"
+      "Content-Type: application/x-www-form-urlencoded\r\n"
+      "\r\n"
+      "grant_type=password&password=\\[PRIVATE DATA HIDDEN\\]\n"
+      "\nRESPONSE: \\[" + kTime + "\\] Elapsed: \\d+ms\n"
+      "HTTP/1.1 200 OK\r\n"
+      "(.*\r\n)*"
+      "\r\n"
+      "\\{\"access_token\":\"\\[PRIVATE DATA HIDDEN\\]\",\"seen\":\"grant_type=password&password=\\[PRIVATE DATA HIDDEN\\]\n");
+  EXPECT_TRUE(std::regex_match(trace.Text(), want)) << trace.Text();
+  EXPECT_NE(trace.Text().find("Content-Type: application/json\r\n"), std::string::npos);
+}
+
+TEST(TraceLoggingTransport, MultipartBodyIsHiddenButSent) {
+  FakeServer server;
+  server.Route("POST", "/upload", Reply{201, {}, ""});
+  TraceBuffer trace;
+  TraceLoggingTransport transport(std::make_shared<net::http::Transport>());
+  net::http::Request req;
+  req.Method = "POST";
+  req.URL = server.URL() + "/upload";
+  req.Header.Set("Content-Type", "multipart/form-data; boundary=b");
+  req.Body = "--b\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\nfile bytes\r\n--b--\r\n";
+  ASSERT_TRUE(transport.RoundTrip(req));
+  EXPECT_EQ(server.Requests().at(0).Body, req.Body);
+
+  std::string text = trace.Text();
+  EXPECT_EQ(text.find("file bytes"), std::string::npos);
+  EXPECT_NE(text.find("Content-Type: multipart/form-data; boundary=b\r\n\r\n\n[MULTIPART/FORM-DATA CONTENT HIDDEN]\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST(TraceLoggingTransport, FailedExchangeLeavesOnlyTheRequest) {
+  TraceBuffer trace;
+  TraceLoggingTransport transport(std::make_shared<net::http::Transport>());
+  net::http::Request req;
+  req.URL = "http://127.0.0.1:1/nothing";
+  auto resp = transport.RoundTrip(req);
+  ASSERT_FALSE(resp);
+  EXPECT_NE(resp.error().As<net::http::OpError>(), nullptr);
+  EXPECT_NE(trace.Text().find("REQUEST: ["), std::string::npos);
+  EXPECT_EQ(trace.Text().find("RESPONSE:"), std::string::npos);
+}
+
+TEST(FormatTime, ZoneOffsets) {
+  // 2018-03-01T09:15:30Z
+  auto t = std::chrono::system_clock::from_time_t(1519895730);
+  struct Case {
+    const char* tz;
+    const char* want;
+  } cases[] = {
+      {"UTC0", "2018-03-01T09:15:30Z"},
+      {"CET-1", "2018-03-01T10:15:30+01:00"},
+      {"EST5", "2018-03-01T04:15:30-05:00"},
+      {"IST-5:30", "2018-03-01T14:45:30+05:30"},
+  };
+  for (const auto& c : cases) {
+    test_support::ScopedEnv env("TZ", c.tz);
+    tzset();
+    EXPECT_EQ(FormatTime(t), c.want) << c.tz;
+  }
+  tzset();
+}
+
+}  // namespace
+}  // namespace trace

@@ -1,0 +1,203 @@
+// The fake platform server over cpp-httplib, with a self-signed certificate for HTTPS.
+#include "support/fake_server.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+namespace test_support {
+namespace {
+
+bool equalFold(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A key and a self-signed certificate for 127.0.0.1, valid for a day.
+std::pair<X509*, EVP_PKEY*> selfSignedCertificate() {
+  EVP_PKEY* key = EVP_EC_gen("P-256");
+  if (key == nullptr) throw std::runtime_error("key generation failed");
+  X509* cert = X509_new();
+  X509_set_version(cert, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+  X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+  X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
+  X509_set_pubkey(cert, key);
+  X509_NAME* name = X509_get_subject_name(cert);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(cert, name);
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+  if (X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1")) {
+    X509_add_ext(cert, ext, -1);
+    X509_EXTENSION_free(ext);
+  }
+  if (X509_sign(cert, key, EVP_sha256()) == 0) throw std::runtime_error("certificate signing failed");
+  return {cert, key};
+}
+
+struct RouteEntry {
+  std::string method;
+  std::string path;
+  Handler handler;
+  bool used = false;
+};
+
+}  // namespace
+
+std::string RecordedRequest::Header(std::string_view name) const {
+  for (const auto& [k, v] : Headers) {
+    if (equalFold(k, name)) return v;
+  }
+  return "";
+}
+
+std::vector<std::string> RecordedRequest::HeaderValues(std::string_view name) const {
+  std::vector<std::string> out;
+  for (const auto& [k, v] : Headers) {
+    if (equalFold(k, name)) out.push_back(v);
+  }
+  return out;
+}
+
+bool RecordedRequest::HasHeader(std::string_view name) const {
+  return std::any_of(Headers.begin(), Headers.end(), [&](const auto& h) { return equalFold(h.first, name); });
+}
+
+struct FakeServer::Impl {
+  Scheme scheme;
+  std::unique_ptr<httplib::Server> server;
+  std::thread thread;
+  int port = 0;
+  mutable std::mutex mutex;
+  std::vector<RouteEntry> routes;
+  std::vector<RecordedRequest> requests;
+  std::set<std::pair<std::string, int>> connections;
+
+  void handle(const httplib::Request& req, httplib::Response& res) {
+    RecordedRequest rec;
+    rec.Method = req.method;
+    size_t q = req.target.find('?');
+    rec.Path = req.target.substr(0, q);
+    rec.Query = q == std::string::npos ? "" : req.target.substr(q + 1);
+    for (const auto& [k, v] : req.headers) {
+      if (k == "REMOTE_ADDR" || k == "REMOTE_PORT" || k == "LOCAL_ADDR" || k == "LOCAL_PORT") continue;
+      rec.Headers.emplace_back(k, v);
+    }
+    rec.Body = req.body;
+    rec.RemoteAddr = req.remote_addr;
+    rec.RemotePort = req.remote_port;
+
+    Handler handler;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      requests.push_back(rec);
+      connections.emplace(rec.RemoteAddr, rec.RemotePort);
+      for (auto& r : routes) {
+        bool methodMatches = r.method == rec.Method || (rec.Method == "HEAD" && r.method == "GET");
+        if (methodMatches && r.path == rec.Path) {
+          r.used = true;
+          handler = r.handler;
+          break;
+        }
+      }
+    }
+    Reply reply = handler ? handler(rec) : Reply{404, {}, "not found"};
+    if (reply.Delay.count() > 0) std::this_thread::sleep_for(reply.Delay);
+    res.status = reply.Status;
+    std::string contentType;
+    for (const auto& [k, v] : reply.Headers) {
+      if (equalFold(k, "Content-Type")) contentType = v;
+      res.headers.emplace(k, v);
+    }
+    if (reply.Chunked) {
+      auto body = std::make_shared<std::string>(reply.Body);
+      res.set_chunked_content_provider(contentType.empty() ? "application/octet-stream" : contentType,
+                                       [body](size_t offset, httplib::DataSink& sink) {
+                                         if (offset < body->size()) {
+                                           size_t n = std::min<size_t>(body->size() - offset, 1024);
+                                           sink.write(body->data() + offset, n);
+                                         } else {
+                                           sink.done();
+                                         }
+                                         return true;
+                                       });
+    } else {
+      res.body = reply.Body;
+    }
+  }
+};
+
+FakeServer::FakeServer(Scheme scheme) : impl_(std::make_unique<Impl>()) {
+  impl_->scheme = scheme;
+  if (scheme == Scheme::HTTPS) {
+    auto [cert, key] = selfSignedCertificate();
+    impl_->server = std::make_unique<httplib::SSLServer>(cert, key);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+  } else {
+    impl_->server = std::make_unique<httplib::Server>();
+  }
+  auto& svr = *impl_->server;
+  svr.set_keep_alive_max_count(1000);
+  auto h = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
+  svr.Get(".*", h);
+  svr.Post(".*", h);
+  svr.Put(".*", h);
+  svr.Patch(".*", h);
+  svr.Delete(".*", h);
+  svr.Options(".*", h);
+  impl_->port = svr.bind_to_any_port("127.0.0.1");
+  if (impl_->port <= 0) throw std::runtime_error("fake server: cannot bind 127.0.0.1");
+  impl_->thread = std::thread([this] { impl_->server->listen_after_bind(); });
+  for (int i = 0; i < 500 && !impl_->server->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+FakeServer::~FakeServer() {
+  impl_->server->stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+void FakeServer::Route(std::string method, std::string path, Handler handler) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->routes.push_back(RouteEntry{std::move(method), std::move(path), std::move(handler)});
+}
+
+void FakeServer::Route(std::string method, std::string path, Reply reply) {
+  Route(std::move(method), std::move(path), [reply](const RecordedRequest&) { return reply; });
+}
+
+std::string FakeServer::URL() const {
+  return std::string(impl_->scheme == Scheme::HTTPS ? "https" : "http") + "://127.0.0.1:" + std::to_string(impl_->port);
+}
+
+int FakeServer::Port() const { return impl_->port; }
+
+std::vector<RecordedRequest> FakeServer::Requests() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->requests;
+}
+
+size_t FakeServer::Connections() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->connections.size();
+}
+
+void FakeServer::ExpectAllRoutesUsed() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  for (const auto& r : impl_->routes) {
+    if (!r.used) ADD_FAILURE() << "route never used: " << r.method << " " << r.path;
+  }
+}
+
+}  // namespace test_support
