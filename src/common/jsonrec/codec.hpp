@@ -35,7 +35,7 @@ template <class T>
 struct Codec;
 
 /// Parses bytes as one JSON value. Errors are SyntaxError and read like Go's ("unexpected end of JSON
-/// input", "invalid character 'x' looking for beginning of value"); nesting deeper than 10000 fails.
+/// input", "invalid character 'x' looking for beginning of value"); nesting deeper than 1000 fails.
 /// Invalid UTF-8 in strings becomes U+FFFD; integers stay exact (unsigned when not negative).
 errs::Result<Json> Parse(std::string_view bytes);
 

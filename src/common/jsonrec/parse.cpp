@@ -11,7 +11,9 @@
 namespace jsonrec {
 namespace {
 
-constexpr std::size_t kMaxDepth = 10000;
+// Deep enough for any document the platform sends; shallow enough that copying a value (which the JSON
+// library does recursively) cannot exhaust the stack.
+constexpr std::size_t kMaxDepth = 1000;
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }

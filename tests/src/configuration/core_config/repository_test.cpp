@@ -3,6 +3,7 @@
 
 #include "common/encoding/encoding.hpp"
 #include "config_fixture.hpp"
+#include "support/scoped_config_home.hpp"
 
 namespace {
 
@@ -209,6 +210,15 @@ TEST_F(UnsetAndClear, ClearSessionKeepsTheEndpoints) {
   auto reopened = open();
   EXPECT_FALSE(reopened->IsLoggedIn());
   EXPECT_EQ(reopened->CFConfig()->APIEndpoint(), "https://api.cf.test");
+}
+
+TEST(NewCoreConfig, UsesTheDocumentsOfTheConfigurationFolder) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error& e) { ADD_FAILURE() << e.Text(); });
+  config->SetAPIEndpoint("https://api.test");
+  config->CFConfig()->SetAPIEndpoint("https://api.cf.test");
+  EXPECT_EQ(ordered_json::parse(ReadFile(home.Sub("config.json")))["APIEndpoint"], "https://api.test");
+  EXPECT_EQ(ordered_json::parse(ReadFile(home.Sub(".cf/config.json")))["Target"], "https://api.cf.test");
 }
 
 TEST_F(Repository, NumbersAndSwitches) {
