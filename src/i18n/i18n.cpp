@@ -67,32 +67,16 @@ TranslateFunc defaultFunc() {
   };
 }
 
-struct Current {
-  std::mutex mu;
-  std::shared_ptr<const TranslateFunc> fn = std::make_shared<const TranslateFunc>(defaultFunc());
-};
-
-Current& current() {
-  static Current c;
-  return c;
+sdk::i18n::TranslatorSlot& slot() {
+  static sdk::i18n::TranslatorSlot s(defaultFunc());
+  return s;
 }
 
 }  // namespace
 
-std::string T(std::string_view id, const text::Value& values) {
-  std::shared_ptr<const TranslateFunc> fn;
-  {
-    std::lock_guard lock(current().mu);
-    fn = current().fn;
-  }
-  return (*fn)(id, values);
-}
+std::string T(std::string_view id, const text::Value& values) { return slot().Translate(id, values); }
 
-void SetT(TranslateFunc f) {
-  auto fn = std::make_shared<const TranslateFunc>(f ? std::move(f) : defaultFunc());
-  std::lock_guard lock(current().mu);
-  current().fn = std::move(fn);
-}
+void SetT(TranslateFunc f) { slot().Set(std::move(f)); }
 
 std::string LangOfLocale(std::string_view locale) {
   return locale.size() < 2 ? std::string() : std::string(locale.substr(0, 2));

@@ -39,17 +39,30 @@ TranslateFunc defaultFunc() {
   };
 }
 
-struct Current {
-  std::mutex mu;
-  std::shared_ptr<const TranslateFunc> fn = std::make_shared<const TranslateFunc>(defaultFunc());
-};
-
-Current& current() {
-  static Current c;
-  return c;
+TranslatorSlot& slot() {
+  static TranslatorSlot s(defaultFunc());
+  return s;
 }
 
 }  // namespace
+
+TranslatorSlot::TranslatorSlot(TranslateFunc initial)
+    : initial_(std::move(initial)), fn_(std::make_shared<const TranslateFunc>(initial_)) {}
+
+std::string TranslatorSlot::Translate(std::string_view id, const text::Value& values) const {
+  std::shared_ptr<const TranslateFunc> fn;
+  {
+    std::lock_guard lock(mu_);
+    fn = fn_;
+  }
+  return (*fn)(id, values);
+}
+
+void TranslatorSlot::Set(TranslateFunc f) {
+  auto fn = std::make_shared<const TranslateFunc>(f ? std::move(f) : initial_);
+  std::lock_guard lock(mu_);
+  fn_ = std::move(fn);
+}
 
 std::string normalizeLocale(std::string_view locale) { return NormalizeTag(locale); }
 
@@ -86,20 +99,9 @@ std::optional<std::string> chooseLocale(std::span<const std::string> sources,
   return std::nullopt;
 }
 
-std::string T(std::string_view id, const text::Value& values) {
-  std::shared_ptr<const TranslateFunc> fn;
-  {
-    std::lock_guard lock(current().mu);
-    fn = current().fn;
-  }
-  return (*fn)(id, values);
-}
+std::string T(std::string_view id, const text::Value& values) { return slot().Translate(id, values); }
 
-void SetT(TranslateFunc f) {
-  auto fn = std::make_shared<const TranslateFunc>(f ? std::move(f) : defaultFunc());
-  std::lock_guard lock(current().mu);
-  current().fn = std::move(fn);
-}
+void SetT(TranslateFunc f) { slot().Set(std::move(f)); }
 
 TranslateFunc Tfunc(std::span<const std::string> sources) {
   ensureDefaultLoaded();
