@@ -7,6 +7,7 @@
 #include "common/downloader/progress_bar.hpp"
 #include "i18n/detection/detection.hpp"
 #include "i18n/i18n.hpp"
+#include "net/http/ntlm/dialer.hpp"
 #include "net/http/transport.hpp"
 #include "trace/transport.hpp"
 #include "veltric/env.hpp"
@@ -67,6 +68,12 @@ std::shared_ptr<net::http::RoundTripper> makeTransport(const core_config::Reposi
   net::http::TransportOptions options;
   options.InsecureSkipVerify = config.IsSSLDisabled();
   auto transport = std::make_shared<net::http::Transport>(std::move(options));
+  if (net::http::ntlm::NtlmProxyEnabled()) {
+    net::http::ntlm::DialerOptions dialer;
+    dialer.ConnectTimeout = transport->Options().ConnectTimeout;
+    dialer.KeepAlive = transport->Options().KeepAlive;
+    transport->SetProxyDialer(net::http::ntlm::NewProxyDialer(std::move(dialer)));
+  }
   if (forDownloader) return transport;
   return trace::NewTraceLoggingTransport(transport);
 }

@@ -150,6 +150,8 @@ FakeServer::FakeServer(Scheme scheme) : impl_(std::make_unique<Impl>()) {
   }
   auto& svr = *impl_->server;
   svr.set_keep_alive_max_count(1000);
+  // Idle kept-alive connections hold up stop(); a short wait keeps test teardown quick.
+  svr.set_keep_alive_timeout(1);
   auto h = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
   svr.Get(".*", h);
   svr.Post(".*", h);

@@ -59,13 +59,14 @@ std::map<std::string, std::string> readCatalogue(const fs::path& path) {
   return entries;
 }
 
-// The "{{...}}" actions of a text; each must be one placeholder of the form {{.UpperCamel}}.
+// The "{{...}}" actions of a text; each must be one placeholder of the form {{.Name}} (upper camel case, or
+// lower camel case where the system's own text has it, as in {{.cmdName}}).
 std::multiset<std::string> placeholders(const std::string& text, const std::string& where) {
   std::multiset<std::string> found;
   for (size_t at = text.find("{{"); at != std::string::npos; at = text.find("{{", at + 2)) {
     const auto end = text.find("}}", at);
     const std::string action = end == std::string::npos ? text.substr(at) : text.substr(at, end + 2 - at);
-    bool ok = action.size() > 5 && action[2] == '.' && std::isupper(static_cast<unsigned char>(action[3])) &&
+    bool ok = action.size() > 5 && action[2] == '.' && std::isalpha(static_cast<unsigned char>(action[3])) &&
               action.ends_with("}}");
     for (size_t i = 4; ok && i + 2 < action.size(); ++i) ok = std::isalnum(static_cast<unsigned char>(action[i]));
     EXPECT_TRUE(ok) << where << ": bad placeholder " << action;

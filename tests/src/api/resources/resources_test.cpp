@@ -90,7 +90,9 @@ TEST(DomainResource, SharedWithoutOwnerOrSharedOrganisations) {
   EXPECT_EQ(fields.RouterGroupGuid, "rg");
   EXPECT_EQ(fields.RouterGroupType, "tcp");
   // The last four entity keys are left out when empty.
-  EXPECT_EQ(jsonrec::Marshal(api_resources::DomainEntity{.Name = "x"}), R"({"name":"x"})");
+  api_resources::DomainEntity entity;
+  entity.Name = "x";
+  EXPECT_EQ(jsonrec::Marshal(entity), R"({"name":"x"})");
 }
 
 TEST(OrgResource, OwnFieldsOnlyAndNestedRecordsAlwaysWritten) {
@@ -98,17 +100,20 @@ TEST(OrgResource, OwnFieldsOnlyAndNestedRecordsAlwaysWritten) {
       R"({"metadata":{"guid":"org-1","url":"/v2/organizations/org-1"},"entity":{"name":"acme","region":"eu-de",)"
       R"("billing_enabled":true,"quota_definition_guid":"q","status":"active",)"
       R"("quota_definition":{"metadata":{"guid":"q"},"entity":{"name":"paid"}},"spaces":[{"metadata":{"guid":"s"}}]}})");
-  EXPECT_EQ(org.ToFields(), (models::OrganizationFields{"org-1", "acme", true, "active", "q", "eu-de"}));
+  auto fields = org.ToFields();
+  EXPECT_EQ(fields.Guid, "org-1");
+  EXPECT_EQ(fields.Name, "acme");
+  EXPECT_TRUE(fields.BillingEnabled);
+  EXPECT_EQ(fields.Status, "active");
+  EXPECT_EQ(fields.QuotaGUID, "q");
+  EXPECT_EQ(fields.Region, "eu-de");
   EXPECT_EQ(org.Entity.Spaces.at(0).ToFields().GUID, "s");
 
-  std::string json = jsonrec::Marshal(api_resources::OrgEntity{.Name = "o"});
+  api_resources::OrgEntity entity;
+  entity.Name = "o";
+  std::string json = jsonrec::Marshal(entity);
   EXPECT_NE(json.find(R"("quota_definition":{"metadata":)"), std::string::npos) << json;
   EXPECT_EQ(json.find("spaces"), std::string::npos) << json;
-}
-
-bool operator==(const models::OrganizationFields& a, const models::OrganizationFields& b) {
-  return a.Guid == b.Guid && a.Name == b.Name && a.BillingEnabled == b.BillingEnabled && a.Status == b.Status &&
-         a.QuotaGUID == b.QuotaGUID && a.Region == b.Region;
 }
 
 TEST(CloudFoundryResources, CopyTheMetadataGuidAndTheEntity) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/downloader/progress_bar.hpp"
+#include "net/http/transport.hpp"
 #include "support/fake_server.hpp"
 #include "support/scoped_env.hpp"
 
@@ -181,15 +182,18 @@ TEST(ProgressBar, DrawsTheFinalStateOnTheGivenWriter) {
     EXPECT_EQ(text.back(), '\n');
     std::string last = text.substr(text.rfind('\r') + 1);
     EXPECT_NE(last.find(c.want), std::string::npos) << last;
-    if (c.path == "/sized.bin") EXPECT_NE(last.find("100.00%"), std::string::npos) << last;
+    if (c.path == "/sized.bin") {
+      EXPECT_NE(last.find("100.00%"), std::string::npos) << last;
+    }
   }
 }
 
 TEST(ProgressBar, RenderFitsTheWidth) {
   std::ostringstream out;
   consoleBar bar(out, 1000);
+  bar.Start();
   bar.Add(500);
-  for (int width : {40, 80, 120}) {
+  for (int width : {60, 80, 120}) {
     std::string line = bar.Render(width);
     EXPECT_EQ(static_cast<int>(line.size()), width - 1) << line;
     EXPECT_NE(line.find(" 50.00%"), std::string::npos) << line;

@@ -8,6 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 #include "support/fake_server.hpp"
 #include "support/scoped_env.hpp"
 
@@ -180,6 +183,27 @@ TEST(Transport, ReusesOneConnectionPerServer) {
   }
   EXPECT_EQ(server.Requests().size(), 8u);
   EXPECT_EQ(server.Connections(), 1u);
+}
+
+TEST(Transport, ConcurrentRequestsShareTheTransport) {
+  FakeServer server;
+  server.Route("GET", "/n", [](const RecordedRequest& r) { return Reply{200, {}, r.Query}; });
+  Transport transport;
+  std::vector<std::thread> threads;
+  std::atomic<int> good{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 10; ++i) {
+        std::string q = std::to_string(t) + "-" + std::to_string(i);
+        Request req = get(server.URL() + "/n?" + q);
+        auto resp = transport.RoundTrip(req);
+        if (resp && resp->Body == q) ++good;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(good.load(), 40);
+  EXPECT_LE(server.Connections(), 4u);
 }
 
 TEST(Transport, CertificateChecks) {

@@ -1,0 +1,84 @@
+// Wire values to and from JSON text, over the JSON records library.
+#include "infra/datatypes/json.hpp"
+
+#include "common/encoding/encoding.hpp"
+#include "common/jsonrec/codec.hpp"
+
+namespace datatypes {
+
+namespace {
+
+jsonrec::Json toJson(const Value& v, bool mask) {
+  if (mask && v.Secret()) return std::string(kMasked);
+  switch (v.kind()) {
+    case Value::Kind::Null:
+      return nullptr;
+    case Value::Kind::Bool:
+      return v.AsBool();
+    case Value::Kind::Int:
+      return v.AsInt();
+    case Value::Kind::Uint:
+      return v.AsUint();
+    case Value::Kind::Double:
+      return v.AsDouble();
+    case Value::Kind::String:
+      return v.AsString();
+    case Value::Kind::Time:
+      return v.AsTime().String();
+    case Value::Kind::Bytes: {
+      const Bytes& b = v.AsBytes();
+      return encoding::Base64StdEncode(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+    }
+    case Value::Kind::Array: {
+      jsonrec::Json out = jsonrec::Json::array();
+      for (const Value& item : v.AsArray()) out.push_back(toJson(item, mask));
+      return out;
+    }
+    case Value::Kind::Struct: {
+      jsonrec::Json out = jsonrec::Json::object();
+      for (const auto& [name, item] : v.AsStruct()) out[name] = toJson(item, mask);
+      return out;
+    }
+  }
+  return nullptr;
+}
+
+Value fromJson(const jsonrec::Json& j) {
+  switch (j.type()) {
+    case jsonrec::Json::value_t::boolean:
+      return Value(j.get<bool>());
+    case jsonrec::Json::value_t::number_integer:
+      return Value(j.get<std::int64_t>());
+    case jsonrec::Json::value_t::number_unsigned:
+      return Value(j.get<std::uint64_t>());
+    case jsonrec::Json::value_t::number_float:
+      return Value(j.get<double>());
+    case jsonrec::Json::value_t::string:
+      return Value(j.get<std::string>());
+    case jsonrec::Json::value_t::array: {
+      Array items;
+      items.reserve(j.size());
+      for (const auto& item : j) items.push_back(fromJson(item));
+      return Value(std::move(items));
+    }
+    case jsonrec::Json::value_t::object: {
+      Members members;
+      for (auto it = j.begin(); it != j.end(); ++it) members.insert_or_assign(it.key(), fromJson(it.value()));
+      return Value::Table(std::move(members));
+    }
+    default:
+      return Value();
+  }
+}
+
+}  // namespace
+
+std::string EncodeJSON(const Value& value, bool maskSecrets) { return jsonrec::DumpSorted(toJson(value, maskSecrets)); }
+
+errs::Result<Value> DecodeJSON(std::string_view text) {
+  auto parsed = jsonrec::Parse(text);
+  if (!parsed) return std::unexpected(parsed.error());
+  return fromJson(*parsed);
+}
+
+}  // namespace datatypes

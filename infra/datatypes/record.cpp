@@ -1,0 +1,245 @@
+// The record machinery: decoding state, records to and from structs, and the member and value
+// conversions of the scalar kinds.
+#include "infra/datatypes/record.hpp"
+
+#include <limits>
+
+#include "common/encoding/encoding.hpp"
+
+namespace datatypes {
+
+std::string APITypeName(const Entity& record) { return "Dravine_" + std::string(record.TypeName()); }
+
+void DecodeState::Fail(errs::Error error) {
+  ++failures_;
+  if (!error_) error_ = std::move(error);
+}
+
+void DecodeState::Mismatch(const Value& in, std::string_view type) {
+  ++failures_;
+  if (error_) return;
+  std::string into = "value";
+  if (!where_.empty()) into = "field " + std::string(where_.back().first) + "." + std::string(where_.back().second);
+  error_ = errs::New(std::string(codec_) + ": cannot unmarshal " + std::string(in.KindName()) + " into " + into +
+                     " of type " + std::string(type));
+}
+
+errs::Result<> DecodeState::Result() const {
+  if (error_) return std::unexpected(*error_);
+  return {};
+}
+
+void DecodeState::Enter(std::string_view record, std::string_view member) { where_.emplace_back(record, member); }
+void DecodeState::Leave() { where_.pop_back(); }
+
+Value EncodeRecord(const Entity& record) {
+  Members members;
+  record.EncodeMembers(members);
+  return Value::Record(std::move(members));
+}
+
+void DecodeRecord(const Value& in, Entity& record, DecodeState& st) {
+  if (in.IsNull()) return;
+  if (in.kind() != Value::Kind::Struct) {
+    st.Mismatch(in, record.TypeName());
+    return;
+  }
+  const std::string_view name = record.TypeName();
+  for (const auto& [key, value] : in.AsStruct()) {
+    st.Enter(name, key);
+    record.DecodeMember(key, value, st);
+    st.Leave();
+  }
+}
+
+// ---- Scalars -----------------------------------------------------------------------------------
+
+Value ToValue(const std::string& v) { return Value(v); }
+Value ToValue(const char* v) { return Value(v); }
+Value ToValue(std::int64_t v) { return Value(v); }
+Value ToValue(std::uint64_t v) { return Value(v); }
+Value ToValue(bool v) { return Value(v); }
+Value ToValue(Float64 v) { return Value(v); }
+Value ToValue(const Time& v) { return Value(v); }
+Value ToValue(const Bytes& v) { return Value(v); }
+Value ToValue(const Value& v) { return v; }
+
+void FromValue(const Value& in, std::string& out, DecodeState& st) {
+  if (in.IsNull()) return;
+  if (in.kind() == Value::Kind::String) {
+    out = in.AsString();
+  } else {
+    st.Mismatch(in, "string");
+  }
+}
+
+void FromValue(const Value& in, std::int64_t& out, DecodeState& st) {
+  switch (in.kind()) {
+    case Value::Kind::Null:
+      return;
+    case Value::Kind::Int:
+      out = in.AsInt();
+      return;
+    case Value::Kind::Uint:
+      if (in.AsUint() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        out = static_cast<std::int64_t>(in.AsUint());
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  st.Mismatch(in, "int64");
+}
+
+void FromValue(const Value& in, std::uint64_t& out, DecodeState& st) {
+  switch (in.kind()) {
+    case Value::Kind::Null:
+      return;
+    case Value::Kind::Uint:
+      out = in.AsUint();
+      return;
+    case Value::Kind::Int:
+      if (in.AsInt() >= 0) {
+        out = static_cast<std::uint64_t>(in.AsInt());
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  st.Mismatch(in, "uint64");
+}
+
+void FromValue(const Value& in, bool& out, DecodeState& st) {
+  if (in.IsNull()) return;
+  if (in.kind() == Value::Kind::Bool) {
+    out = in.AsBool();
+  } else {
+    st.Mismatch(in, "bool");
+  }
+}
+
+void FromValue(const Value& in, Float64& out, DecodeState& st) {
+  switch (in.kind()) {
+    case Value::Kind::Int:
+      out = static_cast<double>(in.AsInt());
+      return;
+    case Value::Kind::Uint:
+      out = static_cast<double>(in.AsUint());
+      return;
+    case Value::Kind::Double:
+      out = in.AsDouble();
+      return;
+    case Value::Kind::String: {
+      auto done = UnmarshalFloat64("\"" + in.AsString() + "\"", out);
+      if (!done) st.Fail(done.error());
+      return;
+    }
+    default:
+      st.Fail(errs::New("malformed data"));
+  }
+}
+
+void FromValue(const Value& in, Time& out, DecodeState& st) {
+  switch (in.kind()) {
+    case Value::Kind::Null:
+      return;
+    case Value::Kind::Time:
+      out = in.AsTime();
+      return;
+    case Value::Kind::String: {
+      auto parsed = Time::Parse(in.AsString());
+      if (parsed) {
+        out = *parsed;
+      } else {
+        st.Fail(parsed.error());
+      }
+      return;
+    }
+    default:
+      st.Fail(errs::New("Time.UnmarshalJSON: input is not a JSON string"));
+  }
+}
+
+void FromValue(const Value& in, Bytes& out, DecodeState& st) {
+  switch (in.kind()) {
+    case Value::Kind::Null:
+      out.clear();
+      return;
+    case Value::Kind::Bytes:
+      out = in.AsBytes();
+      return;
+    case Value::Kind::String: {
+      auto decoded = encoding::Base64StdDecode(in.AsString());
+      if (!decoded) {
+        st.Fail(decoded.error());
+        return;
+      }
+      out.assign(decoded->begin(), decoded->end());
+      return;
+    }
+    default:
+      st.Mismatch(in, "[]uint8");
+  }
+}
+
+void FromValue(const Value& in, Value& out, DecodeState& st) {
+  (void)st;
+  out = in;
+}
+
+// ---- Scalar members ------------------------------------------------------------------------------
+
+namespace {
+template <class T>
+void putScalar(Members& out, std::string_view name, const std::optional<T>& member) {
+  if (member) out.insert_or_assign(std::string(name), ToValue(*member));
+}
+template <class T>
+bool takeScalar(const Value& in, std::optional<T>& member, DecodeState& st) {
+  if (in.IsNull()) {
+    member.reset();
+    return true;
+  }
+  const std::size_t failuresBefore = st.Failures();
+  T value = member.value_or(T{});
+  FromValue(in, value, st);
+  if (member || st.Failures() == failuresBefore)
+    member = std::move(value);  // a bad value keeps an absent member absent
+  return true;
+}
+}  // namespace
+
+void Put(Members& out, std::string_view name, const std::optional<std::string>& member) {
+  putScalar(out, name, member);
+}
+void Put(Members& out, std::string_view name, const std::optional<std::int64_t>& member) {
+  putScalar(out, name, member);
+}
+void Put(Members& out, std::string_view name, const std::optional<std::uint64_t>& member) {
+  putScalar(out, name, member);
+}
+void Put(Members& out, std::string_view name, const std::optional<bool>& member) { putScalar(out, name, member); }
+void Put(Members& out, std::string_view name, const std::optional<Float64>& member) { putScalar(out, name, member); }
+void Put(Members& out, std::string_view name, const std::optional<Time>& member) { putScalar(out, name, member); }
+void Put(Members& out, std::string_view name, const std::optional<Bytes>& member) { putScalar(out, name, member); }
+
+bool Take(const Value& in, std::optional<std::string>& member, DecodeState& st) { return takeScalar(in, member, st); }
+bool Take(const Value& in, std::optional<std::int64_t>& member, DecodeState& st) { return takeScalar(in, member, st); }
+bool Take(const Value& in, std::optional<std::uint64_t>& member, DecodeState& st) { return takeScalar(in, member, st); }
+bool Take(const Value& in, std::optional<bool>& member, DecodeState& st) { return takeScalar(in, member, st); }
+bool Take(const Value& in, std::optional<Float64>& member, DecodeState& st) { return takeScalar(in, member, st); }
+bool Take(const Value& in, std::optional<Time>& member, DecodeState& st) { return takeScalar(in, member, st); }
+bool Take(const Value& in, std::optional<Bytes>& member, DecodeState& st) { return takeScalar(in, member, st); }
+
+errs::Result<> SetComplexTypeOf(Entity& record) {
+  const std::string_view name = record.TypeName();
+  if (name.starts_with("Container_Product_Order")) {
+    DecodeState st;
+    if (record.DecodeMember("complexType", Value(APITypeName(record)), st) && !st.Failed()) return {};
+  }
+  return errs::Fail("Did not pass a pointer to a product order: " + std::string(name));
+}
+
+}  // namespace datatypes

@@ -1,0 +1,246 @@
+// The record machinery: Entity (the empty base of every record), the member helpers that
+// generated records use to write and read their members, and the conversions of arguments and
+// results to and from wire values.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "common/errs/errs.hpp"
+#include "infra/datatypes/box.hpp"
+#include "infra/datatypes/time.hpp"
+#include "infra/datatypes/value.hpp"
+
+namespace datatypes {
+
+class DecodeState;
+
+/// The empty record, and the base of every record. A generated record derives from its base
+/// (Entity or another record) and overrides the three hooks.
+struct Entity {
+  Entity() = default;
+  Entity(const Entity&) = default;
+  Entity(Entity&&) = default;
+  Entity& operator=(const Entity&) = default;
+  Entity& operator=(Entity&&) = default;
+  virtual ~Entity() = default;
+
+  /// The record's name: the API type name without "Dravine_" ("Hardware_Server"). Every record
+  /// also has it as the constant kTypeName.
+  static constexpr std::string_view kTypeName = "Entity";
+  virtual std::string_view TypeName() const { return kTypeName; }
+  /// Adds every present member, the bases' included, to `out`.
+  virtual void EncodeMembers(Members& out) const { (void)out; }
+  /// Reads the member `name` (its own or a base's) from `in`; false when the record has no
+  /// member of that name (the entry is then skipped).
+  virtual bool DecodeMember(std::string_view name, const Value& in, DecodeState& st) {
+    (void)name, (void)in, (void)st;
+    return false;
+  }
+};
+
+template <class T>
+concept RecordType = std::derived_from<T, Entity>;
+
+/// "Dravine_" + TypeName().
+std::string APITypeName(const Entity& record);
+
+/// Decoding state: the first failure (later ones are dropped, decoding goes on as in Go), the
+/// codec's name for messages ("json", "xmlrpc") and the record and member being read.
+class DecodeState {
+ public:
+  explicit DecodeState(std::string_view codec = "json") : codec_(codec) {}
+
+  /// Keeps the first failure.
+  void Fail(errs::Error error);
+  /// A value of the wrong kind for the member being read: "json: cannot unmarshal string into
+  /// field Hardware.id of type int64".
+  void Mismatch(const Value& in, std::string_view type);
+  bool Failed() const { return error_.has_value(); }
+  /// How many failures were met, the dropped ones included.
+  std::size_t Failures() const { return failures_; }
+  const std::optional<errs::Error>& Error() const { return error_; }
+  errs::Result<> Result() const;
+
+  // Used by DecodeRecord.
+  void Enter(std::string_view record, std::string_view member);
+  void Leave();
+
+ private:
+  std::string_view codec_;
+  std::optional<errs::Error> error_;
+  std::size_t failures_ = 0;
+  std::vector<std::pair<std::string_view, std::string_view>> where_;
+};
+
+/// The record as a record struct of its present members.
+Value EncodeRecord(const Entity& record);
+/// Reads a struct into the record, member by member; a non-struct is a mismatch.
+void DecodeRecord(const Value& in, Entity& record, DecodeState& st);
+
+// ---- Member helpers for generated EncodeMembers / DecodeMember --------------------------------
+
+/// Put flag: write the member in JSON even when absent (as null) or empty (as []). Only
+/// resourceRecords of Dns_Domain uses it; XML-RPC still leaves such a member out.
+inline constexpr unsigned kWriteAlways = 1u;
+
+void Put(Members& out, std::string_view name, const std::optional<std::string>& member);
+void Put(Members& out, std::string_view name, const std::optional<std::int64_t>& member);
+void Put(Members& out, std::string_view name, const std::optional<std::uint64_t>& member);
+void Put(Members& out, std::string_view name, const std::optional<bool>& member);
+void Put(Members& out, std::string_view name, const std::optional<Float64>& member);
+void Put(Members& out, std::string_view name, const std::optional<Time>& member);
+void Put(Members& out, std::string_view name, const std::optional<Bytes>& member);
+
+bool Take(const Value& in, std::optional<std::string>& member, DecodeState& st);
+bool Take(const Value& in, std::optional<std::int64_t>& member, DecodeState& st);
+bool Take(const Value& in, std::optional<std::uint64_t>& member, DecodeState& st);
+bool Take(const Value& in, std::optional<bool>& member, DecodeState& st);
+bool Take(const Value& in, std::optional<Float64>& member, DecodeState& st);
+bool Take(const Value& in, std::optional<Time>& member, DecodeState& st);
+bool Take(const Value& in, std::optional<Bytes>& member, DecodeState& st);
+
+// ---- Plain values to and from wire values (arguments, results, list items) ---------------------
+
+Value ToValue(const std::string& v);
+Value ToValue(const char* v);
+Value ToValue(std::int64_t v);
+Value ToValue(std::uint64_t v);
+Value ToValue(bool v);
+Value ToValue(Float64 v);
+Value ToValue(const Time& v);
+Value ToValue(const Bytes& v);
+Value ToValue(const Value& v);
+inline Value ToValue(std::nullopt_t) { return Value(); }
+
+template <RecordType R>
+Value ToValue(const R& record) {
+  return EncodeRecord(record);
+}
+template <class T>
+Value ToValue(const std::optional<T>& v) {
+  return v ? ToValue(*v) : Value();
+}
+template <class T>
+Value ToValue(const T* v) {
+  return v != nullptr ? ToValue(*v) : Value();
+}
+template <class T>
+Value ToValue(const Box<T>& v) {
+  return v ? ToValue(*v) : Value();
+}
+template <class T>
+requires(!std::same_as<T, std::uint8_t>) Value ToValue(const std::vector<T>& items) {
+  Array out;
+  out.reserve(items.size());
+  for (const auto& item : items) out.push_back(ToValue(item));
+  return Value(std::move(out));
+}
+template <class T>
+Value ToValue(const List<T>& v) {
+  return v ? ToValue(*v) : Value();
+}
+
+void FromValue(const Value& in, std::string& out, DecodeState& st);
+void FromValue(const Value& in, std::int64_t& out, DecodeState& st);
+void FromValue(const Value& in, std::uint64_t& out, DecodeState& st);
+void FromValue(const Value& in, bool& out, DecodeState& st);
+void FromValue(const Value& in, Float64& out, DecodeState& st);
+void FromValue(const Value& in, Time& out, DecodeState& st);
+void FromValue(const Value& in, Bytes& out, DecodeState& st);
+void FromValue(const Value& in, Value& out, DecodeState& st);
+
+template <RecordType R>
+void FromValue(const Value& in, R& out, DecodeState& st) {
+  DecodeRecord(in, out, st);
+}
+template <class T>
+requires(!std::same_as<T, std::uint8_t>) void FromValue(const Value& in, std::vector<T>& out, DecodeState& st) {
+  if (in.IsNull()) {
+    out.clear();
+    return;
+  }
+  if (in.kind() != Value::Kind::Array) {
+    st.Mismatch(in, "list");
+    return;
+  }
+  const Array& items = in.AsArray();
+  out.resize(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) FromValue(items[i], out[i], st);
+}
+
+// ---- Record and list members ---------------------------------------------------------------------
+
+template <class T>
+void Put(Members& out, std::string_view name, const Box<T>& member) {
+  if (member) out.insert_or_assign(std::string(name), ToValue(*member));
+}
+
+template <class T>
+void Put(Members& out, std::string_view name, const List<T>& member, unsigned flags = 0) {
+  if (!member || member->empty()) {
+    if ((flags & kWriteAlways) != 0) out.insert_or_assign(std::string(name), member ? Value(Array{}) : Value());
+    return;
+  }
+  out.insert_or_assign(std::string(name), ToValue(*member));
+}
+
+/// A null leaves the member absent; a struct fills the record (made present first).
+template <class T>
+bool Take(const Value& in, Box<T>& member, DecodeState& st) {
+  if (in.IsNull()) {
+    member.reset();
+    return true;
+  }
+  if (in.kind() != Value::Kind::Struct) {
+    st.Mismatch(in, T::kTypeName);
+    return true;
+  }
+  if (!member) member.emplace();
+  DecodeRecord(in, *member, st);
+  return true;
+}
+
+/// A null leaves the member absent; an array makes it present with its items.
+template <class T>
+bool Take(const Value& in, List<T>& member, DecodeState& st) {
+  if (in.IsNull()) {
+    member.reset();
+    return true;
+  }
+  if (in.kind() != Value::Kind::Array) {
+    st.Mismatch(in, "list");
+    return true;
+  }
+  auto& items = member ? *member : member.emplace();
+  FromValue(in, items, st);
+  return true;
+}
+
+// ---- Product orders --------------------------------------------------------------------------------
+
+/// Sets complexType of a product order (a record whose name begins with "Container_Product_Order")
+/// to its API type name. Only the record itself is stamped, not the orders nested in it.
+errs::Result<> SetComplexTypeOf(Entity& record);
+
+/// Given a pointer to a record: SetComplexTypeOf. Given anything else: "Did not pass a pointer to
+/// a product order.".
+template <class T>
+errs::Result<> SetComplexType(T&& value) {
+  using V = std::remove_cvref_t<T>;
+  if constexpr (std::is_pointer_v<V> && RecordType<std::remove_cv_t<std::remove_pointer_t<V>>> &&
+                !std::is_const_v<std::remove_pointer_t<V>>) {
+    if (value == nullptr) return errs::Fail("Did not pass a pointer to a product order.");
+    return SetComplexTypeOf(*value);
+  } else {
+    return errs::Fail("Did not pass a pointer to a product order.");
+  }
+}
+
+}  // namespace datatypes

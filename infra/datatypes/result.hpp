@@ -1,0 +1,82 @@
+// The result destination of a call: a reference to the caller's result whose type decides how a
+// reply is decoded.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "infra/datatypes/record.hpp"
+
+namespace datatypes {
+
+namespace detail {
+template <class T>
+inline constexpr bool kIsList = false;
+template <class T>
+inline constexpr bool kIsList<std::vector<T>> = !std::same_as<T, std::uint8_t>;
+}  // namespace detail
+
+/// Refers to a result of one of the kinds a call can return: std::string, Bytes, bool,
+/// std::uint64_t, Void, std::int64_t, Float64, Time, a record, or a std::vector of texts,
+/// integers or records. Made implicitly from a reference to the result.
+class Out {
+ public:
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+  /// How the REST transport treats the reply body: Text, Bytes, Bool and Unsigned have rules of
+  /// their own, Void decodes nothing, List and Value are read as JSON (a List wraps a body that
+  /// does not begin with "[" into an array first).
+  enum class Kind { Text, Bytes, Bool, Unsigned, Void, List, Value };
+#pragma GCC diagnostic pop
+
+  template <class T>
+  requires(!std::same_as<std::remove_cv_t<T>, Out>) Out(T& target) : target_(&target), decode_(&decodeInto<T>) {
+    if constexpr (std::same_as<T, std::string>) {
+      kind_ = Kind::Text;
+    } else if constexpr (std::same_as<T, Bytes>) {
+      kind_ = Kind::Bytes;
+    } else if constexpr (std::same_as<T, bool>) {
+      kind_ = Kind::Bool;
+    } else if constexpr (std::same_as<T, std::uint64_t>) {
+      kind_ = Kind::Unsigned;
+    } else if constexpr (std::same_as<T, Void>) {
+      kind_ = Kind::Void;
+    } else if constexpr (detail::kIsList<T>) {
+      kind_ = Kind::List;
+    } else {
+      static_assert(std::same_as<T, std::int64_t> || std::same_as<T, Float64> || std::same_as<T, Time> ||
+                        std::same_as<T, Value> || RecordType<T>,
+                    "datatypes::Out: not a result kind");
+      kind_ = Kind::Value;
+    }
+  }
+
+  Kind kind() const { return kind_; }
+  /// The target, for the kinds with rules of their own (Text: std::string, Bytes, Bool: bool,
+  /// Unsigned: std::uint64_t).
+  template <class T>
+  T& As() const {
+    return *static_cast<T*>(target_);
+  }
+  /// Reads a wire value into the target (Void: nothing).
+  void Decode(const Value& in, DecodeState& st) const { decode_(in, target_, st); }
+
+ private:
+  template <class T>
+  static void decodeInto(const Value& in, void* target, DecodeState& st) {
+    if constexpr (!std::same_as<T, Void>) {
+      FromValue(in, *static_cast<T*>(target), st);
+    } else {
+      (void)in, (void)target, (void)st;
+    }
+  }
+
+  void* target_;
+  void (*decode_)(const Value&, void*, DecodeState&);
+  Kind kind_ = Kind::Value;
+};
+
+}  // namespace datatypes

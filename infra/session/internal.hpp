@@ -1,0 +1,67 @@
+// The session's building blocks shared by its transports (and tested on their own): the debug
+// log, the retry policy, the REST request parts and the XML-RPC mask structure.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/errs/errs.hpp"
+#include "infra/datatypes/value.hpp"
+#include "infra/dv/dv.hpp"
+
+namespace session {
+
+// ---- Debug log ---------------------------------------------------------------------------------
+
+/// Writes one debug line: "2006/01/02 15:04:05 " (local time), the parts joined by single blanks,
+/// and a line break. The log goes to standard error.
+void DebugPrintln(const std::vector<std::string>& parts);
+/// Sends the debug log to `out` instead of standard error (null: back to standard error); returns
+/// the previous destination. For tests.
+std::ostream* SetDebugLogOutput(std::ostream* out);
+
+// ---- Retry policy --------------------------------------------------------------------------------
+
+/// The exception names that make a failed call retryable.
+const std::vector<std::string>& RetryableExceptionCodes();
+/// A dv::Error with status 408, 504 or 599, or a failure that reports itself as a time-out.
+bool isTimeout(const errs::Error& err);
+/// A dv::Error whose Exception is one of the retryable codes.
+bool hasRetryableCode(const errs::Error& err);
+bool isRetryable(const errs::Error& err);
+
+/// The error for a negative RetryWait, which the retry loop refuses before any attempt.
+errs::Error NegativeRetryWaitError(std::chrono::nanoseconds wait);
+
+/// One attempt of a call: its error, if any.
+using Attempt = std::function<errs::Result<>()>;
+/// Runs the attempt up to `retries` times while it fails with a retryable error, waiting
+/// `wait` (3 seconds when 0) and then longer (plus half a random fraction of the wait) between
+/// attempts; returns the last attempt's result. A negative wait is refused without an attempt.
+errs::Result<> RetryLoop(std::int64_t retries, std::chrono::nanoseconds wait, const Attempt& attempt);
+/// The waits the loop makes are reported here when set (tests); the loop still sleeps them.
+void SetRetrySleepObserver(std::function<void(std::chrono::nanoseconds)> observer);
+
+// ---- REST request parts ------------------------------------------------------------------------
+
+/// "DELETE", "PUT", "POST" or "GET" for the method and argument count.
+std::string httpMethod(std::string_view method, std::size_t argCount);
+/// "Dravine_Account/42.json", "Dravine_Account/getHardware.json".
+std::string buildPath(std::string_view service, std::string_view method, const dv::Options& options);
+/// "objectFilter=..&objectMask=..&resultLimit=offset,limit", form-encoded; empty without options.
+std::string encodeQuery(const dv::Options& options);
+
+// ---- XML-RPC mask ------------------------------------------------------------------------------
+
+/// The mask structure: members named by the mask's property paths, with an empty array at each
+/// leaf and a table at each inner property. Items are separated by ";" or ","; a path is dotted
+/// ("datacenter.name") or bracketed ("datacenter[name,id]"); an outer "mask[...]" is unwrapped.
+/// Items that share leading properties merge.
+datatypes::Value genXMLMask(std::string_view mask);
+
+}  // namespace session

@@ -1,0 +1,272 @@
+// The REST transport: one HTTPS request per attempt with the service and method in the path, the
+// options in the query and the arguments in a JSON body; replies decoded by the result's kind.
+#include <charconv>
+#include <chrono>
+
+#include "common/encoding/encoding.hpp"
+#include "common/jsonrec/codec.hpp"
+#include "infra/datatypes/json.hpp"
+#include "infra/session/internal.hpp"
+#include "infra/session/session.hpp"
+#include "net/http/transport.hpp"
+#include "net/url/url.hpp"
+
+namespace session {
+
+namespace {
+
+using datatypes::Out;
+using datatypes::Value;
+
+std::string trimSlashes(std::string_view endpoint) {
+  while (!endpoint.empty() && endpoint.back() == '/') endpoint.remove_suffix(1);
+  return std::string(endpoint);
+}
+
+std::chrono::milliseconds clientTimeout(std::chrono::nanoseconds timeout) {
+  if (timeout.count() == 0) return std::chrono::seconds(120);
+  return std::chrono::ceil<std::chrono::milliseconds>(timeout);
+}
+
+std::string jsonKind(const jsonrec::Json& j) {
+  if (j.is_object()) return "object";
+  if (j.is_array()) return "array";
+  if (j.is_string()) return "string";
+  if (j.is_boolean()) return "bool";
+  return "number";
+}
+
+/// The error of a non-2xx reply: the API's "code" and "error", or the JSON failure.
+errs::Error responseError(int status, const std::string& body) {
+  auto parsed = jsonrec::Parse(body);
+  if (!parsed) return dv::MakeError(status, "", parsed.error().Text(), parsed.error());
+  if (parsed->is_null()) return dv::MakeError(status, "", "");
+  if (!parsed->is_object()) {
+    errs::Error failure = errs::New("json: cannot unmarshal " + jsonKind(*parsed) + " into Go value of type dv.Error");
+    return dv::MakeError(status, "", failure.Text(), failure);
+  }
+  std::string code, message;
+  for (auto it = parsed->begin(); it != parsed->end(); ++it) {
+    std::string* into = it.key() == "code" ? &code : it.key() == "error" ? &message : nullptr;
+    if (into == nullptr || it.value().is_null()) continue;
+    if (!it.value().is_string()) {
+      errs::Error failure = errs::New("json: cannot unmarshal " + jsonKind(it.value()) +
+                                      " into Go struct field Error." + it.key() + " of type string");
+      return dv::MakeError(status, "", failure.Text(), failure);
+    }
+    *into = it.value().get<std::string>();
+  }
+  return dv::MakeError(status, std::move(code), std::move(message));
+}
+
+/// One HTTP exchange; every failure comes back as a dv::Error.
+errs::Result<std::string> makeHTTPRequest(Session& sess, const std::string& path, const std::string& verb,
+                                          const std::string& body, const std::string& maskedBody,
+                                          const dv::Options& options) {
+  std::shared_ptr<net::http::RoundTripper> transport =
+      sess.HTTPClient ? sess.HTTPClient->Transport() : net::http::DefaultTransport();
+  net::http::Client client(transport, clientTimeout(sess.Timeout));
+
+  std::string endpoint = sess.Endpoint.empty() ? std::string(DefaultRestEndpoint()) : sess.Endpoint;
+  std::string rawURL = trimSlashes(endpoint) + "/" + path;
+  auto parsed = net::url::Parse(rawURL);
+  if (!parsed) return std::unexpected(dv::MakeError(0, "", "", parsed.error()));
+  parsed->RawQuery = encodeQuery(options);
+  parsed->ForceQuery = false;
+  auto request = net::http::NewRequest(verb, parsed->String(), body);
+  if (!request) return std::unexpected(dv::MakeError(0, "", "", request.error()));
+
+  if (!sess.APIKey.empty()) {
+    request->Header.Set("Authorization", "Basic " + encoding::Base64StdEncode(sess.UserName + ":" + sess.APIKey));
+  } else if (!sess.AuthToken.empty()) {
+    request->Header.Set("Authorization",
+                        "Basic " + encoding::Base64StdEncode(std::to_string(sess.UserId) + ":" + sess.AuthToken));
+  }
+  request->Header.Set("User-Agent", sess.UserAgent());
+  for (const auto& [name, value] : sess.Headers) request->Header.Set(name, value);
+
+  if (sess.Debug) {
+    DebugPrintln({"[DEBUG] Request URL: ", verb, request->URL});
+    DebugPrintln({"[DEBUG] Parameters: ", maskedBody});
+  }
+  auto reply = client.Do(*request);
+  if (!reply) {
+    const int status = isTimeout(reply.error()) ? 599 : 520;
+    return std::unexpected(dv::MakeError(status, "", "", reply.error()));
+  }
+  if (sess.Debug) {
+    DebugPrintln({"[DEBUG] Status Code: ", std::to_string(reply->StatusCode)});
+    DebugPrintln({"[DEBUG] Response: ", reply->Body});
+  }
+  if (reply->StatusCode < 200 || reply->StatusCode > 299) {
+    return std::unexpected(responseError(reply->StatusCode, reply->Body));
+  }
+  return std::move(reply->Body);
+}
+
+std::string goQuote(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+errs::Result<bool> parseBool(std::string_view s) {
+  if (s == "1" || s == "t" || s == "T" || s == "TRUE" || s == "true" || s == "True") return true;
+  if (s == "0" || s == "f" || s == "F" || s == "FALSE" || s == "false" || s == "False") return false;
+  return errs::Fail("strconv.ParseBool: parsing " + goQuote(s) + ": invalid syntax");
+}
+
+/// Go's ParseUint with base 0: "0x"/"0X" hexadecimal, a leading "0" octal, else decimal.
+errs::Result<std::uint64_t> parseUint(std::string_view s) {
+  std::string_view digits = s;
+  int base = 10;
+  if (digits.size() > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    base = 16;
+    digits.remove_prefix(2);
+  } else if (digits.size() > 1 && digits[0] == '0') {
+    base = 8;
+    digits.remove_prefix(1);
+  }
+  std::uint64_t value = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+  const bool whole = !digits.empty() && end == digits.data() + digits.size();
+  if (!whole || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
+    return errs::Fail("strconv.ParseUint: parsing " + goQuote(s) + ": invalid syntax");
+  }
+  if (ec == std::errc::result_out_of_range) {
+    return errs::Fail("strconv.ParseUint: parsing " + goQuote(s) + ": value out of range");
+  }
+  return value;
+}
+
+/// Decodes a successful reply body into the result; the failure, if any.
+std::optional<errs::Error> decodeBody(std::string body, const Out& result) {
+  switch (result.kind()) {
+    case Out::Kind::Text: {
+      std::string& text = result.As<std::string>();
+      if (body == "null") {
+        text.clear();
+      } else if (body.size() >= 2 && body.front() == '"' && body.back() == '"') {
+        auto parsed = jsonrec::Parse("{\"val\": " + body + "}");
+        if (parsed && (*parsed)["val"].is_string()) {
+          text = (*parsed)["val"].get<std::string>();
+        } else {
+          text = body;
+          if (!parsed) return parsed.error();
+        }
+      } else {
+        text = std::move(body);
+      }
+      return std::nullopt;
+    }
+    case Out::Kind::Bytes: {
+      // The decoded document: a JSON string holds it in base64; any other body is the document.
+      datatypes::Bytes& bytes = result.As<datatypes::Bytes>();
+      if (body == "null") {
+        bytes.clear();
+        return std::nullopt;
+      }
+      if (!body.empty() && body.front() == '"') {
+        auto parsed = jsonrec::Parse(body);
+        if (!parsed) return parsed.error();
+        if (!parsed->is_string())
+          return errs::New("json: cannot unmarshal " + jsonKind(*parsed) + " into Go value of type []uint8");
+        auto decoded = encoding::Base64StdDecode(parsed->get<std::string>());
+        if (!decoded) return decoded.error();
+        bytes.assign(decoded->begin(), decoded->end());
+        return std::nullopt;
+      }
+      bytes.assign(body.begin(), body.end());
+      return std::nullopt;
+    }
+    case Out::Kind::Bool: {
+      auto parsed = parseBool(body);
+      result.As<bool>() = parsed.value_or(false);
+      if (!parsed) return parsed.error();
+      return std::nullopt;
+    }
+    case Out::Kind::Unsigned: {
+      auto parsed = parseUint(body);
+      if (!parsed) return parsed.error();
+      result.As<std::uint64_t>() = *parsed;
+      return std::nullopt;
+    }
+    case Out::Kind::Void:
+      return std::nullopt;
+    case Out::Kind::List:
+      if (body.empty() || body.front() != '[') body = "[" + body + "]";
+      [[fallthrough]];
+    case Out::Kind::Value: {
+      auto parsed = datatypes::DecodeJSON(body);
+      if (!parsed) return parsed.error();
+      datatypes::DecodeState st("json");
+      result.Decode(*parsed, st);
+      return st.Error();
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string httpMethod(std::string_view method, std::size_t argCount) {
+  if (method == "deleteObject") return "DELETE";
+  if (method == "editObject" || method == "editObjects") return "PUT";
+  if (method == "createObject" || method == "createObjects") return "POST";
+  return argCount > 0 ? "POST" : "GET";
+}
+
+std::string buildPath(std::string_view service, std::string_view method, const dv::Options& options) {
+  std::string path(service);
+  if (options.Id) path += "/" + std::to_string(*options.Id);
+  if (method != "getObject" && method != "deleteObject" && method != "createObject" && method != "editObject" &&
+      method != "editObjects") {
+    path += "/" + std::string(method);
+  }
+  return path + ".json";
+}
+
+std::string encodeQuery(const dv::Options& options) {
+  net::url::Values query;
+  if (!options.Filter.empty()) query.Set("objectFilter", options.Filter);
+  if (!options.Mask.empty()) query.Set("objectMask", options.Mask);
+  if (options.Limit) {
+    query.Set("resultLimit", std::to_string(options.Offset.value_or(0)) + "," + std::to_string(*options.Limit));
+  }
+  return query.Encode();
+}
+
+errs::Result<> RestTransport::DoRequest(Session& sess, std::string_view service, std::string_view method,
+                                        const std::vector<datatypes::Value>& args, const dv::Options& options,
+                                        datatypes::Out result) {
+  const std::string verb = httpMethod(method, args.size());
+  std::string body, maskedBody;
+  if (!args.empty()) {
+    const Value parameters = Value::Table({{"parameters", Value(datatypes::Array(args.begin(), args.end()))}});
+    body = datatypes::EncodeJSON(parameters);
+    maskedBody = datatypes::EncodeJSON(parameters, true);
+  }
+  const std::string path = buildPath(service, method, options);
+
+  std::string reply;
+  auto attempt = [&]() -> errs::Result<> {
+    auto got = makeHTTPRequest(sess, path, verb, body, maskedBody, options);
+    if (!got) return std::unexpected(got.error());
+    reply = std::move(*got);
+    return {};
+  };
+  errs::Result<> exchanged = sess.Retries < 2 ? attempt() : RetryLoop(sess.Retries, sess.RetryWait, attempt);
+  if (!exchanged) {
+    if (dynamic_cast<const dv::Error*>(&exchanged.error().Base()) != nullptr) return exchanged;
+    return std::unexpected(dv::MakeError(0, "", "", exchanged.error()));
+  }
+  if (auto failure = decodeBody(std::move(reply), result)) {
+    return std::unexpected(dv::MakeError(0, "", failure->Text(), *failure));
+  }
+  return {};
+}
+
+}  // namespace session

@@ -1,0 +1,110 @@
+// The session: transport choice, copies with one setting changed, and the user agent.
+#include "infra/session/session.hpp"
+
+#include <string>
+
+namespace session {
+
+namespace {
+
+std::string toolchain() {
+#if defined(__clang__)
+  return "clang" + std::to_string(__clang_major__) + "." + std::to_string(__clang_minor__) + "." +
+         std::to_string(__clang_patchlevel__);
+#elif defined(__GNUC__)
+  return "gcc" + std::to_string(__GNUC__) + "." + std::to_string(__GNUC_MINOR__) + "." +
+         std::to_string(__GNUC_PATCHLEVEL__);
+#else
+  return "c++";
+#endif
+}
+
+constexpr const char* kArch =
+#if defined(__x86_64__) || defined(_M_X64)
+    "amd64";
+#elif defined(__aarch64__)
+    "arm64";
+#elif defined(__i386__)
+    "386";
+#elif defined(__arm__)
+    "arm";
+#elif defined(__powerpc64__)
+    "ppc64le";
+#elif defined(__s390x__)
+    "s390x";
+#else
+    "unknown";
+#endif
+
+constexpr const char* kOS =
+#if defined(_WIN32)
+    "windows";
+#elif defined(__APPLE__)
+    "darwin";
+#elif defined(__linux__)
+    "linux";
+#elif defined(__FreeBSD__)
+    "freebsd";
+#else
+    "unknown";
+#endif
+
+}  // namespace
+
+TransportHandler::~TransportHandler() = default;
+
+std::string getDefaultUserAgent() {
+  return "dravine-go/" + dv::Version().String() + " (" + toolchain() + ";" + kArch + ";" + kOS + ")";
+}
+
+std::string_view DefaultRestEndpoint() {
+#ifdef TC_INFRA_REST_HOST
+  return "https://" TC_INFRA_REST_HOST "/rest/v3";
+#else
+  return "https://api.dravine.talvanecloud.com/rest/v3";
+#endif
+}
+
+std::shared_ptr<TransportHandler> getDefaultTransport(std::string_view endpoint) {
+  if (endpoint.find("/xmlrpc/") != std::string_view::npos) return std::make_shared<XmlRpcTransport>();
+  return std::make_shared<RestTransport>();
+}
+
+errs::Result<> Session::DoRequest(std::string_view service, std::string_view method,
+                                  const std::vector<datatypes::Value>& args, const dv::Options& options,
+                                  datatypes::Out result) {
+  if (!TransportHandler) TransportHandler = getDefaultTransport(Endpoint);
+  return TransportHandler->DoRequest(*this, service, method, args, options, result);
+}
+
+Session Session::SetTimeout(std::chrono::nanoseconds timeout) const {
+  Session copy = *this;
+  copy.Timeout = timeout;
+  return copy;
+}
+
+Session Session::SetRetries(std::int64_t retries) const {
+  Session copy = *this;
+  copy.Retries = retries;
+  return copy;
+}
+
+Session Session::SetRetryWait(std::chrono::nanoseconds wait) const {
+  Session copy = *this;
+  copy.RetryWait = wait;
+  return copy;
+}
+
+void Session::AppendUserAgent(std::string_view text) {
+  if (userAgent_.empty()) userAgent_ = getDefaultUserAgent();
+  if (!text.empty()) userAgent_ += " " + std::string(text);
+}
+
+void Session::ResetUserAgent() { userAgent_ = getDefaultUserAgent(); }
+
+const std::string& Session::UserAgent() {
+  if (userAgent_.empty()) userAgent_ = getDefaultUserAgent();
+  return userAgent_;
+}
+
+}  // namespace session

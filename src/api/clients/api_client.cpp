@@ -1,0 +1,209 @@
+// The authenticated API client.
+#include "api/clients/api_client.hpp"
+
+#include <cctype>
+
+#include "authentication/token.hpp"
+#include "errors/errors.hpp"
+#include "i18n/i18n.hpp"
+#include "net/url/url.hpp"
+
+namespace clients {
+namespace {
+
+/// Collects a reply body as it is.
+class bytesTarget : public rest::SinkTarget {
+ public:
+  explicit bytesTarget(std::string& out) : out_(out) {}
+  errs::Result<> Write(std::string_view data) override {
+    out_.append(data);
+    return {};
+  }
+
+ private:
+  std::string& out_;
+};
+
+std::string hostOf(const std::string& rawURL) {
+  auto parsed = net::url::Parse(rawURL);
+  return parsed ? parsed->Host : std::string();
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+/// scheme://host:port with the scheme's default port filled in; "" for a URL without scheme or host.
+std::string origin(const std::string& rawURL) {
+  auto parsed = net::url::Parse(rawURL);
+  if (!parsed || parsed->Scheme.empty() || parsed->Host.empty()) return "";
+  std::string port = parsed->Port();
+  if (port.empty()) port = parsed->Scheme == "https" ? "443" : parsed->Scheme == "http" ? "80" : "";
+  return parsed->Scheme + "://" + lower(parsed->Hostname()) + ":" + port;
+}
+
+errs::Error withProxyTip(const errs::Error& err) {
+  std::string tip = i18n::T(
+      "TIP: If you are behind a firewall and require an HTTP proxy, verify the https_proxy environment variable is "
+      "correctly set. Else, check your network connection.");
+  return errs::Make<errs::WrappedError>(err.Text() + "\n" + tip, err);
+}
+
+}  // namespace
+
+bool isURL(std::string_view path) { return path.starts_with("http://") || path.starts_with("https://"); }
+
+std::string cleanPath(std::string_view path) {
+  const size_t cut = path.find_first_of("?#");
+  const std::string_view tail = cut == std::string_view::npos ? std::string_view() : path.substr(cut);
+  const std::string_view head = path.substr(0, cut);
+  std::vector<std::string_view> elements;
+  size_t at = 0;
+  while (at <= head.size()) {
+    size_t end = head.find('/', at);
+    if (end == std::string_view::npos) end = head.size();
+    const std::string_view element = head.substr(at, end - at);
+    if (element == "..") {
+      if (!elements.empty()) elements.pop_back();
+    } else if (!element.empty() && element != ".") {
+      elements.push_back(element);
+    }
+    at = end + 1;
+  }
+  std::string out;
+  for (const auto& element : elements) {
+    out += '/';
+    out += element;
+  }
+  if (out.empty()) out = "/";
+  out += tail;
+  return out;
+}
+
+errs::Error pageParseError(const errs::Error& cause) {
+  return errs::Make<errs::WrappedError>(i18n::T("Error parsing JSON") + ": " + cause.Text(), cause);
+}
+
+errs::Error WrapNetworkErrors(const std::string& host, const errs::Error& err) {
+  const auto* requestError = dynamic_cast<const net::url::URLError*>(&err.Base());
+  if (requestError == nullptr) return err;
+  const errs::ErrorBase& inner = requestError->Cause().Base();
+  if (const auto* cert = dynamic_cast<const net::http::CertificateError*>(&inner)) {
+    const std::string& reason = cert->Reason();
+    if (reason.find("signed by unknown authority") != std::string::npos) {
+      return errors::NewInvalidSSLCert(host, i18n::T("unknown authority"));
+    }
+    if (reason.starts_with("x509: certificate is not valid for") ||
+        reason.starts_with("x509: certificate is valid for")) {
+      return errors::NewInvalidSSLCert(host, i18n::T("not valid for the requested host"));
+    }
+    return errors::NewInvalidSSLCert(host, "");
+  }
+  if (const auto* op = dynamic_cast<const net::http::OpError*>(&inner); op != nullptr && op->Op() == "dial") {
+    return withProxyTip(err);
+  }
+  // A connection that could not be set up in time is a dial failure too ("dial tcp ...: i/o timeout").
+  if (const auto* timeout = dynamic_cast<const net::http::TimeoutError*>(&inner);
+      timeout != nullptr && timeout->Error().starts_with("dial ")) {
+    return withProxyTip(err);
+  }
+  return err;
+}
+
+std::string APIClient::url(const std::string& path) const {
+  if (isURL(path) || !BaseURL) return path;
+  return BaseURL() + cleanPath(path);
+}
+
+SendResult APIClient::SendRequest(rest::Request& request, rest::Target* result) const {
+  if (TokenProvider) {
+    auto token = TokenProvider->GetToken(restClient_);
+    if (!token) return {{}, token.error()};
+    request.Set("Authorization", *token);
+  }
+  if (Before) {
+    if (auto hooked = Before(request); !hooked) return {{}, hooked.error()};
+  }
+
+  rest::DoResult done = restClient_->Do(request, result, nullptr);
+  if (done.Error) {
+    done.Error = WrapNetworkErrors(hostOf(request.rawUrl()), *done.Error);
+    if (!done.Response) return {{}, done.Error};
+  }
+
+  if (done.Response->StatusCode == 401 && TokenProvider) {
+    auto refreshed = TokenProvider->RefreshToken(restClient_);
+    if (!refreshed) {
+      const errs::Error& cause = refreshed.error();
+      if (cause.As<authentication::InvalidTokenError>() != nullptr) {
+        return {std::move(*done.Response), errs::Make<errors::NotAuthenticateError>()};
+      }
+      std::string text =
+          i18n::T("\nAuthentication failed. Unable to refresh auth token: {{.Error}}. Try again later.\n",
+                  text::Map{{"Error", cause.Text()}});
+      return {std::move(*done.Response), errs::Make<errs::WrappedError>(std::move(text), cause)};
+    }
+    request.Set("Authorization", *refreshed);
+    done = restClient_->Do(request, result, nullptr);
+    if (!done.Response) return {{}, done.Error};
+  }
+
+  if (done.Error && OnError) {
+    if (const auto* response = dynamic_cast<const rest::ErrorResponse*>(&done.Error->Base())) {
+      done.Error = OnError(response->StatusCode, response->Message);
+    }
+  }
+  return {std::move(*done.Response), std::move(done.Error)};
+}
+
+SendResult APIClient::Get(const std::string& path, rest::Target* result) const {
+  rest::Request request = rest::GetRequest(url(path));
+  return SendRequest(request, result);
+}
+
+SendResult APIClient::Put(const std::string& path, rest::Body body, rest::Target* result) const {
+  rest::Request request = rest::PutRequest(url(path));
+  request.Body(std::move(body));
+  return SendRequest(request, result);
+}
+
+SendResult APIClient::Patch(const std::string& path, rest::Body body, rest::Target* result) const {
+  rest::Request request = rest::NewRequest(url(path));
+  request.Method("PATCH").Body(std::move(body));
+  return SendRequest(request, result);
+}
+
+SendResult APIClient::Post(const std::string& path, rest::Body body, rest::Target* result) const {
+  rest::Request request = rest::PostRequest(url(path));
+  request.Body(std::move(body));
+  return SendRequest(request, result);
+}
+
+SendResult APIClient::Delete(const std::string& path) const {
+  rest::Request request = rest::DeleteRequest(url(path));
+  return SendRequest(request, nullptr);
+}
+
+SendResult APIClient::getPage(const std::string& path, std::string& body) const {
+  bytesTarget target(body);
+  return Get(path, &target);
+}
+
+std::optional<errs::Error> APIClient::checkNextPath(const std::string& nextPath, const std::string& path) const {
+  if (!isURL(nextPath)) return std::nullopt;
+  std::string reference = BaseURL ? BaseURL() : std::string();
+  if (reference.empty()) reference = url(path);
+  const std::string expected = origin(reference);
+  if (!expected.empty() && origin(nextPath) == expected) return std::nullopt;
+  return errs::New(
+      i18n::T("Paging stopped: the next page URL '{{.URL}}' is not on the service endpoint '{{.Endpoint}}'",
+              text::Map{{"URL", nextPath}, {"Endpoint", reference}}));
+}
+
+std::shared_ptr<APIClient> NewAPIClient(std::shared_ptr<rest::Client> restClient,
+                                        std::shared_ptr<core_config::Repository> config) {
+  return std::make_shared<APIClient>(std::move(restClient), std::move(config));
+}
+
+}  // namespace clients

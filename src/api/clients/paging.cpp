@@ -1,0 +1,51 @@
+// Page envelopes and the identity service's next-page path.
+#include "api/clients/paging.hpp"
+
+#include <cctype>
+
+#include "net/url/url.hpp"
+
+namespace clients::detail {
+
+Envelope ReadEnvelope(std::string_view body, std::string_view nextKey, std::string_view listKey) {
+  Envelope envelope;
+  auto parsed = jsonrec::Parse(body);
+  if (!parsed || !parsed->is_object()) return envelope;
+  // Keys match as the JSON records do: an exact match first, else one that differs only in letter case.
+  auto find = [&](std::string_view key) -> const jsonrec::Json* {
+    if (auto it = parsed->find(key); it != parsed->end()) return &*it;
+    for (auto it = parsed->begin(); it != parsed->end(); ++it) {
+      const std::string& name = it.key();
+      if (name.size() != key.size()) continue;
+      bool same = true;
+      for (size_t i = 0; same && i < name.size(); ++i) {
+        same = std::tolower(static_cast<unsigned char>(name[i])) == std::tolower(static_cast<unsigned char>(key[i]));
+      }
+      if (same) return &*it;
+    }
+    return nullptr;
+  };
+  if (const auto* next = find(nextKey); next != nullptr && next->is_string()) envelope.Next = next->get<std::string>();
+  if (const auto* list = find(listKey); list != nullptr) envelope.List = *list;
+  return envelope;
+}
+
+std::string IAMNextPath(std::string_view currentPath, const std::string& token) {
+  if (token.empty()) return "";
+  auto parsed = net::url::Parse(currentPath);
+  if (!parsed) return "";
+  net::url::Values query = parsed->Query();
+  query.Set("pagetoken", token);
+  parsed->RawQuery = query.Encode();
+  return parsed->String();
+}
+
+errs::Error MissingListError() {
+  static const errs::Error kErr = [] {
+    auto parsed = jsonrec::Parse("");
+    return parsed ? errs::New("unexpected end of JSON input") : parsed.error();
+  }();
+  return kErr;
+}
+
+}  // namespace clients::detail

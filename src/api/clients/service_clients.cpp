@@ -1,0 +1,110 @@
+// The API clients of the platform's services.
+#include "api/clients/service_clients.hpp"
+
+#include "api/clients/error_decoders.hpp"
+
+namespace clients {
+namespace {
+
+using endpoints::EndpointLocator;
+
+std::shared_ptr<APIClient> newClient(const std::shared_ptr<core_config::ReadWriter>& config,
+                                     std::shared_ptr<rest::Client> restClient, EndpointMethod baseURL,
+                                     std::shared_ptr<TokenProvider> tokenProvider, ErrHandler onError) {
+  auto client = NewAPIClient(std::move(restClient), config);
+  client->BaseURL = EndpointGetter(config, baseURL);
+  client->TokenProvider = std::move(tokenProvider);
+  client->OnError = std::move(onError);
+  return client;
+}
+
+/// The second-generation account token: chosen afresh on every call, so a login made after the client
+/// was built is honoured.
+class accountTokenProvider : public TokenProvider {
+ public:
+  explicit accountTokenProvider(std::shared_ptr<core_config::ReadWriter> config) : config_(std::move(config)) {}
+
+  errs::Result<std::string> GetToken(const std::shared_ptr<rest::Client>& client) override {
+    return getProvider()->GetToken(client);
+  }
+  errs::Result<std::string> RefreshToken(const std::shared_ptr<rest::Client>& client) override {
+    return getProvider()->RefreshToken(client);
+  }
+
+ private:
+  std::shared_ptr<TokenProvider> getProvider() const {
+    if (config_->CloudType() == "public" && !config_->IAMToken().empty()) {
+      return NewIAMTokenProviderFromConfig(config_);
+    }
+    return NewUAATokenProviderFromConfig(config_->CFConfig());
+  }
+
+  std::shared_ptr<core_config::ReadWriter> config_;
+};
+
+}  // namespace
+
+URLGetter EndpointGetter(std::shared_ptr<core_config::ReadWriter> config, EndpointMethod method) {
+  std::shared_ptr<EndpointLocator> locator = endpoints::NewEndpointLocator(std::move(config));
+  return [locator, method] { return ((*locator).*method)(); };
+}
+
+BeforeHandler RegionParameterHook(std::shared_ptr<core_config::ReadWriter> config) {
+  return [config](rest::Request& request) -> errs::Result<> {
+    std::string id = config->CurrentRegion().ZIDOID;
+    if (!id.empty()) request.Query("env_id", std::move(id));
+    return {};
+  };
+}
+
+std::shared_ptr<APIClient> NewV1AccountAPIClient(std::shared_ptr<core_config::ReadWriter> config,
+                                                 std::shared_ptr<rest::Client> restClient) {
+  return newClient(config, std::move(restClient), &EndpointLocator::AccountManagementEndpoint,
+                   NewIAMTokenProviderFromConfig(config), unmarshalAccountError);
+}
+
+std::shared_ptr<APIClient> NewV2AccountAPIClient(std::shared_ptr<core_config::ReadWriter> config,
+                                                 std::shared_ptr<rest::Client> restClient) {
+  return newClient(config, std::move(restClient), &EndpointLocator::AccountManagementEndpoint,
+                   std::make_shared<accountTokenProvider>(config), unmarshalAccountError);
+}
+
+std::shared_ptr<APIClient> NewConsoleAPIClient(std::shared_ptr<core_config::ReadWriter> config,
+                                               std::shared_ptr<rest::Client> restClient) {
+  auto client = newClient(config, std::move(restClient), &EndpointLocator::ConsoleEndpoint,
+                          NewUAATokenProviderFromConfig(config->CFConfig()), UnmarshalConsoleError);
+  client->Before = RegionParameterHook(config);
+  return client;
+}
+
+std::shared_ptr<APIClient> NewIAMAPIClient(std::shared_ptr<core_config::ReadWriter> config,
+                                           std::shared_ptr<rest::Client> restClient) {
+  return newClient(config, std::move(restClient), &EndpointLocator::IAMEndpoint, NewTokenProviderStrategy(config),
+                   unmarshalIAMError);
+}
+
+std::shared_ptr<APIClient> NewZIDOAPIClient(std::shared_ptr<core_config::ReadWriter> config,
+                                            std::shared_ptr<rest::Client> restClient) {
+  return newClient(config, std::move(restClient), &EndpointLocator::ZIDOEndpoint,
+                   NewUAATokenProviderFromConfig(config->CFConfig()), unmarshalZIDOError);
+}
+
+std::shared_ptr<APIClient> NewResourceCatalogClient(std::shared_ptr<core_config::ReadWriter> config,
+                                                    std::shared_ptr<rest::Client> restClient) {
+  return newClient(config, std::move(restClient), &EndpointLocator::ResourceCatalogEndpoint,
+                   NewIAMTokenProviderFromConfig(config), unmarshalResourceCatalogError);
+}
+
+std::shared_ptr<APIClient> NewResourceControllerClient(std::shared_ptr<core_config::ReadWriter> config,
+                                                       std::shared_ptr<rest::Client> restClient) {
+  return newClient(config, std::move(restClient), &EndpointLocator::ResourceControllerEndpoint,
+                   NewIAMTokenProviderFromConfig(config), unmarshalResourceControllerError);
+}
+
+std::shared_ptr<APIClient> NewResourceManagerClient(std::shared_ptr<core_config::ReadWriter> config,
+                                                    std::shared_ptr<rest::Client> restClient) {
+  return newClient(config, std::move(restClient), &EndpointLocator::ResourceManagerEndpoint,
+                   NewIAMTokenProviderFromConfig(config), unmarshalResourceManagerError);
+}
+
+}  // namespace clients

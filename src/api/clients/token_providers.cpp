@@ -1,0 +1,148 @@
+// Token providers over the configuration, its Cloud Foundry half and an in-memory cache.
+#include "api/clients/token_providers.hpp"
+
+#include <mutex>
+
+#include "api/endpoints/endpoints.hpp"
+#include "authentication/iam.hpp"
+#include "authentication/uaa.hpp"
+
+namespace clients {
+namespace {
+
+class configIAMTokenCache : public IAMTokenCache {
+ public:
+  explicit configIAMTokenCache(std::shared_ptr<core_config::ReadWriter> config) : config_(std::move(config)) {}
+  std::string IAMRefreshToken() const override { return config_->IAMRefreshToken(); }
+  std::string IAMToken() const override { return config_->IAMToken(); }
+  void SetIAMRefreshToken(const std::string& token) override { config_->SetIAMRefreshToken(token); }
+  void SetIAMToken(const std::string& token) override { config_->SetIAMToken(token); }
+
+ private:
+  std::shared_ptr<core_config::ReadWriter> config_;
+};
+
+class cfConfigUAATokenCache : public UAATokenCache {
+ public:
+  explicit cfConfigUAATokenCache(std::shared_ptr<core_config::CFConfig> cfConfig) : cfConfig_(std::move(cfConfig)) {}
+  void SetUAARefreshToken(const std::string& token) override { cfConfig_->SetUAARefreshToken(token); }
+  void SetUAAToken(const std::string& token) override { cfConfig_->SetUAAToken(token); }
+  std::string UAARefreshToken() const override { return cfConfig_->UAARefreshToken(); }
+  std::string UAAToken() const override { return cfConfig_->UAAToken(); }
+
+ private:
+  std::shared_ptr<core_config::CFConfig> cfConfig_;
+};
+
+class iamTokenProvider : public TokenProvider {
+ public:
+  iamTokenProvider(std::shared_ptr<IAMTokenCache> tokenCache, TokenEndpointFunc tokenEndpointFunc)
+      : tokenCache_(std::move(tokenCache)), tokenEndpointFunc_(std::move(tokenEndpointFunc)) {}
+
+  errs::Result<std::string> GetToken(const std::shared_ptr<rest::Client>&) override { return tokenCache_->IAMToken(); }
+
+  errs::Result<std::string> RefreshToken(const std::shared_ptr<rest::Client>& client) override {
+    auto repo = authentication::NewIAMAuthRepository(authentication::IAMConfig{tokenEndpointFunc_()}, client);
+    auto token = repo->RefreshToken(tokenCache_->IAMRefreshToken());
+    if (!token) return errs::Fail(token.error());
+    tokenCache_->SetIAMToken(token->Text());
+    tokenCache_->SetIAMRefreshToken(token->RefreshToken);
+    return tokenCache_->IAMToken();
+  }
+
+ private:
+  std::shared_ptr<IAMTokenCache> tokenCache_;
+  TokenEndpointFunc tokenEndpointFunc_;
+};
+
+class uaaTokenProvider : public TokenProvider {
+ public:
+  uaaTokenProvider(std::shared_ptr<UAATokenCache> tokenCache, TokenEndpointFunc tokenEndpointFunc)
+      : tokenCache_(std::move(tokenCache)), tokenEndpointFunc_(std::move(tokenEndpointFunc)) {}
+
+  errs::Result<std::string> GetToken(const std::shared_ptr<rest::Client>&) override { return tokenCache_->UAAToken(); }
+
+  errs::Result<std::string> RefreshToken(const std::shared_ptr<rest::Client>& client) override {
+    auto repo = authentication::NewUAARepository(authentication::UAAConfig{tokenEndpointFunc_()}, client);
+    auto token = repo->RefreshToken(tokenCache_->UAARefreshToken());
+    if (!token) return errs::Fail(token.error());
+    tokenCache_->SetUAAToken(token->Text());
+    tokenCache_->SetUAARefreshToken(token->RefreshToken);
+    return tokenCache_->UAAToken();
+  }
+
+ private:
+  std::shared_ptr<UAATokenCache> tokenCache_;
+  TokenEndpointFunc tokenEndpointFunc_;
+};
+
+class tokenProviderStrategy : public TokenProvider {
+ public:
+  explicit tokenProviderStrategy(std::shared_ptr<core_config::ReadWriter> config) : config_(std::move(config)) {}
+
+  errs::Result<std::string> GetToken(const std::shared_ptr<rest::Client>& client) override {
+    return getProvider()->GetToken(client);
+  }
+  errs::Result<std::string> RefreshToken(const std::shared_ptr<rest::Client>& client) override {
+    return getProvider()->RefreshToken(client);
+  }
+
+ private:
+  std::shared_ptr<TokenProvider> getProvider() const {
+    if (!config_->IAMToken().empty()) return NewIAMTokenProviderFromConfig(config_);
+    return NewUAATokenProviderFromConfig(config_->CFConfig());
+  }
+
+  std::shared_ptr<core_config::ReadWriter> config_;
+};
+
+}  // namespace
+
+std::shared_ptr<IAMTokenCache> NewConfigIAMTokenCache(std::shared_ptr<core_config::ReadWriter> config) {
+  return std::make_shared<configIAMTokenCache>(std::move(config));
+}
+
+std::shared_ptr<UAATokenCache> NewCFConfigUAATokenCache(std::shared_ptr<core_config::CFConfig> cfConfig) {
+  return std::make_shared<cfConfigUAATokenCache>(std::move(cfConfig));
+}
+
+void UAATokenMemoryCache::SetUAARefreshToken(const std::string& token) {
+  std::unique_lock guard(lock_);
+  uaaRefreshToken_ = token;
+}
+
+void UAATokenMemoryCache::SetUAAToken(const std::string& token) {
+  std::unique_lock guard(lock_);
+  uaaToken_ = token;
+}
+
+std::string UAATokenMemoryCache::UAARefreshToken() const {
+  std::shared_lock guard(lock_);
+  return uaaRefreshToken_;
+}
+
+std::string UAATokenMemoryCache::UAAToken() const {
+  std::shared_lock guard(lock_);
+  return uaaToken_;
+}
+
+std::shared_ptr<TokenProvider> NewIAMTokenProviderFromConfig(std::shared_ptr<core_config::ReadWriter> config) {
+  auto endpoint = [config] { return endpoints::NewEndpointLocator(config)->IAMEndpoint() + "/identity/token"; };
+  return std::make_shared<iamTokenProvider>(NewConfigIAMTokenCache(config), endpoint);
+}
+
+std::shared_ptr<TokenProvider> NewUAATokenProviderFromConfig(std::shared_ptr<core_config::CFConfig> cfConfig) {
+  auto endpoint = [cfConfig] { return cfConfig->AuthenticationEndpoint(); };
+  return std::make_shared<uaaTokenProvider>(NewCFConfigUAATokenCache(cfConfig), endpoint);
+}
+
+std::shared_ptr<TokenProvider> NewUAATokenProvider(std::shared_ptr<UAATokenCache> cache,
+                                                   TokenEndpointFunc tokenEndpointFunc) {
+  return std::make_shared<uaaTokenProvider>(std::move(cache), std::move(tokenEndpointFunc));
+}
+
+std::shared_ptr<TokenProvider> NewTokenProviderStrategy(std::shared_ptr<core_config::ReadWriter> config) {
+  return std::make_shared<tokenProviderStrategy>(std::move(config));
+}
+
+}  // namespace clients

@@ -1,0 +1,152 @@
+// The Cloud Foundry tool executor: announcement, tool lookup, environment and exit status.
+#include "cf_executor/cf_executor.hpp"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <atomic>
+
+#include "common/platform/platform.hpp"
+#include "common/text/value.hpp"
+#include "configuration/config_helpers/config_helpers.hpp"
+#include "errors/errors.hpp"
+#include "i18n/i18n.hpp"
+#include "veltric/env.hpp"
+
+namespace cf_executor {
+namespace {
+
+constexpr std::string_view kMask = "******";
+constexpr std::string_view kProductShortName = "Talvane Cloud CLI";
+constexpr std::string_view kFormerClientName = "vt";
+
+std::atomic<bool>& quiet() {
+  static std::atomic<bool> flag{false};
+  return flag;
+}
+
+// The own executable, read once: the process's path does not change while it runs.
+const std::optional<std::string>& processExecutable() {
+  static const std::optional<std::string> path = []() -> std::optional<std::string> {
+    auto exe = process::Executable();
+    if (!exe) return std::nullopt;
+    return platform::Clean(*exe);
+  }();
+  return path;
+}
+
+bool isFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::string> toolBeside(const std::string& executable) {
+  auto resolved = process::EvalSymlinks(executable);
+  if (!resolved) return std::nullopt;
+  std::string tool =
+      platform::Join({platform::Dir(*resolved), "cfcli", "cf" + std::string(platform::ExecutableSuffix())});
+  if (!isFile(tool)) return std::nullopt;
+  return tool;
+}
+
+void setIfNotEmpty(const char* name, const std::string& value) {
+  if (!value.empty()) ::setenv(name, value.c_str(), 1);
+}
+
+std::string join(const std::vector<std::string>& words) {
+  std::string out;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += words[i];
+  }
+  return out;
+}
+
+class cfExecutor final : public Interface {
+ public:
+  cfExecutor(std::ostream& out, process::Launcher& launcher, std::optional<std::string> ownExecutable)
+      : out_(out), launcher_(launcher), ownExecutable_(std::move(ownExecutable)) {}
+
+  errs::Result<> Invoke(const std::vector<std::string>& args) override { return InvokeWithOptions(args, {}); }
+
+  errs::Result<> InvokeWithOptions(const std::vector<std::string>& args, const InvokeOptions& options) override {
+    if (!quiet().load() && !options.Silent) {
+      out_ << i18n::T("Invoking 'cf {{.Args}}'...\n", text::Map{{"Args", join(maskArgs(args))}}) << "\n";
+      out_.flush();
+    }
+    std::optional<std::string> tool = findCFTool(ownExecutable_);
+    if (!tool) {
+      return errs::Fail(
+          i18n::T("Unable to locate embedded CloudFoundry CLI. Your {{.CLIProductShortName}} was not properly "
+                  "installed. Please reinstall and try again.",
+                  text::Map{{"CLIProductShortName", kProductShortName}}));
+    }
+    ::setenv("CF_HOME", config_helpers::CFHome().c_str(), 1);
+    setIfNotEmpty("CF_TRACE", veltric::EnvTrace.Get());
+    setIfNotEmpty("CF_COLOR", veltric::EnvColor.Get());
+
+    auto status = launcher_.Run({*tool, args, {}, process::Stdio::Inherit});
+    if (!status) return errs::Fail(status.error());
+    if (*status != 0) return errs::Fail(errors::NewExitError(*status, ""));
+    return {};
+  }
+
+ private:
+  std::ostream& out_;
+  process::Launcher& launcher_;
+  std::optional<std::string> ownExecutable_;
+};
+
+// Positions of the positional words of an "auth" line; "--origin" takes the next word as its value.
+std::vector<size_t> authPositionals(const std::vector<std::string>& args) {
+  std::vector<size_t> out;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--origin" || a == "-origin") {
+      ++i;
+    } else if (a.empty() || a.front() != '-') {
+      out.push_back(i);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Interface::~Interface() = default;
+
+std::shared_ptr<Interface> NewExecutor(std::ostream& out) {
+  return std::make_shared<cfExecutor>(out, process::SystemLauncher(), processExecutable());
+}
+
+std::shared_ptr<Interface> NewExecutor(std::ostream& out, process::Launcher& launcher,
+                                       std::optional<std::string> ownExecutable) {
+  return std::make_shared<cfExecutor>(out, launcher, std::move(ownExecutable));
+}
+
+void DisableVerbose() { quiet().store(true); }
+
+std::vector<std::string> maskArgs(const std::vector<std::string>& args) {
+  std::vector<std::string> out = args;
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "-p") out[i + 1] = kMask;
+  }
+  if (!args.empty() && args.front() == "auth") {
+    std::vector<size_t> words = authPositionals(args);
+    if (words.size() >= 2) out[words[1]] = kMask;
+  }
+  return out;
+}
+
+std::optional<std::string> findCFTool(const std::optional<std::string>& ownExecutable) {
+  if (ownExecutable) {
+    if (auto tool = toolBeside(*ownExecutable)) return tool;
+  }
+  auto former = process::LookPath(std::string(kFormerClientName) + std::string(platform::ExecutableSuffix()));
+  if (former) {
+    if (auto tool = toolBeside(*former)) return tool;
+  }
+  return std::nullopt;
+}
+
+}  // namespace cf_executor

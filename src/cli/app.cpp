@@ -1,0 +1,90 @@
+// The application of a run: settings, the mirror of the registry tree and the unregistered-command handler.
+#include "cli/app.hpp"
+
+#include <algorithm>
+
+#include "cli/help.hpp"
+#include "i18n/i18n.hpp"
+#include "veltric/env.hpp"
+
+namespace cli {
+namespace {
+
+cliapp::Flag toFrameworkFlag(const command_registry::Flag& flag) {
+  switch (flag.Kind) {
+    case command_registry::FlagKind::String:
+      return cliapp::StringFlag{.Name = flag.Name, .Usage = flag.Usage, .Value = flag.Value, .Hidden = flag.Hidden};
+    case command_registry::FlagKind::Int:
+      return cliapp::IntFlag{.Name = flag.Name, .Usage = flag.Usage, .Value = flag.IntValue, .Hidden = flag.Hidden};
+    case command_registry::FlagKind::Bool:
+      break;
+  }
+  return cliapp::BoolFlag{.Name = flag.Name, .Usage = flag.Usage, .Hidden = flag.Hidden};
+}
+
+}  // namespace
+
+std::string VersionText() { return std::string(kClientVersion) + "+" + std::string(kClientBuild); }
+
+cliapp::Command getCommand(const std::shared_ptr<command_registry::Command>& command, CoreCommandRunner& runner) {
+  const auto metadata = command->GetMetadata();
+  cliapp::Command c;
+  c.Name = metadata.Name;
+  c.Aliases = metadata.Aliases;
+  c.Usage = metadata.Usage;
+  c.Description = metadata.Description;
+  for (const auto& flag : metadata.Flags) c.Flags.push_back(toFrameworkFlag(flag));
+  c.Hidden = metadata.Hidden;
+  c.Action = [command, runner = &runner](cliapp::Context& ctx) { return runner->Run(*command, ctx); };
+  return c;
+}
+
+std::vector<cliapp::Command> getCommands(const command_registry::Namespace& ns, CoreCommandRunner& runner) {
+  std::vector<cliapp::Command> core;
+  std::vector<cliapp::Command> plugins;
+  for (const auto& command : ns.SubCommands()) {
+    (command->GetMetadata().Plugin != nullptr ? plugins : core).push_back(getCommand(command, runner));
+  }
+  for (const auto& sub : ns.SubNamespaces()) {
+    cliapp::Command c;
+    c.Name = sub->Name;
+    c.Aliases = sub->Aliases;
+    c.Description = sub->Description;
+    c.Flags = {cliapp::HelpFlag()};
+    c.Subcommands = getCommands(*sub, runner);
+    c.Hidden = !sub->DefaultRun &&
+               std::all_of(c.Subcommands.begin(), c.Subcommands.end(), [](const auto& s) { return s.Hidden; });
+    const bool hasHelp =
+        std::any_of(c.Subcommands.begin(), c.Subcommands.end(), [](const auto& s) { return s.Name == "help"; });
+    if (!hasHelp) c.Subcommands.push_back(getHelpCommand());
+    (sub->IsCore() || sub->PlaceHolder ? core : plugins).push_back(std::move(c));
+  }
+  std::stable_sort(plugins.begin(), plugins.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
+  core.insert(core.end(), std::make_move_iterator(plugins.begin()), std::make_move_iterator(plugins.end()));
+  return core;
+}
+
+cliapp::CommandNotFoundFunc unregisteredCommandHandler(terminal::UI& ui) {
+  return [ui = &ui](cliapp::Context& ctx, const std::string& word) {
+    ui->Failed(i18n::T("'{{.Command}}' is not a registered command. See '{{.App}} help'.",
+                       text::Map{{"Command", word}, {"App", ctx.App().Name}}));
+    cliapp::Exit(2);
+  };
+}
+
+cliapp::App newApp(terminal::UI& ui, const command_registry::CommandRegistry& registry, CoreCommandRunner& runner) {
+  initHelp();
+  cliapp::App app;
+  app.Name = veltric::ClientName();
+  app.Usage = i18n::T("A command line tool to interact with {{.Cloud}}", text::Map{{"Cloud", "Talvane Cloud"}});
+  app.Version = VersionText();
+  app.Writer = &ui.Writer();
+  app.EnableBashCompletion = true;
+  app.CommandNotFound = unregisteredCommandHandler(ui);
+  app.Flags = {cliapp::HelpFlag()};
+  app.Commands = getCommands(*registry.Root(), runner);
+  app.Commands.push_back(getAppHelpCommand());
+  return app;
+}
+
+}  // namespace cli

@@ -1,0 +1,39 @@
+// The command-line application of one run: built afresh from the command registry, it runs core
+// commands, prints every help text, answers shell completion and reports unregistered commands.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "cli/core_command_runner.hpp"
+#include "cliapp/app.hpp"
+#include "command_registry/command.hpp"
+#include "command_registry/namespace.hpp"
+#include "command_registry/registry.hpp"
+#include "terminal/ui.hpp"
+
+namespace cli {
+
+inline constexpr std::string_view kClientVersion = "0.13.1";
+inline constexpr std::string_view kClientBuild = "0536e96-2018-12-20T10:00:05+00:00";
+/// The version text of the application and the command tree: "0.13.1+<build>".
+std::string VersionText();
+
+/// A new application over the registry (initHelp first). Core commands run through `runner`; the
+/// application writes to the UI's Writer and reports unregistered words through the UI. The UI and the
+/// runner must outlive the application.
+cliapp::App newApp(terminal::UI& ui, const command_registry::CommandRegistry& registry, CoreCommandRunner& runner);
+
+/// The framework commands of one namespace level: core commands, core namespaces and placeholders in
+/// registration order, then plug-in commands and namespaces by name.
+std::vector<cliapp::Command> getCommands(const command_registry::Namespace& ns, CoreCommandRunner& runner);
+
+/// The framework command of one registry command; its action runs the command through `runner`.
+cliapp::Command getCommand(const std::shared_ptr<command_registry::Command>& command, CoreCommandRunner& runner);
+
+/// The unregistered-command handler: prints the failure naming the word and the application, then calls
+/// the framework's exit hook with 2.
+cliapp::CommandNotFoundFunc unregisteredCommandHandler(terminal::UI& ui);
+
+}  // namespace cli

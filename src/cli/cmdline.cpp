@@ -1,0 +1,164 @@
+// Dispatch of one command line.
+#include "cli/cmdline.hpp"
+
+#include <chrono>
+#include <sstream>
+
+#include "analytics/analytics.hpp"
+#include "cf_executor/cf_executor.hpp"
+#include "cli/app.hpp"
+#include "cliapp/exit.hpp"
+#include "errors/errors.hpp"
+
+namespace cli {
+namespace {
+
+std::vector<std::string> splitWords(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+bool isQuietWord(const std::string& word) {
+  return word == "-q" || word == "--q" || word == "--quiet" || word == "-quiet";
+}
+
+std::string trimBlanks(const std::string& s) {
+  const size_t first = s.find_first_not_of(" \t\n\r\v\f");
+  if (first == std::string::npos) return "";
+  const size_t last = s.find_last_not_of(" \t\n\r\v\f");
+  return s.substr(first, last - first + 1);
+}
+
+// The canonical words of what the parser found: the command's namespace and name, or the namespace's
+// parent path and name.
+std::string canonicalName(const command_registry::Namespace* ns, const command_registry::Command* command) {
+  if (command != nullptr) {
+    const auto metadata = command->GetMetadata();
+    return metadata.Namespace + " " + metadata.Name;
+  }
+  if (ns != nullptr && !ns->Name.empty()) return ns->ParentName + " " + ns->Name;
+  return "";
+}
+
+}  // namespace
+
+PluginCommandRunner::~PluginCommandRunner() = default;
+
+bool requestCompletion(const std::vector<std::string>& args) {
+  for (const auto& arg : args) {
+    if (arg == "--generate-bash-completion" || arg == "-generate-bash-completion") return true;
+  }
+  return false;
+}
+
+Cmdline::Cmdline(terminal::UI& ui, std::shared_ptr<core_config::Repository> coreConfig,
+                 std::shared_ptr<CoreCommandRunner> coreCommandRunner,
+                 std::shared_ptr<PluginCommandRunner> pluginCommandRunner,
+                 std::shared_ptr<command_registry::CommandRegistry> reg)
+    : ui_(&ui),
+      coreConfig_(std::move(coreConfig)),
+      coreCommandRunner_(std::move(coreCommandRunner)),
+      pluginCommandRunner_(std::move(pluginCommandRunner)),
+      reg_(std::move(reg)) {}
+
+errs::Result<> Cmdline::LoadCoreCommands(CoreFactory& factory) {
+  treeRoot_ = factory.TreeRootCommand();
+  return factory.LoadCoreCommands(*reg_);
+}
+
+errs::Result<> Cmdline::LoadPluginCommands(const plugin::PluginMetadata& metadata, bool builtin) {
+  return reg_->LoadFromPlugin(metadata, builtin);
+}
+
+errs::Result<> Cmdline::Run(const std::vector<std::string>& args) {
+  if (requestCompletion(args)) return runApp(args);
+
+  std::vector<std::string> words;
+  if (args.size() >= 2 && isQuietWord(args[1])) {
+    cf_executor::DisableVerbose();
+    words.assign(args.begin() + 2, args.end());
+  } else if (!args.empty()) {
+    words.assign(args.begin() + 1, args.end());
+  }
+
+  auto [ns, command, rest] = reg_->Parse(words);
+
+  std::vector<std::string> canonical{args.empty() ? std::string() : args.front()};
+  for (auto& word : splitWords(canonicalName(ns.get(), command.get()))) canonical.push_back(std::move(word));
+  canonical.insert(canonical.end(), rest.begin(), rest.end());
+
+  if (command == nullptr) {
+    if (ns != nullptr && ns->DefaultRun && !rest.empty() && rest.front() != "help" && rest.front() != "h") {
+      return ns->DefaultRun(rest);
+    }
+    return runApp(canonical);
+  }
+  if (command->GetMetadata().Plugin != nullptr) return pluginCommandRunner_->Run(*command, rest);
+  if (dynamic_cast<command_registry::NonRunnableCommand*>(command.get()) != nullptr) {
+    return runTree(std::vector<std::string>(canonical.begin() + 1, canonical.end()));
+  }
+  return runApp(canonical);
+}
+
+errs::Result<> Cmdline::runApp(const std::vector<std::string>& args) {
+  auto reported = std::make_shared<std::optional<errs::Error>>();
+  cliapp::OsExiter() = [reported](int code) { *reported = errors::NewExitError(code, ""); };
+
+  cliapp::App app = newApp(*ui_, *reg_, *coreCommandRunner_);
+  auto result = app.Run(args);
+  if (!result && !*reported) {
+    // A command line refused without going through the exit hook still is wrong usage, never a success.
+    if (const std::string text = result.error().Text(); !text.empty()) ui_->Failed("%v", {text});
+    *reported = errors::NewExitError(cliapp::kUsageExitCode, "");
+  }
+  if (*reported) return errs::Fail(**reported);
+  return {};
+}
+
+std::string Cmdline::withoutRootName(std::string path) const {
+  if (const std::string rootName = treeRoot_->Name(); path.starts_with(rootName)) path.erase(0, rootName.size());
+  return path;
+}
+
+errs::Result<> Cmdline::runTree(const std::vector<std::string>& args) {
+  const auto started = std::chrono::system_clock::now();
+  treeRoot_->SetArgs(args);
+  auto [selected, err] = treeRoot_->ExecuteC();
+
+  int exitCode = 0;
+  errs::Result<> result;
+  if (err) {
+    if (const auto* coder = dynamic_cast<const errors::ExitCoder*>(&err->Base())) {
+      exitCode = coder->ExitCode();
+      result = errs::Fail(*err);
+    } else if (err->As<errors::InvalidUsageError>() != nullptr) {
+      ui_->Failed("%v", {err->Text()});
+      // The help application gets the root's name as its program name, then the parent's words.
+      cmdtree::Command* parent = selected->Parent() != nullptr ? selected->Parent() : selected;
+      std::vector<std::string> helpArgs{treeRoot_->Name()};
+      for (auto& word : splitWords(withoutRootName(parent->CommandPath()))) helpArgs.push_back(std::move(word));
+      helpArgs.push_back("help");
+      if (parent != selected) helpArgs.push_back(selected->Name());
+      (void)newApp(*ui_, *reg_, *coreCommandRunner_).Run(helpArgs);
+      exitCode = cliapp::kUsageExitCode;
+      result = errs::Fail(errors::NewExitError(exitCode, ""));
+    } else {
+      ui_->Failed("%v", {err->Text()});
+      exitCode = 1;
+      result = errs::Fail(errors::NewExitError(exitCode, ""));
+    }
+  }
+
+  analytics::Command record;
+  record.Name = trimBlanks(withoutRootName(selected->CommandPath()));
+  selected->Flags().Visit([&](cmdtree::Flag& flag) { record.WithOptions.push_back(flag.Name); });
+  record.Started = started;
+  record.Finished = std::chrono::system_clock::now();
+  record.ExitCode = exitCode;
+  analytics::NewCommandReporter(coreConfig_).Send(record);
+  return result;
+}
+
+}  // namespace cli

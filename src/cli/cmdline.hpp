@@ -1,0 +1,72 @@
+// The dispatcher of one command line: hands it to the application, the command tree, a namespace's
+// default run or the plug-in runner.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/core_command_runner.hpp"
+#include "cmdtree/command.hpp"
+#include "command_registry/command.hpp"
+#include "command_registry/registry.hpp"
+#include "common/errs/errs.hpp"
+#include "configuration/core_config/repository.hpp"
+#include "helpers/helpers.hpp"
+#include "plugin/plugin.hpp"
+#include "terminal/ui.hpp"
+
+namespace cli {
+
+/// Runs a plug-in command as a child process; `args` are the words after the command's own.
+class PluginCommandRunner {
+ public:
+  virtual ~PluginCommandRunner();
+  virtual errs::Result<> Run(command_registry::Command& command, const std::vector<std::string>& args) = 0;
+};
+
+/// The core's namespaces, command table and command tree.
+class CoreFactory : public helpers::CommandFactory {
+ public:
+  virtual std::shared_ptr<cmdtree::Command> TreeRootCommand() = 0;
+};
+
+/// True when any word, the program name included, is "--generate-bash-completion" or
+/// "-generate-bash-completion".
+bool requestCompletion(const std::vector<std::string>& args);
+
+class Cmdline {
+ public:
+  /// The UI must outlive the dispatcher.
+  Cmdline(terminal::UI& ui, std::shared_ptr<core_config::Repository> coreConfig,
+          std::shared_ptr<CoreCommandRunner> coreCommandRunner,
+          std::shared_ptr<PluginCommandRunner> pluginCommandRunner,
+          std::shared_ptr<command_registry::CommandRegistry> reg);
+
+  /// Takes the factory's tree root, then loads its namespaces and commands into the registry.
+  errs::Result<> LoadCoreCommands(CoreFactory& factory);
+  errs::Result<> LoadPluginCommands(const plugin::PluginMetadata& metadata, bool builtin);
+
+  /// Dispatches the command line (the program name first) once.
+  errs::Result<> Run(const std::vector<std::string>& args);
+
+  /// Runs a fresh application on the list; the result carries the exit code the framework reported.
+  errs::Result<> runApp(const std::vector<std::string>& args);
+  /// Executes the command tree on the words after the program name.
+  errs::Result<> runTree(const std::vector<std::string>& args);
+
+  const command_registry::CommandRegistry& Registry() const { return *reg_; }
+
+ private:
+  /// The path with the root's name removed from its front when it starts with it.
+  std::string withoutRootName(std::string path) const;
+
+  terminal::UI* ui_;
+  std::shared_ptr<core_config::Repository> coreConfig_;
+  std::shared_ptr<CoreCommandRunner> coreCommandRunner_;
+  std::shared_ptr<PluginCommandRunner> pluginCommandRunner_;
+  std::shared_ptr<command_registry::CommandRegistry> reg_;
+  std::shared_ptr<cmdtree::Command> treeRoot_;
+};
+
+}  // namespace cli

@@ -1,0 +1,136 @@
+// The core namespaces, the core command table and the command-tree root.
+#include "cli/core_factory.hpp"
+
+#include <string_view>
+#include <utility>
+
+#include "cli/tree_command_view.hpp"
+#include "cmd/cli/root.hpp"
+#include "i18n/i18n.hpp"
+#include "veltric/env.hpp"
+
+namespace cli {
+namespace {
+
+command_registry::Namespace topLevel(std::string name, std::string description, bool placeHolder = false) {
+  command_registry::Namespace ns;
+  ns.Name = std::move(name);
+  ns.Description = std::move(description);
+  ns.PlaceHolder = placeHolder;
+  return ns;
+}
+
+}  // namespace
+
+std::vector<command_registry::Namespace> quorvinNamespaces() {
+  using i18n::T;
+  const std::pair<std::string_view, std::string> children[] = {
+      {"address", T("Infrastructure QV IP address service")},
+      {"dhcpaas", T("Infrastructure QV DHCP as Service")},
+      {"edgerouter", T("Infrastructure QV edge router")},
+      {"event", T("Infrastructure QV event")},
+      {"externalnetwork", T("Infrastructure QV external network")},
+      {"file", T("Infrastructure QV file storage")},
+      {"firewall", T("Infrastructure QV firewall")},
+      {"flavor", T("Infrastructure QV flavor")},
+      {"image", T("Infrastructure QV image")},
+      {"instance", T("Infrastructure QV virtual server instance")},
+      {"instancegroup", T("Infrastructure QV instance group")},
+      {"gateway", T("Infrastructure QV gateway")},
+      {"key", T("Infrastructure QV SSH key")},
+      {"user-data", T("Infrastructure QV virtual server user data")},
+      {"limits", T("Infrastructure QV limits")},
+      {"loadbalancer", T("Infrastructure QV load balancer")},
+      {"log", T("Infrastructure QV log")},
+      {"metric", T("Infrastructure QV metric")},
+      {"mode", T("Infrastructure QV mode")},
+      {"network", T("Infrastructure QV network")},
+      {"networkacl", T("Infrastructure QV network ACL")},
+      {"node", T("Infrastructure QV compute node")},
+      {"queue", T("Infrastructure QV queue")},
+      {"region", T("Infrastructure QV region")},
+      {"router", T("Infrastructure QV router")},
+      {"security", T("Infrastructure QV security")},
+      {"security-group", T("Infrastructure QV security-group")},
+      {"server", T("Infrastructure QV virtual server")},
+      {"securityinternal", T("Infrastructure QV internal security")},
+      {"schema", T("Infrastructure QV schema")},
+      {"subnet", T("Infrastructure QV subnet")},
+      {"volume", T("Infrastructure QV block storage")},
+      {"vpc", T("Infrastructure QV virtual private cloud")},
+      {"vpn", T("Infrastructure QV virtual private network")},
+      {"zone", T("Infrastructure QV availability zone")},
+  };
+  std::vector<command_registry::Namespace> out{topLevel("qv", T("Manage infrastructure QV services"))};
+  for (const auto& [name, description] : children) {
+    auto ns = topLevel(std::string(name), description);
+    ns.ParentName = "qv";
+    out.push_back(std::move(ns));
+  }
+  return out;
+}
+
+std::vector<command_registry::Namespace> coreFactory::coreNamespaces() const {
+  using i18n::T;
+  const text::Map cmdName{{"cmdName", veltric::ClientName()}};
+  std::vector<command_registry::Namespace> out{
+      topLevel("catalog", T("Manage catalog")),
+      topLevel("resource", T("Manage resource groups and resources")),
+      topLevel("iam", T("Manage identities and access to resources")),
+      topLevel("dev", "", true),
+      topLevel("app", T("Manage Cloud Foundry applications and application related domains and routes. (Deprecated, "
+                        "use '{{.cmdName}} cf' commands.)",
+                        cmdName)),
+      topLevel("service", T("Manage Cloud Foundry services. (Deprecated, use '{{.cmdName}} cf' commands.)", cmdName)),
+      topLevel("billing", T("Retrieve usage and billing information")),
+      topLevel("plugin", T("Manage plug-ins and plug-in repositories")),
+      // The Cloud Foundry pass-through (its default run over CFConfig) joins this record with the
+      // pass-through commands.
+      topLevel("cf", T("Run Cloud Foundry CLI with {{.CLIProductShortName}} context",
+                       text::Map{{"CLIProductShortName", "Talvane Cloud CLI"}})),
+      topLevel("kerrow", T("Manage Kerrow Environments"), true),
+      topLevel("network", T("Manage network settings")),
+  };
+  for (auto& ns : quorvinNamespaces()) out.push_back(std::move(ns));
+  return out;
+}
+
+std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreCommands() const {
+  std::vector<std::shared_ptr<command_registry::Command>> commands;
+  // Slots, in the order LoadCoreCommands adds them; each family joins its slots as it is built:
+  //   0-6 api, login, logout, target, config, update, regions   7 cf help
+  //   8-25 iam access groups and their policies                 26-30 catalog runtimes and templates
+  //   31-67 iam keys, service IDs, roles and policies           68-99 app   100-114 service
+  //   115-127 network   128-131 billing   132-141 plugin        142-168 resource
+  return commands;
+}
+
+void coreFactory::loadCommands() {
+  std::call_once(initOnce_, [this] {
+    namespaces_ = coreNamespaces();
+    commands_ = createCoreCommands();
+    treeRoot_ = cmd::cli::GetRootCmd(cmd::dependency::WrapDependency(dep_));
+  });
+}
+
+std::shared_ptr<cmdtree::Command> coreFactory::TreeRootCommand() {
+  loadCommands();
+  return treeRoot_;
+}
+
+errs::Result<> coreFactory::LoadCoreCommands(command_registry::CommandRegistry& registry) {
+  loadCommands();
+  for (const auto& ns : namespaces_) {
+    if (auto added = registry.AddNamespace(ns); !added) return added;
+  }
+  for (const auto& command : commands_) {
+    if (auto added = registry.AddCommand(command); !added) return added;
+  }
+  const auto view = NewTreeCommandView(*treeRoot_);
+  for (const auto* child : view->Commands()) {
+    if (auto loaded = registry.LoadFromTree(child); !loaded) return loaded;
+  }
+  return {};
+}
+
+}  // namespace cli

@@ -1,0 +1,81 @@
+// The core command runner and the API configuration repair shared with the plug-in runner.
+#include "cli/core_runner.hpp"
+
+#include <chrono>
+#include <exception>
+
+#include "analytics/analytics.hpp"
+#include "api/repository_locator.hpp"
+#include "cli/app_context.hpp"
+#include "cliapp/help.hpp"
+#include "common/rest/rest.hpp"
+#include "configuration/confighelpers/refreshers.hpp"
+#include "errors/errors.hpp"
+#include "http/http.hpp"
+#include "i18n/i18n.hpp"
+
+namespace cli {
+
+errs::Result<> checkAndRefreshAPIConfig(const std::shared_ptr<core_config::ReadWriter>& config) {
+  // A complete configuration needs nothing: spare the clients and the locator.
+  if (config->HasAPIEndpoint() && !confighelpers::corrupt(*config)) return {};
+
+  auto restClient = std::make_shared<rest::Client>();
+  restClient->HTTPClient = http::NewHTTPClient(*config);
+  restClient->DefaultHeader = http::DefaultHeader(*config);
+  auto locator = api::NewRepositoryLocator(config, restClient);
+  auto refresher = confighelpers::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository());
+  auto refreshed = refresher->RefreshWhenCorrupt(*config);
+  if (refreshed.Error) return errs::Fail(i18n::T("Could not refresh API configuration: ") + refreshed.Error->Text());
+  return {};
+}
+
+std::vector<std::string> retrieveFlags(const cliapp::Context& context) {
+  std::vector<std::string> set;
+  for (const auto& name : context.FlagNames()) {
+    if (context.IsSet(name)) set.push_back(name);
+  }
+  return set;
+}
+
+errs::Result<> coreCommandRunner::Run(command_registry::Command& command, cliapp::Context& context) {
+  if (auto refreshed = checkAndRefreshAPIConfig(config_); !refreshed) return refreshed;
+
+  analytics::Command record;
+  record.Name = context.Command().FullName();
+  record.WithOptions = retrieveFlags(context);
+  record.Started = std::chrono::system_clock::now();
+
+  errs::Result<> result;
+  try {
+    AppContext view(context);
+    result = command.Run(view);
+  } catch (const std::exception& e) {
+    result = errs::Fail(errors::NewExitError(1, e.what()));
+  }
+
+  int exitCode = 0;
+  if (!result) {
+    const errs::Error err = result.error();
+    if (const auto* coder = dynamic_cast<const errors::ExitCoder*>(&err.Base())) {
+      exitCode = coder->ExitCode();
+    } else {
+      ui_->Failed("%v", {err.Text()});
+      // The record keeps the code the run ends with, so that a failure never counts as a success.
+      if (err.As<errors::InvalidUsageError>() != nullptr) {
+        (void)cliapp::ShowCommandHelp(context, context.Command().Name);
+        exitCode = 2;
+      } else {
+        exitCode = 1;
+      }
+      result = errs::Fail(errors::NewExitError(exitCode, ""));
+    }
+  }
+
+  record.Finished = std::chrono::system_clock::now();
+  record.ExitCode = exitCode;
+  analytics::NewCommandReporter(config_).Send(record);
+  return result;
+}
+
+}  // namespace cli

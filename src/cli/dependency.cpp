@@ -1,0 +1,120 @@
+// Start-up of the shared objects of a run.
+#include "cli/dependency.hpp"
+
+#include <array>
+#include <filesystem>
+
+#include "api/repository_locator.hpp"
+#include "cli/cli.hpp"
+#include "common/rest/rest.hpp"
+#include "configuration/config_helpers/config_helpers.hpp"
+#include "http/http.hpp"
+#include "i18n/detection/detection.hpp"
+#include "i18n/i18n.hpp"
+#include "sdk/i18n/i18n.hpp"
+#include "terminal/color.hpp"
+#include "trace/trace.hpp"
+#include "veltric/env.hpp"
+
+#ifndef TC_OFFICIAL_PLUGIN_REPO_URL
+#define TC_OFFICIAL_PLUGIN_REPO_URL "https://plugins.cloud.talvane.com"
+#endif
+
+namespace cli {
+namespace {
+
+constexpr std::string_view kOfficialRepoName = "Talvane Cloud";
+constexpr std::string_view kRetiredRepoName = "Veltric";
+
+void onConfigurationError(const errs::Error& err) { ExitWithErr(errs::New("Configuration error: " + err.Text())); }
+
+}  // namespace
+
+terminal::UI& processUI() {
+  static const std::unique_ptr<terminal::UI> ui = terminal::NewStdUI();
+  return *ui;
+}
+
+std::string OfficialPluginRepoURL() { return TC_OFFICIAL_PLUGIN_REPO_URL; }
+
+dependency::dependency(terminal::UI& ui, std::shared_ptr<core_config::Repository> coreConfig,
+                       std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig,
+                       builtin_plugins::PluginList builtinPlugins)
+    : ui_(&ui),
+      coreConfig_(std::move(coreConfig)),
+      pluginsConfig_(std::move(pluginsConfig)),
+      builtinPlugins_(std::move(builtinPlugins)) {}
+
+std::shared_ptr<rest::Client> dependency::RESTClient() const {
+  std::call_once(restOnce_, [this] {
+    auto client = std::make_shared<rest::Client>();
+    client->HTTPClient = http::NewHTTPClient(*coreConfig_);
+    client->DefaultHeader = http::DefaultHeader(*coreConfig_);
+    restClient_ = std::move(client);
+  });
+  return restClient_;
+}
+
+std::shared_ptr<api::RepositoryLocator> dependency::RepositoryLocator() const {
+  std::call_once(locatorOnce_, [this] { repositoryLocator_ = api::NewRepositoryLocator(coreConfig_, RESTClient()); });
+  return repositoryLocator_;
+}
+
+void clearPluginsConflitWithBuiltins(plugins_config::PluginsConfig& store, const builtin_plugins::PluginList& builtins) {
+  std::vector<std::string> marked;
+  for (const auto& installed : store.Plugins()) {
+    for (const auto& word : installed.NameAndAliases()) {
+      if (builtins.GetPlugin(word) != nullptr) {
+        marked.push_back(installed.Name);
+        break;
+      }
+    }
+  }
+  for (const auto& name : marked) {
+    (void)store.RemovePlugin({name});
+    auto dir = config_helpers::PluginDir(name);
+    if (!dir) continue;
+    const std::filesystem::path target = *dir + ".deprecated";
+    std::error_code ignored;
+    // rename(2) would replace an empty folder; a move onto an existing folder must fail instead.
+    if (std::filesystem::exists(target, ignored)) continue;
+    std::filesystem::rename(*dir, target, ignored);
+  }
+}
+
+void ensureOfficialPluginRepo(core_config::Repository& config) {
+  const std::string url = OfficialPluginRepoURL();
+  auto official = config.PluginRepo(std::string(kOfficialRepoName));
+  if (official && official->URL != url) {
+    config.UnsetPluginRepo(std::string(kOfficialRepoName));
+    official.reset();
+  }
+  if (!official) config.SetPluginRepo(sdk::models::PluginRepo{.Name = std::string(kOfficialRepoName), .URL = url});
+  if (auto retired = config.PluginRepo(std::string(kRetiredRepoName))) config.UnsetPluginRepo(retired->Name);
+}
+
+std::shared_ptr<dependency> initDependency() {
+  auto coreConfig = core_config::NewCoreConfig(onConfigurationError);
+  auto pluginsConfig = plugins_config::NewPluginsConfig(onConfigurationError);
+  auto builtins = builtin_plugins::BuiltinPlugins();
+  clearPluginsConflitWithBuiltins(*pluginsConfig, builtins);
+
+  auto dep = std::make_shared<dependency>(processUI(), coreConfig, pluginsConfig, std::move(builtins));
+
+  ensureOfficialPluginRepo(*coreConfig);
+
+  detection::JibberJabberDetector detector;
+  i18n::SetT(i18n::Init(coreConfig->Locale(), detector));
+  const std::array<std::string, 3> sources{coreConfig->Locale(), detector.DetectLocale(), detector.DetectLanguage()};
+  sdk::i18n::SetT(sdk::i18n::Tfunc(sources));
+
+  terminal::SetColorEnabledSetting(coreConfig->ColorEnabled());
+  terminal::InitColorSupport();
+
+  std::string traceSetting = veltric::EnvTrace.Get();
+  if (traceSetting.empty()) traceSetting = coreConfig->Trace();
+  trace::SetLogger(trace::NewLogger(traceSetting));
+  return dep;
+}
+
+}  // namespace cli

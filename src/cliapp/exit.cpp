@@ -1,0 +1,48 @@
+// The exit hook and the reporting of an action's error.
+#include "cliapp/exit.hpp"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "errors/errors.hpp"
+
+namespace cliapp {
+
+ExitFunc& OsExiter() {
+  static ExitFunc exiter = [](int code) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::exit(code);
+  };
+  return exiter;
+}
+
+void Exit(int code) {
+  // A copy, so that a hook may replace itself.
+  const ExitFunc hook = OsExiter();
+  hook(code);
+}
+
+std::ostream*& ErrWriter() {
+  static std::ostream* writer = &std::cerr;
+  return writer;
+}
+
+errs::Error NewExitError(std::string message, int exitCode) {
+  return errors::NewExitError(exitCode, std::move(message));
+}
+
+void HandleExitCoder(const std::optional<errs::Error>& err, std::ostream& errOut) {
+  if (!err) return;
+  const errs::ErrorBase* reported = &err->Base();
+  if (const auto* multi = err->As<errors::MultiError>(); multi != nullptr && !multi->Errors.empty()) {
+    reported = &multi->Errors.front().Base();
+  }
+  const std::string message = reported->Error();
+  if (!message.empty()) errOut << message << '\n';
+  errOut.flush();
+  const auto* coder = dynamic_cast<const errors::ExitCoder*>(reported);
+  Exit(coder != nullptr ? coder->ExitCode() : 1);
+}
+
+}  // namespace cliapp

@@ -1,0 +1,33 @@
+// How the application framework ends a run: the replaceable process-wide exit hook and the reporting of
+// an action's error.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "common/errs/errs.hpp"
+
+namespace cliapp {
+
+using ExitFunc = std::function<void(int code)>;
+
+/// The process-wide exit hook; by default it flushes the standard streams and ends the process with the
+/// code. Replace it by assigning to the reference.
+ExitFunc& OsExiter();
+/// Calls the current exit hook.
+void Exit(int code);
+
+/// The process-wide error stream of the framework (standard error unless replaced).
+std::ostream*& ErrWriter();
+
+/// An error that carries an exit code (errors::ExitError).
+errs::Error NewExitError(std::string message, int exitCode);
+
+/// Reports an action's error and calls the exit hook: the text, when not empty, and a line break go to
+/// `errOut`; the code is the error's own (errors::ExitCoder) or 1. Of a multi-error the first member is
+/// reported so. Nothing happens without an error.
+void HandleExitCoder(const std::optional<errs::Error>& err, std::ostream& errOut);
+
+}  // namespace cliapp

@@ -1,0 +1,277 @@
+// Help rendering: template data of applications and commands, the default templates and printer, and the
+// help, version and completion output.
+#include "cliapp/help.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "cliapp/app.hpp"
+#include "cliapp/tabwriter.hpp"
+#include "common/text/template.hpp"
+
+namespace cliapp {
+namespace {
+
+text::List stringList(const std::vector<std::string>& items) { return text::List(items.begin(), items.end()); }
+
+void addFlagData(text::Map& m, const std::vector<Flag>& flags) {
+  text::List all;
+  text::List visible;
+  text::List details;
+  for (const auto& f : flags) {
+    all.emplace_back(FlagString(f));
+    if (FlagHidden(f)) continue;
+    visible.emplace_back(FlagString(f));
+    details.emplace_back(text::Map{{"Name", FlagName(f)}, {"Usage", FlagUsage(f)}});
+  }
+  m["Flags"] = std::move(all);
+  m["VisibleFlags"] = std::move(visible);
+  m["VisibleFlagDetails"] = std::move(details);
+}
+
+text::Value commandValue(const Command& c) {
+  text::Map m{
+      {"Name", c.Name},
+      {"ShortName", c.ShortName},
+      {"Aliases", stringList(c.Aliases)},
+      {"Names", stringList(c.Names())},
+      {"HelpName", c.HelpName},
+      {"FullName", c.FullName()},
+      {"Usage", c.Usage},
+      {"UsageText", c.UsageText},
+      {"ArgsUsage", c.ArgsUsage},
+      {"Description", c.Description},
+      {"Category", c.Category},
+      {"Hidden", c.Hidden},
+  };
+  addFlagData(m, c.Flags);
+  text::List subs;
+  for (const auto& s : c.Subcommands) subs.push_back(commandValue(s));
+  m["Subcommands"] = std::move(subs);
+  return m;
+}
+
+errs::Result<text::Value> join(std::span<const text::Value> args) {
+  if (args.size() != 2 || args[0].kind() != text::Value::Kind::List ||
+      args[1].kind() != text::Value::Kind::String) {
+    return errs::Fail("join: wants a list of texts and a separator");
+  }
+  std::string out;
+  bool first = true;
+  for (const auto& item : args[0].AsList()) {
+    if (item.kind() != text::Value::Kind::String) return errs::Fail("join: wants a list of texts");
+    if (!first) out += args[1].AsString();
+    out += item.AsString();
+    first = false;
+  }
+  return text::Value(out);
+}
+
+void printTo(std::ostream& out, const std::string& templ, const HelpData& data) {
+  const HelpPrinterFunc printer = HelpPrinter();
+  printer(out, templ, data);
+}
+
+void helpAction(Context& ctx, bool subcommand, errs::Result<>& result) {
+  if (!ctx.Args().empty()) {
+    result = ShowCommandHelp(ctx, ctx.Args().front());
+  } else if (subcommand) {
+    result = ShowSubcommandHelp(ctx);
+  } else {
+    ShowAppHelp(ctx);
+  }
+}
+
+Command makeHelpCommand(bool subcommand) {
+  return Command{
+      .Name = "help",
+      .Aliases = {"h"},
+      .Usage = "Shows a list of commands or help for one command",
+      .ArgsUsage = "[command]",
+      .Action =
+          [subcommand](Context& ctx) {
+            errs::Result<> result;
+            helpAction(ctx, subcommand, result);
+            return result;
+          },
+  };
+}
+
+}  // namespace
+
+HelpData AppHelpData(const App& app) {
+  text::Map m{
+      {"Name", app.Name},
+      {"HelpName", app.HelpName.empty() ? app.Name : app.HelpName},
+      {"Usage", app.Usage},
+      {"UsageText", app.UsageText},
+      {"ArgsUsage", app.ArgsUsage},
+      {"Version", app.Version},
+      {"Description", app.Description},
+      {"HideHelp", app.HideHelp},
+      {"HideVersion", app.HideVersion},
+  };
+  text::List commands;
+  text::List visible;
+  std::map<std::string, text::List> categories;
+  for (const auto& c : app.Commands) {
+    commands.push_back(commandValue(c));
+    if (c.Hidden) continue;
+    visible.push_back(commands.back());
+    categories[c.Category].push_back(commands.back());
+  }
+  text::List visibleCategories;
+  for (auto& [name, list] : categories) {
+    visibleCategories.emplace_back(text::Map{{"Name", name}, {"VisibleCommands", std::move(list)}});
+  }
+  m["Commands"] = std::move(commands);
+  m["VisibleCommands"] = std::move(visible);
+  m["VisibleCategories"] = std::move(visibleCategories);
+  addFlagData(m, app.Flags);
+  return HelpData{.Value = std::move(m), .AppRecord = &app};
+}
+
+HelpData CommandHelpData(const Command& command) {
+  return HelpData{.Value = commandValue(command), .CommandRecord = &command};
+}
+
+void PrintHelp(std::ostream& out, const std::string& templ, const HelpData& data) {
+  auto parsed = text::Template::Parse("help", templ, text::FuncMap{{"join", join}});
+  if (!parsed) {
+    if (std::getenv("CLI_TEMPLATE_ERROR_DEBUG") != nullptr) {
+      *ErrWriter() << "CLI TEMPLATE ERROR: " << parsed.error().Text() << '\n';
+    }
+    return;
+  }
+  auto rendered = parsed->Execute(data.Value);
+  if (!rendered) {
+    if (std::getenv("CLI_TEMPLATE_ERROR_DEBUG") != nullptr) {
+      *ErrWriter() << "CLI TEMPLATE ERROR: " << rendered.error().Text() << '\n';
+    }
+    return;
+  }
+  out << AlignColumns(*rendered, 1, 2, ' ');
+}
+
+HelpPrinterFunc& HelpPrinter() {
+  static HelpPrinterFunc printer = PrintHelp;
+  return printer;
+}
+
+std::string& AppHelpTemplate() {
+  static std::string templ =
+      "NAME:\n"
+      "   {{.Name}}{{if .Usage}} - {{.Usage}}{{end}}\n"
+      "\n"
+      "USAGE:\n"
+      "   {{if .UsageText}}{{.UsageText}}{{else}}{{.HelpName}} {{if .VisibleFlags}}[global options]{{end}}"
+      "{{if .Commands}} command [command options]{{end}} {{if .ArgsUsage}}{{.ArgsUsage}}{{else}}[arguments...]"
+      "{{end}}{{end}}{{if .Version}}{{if not .HideVersion}}\n"
+      "\n"
+      "VERSION:\n"
+      "   {{.Version}}{{end}}{{end}}{{if .Description}}\n"
+      "\n"
+      "DESCRIPTION:\n"
+      "   {{.Description}}{{end}}{{if .VisibleCommands}}\n"
+      "\n"
+      "COMMANDS:{{range .VisibleCategories}}{{if .Name}}\n"
+      "   {{.Name}}:{{end}}{{range .VisibleCommands}}\n"
+      "     {{join .Names \", \"}}\t{{.Usage}}{{end}}{{end}}{{end}}{{if .VisibleFlags}}\n"
+      "\n"
+      "GLOBAL OPTIONS:{{range .VisibleFlags}}\n"
+      "   {{.}}{{end}}{{end}}\n";
+  return templ;
+}
+
+std::string& CommandHelpTemplate() {
+  static std::string templ =
+      "NAME:\n"
+      "   {{.HelpName}} - {{.Usage}}\n"
+      "\n"
+      "USAGE:\n"
+      "   {{if .UsageText}}{{.UsageText}}{{else}}{{.HelpName}}{{if .VisibleFlags}} [command options]{{end}} "
+      "{{if .ArgsUsage}}{{.ArgsUsage}}{{else}}[arguments...]{{end}}{{end}}{{if .Category}}\n"
+      "\n"
+      "CATEGORY:\n"
+      "   {{.Category}}{{end}}{{if .Description}}\n"
+      "\n"
+      "DESCRIPTION:\n"
+      "   {{.Description}}{{end}}{{if .VisibleFlags}}\n"
+      "\n"
+      "OPTIONS:\n"
+      "   {{range .VisibleFlags}}{{.}}\n"
+      "   {{end}}{{end}}\n";
+  return templ;
+}
+
+std::string& SubcommandHelpTemplate() {
+  static std::string templ =
+      "NAME:\n"
+      "   {{.HelpName}} - {{if .Description}}{{.Description}}{{else}}{{.Usage}}{{end}}\n"
+      "\n"
+      "USAGE:\n"
+      "   {{if .UsageText}}{{.UsageText}}{{else}}{{.HelpName}} command{{if .VisibleFlags}} [command options]"
+      "{{end}} {{if .ArgsUsage}}{{.ArgsUsage}}{{else}}[arguments...]{{end}}{{end}}\n"
+      "\n"
+      "COMMANDS:{{range .VisibleCategories}}{{if .Name}}\n"
+      "   {{.Name}}:{{end}}{{range .VisibleCommands}}\n"
+      "     {{join .Names \", \"}}\t{{.Usage}}{{end}}\n"
+      "{{end}}{{if .VisibleFlags}}\n"
+      "OPTIONS:\n"
+      "   {{range .VisibleFlags}}{{.}}\n"
+      "   {{end}}{{end}}\n";
+  return templ;
+}
+
+void ShowAppHelp(Context& ctx) { printTo(ctx.App().Out(), AppHelpTemplate(), AppHelpData(ctx.App())); }
+
+errs::Result<> ShowCommandHelp(Context& ctx, const std::string& command) {
+  App& app = ctx.App();
+  if (command.empty()) {
+    printTo(app.Out(), SubcommandHelpTemplate(), AppHelpData(app));
+    return {};
+  }
+  for (const auto& c : app.Commands) {
+    if (c.HasName(command)) {
+      printTo(app.Out(), CommandHelpTemplate(), CommandHelpData(c));
+      return {};
+    }
+  }
+  if (!app.CommandNotFound) return errs::Fail(NewExitError("No help topic for '" + command + "'", 3));
+  const CommandNotFoundFunc handler = app.CommandNotFound;
+  handler(ctx, command);
+  return {};
+}
+
+errs::Result<> ShowSubcommandHelp(Context& ctx) { return ShowCommandHelp(ctx, ctx.Command().Name); }
+
+void ShowVersion(Context& ctx) { ctx.App().Out() << ctx.App().Name << " version " << ctx.App().Version << '\n'; }
+
+void ShowCompletions(Context& ctx) {
+  const BashCompleteFunc complete = ctx.App().BashComplete;
+  if (complete) {
+    complete(ctx);
+  } else {
+    DefaultAppComplete(ctx);
+  }
+}
+
+void DefaultAppComplete(Context& ctx) {
+  for (const auto& c : ctx.App().Commands) {
+    if (c.Hidden) continue;
+    for (const auto& name : c.Names()) ctx.App().Out() << name << '\n';
+  }
+}
+
+const Command& HelpCommand() {
+  static const Command command = makeHelpCommand(false);
+  return command;
+}
+
+const Command& HelpSubcommand() {
+  static const Command command = makeHelpCommand(true);
+  return command;
+}
+
+}  // namespace cliapp

@@ -1,0 +1,53 @@
+// The command-tree root and its pre-run step.
+#include "cmd/cli/root.hpp"
+
+#include <string_view>
+
+#include "api/repository_locator.hpp"
+#include "cmd/cli/flags.hpp"
+#include "configuration/confighelpers/refreshers.hpp"
+#include "errors/errors.hpp"
+#include "i18n/i18n.hpp"
+#include "veltric/env.hpp"
+
+namespace cmd::cli {
+namespace {
+
+constexpr std::string_view kClientVersion = "0.13.1";
+constexpr std::string_view kClientBuild = "0536e96-2018-12-20T10:00:05+00:00";
+
+}  // namespace
+
+errs::Result<> rootPreRun(dependency::Dependency& dep, cmdtree::Command& command) {
+  if (auto checked = CheckFlags(command); !checked) return checked;
+  if (auto format = GetOutputFormat(command); format && !format->empty()) dep.UI().SetSlient(true);
+
+  auto locator = dep.RepositoryLocator();
+  auto refresher = confighelpers::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository());
+  // The refresher unsets the API settings itself when the endpoint's answer makes them unusable, and
+  // keeps them on a transport failure.
+  auto refreshed = refresher->RefreshWhenCorrupt(*dep.CoreConfig());
+  if (refreshed.Error) return errs::Fail(i18n::T("Could not refresh API configuration: ") + refreshed.Error->Text());
+  return {};
+}
+
+std::shared_ptr<cmdtree::Command> GetRootCmd(std::shared_ptr<dependency::Dependency> dep) {
+  cmdtree::EnableCommandSorting() = false;
+  auto root = std::make_shared<cmdtree::Command>();
+  root->Use = veltric::ClientName();
+  root->Short = i18n::T("A command line tool to interact with {{.Cloud}}", text::Map{{"Cloud", "Talvane Cloud"}});
+  root->Version = std::string(kClientVersion) + "+" + std::string(kClientBuild);
+  root->SilenceErrors = true;
+  root->SilenceUsage = true;
+  root->SetOut(&dep->UI().Writer());
+  root->SetFlagErrorFunc(
+      [](cmdtree::Command&, const errs::Error& err) { return errors::NewInvalidUsageError(err.Text()); });
+  root->PersistentPreRunE = [dep](cmdtree::Command& command, const std::vector<std::string>&) {
+    return rootPreRun(*dep, command);
+  };
+  // The account, IAM, app and security trees and the Kerrow tree join here as they are built:
+  // NewKerrowCommand, NewAccountCommand, NewIAMCommand, NewAppCommand, NewSecurityCommand, in this order.
+  return root;
+}
+
+}  // namespace cmd::cli

@@ -1,0 +1,32 @@
+// An option of a registry command, as the command-line application framework shows and parses it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace command_registry {
+
+enum class FlagKind { Bool, String, Int };
+
+struct Flag {
+  FlagKind Kind = FlagKind::Bool;
+  /// Comma-separated names, long and short in either order ("force, f" or "f,force"), without dashes.
+  std::string Name{};
+  std::string Usage{};
+  /// Default of a String flag.
+  std::string Value{};
+  /// Default of an Int flag.
+  int64_t IntValue = 0;
+  bool Hidden = false;
+
+  /// The names of Name, split at commas and trimmed of blanks; empty parts dropped.
+  std::vector<std::string> Names() const;
+  bool operator==(const Flag&) const = default;
+};
+
+Flag BoolFlag(std::string name, std::string usage);
+Flag StringFlag(std::string name, std::string usage, std::string value = {});
+Flag IntFlag(std::string name, std::string usage, int64_t value = 0);
+
+}  // namespace command_registry

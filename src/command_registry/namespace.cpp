@@ -1,0 +1,70 @@
+// A node of the command tree: look-up of children by name or alias, and placeholder take-over.
+#include "command_registry/namespace.hpp"
+
+#include <algorithm>
+
+namespace command_registry {
+
+namespace {
+
+bool answersTo(const std::vector<std::string>& words, std::string_view word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+}  // namespace
+
+std::vector<std::string> Namespace::NameAndAliases() const {
+  std::vector<std::string> words{Name};
+  words.insert(words.end(), Aliases.begin(), Aliases.end());
+  return words;
+}
+
+std::vector<std::shared_ptr<Namespace>> Namespace::SubNamespaces() const {
+  std::vector<std::shared_ptr<Namespace>> visible;
+  for (const auto& ns : subNamespaces_) {
+    if (!ns->PlaceHolder || ns->Plugin != nullptr) visible.push_back(ns);
+  }
+  return visible;
+}
+
+std::shared_ptr<Namespace> Namespace::SubNamespace(std::string_view word) const {
+  for (const auto& ns : subNamespaces_) {
+    if (ns->PlaceHolder && ns->Plugin == nullptr) continue;
+    if (answersTo(ns->NameAndAliases(), word)) return ns;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Command> Namespace::SubCommand(std::string_view word) const {
+  for (const auto& command : subCommands_) {
+    if (answersTo(command->GetMetadata().NameAndAliases(), word)) return command;
+  }
+  return nullptr;
+}
+
+bool Namespace::hasChild(std::string_view word) const {
+  return SubCommand(word) != nullptr || SubNamespace(word) != nullptr;
+}
+
+std::shared_ptr<Namespace> Namespace::placeHolder(std::string_view word) const {
+  for (const auto& ns : subNamespaces_) {
+    if (ns->PlaceHolder && answersTo(ns->NameAndAliases(), word)) return ns;
+  }
+  return nullptr;
+}
+
+void Namespace::AddSubNamespace(const Namespace& ns) {
+  auto added = std::make_shared<Namespace>(ns);
+  if (added->Plugin != nullptr) {
+    for (const auto& word : added->NameAndAliases()) {
+      if (auto reserved = placeHolder(word)) {
+        *reserved = *added;
+        reserved->PlaceHolder = true;
+        return;
+      }
+    }
+  }
+  subNamespaces_.push_back(std::move(added));
+}
+
+}  // namespace command_registry

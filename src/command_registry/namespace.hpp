@@ -1,0 +1,55 @@
+// A node of the command tree: a namespace with its sub-namespaces and commands.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_registry/command.hpp"
+#include "common/errs/errs.hpp"
+
+namespace command_registry {
+
+class Namespace {
+ public:
+  using DefaultRunFunc = std::function<errs::Result<>(const std::vector<std::string>& args)>;
+
+  /// Full path of the parent namespace (words joined by single blanks); empty at the top level.
+  std::string ParentName;
+  std::string Name;
+  std::vector<std::string> Aliases;
+  /// A reserved name: invisible while unowned; a plug-in namespace matching it takes its place.
+  bool PlaceHolder = false;
+  std::string Description;
+  /// Run when the namespace is given without one of its commands; may be empty.
+  DefaultRunFunc DefaultRun;
+  /// Absent for core namespaces.
+  std::shared_ptr<const command_registry::Plugin> Plugin;
+
+  std::vector<std::string> NameAndAliases() const;
+  /// No owner and no placeholder mark.
+  bool IsCore() const { return Plugin == nullptr && !PlaceHolder; }
+
+  /// Children in insertion order, without unowned placeholders.
+  std::vector<std::shared_ptr<Namespace>> SubNamespaces() const;
+  /// The first visible child namespace whose name or an alias equals the word; nullptr when none.
+  std::shared_ptr<Namespace> SubNamespace(std::string_view word) const;
+  /// The first sub-command whose name or an alias equals the word; nullptr when none.
+  std::shared_ptr<Command> SubCommand(std::string_view word) const;
+  const std::vector<std::shared_ptr<Command>>& SubCommands() const { return subCommands_; }
+  /// Adds a copy of `ns` as a child, or lets a plug-in namespace take over a matching placeholder.
+  void AddSubNamespace(const Namespace& ns);
+  void AddSubCommand(std::shared_ptr<Command> command) { subCommands_.push_back(std::move(command)); }
+
+ private:
+  friend class commandRegistry;
+  bool hasChild(std::string_view word) const;
+  std::shared_ptr<Namespace> placeHolder(std::string_view word) const;
+
+  std::vector<std::shared_ptr<Namespace>> subNamespaces_;
+  std::vector<std::shared_ptr<Command>> subCommands_;
+};
+
+}  // namespace command_registry

@@ -1,0 +1,210 @@
+// The command registry: adding namespaces and commands, mirroring the command tree and plug-ins, parsing.
+#include "command_registry/registry.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+
+namespace command_registry {
+
+CommandRegistry::~CommandRegistry() = default;
+TreeCommand::~TreeCommand() = default;
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kHelpWords{"--help", "-h", "--h", "-help"};
+
+bool isHelpWord(std::string_view word) {
+  return std::find(kHelpWords.begin(), kHelpWords.end(), word) != kHelpWords.end();
+}
+
+std::vector<std::string> fields(std::string_view text) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  while (i < text.size()) {
+    while (i < text.size() && isSpace(text[i])) ++i;
+    size_t start = i;
+    while (i < text.size() && !isSpace(text[i])) ++i;
+    if (i > start) words.emplace_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+std::string trimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+std::string alreadyExists(const std::string& path, const std::string& word) {
+  return fmt::format("command registry: '{}' already exists", path.empty() ? word : path + " " + word);
+}
+
+// The registry command of one declared plug-in command.
+std::shared_ptr<Command> pluginCommand(const std::shared_ptr<const Plugin>& owner, const plugin::Command& declared) {
+  std::vector<Flag> flags;
+  for (const auto& flag : declared.Flags) {
+    if (flag.Hidden) continue;
+    flags.push_back(flag.HasValue ? StringFlag(flag.Name, flag.Description) : BoolFlag(flag.Name, flag.Description));
+  }
+  return std::make_shared<NonRunnableCommand>(CommandMetadata{
+      .Name = declared.Name,
+      .Aliases = declared.Aliases,
+      .Description = declared.Description,
+      .Usage = declared.Usage,
+      .Flags = std::move(flags),
+      .Hidden = declared.Hidden || declared.Name == "*",
+      .Namespace = declared.Namespace,
+      .Plugin = owner,
+  });
+}
+
+
+}  // namespace
+
+class commandRegistry : public CommandRegistry {
+ public:
+  errs::Result<> AddCommand(std::shared_ptr<command_registry::Command> command) override {
+    if (command == nullptr) return {};
+    CommandMetadata metadata = command->GetMetadata();
+    if (metadata.Name.empty()) return errs::Fail("command registry: command name is blank or empty");
+    auto ns = Namespace(metadata.Namespace);
+    if (ns == nullptr) {
+      return errs::Fail(fmt::format("command registry: namespace '{}' was not recognized", metadata.Namespace));
+    }
+    for (const auto& word : metadata.NameAndAliases()) {
+      if (ns->hasChild(word)) return errs::Fail(alreadyExists(metadata.Namespace, word));
+    }
+    ns->AddSubCommand(std::move(command));
+    return {};
+  }
+
+  errs::Result<> AddNamespace(const command_registry::Namespace& added) override {
+    if (added.Name.empty()) return errs::Fail("command registry: namespace name is blank or empty");
+    auto parent = Namespace(added.ParentName);
+    if (parent == nullptr) {
+      return errs::Fail(fmt::format("command registry: parent namespace '{}' was not recognized", added.ParentName));
+    }
+    for (const auto& word : added.NameAndAliases()) {
+      if (parent->hasChild(word)) return errs::Fail(alreadyExists(added.ParentName, word));
+    }
+    parent->AddSubNamespace(added);
+    return {};
+  }
+
+  std::shared_ptr<command_registry::Command> Command(std::string_view fullName) const override {
+    auto [path, name] = Split(fullName);
+    auto ns = Namespace(path);
+    return ns == nullptr ? nullptr : ns->SubCommand(name);
+  }
+
+  errs::Result<> LoadFromTree(const TreeCommand* command) override {
+    if (command == nullptr) return {};
+    std::string parentPath;
+    if (const TreeCommand* parent = command->Parent()) {
+      std::string path = parent->CommandPath();
+      std::string rootName = command->Root() != nullptr ? command->Root()->Name() : std::string();
+      if (path.starts_with(rootName)) path.erase(0, rootName.size());
+      parentPath = trimBlanks(path);
+    }
+    auto children = command->Commands();
+    if (children.empty()) {
+      std::vector<Flag> flags;
+      for (const auto& flag : command->Flags()) {
+        if (flag.Hidden) continue;
+        std::string name = flag.Shorthand.empty() ? flag.Name : flag.Shorthand + "," + flag.Name;
+        flags.push_back(flag.ValueType == "bool" ? BoolFlag(std::move(name), flag.Usage)
+                                                 : StringFlag(std::move(name), flag.Usage));
+      }
+      return AddCommand(std::make_shared<NonRunnableCommand>(CommandMetadata{
+          .Name = command->Name(),
+          .Aliases = command->Aliases(),
+          .Description = command->Short(),
+          .Usage = command->Long(),
+          .Flags = std::move(flags),
+          .Hidden = command->Hidden(),
+          .Namespace = parentPath,
+          .Plugin = nullptr,
+      }));
+    }
+    command_registry::Namespace ns;
+    ns.ParentName = parentPath;
+    ns.Name = command->Name();
+    ns.Aliases = command->Aliases();
+    ns.Description = command->Short();
+    (void)AddNamespace(ns);  // a namespace already registered under the name takes the children
+    for (const TreeCommand* child : children) {
+      if (auto loaded = LoadFromTree(child); !loaded) return loaded;
+    }
+    return {};
+  }
+
+  errs::Result<> LoadFromPlugin(const plugin::PluginMetadata& metadata, bool builtin) override {
+    auto owner = std::make_shared<Plugin>();
+    static_cast<plugin::PluginMetadata&>(*owner) = metadata;
+    owner->External = !builtin;
+    std::vector<plugin::Namespace> namespaces(metadata.Namespaces.begin(), metadata.Namespaces.end());
+    std::stable_sort(namespaces.begin(), namespaces.end(),
+                     [](const auto& a, const auto& b) { return a.ParentName < b.ParentName; });
+    // Clashing or orphaned entries are left out; a broken plug-in must not stop the client.
+    for (const auto& declared : namespaces) {
+      command_registry::Namespace ns;
+      ns.ParentName = declared.ParentName;
+      ns.Name = declared.Name;
+      ns.Aliases = declared.Aliases;
+      ns.Description = declared.Description;
+      ns.Plugin = owner;
+      (void)AddNamespace(ns);
+    }
+    for (const auto& declared : metadata.Commands) (void)AddCommand(pluginCommand(owner, declared));
+    return {};
+  }
+
+  std::shared_ptr<command_registry::Namespace> Namespace(std::string_view path) const override {
+    auto ns = root_;
+    for (const auto& word : fields(path)) {
+      ns = ns->SubNamespace(word);
+      if (ns == nullptr) return nullptr;
+    }
+    return ns;
+  }
+
+  ParseResult Parse(const std::vector<std::string>& args) const override { return match(root_, args); }
+
+  std::shared_ptr<command_registry::Namespace> Root() const override { return root_; }
+
+ private:
+  // Rewrites help requests at this level, then follows a namespace, a command or the catch-all "*".
+  static ParseResult match(const std::shared_ptr<command_registry::Namespace>& ns, std::vector<std::string> words) {
+    if (words.empty() || isHelpWord(words[0])) words = {"help"};
+    if (words.size() > 1) {
+      if (words[0] == "help") {
+        if (ns->SubNamespace(words[1]) != nullptr) words = {words[1], "help"};
+      } else if (isHelpWord(words[1])) {
+        words = ns->SubNamespace(words[0]) != nullptr ? std::vector<std::string>{words[0], "help"}
+                                                      : std::vector<std::string>{"help", words[0]};
+      }
+    }
+    std::vector<std::string> rest(words.begin() + 1, words.end());
+    if (auto sub = ns->SubNamespace(words[0])) return match(sub, std::move(rest));
+    if (auto command = ns->SubCommand(words[0])) return {ns, command, std::move(rest)};
+    if (words[0] != "help") {
+      if (auto catchAll = ns->SubCommand("*")) return {ns, catchAll, std::move(words)};
+    }
+    return {ns, nullptr, std::move(words)};
+  }
+
+  std::shared_ptr<command_registry::Namespace> root_ = std::make_shared<command_registry::Namespace>();
+};
+
+std::shared_ptr<CommandRegistry> NewCommandRegistry() { return std::make_shared<commandRegistry>(); }
+
+std::pair<std::string, std::string> Split(std::string_view fullName) {
+  size_t blank = fullName.rfind(' ');
+  if (blank == std::string_view::npos) return {"", std::string(fullName)};
+  return {std::string(fullName.substr(0, blank)), std::string(fullName.substr(blank + 1))};
+}
+
+}  // namespace command_registry

@@ -1,0 +1,49 @@
+// The command registry: the run's tree of namespaces and commands, and the command-line parser.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "command_registry/command.hpp"
+#include "command_registry/namespace.hpp"
+#include "command_registry/tree_command.hpp"
+#include "common/errs/errs.hpp"
+#include "plugin/plugin.hpp"
+
+namespace command_registry {
+
+/// Namespace found, command found (or nullptr), remaining words.
+using ParseResult =
+    std::tuple<std::shared_ptr<command_registry::Namespace>, std::shared_ptr<command_registry::Command>,
+               std::vector<std::string>>;
+
+/// Names and aliases are compared exactly. Within one namespace every word is unique; first come wins.
+class CommandRegistry {
+ public:
+  virtual ~CommandRegistry();
+  virtual errs::Result<> AddCommand(std::shared_ptr<command_registry::Command> command) = 0;
+  virtual errs::Result<> AddNamespace(const command_registry::Namespace& ns) = 0;
+  /// The command of that full name ("iam api-keys"); nullptr when none.
+  virtual std::shared_ptr<command_registry::Command> Command(std::string_view fullName) const = 0;
+  /// Mirrors one command of the command tree (a leaf as a command, a parent as a namespace).
+  virtual errs::Result<> LoadFromTree(const TreeCommand* command) = 0;
+  /// Adds a plug-in's namespaces and commands; clashing entries are left out. Never fails.
+  virtual errs::Result<> LoadFromPlugin(const plugin::PluginMetadata& metadata, bool builtin) = 0;
+  /// The namespace of that path (words separated by white space); the root for ""; nullptr when none.
+  virtual std::shared_ptr<command_registry::Namespace> Namespace(std::string_view path) const = 0;
+  /// Parses the words after the program name, rewriting help requests first.
+  virtual ParseResult Parse(const std::vector<std::string>& args) const = 0;
+  virtual std::shared_ptr<command_registry::Namespace> Root() const = 0;
+};
+
+/// An empty registry whose root is a new, empty namespace.
+std::shared_ptr<CommandRegistry> NewCommandRegistry();
+
+/// The part before the last blank and the part after it; ("", whole) without a blank.
+std::pair<std::string, std::string> Split(std::string_view fullName);
+
+}  // namespace command_registry

@@ -1,0 +1,201 @@
+// The system launcher over posix_spawn, PATH lookup, the own executable and the interrupt scope.
+#include "common/process/process.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace process {
+namespace {
+
+// errno text in the lower-case form Go's messages use ("no such file or directory").
+errs::Error systemError(int code, const std::string& context) {
+  std::string reason = std::strerror(code);
+  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  return errs::Make<errs::SystemError>(context + ": " + reason, code);
+}
+
+bool isExecutableFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
+}
+
+std::vector<std::string> buildEnvironment(const Program& program) {
+  std::vector<std::string> vars;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) vars.emplace_back(*e);
+  for (const auto& [name, value] : program.Env) {
+    std::erase_if(vars, [&](const std::string& entry) {
+      return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=';
+    });
+    if (value) vars.push_back(name + "=" + *value);
+  }
+  return vars;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  out.reserve(texts.size() + 1);
+  for (auto& t : texts) out.push_back(t.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+// RAII holders for the spawn attribute and file action objects.
+struct SpawnSetup {
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_t actions;
+  SpawnSetup() {
+    posix_spawnattr_init(&attr);
+    posix_spawn_file_actions_init(&actions);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+errs::Result<pid_t> spawn(const Program& program, bool detached) {
+  std::string path = program.Path;
+  if (path.find('/') == std::string::npos) {
+    auto found = LookPath(path);
+    if (!found) return errs::Fail(found.error());
+    path = *found;
+  }
+
+  SpawnSetup setup;
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&setup.attr, &defaults);
+  sigset_t mask;
+  sigemptyset(&mask);
+  posix_spawnattr_setsigmask(&setup.attr, &mask);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (detached) flags |= POSIX_SPAWN_SETSID;
+  posix_spawnattr_setflags(&setup.attr, flags);
+  if (program.Streams == Stdio::Null) {
+    posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+
+  std::vector<std::string> argv;
+  argv.reserve(program.Args.size() + 1);
+  argv.push_back(program.Path);
+  argv.insert(argv.end(), program.Args.begin(), program.Args.end());
+  std::vector<std::string> env = buildEnvironment(program);
+  auto argPointers = pointers(argv);
+  auto envPointers = pointers(env);
+
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, path.c_str(), &setup.actions, &setup.attr, argPointers.data(), envPointers.data());
+  if (rc != 0) return errs::Fail(systemError(rc, "fork/exec " + path));
+  return pid;
+}
+
+int waitFor(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+class PosixLauncher final : public Launcher {
+ public:
+  errs::Result<int> Run(const Program& program) override {
+    auto pid = spawn(program, false);
+    if (!pid) return errs::Fail(pid.error());
+    return waitFor(*pid);
+  }
+
+  errs::Result<> Start(const Program& program) override {
+    auto pid = spawn(program, true);
+    if (!pid) return errs::Fail(pid.error());
+    // Reap it whenever it ends so it leaves no zombie while the client runs on.
+    std::thread([child = *pid] { waitFor(child); }).detach();
+    return {};
+  }
+};
+
+}  // namespace
+
+Launcher::~Launcher() = default;
+
+Launcher& SystemLauncher() {
+  static PosixLauncher launcher;
+  return launcher;
+}
+
+errs::Result<int> Run(const Program& program) { return SystemLauncher().Run(program); }
+errs::Result<> Start(const Program& program) { return SystemLauncher().Start(program); }
+
+errs::Result<std::string> Executable() {
+  std::string buffer(PATH_MAX, '\0');
+  ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (n < 0) return errs::Fail(systemError(errno, "readlink /proc/self/exe"));
+  buffer.resize(static_cast<size_t>(n));
+  return buffer;
+}
+
+errs::Result<std::string> EvalSymlinks(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return errs::Fail(systemError(errno, "lstat " + path));
+  std::string out(resolved);
+  std::free(resolved);
+  return out;
+}
+
+errs::Result<std::string> LookPath(const std::string& name) {
+  auto notFound = [&] { return errs::Fail("exec: \"" + name + "\": executable file not found in $PATH"); };
+  if (name.empty()) return notFound();
+  if (name.find('/') != std::string::npos) {
+    if (isExecutableFile(name)) return name;
+    return notFound();
+  }
+  const char* pathVar = std::getenv("PATH");
+  std::string_view rest = pathVar == nullptr ? std::string_view() : std::string_view(pathVar);
+  while (true) {
+    size_t colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    std::string candidate = dir + "/" + name;
+    if (isExecutableFile(candidate)) return candidate;
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return notFound();
+}
+
+IgnoreInterrupts::IgnoreInterrupts() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &oldInt_);
+  ::sigaction(SIGQUIT, &ignore, &oldQuit_);
+}
+
+IgnoreInterrupts::~IgnoreInterrupts() {
+  ::sigaction(SIGINT, &oldInt_, nullptr);
+  ::sigaction(SIGQUIT, &oldQuit_, nullptr);
+}
+
+}  // namespace process

@@ -1,0 +1,78 @@
+// Child processes: start a program with an argument list (never through a shell), wait for it or
+// leave it running, find the own executable and commands on PATH, and ignore interrupts meanwhile.
+#pragma once
+
+#include <csignal>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/errs/errs.hpp"
+
+namespace process {
+
+/// What the child's standard input, output and error are connected to.
+enum class Stdio {
+  Inherit,  // the client's own streams
+  Null,     // /dev/null
+};
+
+/// One program to start.
+struct Program {
+  /// A path, or a bare name (no "/") looked up on PATH. Also the child's argv[0].
+  std::string Path;
+  /// The arguments after the program name, each passed as one word, unchanged.
+  std::vector<std::string> Args;
+  /// Changes to the inherited environment, applied in order: a value sets the variable,
+  /// nullopt removes it.
+  std::vector<std::pair<std::string, std::optional<std::string>>> Env;
+  Stdio Streams = Stdio::Inherit;
+};
+
+/// Starts programs. The system launcher is the default; tests substitute their own.
+class Launcher {
+ public:
+  virtual ~Launcher();
+  /// Starts the program and waits for it: its exit status, or 128 + the signal that ended it.
+  /// An error only when it could not be started.
+  virtual errs::Result<int> Run(const Program& program) = 0;
+  /// Starts the program in a session of its own and returns without waiting for it; it may
+  /// outlive the client. An error only when it could not be started.
+  virtual errs::Result<> Start(const Program& program) = 0;
+};
+
+/// The launcher over posix_spawn. Children get default signal handlers and an empty signal mask.
+Launcher& SystemLauncher();
+
+/// Shorthands for SystemLauncher().
+errs::Result<int> Run(const Program& program);
+errs::Result<> Start(const Program& program);
+
+/// The own executable's path with symbolic links resolved (from /proc/self/exe).
+errs::Result<std::string> Executable();
+
+/// The path with every symbolic link resolved; an error when a part is missing.
+errs::Result<std::string> EvalSymlinks(const std::string& path);
+
+/// Finds a command as execvp would: a name containing "/" is tested as it is, any other name in
+/// each folder of PATH in turn (an empty entry is the current folder). The file must be a regular
+/// file with an execute bit. Error text: `exec: "NAME": executable file not found in $PATH`.
+errs::Result<std::string> LookPath(const std::string& name);
+
+/// While alive, the client ignores SIGINT and SIGQUIT (the terminal sends them to the whole
+/// foreground group, so a waited-for child handles them itself); the earlier handlers come back
+/// on destruction. Children started meanwhile still get default handlers.
+class IgnoreInterrupts {
+ public:
+  IgnoreInterrupts();
+  ~IgnoreInterrupts();
+  IgnoreInterrupts(const IgnoreInterrupts&) = delete;
+  IgnoreInterrupts& operator=(const IgnoreInterrupts&) = delete;
+
+ private:
+  struct sigaction oldInt_;
+  struct sigaction oldQuit_;
+};
+
+}  // namespace process

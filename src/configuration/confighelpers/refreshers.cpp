@@ -1,0 +1,187 @@
+// The API configuration refreshers.
+#include "configuration/confighelpers/refreshers.hpp"
+
+#include "api/endpoints/endpoints.hpp"
+#include "cloud/cloud.hpp"
+#include "errors/errors.hpp"
+#include "helpers/helpers.hpp"
+#include "i18n/i18n.hpp"
+#include "net/http/errors.hpp"
+#include "net/url/url.hpp"
+
+namespace confighelpers {
+namespace {
+
+class insecureWarning : public Warning {
+ public:
+  std::string Warn() const override {
+    return i18n::T("Insecure http API endpoint detected: secure https API endpoints are recommended");
+  }
+};
+
+class configRefresher : public APIConfigRefresher {
+ public:
+  configRefresher(std::shared_ptr<api::ZIDOInfoRepository> zidoInfoRepo,
+                  std::shared_ptr<api::ZIDORegionRepository> zidoRegionRepo)
+      : zidoInfoRepo_(std::move(zidoInfoRepo)), zidoRegionRepo_(std::move(zidoRegionRepo)) {}
+
+  RefreshResult Refresh(core_config::ReadWriter& config) override {
+    const std::string endpoint = config.APIEndpoint();
+    if (endpoint.empty()) return {};
+    std::shared_ptr<const Warning> warning;
+    if (!endpoint.starts_with("https://")) warning = std::make_shared<insecureWarning>();
+
+    if (cloud::IsGlobalProductionAPIEndpoint(endpoint)) {
+      ProductionAPIConfig().SaveToConfig(config);
+      return {warning, std::nullopt};
+    }
+    if (cloud::IsGlobalStagingAPIEndpoint(endpoint)) {
+      StagingAPIConfig().SaveToConfig(config);
+      return {warning, std::nullopt};
+    }
+
+    api::ZIDORegion region;
+    auto record = getFromZIDO(region);
+    if (!record) return {nullptr, record.error()};
+    record->SaveToConfig(config);
+    config.SetRegion(sdk::models::Region{region.ID, region.Name});
+    return {warning, std::nullopt};
+  }
+
+  RefreshResult RefreshWhenCorrupt(core_config::ReadWriter& config) override {
+    if (config.APIEndpoint().empty()) {
+      auto cfConfig = config.CFConfig();
+      if (cfConfig->HasAPIEndpoint() && helpers::CompareVersion(config.SDKVersion(), "0.1.1") < 0) {
+        config.SetAPIEndpoint(cfConfig->APIEndpoint());
+      } else {
+        config.UnsetAPI();
+        config.ClearSession();
+        return {};
+      }
+    }
+    if (!corrupt(config)) return {};
+    RefreshResult result = Refresh(config);
+    // The endpoint answered, and what it said leaves the configuration unusable: drop the API settings.
+    // Without an answer (no network, a proxy or TLS failure) the configuration may still be right.
+    if (result.Error && !isTransportFailure(*result.Error)) config.UnsetAPI();
+    return result;
+  }
+
+ private:
+  errs::Result<APIConfig> getFromZIDO(api::ZIDORegion& region) {
+    auto info = zidoInfoRepo_->GetZIDOInfo();
+    if (!info) return errs::Fail(info.error());
+    if (!info->Region.empty()) {
+      auto found = zidoRegionRepo_->FindRegionByName(info->Region);
+      if (!found) return errs::Fail(found.error());
+      if (!*found) return errs::Fail(errors::NewModelNotFoundError("Region", info->Region));
+      region = std::move(**found);
+    }
+    return APIConfig{info->ConsoleEndpoint, info->IAMEndpoint, region.Type, determineCloudName(region.ID)};
+  }
+
+  std::shared_ptr<api::ZIDOInfoRepository> zidoInfoRepo_;
+  std::shared_ptr<api::ZIDORegionRepository> zidoRegionRepo_;
+};
+
+class cfConfigRefresher : public CFConfigRefresher {
+ public:
+  explicit cfConfigRefresher(std::shared_ptr<api::CCInfoRepository> infoRepo) : infoRepo_(std::move(infoRepo)) {}
+
+  errs::Result<CFAPIConfig> Refresh(core_config::CFConfig& config) override {
+    auto info = infoRepo_->GetCCInfo();
+    if (!info) return errs::Fail(info.error());
+    CFAPIConfig document{info->Name,
+                         info->Description,
+                         info->Build,
+                         info->Support,
+                         info->Version,
+                         info->APIVersion,
+                         info->AuthorizationEndpoint,
+                         info->UAAEndpoint,
+                         info->SSHEndpoint,
+                         info->SSHHostKeyFingerprint,
+                         info->SSHOauthClient,
+                         info->RoutingEndpoint,
+                         info->LoggregatorEndpoint,
+                         info->DopplerEndpoint,
+                         info->MinCLIVersion,
+                         info->MinRecommendedCLIVersion};
+    document.SaveToConfig(config);
+    return document;
+  }
+
+ private:
+  std::shared_ptr<api::CCInfoRepository> infoRepo_;
+};
+
+}  // namespace
+
+void APIConfig::SaveToConfig(core_config::ReadWriter& config) const {
+  config.SetConsoleEndpoint(ConsoleEndpoint);
+  config.SetIAMEndpoint(IAMEndpoint);
+  config.SetCloudType(CloudType);
+  config.SetCloudName(CloudName);
+}
+
+const APIConfig& ProductionAPIConfig() {
+  static const APIConfig kConfig{std::string(endpoints::Production().ConsoleEndpoint),
+                                 std::string(endpoints::Production().IAMEndpoint), "public", "veltric"};
+  return kConfig;
+}
+
+const APIConfig& StagingAPIConfig() {
+  static const APIConfig kConfig{std::string(endpoints::Staging().ConsoleEndpoint),
+                                 std::string(endpoints::Staging().IAMEndpoint), "public", "staging"};
+  return kConfig;
+}
+
+std::shared_ptr<APIConfigRefresher> NewConfigRefresher(std::shared_ptr<api::ZIDOInfoRepository> zidoInfoRepo,
+                                                       std::shared_ptr<api::ZIDORegionRepository> zidoRegionRepo) {
+  return std::make_shared<configRefresher>(std::move(zidoInfoRepo), std::move(zidoRegionRepo));
+}
+
+bool corrupt(const core_config::ReadWriter& config) {
+  if (config.APIEndpoint().empty()) return false;
+  return config.ConsoleEndpoint().empty() || (!config.IAMToken().empty() && config.IAMEndpoint().empty()) ||
+         config.CloudName().empty() || config.CloudType().empty();
+}
+
+std::string determineCloudName(std::string_view regionID) {
+  std::vector<std::string_view> parts;
+  size_t at = 0;
+  while (true) {
+    size_t colon = regionID.find(':', at);
+    parts.push_back(regionID.substr(at, colon == std::string_view::npos ? std::string_view::npos : colon - at));
+    if (colon == std::string_view::npos) break;
+    at = colon + 1;
+  }
+  if (parts.size() != 3) return "";
+  if (parts[0] != "talvane") return std::string(parts[0]);
+  if (parts[1] == "yp") return "veltric";
+  if (parts[1].starts_with("ys")) return "staging";
+  return "";
+}
+
+bool isTransportFailure(const errs::Error& err) {
+  return err.Is<net::url::URLError>() || err.Is<net::http::OpError>() || err.Is<net::http::TimeoutError>() ||
+         err.Is<net::http::CertificateError>() || err.Is<errors::InvalidSSLCert>();
+}
+
+void CFAPIConfig::SaveToConfig(core_config::CFConfig& config) const {
+  config.SetAPIVersion(APIVersion);
+  config.SetAuthenticationEndpoint(AuthorizationEndpoint);
+  config.SetUAAEndpoint(TokenEndpoint);
+  config.SetSSHOAuthClient(AppSSHOauthClient);
+  config.SetMinCFCLIVersion(MinCLIVersion);
+  config.SetMinRecommendedCFCLIVersion(MinRecommendedCLIVersion);
+  config.SetLoggregatorEndpoint(LoggingEndpoint);
+  config.SetDopplerEndpoint(DopplerLoggingEndpoint);
+  config.SetRoutingAPIEndpoint(RoutingEndpoint);
+}
+
+std::shared_ptr<CFConfigRefresher> NewCFConfigRefresher(std::shared_ptr<api::CCInfoRepository> infoRepo) {
+  return std::make_shared<cfConfigRefresher>(std::move(infoRepo));
+}
+
+}  // namespace confighelpers

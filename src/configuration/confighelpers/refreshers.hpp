@@ -1,0 +1,104 @@
+// The API configuration refreshers: the console and identity endpoints, cloud type and name and region
+// of the configured API endpoint, and the endpoints and versions of the Cloud Foundry API.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "api/cc_info.hpp"
+#include "api/regions.hpp"
+#include "api/zido_info.hpp"
+#include "common/errs/errs.hpp"
+#include "configuration/core_config/repository.hpp"
+
+namespace confighelpers {
+
+/// The four values every endpoint rule depends on.
+struct APIConfig {
+  std::string ConsoleEndpoint;
+  std::string IAMEndpoint;
+  std::string CloudType;
+  std::string CloudName;
+
+  /// Writes the four values, empty ones too.
+  void SaveToConfig(core_config::ReadWriter& config) const;
+  bool operator==(const APIConfig&) const = default;
+};
+
+/// The built-in records of the global production ("public", "veltric") and staging ("public",
+/// "staging") clouds.
+const APIConfig& ProductionAPIConfig();
+const APIConfig& StagingAPIConfig();
+
+/// A non-fatal notice returned beside the refresh's result.
+class Warning {
+ public:
+  virtual ~Warning() = default;
+  virtual std::string Warn() const = 0;
+};
+
+/// A warning (may be null) and an error (may be absent).
+struct RefreshResult {
+  std::shared_ptr<const confighelpers::Warning> Warning;
+  std::optional<errs::Error> Error;
+};
+
+class APIConfigRefresher {
+ public:
+  virtual ~APIConfigRefresher() = default;
+  /// Fills the four values and the region for the configured API endpoint. On an error nothing is written.
+  virtual RefreshResult Refresh(core_config::ReadWriter& config) = 0;
+  /// Repairs a configuration that an older client wrote or that was left incomplete. When the refresh
+  /// fails because the endpoint's answer makes the configuration unusable, the API settings have been
+  /// unset; on a network or transport failure the configuration is kept. Callers only report the error.
+  virtual RefreshResult RefreshWhenCorrupt(core_config::ReadWriter& config) = 0;
+};
+
+std::shared_ptr<APIConfigRefresher> NewConfigRefresher(std::shared_ptr<api::ZIDOInfoRepository> zidoInfoRepo,
+                                                       std::shared_ptr<api::ZIDORegionRepository> zidoRegionRepo);
+
+/// An API endpoint is set and the console endpoint, cloud name or cloud type is empty, or an IAM token is
+/// stored without an identity endpoint.
+bool corrupt(const core_config::ReadWriter& config);
+/// The cloud name of a region id "<cloud>:<x>:<y>": "veltric" for "talvane:yp:...", "staging" for
+/// "talvane:ys...:...", the first part for another cloud, "" otherwise.
+std::string determineCloudName(std::string_view regionID);
+/// True when the error arose before the service answered: a transport, TLS or URL failure.
+bool isTransportFailure(const errs::Error& err);
+
+/// The Cloud Foundry API's information document.
+struct CFAPIConfig {
+  std::string Name;
+  std::string Description;
+  std::string Build;
+  std::string Support;
+  std::int64_t Version = 0;
+  std::string APIVersion;
+  std::string AuthorizationEndpoint;
+  std::string TokenEndpoint;
+  std::string AppSSHEndpoint;
+  std::string AppSSHHostKeyFingerprint;
+  std::string AppSSHOauthClient;
+  std::string RoutingEndpoint;
+  std::string LoggingEndpoint;
+  std::string DopplerLoggingEndpoint;
+  std::string MinCLIVersion;
+  std::string MinRecommendedCLIVersion;
+
+  /// Writes nine values (version limits, endpoints and SSH client), empty ones too.
+  void SaveToConfig(core_config::CFConfig& config) const;
+};
+
+class CFConfigRefresher {
+ public:
+  virtual ~CFConfigRefresher() = default;
+  /// Reads the document and saves it to the Cloud Foundry half; on an error nothing is written.
+  virtual errs::Result<CFAPIConfig> Refresh(core_config::CFConfig& config) = 0;
+};
+
+std::shared_ptr<CFConfigRefresher> NewCFConfigRefresher(std::shared_ptr<api::CCInfoRepository> infoRepo);
+
+}  // namespace confighelpers

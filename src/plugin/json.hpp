@@ -1,0 +1,33 @@
+// JSON form of plugin::List (null when never set); include in .cpp files that encode plug-in metadata.
+#pragma once
+
+#include <vector>
+
+#include "common/jsonrec/codec.hpp"
+#include "plugin/list.hpp"
+
+namespace jsonrec {
+
+template <class T>
+struct Codec<plugin::List<T>> {
+  static void Encode(const plugin::List<T>& value, Json& out) {
+    if (value.IsNull()) {
+      out = nullptr;
+      return;
+    }
+    out = ToJson(static_cast<const std::vector<T>&>(value));
+  }
+  static errs::Result<> Decode(const Json& in, plugin::List<T>& value) {
+    std::vector<T> items;
+    auto result = FromJson(in, items);
+    if (in.is_array()) value = plugin::List<T>(std::move(items));  // a mismatch leaves the list as it was
+    return result;
+  }
+  static errs::Result<> DecodeNull(plugin::List<T>& value) {
+    value.SetNull();
+    return {};
+  }
+  static bool IsEmpty(const plugin::List<T>& value) { return value.empty(); }
+};
+
+}  // namespace jsonrec

@@ -1,0 +1,147 @@
+// A plug-in's private settings: loading once, saving whole, and the typed getters' conversions.
+#include "plugin/plugin_config.hpp"
+
+#include <fmt/format.h>
+
+#include <mutex>
+#include <shared_mutex>
+#include <stdexcept>
+
+#include "common/jsonrec/codec.hpp"
+#include "plugin/config_values.hpp"
+#include "sdk/i18n/i18n.hpp"
+
+namespace plugin {
+
+PluginConfig::~PluginConfig() = default;
+
+std::string PluginConfigInvalidTypeError::Error() const {
+  return fmt::format("plugin config: invalid type of value for key '{}', expected type {}, but got {}", Key,
+                     ExpectedType, Value.TypeName());
+}
+
+namespace {
+
+// The settings map as a document: indented JSON with sorted keys; numbers read as float64.
+class pd : public configuration::DataInterface {
+ public:
+  explicit pd(text::Map& data) : data_(data) {}
+  errs::Result<std::string> Marshal() override {
+    auto json = valueToJson(text::Value(data_));
+    if (!json) return std::unexpected(json.error());
+    return jsonrec::DumpSorted(*json, 2);
+  }
+  errs::Result<> Unmarshal(std::string_view bytes) override {
+    auto parsed = jsonrec::Parse(bytes);
+    if (!parsed) return std::unexpected(parsed.error());
+    auto value = valueFromJson(*parsed);
+    if (value.kind() != text::Value::Kind::Map) return errs::Fail("plugin config: the document is not a JSON object");
+    data_ = value.AsMap();
+    return {};
+  }
+
+ private:
+  text::Map& data_;
+};
+
+class pluginConfig : public PluginConfig {
+ public:
+  explicit pluginConfig(std::shared_ptr<configuration::Persistor> persistor) : persistor_(std::move(persistor)) {}
+
+  errs::Result<> Erase(const std::string& key) override {
+    std::unique_lock lock(lock_);
+    init();
+    data_.erase(key);
+    return save();
+  }
+  bool Exists(const std::string& key) override { return !Get(key).IsNil(); }
+  text::Value Get(const std::string& key) override {
+    std::shared_lock lock(lock_);
+    init();
+    auto it = data_.find(key);
+    return it == data_.end() ? text::Value() : it->second;
+  }
+  text::Value GetWithDefault(const std::string& key, text::Value defaultValue) override {
+    auto value = Get(key);
+    return value.IsNil() ? defaultValue : value;
+  }
+  errs::Result<> Set(const std::string& key, text::Value value) override {
+    std::unique_lock lock(lock_);
+    init();
+    data_.insert_or_assign(key, std::move(value));
+    return save();
+  }
+
+  errs::Result<bool> GetBool(const std::string& key) override { return GetBoolWithDefault(key, false); }
+  errs::Result<bool> GetBoolWithDefault(const std::string& key, bool defaultValue) override {
+    return typed(key, defaultValue, toBool, "bool");
+  }
+  errs::Result<double> GetFloat(const std::string& key) override { return GetFloatWithDefault(key, 0.0); }
+  errs::Result<double> GetFloatWithDefault(const std::string& key, double defaultValue) override {
+    return typed(key, defaultValue, toFloat, "float");
+  }
+  errs::Result<int64_t> GetInt(const std::string& key) override { return GetIntWithDefault(key, 0); }
+  errs::Result<int64_t> GetIntWithDefault(const std::string& key, int64_t defaultValue) override {
+    return typed(key, defaultValue, toInt, "int");
+  }
+  errs::Result<std::string> GetString(const std::string& key) override { return GetStringWithDefault(key, ""); }
+  errs::Result<std::string> GetStringWithDefault(const std::string& key, const std::string& defaultValue) override {
+    return typed(key, defaultValue, toString, "string");
+  }
+  errs::Result<std::vector<std::string>> GetStringSlice(const std::string& key) override {
+    return typed(key, std::vector<std::string>{}, toSlice<std::string, toString>, "[]string");
+  }
+  errs::Result<std::vector<int64_t>> GetIntSlice(const std::string& key) override {
+    return typed(key, std::vector<int64_t>{}, toSlice<int64_t, toInt>, "[]int");
+  }
+  errs::Result<std::vector<double>> GetFloatSlice(const std::string& key) override {
+    return typed(key, std::vector<double>{}, toSlice<double, toFloat>, "[]float64");
+  }
+  errs::Result<text::Map> GetStringMap(const std::string& key) override {
+    return typed(key, text::Map{}, toStringMap, "map[string]interface{}");
+  }
+  errs::Result<std::map<std::string, std::string>> GetStringMapString(const std::string& key) override {
+    return typed(key, std::map<std::string, std::string>{}, toStringMapString, "map[string]string");
+  }
+ private:
+  template <class T, class Convert>
+  errs::Result<T> typed(const std::string& key, T defaultValue, Convert convert, const char* expectedType) {
+    auto value = Get(key);
+    if (value.IsNil()) return defaultValue;
+    auto converted = convert(value);
+    if (!converted) return std::unexpected(errs::Make<PluginConfigInvalidTypeError>(key, expectedType, value));
+    return std::move(*converted);
+  }
+
+  // Loads the document on the first operation; a document that cannot be loaded is fatal.
+  void init() {
+    std::call_once(initOnce_, [this] {
+      pd doc(data_);
+      if (auto loaded = persistor_->Load(doc); !loaded) throw std::runtime_error(loaded.error().Text());
+    });
+  }
+
+  errs::Result<> save() {
+    pd doc(data_);
+    auto saved = persistor_->Save(doc);
+    if (!saved) return errs::Fail(sdk::i18n::T("Unable to save plugin config: ") + saved.error().Text());
+    return {};
+  }
+
+  std::once_flag initOnce_;
+  std::shared_mutex lock_;
+  text::Map data_;
+  std::shared_ptr<configuration::Persistor> persistor_;
+};
+
+}  // namespace
+
+std::shared_ptr<PluginConfig> NewPluginConfig(std::shared_ptr<configuration::Persistor> persistor) {
+  return std::make_shared<pluginConfig>(std::move(persistor));
+}
+
+std::shared_ptr<PluginConfig> NewPluginConfigAt(const std::string& path) {
+  return NewPluginConfig(std::make_shared<configuration::DiskPersistor>(path));
+}
+
+}  // namespace plugin

@@ -1,0 +1,58 @@
+// The installed-plug-ins store: the metadata of every installed plug-in in plugins/config.json.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/errs/errs.hpp"
+#include "configuration/persistor.hpp"
+#include "plugin/plugin.hpp"
+
+namespace plugins_config {
+
+/// Several installed plug-ins answer to the names asked for.
+class MultipleInstalledPluginsFoundError : public errs::ErrorBase {
+ public:
+  MultipleInstalledPluginsFoundError(std::vector<std::string> nameAliases, std::vector<plugin::PluginMetadata> plugins)
+      : NameAliases(std::move(nameAliases)), Plugins(std::move(plugins)) {}
+  std::string Error() const override;
+
+  std::vector<std::string> NameAliases;
+  std::vector<plugin::PluginMetadata> Plugins;
+};
+
+/// The first operation loads the document; load and save failures go to the store's error callback.
+class PluginsConfig {
+ public:
+  virtual ~PluginsConfig();
+  /// The one installed plug-in whose name or an alias equals one of `names` (letter case ignored).
+  /// None: nullopt. Several: MultipleInstalledPluginsFoundError.
+  virtual errs::Result<std::optional<plugin::PluginMetadata>> GetPlugin(const std::vector<std::string>& names) = 0;
+  /// Every installed plug-in, in no fixed order.
+  virtual std::vector<plugin::PluginMetadata> Plugins() = 0;
+  /// Removes the one plug-in that GetPlugin finds (none when several match), then saves.
+  virtual errs::Result<> RemovePlugin(const std::vector<std::string>& names) = 0;
+  /// Stores the metadata under its exact Name, then saves.
+  virtual void SetPlugin(const plugin::PluginMetadata& metadata) = 0;
+};
+
+using OnError = std::function<void(const errs::Error&)>;
+
+/// The store over PluginsConfigFilePath(). Reads nothing yet.
+std::shared_ptr<PluginsConfig> NewPluginsConfig(OnError onError);
+std::shared_ptr<PluginsConfig> NewPluginsConfigFromPersistor(std::shared_ptr<configuration::Persistor> persistor,
+                                                             OnError onError);
+
+/// Equal without regard to letter case (simple case folding of each character).
+bool EqualFold(std::string_view a, std::string_view b);
+
+/// Splits a multi-word top-level namespace name without aliases into parent path and name, and gives a
+/// command with an old single Alias and no Aliases that alias as its list.
+plugin::PluginMetadata NormalizePluginMetadata(plugin::PluginMetadata metadata);
+
+}  // namespace plugins_config

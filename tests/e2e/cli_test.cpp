@@ -1,0 +1,348 @@
+// End-to-end runs of the built client: help, dispatch, exit codes, built-in and installed plug-ins,
+// the quiet switch, interrupts while a plug-in runs, and the API configuration repair before a command.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/cli_runner.hpp"
+#include "support/fake_server.hpp"
+
+extern char** environ;
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using test_support::CLIRunner;
+using test_support::ProcessResult;
+
+constexpr const char* kPluginName = "e2e-plugin";
+
+class ClientTest : public ::testing::Test {
+ protected:
+  ProcessResult run(const std::vector<std::string>& args) const { return cli_.Run(args); }
+
+  // Installs the test plug-in as the plug-in commands would: its metadata in the installed-plug-ins
+  // document and its executable under plugins/<name>/<name>.
+  void installPlugin() {
+    const auto dir = cli_.ConfigHome() / "plugins" / kPluginName;
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(TC_E2E_PLUGIN, dir / kPluginName);
+    const ProcessResult metadata = test_support::RunProcess({TC_E2E_PLUGIN, "SendMetadata"});
+    ASSERT_EQ(metadata.exitCode, 0);
+    nlohmann::json document;
+    document["Plugins"][kPluginName] = nlohmann::json::parse(metadata.out);
+    std::ofstream(cli_.ConfigHome() / "plugins" / "config.json") << document.dump(2);
+  }
+
+  void writeConfig(const nlohmann::json& document) {
+    std::ofstream(cli_.ConfigHome() / "config.json") << document.dump(2);
+  }
+
+  std::string appHelpStart() const {
+    return "NAME:\n   " + exe_ + " - A command line tool to interact with Talvane Cloud\n";
+  }
+  std::string namespaceHelpStart(const std::string& words, const std::string& description) const {
+    return "NAME:\n   " + exe_ + " " + words + " - " + description + "\nUSAGE:\n   " + exe_ + " " + words +
+           " command [arguments...] [command options]\n";
+  }
+
+  CLIRunner cli_;
+  const std::string exe_ = test_support::ClientExecutable();
+};
+
+TEST_F(ClientTest, HelpShowsTheApplicationWithTheClientNameAsTyped) {
+  const auto result = run({"help"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, StartsWith(appHelpStart()));
+  EXPECT_THAT(result.out, HasSubstr("VERSION:\n   0.13.1+0536e96-2018-12-20T10:00:05+00:00\n"));
+  EXPECT_THAT(result.out, HasSubstr("Enter '" + exe_ + " help [command]' for more information about a command."));
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(ClientTest, HelpOfANamespaceListsItAsASubApplication) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string words, description;
+  };
+  const Case cases[] = {
+      {{"help", "iam"}, "iam", "Manage identities and access to resources"},
+      {{"help", "cf"}, "cf", "Run Cloud Foundry CLI with Talvane Cloud CLI context"},
+      {{"help", "qv"}, "qv", "Manage infrastructure QV services"},
+      {{"qv", "address", "help"}, "qv address", "Infrastructure QV IP address service"},
+      {{"help", "dv"}, "dv", "Manage gen1 infrastructure services"},  // a built-in plug-in's namespace
+  };
+  for (const auto& c : cases) {
+    const auto result = run(c.args);
+    EXPECT_EQ(result.exitCode, 0) << c.words << ": " << result.err;
+    EXPECT_THAT(result.out, StartsWith(namespaceHelpStart(c.words, c.description))) << c.words;
+    EXPECT_THAT(result.out, HasSubstr("Enter '" + exe_ + " " + c.words + " help [command]'")) << c.words;
+  }
+}
+
+TEST_F(ClientTest, AnUnregisteredWordFailsWithExitCode2) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string word, app;
+  };
+  const Case cases[] = {
+      {{"nosuch"}, "nosuch", exe_},
+      {{"nosuch", "--force"}, "nosuch", exe_},
+      {{"help", "nosuch"}, "nosuch", exe_},
+      {{"kerrow"}, "kerrow", exe_},  // a reserved name no plug-in has taken
+      {{"IAM"}, "IAM", exe_},        // names are matched exactly
+      {{"iam", "nosuch"}, "nosuch", exe_ + " iam"},
+      {{"help", "run-builtin"}, "run-builtin", exe_},
+  };
+  for (const auto& c : cases) {
+    const auto result = run(c.args);
+    EXPECT_EQ(result.exitCode, 2) << c.word;
+    EXPECT_EQ(result.err, "FAILED\n'" + c.word + "' is not a registered command. See '" + c.app + " help'.\n\n");
+    EXPECT_EQ(result.out, "") << c.word;
+  }
+}
+
+TEST_F(ClientTest, RunBuiltinNeedsAKnownPluginName) {
+  auto result = run({"run-builtin"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\nInvalid usage: plugin name not specified\n\n");
+
+  result = run({"run-builtin", "nosuch", "SendMetadata"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\nplugin 'nosuch' not found\n\n");
+  EXPECT_EQ(result.out, "");
+}
+
+TEST_F(ClientTest, BuiltinPluginsAnswerSendMetadata) {
+  struct Case {
+    std::string asked, name;
+    int major, minor, build;
+    size_t namespaces;
+  };
+  const Case cases[] = {
+      {"Dravine", "dravine", 0, 1, 10, 17},  // found without regard to letter case
+      {"resource-catalog", "resource-catalog", 0, 0, 0, 0},
+      {"kerrow", "kerrow", 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const auto result = run({"run-builtin", c.asked, "SendMetadata"});
+    ASSERT_EQ(result.exitCode, 0) << c.asked << ": " << result.err;
+    const auto metadata = nlohmann::json::parse(result.out);
+    EXPECT_EQ(metadata["Name"], c.name);
+    EXPECT_EQ(metadata["Version"], (nlohmann::json{{"Major", c.major}, {"Minor", c.minor}, {"Build", c.build}}));
+    EXPECT_EQ(metadata["SDKVersion"], (nlohmann::json{{"Major", 0}, {"Minor", 2}, {"Build", 0}}));
+    EXPECT_EQ(metadata["Namespaces"].size(), c.namespaces) << c.asked;
+  }
+  const auto dv = nlohmann::json::parse(run({"run-builtin", "dravine", "SendMetadata"}).out);
+  EXPECT_EQ(dv["Namespaces"][0]["Name"], "dv");
+  EXPECT_EQ(dv["Namespaces"][16], (nlohmann::json{{"ParentName", "dv"}, {"Name", "user"}, {"Aliases", nullptr},
+                                                  {"Description", "Gen1 infrastructure Manage Users"}}));
+}
+
+TEST_F(ClientTest, InstalledPluginIsListedAndRunsWithItsEnvironment) {
+  installPlugin();
+  auto result = run({"help"});
+  // Plug-in entries follow the core ones; the application's help command comes last.
+  EXPECT_THAT(result.out, ::testing::ContainsRegex("\n   e2e +End-to-end test plug-in\n   help, h +Show help\n"));
+
+  result = run({"help", "e2e"});
+  EXPECT_THAT(result.out, StartsWith(namespaceHelpStart("e2e", "End-to-end test plug-in")));
+  EXPECT_THAT(result.out, HasSubstr("echo"));
+  EXPECT_THAT(result.out, HasSubstr("wait-interrupt"));
+
+  result = run({"e2e", "echo", "a b", "--force"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "args=echo|a b|--force\nns=e2e\ncli=" + exe_ + "\ncfhome=" + cli_.ConfigHome().string() + "\n");
+  EXPECT_EQ(result.err, "");
+
+  for (const int code : {7, 1}) {
+    result = run({"e2e", "exit", std::to_string(code)});
+    EXPECT_EQ(result.exitCode, code);
+    EXPECT_EQ(result.err, "") << "the client adds nothing to a failing plug-in";
+  }
+}
+
+TEST_F(ClientTest, AnInstalledPluginWithoutItsExecutableCannotRun) {
+  installPlugin();
+  std::filesystem::remove(cli_.ConfigHome() / "plugins" / kPluginName / kPluginName);
+  const auto result = run({"e2e", "echo"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_THAT(result.err, StartsWith("FAILED\nCould not run plug-in 'e2e-plugin': "));
+}
+
+TEST_F(ClientTest, TheQuietSwitchCountsOnlyDirectlyAfterTheProgramName) {
+  installPlugin();
+  for (const std::string quiet : {"-q", "--q", "--quiet", "-quiet"}) {
+    auto result = run({quiet, "e2e", "echo", "x"});
+    EXPECT_EQ(result.exitCode, 0) << quiet << ": " << result.err;
+    EXPECT_THAT(result.out, StartsWith("args=echo|x\n")) << quiet;
+
+    result = run({quiet});
+    EXPECT_EQ(result.exitCode, 0) << quiet;
+    EXPECT_THAT(result.out, StartsWith(appHelpStart())) << quiet;
+  }
+  const auto result = run({"e2e", "echo", "-q"});
+  EXPECT_THAT(result.out, StartsWith("args=echo|-q\n"));
+}
+
+TEST_F(ClientTest, HelpWordsTurnALineIntoAHelpRequest) {
+  installPlugin();
+  const std::string appHelp = appHelpStart();
+  const std::string iamHelp = namespaceHelpStart("iam", "Manage identities and access to resources");
+  const std::string e2eHelp = namespaceHelpStart("e2e", "End-to-end test plug-in");
+  const std::string echoHelp = "NAME:\n  echo - Print the arguments and the environment\n";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, appHelp},
+      {{"-h"}, appHelp},
+      {{"--h"}, appHelp},
+      {{"--help"}, appHelp},
+      {{"-help"}, appHelp},
+      {{"-h", "iam"}, appHelp},  // words after a leading help word are dropped
+      {{"iam"}, iamHelp},
+      {{"iam", "help"}, iamHelp},
+      {{"iam", "h"}, iamHelp},
+      {{"iam", "-h", "x"}, iamHelp},
+      {{"help", "iam"}, iamHelp},
+      {{"e2e", "--help"}, e2eHelp},
+      {{"help", "e2e", "echo"}, e2eHelp},  // a namespace after "help" asks for the namespace's help
+      {{"e2e", "echo", "--help"}, echoHelp},
+      {{"e2e", "echo", "-help", "x"}, echoHelp},
+      {{"e2e", "help", "echo"}, echoHelp},
+  };
+  for (const auto& [args, expected] : cases) {
+    const auto result = run(args);
+    const std::string line = ::testing::PrintToString(args);
+    EXPECT_EQ(result.exitCode, 0) << line << ": " << result.err;
+    EXPECT_THAT(result.out, StartsWith(expected)) << line;
+  }
+  const auto echoHelpOut = run({"e2e", "echo", "-h"}).out;
+  EXPECT_THAT(echoHelpOut, HasSubstr(exe_ + " e2e echo [ARGS...]"));
+  EXPECT_THAT(echoHelpOut, HasSubstr("--force"));
+
+  // Past the first two words of a level a help word is the command's own argument.
+  const auto result = run({"e2e", "echo", "x", "--help"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, StartsWith("args=echo|x|--help\n"));
+}
+
+// The client started in a process group of its own, as a shell starts a foreground job.
+struct GroupedChild {
+  pid_t pid = -1;
+  int out = -1;
+};
+
+GroupedChild startInOwnGroup(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& env) {
+  std::map<std::string, std::string> vars;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry(*e);
+    const auto eq = entry.find('=');
+    if (eq != std::string::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  for (const auto& [name, value] : env) {
+    if (value) {
+      vars[name] = *value;
+    } else {
+      vars.erase(name);
+    }
+  }
+  std::vector<std::string> envTexts;
+  for (const auto& [name, value] : vars) envTexts.push_back(name + "=" + value);
+  std::vector<std::string> args = argv;
+  std::vector<char*> argp, envp;
+  for (auto& a : args) argp.push_back(a.data());
+  argp.push_back(nullptr);
+  for (auto& e : envTexts) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    dup2(pipeFds[1], 1);
+    signal(SIGINT, SIG_DFL);
+    execve(argp[0], argp.data(), envp.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  if (pid > 0) setpgid(pid, pid);
+  return {pid, pipeFds[0]};
+}
+
+std::string readUntil(int fd, const std::string& marker, std::chrono::seconds limit) {
+  std::string text;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  char buffer[256];
+  while (text.find(marker) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  return text;
+}
+
+TEST_F(ClientTest, AnInterruptWhileAPluginRunsReachesThePluginAndTheClientPassesItsCodeOn) {
+  installPlugin();
+  const GroupedChild child = startInOwnGroup({exe_, "e2e", "wait-interrupt"}, cli_.Options().env);
+  ASSERT_GT(child.pid, 0);
+  const std::string before = readUntil(child.out, "ready\n", std::chrono::seconds(30));
+  ASSERT_THAT(before, HasSubstr("ready\n"));
+
+  // As the terminal does on Ctrl-C: the whole foreground group gets the interrupt.
+  ASSERT_EQ(kill(-child.pid, SIGINT), 0);
+  const std::string after = readUntil(child.out, "interrupted\n", std::chrono::seconds(30));
+  int status = 0;
+  ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+  close(child.out);
+
+  EXPECT_THAT(after, HasSubstr("interrupted\n"));
+  ASSERT_TRUE(WIFEXITED(status)) << "the client itself was ended by the interrupt";
+  EXPECT_EQ(WEXITSTATUS(status), 42);
+}
+
+TEST_F(ClientTest, AnUnreachableEndpointKeepsTheConfiguration) {
+  installPlugin();
+  std::string closedURL;
+  {
+    test_support::FakeServer gone;
+    closedURL = gone.URL();
+  }
+  writeConfig({{"APIEndpoint", closedURL}});
+  cli_.SetEnv("ZIDO_ENDPOINT", closedURL);
+
+  const auto result = run({"e2e", "echo"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_THAT(result.err, StartsWith("FAILED\nCould not refresh API configuration: "));
+  EXPECT_EQ(result.out, "") << "the plug-in does not run";
+  EXPECT_EQ(nlohmann::json::parse(cli_.ReadConfigFile("config.json"))["APIEndpoint"], closedURL);
+}
+
+TEST_F(ClientTest, AnEndpointThatAnswersWithAnErrorIsUnset) {
+  installPlugin();
+  test_support::FakeServer server;
+  server.Route("GET", "/v2/info", test_support::Reply{.Status = 500, .Headers = {}, .Body = R"({"description":"broken"})"});
+  writeConfig({{"APIEndpoint", server.URL()}});
+  cli_.SetEnv("ZIDO_ENDPOINT", server.URL());
+
+  const auto result = run({"e2e", "echo"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_THAT(result.err, StartsWith("FAILED\nCould not refresh API configuration: "));
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(nlohmann::json::parse(cli_.ReadConfigFile("config.json"))["APIEndpoint"], "");
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// A small installed plug-in for the end-to-end tests: answers "SendMetadata" and runs three commands.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr const char* kMetadata =
+    R"({"Name":"e2e-plugin","Version":{"Major":1,"Minor":2,"Build":3},)"
+    R"("Namespaces":[{"Name":"e2e","Description":"End-to-end test plug-in"}],)"
+    R"("Commands":[)"
+    R"({"Namespace":"e2e","Name":"echo","Description":"Print the arguments and the environment",)"
+    R"("Usage":"${COMMAND_NAME} e2e echo [ARGS...]","Flags":[{"Name":"force","Description":"A switch"}]},)"
+    R"({"Namespace":"e2e","Name":"exit","Description":"Exit with the given code","Usage":"${COMMAND_NAME} e2e exit CODE"},)"
+    R"({"Namespace":"e2e","Name":"wait-interrupt","Description":"Wait for an interrupt, then exit with 42",)"
+    R"("Usage":"${COMMAND_NAME} e2e wait-interrupt"}],)"
+    R"("SDKVersion":{"Major":0,"Minor":2,"Build":0}})";
+
+volatile sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) { interrupted = 1; }
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "<unset>";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (argc == 2 && command == "SendMetadata") {
+    std::fputs(kMetadata, stdout);
+    return 0;
+  }
+  if (command == "echo") {
+    std::string joined;
+    for (int i = 1; i < argc; ++i) joined += std::string(i > 1 ? "|" : "") + argv[i];
+    std::printf("args=%s\nns=%s\ncli=%s\ncfhome=%s\n", joined.c_str(), env("TALVANECLOUD_PLUGIN_NAMESPACE").c_str(),
+                env("TALVANECLOUD_CLI").c_str(), env("CF_HOME").c_str());
+    return 0;
+  }
+  if (command == "exit" && argc > 2) return std::atoi(argv[2]);
+  if (command == "wait-interrupt") {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigaction(SIGINT, &action, nullptr);
+    std::puts("ready");
+    std::fflush(stdout);
+    for (int i = 0; i < 3000 && interrupted == 0; ++i) usleep(10000);
+    if (interrupted == 0) return 3;
+    std::puts("interrupted");
+    return 42;
+  }
+  std::fprintf(stderr, "unknown command %s\n", command.c_str());
+  return 64;
+}

@@ -1,0 +1,80 @@
+// The XML-RPC codec: value kinds on the wire, records versus tables, responses and faults.
+#include "infra/datatypes/xmlrpc.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace datatypes {
+namespace {
+
+std::string param(const Value& v) {
+  const std::string call = EncodeMethodCall("m", {v});
+  const std::string open = "<param><value>", close = "</value></param>";
+  auto start = call.find(open);
+  auto end = call.rfind(close);
+  if (start == std::string::npos || end == std::string::npos) return call;  // <value/> of a null
+  return call.substr(start + open.size(), end - start - open.size());
+}
+
+TEST(XmlRpcEncode, ValueKinds) {
+  struct Case {
+    Value value;
+    std::string want;
+  };
+  const Case cases[] = {
+      {Value(true), "<boolean>1</boolean>"},
+      {Value(std::int64_t{-5}), "<int>-5</int>"},
+      {Value(std::int64_t{2147483648LL}), "<i8>2147483648</i8>"},
+      {Value(std::int64_t{-2147483649LL}), "<i8>-2147483649</i8>"},
+      {Value(std::uint64_t{7}), "<i4>7</i4>"},
+      {Value(std::uint64_t{4294967296ULL}), "<i8>4294967296</i8>"},
+      {Value(std::numeric_limits<std::uint64_t>::max()), "<string>18446744073709551615</string>"},
+      {Value(0.1), "<double>0.1</double>"},
+      {Value(1e21), "<double>1000000000000000000000</double>"},
+      {Value("a<b&c"), "<string>a&lt;b&amp;c</string>"},
+      {Value(Time::FromSys(std::chrono::sys_days{std::chrono::year{2018} / 3 / 7} + std::chrono::hours(15), 3600)),
+       "<dateTime.iso8601>20180307T15:00:00</dateTime.iso8601>"},
+      {Value(Bytes{'h', 'i'}), "<base64>aGk=</base64>"},
+      {Value(Array{}), "<array><data/></array>"},
+      // A table keeps every entry; a record drops nulls, empty lists and empty nested records.
+      {Value::Table({{"id", Value(Array{})}}),
+       "<struct><member><name>id</name><value><array><data/></array></value></member></struct>"},
+      {Value::Record({{"a", Value()}, {"b", Value(Array{})}, {"c", Value::Record()}, {"d", Value::Table()}}),
+       "<struct><member><name>d</name><value><struct/></value></member></struct>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(param(c.value), c.want);
+  EXPECT_NE(EncodeMethodCall("m", {Value()}).find("<param><value/></param>"), std::string::npos);
+}
+
+TEST(XmlRpcDecode, ResponsesAndFaults) {
+  auto ok = DecodeMethodResponse(
+      "<?xml version=\"1.0\"?><methodResponse><params><param><value><array><data>"
+      "<value><i8>9000000000</i8></value><value>bare</value><value><nil/></value>"
+      "<value><string></string></value></data></array></value></param></params></methodResponse>");
+  ASSERT_TRUE(ok) << ok.error().Text();
+  ASSERT_FALSE(ok->Fault);
+  const Array& items = ok->Result.AsArray();
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].AsInt(), 9000000000LL);
+  EXPECT_EQ(items[1].AsString(), "bare");
+  EXPECT_TRUE(items[2].IsNull());
+  EXPECT_EQ(items[3].AsString(), "");
+
+  auto fault = DecodeMethodResponse(
+      "<methodResponse><fault><value><struct><member><name>faultCode</name><value><int>3</int></value></member>"
+      "<member><name>faultString</name><value><string>bad</string></value></member></struct></value></fault>"
+      "</methodResponse>");
+  ASSERT_TRUE(fault);
+  ASSERT_TRUE(fault->Fault);
+  EXPECT_EQ(fault->Fault->Code.AsInt(), 3);
+  EXPECT_EQ(fault->Fault->String, "bad");
+
+  EXPECT_FALSE(DecodeMethodResponse("<html>oops</html>"));
+  EXPECT_FALSE(DecodeMethodResponse(
+      "<methodResponse><params><param><value><i4>x</i4></value></param></params></methodResponse>"));
+}
+
+}  // namespace
+}  // namespace datatypes

@@ -1,0 +1,296 @@
+// The REST transport against a fake API: request shape, credentials, reply decoding, errors.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "common/encoding/encoding.hpp"
+#include "infra/session/internal.hpp"
+#include "infra/session/session.hpp"
+#include "support/fake_server.hpp"
+#include "test_records.hpp"
+#include "testing.hpp"
+
+namespace session {
+namespace {
+
+using datatypes::Value;
+using namespace session::testing;
+using test_support::FakeServer;
+using test_support::RecordedRequest;
+using test_support::Reply;
+
+class Rest : public ::testing::Test {
+ protected:
+  /// Answers every request with `reply`, on any path.
+  void answer(Reply reply) {
+    for (const char* verb : {"GET", "POST", "PUT", "DELETE"}) {
+      for (const char* path :
+           {"/Dravine_Account.json", "/Dravine_Account/7.json", "/Dravine_Account/createObjects.json",
+            "/Dravine_Account/getThing.json", "/Dravine_Account/42.json"}) {
+        server.Route(verb, path, reply);
+      }
+    }
+  }
+  Session fresh() {
+    Session s;
+    s.Endpoint = server.URL();
+    OwnConnections(s);
+    return s;
+  }
+  RecordedRequest last() const {
+    auto all = server.Requests();
+    return all.empty() ? RecordedRequest{} : all.back();
+  }
+
+  FakeServer server;
+};
+
+TEST_F(Rest, RequestShape) {
+  answer(Reply{200, {}, "true"});
+  struct Case {
+    std::string method;
+    std::vector<Value> args;
+    dv::Options options;
+    std::string verb, path, query, body;
+  };
+  const Case cases[] = {
+      {"createObjects",
+       {Value(datatypes::Array{Value("a")})},
+       {},
+       "POST",
+       "/Dravine_Account/createObjects.json",
+       "",
+       R"({"parameters":[["a"]]})"},
+      {"createObject", {Value("a")}, {}, "POST", "/Dravine_Account.json", "", R"({"parameters":["a"]})"},
+      {"editObject", {Value("a")}, id(7), "PUT", "/Dravine_Account/7.json", "", R"({"parameters":["a"]})"},
+      {"deleteObject", {}, id(7), "DELETE", "/Dravine_Account/7.json", "", ""},
+      {"getObject", {}, id(42), "GET", "/Dravine_Account/42.json", "", ""},
+      {"getThing", {}, {}, "GET", "/Dravine_Account/getThing.json", "", ""},
+      {"getThing", {Value()}, {}, "POST", "/Dravine_Account/getThing.json", "", R"({"parameters":[null]})"},
+      {"getThing", {}, limit(10), "GET", "/Dravine_Account/getThing.json", "resultLimit=0%2C10", ""},
+      {"getThing", {}, offset(5), "GET", "/Dravine_Account/getThing.json", "", ""},
+      {"getThing",
+       {},
+       mask("mask[id,name]") | filter(R"({"id":{"operation":1}})") | limit(2, 4),
+       "GET",
+       "/Dravine_Account/getThing.json",
+       "objectFilter=%7B%22id%22%3A%7B%22operation%22%3A1%7D%7D&objectMask=mask%5Bid%2Cname%5D&resultLimit=4%2C2",
+       ""},
+      {"getThing", {}, mask("a b"), "GET", "/Dravine_Account/getThing.json", "objectMask=a+b", ""},
+  };
+  for (const auto& c : cases) {
+    Session sess = fresh();
+    bool out = false;
+    ASSERT_TRUE(sess.DoRequest("Dravine_Account", c.method, c.args, c.options, out)) << c.method;
+    RecordedRequest got = last();
+    EXPECT_EQ(got.Method, c.verb) << c.method;
+    EXPECT_EQ(got.Path, c.path) << c.method;
+    EXPECT_EQ(got.Query, c.query) << c.method;
+    EXPECT_EQ(got.Body, c.body) << c.method;
+    EXPECT_FALSE(got.HasHeader("Content-Type")) << c.method;
+    EXPECT_EQ(got.Header("User-Agent"), getDefaultUserAgent());
+  }
+}
+
+TEST_F(Rest, CredentialsHeadersAndEndpoint) {
+  answer(Reply{200, {}, "true"});
+  auto basic = [](const std::string& user, const std::string& pass) {
+    return "Basic " + encoding::Base64StdEncode(user + ":" + pass);
+  };
+  struct Case {
+    std::string user, key, token;
+    std::int64_t id;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"joe", "k", "", 0, basic("joe", "k")},
+      {"joe", "k", "t", 9, basic("joe", "k")},
+      {"", "", "t", 9, basic("9", "t")},
+      {"joe", "", "", 9, ""},
+  };
+  for (const auto& c : cases) {
+    Session sess = fresh();
+    sess.Endpoint += "//";
+    sess.UserName = c.user;
+    sess.APIKey = c.key;
+    sess.AuthToken = c.token;
+    sess.UserId = c.id;
+    bool out = false;
+    ASSERT_TRUE(sess.DoRequest("Dravine_Account", "getThing", {}, {}, out));
+    EXPECT_EQ(last().Path, "/Dravine_Account/getThing.json");
+    EXPECT_EQ(last().Header("Authorization"), c.want);
+  }
+  Session sess = fresh();
+  sess.AppendUserAgent("tc/1");
+  sess.Headers = {{"User-Agent", "mine"}, {"X-Extra", "1"}};
+  bool out = false;
+  ASSERT_TRUE(sess.DoRequest("Dravine_Account", "getThing", {}, {}, out));
+  EXPECT_EQ(last().Header("User-Agent"), "mine");
+  EXPECT_EQ(last().Header("X-Extra"), "1");
+}
+
+TEST_F(Rest, DecodesByResultKind) {
+  struct Case {
+    std::string body;
+    std::function<std::string(Session&)> run;  // the decoded result, or "error: <text> <status>"
+    std::string want;
+  };
+  auto render = [](const errs::Result<>& r, auto show) -> std::string {
+    if (!r) {
+      const dv::Error* e = r.error().As<dv::Error>();
+      return "error: " + r.error().Text() + " " + std::to_string(e ? e->StatusCode : -1);
+    }
+    return show();
+  };
+  auto text = [&](Session& s) {
+    std::string out;
+    auto r = s.DoRequest("Dravine_Account", "getThing", {}, {}, out);
+    return render(r, [&] { return out; });
+  };
+  auto boolean = [&](Session& s) {
+    bool out = true;
+    auto r = s.DoRequest("Dravine_Account", "getThing", {}, {}, out);
+    return render(r, [&] { return std::string(out ? "true" : "false"); }) + (out ? "" : " false");
+  };
+  auto uint = [&](Session& s) {
+    std::uint64_t out = 0;
+    auto r = s.DoRequest("Dravine_Account", "getThing", {}, {}, out);
+    return render(r, [&] { return std::to_string(out); });
+  };
+  auto bytes = [&](Session& s) {
+    datatypes::Bytes out;
+    auto r = s.DoRequest("Dravine_Account", "getThing", {}, {}, out);
+    return render(r, [&] { return std::string(out.begin(), out.end()); });
+  };
+  auto tags = [&](Session& s) {
+    std::vector<datatypes::testing::Tag> out;
+    auto r = s.DoRequest("Dravine_Account", "getThing", {}, {}, out);
+    return render(r, [&] {
+      std::string names;
+      for (const auto& t : out) names += t.name.value_or("-") + ";";
+      return names;
+    });
+  };
+  auto none = [&](Session& s) {
+    datatypes::Void out{};
+    auto r = s.DoRequest("Dravine_Account", "getThing", {}, {}, out);
+    return render(r, [] { return std::string("void"); });
+  };
+  const Case cases[] = {
+      {R"("a\nb")", text, "a\nb"},
+      {"letters", text, "letters"},
+      {"", text, ""},
+      {"null", text, ""},
+      {"\"abc", text, "\"abc"},
+      {"yes", boolean, "error: strconv.ParseBool: parsing \"yes\": invalid syntax 0 false"},
+      {"True", boolean, "true"},
+      {"0x1F", uint, "31"},
+      {"017", uint, "15"},
+      {"-1", uint, "error: strconv.ParseUint: parsing \"-1\": invalid syntax 0"},
+      {R"("JVBERi0xLjQ=")", bytes, "%PDF-1.4"},  // the decoded document, not the reply text
+      {"%PDF raw", bytes, "%PDF raw"},
+      {R"({"name":"only"})", tags, "only;"},
+      {R"([{"name":"a"},{}])", tags, "a;-;"},
+      {R"( {"name":"x"})", tags, "x;"},
+      {R"([{"name":5}])", tags, "error: json: cannot unmarshal number into field Tag.name of type string 0"},
+      {"{not json", tags, "error: invalid character 'n' looking for beginning of object key string 0"},
+      {"anything", none, "void"},
+  };
+  for (const auto& c : cases) {
+    FakeServer one;
+    one.Route("GET", "/Dravine_Account/getThing.json", Reply{200, {}, c.body});
+    Session sess;
+    sess.Endpoint = one.URL();
+    OwnConnections(sess);
+    EXPECT_EQ(c.run(sess), c.want) << c.body;
+  }
+}
+
+TEST_F(Rest, Errors) {
+  struct Case {
+    Reply reply;
+    std::int64_t status;
+    std::string exception, message, text;
+    bool wrapped;
+  };
+  const Case cases[] = {
+      {Reply{404, {}, R"({"error":"x","code":"y","other":1})"}, 404, "y", "x", "y: x (HTTP 404)", false},
+      {Reply{500, {}, R"({"code":"E"})"}, 500, "E", "", "E: (HTTP 500)", false},
+      {Reply{502, {}, "<html>bad gateway</html>"}, 502, "", "invalid character '<' looking for beginning of value",
+       "invalid character '<' looking for beginning of value", true},
+  };
+  for (const auto& c : cases) {
+    FakeServer one;
+    one.Route("GET", "/Dravine_Account/getThing.json", c.reply);
+    Session sess;
+    sess.Endpoint = one.URL();
+    OwnConnections(sess);
+    datatypes::testing::Tag out;
+    auto r = sess.DoRequest("Dravine_Account", "getThing", {}, {}, out);
+    ASSERT_FALSE(r);
+    const dv::Error* e = r.error().As<dv::Error>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->StatusCode, c.status);
+    EXPECT_EQ(e->Exception, c.exception);
+    EXPECT_EQ(e->Message, c.message);
+    EXPECT_EQ(e->Wrapped.has_value(), c.wrapped);
+    EXPECT_EQ(r.error().Text(), c.text);
+  }
+}
+
+TEST_F(Rest, TransportFailuresAndRetries) {
+  Session refused;
+  refused.Endpoint = "http://127.0.0.1:1";
+  std::string out;
+  auto r = refused.DoRequest("Dravine_Account", "getThing", {}, {}, out);
+  ASSERT_FALSE(r);
+  ASSERT_NE(r.error().As<dv::Error>(), nullptr);
+  EXPECT_EQ(r.error().As<dv::Error>()->StatusCode, 520);
+  EXPECT_EQ(r.error().Text(), r.error().As<dv::Error>()->Wrapped->Text());  // no status in the text
+
+  server.Route("GET", "/Dravine_Account/getThing.json",
+               Reply{200, {}, "\"late\"", false, std::chrono::milliseconds(400)});
+  Session slow = fresh();
+  slow.Timeout = std::chrono::milliseconds(50);
+  slow.Retries = 3;
+  slow.RetryWait = std::chrono::milliseconds(1);
+  r = slow.DoRequest("Dravine_Account", "getThing", {}, {}, out);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().As<dv::Error>()->StatusCode, 599);
+  EXPECT_EQ(server.Requests().size(), 3u);
+
+  slow.RetryWait = std::chrono::nanoseconds(-1);
+  r = slow.DoRequest("Dravine_Account", "getThing", {}, {}, out);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().Text(), "Invalid retry wait -1ns: the wait between retries must not be negative");
+  EXPECT_EQ(server.Requests().size(), 3u);  // nothing sent
+}
+
+TEST_F(Rest, DebugLogMasksSecretsAndCredentials) {
+  answer(Reply{200, {}, "true"});
+  std::ostringstream log;
+  SetDebugLogOutput(&log);
+  Session sess = fresh();
+  sess.Debug = true;
+  sess.UserName = "joe";
+  sess.APIKey = "the-api-key";
+  bool out = false;
+  ASSERT_TRUE(sess.DoRequest("Dravine_Account", "getThing", {Value("joe"), Value("hunter2").MarkSecret()}, {}, out));
+  SetDebugLogOutput(nullptr);
+  const std::string text = log.str();
+  EXPECT_NE(text.find("[DEBUG] Request URL:  POST " + server.URL() + "/Dravine_Account/getThing.json\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"([DEBUG] Parameters:  {"parameters":["joe","********"]})"), std::string::npos) << text;
+  EXPECT_NE(text.find("[DEBUG] Status Code:  200\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[DEBUG] Response:  true\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("hunter2"), std::string::npos);
+  EXPECT_EQ(text.find("the-api-key"), std::string::npos);
+  EXPECT_EQ(text.find("Authorization"), std::string::npos);
+  EXPECT_EQ(last().Body, R"({"parameters":["joe","hunter2"]})");  // the wire keeps the secret
+  // Each line starts with the local date and time.
+  EXPECT_TRUE(text.size() > 20 && text[4] == '/' && text[7] == '/' && text[13] == ':' && text[19] == ' ') << text;
+}
+
+}  // namespace
+}  // namespace session

@@ -1,0 +1,74 @@
+// Transport choice, copies of a session and the user agent.
+#include "infra/session/session.hpp"
+
+#include <gtest/gtest.h>
+
+#include "net/http/transport.hpp"
+#include "support/fake_server.hpp"
+
+namespace session {
+namespace {
+
+TEST(Session, TransportChoice) {
+  struct Case {
+    std::string endpoint;
+    bool xmlrpc;
+  };
+  const Case cases[] = {{"https://api.example/xmlrpc/v3", true}, {"https://api.example/xmlrpc/v3.1/", true},
+                        {"https://api.example/xmlrpc", false},   {"https://api.example/XMLRPC/v3/", false},
+                        {"https://api.example/rest/v3", false},  {"", false}};
+  for (const auto& c : cases) {
+    auto handler = getDefaultTransport(c.endpoint);
+    EXPECT_EQ(dynamic_cast<XmlRpcTransport*>(handler.get()) != nullptr, c.xmlrpc) << c.endpoint;
+    EXPECT_EQ(dynamic_cast<RestTransport*>(handler.get()) != nullptr, !c.xmlrpc) << c.endpoint;
+  }
+}
+
+TEST(Session, FirstCallFixesTheTransport) {
+  test_support::FakeServer server;
+  server.Route("GET", "/Dravine_Account/getThing.json", test_support::Reply{200, {}, "\"x\""});
+  Session sess;
+  sess.Endpoint = server.URL();
+  sess.HTTPClient = std::make_shared<net::http::Client>(std::make_shared<net::http::Transport>());
+  std::string out;
+  ASSERT_TRUE(sess.DoRequest("Dravine_Account", "getThing", {}, {}, out));
+  ASSERT_TRUE(dynamic_cast<RestTransport*>(sess.TransportHandler.get()));
+  sess.Endpoint = server.URL() + "/xmlrpc/v3/";
+  server.Route("GET", "/xmlrpc/v3/Dravine_Account/getThing.json", test_support::Reply{200, {}, "\"y\""});
+  ASSERT_TRUE(sess.DoRequest("Dravine_Account", "getThing", {}, {}, out));
+  EXPECT_EQ(out, "y");
+  server.ExpectAllRoutesUsed();
+}
+
+TEST(Session, UserAgent) {
+  const std::string base = getDefaultUserAgent();
+  EXPECT_TRUE(base.starts_with("dravine-go/v0.1.0-alpha (")) << base;
+  EXPECT_EQ(base.find(' ', base.find('(')), std::string::npos) << "no blanks inside the parentheses: " << base;
+  Session sess;
+  sess.AppendUserAgent("");
+  EXPECT_EQ(sess.UserAgent(), base);
+  sess.AppendUserAgent("A 1.0");
+  sess.AppendUserAgent("B");
+  EXPECT_EQ(sess.UserAgent(), base + " A 1.0 B");
+  sess.ResetUserAgent();
+  EXPECT_EQ(sess.UserAgent(), base);
+}
+
+TEST(Session, CopiesShareReferences) {
+  Session sess;
+  sess.HTTPClient = std::make_shared<net::http::Client>();
+  sess.Headers["X"] = "1";
+  sess.AppendUserAgent("tool");
+  Session more = sess.SetRetries(3);
+  EXPECT_EQ(more.Retries, 3);
+  EXPECT_EQ(sess.Retries, 0);
+  EXPECT_EQ(more.HTTPClient, sess.HTTPClient);
+  EXPECT_EQ(more.Headers, sess.Headers);
+  EXPECT_EQ(more.UserAgent(), sess.UserAgent());
+  EXPECT_EQ(sess.SetTimeout(std::chrono::seconds(5)).Timeout, std::chrono::seconds(5));
+  EXPECT_EQ(sess.SetRetryWait(std::chrono::seconds(1)).RetryWait, std::chrono::seconds(1));
+  EXPECT_EQ(sess.Timeout.count(), 0);
+}
+
+}  // namespace
+}  // namespace session

@@ -1,0 +1,173 @@
+// Tests of paging: three pages with each handler, stopping, undecodable pages and the next-URL check.
+#include "api/clients/paging.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "src/api/clients/test_config.hpp"
+#include "support/fake_server.hpp"
+
+namespace clients {
+namespace {
+
+using test_support::FakeServer;
+using test_support::RecordedRequest;
+using test_support::Reply;
+
+struct Item {
+  std::int64_t N = 0;
+  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"n", &Item::N}}; }
+};
+
+class PagingTest : public ::testing::Test {
+ protected:
+  PagingTest() {
+    client_ = NewAPIClient(rest::NewClient(), config_.get());
+    client_->BaseURL = [this] { return server_.URL(); };
+  }
+
+  /// Serves `pages` by path and query ("/p?x=1"); anything else is a 404.
+  void serve(const std::string& path, std::map<std::string, std::string> pages) {
+    server_.Route("GET", path, [pages = std::move(pages)](const RecordedRequest& r) {
+      const std::string key = r.Path + (r.Query.empty() ? "" : "?" + r.Query);
+      auto it = pages.find(key);
+      return it == pages.end() ? Reply{404, {}, "no page " + key} : Reply{200, {}, it->second};
+    });
+  }
+
+  std::vector<std::string> fetched() const {
+    std::vector<std::string> out;
+    for (const auto& r : server_.Requests()) out.push_back(r.Path + (r.Query.empty() ? "" : "?" + r.Query));
+    return out;
+  }
+
+  SendResult walk(const std::string& start, const PaginatedResourcesHandler<Item>& handler, std::vector<int64_t>& seen,
+                  size_t stopAfter = 100) {
+    return client_->GetPaginated<Item>(start, handler, [&](const Item& item) {
+      seen.push_back(item.N);
+      return seen.size() < stopAfter;
+    });
+  }
+
+  FakeServer server_;
+  test_support::TempConfig config_;
+  std::shared_ptr<APIClient> client_;
+};
+
+TEST_F(PagingTest, ThreePagesWithEachHandler) {
+  const std::string base = server_.URL();
+  serve("/cc", {{"/cc", R"({"next_url":"/cc?page=2","resources":[{"n":1},{"n":2}]})"},
+                {"/cc?page=2", R"({"next_url":"cc?page=3","resources":[{"n":3}]})"},
+                {"/cc?page=3", R"({"next_url":null,"resources":[{"n":4}]})"}});
+  serve("/iam", {{"/iam?b=2&a=1", R"({"nextPageToken":"t1","items":[{"n":1}]})"},
+                 {"/iam?a=1&b=2&pagetoken=t1", R"({"nextPageToken":"t 2","items":[{"n":2},{"n":3}]})"},
+                 {"/iam?a=1&b=2&pagetoken=t+2", R"({"items":[{"n":4}]})"}});
+  serve("/cat", {{"/cat", R"({"next":")" + base + R"(/cat?offset=2","resources":[{"n":1}]})"},
+                 {"/cat?offset=2", R"({"next":"/cat?offset=3","resources":[{"n":2},{"n":3}]})"},
+                 {"/cat?offset=3", R"({"next":"","resources":[{"n":4}]})"}});
+  struct Case {
+    std::string name, start;
+    std::shared_ptr<PaginatedResourcesHandler<Item>> handler;
+    std::vector<std::string> fetched;
+  };
+  const std::vector<Case> cases = {
+      {"generic", "/cc", NewCCPaginatedResources<Item>(), {"/cc", "/cc?page=2", "/cc?page=3"}},
+      {"iam",
+       "/iam?b=2&a=1",
+       NewIAMPaginatedResources<Item>(),
+       {"/iam?b=2&a=1", "/iam?a=1&b=2&pagetoken=t1", "/iam?a=1&b=2&pagetoken=t+2"}},
+      {"catalog", "cat", NewResourceCatalogPaginatedResources<Item>(base), {"/cat", "/cat?offset=2", "/cat?offset=3"}},
+  };
+  size_t before = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int64_t> seen;
+    auto result = walk(c.start, *c.handler, seen);
+    ASSERT_FALSE(result.Error) << result.Error->Text();
+    EXPECT_EQ(result.Response.StatusCode, 200);
+    EXPECT_EQ(seen, (std::vector<int64_t>{1, 2, 3, 4}));
+    auto all = fetched();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.fetched);
+    before = all.size();
+  }
+}
+
+TEST_F(PagingTest, ACallbackThatStopsEndsTheWalk) {
+  serve("/cc", {{"/cc", R"({"next_url":"/cc?page=2","resources":[{"n":1},{"n":2}]})"}});
+  std::vector<int64_t> seen;
+  auto result = walk("/cc", *NewCCPaginatedResources<Item>(), seen, 1);
+  EXPECT_FALSE(result.Error);
+  EXPECT_EQ(seen, (std::vector<int64_t>{1}));
+  EXPECT_EQ(fetched(), (std::vector<std::string>{"/cc"}));
+}
+
+TEST_F(PagingTest, PagesThatDoNotDecode) {
+  struct Case {
+    std::string body;
+    bool fails;
+  };
+  const std::vector<Case> cases = {
+      {R"({"next_url":""})", true},                   // no list at all
+      {R"({"resources":{"n":1}})", true},             // not a list
+      {"not json", true},                             // the envelope does not decode either
+      {R"({"next_url":7,"resources":null})", false},  // a null list is an empty page
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    FakeServer server;
+    server.Route("GET", "/cc", Reply{200, {}, c.body});
+    client_->BaseURL = [&] { return server.URL(); };
+    std::vector<int64_t> seen;
+    auto result = walk("/cc", *NewCCPaginatedResources<Item>(), seen);
+    EXPECT_TRUE(seen.empty());
+    ASSERT_EQ(result.Error.has_value(), c.fails);
+    if (c.fails) {
+      EXPECT_TRUE(result.Error->Text().starts_with("Error parsing JSON: ")) << result.Error->Text();
+    }
+    EXPECT_EQ(server.Requests().size(), 1u);
+  }
+}
+
+TEST_F(PagingTest, AnEmptyStartPathSendsNothing) {
+  std::vector<int64_t> seen;
+  auto result = walk("", *NewCCPaginatedResources<Item>(), seen);
+  EXPECT_FALSE(result.Error);
+  EXPECT_EQ(result.Response.StatusCode, 0);
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
+TEST_F(PagingTest, AnAbsoluteNextURLOffTheServiceIsNotFollowed) {
+  const std::string port = std::to_string(server_.Port());
+  const std::vector<std::string> elsewhere = {
+      "http://127.0.0.1:" + std::to_string(server_.Port() == 1 ? 2 : server_.Port() - 1) + "/cc",  // other port
+      "https://127.0.0.1:" + port + "/cc",                                                         // other scheme
+      "http://attacker.invalid:" + port + "/cc",                                                   // other host
+      "http://127.0.0.1/cc",                                                                       // default port
+  };
+  for (const auto& next : elsewhere) {
+    SCOPED_TRACE(next);
+    FakeServer server;
+    server.Route("GET", "/cc", Reply{200, {}, R"({"next_url":")" + next + R"(","resources":[{"n":1}]})"});
+    client_->BaseURL = [&] { return server.URL(); };
+    std::vector<int64_t> seen;
+    auto result = walk("/cc", *NewCCPaginatedResources<Item>(), seen);
+    ASSERT_TRUE(result.Error);
+    EXPECT_NE(result.Error->Text().find(next), std::string::npos) << result.Error->Text();
+    EXPECT_EQ(seen, (std::vector<int64_t>{1}));
+    EXPECT_EQ(server.Requests().size(), 1u);
+  }
+}
+
+TEST(IAMNextPathTest, TokenSetAndKeysSorted) {
+  EXPECT_EQ(detail::IAMNextPath("/v1/keys?z=1&pagetoken=old&a=2", "new"), "/v1/keys?a=2&pagetoken=new&z=1");
+  EXPECT_EQ(detail::IAMNextPath("https://iam.test/v1/keys", "t"), "https://iam.test/v1/keys?pagetoken=t");
+  EXPECT_EQ(detail::IAMNextPath("/v1/keys", ""), "");
+  EXPECT_EQ(detail::IAMNextPath("http://[bad/v1", "t"), "");
+}
+
+}  // namespace
+}  // namespace clients

@@ -1,0 +1,77 @@
+// Tests of the built-in plug-in list: registration, clashes, look-up and the wrapper.
+#include "builtin_plugins/builtin_plugins.hpp"
+
+#include <gtest/gtest.h>
+
+namespace builtin_plugins {
+namespace {
+
+class fakePlugin : public plugin::Plugin {
+ public:
+  explicit fakePlugin(plugin::PluginMetadata metadata) : metadata_(std::move(metadata)) {}
+  plugin::PluginMetadata GetMetadata() override {
+    ++metadataCalls;
+    return metadata_;
+  }
+  void Run(std::shared_ptr<plugin::PluginContext>, const std::vector<std::string>& args) override { ran = args; }
+
+  int metadataCalls = 0;
+  std::vector<std::string> ran;
+
+ private:
+  plugin::PluginMetadata metadata_;
+};
+
+std::shared_ptr<fakePlugin> named(std::string name, plugin::List<std::string> aliases = {}) {
+  return std::make_shared<fakePlugin>(plugin::PluginMetadata{.Name = std::move(name), .Aliases = std::move(aliases)});
+}
+
+TEST(BuiltinPlugins, RegistersWrappedPluginsInOrderAndFindsThemWithoutRegardToCase) {
+  EXPECT_TRUE(BuiltinPlugins().empty());
+
+  auto alpha = std::make_shared<fakePlugin>(plugin::PluginMetadata{
+      .Name = "alpha", .Aliases = {"a", "ALPHA"}, .Namespaces = {{.Name = "net vpn"}}});
+  RegisterPlugin(alpha);
+  RegisterPlugin(named("Beta", {"b"}));
+  EXPECT_EQ(alpha->metadataCalls, 1);
+
+  auto list = BuiltinPlugins();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->GetMetadata().Name, "alpha");
+  EXPECT_EQ(list[1]->GetMetadata().Name, "Beta");
+  EXPECT_EQ(alpha->metadataCalls, 1);  // taken once, at registration
+  auto ns = list[0]->GetMetadata().Namespaces.at(0);
+  EXPECT_EQ(ns.ParentName, "net");
+  EXPECT_EQ(ns.Name, "vpn");
+
+  EXPECT_EQ(list.GetPlugin("BETA"), list[1]);
+  EXPECT_EQ(list.GetPlugin("A"), list[0]);
+  EXPECT_EQ(list.GetPlugin("gamma"), nullptr);
+
+  list.GetPlugin("b")->Run(nullptr, {"x", "y"});
+  EXPECT_EQ(alpha->ran, std::vector<std::string>{});
+  list[0]->Run(nullptr, {"x"});
+  EXPECT_EQ(alpha->ran, std::vector<std::string>{"x"});
+
+  list.push_back(named("extra"));
+  EXPECT_EQ(BuiltinPlugins().size(), 2u);
+}
+
+TEST(BuiltinPlugins, TheEarlierOfTwoMatchesWins) {
+  PluginList list{named("one", {"x"}), named("two", {"X"})};
+  EXPECT_EQ(list.GetPlugin("x")->GetMetadata().Name, "one");
+  EXPECT_EQ(list.GetPlugin("TWO")->GetMetadata().Name, "two");
+}
+
+TEST(BuiltinPluginsDeathTest, AClashingOrNullRegistrationEndsTheProcess) {
+  EXPECT_EXIT(
+      {
+        RegisterPlugin(named("omega"));
+        RegisterPlugin(named("other", {"OMEGA"}));
+      },
+      testing::ExitedWithCode(1), "register plugin: plugin name or alias'OMEGA' already taken");
+  EXPECT_EXIT(RegisterPlugin(nullptr), testing::ExitedWithCode(1), "register plugin: plugin is nil");
+}
+
+}  // namespace
+}  // namespace builtin_plugins

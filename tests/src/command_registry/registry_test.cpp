@@ -1,0 +1,288 @@
+// Tests of the command registry: adding entries, placeholders, plug-in and command-tree mirrors, parsing.
+#include "command_registry/registry.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace command_registry {
+namespace {
+
+class fakeCommand : public Command {
+ public:
+  explicit fakeCommand(CommandMetadata metadata) : metadata_(std::move(metadata)) {}
+  CommandMetadata GetMetadata() const override { return metadata_; }
+  errs::Result<> Run(Context&) override { return {}; }
+
+ private:
+  CommandMetadata metadata_;
+};
+
+std::shared_ptr<Command> command(std::string ns, std::string name, std::vector<std::string> aliases = {}) {
+  CommandMetadata m;
+  m.Namespace = std::move(ns);
+  m.Name = std::move(name);
+  m.Aliases = std::move(aliases);
+  return std::make_shared<fakeCommand>(std::move(m));
+}
+
+Namespace space(std::string parent, std::string name, std::vector<std::string> aliases = {}) {
+  Namespace ns;
+  ns.ParentName = std::move(parent);
+  ns.Name = std::move(name);
+  ns.Aliases = std::move(aliases);
+  return ns;
+}
+
+std::string errorText(const errs::Result<>& result) { return result ? "" : result.error().Text(); }
+
+// login at the top; iam (alias i) with api-keys (alias aks) and the sub-namespace keys; cf with its own
+// "help"; ks owned by a plug-in with a catch-all "*".
+std::shared_ptr<CommandRegistry> sampleRegistry() {
+  auto reg = NewCommandRegistry();
+  EXPECT_TRUE(reg->AddCommand(command("", "login", {"l"})));
+  EXPECT_TRUE(reg->AddNamespace(space("", "iam", {"i"})));
+  EXPECT_TRUE(reg->AddNamespace(space("iam", "keys")));
+  EXPECT_TRUE(reg->AddCommand(command("iam", "api-keys", {"aks"})));
+  EXPECT_TRUE(reg->AddNamespace(space("", "cf")));
+  EXPECT_TRUE(reg->AddCommand(command("cf", "help")));
+  plugin::PluginMetadata ks{.Name = "ks",
+                            .Namespaces = {{.Name = "ks", .Description = "Key service"}},
+                            .Commands = {{.Namespace = "ks", .Name = "*"}}};
+  EXPECT_TRUE(reg->LoadFromPlugin(ks, false));
+  return reg;
+}
+
+std::string fullName(const std::shared_ptr<Namespace>& ns) {
+  return ns->ParentName.empty() ? ns->Name : ns->ParentName + " " + ns->Name;
+}
+
+TEST(CommandRegistryParse, FollowsNamespacesCommandsAndHelpRequests) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string ns;       // full name of the namespace found ("" for the root)
+    std::string command;  // name of the command found ("" for none)
+    std::vector<std::string> rest;
+  };
+  const Case cases[] = {
+      {{}, "", "", {"help"}},
+      {{"-h", "x"}, "", "", {"help"}},
+      {{"--h"}, "", "", {"help"}},
+      {{"-help", "iam"}, "", "", {"help"}},
+      {{"help", "iam"}, "iam", "", {"help"}},
+      {{"help", "login"}, "", "", {"help", "login"}},
+      {{"login", "--help", "x"}, "", "", {"help", "login"}},
+      {{"iam", "-h", "x"}, "iam", "", {"help"}},
+      {{"iam"}, "iam", "", {"help"}},
+      {{"iam", "api-keys", "-h"}, "iam", "", {"help", "api-keys"}},
+      {{"login", "x", "--help"}, "", "login", {"x", "--help"}},
+      {{"iam", "api-keys", "a", "b"}, "iam", "api-keys", {"a", "b"}},
+      {{"i", "aks", "a"}, "iam", "api-keys", {"a"}},
+      {{"l"}, "", "login", {}},
+      {{"IAM"}, "", "", {"IAM"}},
+      {{"nope", "x"}, "", "", {"nope", "x"}},
+      {{"cf", "help", "push"}, "cf", "help", {"push"}},
+      {{"ks", "anything", "x"}, "ks", "*", {"anything", "x"}},
+      {{"ks", "help"}, "ks", "", {"help"}},
+      {{"ks", "help", "x"}, "ks", "", {"help", "x"}},
+      {{"ks"}, "ks", "", {"help"}},
+  };
+  auto reg = sampleRegistry();
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    auto [ns, cmd, rest] = reg->Parse(c.args);
+    ASSERT_NE(ns, nullptr);
+    EXPECT_EQ(fullName(ns), c.ns);
+    EXPECT_EQ(cmd ? cmd->GetMetadata().Name : "", c.command);
+    EXPECT_EQ(rest, c.rest);
+  }
+}
+
+TEST(CommandRegistry, RefusesBlankUnknownAndTakenWordsAndLeavesTheTreeAsItWas) {
+  auto reg = sampleRegistry();
+  EXPECT_EQ(errorText(reg->AddNamespace(space("", ""))), "command registry: namespace name is blank or empty");
+  EXPECT_EQ(errorText(reg->AddNamespace(space("iam nope", "x"))),
+            "command registry: parent namespace 'iam nope' was not recognized");
+  EXPECT_EQ(errorText(reg->AddNamespace(space("", "new", {"login"}))), "command registry: 'login' already exists");
+  EXPECT_EQ(errorText(reg->AddNamespace(space("iam", "aks"))), "command registry: 'iam aks' already exists");
+  EXPECT_EQ(errorText(reg->AddCommand(command("", ""))), "command registry: command name is blank or empty");
+  EXPECT_EQ(errorText(reg->AddCommand(command("nope", "x"))), "command registry: namespace 'nope' was not recognized");
+  EXPECT_EQ(errorText(reg->AddCommand(command("iam", "x", {"keys"}))), "command registry: 'iam keys' already exists");
+  EXPECT_EQ(errorText(reg->AddCommand(command("", "i"))), "command registry: 'i' already exists");
+  EXPECT_TRUE(reg->AddCommand(nullptr));
+
+  EXPECT_EQ(reg->Command("iam x"), nullptr);
+  EXPECT_EQ(reg->Namespace("new"), nullptr);
+  EXPECT_EQ(reg->Root()->SubNamespaces().size(), 3u);
+  EXPECT_EQ(reg->Namespace("iam")->SubCommands().size(), 1u);
+  ASSERT_NE(reg->Command("iam api-keys"), nullptr);
+  EXPECT_NE(reg->Namespace("  iam \t keys "), nullptr);
+  EXPECT_EQ(reg->Namespace(""), reg->Root());
+}
+
+TEST(CommandRegistry, PlaceholderIsInvisibleUntilAPluginNamespaceTakesItsPlace) {
+  auto reg = NewCommandRegistry();
+  Namespace reserved = space("", "sl", {"softlayer"});
+  reserved.PlaceHolder = true;
+  ASSERT_TRUE(reg->AddNamespace(reserved));
+  ASSERT_TRUE(reg->AddNamespace(space("", "other")));
+  EXPECT_EQ(reg->Namespace("sl"), nullptr);
+  EXPECT_EQ(reg->Root()->SubNamespaces().size(), 1u);
+  EXPECT_EQ(std::get<2>(reg->Parse({"sl", "x"})), (std::vector<std::string>{"sl", "x"}));
+
+  plugin::PluginMetadata owner{.Name = "infra", .Namespaces = {{.Name = "softlayer", .Description = "Classic"}}};
+  ASSERT_TRUE(reg->LoadFromPlugin(owner, true));
+  auto children = reg->Root()->SubNamespaces();
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(children[0]->Name, "softlayer");  // in the placeholder's position
+  EXPECT_TRUE(children[0]->PlaceHolder);
+  ASSERT_NE(children[0]->Plugin, nullptr);
+  EXPECT_FALSE(children[0]->Plugin->External);
+  EXPECT_FALSE(children[0]->IsCore());
+  EXPECT_EQ(children[0]->Description, "Classic");
+  EXPECT_EQ(children[1]->Name, "other");
+}
+
+TEST(CommandRegistry, CoreNamespaceOfAPlaceholdersNameIsAddedBesideIt) {
+  auto reg = NewCommandRegistry();
+  Namespace reserved = space("", "sl");
+  reserved.PlaceHolder = true;
+  ASSERT_TRUE(reg->AddNamespace(reserved));
+  ASSERT_TRUE(reg->AddNamespace(space("", "sl")));
+  ASSERT_NE(reg->Namespace("sl"), nullptr);
+  EXPECT_TRUE(reg->Namespace("sl")->IsCore());
+  EXPECT_EQ(reg->Root()->SubNamespaces().size(), 1u);
+}
+
+TEST(CommandRegistryLoadFromPlugin, AddsWhatFitsAndLeavesClashesOut) {
+  auto reg = sampleRegistry();
+  plugin::PluginMetadata m{
+      .Name = "net",
+      .Namespaces = {{.ParentName = "net", .Name = "vpn"}, {.Name = "net"}, {.Name = "iam"}},
+      .Commands = {{.Namespace = "net vpn",
+                    .Name = "create",
+                    .Alias = "old",
+                    .Aliases = {"c"},
+                    .Flags = {{.Name = "name", .Description = "The name", .HasValue = true},
+                              {.Name = "force", .Description = "Force"},
+                              {.Name = "debug", .Hidden = true}}},
+                   {.Namespace = "net", .Name = "single", .Alias = "s"},
+                   {.Namespace = "", .Name = "login"},
+                   {.Namespace = "missing", .Name = "x"},
+                   {.Namespace = "net", .Name = "*"}},
+  };
+  ASSERT_TRUE(reg->LoadFromPlugin(m, false));
+
+  auto create = reg->Command("net vpn create");
+  ASSERT_NE(create, nullptr);
+  auto md = create->GetMetadata();
+  EXPECT_EQ(md.Aliases, std::vector<std::string>{"c"});
+  ASSERT_EQ(md.Flags.size(), 2u);
+  EXPECT_EQ(md.Flags[0], StringFlag("name", "The name"));
+  EXPECT_EQ(md.Flags[1], BoolFlag("force", "Force"));
+  ASSERT_NE(md.Plugin, nullptr);
+  EXPECT_TRUE(md.Plugin->External);
+  EXPECT_EQ(md.Plugin->Name, "net");
+  EXPECT_EQ(md.Plugin, reg->Namespace("net")->Plugin);  // one owner record for all entries
+
+  EXPECT_EQ(reg->Command("net s"), nullptr);  // the old single Alias is not read here
+  EXPECT_TRUE(reg->Namespace("iam")->IsCore());
+  EXPECT_TRUE(reg->Command("login")->GetMetadata().IsCoreCommand());
+  auto catchAll = reg->Command("net *");
+  ASSERT_NE(catchAll, nullptr);
+  EXPECT_TRUE(catchAll->GetMetadata().Hidden);
+}
+
+// A command of the command-tree framework, built in memory.
+class fakeTree : public TreeCommand {
+ public:
+  fakeTree(std::string name, fakeTree* parent = nullptr) : name_(std::move(name)), parent_(parent) {
+    if (parent != nullptr) parent->children_.push_back(this);
+  }
+  std::string Name() const override { return name_; }
+  std::vector<std::string> Aliases() const override { return aliases; }
+  std::string Short() const override { return name_ + " short"; }
+  std::string Long() const override { return name_ + " long"; }
+  bool Hidden() const override { return hidden; }
+  std::vector<const TreeCommand*> Commands() const override { return {children_.begin(), children_.end()}; }
+  std::string CommandPath() const override { return parent_ ? parent_->CommandPath() + " " + name_ : name_; }
+  const TreeCommand* Parent() const override { return parent_; }
+  const TreeCommand* Root() const override { return parent_ ? parent_->Root() : this; }
+  std::vector<TreeFlag> Flags() const override { return flags; }
+
+  std::vector<std::string> aliases;
+  bool hidden = false;
+  std::vector<TreeFlag> flags;
+
+ private:
+  std::string name_;
+  fakeTree* parent_;
+  std::vector<fakeTree*> children_;
+};
+
+TEST(CommandRegistryLoadFromTree, MirrorsLeavesAsCommandsAndParentsAsNamespaces) {
+  auto reg = NewCommandRegistry();
+  ASSERT_TRUE(reg->AddNamespace(space("", "account")));  // the tree's namespace merges into it
+  fakeTree root("vt");
+  fakeTree account("account", &root);
+  fakeTree list("list", &account);
+  list.aliases = {"ls"};
+  list.hidden = true;
+  list.flags = {{"output", "", "Output format", false, "string"},
+                {"quiet", "q", "Quiet", false, "bool"},
+                {"debug", "d", "Debug", true, "bool"}};
+  fakeTree orgs("orgs", &account);
+  fakeTree users("users", &orgs);
+  fakeTree leaf("leaf", &root);
+
+  for (const auto* child : root.Commands()) ASSERT_TRUE(reg->LoadFromTree(child));
+  auto md = reg->Command("account ls");
+  ASSERT_NE(md, nullptr);
+  auto m = md->GetMetadata();
+  EXPECT_EQ(m.Name, "list");
+  EXPECT_EQ(m.Namespace, "account");
+  EXPECT_EQ(m.Description, "list short");
+  EXPECT_EQ(m.Usage, "list long");
+  EXPECT_TRUE(m.Hidden);
+  EXPECT_EQ(m.Flags, (std::vector<Flag>{StringFlag("output", "Output format"), BoolFlag("q,quiet", "Quiet")}));
+  EXPECT_NE(reg->Command("account orgs users"), nullptr);
+  EXPECT_EQ(reg->Namespace("account orgs")->Description, "orgs short");
+  EXPECT_NE(reg->Command("leaf"), nullptr);
+  EXPECT_EQ(reg->Root()->SubNamespaces().size(), 1u);
+
+  EXPECT_EQ(errorText(reg->LoadFromTree(&root)), "command registry: 'account list' already exists");
+  EXPECT_TRUE(reg->LoadFromTree(nullptr));
+}
+
+class fakeContext : public Context {
+ public:
+  bool IsSet(std::string_view) const override { return false; }
+  std::string String(std::string_view) const override { return ""; }
+  int64_t Int(std::string_view) const override { return 0; }
+  bool Bool(std::string_view) const override { return false; }
+  std::vector<std::string> Args() const override { return {}; }
+  std::string CommandName() const override { return "x"; }
+  std::string CommandFullName() const override { return "iam x"; }
+  std::vector<std::string> CommandFlagNames() const override { return {}; }
+  std::string AppName() const override { return "vt"; }
+  std::vector<std::string> ParentArgs() const override { return {}; }
+};
+
+TEST(NonRunnableCommand, RunFailsNamingTheCommand) {
+  NonRunnableCommand cmd(CommandMetadata{.Name = "x"});
+  fakeContext context;
+  EXPECT_EQ(errorText(cmd.Run(context)), "Command 'iam x' is not runnable.");
+  EXPECT_EQ(cmd.GetMetadata().Name, "x");
+}
+
+TEST(CommandRegistry, SplitAndFlagNames) {
+  EXPECT_EQ(Split("iam api-keys create"), (std::pair<std::string, std::string>{"iam api-keys", "create"}));
+  EXPECT_EQ(Split("login"), (std::pair<std::string, std::string>{"", "login"}));
+  EXPECT_EQ(BoolFlag("force, f", "").Names(), (std::vector<std::string>{"force", "f"}));
+  EXPECT_EQ(BoolFlag("q,quiet", "").Names(), (std::vector<std::string>{"q", "quiet"}));
+}
+
+}  // namespace
+}  // namespace command_registry

@@ -1,0 +1,213 @@
+// Tests of the process layer: argument and environment passing, exit statuses, detached starts,
+// PATH lookup and the interrupt scope, against real children (/bin/sh as the test's own program).
+#include "common/process/process.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/scoped_env.hpp"
+
+namespace {
+
+using test_support::ScopedEnv;
+using test_support::ScopedTempDir;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& text, unsigned mode) {
+  std::ofstream(path) << text;
+  ::chmod(path.c_str(), mode);
+}
+
+// A shell script run as the program: its words come from Args, never from a command line.
+process::Program shell(const std::string& script, std::vector<std::string> words = {}) {
+  process::Program program{"/bin/sh", {"-c", script, "sh"}, {}, process::Stdio::Inherit};
+  program.Args.insert(program.Args.end(), words.begin(), words.end());
+  return program;
+}
+
+TEST(ProcessRun, PassesEveryArgumentAsOneWordUnchanged) {
+  ScopedTempDir dir;
+  std::string out = dir.Sub("args");
+  std::vector<std::string> words = {"two words", "quote\"d", "'single'", "$HOME", "*", "", "a;b|c", "back\\slash"};
+  process::Program program = shell("for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$OUT\"", words);
+  program.Env = {{"OUT", out}};
+  auto ran = process::Run(program);
+  ASSERT_TRUE(ran) << ran.error().Text();
+  EXPECT_EQ(*ran, 0);
+  std::string expected;
+  for (const auto& w : words) expected += "[" + w + "]\n";
+  EXPECT_EQ(readFile(out), expected);
+}
+
+TEST(ProcessRun, EnvironmentIsInheritedWithOverrides) {
+  ScopedTempDir dir;
+  ScopedEnv env;
+  env.Set("TC_PROC_KEEP", "kept").Set("TC_PROC_DROP", "dropped").Set("TC_PROC_CHANGE", "old");
+  process::Program program = shell(
+      "printf '%s|%s|%s|%s' \"$TC_PROC_KEEP\" \"${TC_PROC_DROP-unset}\" \"$TC_PROC_CHANGE\" \"$TC_PROC_NEW\" > "
+      "\"$OUT\"");
+  program.Env = {
+      {"OUT", dir.Sub("env")}, {"TC_PROC_DROP", std::nullopt}, {"TC_PROC_CHANGE", "new value"}, {"TC_PROC_NEW", "x=y"}};
+  auto ran = process::Run(program);
+  ASSERT_TRUE(ran) << ran.error().Text();
+  EXPECT_EQ(readFile(dir.Sub("env")), "kept|unset|new value|x=y");
+}
+
+TEST(ProcessRun, ReportsExitStatusAndSignals) {
+  struct Case {
+    std::string script;
+    int status;
+  } cases[] = {
+      {"exit 0", 0},
+      {"exit 3", 3},
+      {"exit 255", 255},
+      {"kill -TERM $$", 128 + SIGTERM},
+      {"kill -KILL $$", 128 + SIGKILL},
+  };
+  for (const auto& c : cases) {
+    auto ran = process::Run(shell(c.script));
+    ASSERT_TRUE(ran) << c.script << ": " << ran.error().Text();
+    EXPECT_EQ(*ran, c.status) << c.script;
+  }
+}
+
+TEST(ProcessRun, StartFailureIsAnError) {
+  auto missing = process::Run({"/nonexistent/tc-program", {}, {}, process::Stdio::Null});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().Text(), "fork/exec /nonexistent/tc-program: no such file or directory");
+
+  auto notOnPath = process::Start({"tc-no-such-command-anywhere", {}, {}, process::Stdio::Null});
+  ASSERT_FALSE(notOnPath);
+  EXPECT_EQ(notOnPath.error().Text(), "exec: \"tc-no-such-command-anywhere\": executable file not found in $PATH");
+}
+
+TEST(ProcessRun, BareNameIsFoundOnPath) {
+  ScopedTempDir dir;
+  writeFile(dir.Sub("tc-tool"), "#!/bin/sh\nexit 7\n", 0755);
+  ScopedEnv env("PATH", dir.Path().string() + ":/usr/bin:/bin");
+  auto ran = process::Run({"tc-tool", {}, {}, process::Stdio::Null});
+  ASSERT_TRUE(ran) << ran.error().Text();
+  EXPECT_EQ(*ran, 7);
+}
+
+TEST(ProcessStart, ReturnsWithoutWaitingAndTheChildRunsOn) {
+  ScopedTempDir dir;
+  std::string marker = dir.Sub("marker");
+  process::Program program = shell("sleep 0.5; echo \"$1\" > \"$2\"", {"finished", marker});
+  program.Streams = process::Stdio::Null;
+  auto before = std::chrono::steady_clock::now();
+  auto started = process::Start(program);
+  ASSERT_TRUE(started) << started.error().Text();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(400));
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  for (int i = 0; i < 100 && readFile(marker).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(readFile(marker), "finished\n");
+}
+
+TEST(ProcessStart, ChildHasASessionOfItsOwn) {
+  ScopedTempDir dir;
+  std::string out = dir.Sub("sid");
+  process::Program program =
+      shell("ps -o sid= -p $$ > \"$1\" 2>/dev/null || cut -d' ' -f6 /proc/$$/stat > \"$1\"; echo $$ >> \"$1\"", {out});
+  program.Streams = process::Stdio::Null;
+  ASSERT_TRUE(process::Start(program));
+  for (int i = 0; i < 100; ++i) {
+    std::string text = readFile(out);
+    if (std::count(text.begin(), text.end(), '\n') >= 2) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::istringstream in(readFile(out));
+  long sid = 0, pid = 0;
+  in >> sid >> pid;
+  EXPECT_NE(pid, 0);
+  EXPECT_EQ(sid, pid);  // session leader
+}
+
+TEST(IgnoreInterrupts, ClientIgnoresWhileChildGetsDefaults) {
+  struct sigaction before {};
+  ::sigaction(SIGINT, nullptr, &before);
+  {
+    process::IgnoreInterrupts scope;
+    struct sigaction now {};
+    ::sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    ::sigaction(SIGQUIT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    ::raise(SIGINT);  // survives
+
+    // A non-interactive shell cannot undo an inherited SIG_IGN, so this dies only when the
+    // child really starts with the default handler.
+    auto ran = process::Run(shell("kill -INT $$; exit 0"));
+    ASSERT_TRUE(ran) << ran.error().Text();
+    EXPECT_EQ(*ran, 128 + SIGINT);
+    ran = process::Run(shell("kill -QUIT $$; exit 0"));
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(*ran, 128 + SIGQUIT);
+  }
+  struct sigaction after {};
+  ::sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST(LookPath, FindsOnlyExecutableFiles) {
+  ScopedTempDir dir;
+  std::filesystem::create_directories(dir.Sub("a"));
+  std::filesystem::create_directories(dir.Sub("b"));
+  std::filesystem::create_directories(dir.Sub("a/folder"));
+  writeFile(dir.Sub("a/plain"), "x", 0644);
+  writeFile(dir.Sub("b/plain"), "x", 0755);
+  writeFile(dir.Sub("a/tool"), "x", 0755);
+  writeFile(dir.Sub("b/tool"), "x", 0755);
+  writeFile(dir.Sub("b/folder"), "x", 0755);
+  ScopedEnv env("PATH", dir.Sub("missing") + ":" + dir.Sub("a") + ":" + dir.Sub("b"));
+  struct Case {
+    std::string name;
+    std::string found;  // "" = not found
+  } cases[] = {
+      {"tool", dir.Sub("a/tool")},    // first folder wins
+      {"plain", dir.Sub("b/plain")},  // a/plain lacks the execute bit
+      {"folder", dir.Sub("b/folder")}, {"absent", ""}, {dir.Sub("a/tool"), dir.Sub("a/tool")},
+      {dir.Sub("a/plain"), ""},        {"", ""},
+  };
+  for (const auto& c : cases) {
+    auto found = process::LookPath(c.name);
+    if (c.found.empty()) {
+      EXPECT_FALSE(found) << c.name;
+    } else {
+      ASSERT_TRUE(found) << c.name;
+      EXPECT_EQ(*found, c.found);
+    }
+  }
+}
+
+TEST(Executable, IsTheResolvedPathOfThisProgram) {
+  auto self = process::Executable();
+  ASSERT_TRUE(self) << self.error().Text();
+  EXPECT_EQ(self->front(), '/');
+  auto resolved = process::EvalSymlinks(*self);
+  ASSERT_TRUE(resolved);
+  EXPECT_EQ(*resolved, *self);
+
+  ScopedTempDir dir;
+  std::filesystem::create_symlink(*self, dir.Sub("link"));
+  auto viaLink = process::EvalSymlinks(dir.Sub("link"));
+  ASSERT_TRUE(viaLink);
+  EXPECT_EQ(*viaLink, *self);
+  EXPECT_FALSE(process::EvalSymlinks(dir.Sub("nothing")));
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The NTLM handshake through the transport against the fake NTLM proxy, with a fake authenticator.
+#include "net/http/ntlm/handshake.hpp"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "common/encoding/encoding.hpp"
+#include "net/http/ntlm/dialer.hpp"
+#include "fake_ntlm_proxy.hpp"
+#include "net/http/transport.hpp"
+#include "support/fake_server.hpp"
+#include "support/scoped_env.hpp"
+
+namespace net::http::ntlm {
+namespace {
+
+using ntlm_test::FakeNtlmProxy;
+using ntlm_test::ProxyMode;
+using test_support::FakeServer;
+using test_support::RecordedRequest;
+using test_support::Reply;
+
+struct AuthLog {
+  std::atomic<int> made{0}, negotiates{0}, responses{0}, releases{0};
+};
+
+enum class Fault { None, NoProvider, Negotiate, Response };
+
+class FakeAuthenticator : public NtlmAuthenticator {
+ public:
+  FakeAuthenticator(std::shared_ptr<AuthLog> log, Fault fault) : log_(std::move(log)), fault_(fault) {}
+  errs::Result<std::string> GetNegotiateBytes() override {
+    ++log_->negotiates;
+    if (fault_ == Fault::Negotiate) return errs::Fail("AcquireCredentialsHandle failed 8009030e");
+    return ntlm_test::FakeNegotiate();
+  }
+  errs::Result<std::string> GetResponseBytes(std::string_view challenge) override {
+    ++log_->responses;
+    if (fault_ == Fault::Response) return errs::Fail("NextBytes InitializeSecurityContext failed 8009030c");
+    return ntlm_test::FakeAuthenticateFor(std::string(challenge));
+  }
+  void ReleaseContext() override { ++log_->releases; }
+
+ private:
+  std::shared_ptr<AuthLog> log_;
+  Fault fault_;
+};
+
+DialerOptions fakeDialer(std::shared_ptr<AuthLog> log, Fault fault = Fault::None) {
+  DialerOptions options;
+  options.HandshakeTimeout = std::chrono::milliseconds(5000);
+  options.Handshake.Authenticators = [log, fault]() -> errs::Result<std::unique_ptr<NtlmAuthenticator>> {
+    if (fault == Fault::NoProvider) return errs::Fail("no provider here");
+    ++log->made;
+    return std::make_unique<FakeAuthenticator>(log, fault);
+  };
+  return options;
+}
+
+Request get(const std::string& url) {
+  Request r;
+  r.URL = url;
+  return r;
+}
+
+// The proxy settings of the environment, pointing at `proxy` for both schemes.
+struct ProxyEnv {
+  explicit ProxyEnv(const std::string& proxy) {
+    env.Set("HTTPS_PROXY", proxy).Set("HTTP_PROXY", proxy);
+    env.Unset("https_proxy").Unset("http_proxy").Unset("NO_PROXY").Unset("no_proxy");
+  }
+  test_support::ScopedEnv env;
+};
+
+std::string negotiateField() { return "NTLM " + encoding::Base64StdEncode(ntlm_test::FakeNegotiate()); }
+
+TEST(NtlmHandshake, HttpsTargetThroughAuthenticatedTunnel) {
+  FakeServer target(FakeServer::Scheme::HTTPS);
+  target.Route("GET", "/v1/info", [](const RecordedRequest& r) { return Reply{200, {}, "hello " + r.Header("Host")}; });
+  FakeNtlmProxy proxy(target.Port(), ntlm_test::FakeServerSide());
+  // Basic credentials in the proxy URL are not sent with NTLM.
+  ProxyEnv env("http://user:secret@127.0.0.1:" + std::to_string(proxy.Port()));
+  auto log = std::make_shared<AuthLog>();
+  TransportOptions options;
+  options.InsecureSkipVerify = true;  // the target's certificate is for 127.0.0.1
+  Transport transport(options);
+  transport.SetProxyDialer(NewProxyDialer(fakeDialer(log)));
+
+  for (int i = 0; i < 2; ++i) {
+    Request req = get("https://platform.example/v1/info");
+    auto resp = transport.RoundTrip(req);
+    ASSERT_TRUE(resp) << resp.error().Text();
+    EXPECT_EQ(resp->StatusCode, 200);
+    EXPECT_EQ(resp->Body, "hello platform.example");
+  }
+  EXPECT_TRUE(proxy.Problems().empty()) << proxy.Problems().front();
+  // One connection, one handshake: the tunnel is kept alive and reused.
+  EXPECT_EQ(proxy.Connections(), 1u);
+  EXPECT_EQ(log->made, 1);
+  EXPECT_EQ(log->releases, 1);
+  auto connects = proxy.Connects();
+  ASSERT_EQ(connects.size(), 2u);
+  const std::string authenticate =
+      "NTLM " + encoding::Base64StdEncode(ntlm_test::FakeAuthenticateFor(std::string("NTLMSSP\0\2\0\0\0nonce-1", 19)));
+  EXPECT_EQ(connects[0].Head,
+            "CONNECT platform.example:443 HTTP/1.1\r\nHost: platform.example:443\r\nUser-Agent: Go-http-client/1.1\r\n"
+            "Proxy-Authorization: " + negotiateField() + "\r\nProxy-Connection: Keep-Alive");
+  EXPECT_EQ(connects[1].Head,
+            "CONNECT platform.example:443 HTTP/1.1\r\nHost: platform.example:443\r\nUser-Agent: Go-http-client/1.1\r\n"
+            "Proxy-Authorization: " + authenticate + "\r\nProxy-Connection: Keep-Alive");
+}
+
+TEST(NtlmHandshake, HttpTargetsAreTunnelledToo) {
+  struct Case {
+    ProxyMode mode;
+    std::string name;
+  } cases[] = {
+      {ProxyMode::Normal, "challenge with a sized body"},
+      {ProxyMode::ChunkedChallenge, "challenge with a chunked body"},
+      {ProxyMode::SeveralChallenges, "the first Proxy-Authenticate field is read, whatever its scheme"},
+  };
+  for (const auto& c : cases) {
+    FakeServer target;
+    target.Route("GET", "/via", [](const RecordedRequest& r) { return Reply{200, {}, r.Header("Host")}; });
+    FakeNtlmProxy proxy(target.Port(), ntlm_test::FakeServerSide(), c.mode);
+    ProxyEnv env(proxy.URL());
+    auto log = std::make_shared<AuthLog>();
+    Transport transport;
+    transport.SetProxyDialer(NewProxyDialer(fakeDialer(log)));
+    Request req = get("http://platform.example/via");
+    auto resp = transport.RoundTrip(req);
+    ASSERT_TRUE(resp) << c.name << ": " << resp.error().Text();
+    EXPECT_EQ(resp->Body, "platform.example") << c.name;
+    auto connects = proxy.Connects();
+    ASSERT_EQ(connects.size(), 2u) << c.name;
+    EXPECT_EQ(connects[0].Target, "platform.example:80") << c.name;
+    EXPECT_EQ(connects[1].Target, "platform.example:80") << c.name;
+    EXPECT_TRUE(proxy.Problems().empty()) << c.name << ": " << proxy.Problems().front();
+    EXPECT_EQ(target.Requests().size(), 1u) << c.name;
+  }
+}
+
+TEST(NtlmHandshake, FailuresFailTheRequest) {
+  struct Case {
+    std::string name;
+    ProxyMode mode;
+    Fault fault;
+    std::string error;
+    int connects;  // CONNECT requests the proxy read
+    int releases;
+  } cases[] = {
+      {"first reply 200", ProxyMode::FirstReplyOK, Fault::None, "Connection established", 1, 1},
+      {"first reply 403", ProxyMode::FirstReplyForbidden, Fault::None, "Forbidden", 1, 1},
+      {"no challenge", ProxyMode::NoChallengeHeader, Fault::None, "Invalid NTLM challenge response: \"\"", 1, 1},
+      {"bad challenge", ProxyMode::BadChallenge, Fault::None, "illegal base64 data at input byte 0", 1, 1},
+      {"authenticate refused", ProxyMode::RejectAuthenticate, Fault::None, "Proxy Authentication Required", 2, 1},
+      {"proxy hangs up", ProxyMode::CloseAfterRequest, Fault::None, "unexpected EOF", 1, 1},
+      {"no provider", ProxyMode::Normal, Fault::NoProvider, "Failed to get NTLM default credentials auth: no provider here", 0,
+       0},
+      {"negotiate fails", ProxyMode::Normal, Fault::Negotiate, "Failed to get NTLM negotiation bytes", 0, 0},
+      {"authenticate fails", ProxyMode::Normal, Fault::Response, "NextBytes InitializeSecurityContext failed 8009030c", 1, 1},
+  };
+  FakeServer target(FakeServer::Scheme::HTTPS);
+  target.Route("GET", "/x", Reply{200, {}, "unreachable"});
+  for (const auto& c : cases) {
+    FakeNtlmProxy proxy(target.Port(), ntlm_test::FakeServerSide(), c.mode);
+    ProxyEnv env(proxy.URL());
+    auto log = std::make_shared<AuthLog>();
+    TransportOptions options;
+    options.InsecureSkipVerify = true;
+    Transport transport(options);
+    transport.SetProxyDialer(NewProxyDialer(fakeDialer(log, c.fault)));
+    Request req = get("https://platform.example:8443/x");
+    auto resp = transport.RoundTrip(req);
+    ASSERT_FALSE(resp) << c.name;
+    EXPECT_EQ(resp.error().Text(), c.error) << c.name;
+    EXPECT_EQ(static_cast<int>(proxy.Connects().size()), c.connects) << c.name;
+    EXPECT_EQ(log->releases, c.releases) << c.name;
+    EXPECT_TRUE(proxy.Problems().empty()) << c.name << ": " << proxy.Problems().front();
+  }
+  EXPECT_TRUE(target.Requests().empty());
+}
+
+TEST(NtlmHandshake, ProxyErrors) {
+  auto log = std::make_shared<AuthLog>();
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  const std::string closed = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+
+  ProxyDialer dialer = NewProxyDialer(fakeDialer(log));
+  auto refused = dialer(DialTarget{"https", "platform.example", 443, "http://" + closed, "127.0.0.1", ntohs(a.sin_port)});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().Text(), "proxyconnect tcp: dial tcp " + closed + ": connect: connection refused");
+  auto https = dialer(DialTarget{"https", "platform.example", 443, "https://" + closed, "127.0.0.1", ntohs(a.sin_port)});
+  ASSERT_FALSE(https);
+  EXPECT_EQ(https.error().Text(), "proxyconnect tcp: NTLM authentication through an https proxy is not supported");
+  EXPECT_EQ(log->made, 0);
+}
+
+}  // namespace
+}  // namespace net::http::ntlm

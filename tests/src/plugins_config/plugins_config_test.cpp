@@ -1,0 +1,129 @@
+// Tests of the installed-plug-ins store and of the normal form of plug-in metadata.
+#include "plugins_config/plugins_config.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/scoped_config_home.hpp"
+
+namespace plugins_config {
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(NormalizePluginMetadata, SplitsMultiWordNamespacesAndFillsAliasesFromTheOldAlias) {
+  plugin::PluginMetadata in{
+      .Name = "p",
+      .Namespaces = {{.Name = "net  vpn\tgateway"},
+                     {.Name = "a b", .Aliases = {"x"}},
+                     {.ParentName = "p", .Name = "c d"},
+                     {.Name = "single"}},
+      .Commands = {{.Name = "l", .Alias = "ll"}, {.Name = "m", .Alias = "mm", .Aliases = {"n"}}, {.Name = "o"}},
+  };
+  auto out = NormalizePluginMetadata(in);
+  ASSERT_EQ(out.Namespaces.size(), 4u);
+  EXPECT_EQ(out.Namespaces[0].ParentName, "net vpn");
+  EXPECT_EQ(out.Namespaces[0].Name, "gateway");
+  EXPECT_EQ(out.Namespaces[1], in.Namespaces[1]);
+  EXPECT_EQ(out.Namespaces[2], in.Namespaces[2]);
+  EXPECT_EQ(out.Namespaces[3], in.Namespaces[3]);
+  EXPECT_EQ(out.Commands[0].Aliases, plugin::List<std::string>({"ll"}));
+  EXPECT_EQ(out.Commands[0].Alias, "ll");
+  EXPECT_EQ(out.Commands[1].Aliases, plugin::List<std::string>({"n"}));
+  EXPECT_TRUE(out.Commands[2].Aliases.IsNull());
+}
+
+class storeFixture : public ::testing::Test {
+ protected:
+  void writeDocument(const std::string& content) {
+    std::filesystem::create_directories(home.Sub("plugins"));
+    std::ofstream(home.Sub("plugins/config.json")) << content;
+  }
+  std::shared_ptr<PluginsConfig> store() {
+    return NewPluginsConfig([this](const errs::Error& err) { errors.push_back(err.Text()); });
+  }
+
+  test_support::ScopedConfigHome home;
+  std::vector<std::string> errors;
+};
+
+TEST_F(storeFixture, FindsPluginsByNameOrAliasWithoutRegardToCase) {
+  writeDocument(R"({"Plugins":{"echo":{"Name":"echo","Aliases":["E"]},"a":{"Name":"a"},)"
+                R"("b":{"Name":"b","Aliases":["A"]}}})");
+  auto s = store();
+  struct Case {
+    std::vector<std::string> names;
+    std::string want;  // found name, "" for none, or the error text
+  };
+  const Case cases[] = {
+      {{"ECHO"}, "echo"},
+      {{"e"}, "echo"},
+      {{}, ""},
+      {{"nope"}, ""},
+      {{"a"}, "Multiple installed plug-ins found for 'a'."},
+      {{"echo", "b"}, "Multiple installed plug-ins found for 'echo/b'."},
+      {{"echo", "E"}, "echo"},
+  };
+  for (const auto& c : cases) {
+    auto found = s->GetPlugin(c.names);
+    std::string got = !found ? found.error().Text() : (*found ? (*found)->Name : "");
+    EXPECT_EQ(got, c.want);
+  }
+  auto several = s->GetPlugin({"a"});
+  ASSERT_FALSE(several);
+  ASSERT_NE(several.error().As<MultipleInstalledPluginsFoundError>(), nullptr);
+  EXPECT_EQ(several.error().As<MultipleInstalledPluginsFoundError>()->Plugins.size(), 2u);
+
+  ASSERT_TRUE(s->RemovePlugin({"a"}));  // several matches: nothing removed
+  EXPECT_EQ(s->Plugins().size(), 3u);
+  ASSERT_TRUE(s->RemovePlugin({"e"}));
+  EXPECT_EQ(s->Plugins().size(), 2u);
+  EXPECT_EQ(readFile(home.Sub("plugins/config.json")).find("echo"), std::string::npos);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(storeFixture, CreatesAMissingDocumentAndWritesEntriesInNameOrder) {
+  auto s = store();
+  EXPECT_TRUE(s->Plugins().empty());
+  EXPECT_EQ(readFile(home.Sub("plugins/config.json")), "{\n  \"Plugins\": {}\n}");
+  s->SetPlugin({.Name = "abc", .Version = {1, 0, 0}});
+  s->SetPlugin({.Name = "Zed", .Aliases = plugin::List<std::string>::Empty()});
+  std::string doc = readFile(home.Sub("plugins/config.json"));
+  ASSERT_NE(doc.find("\"Zed\""), std::string::npos);
+  EXPECT_LT(doc.find("\"Zed\""), doc.find("\"abc\""));
+  EXPECT_NE(doc.find("\"Aliases\": []"), std::string::npos);   // set but empty
+  EXPECT_NE(doc.find("\"Aliases\": null"), std::string::npos);  // never set
+
+  auto again = store()->Plugins();
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(storeFixture, NullPluginsIsEmptyAndUnsafeNamesAreDropped) {
+  writeDocument(R"({"Plugins":null})");
+  EXPECT_TRUE(store()->Plugins().empty());
+  writeDocument(R"({"Plugins":{"../x":{"Name":"../x"},"y":{"Name":"a/b"},"ok":{"Name":"ok",)"
+                R"("Namespaces":[{"Name":"net vpn"}]}}})");
+  auto plugins = store()->Plugins();
+  ASSERT_EQ(plugins.size(), 1u);
+  EXPECT_EQ(plugins[0].Name, "ok");
+  EXPECT_EQ(plugins[0].Namespaces[0].ParentName, "net");  // normalised on load
+}
+
+TEST_F(storeFixture, LoadFailuresGoToTheCallback) {
+  std::filesystem::create_directories(home.Sub("plugins/config.json"));
+  EXPECT_TRUE(store()->Plugins().empty());
+  EXPECT_FALSE(errors.empty());
+}
+
+}  // namespace
+}  // namespace plugins_config

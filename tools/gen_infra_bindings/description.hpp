@@ -1,0 +1,76 @@
+// The API description as the generator sees it: records, services and the types they use, read
+// from infra/api_description and checked for consistency.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gen {
+
+enum class Kind { Text, Integer, Unsigned, Boolean, Decimal, Timestamp, Bytes, Record, Nothing };
+
+/// A member, parameter or result type: one value of a kind, or a list of them.
+struct Type {
+  Kind kind = Kind::Text;
+  bool list = false;
+  std::string record;  // Kind::Record: the record name ("Entity" for the empty base)
+};
+
+struct Member {
+  std::string name;   // wire name
+  Type type;
+  std::string count;  // wire name of the count companion of a list member; empty: none
+  bool alwaysInJson = false;
+};
+
+struct Record {
+  std::string name;
+  std::string base;   // "Entity" when the description names none
+  std::string group;  // the description file it came from ("Account" for datatypes/Account.json)
+  std::vector<Member> members;  // own members, in description order
+};
+
+struct Parameter {
+  std::string name;
+  Type type;
+  bool secret = false;  // carries a password or a one-time code
+};
+
+struct Method {
+  std::string name;  // API method name
+  std::vector<Parameter> parameters;
+  Type result;
+};
+
+struct Service {
+  std::string name;  // handle name: the API service name without the type prefix
+  std::vector<Method> methods;  // in the service's order
+};
+
+struct Description {
+  std::string typePrefix;                 // "Dravine_"
+  std::map<std::string, Record> records;  // by name
+  std::vector<std::string> groups;        // the datatypes/*.json file names without ".json", sorted
+  std::vector<Service> services;          // by name
+};
+
+/// Parses a type word of the description: "text", "integer", "unsigned integer", "boolean",
+/// "decimal", "timestamp", "bytes", "nothing", a record name, "list of <word>", with the aliases
+/// listed in infra/api_description/README.md. Record names are not checked here.
+std::optional<Type> ParseType(std::string_view word);
+
+/// Reads <dir>/api.json, <dir>/datatypes/*.json and <dir>/services/*.json. On failure the
+/// returned text says what is wrong and where.
+struct LoadResult {
+  Description description;
+  std::string error;
+};
+LoadResult LoadDescription(const std::string& dir);
+
+/// A parameter that is masked in the debug log: marked secret, or named like a password or a
+/// passcode.
+bool IsSecret(const Parameter& parameter);
+
+}  // namespace gen
