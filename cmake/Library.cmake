@@ -1,7 +1,9 @@
 # tc_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # One static library per package folder; headers sit beside sources and are included
 # by their path under src/ (e.g. "configuration/core_config/repository.hpp").
-set(TC_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast)
+# -Wno-restrict: g++ 12 reports std::string concatenation in optimised builds as overlapping memcpy
+# (a known false positive of that release).
+set(TC_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wno-restrict)
 
 function(tc_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})

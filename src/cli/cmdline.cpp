@@ -127,6 +127,7 @@ errs::Result<> Cmdline::runTree(const std::vector<std::string>& args) {
   treeRoot_->SetArgs(args);
   auto [selected, err] = treeRoot_->ExecuteC();
 
+  // The usage record carries the code the run ends with, so a failure never counts as a success.
   int exitCode = 0;
   errs::Result<> result;
   if (err) {

@@ -74,6 +74,14 @@ TEST_F(ClientTest, HelpShowsTheApplicationWithTheClientNameAsTyped) {
   EXPECT_EQ(result.err, "");
 }
 
+TEST_F(ClientTest, TheClientIsNamedAsItWasTyped) {
+  auto options = cli_.Options();
+  options.workingDir = std::filesystem::path(exe_).parent_path().string();
+  const auto result = test_support::RunProcess({"./talvanecloud", "nosuch"}, options);
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "FAILED\n'nosuch' is not a registered command. See './talvanecloud help'.\n\n");
+}
+
 TEST_F(ClientTest, HelpOfANamespaceListsItAsASubApplication) {
   struct Case {
     std::vector<std::string> args;
@@ -312,6 +320,14 @@ TEST_F(ClientTest, AnInterruptWhileAPluginRunsReachesThePluginAndTheClientPasses
   EXPECT_THAT(after, HasSubstr("interrupted\n"));
   ASSERT_TRUE(WIFEXITED(status)) << "the client itself was ended by the interrupt";
   EXPECT_EQ(WEXITSTATUS(status), 42);
+}
+
+TEST_F(ClientTest, AConfigurationThatCannotBeSavedEndsTheRunBeforeAnyCommand) {
+  std::filesystem::create_directories(cli_.ConfigHome() / "config.json");
+  const auto result = run({"help"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_THAT(result.err, StartsWith("FAILED\nConfiguration error: "));
+  EXPECT_EQ(result.out, "");
 }
 
 TEST_F(ClientTest, AnUnreachableEndpointKeepsTheConfiguration) {

@@ -215,7 +215,11 @@ std::string shard(const std::vector<const Record*>& records, const Uses& uses, i
     o << "// Member codecs of the records: shard " << index + 1 << " of " << shards << " (empty).\n";
     return o.str();
   }
-  o << "// Member codecs of the records " << records.front()->name << " to " << records.back()->name << ".\n";
+  if (records.size() == 1) {
+    o << "// Member codecs of the record " << records.front()->name << ".\n";
+  } else {
+    o << "// Member codecs of the records " << records.front()->name << " to " << records.back()->name << ".\n";
+  }
   const bool anyMembers = std::any_of(records.begin(), records.end(), [](const Record* r) { return !r->members.empty(); });
   if (anyMembers) o << "#include <algorithm>\n#include <span>\n#include <string_view>\n\n";
   o << "#include \"" << kDir << "all.hpp\"\n\nnamespace datatypes {\n";

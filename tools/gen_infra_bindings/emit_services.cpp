@@ -87,8 +87,12 @@ std::string shard(const std::vector<Op>& ops, int index, int shards) {
     o << "// Binding operations: shard " << index + 1 << " of " << shards << " (empty).\n";
     return o.str();
   }
-  o << "// Binding operations " << ops.front().service->name << "." << ops.front().method->name << " to "
-    << ops.back().service->name << "." << ops.back().method->name << ".\n";
+  const auto name = [](const Op& op) { return op.service->name + "." + op.method->name; };
+  if (ops.size() == 1) {
+    o << "// Binding operation " << name(ops.front()) << ".\n";
+  } else {
+    o << "// Binding operations " << name(ops.front()) << " to " << name(ops.back()) << ".\n";
+  }
   std::set<std::string> stems;
   for (const Op& op : ops) stems.insert(ServiceFileStem(op.service->name));
   for (const std::string& s : stems) o << "#include \"" << stemHeader(s) << "\"\n";

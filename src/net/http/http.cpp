@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 
 #include "net/http/transport.hpp"
 
@@ -208,9 +209,28 @@ errs::Result<Response> Client::Do(Request& request) const {
   }
 }
 
+namespace {
+struct DefaultTransportSlot {
+  std::mutex mu;
+  std::shared_ptr<RoundTripper> transport;
+};
+DefaultTransportSlot& defaultTransportSlot() {
+  static DefaultTransportSlot slot;
+  return slot;
+}
+}  // namespace
+
 std::shared_ptr<RoundTripper> DefaultTransport() {
-  static const std::shared_ptr<RoundTripper> transport = std::make_shared<Transport>();
-  return transport;
+  auto& slot = defaultTransportSlot();
+  std::lock_guard lock(slot.mu);
+  if (!slot.transport) slot.transport = std::make_shared<Transport>();
+  return slot.transport;
+}
+
+void SetDefaultTransport(std::shared_ptr<RoundTripper> transport) {
+  auto& slot = defaultTransportSlot();
+  std::lock_guard lock(slot.mu);
+  slot.transport = std::move(transport);
 }
 
 std::shared_ptr<Client> DefaultClient() {

@@ -118,6 +118,10 @@ class Client {
 
 /// The process-wide default transport (made on first use with default TransportOptions).
 std::shared_ptr<RoundTripper> DefaultTransport();
+/// Replaces the process-wide default transport (e.g. with one that has the configuration's proxy
+/// authentication and certificate setting); a null transport restores the plain default.
+/// DefaultClient() keeps the transport it was first made with.
+void SetDefaultTransport(std::shared_ptr<RoundTripper> transport);
 /// The process-wide default client: DefaultTransport() and no time limit.
 std::shared_ptr<Client> DefaultClient();
 

@@ -7,16 +7,19 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "cli/cli.hpp"
 #include "cli/cmdline.hpp"
 #include "cli/core_runner.hpp"
 #include "cli/dependency.hpp"
 #include "cli/plugin_runner.hpp"
 #include "cli/tree_command_view.hpp"
+#include "cliapp/exit.hpp"
 #include "cmd/cli/root.hpp"
 #include "errors/errors.hpp"
 #include "support/scoped_config_home.hpp"
@@ -105,6 +108,7 @@ class DispatchTest : public ::testing::Test {
     veltric::SetClientName("vt");
 
     ui_ = terminal::NewUI(in_, out_, err_);
+    cliapp::ErrWriter() = &err_;  // where the framework reports an error's own text
     auto fail = [](const errs::Error& e) { throw std::runtime_error(e.Text()); };
     config_ = core_config::NewCoreConfig(fail);
     dep_ = std::make_shared<dependency>(*ui_, config_, plugins_config::NewPluginsConfig(fail),
@@ -127,6 +131,8 @@ class DispatchTest : public ::testing::Test {
     });
     EXPECT_TRUE(cmdline_->LoadCoreCommands(factory));
   }
+
+  ~DispatchTest() override { cliapp::ErrWriter() = &std::cerr; }
 
   int dispatch(const std::vector<std::string>& args) {
     out_.str("");
@@ -194,7 +200,7 @@ TEST_F(DispatchTest, CoreCommandOutcomesBecomeExitCodesAndRecords) {
 }
 
 TEST_F(DispatchTest, ALineTheFrameworkRefusesEndsWithTwoWithoutRunningTheCommand) {
-  for (const std::vector<std::string> args : {std::vector<std::string>{"vt", "fake", "--nope"},
+  for (const auto& args : {std::vector<std::string>{"vt", "fake", "--nope"},
                                               std::vector<std::string>{"vt", "fake", "--region"}}) {
     EXPECT_EQ(dispatch(args), 2) << ::testing::PrintToString(args);
   }
@@ -338,6 +344,21 @@ TEST_F(PluginRunnerTest, AnInstalledPluginNeedingANewerClientIsNotStarted) {
   EXPECT_THAT(result.error().Text(), StartsWith("Talvane Cloud CLI 99.0.0 or later is required to run plug-in 'dravine'."));
   EXPECT_THAT(result.error().Text(), HasSubstr("Run './vt update' to update your CLI"));
   EXPECT_TRUE(launcher_.ran.empty());
+}
+
+}  // namespace
+}  // namespace cli
+
+namespace cli {
+namespace {
+
+TEST(RunDeathTest, AnUnexpectedFailureIsAFatalErrorWithExitCode1) {
+  EXPECT_EXIT(cli::Run({}), ::testing::ExitedWithCode(1), "FAILED\nfatal error: index out of range \\[0\\] with length 0");
+}
+
+TEST(RunDeathTest, ExitWithErrUsesTheErrorsOwnCode) {
+  EXPECT_EXIT(ExitWithErr(errors::NewExitError(9, "")), ::testing::ExitedWithCode(9), "^$");
+  EXPECT_EXIT(ExitWithErr(errs::New("plain")), ::testing::ExitedWithCode(1), "FAILED\nplain\n");
 }
 
 }  // namespace

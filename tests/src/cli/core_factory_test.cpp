@@ -1,0 +1,146 @@
+// The core factory: the registered command tree (unique words, help of every entry), the namespace
+// records, and loading into more than one registry.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "cli/app.hpp"
+#include "cli/core_factory.hpp"
+#include "cli/core_runner.hpp"
+#include "cliapp/exit.hpp"
+#include "command_registry/registry.hpp"
+#include "support/scoped_config_home.hpp"
+#include "veltric/env.hpp"
+
+namespace cli {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class CoreFactoryTest : public ::testing::Test {
+ protected:
+  CoreFactoryTest() {
+    veltric::SetClientName("vt");
+    ui_ = terminal::NewUI(in_, out_, err_);
+    auto fail = [](const errs::Error& e) { throw std::runtime_error(e.Text()); };
+    config_ = core_config::NewCoreConfig(fail);
+    dep_ = std::make_shared<dependency>(*ui_, config_, plugins_config::NewPluginsConfig(fail),
+                                        builtin_plugins::PluginList{});
+  }
+
+  // The application's output for the line, with exits reported through the hook instead of ending the test.
+  std::string appOutput(const command_registry::CommandRegistry& registry, const std::vector<std::string>& args,
+                        int& exitCode) {
+    out_.str("");
+    err_.str("");
+    exitCode = 0;
+    cliapp::OsExiter() = [&exitCode](int code) { exitCode = code; };
+    coreCommandRunner runner(*ui_, config_);
+    (void)newApp(*ui_, registry, runner).Run(args);
+    return out_.str();
+  }
+
+  test_support::ScopedConfigHome home_;
+  std::stringstream in_, out_, err_;
+  std::unique_ptr<terminal::UI> ui_;
+  std::shared_ptr<core_config::Repository> config_;
+  std::shared_ptr<dependency> dep_;
+};
+
+TEST_F(CoreFactoryTest, EveryRegisteredEntryHasUniqueWordsAndItsHelpRenders) {
+  coreFactory factory(dep_);
+  auto registry = command_registry::NewCommandRegistry();
+  ASSERT_TRUE(factory.LoadCoreCommands(*registry));
+
+  size_t namespaces = 0;
+  std::function<void(const command_registry::Namespace&, std::vector<std::string>)> walk =
+      [&](const command_registry::Namespace& ns, std::vector<std::string> path) {
+        std::set<std::string> words;
+        const auto take = [&](const std::vector<std::string>& names, const std::string& what) {
+          for (const auto& word : names) {
+            EXPECT_FALSE(word.empty()) << what;
+            EXPECT_TRUE(words.insert(word).second) << "'" << word << "' twice under '" << ns.Name << "'";
+          }
+        };
+        for (const auto& command : ns.SubCommands()) {
+          const auto metadata = command->GetMetadata();
+          take(metadata.NameAndAliases(), metadata.Name);
+          std::vector<std::string> line{"vt"};
+          line.insert(line.end(), path.begin(), path.end());
+          line.push_back("help");
+          line.push_back(metadata.Name);
+          int code = 0;
+          const std::string help = appOutput(*registry, line, code);
+          EXPECT_EQ(code, 0) << metadata.Name << ": " << err_.str();
+          EXPECT_THAT(help, StartsWith("NAME:\n")) << metadata.Name;
+          EXPECT_THAT(help, HasSubstr(metadata.Name)) << metadata.Name;
+        }
+        for (const auto& sub : ns.SubNamespaces()) {
+          ++namespaces;
+          take(sub->NameAndAliases(), sub->Name);
+          auto subPath = path;
+          subPath.push_back(sub->Name);
+          std::vector<std::string> line{"vt"};
+          line.insert(line.end(), subPath.begin(), subPath.end());
+          line.push_back("help");
+          int code = 0;
+          std::string title = "vt";
+          for (const auto& word : subPath) title += " " + word;
+          EXPECT_THAT(appOutput(*registry, line, code), StartsWith("NAME:\n   " + title + " - " + sub->Description))
+              << title;
+          EXPECT_EQ(code, 0) << title;
+          walk(*sub, subPath);
+        }
+      };
+  walk(*registry->Root(), {});
+  EXPECT_GE(namespaces, 45u) << "47 core namespaces, of which the two unowned placeholders are invisible";
+  EXPECT_EQ(registry->Namespace("dev"), nullptr);
+}
+
+TEST_F(CoreFactoryTest, NamespaceRecordsInOrder) {
+  coreFactory factory(dep_);
+  const auto namespaces = factory.coreNamespaces();
+  ASSERT_EQ(namespaces.size(), 47u);
+  std::vector<std::string> first;
+  for (size_t i = 0; i < 12; ++i) first.push_back(namespaces[i].Name);
+  EXPECT_THAT(first, ::testing::ElementsAre("catalog", "resource", "iam", "dev", "app", "service", "billing", "plugin",
+                                            "cf", "kerrow", "network", "qv"));
+  EXPECT_TRUE(namespaces[3].PlaceHolder);
+  EXPECT_TRUE(namespaces[9].PlaceHolder);
+  EXPECT_EQ(namespaces[9].Description, "Manage Kerrow Environments");
+  EXPECT_EQ(namespaces[4].Description,
+            "Manage Cloud Foundry applications and application related domains and routes. (Deprecated, use 'vt cf' "
+            "commands.)");
+  EXPECT_EQ(namespaces[46].Name, "zone");
+  for (size_t i = 12; i < 47; ++i) EXPECT_EQ(namespaces[i].ParentName, "qv") << namespaces[i].Name;
+}
+
+TEST_F(CoreFactoryTest, LoadsTheSameObjectsIntoEveryRegistryAndStopsAtTheFirstClash) {
+  coreFactory factory(dep_);
+  const auto root = factory.TreeRootCommand();
+  EXPECT_EQ(root->Name(), "vt");
+
+  auto first = command_registry::NewCommandRegistry();
+  auto second = command_registry::NewCommandRegistry();
+  ASSERT_TRUE(factory.LoadCoreCommands(*first));
+  ASSERT_TRUE(factory.LoadCoreCommands(*second));
+  EXPECT_EQ(factory.TreeRootCommand(), root);
+  EXPECT_NE(second->Namespace("qv vpn"), nullptr);
+
+  auto clashing = command_registry::NewCommandRegistry();
+  command_registry::Namespace catalog;
+  catalog.Name = "catalog";
+  ASSERT_TRUE(clashing->AddNamespace(catalog));
+  const auto loaded = factory.LoadCoreCommands(*clashing);
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.error().Text(), "command registry: 'catalog' already exists");
+  EXPECT_EQ(clashing->Namespace("iam"), nullptr) << "nothing after the clash is added";
+}
+
+}  // namespace
+}  // namespace cli
