@@ -248,13 +248,16 @@ bool IsSecret(const Parameter& parameter) {
   return parameter.secret || lower.find("password") != std::string::npos || lower.find("passcode") != std::string::npos;
 }
 
-LoadResult LoadDescription(const std::string& dir) {
+namespace {
+
+LoadResult load(const std::string& dir) {
   LoadResult out;
   const fs::path root(dir);
   auto api = readJson(root / "api.json", out.error);
   if (!api) return out;
   out.description.typePrefix = str(*api, "typePrefix");
   Checker c;
+  if (out.description.typePrefix.empty()) c.add("api.json", "no \"typePrefix\"");
   readRecords(root / "datatypes", out.description, c, out.error);
   if (!out.error.empty()) return out;
   checkRecords(out.description, c);
@@ -262,6 +265,18 @@ LoadResult LoadDescription(const std::string& dir) {
   if (!out.error.empty()) return out;
   for (const std::string& p : c.problems) out.error += p + "\n";
   return out;
+}
+
+}  // namespace
+
+LoadResult LoadDescription(const std::string& dir) {
+  try {
+    return load(dir);
+  } catch (const json::exception& e) {  // a document of the wrong shape (a list where an object belongs)
+    LoadResult out;
+    out.error = std::string("unexpected document shape: ") + e.what() + "\n";
+    return out;
+  }
 }
 
 }  // namespace gen

@@ -167,6 +167,7 @@ TEST_F(Generator, RefusesBrokenDescriptions) {
                                                           {"name": "m", "parameters": [], "result": "text"}]})"}},
        "m: method listed twice"},
       {"not JSON", {{"services/S.json", "{"}}, "not valid JSON"},
+      {"a list for a document", {{"datatypes/A.json", "[]"}}, "unexpected document shape"},
   };
   for (const Case& c : cases) {
     const fs::path desc = dir_ / c.name;

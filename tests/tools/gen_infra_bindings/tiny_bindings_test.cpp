@@ -1,0 +1,160 @@
+// The code generated from the tiny description, compiled and used: member names, bases across
+// description files, cycles, copies, the JSON-only member, and the operations' argument lists.
+#include <gtest/gtest.h>
+
+#include "infra/datatypes/json.hpp"
+#include "infra/datatypes/records/all.hpp"
+#include "infra/datatypes/xmlrpc.hpp"
+#include "infra/services/gizmo.hpp"
+#include "infra/services/tiny.hpp"
+
+namespace {
+
+using datatypes::Value;
+
+std::string json(const datatypes::Entity& record) { return datatypes::EncodeJSON(datatypes::EncodeRecord(record)); }
+
+template <class R>
+R decode(std::string_view text) {
+  R record;
+  auto value = datatypes::DecodeJSON(text);
+  EXPECT_TRUE(value.has_value());
+  datatypes::DecodeState st;
+  datatypes::DecodeRecord(*value, record, st);
+  EXPECT_FALSE(st.Failed()) << st.Error()->Text();
+  return record;
+}
+
+TEST(TinyRecords, WriteAndReadUnderWireNames) {
+  datatypes::Widget w;
+  w.id = 7;  // the base's member
+  w.class_ = "big";
+  w.template_.emplace().name = "inner";
+  w.parts.emplace().emplace_back().tags = std::vector<std::string>{"a"};
+  w.partCount = 1;
+  w.resource.emplace();
+  const std::string text = json(w);
+  EXPECT_EQ(text, R"({"class":"big","id":7,"partCount":1,"parts":[{"tags":["a"]}],"resource":{},"template":{"name":"inner"}})");
+
+  const auto back = decode<datatypes::Widget>(text);
+  EXPECT_EQ(json(back), text);
+  EXPECT_EQ(back.template_->name, "inner");
+  EXPECT_FALSE(back.zeta.has_value());
+}
+
+TEST(TinyRecords, ReadingSkipsUnknownEntriesAndDropsWhatAnEntityHolds) {
+  const auto w = decode<datatypes::Widget>(R"({"zeta":true,"unknown":[1,2],"resource":{"x":1},"alpha":"2.5","parts":null})");
+  EXPECT_EQ(w.zeta, true);
+  EXPECT_EQ(w.alpha, 2.5);
+  EXPECT_TRUE(w.resource.has_value());
+  EXPECT_FALSE(w.parts.has_value());
+  EXPECT_EQ(json(w), R"({"alpha":2.5,"resource":{},"zeta":true})");
+}
+
+TEST(TinyRecords, BaseFromAnotherFileAndCycles) {
+  // Gadget_Special (Gadget.json) extends Widget (Widget.json), which holds a Gadget.
+  const auto g = decode<datatypes::Gadget_Special>(R"({"id":3,"name":"n","gadget":{"widgets":[{"id":4}]}})");
+  EXPECT_EQ(g.TypeName(), "Gadget_Special");
+  EXPECT_EQ(datatypes::APITypeName(g), "Dravine_Gadget_Special");
+  EXPECT_EQ(g.id, 3);
+  ASSERT_TRUE(g.gadget && g.gadget->widgets);
+  EXPECT_EQ((*g.gadget->widgets)[0].id, 4);
+}
+
+TEST(TinyRecords, CopiesAreDeep) {
+  datatypes::Widget a;
+  a.template_.emplace().parts.emplace().emplace_back().label = "x";
+  datatypes::Widget b = a;
+  (*b.template_->parts)[0].label = "y";
+  datatypes::Widget c;
+  c = std::move(b);
+  EXPECT_EQ((*a.template_->parts)[0].label, "x");
+  EXPECT_EQ((*c.template_->parts)[0].label, "y");
+}
+
+TEST(TinyRecords, AlwaysInJsonMemberIsWrittenInJsonOnly) {
+  datatypes::Gadget g;
+  EXPECT_EQ(json(g), R"({"widgets":null})");
+  g.widgets.emplace();
+  EXPECT_EQ(json(g), R"({"widgets":[]})");
+  const std::string call = datatypes::EncodeMethodCall("m", {datatypes::EncodeRecord(g)});
+  EXPECT_EQ(call.find("widgets"), std::string::npos) << call;
+}
+
+/// Records each call's service, method and arguments; answers with `reply`.
+struct Recorder : session::TransportHandler {
+  std::string service, method;
+  std::vector<Value> args;
+  Value reply;
+  errs::Result<> DoRequest(session::Session&, std::string_view svc, std::string_view m, const std::vector<Value>& a,
+                           const dv::Options&, datatypes::Out result) override {
+    service = svc;
+    method = m;
+    args = a;
+    datatypes::DecodeState st;
+    result.Decode(reply, st);
+    return st.Result();
+  }
+};
+
+class TinyServices : public ::testing::Test {
+ protected:
+  TinyServices() { sess.TransportHandler = recorder; }
+  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+  session::Session sess;
+};
+
+TEST_F(TinyServices, OperationsFollowTheCallRule) {
+  auto widgets = services::GetTinyWidgetService(sess);
+
+  ASSERT_TRUE(widgets.SetPassword("pw").has_value());
+  EXPECT_EQ(recorder->service, "Dravine_Tiny_Widget");
+  EXPECT_EQ(recorder->method, "setPassword");
+  ASSERT_EQ(recorder->args.size(), 1u);
+  EXPECT_TRUE(recorder->args[0].Secret());  // named like a password
+
+  recorder->reply = Value("token");
+  auto token = widgets.Login("me", std::nullopt);
+  ASSERT_TRUE(token.has_value());
+  EXPECT_EQ(*token, "token");
+  ASSERT_EQ(recorder->args.size(), 2u);
+  EXPECT_FALSE(recorder->args[0].Secret());
+  EXPECT_TRUE(recorder->args[1].Secret());  // marked in the description
+  EXPECT_TRUE(recorder->args[1].IsNull());  // absent, in its place
+
+  recorder->reply = Value();
+  ASSERT_TRUE(widgets.GetReport(std::nullopt, std::nullopt, true).has_value());
+  EXPECT_EQ(datatypes::EncodeJSON(Value(recorder->args)), "[null,null,true]");
+
+  datatypes::Widget_Part part;
+  part.size = 2;
+  recorder->reply = Value(true);
+  ASSERT_TRUE(widgets.EditParts({part, datatypes::Widget_Part{}}).value());
+  EXPECT_EQ(datatypes::EncodeJSON(Value(recorder->args)), R"([[{"size":2},{}]])");
+
+  recorder->reply = Value("pop");
+  EXPECT_EQ(widgets.GetpointOfPresence().value(), "pop");
+  EXPECT_EQ(recorder->method, "getpointOfPresence");
+
+  ASSERT_TRUE(services::GetGizmoService(sess).Ping().has_value());
+  EXPECT_EQ(recorder->service, "Dravine_Gizmo");
+  EXPECT_TRUE(recorder->args.empty());
+}
+
+TEST_F(TinyServices, ResultsDecodeIntoTheirTypes) {
+  auto parts = services::GetTinyWidgetPartService(sess).Id(9);
+  auto reply = datatypes::DecodeJSON(R"([{"id":1,"class":"c"},{"name":"two"}])");
+  ASSERT_TRUE(reply.has_value());
+  recorder->reply = *reply;
+  auto widgets = parts.GetWidgets();
+  ASSERT_TRUE(widgets.has_value());
+  ASSERT_EQ(widgets->size(), 2u);
+  EXPECT_EQ((*widgets)[0].class_, "c");
+  EXPECT_EQ((*widgets)[1].name, "two");
+
+  recorder->reply = Value(std::uint64_t{5});
+  EXPECT_EQ(services::GetTinyWidgetService(sess).GetCount(3).value(), 5u);
+  EXPECT_EQ(datatypes::EncodeJSON(Value(recorder->args)), "[3]");
+}
+
+}  // namespace
