@@ -105,4 +105,12 @@ errs::Error unmarshalResourceManagerError(int statusCode, std::string_view body)
   return statusAndMessage<ResourceManagerError>(statusCode, body);
 }
 
+std::string ErrorListMessage(const std::vector<std::string>& entries) {
+  if (entries.empty()) return "";
+  if (entries.size() == 1) return "error: " + entries.front();
+  std::string message = "multiple errors: [";
+  for (size_t i = 0; i < entries.size(); ++i) message += (i > 0 ? ", " : "") + entries[i];
+  return message + "]";
+}
+
 }  // namespace clients

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "common/errs/errs.hpp"
 #include "common/jsonrec/fields.hpp"
@@ -120,6 +121,10 @@ std::optional<errs::Error> unmarshalZIDOError3(int statusCode, std::string_view 
 std::optional<errs::Error> unmarshalZIDOError4(int statusCode, std::string_view body);
 
 // The decoders (ErrHandler) of the services; none fails.
+/// The message of an error list: "error: " and the one entry, or "multiple errors: [" and the entries
+/// joined by ", " and "]"; empty for no entries.
+std::string ErrorListMessage(const std::vector<std::string>& entries);
+
 errs::Error unmarshalAccountError(int statusCode, std::string_view body);
 errs::Error UnmarshalConsoleError(int statusCode, std::string_view body);
 errs::Error unmarshalIAMError(int statusCode, std::string_view body);

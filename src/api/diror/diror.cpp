@@ -1,6 +1,9 @@
 // The global search client and repository.
 #include "api/diror/diror.hpp"
 
+#include <vector>
+
+#include "api/clients/error_decoders.hpp"
 #include "api/clients/service_clients.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "common/text/format.hpp"
@@ -29,16 +32,9 @@ errs::Error handleErrorResponse(int statusCode, std::string_view body) {
   SearchErrorResponse response;
   if (!jsonrec::Unmarshal(body, response)) response.Errors.reset();
   if (!response.Errors) return errors::NewServerError(statusCode, std::string(body));
-  const auto& list = *response.Errors;
-  std::string message;
-  if (list.size() == 1) {
-    message = "error: " + entry(list.front());
-  } else if (list.size() > 1) {
-    message = "multiple errors: [";
-    for (size_t i = 0; i < list.size(); ++i) message += (i > 0 ? ", " : "") + entry(list[i]);
-    message += "]";
-  }
-  return errors::NewServerError(statusCode, message);
+  std::vector<std::string> entries;
+  for (const auto& e : *response.Errors) entries.push_back(entry(e));
+  return errors::NewServerError(statusCode, clients::ErrorListMessage(entries));
 }
 
 std::shared_ptr<clients::APIClient> NewSearchClient(std::shared_ptr<core_config::ReadWriter> config,

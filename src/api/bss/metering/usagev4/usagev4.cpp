@@ -1,6 +1,9 @@
 // The usage-report (v4) client and repository.
 #include "api/bss/metering/usagev4/usagev4.hpp"
 
+#include <vector>
+
+#include "api/clients/error_decoders.hpp"
 #include "api/clients/service_clients.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "common/text/format.hpp"
@@ -27,16 +30,9 @@ errs::Error handleErrorResponse(int statusCode, std::string_view body) {
   UsageErrorResponse response;
   if (!jsonrec::Unmarshal(body, response)) response.Errors.reset();
   if (!response.Errors) return errors::NewServerError(statusCode, std::string(body));
-  const auto& list = *response.Errors;
-  std::string message;
-  if (list.size() == 1) {
-    message = "error: " + entry(list.front());
-  } else if (list.size() > 1) {
-    message = "multiple errors: [";
-    for (size_t i = 0; i < list.size(); ++i) message += (i > 0 ? ", " : "") + entry(list[i]);
-    message += "]";
-  }
-  return errors::NewServerError(statusCode, message);
+  std::vector<std::string> entries;
+  for (const auto& e : *response.Errors) entries.push_back(entry(e));
+  return errors::NewServerError(statusCode, clients::ErrorListMessage(entries));
 }
 
 std::shared_ptr<clients::APIClient> NewUsageAPIClient(std::shared_ptr<core_config::ReadWriter> config,
