@@ -20,7 +20,7 @@
 namespace analytics {
 namespace {
 
-constexpr std::string_view kClientVersion = "0.13.1";
+using veltric::kClientVersion;
 constexpr std::string_view kRecordType = "command";
 constexpr std::string_view kAnalyticsKey = TC_ANALYTICS_KEY;
 static_assert(kAnalyticsKey.size() == 45, "the analytics key shared with the collector has 45 characters");

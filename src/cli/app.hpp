@@ -12,10 +12,11 @@
 #include "command_registry/namespace.hpp"
 #include "command_registry/registry.hpp"
 #include "terminal/ui.hpp"
+#include "veltric/env.hpp"
 
 namespace cli {
 
-inline constexpr std::string_view kClientVersion = "0.13.1";
+using veltric::kClientVersion;
 inline constexpr std::string_view kClientBuild = "0536e96-2018-12-20T10:00:05+00:00";
 /// The version text of the application and the command tree: "0.13.1+<build>".
 std::string VersionText();

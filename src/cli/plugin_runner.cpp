@@ -16,7 +16,7 @@
 namespace cli {
 namespace {
 
-constexpr std::string_view kClientVersion = "0.13.1";
+using veltric::kClientVersion;
 constexpr std::string_view kProductShortName = "Talvane Cloud CLI";
 
 std::string trimBlanks(const std::string& s) {

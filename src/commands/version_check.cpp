@@ -14,7 +14,7 @@
 namespace commands {
 namespace {
 
-constexpr std::string_view kClientVersion = "0.13.1";
+using veltric::kClientVersion;
 
 bool versionCheckWanted(const core_config::ReadWriter& config) {
   std::string v = veltric::EnvVersionCheck.Get();

@@ -16,7 +16,7 @@ namespace http {
 namespace {
 
 constexpr std::string_view kProductShortName = "Talvane Cloud CLI";
-constexpr std::string_view kClientVersion = "0.13.1";
+using veltric::kClientVersion;
 constexpr std::string_view kOSName = "linux";
 
 // A decimal integer with an optional sign and nothing else.

@@ -51,6 +51,9 @@ struct VersionType {
   std::string String() const;
 };
 
+/// The client's own version.
+inline constexpr std::string_view kClientVersion = "0.13.1";
+
 /// The configuration layer's own version.
 inline constexpr VersionType Version{0, 2, 0};
 

@@ -72,4 +72,7 @@ class FakeServer {
   std::unique_ptr<Impl> impl_;
 };
 
+/// A loopback port with nothing listening on it (bound once, then released).
+int ClosedPort();
+
 }  // namespace test_support

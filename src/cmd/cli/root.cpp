@@ -13,7 +13,7 @@
 namespace cmd::cli {
 namespace {
 
-constexpr std::string_view kClientVersion = "0.13.1";
+using veltric::kClientVersion;
 constexpr std::string_view kClientBuild = "0536e96-2018-12-20T10:00:05+00:00";
 
 }  // namespace

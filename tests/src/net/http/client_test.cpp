@@ -14,25 +14,15 @@ namespace {
 using test_support::FakeServer;
 using test_support::RecordedRequest;
 using test_support::Reply;
+using test_support::ClosedPort;
 
-int closedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
 
 Client newClient(std::chrono::milliseconds timeout = std::chrono::milliseconds(0)) {
   return Client(std::make_shared<Transport>(), timeout);
 }
 
 TEST(Client, WrapsTransportErrorsWithOperationAndURL) {
-  std::string port = std::to_string(closedPort());
+  std::string port = std::to_string(ClosedPort());
   std::string url = "http://127.0.0.1:" + port + "/y";
   Request req;
   req.Method = "POST";

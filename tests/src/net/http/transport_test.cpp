@@ -20,19 +20,8 @@ namespace {
 using test_support::FakeServer;
 using test_support::RecordedRequest;
 using test_support::Reply;
+using test_support::ClosedPort;
 
-// A loopback port with nothing listening on it.
-int closedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
 
 int connectLoopback(int port) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -229,7 +218,7 @@ TEST(Transport, CertificateChecks) {
 
 TEST(Transport, FailuresHaveGoLikeTexts) {
   Transport transport;
-  int port = closedPort();
+  int port = ClosedPort();
   struct Case {
     std::string url;
     std::string want;
@@ -251,7 +240,7 @@ TEST(Transport, ProxyDialerSetsUpConnectionsToProxiedTargets) {
   FakeServer server;  // stands for the target behind the tunnel
   server.Route("GET", "/via", [](const RecordedRequest& r) { return Reply{200, {}, r.Header("Host")}; });
   test_support::ScopedEnv env;
-  env.Set("HTTP_PROXY", "http://127.0.0.1:" + std::to_string(closedPort())).Unset("http_proxy").Unset("NO_PROXY").Unset(
+  env.Set("HTTP_PROXY", "http://127.0.0.1:" + std::to_string(ClosedPort())).Unset("http_proxy").Unset("NO_PROXY").Unset(
       "no_proxy");
 
   std::vector<DialTarget> dialed;
@@ -285,7 +274,7 @@ TEST(Transport, ProxyDialerSetsUpConnectionsToProxiedTargets) {
 TEST(Transport, LoopbackTargetsBypassTheProxy) {
   FakeServer server;
   server.Route("GET", "/direct", Reply{200, {}, "direct"});
-  test_support::ScopedEnv env("HTTP_PROXY", "http://127.0.0.1:" + std::to_string(closedPort()));
+  test_support::ScopedEnv env("HTTP_PROXY", "http://127.0.0.1:" + std::to_string(ClosedPort()));
   Transport transport;
   bool dialerCalled = false;
   transport.SetProxyDialer([&](const DialTarget&) -> errs::Result<int> {
