@@ -1,6 +1,14 @@
 # System packages the tree builds against (installed by scripts/setup).
+option(TC_STATIC_DEPS "Link the libraries every run uses (C++ runtime, zlib, libcrypto, RE2, utf8proc, pugixml) statically" ON)
+
 find_package(PkgConfig REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
+if(TC_STATIC_DEPS)
+  # Each shared library costs start-up time in the dynamic loader; the client starts on every command.
+  set(ZLIB_USE_STATIC_LIBS ON)
+  set(OPENSSL_USE_STATIC_LIBS TRUE)
+  add_link_options(-static-libstdc++ -static-libgcc)
+endif()
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(fmt REQUIRED)
@@ -14,3 +22,18 @@ find_package(OpenSSL REQUIRED COMPONENTS SSL)
 # GSS-API for NTLM proxy authentication (libkrb5-dev; the NTLMSSP mechanism is gss-ntlmssp, used
 # at run time when installed). Without it NTLM proxy authentication reports that it is unavailable.
 pkg_check_modules(GSSAPI IMPORTED_TARGET krb5-gssapi)
+
+# Points a pkg-config target at the static archive of its library.
+function(tc_use_static_archive target lib)
+  find_library(archive_${lib} NAMES lib${lib}.a REQUIRED)
+  set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${archive_${lib}};Threads::Threads")
+endfunction()
+if(TC_STATIC_DEPS)
+  tc_use_static_archive(PkgConfig::RE2 re2)
+  tc_use_static_archive(PkgConfig::UTF8PROC utf8proc)
+  tc_use_static_archive(PkgConfig::PUGIXML pugixml)
+endif()
+
+# Libraries the client opens at run time, when a command first needs them (start-up loads neither).
+set(TC_CURL_SONAME "libcurl.so.4" CACHE STRING "File name of libcurl, opened on the first HTTP request")
+set(TC_GSSAPI_SONAME "libgssapi_krb5.so.2" CACHE STRING "File name of the GSS-API library, opened for NTLM proxies")

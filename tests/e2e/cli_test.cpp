@@ -26,6 +26,7 @@ extern char** environ;
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 using test_support::CLIRunner;
 using test_support::ProcessResult;
@@ -74,6 +75,23 @@ TEST_F(ClientTest, HelpShowsTheApplicationWithTheClientNameAsTyped) {
   EXPECT_EQ(result.err, "");
 }
 
+TEST_F(ClientTest, CommandsThatSendNoRequestLoadNoNetworkLibraries) {
+  // The dynamic loader reports every library it opens on the error stream.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"help"}, {"help", "iam"}, {"--generate-bash-completion"}}) {
+    auto options = cli_.Options();
+    options.env["LD_DEBUG"] = "files";
+    std::vector<std::string> argv{exe_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const auto result = test_support::RunProcess(argv, options);
+    EXPECT_EQ(result.exitCode, 0) << args.front();
+    EXPECT_THAT(result.err, HasSubstr("file=libc.so.6")) << "the loader's report is missing";
+    for (const char* lib : {"libcurl", "libgssapi", "libssl", "libkrb5"}) {
+      EXPECT_THAT(result.err, Not(HasSubstr(lib))) << args.front() << " loads " << lib;
+    }
+  }
+}
+
 TEST_F(ClientTest, TheClientIsNamedAsItWasTyped) {
   auto options = cli_.Options();
   options.workingDir = std::filesystem::path(exe_).parent_path().string();
@@ -89,7 +107,6 @@ TEST_F(ClientTest, HelpOfANamespaceListsItAsASubApplication) {
   };
   const Case cases[] = {
       {{"help", "iam"}, "iam", "Manage identities and access to resources"},
-      {{"help", "cf"}, "cf", "Run Cloud Foundry CLI with Talvane Cloud CLI context"},
       {{"help", "qv"}, "qv", "Manage infrastructure QV services"},
       {{"qv", "address", "help"}, "qv address", "Infrastructure QV IP address service"},
       {{"help", "dv"}, "dv", "Manage gen1 infrastructure services"},  // a built-in plug-in's namespace

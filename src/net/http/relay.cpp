@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "net/http/curl_api.hpp"
+
 namespace net::http {
 namespace {
 
@@ -83,7 +85,7 @@ void relay(int listener, int tunnel, uint16_t clientPort) {
 
 bool CurlNeedsRelay() {
   static const bool needs = [] {
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    const curl_version_info_data* info = (**Curl()).version_info(CURLVERSION_NOW);
     return info->version_num >= 0x075700 && info->version_num < 0x080000;
   }();
   return needs;

@@ -13,19 +13,15 @@
 #include <mutex>
 #include <vector>
 
+#include "net/http/curl_api.hpp"
 #include "net/http/proxy.hpp"
 #include "net/http/relay.hpp"
 
 namespace net::http {
 namespace {
 
-void initCurlOnce() {
-  static const bool done = [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    return true;
-  }();
-  (void)done;
-}
+// The bound libcurl functions; only called once Curl() has succeeded for this process.
+const CurlApi& api() { return **Curl(); }
 
 std::string lowerErrno(int code) {
   std::string text = std::strerror(code);
@@ -173,11 +169,11 @@ int onSockopt(void* user, curl_socket_t fd, curlsocktype) {
 }
 
 struct SlistFree {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { api().slist_free_all(l); }
 };
 using Slist = std::unique_ptr<curl_slist, SlistFree>;
 
-void append(Slist& list, const std::string& line) { list.reset(curl_slist_append(list.release(), line.c_str())); }
+void append(Slist& list, const std::string& line) { list.reset(api().slist_append(list.release(), line.c_str())); }
 
 Slist requestHeaders(const Request& req) {
   Slist list;
@@ -201,6 +197,7 @@ struct Transport::Impl {
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
   std::mutex poolMutex;
   std::vector<CURL*> idle;
+  std::once_flag shareOnce;
 
   static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
     static_cast<Impl*>(user)->locks[static_cast<size_t>(data)].lock();
@@ -215,38 +212,48 @@ struct Transport::Impl {
       if (!idle.empty()) {
         CURL* h = idle.back();
         idle.pop_back();
-        curl_easy_reset(h);
+        api().easy_reset(h);
         return h;
       }
     }
-    return curl_easy_init();
+    return api().easy_init();
   }
   void release(CURL* h) {
     std::lock_guard<std::mutex> g(poolMutex);
     idle.push_back(h);
   }
 
+  errs::Result<> ready();
   errs::Result<Response> roundTrip(Request& req);
   errs::Error mapError(CURLcode rc, CURL* h, const Exchange& ex, const char* errbuf, const net::url::URL& url,
                        bool proxied) const;
 };
 
 Transport::Transport(TransportOptions options) : impl_(std::make_unique<Impl>()) {
-  initCurlOnce();
   impl_->options = std::move(options);
   if (impl_->options.ProxyFromEnvironment) impl_->proxy = ProxySettingsFromEnvironment();
-  impl_->share = curl_share_init();
-  curl_share_setopt(impl_->share, CURLSHOPT_LOCKFUNC, &Impl::lock);
-  curl_share_setopt(impl_->share, CURLSHOPT_UNLOCKFUNC, &Impl::unlock);
-  curl_share_setopt(impl_->share, CURLSHOPT_USERDATA, impl_.get());
-  curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-  curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-  curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
 }
 
 Transport::~Transport() {
-  for (CURL* h : impl_->idle) curl_easy_cleanup(h);
-  curl_share_cleanup(impl_->share);
+  if (impl_->share == nullptr) return;  // never sent a request: libcurl may not even be loaded
+  for (CURL* h : impl_->idle) api().easy_cleanup(h);
+  api().share_cleanup(impl_->share);
+}
+
+// Loads libcurl and makes the share on the first request, so that building a transport costs nothing.
+errs::Result<> Transport::Impl::ready() {
+  if (auto loaded = Curl(); !loaded) return errs::Fail(loaded.error());
+  std::call_once(shareOnce, [this] {
+    share = api().share_init();
+    api().share_setopt(share, CURLSHOPT_LOCKFUNC, &Impl::lock);
+    api().share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Impl::unlock);
+    api().share_setopt(share, CURLSHOPT_USERDATA, this);
+    api().share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    api().share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    api().share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  });
+  if (share == nullptr) return errs::Fail("net/http: cannot create a connection share");
+  return {};
 }
 
 const TransportOptions& Transport::Options() const { return impl_->options; }
@@ -273,6 +280,7 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
     timeoutMs = static_cast<long>(left.count());
   }
 
+  if (auto ok = ready(); !ok) return errs::Fail(ok.error());
   CURL* h = acquire();
   if (h == nullptr) return errs::Fail("net/http: cannot create a transfer");
   struct Release {
@@ -285,70 +293,70 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
   char errbuf[CURL_ERROR_SIZE] = {0};
   const std::string method = req.EffectiveMethod();
 
-  curl_easy_setopt(h, CURLOPT_SHARE, share);
-  curl_easy_setopt(h, CURLOPT_URL, req.URL.c_str());
-  curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-  curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.ConnectTimeout.count()));
-  curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
-  curl_easy_setopt(h, CURLOPT_TCP_KEEPIDLE, static_cast<long>(options.KeepAlive.count()));
-  curl_easy_setopt(h, CURLOPT_TCP_KEEPINTVL, static_cast<long>(options.KeepAlive.count()));
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, options.InsecureSkipVerify ? 0L : 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, options.InsecureSkipVerify ? 0L : 2L);
-  if (timeoutMs > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMs);
+  api().easy_setopt(h, CURLOPT_SHARE, share);
+  api().easy_setopt(h, CURLOPT_URL, req.URL.c_str());
+  api().easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+  api().easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  api().easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  api().easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  api().easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+  api().easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  api().easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  api().easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  api().easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.ConnectTimeout.count()));
+  api().easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
+  api().easy_setopt(h, CURLOPT_TCP_KEEPIDLE, static_cast<long>(options.KeepAlive.count()));
+  api().easy_setopt(h, CURLOPT_TCP_KEEPINTVL, static_cast<long>(options.KeepAlive.count()));
+  api().easy_setopt(h, CURLOPT_SSL_VERIFYPEER, options.InsecureSkipVerify ? 0L : 1L);
+  api().easy_setopt(h, CURLOPT_SSL_VERIFYHOST, options.InsecureSkipVerify ? 0L : 2L);
+  if (timeoutMs > 0) api().easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMs);
 
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &ex);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onWrite);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &ex);
+  api().easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
+  api().easy_setopt(h, CURLOPT_HEADERDATA, &ex);
+  api().easy_setopt(h, CURLOPT_WRITEFUNCTION, &onWrite);
+  api().easy_setopt(h, CURLOPT_WRITEDATA, &ex);
 
   // Method and body.
   if (method == "HEAD") {
-    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    api().easy_setopt(h, CURLOPT_NOBODY, 1L);
   } else if (req.HasBody() || method == "POST" || method == "PUT" || method == "PATCH") {
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_READFUNCTION, &onRead);
-    curl_easy_setopt(h, CURLOPT_READDATA, &ex);
+    api().easy_setopt(h, CURLOPT_POST, 1L);
+    api().easy_setopt(h, CURLOPT_READFUNCTION, &onRead);
+    api().easy_setopt(h, CURLOPT_READDATA, &ex);
     curl_off_t length = req.BodyStream ? static_cast<curl_off_t>(req.ContentLength) : static_cast<curl_off_t>(req.Body.size());
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, length < 0 ? curl_off_t{-1} : length);
-    if (method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
+    api().easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, length < 0 ? curl_off_t{-1} : length);
+    if (method != "POST") api().easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
   } else if (method == "GET") {
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    api().easy_setopt(h, CURLOPT_HTTPGET, 1L);
   } else {
-    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
+    api().easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
   Slist headers = requestHeaders(req);
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  api().easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
 
   // Proxy.
   std::optional<ProxyChoice> choice = proxy.ProxyFor(url);
   Slist connectTo;
   bool proxied = false;
   if (!choice) {
-    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    api().easy_setopt(h, CURLOPT_PROXY, "");
   } else if (options.Dialer && !choice->IsSocks()) {
     ex.dialer = &options.Dialer;
     ex.target = DialTarget{url.Scheme, url.Hostname(), DefaultPort(url), choice->Raw, choice->Host, choice->Port};
-    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    api().easy_setopt(h, CURLOPT_PROXY, "");
     append(connectTo, hostPort(ex.target.Host, ex.target.Port) + ":" + hostPort(choice->Host, choice->Port));
-    curl_easy_setopt(h, CURLOPT_CONNECT_TO, connectTo.get());
-    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &onOpenSocket);
-    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, &ex);
-    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &onSockopt);
-    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &ex);
+    api().easy_setopt(h, CURLOPT_CONNECT_TO, connectTo.get());
+    api().easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &onOpenSocket);
+    api().easy_setopt(h, CURLOPT_OPENSOCKETDATA, &ex);
+    api().easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &onSockopt);
+    api().easy_setopt(h, CURLOPT_SOCKOPTDATA, &ex);
   } else {
     proxied = true;
-    curl_easy_setopt(h, CURLOPT_PROXY, choice->Raw.c_str());
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "");
+    api().easy_setopt(h, CURLOPT_PROXY, choice->Raw.c_str());
+    api().easy_setopt(h, CURLOPT_NOPROXY, "");
   }
 
-  CURLcode rc = curl_easy_perform(h);
+  CURLcode rc = api().easy_perform(h);
   if (rc != CURLE_OK) return errs::Fail(mapError(rc, h, ex, errbuf, url, proxied));
   if (!ex.startBody()) return errs::Fail(*ex.callbackError);
   return std::move(ex.resp);
@@ -357,13 +365,13 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
 errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, const char* errbuf, const net::url::URL& url,
                                       bool proxied) const {
   if (ex.callbackError) return *ex.callbackError;
-  std::string detail = errbuf[0] != '\0' ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+  std::string detail = errbuf[0] != '\0' ? std::string(errbuf) : std::string(api().easy_strerror(rc));
   long osErrno = 0;
-  curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &osErrno);
+  api().easy_getinfo(h, CURLINFO_OS_ERRNO, &osErrno);
   char* primaryIP = nullptr;
   long primaryPort = 0;
-  curl_easy_getinfo(h, CURLINFO_PRIMARY_IP, &primaryIP);
-  curl_easy_getinfo(h, CURLINFO_PRIMARY_PORT, &primaryPort);
+  api().easy_getinfo(h, CURLINFO_PRIMARY_IP, &primaryIP);
+  api().easy_getinfo(h, CURLINFO_PRIMARY_PORT, &primaryPort);
   std::string remote = primaryIP != nullptr && primaryIP[0] != '\0' && primaryPort > 0
                            ? hostPort(primaryIP, primaryPort)
                            : url.Hostname() + ":" + std::to_string(DefaultPort(url));
@@ -380,7 +388,7 @@ errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, 
                                             : "context deadline exceeded (Client.Timeout exceeded while awaiting headers)");
       }
       curl_off_t connected = 0;
-      curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connected);
+      api().easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connected);
       if (connected > 0 && url.Scheme == "https") return errs::Make<TimeoutError>("net/http: TLS handshake timeout");
       return errs::Make<TimeoutError>("dial tcp " + remote + ": i/o timeout");
     }
@@ -394,7 +402,7 @@ errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, 
       return errs::Make<OpError>("proxyconnect", "tcp", "", "dial tcp: lookup proxy: no such host");
     case CURLE_PEER_FAILED_VERIFICATION: {
       long verify = 0;
-      curl_easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify);
+      api().easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify);
       std::string reason;
       switch (verify) {
         case 2: case 18: case 19: case 20: case 21:

@@ -6,6 +6,12 @@
 
 #if defined(TC_HAVE_GSSAPI)
 #include <gssapi/gssapi.h>
+
+#include "common/dynlib/dynlib.hpp"
+
+#ifndef TC_GSSAPI_SONAME
+#define TC_GSSAPI_SONAME "libgssapi_krb5.so.2"
+#endif
 #endif
 
 namespace net::http::ntlm {
@@ -13,6 +19,57 @@ namespace net::http::ntlm {
 #if defined(TC_HAVE_GSSAPI)
 
 namespace {
+
+// The GSS-API library is opened on the first NTLM handshake, so commands without an NTLM proxy
+// never load it (or Kerberos beneath it).
+struct GssApi {
+  decltype(&::gss_display_status) display_status;
+  decltype(&::gss_release_buffer) release_buffer;
+  decltype(&::gss_init_sec_context) init_sec_context;
+  decltype(&::gss_delete_sec_context) delete_sec_context;
+  decltype(&::gss_release_cred) release_cred;
+  decltype(&::gss_release_name) release_name;
+  decltype(&::gss_indicate_mechs) indicate_mechs;
+  decltype(&::gss_test_oid_set_member) test_oid_set_member;
+  decltype(&::gss_release_oid_set) release_oid_set;
+  decltype(&::gss_acquire_cred) acquire_cred;
+  decltype(&::gss_import_name) import_name;
+  gss_OID* hostbasedService;  // the library's GSS_C_NT_HOSTBASED_SERVICE
+};
+
+errs::Result<GssApi> loadGss() {
+  auto lib = dynlib::Library::Open(TC_GSSAPI_SONAME);
+  if (!lib) return errs::Fail(lib.error());
+  GssApi api{};
+  const errs::Result<> bound[] = {
+      lib->Bind(api.display_status, "gss_display_status"),
+      lib->Bind(api.release_buffer, "gss_release_buffer"),
+      lib->Bind(api.init_sec_context, "gss_init_sec_context"),
+      lib->Bind(api.delete_sec_context, "gss_delete_sec_context"),
+      lib->Bind(api.release_cred, "gss_release_cred"),
+      lib->Bind(api.release_name, "gss_release_name"),
+      lib->Bind(api.indicate_mechs, "gss_indicate_mechs"),
+      lib->Bind(api.test_oid_set_member, "gss_test_oid_set_member"),
+      lib->Bind(api.release_oid_set, "gss_release_oid_set"),
+      lib->Bind(api.acquire_cred, "gss_acquire_cred"),
+      lib->Bind(api.import_name, "gss_import_name"),
+  };
+  for (const auto& b : bound) {
+    if (!b) return errs::Fail(b.error());
+  }
+  auto service = lib->Symbol("GSS_C_NT_HOSTBASED_SERVICE");
+  if (!service) return errs::Fail(service.error());
+  api.hostbasedService = static_cast<gss_OID*>(*service);
+  return api;
+}
+
+const errs::Result<GssApi>& loadedGss() {
+  static const errs::Result<GssApi> loaded = loadGss();
+  return loaded;
+}
+
+// Only called after NtlmMechanismAvailable() has succeeded, which loads the library.
+const GssApi& gss() { return *loadedGss(); }
 
 // 1.3.6.1.4.1.311.2.2.10, DER-encoded.
 gss_OID_desc ntlmsspOID{10, const_cast<char*>("\x2b\x06\x01\x04\x01\x82\x37\x02\x02\x0a")};
@@ -26,12 +83,12 @@ void appendStatus(std::string& out, OM_uint32 code, int type, gss_OID mech) {
   OM_uint32 more = 0;
   do {
     gss_buffer_desc text{0, nullptr};
-    if (GSS_ERROR(gss_display_status(&minor, code, type, mech, &more, &text))) break;
+    if (GSS_ERROR(gss().display_status(&minor, code, type, mech, &more, &text))) break;
     if (text.length > 0) {
       out += out.empty() ? "" : "; ";
       out.append(static_cast<const char*>(text.value), text.length);
     }
-    gss_release_buffer(&minor, &text);
+    gss().release_buffer(&minor, &text);
   } while (more != 0);
 }
 
@@ -48,7 +105,7 @@ errs::Error statusError(std::string_view what, OM_uint32 major, OM_uint32 minor)
 std::string takeToken(gss_buffer_desc& token) {
   std::string bytes(static_cast<const char*>(token.value), token.length);
   OM_uint32 minor = 0;
-  gss_release_buffer(&minor, &token);
+  gss().release_buffer(&minor, &token);
   return bytes;
 }
 
@@ -63,11 +120,11 @@ struct GssNtlmAuth::Handles {
   errs::Result<std::string> step(std::string_view what, gss_buffer_t input) {
     gss_buffer_desc output{0, nullptr};
     OM_uint32 minor = 0;
-    OM_uint32 major = gss_init_sec_context(&minor, cred, &ctxt, target, &ntlmsspOID, kRequestFlags, 0,
+    OM_uint32 major = gss().init_sec_context(&minor, cred, &ctxt, target, &ntlmsspOID, kRequestFlags, 0,
                                            GSS_C_NO_CHANNEL_BINDINGS, input, nullptr, &output, nullptr, nullptr);
     if (GSS_ERROR(major)) {
       OM_uint32 ignored = 0;
-      gss_release_buffer(&ignored, &output);
+      gss().release_buffer(&ignored, &output);
       return errs::Fail(statusError(what, major, minor));
     }
     return takeToken(output);
@@ -75,23 +132,27 @@ struct GssNtlmAuth::Handles {
 
   void release() {
     OM_uint32 minor = 0;
-    if (ctxt != GSS_C_NO_CONTEXT) gss_delete_sec_context(&minor, &ctxt, GSS_C_NO_BUFFER);
-    if (cred != GSS_C_NO_CREDENTIAL) gss_release_cred(&minor, &cred);
-    if (target != GSS_C_NO_NAME) gss_release_name(&minor, &target);
+    if (ctxt != GSS_C_NO_CONTEXT) gss().delete_sec_context(&minor, &ctxt, GSS_C_NO_BUFFER);
+    if (cred != GSS_C_NO_CREDENTIAL) gss().release_cred(&minor, &cred);
+    if (target != GSS_C_NO_NAME) gss().release_name(&minor, &target);
   }
 };
 
 errs::Result<> NtlmMechanismAvailable() {
+  if (!loadedGss()) {
+    return errs::Fail(errs::Wrap("NTLM proxy authentication is not available: GSS-API could not be loaded: ",
+                                 loadedGss().error()));
+  }
   OM_uint32 minor = 0;
   gss_OID_set mechs = GSS_C_NO_OID_SET;
-  OM_uint32 major = gss_indicate_mechs(&minor, &mechs);
+  OM_uint32 major = gss().indicate_mechs(&minor, &mechs);
   if (GSS_ERROR(major)) {
     return errs::Fail(errs::Wrap("NTLM proxy authentication is not available: GSS-API is not usable: ",
                                  statusError("gss_indicate_mechs", major, minor)));
   }
   int present = 0;
-  gss_test_oid_set_member(&minor, &ntlmsspOID, mechs, &present);
-  gss_release_oid_set(&minor, &mechs);
+  gss().test_oid_set_member(&minor, &ntlmsspOID, mechs, &present);
+  gss().release_oid_set(&minor, &mechs);
   if (present == 0) {
     return errs::Fail("NTLM proxy authentication is not available: GSS-API has no NTLMSSP mechanism (install gss-ntlmssp)");
   }
@@ -103,17 +164,18 @@ GssNtlmAuth::GssNtlmAuth() : handles_(std::make_unique<Handles>()) {}
 GssNtlmAuth::~GssNtlmAuth() { handles_->release(); }
 
 errs::Result<std::string> GssNtlmAuth::GetNegotiateBytes() {
+  if (!loadedGss()) return errs::Fail(NtlmMechanismAvailable().error());
   Handles& h = *handles_;
   h.release();
   OM_uint32 minor = 0;
   gss_OID_set_desc mechs{1, &ntlmsspOID};
   OM_uint32 major =
-      gss_acquire_cred(&minor, GSS_C_NO_NAME, GSS_C_INDEFINITE, &mechs, GSS_C_INITIATE, &h.cred, nullptr, nullptr);
+      gss().acquire_cred(&minor, GSS_C_NO_NAME, GSS_C_INDEFINITE, &mechs, GSS_C_INITIATE, &h.cred, nullptr, nullptr);
   if (GSS_ERROR(major)) return errs::Fail(statusError("AcquireCredentialsHandle", major, minor));
 
   std::string service = Service.empty() ? "HTTP" : Service;
   gss_buffer_desc name{service.size(), service.data()};
-  major = gss_import_name(&minor, &name, GSS_C_NT_HOSTBASED_SERVICE, &h.target);
+  major = gss().import_name(&minor, &name, *gss().hostbasedService, &h.target);
   if (GSS_ERROR(major)) {
     h.release();
     return errs::Fail(statusError("InitialBytes InitializeSecurityContext", major, minor));
@@ -124,6 +186,7 @@ errs::Result<std::string> GssNtlmAuth::GetNegotiateBytes() {
 }
 
 errs::Result<std::string> GssNtlmAuth::GetResponseBytes(std::string_view challenge) {
+  if (!loadedGss()) return errs::Fail(NtlmMechanismAvailable().error());
   std::string input(challenge);
   gss_buffer_desc token{input.size(), input.data()};
   return handles_->step("NextBytes InitializeSecurityContext", &token);
