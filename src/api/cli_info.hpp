@@ -13,7 +13,9 @@ namespace api {
 class CLIInfoRepository {
  public:
   virtual ~CLIInfoRepository() = default;
-  /// GET of the client-information document, without authentication.
+  /// GET of the client-information document, without authentication: its download page and, for the
+  /// domain of the configured API endpoint, the minimum and the minimum recommended client versions.
+  /// A failed request or reply gives the REST client's error unchanged.
   virtual errs::Result<models::CLIInfo> GetCLIInfo() = 0;
 };
 

@@ -4,8 +4,10 @@
 #include <string_view>
 #include <utility>
 
+#include "cf_executor/cf_executor.hpp"
 #include "cli/tree_command_view.hpp"
 #include "cmd/cli/root.hpp"
+#include "commands/cf/cf.hpp"
 #include "i18n/i18n.hpp"
 #include "veltric/env.hpp"
 
@@ -84,10 +86,7 @@ std::vector<command_registry::Namespace> coreFactory::coreNamespaces() const {
       topLevel("service", T("Manage Cloud Foundry services. (Deprecated, use '{{.cmdName}} cf' commands.)", cmdName)),
       topLevel("billing", T("Retrieve usage and billing information")),
       topLevel("plugin", T("Manage plug-ins and plug-in repositories")),
-      // The Cloud Foundry pass-through (its default run over CFConfig) joins this record with the
-      // pass-through commands.
-      topLevel("cf", T("Run Cloud Foundry CLI with {{.CLIProductShortName}} context",
-                       text::Map{{"CLIProductShortName", "Talvane Cloud CLI"}})),
+      commands::cf::Namespace(dep_->CoreConfig()->CFConfig()),
       topLevel("kerrow", T("Manage Kerrow Environments"), true),
       topLevel("network", T("Manage network settings")),
   };
@@ -97,11 +96,14 @@ std::vector<command_registry::Namespace> coreFactory::coreNamespaces() const {
 
 std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreCommands() const {
   std::vector<std::shared_ptr<command_registry::Command>> commands;
+  // The one Cloud Foundry tool executor of the run, shared by every command that starts the tool.
+  const std::shared_ptr<cf_executor::Interface> cfExecutor = cf_executor::NewExecutor(dep_->UI().Writer());
   // Slots, in the order LoadCoreCommands adds them; each family joins its slots as it is built:
   //   0-6 api, login, logout, target, config, update, regions   7 cf help
   //   8-25 iam access groups and their policies                 26-30 catalog runtimes and templates
   //   31-67 iam keys, service IDs, roles and policies           68-99 app   100-114 service
   //   115-127 network   128-131 billing   132-141 plugin        142-168 resource
+  commands.push_back(commands::cf::NewHelp(cfExecutor));  // 7
   return commands;
 }
 

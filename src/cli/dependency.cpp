@@ -11,14 +11,11 @@
 #include "http/http.hpp"
 #include "i18n/detection/detection.hpp"
 #include "i18n/i18n.hpp"
+#include "pluginupdate/pluginupdate.hpp"
 #include "sdk/i18n/i18n.hpp"
 #include "terminal/color.hpp"
 #include "trace/trace.hpp"
 #include "veltric/env.hpp"
-
-#ifndef TC_OFFICIAL_PLUGIN_REPO_URL
-#define TC_OFFICIAL_PLUGIN_REPO_URL "https://plugins.cloud.talvane.com"
-#endif
 
 namespace cli {
 namespace {
@@ -35,7 +32,7 @@ terminal::UI& processUI() {
   return *ui;
 }
 
-std::string OfficialPluginRepoURL() { return TC_OFFICIAL_PLUGIN_REPO_URL; }
+std::string OfficialPluginRepoURL() { return pluginupdate::OfficialPluginRepoURL(); }
 
 dependency::dependency(terminal::UI& ui, std::shared_ptr<core_config::Repository> coreConfig,
                        std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig,

@@ -16,7 +16,6 @@
 namespace cli {
 namespace {
 
-using veltric::kClientVersion;
 constexpr std::string_view kProductShortName = "Talvane Cloud CLI";
 
 std::string trimBlanks(const std::string& s) {
@@ -27,10 +26,6 @@ std::string trimBlanks(const std::string& s) {
 }
 
 }  // namespace
-
-PluginVersionChecker::~PluginVersionChecker() = default;
-
-bool IsMinCLIVersion(const std::string& version) { return helpers::CompareVersion(kClientVersion, version) >= 0; }
 
 std::pair<std::string, std::vector<std::string>> retrieveCommandAndFlags(const command_registry::CommandMetadata& metadata,
                                                                          const std::vector<std::string>& args) {
@@ -60,7 +55,7 @@ std::pair<std::string, std::vector<std::string>> retrieveCommandAndFlags(const c
 
 errs::Result<> pluginCommandRunner::checkPlugin(const plugin::PluginMetadata& metadata) {
   const std::string minVersion = metadata.MinCliVersion.String();
-  if (!IsMinCLIVersion(minVersion)) {
+  if (!helpers::IsMinCLIVersion(minVersion)) {
     return errs::Fail(i18n::T(
         "{{.CLIProductShortName}} {{.Version}} or later is required to run plug-in '{{.Name}}'. Run '{{.Command}}' to "
         "update your CLI and try again.",
@@ -81,8 +76,8 @@ errs::Result<> pluginCommandRunner::checkPlugin(const plugin::PluginMetadata& me
                  "\nWarning: an error occurred while checking updates for plug-in '{{.Name}}':\n",
                  text::Map{{"Name", metadata.Name}})) +
              notice.error().Text() + hint(terminal::CommandColor(disableCommand)));
-  } else if (!notice->empty()) {
-    ui_->Warn("%s", {"\n" + *notice + hint(disableCommand)});
+  } else if (!notice->String().empty()) {
+    ui_->Warn("%s", {"\n" + notice->String() + hint(disableCommand)});
   }
   return {};
 }

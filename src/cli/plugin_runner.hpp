@@ -11,26 +11,17 @@
 #include "common/process/process.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "plugin/plugin.hpp"
+#include "pluginupdate/pluginupdate.hpp"
 #include "terminal/ui.hpp"
 
 namespace cli {
-
-/// Tells whether a newer release of an installed plug-in exists.
-class PluginVersionChecker {
- public:
-  virtual ~PluginVersionChecker();
-  /// The update notice (possibly empty), or the error of the check.
-  virtual errs::Result<std::string> CheckPlugin(const plugin::PluginMetadata& metadata) = 0;
-};
-
-/// Whether the client's own version reaches `version`; a version that does not parse counts as met.
-bool IsMinCLIVersion(const std::string& version);
 
 class pluginCommandRunner final : public PluginCommandRunner {
  public:
   /// `checker` may be null (no update notices). The UI and the launcher must outlive the runner.
   pluginCommandRunner(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
-                      std::shared_ptr<PluginVersionChecker> checker, process::Launcher& launcher = process::SystemLauncher())
+                      std::shared_ptr<pluginupdate::PluginVersionChecker> checker,
+                      process::Launcher& launcher = process::SystemLauncher())
       : ui_(&ui), config_(std::move(config)), checker_(std::move(checker)), launcher_(&launcher) {}
 
   errs::Result<> Run(command_registry::Command& command, const std::vector<std::string>& args) override;
@@ -48,7 +39,7 @@ class pluginCommandRunner final : public PluginCommandRunner {
 
   terminal::UI* ui_;
   std::shared_ptr<core_config::ReadWriter> config_;
-  std::shared_ptr<PluginVersionChecker> checker_;
+  std::shared_ptr<pluginupdate::PluginVersionChecker> checker_;
   process::Launcher* launcher_;
 };
 

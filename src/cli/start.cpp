@@ -1,15 +1,41 @@
 // Start-up of the dispatch and the in-process start of a built-in plug-in.
 #include "cli/start.hpp"
 
+#include <chrono>
+
+#include "api/repository_locator.hpp"
 #include "cli/cmdline.hpp"
 #include "cli/core_factory.hpp"
 #include "cli/core_runner.hpp"
 #include "cli/plugin_runner.hpp"
 #include "command_registry/registry.hpp"
 #include "plugin/start.hpp"
+#include "pluginupdate/pluginupdate.hpp"
 #include "veltric/env.hpp"
 
 namespace cli {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The locator's plug-in repository client, asked for at its first use, so that a run that never
+// reads a repository builds no REST client.
+class lazyPluginRepository final : public api::PluginRepository {
+ public:
+  explicit lazyPluginRepository(std::shared_ptr<cli::dependency> dep) : dep_(std::move(dep)) {}
+  errs::Result<api::PluginList> Plugins(const std::string& repositoryURL) override {
+    return dep_->RepositoryLocator()->PluginRepository()->Plugins(repositoryURL);
+  }
+
+ private:
+  std::shared_ptr<cli::dependency> dep_;
+};
+
+std::chrono::nanoseconds orDefault(std::chrono::nanoseconds configured, std::chrono::nanoseconds fallback) {
+  return configured > std::chrono::nanoseconds::zero() ? configured : fallback;
+}
+
+}  // namespace
 
 errs::Result<> main::runBuiltinPlugin(const std::vector<std::string>& args) {
   if (args.size() == 2) return errs::Fail("Invalid usage: plugin name not specified");
@@ -26,9 +52,13 @@ errs::Result<> main::Run(const std::vector<std::string>& args) {
   auto& ui = dep->UI();
   auto config = dep->CoreConfig();
   auto coreRunner = std::make_shared<coreCommandRunner>(ui, config);
-  // The update checker of installed plug-ins (over the configured update intervals and the plug-in
-  // repository) is handed in here once plug-in management provides it.
-  auto pluginRunner = std::make_shared<pluginCommandRunner>(ui, config, nullptr);
+  const auto notificationInterval = orDefault(config->UpdateNotificationInterval(), 24h);
+  const auto refreshInterval = orDefault(config->UpdateCheckInterval(), 4h);
+  const auto retryInterval = orDefault(config->UpdateRetryCheckInterval(), 600s);
+  auto fetcher = std::make_shared<pluginupdate::latestVersionFetcher>(refreshInterval, retryInterval,
+                                                                      std::make_shared<lazyPluginRepository>(dep));
+  auto checker = std::make_shared<pluginupdate::checker>(notificationInterval, std::move(fetcher));
+  auto pluginRunner = std::make_shared<pluginCommandRunner>(ui, config, std::move(checker));
 
   Cmdline cmdline(ui, config, coreRunner, pluginRunner, command_registry::NewCommandRegistry());
   coreFactory factory(dep);

@@ -1,10 +1,18 @@
-// Version comparison by semantic-version precedence.
+// Version comparison by semantic-version precedence, file checksums and the platform name.
 #include "helpers/helpers.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "common/encoding/encoding.hpp"
+#include "common/platform/platform.hpp"
+#include "veltric/env.hpp"
 
 namespace helpers {
 
@@ -112,6 +120,13 @@ int comparePre(const std::vector<std::string>& a, const std::vector<std::string>
   return compare(a.size(), b.size());
 }
 
+int precedence(const semver& a, const semver& b) {
+  if (int c = compare(a.major, b.major)) return c;
+  if (int c = compare(a.minor, b.minor)) return c;
+  if (int c = compare(a.patch, b.patch)) return c;
+  return comparePre(a.pre, b.pre);
+}
+
 }  // namespace
 
 int CompareVersion(std::string_view a, std::string_view b) {
@@ -119,10 +134,40 @@ int CompareVersion(std::string_view a, std::string_view b) {
   if (!left) return -1;
   auto right = parse(normalizeVersion(b));
   if (!right) return 1;
-  if (int c = compare(left->major, right->major)) return c;
-  if (int c = compare(left->minor, right->minor)) return c;
-  if (int c = compare(left->patch, right->patch)) return c;
-  return comparePre(left->pre, right->pre);
+  return precedence(*left, *right);
 }
+
+bool IsMinCLIVersion(std::string_view minimum) {
+  const semver client = parse(veltric::kClientVersion).value_or(semver{});
+  const semver wanted = parse(minimum).value_or(semver{});
+  return precedence(client, wanted) >= 0;
+}
+
+errs::Result<std::string> CalculateFileSha1(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int code = errno;
+      ::close(fd);
+      return errs::Fail(errs::FromErrno(code, "read " + path));
+    }
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return encoding::SHA1(bytes);
+}
+
+bool CheckSha1(const std::string& path, std::string_view expected) {
+  auto digest = CalculateFileSha1(path);
+  return digest && encoding::HexEncode(*digest) == expected;
+}
+
+std::string DeterminePlatform() { return std::string(platform::PlatformName()); }
 
 }  // namespace helpers

@@ -1,6 +1,7 @@
 // Small operations that plug-in management and the core share.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "command_registry/registry.hpp"
@@ -18,5 +19,19 @@ class CommandFactory {
 /// -1, 0 or 1 in semantic-version order. Each side is trimmed, "" counts as 0.0.0 and missing parts
 /// as 0; an unparsable `a` gives -1, else an unparsable `b` gives 1.
 int CompareVersion(std::string_view a, std::string_view b);
+
+/// Whether the client's own version ranks at or above `minimum`. The minimum is parsed as it is (no
+/// padding), and a text that does not parse counts as 0.0.0, so it is always met.
+bool IsMinCLIVersion(std::string_view minimum);
+
+/// The 20-byte SHA-1 digest of the whole file.
+errs::Result<std::string> CalculateFileSha1(const std::string& path);
+
+/// Whether the file's SHA-1, as 40 lower-case hexadecimal digits, equals `expected` byte for byte.
+/// A file that cannot be read never matches.
+bool CheckSha1(const std::string& path, std::string_view expected);
+
+/// The platform name that repository indexes list binaries under ("win64", "linux64", ...).
+std::string DeterminePlatform();
 
 }  // namespace helpers

@@ -91,7 +91,12 @@ std::string DetermineLocale(std::string_view configuredLocale, detection::Detect
 
 errs::Result<> loadFromAsset(std::string_view locale) {
   const std::string fileName = std::string(locale) + std::string(kResourceSuffix);
-  auto bytes = resources::Asset(std::string(kResourcePrefix) + fileName);
+  const std::string assetName = std::string(kResourcePrefix) + fileName;
+  // The build compiles the catalogues into tables; the JSON bytes serve a resource without one.
+  if (auto compiled = resources::Catalogue(assetName)) {
+    return sdk::i18n::MessageStore::Instance().LoadCompiled(fileName, *compiled);
+  }
+  auto bytes = resources::Asset(assetName);
   if (!bytes) return errs::Fail(bytes.error());
   return sdk::i18n::MessageStore::Instance().Load(fileName, *bytes);
 }

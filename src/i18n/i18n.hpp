@@ -34,7 +34,8 @@ std::string DetermineLocale(std::string_view configuredLocale, detection::Detect
 /// The first two characters of a locale, or "" when it is shorter.
 std::string LangOfLocale(std::string_view locale);
 
-/// Loads the client catalogue of `locale` into the message store.
+/// Loads the client catalogue of `locale` into the message store: its compiled table when the
+/// build made one, else its JSON bytes.
 errs::Result<> loadFromAsset(std::string_view locale);
 
 /// Loads the client catalogue of `locale` and returns the translation function for it.

@@ -10,4 +10,8 @@ errs::Result<std::string> Asset(std::string_view name) {
   return sdk::resources::AssetIn(embedded::Resources(), name);
 }
 
+std::optional<sdk::resources::CompiledCatalogue> Catalogue(std::string_view name) {
+  return sdk::resources::CatalogueIn(embedded::Catalogues(), name);
+}
+
 }  // namespace resources

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -48,6 +49,11 @@ class ClientTest : public ::testing::Test {
     nlohmann::json document;
     document["Plugins"][kPluginName] = nlohmann::json::parse(metadata.out);
     std::ofstream(cli_.ConfigHome() / "plugins" / "config.json") << document.dump(2);
+    // Checked for updates just now: no run of these tests looks for a newer version.
+    char now[32];
+    const std::time_t seconds = std::time(nullptr);
+    std::strftime(now, sizeof now, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&seconds));
+    std::ofstream(dir / ".lastcheck") << now;
   }
 
   void writeConfig(const nlohmann::json& document) {

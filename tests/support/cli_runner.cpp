@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/ports.hpp"
+
 namespace test_support {
 
 std::string ClientExecutable() {
@@ -28,6 +30,11 @@ CLIRunner::CLIRunner() {
   }
   options_.env["TALVANECLOUD_ANALYTICS"] = "false";
   options_.env["TALVANECLOUD_VERSION_CHECK"] = "false";
+  // Whatever a run tries to reach beyond loopback goes to a closed loopback port instead (loopback
+  // targets, such as the tests' fake servers, are never proxied).
+  const std::string nowhere = "http://127.0.0.1:" + std::to_string(ClosedPort());
+  for (const char* name : {"HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy"}) options_.env[name] = nowhere;
+  for (const char* name : {"NO_PROXY", "no_proxy"}) options_.env[name] = std::nullopt;
 }
 
 CLIRunner::~CLIRunner() {

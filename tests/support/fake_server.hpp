@@ -2,6 +2,8 @@
 // records every request it receives.
 #pragma once
 
+#include "support/ports.hpp"
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -71,8 +73,5 @@ class FakeServer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-/// A loopback port with nothing listening on it (bound once, then released).
-int ClosedPort();
 
 }  // namespace test_support

@@ -1,7 +1,8 @@
-// One entry of an embedded resource table: a resource name and its gzip-compressed bytes.
+// Entries of the embedded tables: resources (name and gzip-compressed bytes) and compiled catalogues.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace sdk::resources {
@@ -10,6 +11,36 @@ struct EmbeddedResource {
   std::string_view name;
   const unsigned char* data;
   std::size_t size;
+};
+
+/// One message of a compiled catalogue: where its id and its translation lie in the catalogue's text.
+struct CompiledMessage {
+  std::uint32_t idOffset;
+  std::uint32_t idSize;
+  std::uint32_t translationOffset;
+  std::uint32_t translationSize;
+};
+
+/// A message catalogue compiled at build time: `size` messages sorted by id (byte order), each id
+/// once, their texts in `text`. Offsets rather than pointers keep the tables free of load-time
+/// relocations, so a program pays nothing at start for the size of its catalogues.
+struct CompiledCatalogue {
+  const char* text = nullptr;
+  const CompiledMessage* messages = nullptr;
+  std::size_t size = 0;
+
+  constexpr std::string_view Id(std::size_t i) const {
+    return {text + messages[i].idOffset, messages[i].idSize};
+  }
+  constexpr std::string_view Translation(std::size_t i) const {
+    return {text + messages[i].translationOffset, messages[i].translationSize};
+  }
+};
+
+/// A catalogue resource's compiled table, by resource name.
+struct EmbeddedCatalogue {
+  std::string_view name;
+  CompiledCatalogue catalogue;
 };
 
 }  // namespace sdk::resources

@@ -27,6 +27,12 @@ errs::Error readError(std::string_view name, std::string_view cause) {
   return errs::New(text::Sprintf("Read %q: %v", name, cause));
 }
 
+std::string canonicalName(std::string_view name) {
+  std::string canonical(name);
+  std::replace(canonical.begin(), canonical.end(), '\\', '/');
+  return canonical;
+}
+
 }  // namespace
 
 errs::Result<std::string> Gunzip(std::string_view name, std::string_view compressed) {
@@ -62,8 +68,7 @@ errs::Result<std::string> Gunzip(std::string_view name, std::string_view compres
 }
 
 errs::Result<std::string> AssetIn(std::span<const EmbeddedResource> table, std::string_view name) {
-  std::string canonical(name);
-  std::replace(canonical.begin(), canonical.end(), '\\', '/');
+  const std::string canonical = canonicalName(name);
   for (const auto& entry : table) {
     if (entry.name != canonical) continue;
     auto bytes = Gunzip(canonical, std::string_view(reinterpret_cast<const char*>(entry.data), entry.size));
@@ -77,6 +82,18 @@ errs::Result<std::string> AssetIn(std::span<const EmbeddedResource> table, std::
 }
 
 errs::Result<std::string> Asset(std::string_view name) { return AssetIn(embedded::Resources(), name); }
+
+std::optional<CompiledCatalogue> CatalogueIn(std::span<const EmbeddedCatalogue> table, std::string_view name) {
+  const std::string canonical = canonicalName(name);
+  for (const auto& entry : table) {
+    if (entry.name == canonical) return entry.catalogue;
+  }
+  return std::nullopt;
+}
+
+std::optional<CompiledCatalogue> Catalogue(std::string_view name) {
+  return CatalogueIn(embedded::Catalogues(), name);
+}
 
 std::vector<std::string> AssetNames() {
   std::vector<std::string> names;

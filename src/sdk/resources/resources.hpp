@@ -1,6 +1,7 @@
 // The SDK's embedded resources (its message catalogues), read by name.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,13 @@ std::vector<std::string> AssetNames();
 
 /// Asset over any embedded table (the client's table uses this too).
 errs::Result<std::string> AssetIn(std::span<const EmbeddedResource> table, std::string_view name);
+
+/// The compiled table of the named SDK catalogue, or nullopt when there is none; a backslash in
+/// the name counts as "/".
+std::optional<CompiledCatalogue> Catalogue(std::string_view name);
+
+/// Catalogue over any table of compiled catalogues (the client's table uses this too).
+std::optional<CompiledCatalogue> CatalogueIn(std::span<const EmbeddedCatalogue> table, std::string_view name);
 
 /// Decompresses a whole gzip stream; `name` is the resource named in the error ("Read %q: %v").
 errs::Result<std::string> Gunzip(std::string_view name, std::string_view compressed);

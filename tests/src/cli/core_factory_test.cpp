@@ -67,9 +67,12 @@ TEST_F(CoreFactoryTest, EveryRegisteredEntryHasUniqueWordsAndItsHelpRenders) {
             EXPECT_TRUE(words.insert(word).second) << "'" << word << "' twice under '" << ns.Name << "'";
           }
         };
+        // Help words inside "cf" are handed to the Cloud Foundry tool, which this test does not have.
+        const bool toolHelp = path == std::vector<std::string>{"cf"};
         for (const auto& command : ns.SubCommands()) {
           const auto metadata = command->GetMetadata();
           take(metadata.NameAndAliases(), metadata.Name);
+          if (toolHelp) continue;
           std::vector<std::string> line{"vt"};
           line.insert(line.end(), path.begin(), path.end());
           line.push_back("help");
@@ -91,6 +94,10 @@ TEST_F(CoreFactoryTest, EveryRegisteredEntryHasUniqueWordsAndItsHelpRenders) {
           int code = 0;
           std::string title = "vt";
           for (const auto& word : subPath) title += " " + word;
+          if (subPath == std::vector<std::string>{"cf"}) {
+            walk(*sub, subPath);
+            continue;
+          }
           EXPECT_THAT(appOutput(*registry, line, code), StartsWith("NAME:\n   " + title + " - " + sub->Description))
               << title;
           EXPECT_EQ(code, 0) << title;

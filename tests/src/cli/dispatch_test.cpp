@@ -289,6 +289,16 @@ class fakeLauncher : public process::Launcher {
   errs::Result<int> result = 0;
 };
 
+class fakeChecker : public pluginupdate::PluginVersionChecker {
+ public:
+  errs::Result<pluginupdate::Notification> CheckPlugin(const plugin::PluginMetadata& metadata) override {
+    asked.push_back(metadata.Name);
+    return answer;
+  }
+  std::vector<std::string> asked;
+  errs::Result<pluginupdate::Notification> answer = pluginupdate::Notification();
+};
+
 class PluginRunnerTest : public ::testing::Test {
  protected:
   PluginRunnerTest() {
@@ -303,7 +313,7 @@ class PluginRunnerTest : public ::testing::Test {
     owner->MinCliVersion = minVersion;
     owner->External = external;
     command_registry::NonRunnableCommand command({.Name = "list", .Namespace = "dv vs", .Plugin = owner});
-    pluginCommandRunner runner(*ui_, config_, nullptr, launcher_);
+    pluginCommandRunner runner(*ui_, config_, checker_, launcher_);
     return runner.Run(command, args);
   }
 
@@ -313,6 +323,7 @@ class PluginRunnerTest : public ::testing::Test {
   std::unique_ptr<terminal::UI> ui_;
   std::shared_ptr<core_config::Repository> config_;
   fakeLauncher launcher_;
+  std::shared_ptr<fakeChecker> checker_ = std::make_shared<fakeChecker>();
 };
 
 TEST_F(PluginRunnerTest, ABuiltinPluginRunsInACopyOfTheClient) {
@@ -337,6 +348,27 @@ TEST_F(PluginRunnerTest, TheChildsOutcomeBecomesTheExitCode) {
   EXPECT_EQ(result.error().Text(), "Could not run plug-in 'dravine': exec failed");
 }
 
+TEST_F(PluginRunnerTest, OnlyAnInstalledPluginIsCheckedForUpdatesAndItRunsWhateverTheAnswer) {
+  checker_->answer = pluginupdate::Notification("Plug-in 'dravine 2.0.0' is now available (you have 1.0.0).");
+  ASSERT_TRUE(run(true, {}, {}));
+  EXPECT_EQ(out_.str(),
+            "\nPlug-in 'dravine 2.0.0' is now available (you have 1.0.0).\n"
+            "Use './vt config --check-version=false' to disable update check.\n\n");
+  EXPECT_THAT(checker_->asked, ::testing::ElementsAre("dravine"));
+
+  checker_->answer = errs::Fail("Could not get plugins from repository: down");
+  out_.str("");
+  ASSERT_TRUE(run(true, {}, {}));
+  EXPECT_THAT(out_.str(), HasSubstr("Warning: an error occurred while checking updates for plug-in 'dravine':\n"
+                                    "Could not get plugins from repository: down"));
+
+  ASSERT_TRUE(run(false, {}, {}));
+  config_->SetCheckCLIVersionDisabled(true);
+  ASSERT_TRUE(run(true, {}, {}));
+  EXPECT_EQ(checker_->asked.size(), 2u) << "neither a built-in plug-in nor a disabled check asks";
+  EXPECT_EQ(launcher_.ran.size(), 4u);
+}
+
 TEST_F(PluginRunnerTest, AnInstalledPluginNeedingANewerClientIsNotStarted) {
   const auto result = run(true, {99, 0, 0}, {});
   ASSERT_FALSE(result);
@@ -344,6 +376,7 @@ TEST_F(PluginRunnerTest, AnInstalledPluginNeedingANewerClientIsNotStarted) {
   EXPECT_THAT(result.error().Text(), StartsWith("Talvane Cloud CLI 99.0.0 or later is required to run plug-in 'dravine'."));
   EXPECT_THAT(result.error().Text(), HasSubstr("Run './vt update' to update your CLI"));
   EXPECT_TRUE(launcher_.ran.empty());
+  EXPECT_TRUE(checker_->asked.empty());
 }
 
 }  // namespace

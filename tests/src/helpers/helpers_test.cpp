@@ -1,7 +1,14 @@
-// Tests of the semantic-version comparison.
+// Tests of the semantic-version comparison, the minimum client version and file checksums.
 #include "helpers/helpers.hpp"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "veltric/env.hpp"
 
 namespace helpers {
 namespace {
@@ -38,6 +45,35 @@ TEST(CompareVersion, OrdersBySemanticVersionPrecedence) {
     SCOPED_TRACE(c.a + " vs " + c.b);
     EXPECT_EQ(CompareVersion(c.a, c.b), c.want);
   }
+}
+
+TEST(IsMinCLIVersion, ComparesAgainstTheClientWithoutPadding) {
+  ASSERT_EQ(veltric::kClientVersion, "0.13.1");
+  struct Case {
+    std::string minimum;
+    bool met;
+  };
+  const Case cases[] = {
+      {"0.13.1", true}, {"0.9.0", true}, {"0.13.1-beta", true}, {"0.14.0", false}, {"1.0.0", false},
+      // Texts that do not parse count as 0.0.0: no padding to 1.0.0 here, unlike CompareVersion.
+      {"1.0", true},    {"", true},      {"x", true},           {" 9.0.0", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsMinCLIVersion(c.minimum), c.met) << "'" << c.minimum << "'";
+}
+
+TEST(CheckSha1, MatchesOnlyTheLowerCaseDigestOfAReadableFile) {
+  const auto path = std::filesystem::temp_directory_path() / ("tc-sha1-" + std::to_string(::getpid()));
+  std::ofstream(path, std::ios::binary) << "abc";
+  const std::string digest = "a9993e364706816aba3e25717850c26c9cd0d89d";  // FIPS 180-4 example
+  EXPECT_TRUE(CheckSha1(path.string(), digest));
+  EXPECT_FALSE(CheckSha1(path.string(), "A9993E364706816ABA3E25717850C26C9CD0D89D"));
+  EXPECT_FALSE(CheckSha1(path.string(), digest + " "));
+  auto raw = CalculateFileSha1(path.string());
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(raw->size(), 20u);
+  std::filesystem::remove(path);
+  EXPECT_FALSE(CheckSha1(path.string(), digest));
+  EXPECT_FALSE(CalculateFileSha1(path.string()));
 }
 
 }  // namespace

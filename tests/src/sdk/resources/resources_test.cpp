@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sdk/i18n/catalogue.hpp"
+
 namespace sdk::resources {
 namespace {
 
@@ -39,6 +41,25 @@ TEST(SdkResourcesTest, TableHoldsTheTenCatalogues) {
     ASSERT_TRUE(bytes) << name << ": " << bytes.error().Text();
     EXPECT_TRUE(bytes->starts_with("[")) << name;
   }
+}
+
+TEST(SdkResourcesTest, EveryCatalogueHasItsCompiledTable) {
+  for (const auto& name : AssetNames()) {
+    auto bytes = Asset(name);
+    ASSERT_TRUE(bytes) << name;
+    auto entries = sdk::i18n::ParseCatalogue(*bytes);
+    ASSERT_TRUE(entries) << name;
+    auto table = Catalogue(name);
+    ASSERT_TRUE(table) << name;
+    ASSERT_EQ(table->size, entries->size()) << name;
+    for (size_t i = 0; i < entries->size(); ++i) {
+      EXPECT_EQ(table->Id(i), (*entries)[i].id) << name;
+      EXPECT_EQ(table->Translation(i), (*entries)[i].translation) << name;
+    }
+  }
+  EXPECT_TRUE(Catalogue("i18n\\resources\\de_DE.all.json"));
+  EXPECT_FALSE(Catalogue("i18n/resources/xx.all.json"));
+  EXPECT_FALSE(Catalogue("de_DE.all.json"));
 }
 
 TEST(SdkResourcesTest, BackslashCountsAsSlash) {

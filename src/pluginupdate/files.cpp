@@ -1,0 +1,80 @@
+// Whole-file reads and writes of the update cache and the check times, and the clock they use.
+#include "pluginupdate/files.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <limits>
+
+#include "common/platform/platform.hpp"
+#include "configuration/persistor.hpp"
+
+namespace pluginupdate {
+namespace {
+
+class rawDocument : public configuration::DataInterface {
+ public:
+  explicit rawDocument(std::string_view bytes) : bytes_(bytes) {}
+  errs::Result<std::string> Marshal() override { return std::string(bytes_); }
+  errs::Result<> Unmarshal(std::string_view) override { return {}; }
+
+ private:
+  std::string_view bytes_;
+};
+
+}  // namespace
+
+errs::Result<std::optional<std::string>> readWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    return errs::Fail(errs::FromErrno(errno, "open " + path));
+  }
+  std::string bytes;
+  char buffer[16 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int code = errno;
+      ::close(fd);
+      return errs::Fail(errs::FromErrno(code, "read " + path));
+    }
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+errs::Result<> writeWholeFile(const std::string& path, std::string_view bytes) {
+  if (auto made = platform::MkdirAll(platform::Dir(path), 0700); !made) return made;
+  rawDocument document(bytes);
+  return configuration::DiskPersistor(path).Save(document);
+}
+
+jsonrec::Time localNow() {
+  using namespace std::chrono;
+  const auto sinceEpoch = duration_cast<nanoseconds>(system_clock::now().time_since_epoch());
+  const auto secs = floor<seconds>(sinceEpoch);
+  jsonrec::Time now{.Unix = secs.count(), .Nanos = static_cast<std::int32_t>((sinceEpoch - secs).count()), .Offset = 0};
+  const std::time_t asTime = static_cast<std::time_t>(now.Unix);
+  std::tm parts{};
+  if (::localtime_r(&asTime, &parts) != nullptr) now.Offset = static_cast<std::int32_t>(parts.tm_gmtoff);
+  return now;
+}
+
+std::chrono::nanoseconds timeSince(const jsonrec::Time& then, const jsonrec::Time& now) {
+  using Rep = std::chrono::nanoseconds::rep;
+  constexpr Rep kBillion = 1'000'000'000;
+  constexpr Rep kMaxSeconds = std::numeric_limits<Rep>::max() / kBillion - 1;
+  // Both Unix values come from RFC 3339 texts (years 0 to 9999), so their difference cannot overflow.
+  const Rep seconds = now.Unix - then.Unix;
+  if (seconds > kMaxSeconds) return std::chrono::nanoseconds::max();
+  if (seconds < -kMaxSeconds) return std::chrono::nanoseconds::min();
+  return std::chrono::nanoseconds(seconds * kBillion + (now.Nanos - then.Nanos));
+}
+
+}  // namespace pluginupdate
