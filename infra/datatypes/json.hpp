@@ -1,10 +1,12 @@
 // The JSON form of wire values: compact, members in ascending name order, "<", ">" and "&" escaped.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "common/errs/errs.hpp"
+#include "infra/datatypes/source.hpp"
 #include "infra/datatypes/value.hpp"
 
 namespace datatypes {
@@ -19,5 +21,26 @@ std::string EncodeJSON(const Value& value, bool maskSecrets = false);
 /// Reads one JSON document: objects become tables, non-negative integers Uint, negative ones Int,
 /// other numbers Double. Errors read like Go's ("unexpected end of JSON input").
 errs::Result<Value> DecodeJSON(std::string_view text);
+
+/// A JSON document read for decoding in place: what DecodeJSON reads, without the Values. It may
+/// refer to the text it was read from, which must outlive it.
+class JsonDocument {
+ public:
+  JsonDocument();
+  JsonDocument(JsonDocument&&) noexcept;
+  JsonDocument& operator=(JsonDocument&&) noexcept;
+  ~JsonDocument();
+
+  /// The document's value; valid while the document lives.
+  Source Root() const;
+
+ private:
+  friend errs::Result<JsonDocument> ReadJSON(std::string_view text);
+  struct Data;
+  std::unique_ptr<Data> data_;
+};
+
+/// Reads one JSON document as DecodeJSON does (same values, same errors).
+errs::Result<JsonDocument> ReadJSON(std::string_view text);
 
 }  // namespace datatypes

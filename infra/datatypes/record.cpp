@@ -15,7 +15,7 @@ void DecodeState::Fail(errs::Error error) {
   if (!error_) error_ = std::move(error);
 }
 
-void DecodeState::Mismatch(const Value& in, std::string_view type) {
+void DecodeState::Mismatch(const Source& in, std::string_view type) {
   ++failures_;
   if (error_) return;
   std::string into = "value";
@@ -38,14 +38,16 @@ Value EncodeRecord(const Entity& record) {
   return Value::Record(std::move(members));
 }
 
-void DecodeRecord(const Value& in, Entity& record, DecodeState& st) {
+void DecodeRecord(const Source& in, Entity& record, DecodeState& st) {
   if (in.IsNull()) return;
   if (in.kind() != Value::Kind::Struct) {
     st.Mismatch(in, record.TypeName());
     return;
   }
   const std::string_view name = record.TypeName();
-  for (const auto& [key, value] : in.AsStruct()) {
+  Entries entries(in);
+  std::string_view key;
+  for (Source value = in; entries.Next(key, value);) {
     st.Enter(name, key);
     record.DecodeMember(key, value, st);
     st.Leave();
@@ -64,16 +66,16 @@ Value ToValue(const Time& v) { return Value(v); }
 Value ToValue(const Bytes& v) { return Value(v); }
 Value ToValue(const Value& v) { return v; }
 
-void FromValue(const Value& in, std::string& out, DecodeState& st) {
+void FromValue(const Source& in, std::string& out, DecodeState& st) {
   if (in.IsNull()) return;
   if (in.kind() == Value::Kind::String) {
-    out = in.AsString();
+    out.assign(in.AsString());
   } else {
     st.Mismatch(in, "string");
   }
 }
 
-void FromValue(const Value& in, std::int64_t& out, DecodeState& st) {
+void FromValue(const Source& in, std::int64_t& out, DecodeState& st) {
   switch (in.kind()) {
     case Value::Kind::Null:
       return;
@@ -92,7 +94,7 @@ void FromValue(const Value& in, std::int64_t& out, DecodeState& st) {
   st.Mismatch(in, "int64");
 }
 
-void FromValue(const Value& in, std::uint64_t& out, DecodeState& st) {
+void FromValue(const Source& in, std::uint64_t& out, DecodeState& st) {
   switch (in.kind()) {
     case Value::Kind::Null:
       return;
@@ -111,7 +113,7 @@ void FromValue(const Value& in, std::uint64_t& out, DecodeState& st) {
   st.Mismatch(in, "uint64");
 }
 
-void FromValue(const Value& in, bool& out, DecodeState& st) {
+void FromValue(const Source& in, bool& out, DecodeState& st) {
   if (in.IsNull()) return;
   if (in.kind() == Value::Kind::Bool) {
     out = in.AsBool();
@@ -120,7 +122,7 @@ void FromValue(const Value& in, bool& out, DecodeState& st) {
   }
 }
 
-void FromValue(const Value& in, Float64& out, DecodeState& st) {
+void FromValue(const Source& in, Float64& out, DecodeState& st) {
   switch (in.kind()) {
     case Value::Kind::Int:
       out = static_cast<double>(in.AsInt());
@@ -132,7 +134,10 @@ void FromValue(const Value& in, Float64& out, DecodeState& st) {
       out = in.AsDouble();
       return;
     case Value::Kind::String: {
-      auto done = UnmarshalFloat64("\"" + in.AsString() + "\"", out);
+      std::string quoted;
+      quoted.reserve(in.AsString().size() + 2);
+      quoted.append("\"").append(in.AsString()).append("\"");
+      auto done = UnmarshalFloat64(quoted, out);
       if (!done) st.Fail(done.error());
       return;
     }
@@ -141,7 +146,7 @@ void FromValue(const Value& in, Float64& out, DecodeState& st) {
   }
 }
 
-void FromValue(const Value& in, Time& out, DecodeState& st) {
+void FromValue(const Source& in, Time& out, DecodeState& st) {
   switch (in.kind()) {
     case Value::Kind::Null:
       return;
@@ -162,7 +167,7 @@ void FromValue(const Value& in, Time& out, DecodeState& st) {
   }
 }
 
-void FromValue(const Value& in, Bytes& out, DecodeState& st) {
+void FromValue(const Source& in, Bytes& out, DecodeState& st) {
   switch (in.kind()) {
     case Value::Kind::Null:
       out.clear();
@@ -184,9 +189,9 @@ void FromValue(const Value& in, Bytes& out, DecodeState& st) {
   }
 }
 
-void FromValue(const Value& in, Value& out, DecodeState& st) {
+void FromValue(const Source& in, Value& out, DecodeState& st) {
   (void)st;
-  out = in;
+  out = in.ToValue();
 }
 
 // ---- Scalar members ------------------------------------------------------------------------------
@@ -197,7 +202,7 @@ void putScalar(Members& out, std::string_view name, const std::optional<T>& memb
   if (member) out.insert_or_assign(std::string(name), ToValue(*member));
 }
 template <class T>
-bool takeScalar(const Value& in, std::optional<T>& member, DecodeState& st) {
+bool takeScalar(const Source& in, std::optional<T>& member, DecodeState& st) {
   if (in.IsNull()) {
     member.reset();
     return true;
@@ -225,13 +230,15 @@ void Put(Members& out, std::string_view name, const std::optional<Float64>& memb
 void Put(Members& out, std::string_view name, const std::optional<Time>& member) { putScalar(out, name, member); }
 void Put(Members& out, std::string_view name, const std::optional<Bytes>& member) { putScalar(out, name, member); }
 
-bool Take(const Value& in, std::optional<std::string>& member, DecodeState& st) { return takeScalar(in, member, st); }
-bool Take(const Value& in, std::optional<std::int64_t>& member, DecodeState& st) { return takeScalar(in, member, st); }
-bool Take(const Value& in, std::optional<std::uint64_t>& member, DecodeState& st) { return takeScalar(in, member, st); }
-bool Take(const Value& in, std::optional<bool>& member, DecodeState& st) { return takeScalar(in, member, st); }
-bool Take(const Value& in, std::optional<Float64>& member, DecodeState& st) { return takeScalar(in, member, st); }
-bool Take(const Value& in, std::optional<Time>& member, DecodeState& st) { return takeScalar(in, member, st); }
-bool Take(const Value& in, std::optional<Bytes>& member, DecodeState& st) { return takeScalar(in, member, st); }
+bool Take(const Source& in, std::optional<std::string>& member, DecodeState& st) { return takeScalar(in, member, st); }
+bool Take(const Source& in, std::optional<std::int64_t>& member, DecodeState& st) { return takeScalar(in, member, st); }
+bool Take(const Source& in, std::optional<std::uint64_t>& member, DecodeState& st) {
+  return takeScalar(in, member, st);
+}
+bool Take(const Source& in, std::optional<bool>& member, DecodeState& st) { return takeScalar(in, member, st); }
+bool Take(const Source& in, std::optional<Float64>& member, DecodeState& st) { return takeScalar(in, member, st); }
+bool Take(const Source& in, std::optional<Time>& member, DecodeState& st) { return takeScalar(in, member, st); }
+bool Take(const Source& in, std::optional<Bytes>& member, DecodeState& st) { return takeScalar(in, member, st); }
 
 errs::Result<> SetComplexTypeOf(Entity& record) {
   const std::string_view name = record.TypeName();

@@ -14,6 +14,7 @@
 
 #include "common/errs/errs.hpp"
 #include "infra/datatypes/box.hpp"
+#include "infra/datatypes/source.hpp"
 #include "infra/datatypes/time.hpp"
 #include "infra/datatypes/value.hpp"
 
@@ -39,7 +40,7 @@ struct Entity {
   virtual void EncodeMembers(Members& out) const { (void)out; }
   /// Reads the member `name` (its own or a base's) from `in`; false when the record has no
   /// member of that name (the entry is then skipped).
-  virtual bool DecodeMember(std::string_view name, const Value& in, DecodeState& st) {
+  virtual bool DecodeMember(std::string_view name, const Source& in, DecodeState& st) {
     (void)name, (void)in, (void)st;
     return false;
   }
@@ -61,7 +62,7 @@ class DecodeState {
   void Fail(errs::Error error);
   /// A value of the wrong kind for the member being read: "json: cannot unmarshal string into
   /// field Hardware.id of type int64".
-  void Mismatch(const Value& in, std::string_view type);
+  void Mismatch(const Source& in, std::string_view type);
   bool Failed() const { return error_.has_value(); }
   /// How many failures were met, the dropped ones included.
   std::size_t Failures() const { return failures_; }
@@ -81,8 +82,9 @@ class DecodeState {
 
 /// The record as a record struct of its present members.
 Value EncodeRecord(const Entity& record);
-/// Reads a struct into the record, member by member; a non-struct is a mismatch.
-void DecodeRecord(const Value& in, Entity& record, DecodeState& st);
+/// Reads a struct into the record, member by member in ascending name order; a non-struct is a
+/// mismatch.
+void DecodeRecord(const Source& in, Entity& record, DecodeState& st);
 
 // ---- Member helpers for generated EncodeMembers / DecodeMember --------------------------------
 
@@ -98,13 +100,13 @@ void Put(Members& out, std::string_view name, const std::optional<Float64>& memb
 void Put(Members& out, std::string_view name, const std::optional<Time>& member);
 void Put(Members& out, std::string_view name, const std::optional<Bytes>& member);
 
-bool Take(const Value& in, std::optional<std::string>& member, DecodeState& st);
-bool Take(const Value& in, std::optional<std::int64_t>& member, DecodeState& st);
-bool Take(const Value& in, std::optional<std::uint64_t>& member, DecodeState& st);
-bool Take(const Value& in, std::optional<bool>& member, DecodeState& st);
-bool Take(const Value& in, std::optional<Float64>& member, DecodeState& st);
-bool Take(const Value& in, std::optional<Time>& member, DecodeState& st);
-bool Take(const Value& in, std::optional<Bytes>& member, DecodeState& st);
+bool Take(const Source& in, std::optional<std::string>& member, DecodeState& st);
+bool Take(const Source& in, std::optional<std::int64_t>& member, DecodeState& st);
+bool Take(const Source& in, std::optional<std::uint64_t>& member, DecodeState& st);
+bool Take(const Source& in, std::optional<bool>& member, DecodeState& st);
+bool Take(const Source& in, std::optional<Float64>& member, DecodeState& st);
+bool Take(const Source& in, std::optional<Time>& member, DecodeState& st);
+bool Take(const Source& in, std::optional<Bytes>& member, DecodeState& st);
 
 // ---- Plain values to and from wire values (arguments, results, list items) ---------------------
 
@@ -147,21 +149,21 @@ Value ToValue(const List<T>& v) {
   return v ? ToValue(*v) : Value();
 }
 
-void FromValue(const Value& in, std::string& out, DecodeState& st);
-void FromValue(const Value& in, std::int64_t& out, DecodeState& st);
-void FromValue(const Value& in, std::uint64_t& out, DecodeState& st);
-void FromValue(const Value& in, bool& out, DecodeState& st);
-void FromValue(const Value& in, Float64& out, DecodeState& st);
-void FromValue(const Value& in, Time& out, DecodeState& st);
-void FromValue(const Value& in, Bytes& out, DecodeState& st);
-void FromValue(const Value& in, Value& out, DecodeState& st);
+void FromValue(const Source& in, std::string& out, DecodeState& st);
+void FromValue(const Source& in, std::int64_t& out, DecodeState& st);
+void FromValue(const Source& in, std::uint64_t& out, DecodeState& st);
+void FromValue(const Source& in, bool& out, DecodeState& st);
+void FromValue(const Source& in, Float64& out, DecodeState& st);
+void FromValue(const Source& in, Time& out, DecodeState& st);
+void FromValue(const Source& in, Bytes& out, DecodeState& st);
+void FromValue(const Source& in, Value& out, DecodeState& st);
 
 template <RecordType R>
-void FromValue(const Value& in, R& out, DecodeState& st) {
+void FromValue(const Source& in, R& out, DecodeState& st) {
   DecodeRecord(in, out, st);
 }
 template <class T>
-requires(!std::same_as<T, std::uint8_t>) void FromValue(const Value& in, std::vector<T>& out, DecodeState& st) {
+requires(!std::same_as<T, std::uint8_t>) void FromValue(const Source& in, std::vector<T>& out, DecodeState& st) {
   if (in.IsNull()) {
     out.clear();
     return;
@@ -170,9 +172,10 @@ requires(!std::same_as<T, std::uint8_t>) void FromValue(const Value& in, std::ve
     st.Mismatch(in, "list");
     return;
   }
-  const Array& items = in.AsArray();
-  out.resize(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) FromValue(items[i], out[i], st);
+  out.resize(in.Size());
+  Items items(in);
+  Source item = in;
+  for (std::size_t i = 0; items.Next(item); ++i) FromValue(item, out[i], st);
 }
 
 // ---- Record and list members ---------------------------------------------------------------------
@@ -193,7 +196,7 @@ void Put(Members& out, std::string_view name, const List<T>& member, unsigned fl
 
 /// A null leaves the member absent; a struct fills the record (made present first).
 template <class T>
-bool Take(const Value& in, Box<T>& member, DecodeState& st) {
+bool Take(const Source& in, Box<T>& member, DecodeState& st) {
   if (in.IsNull()) {
     member.reset();
     return true;
@@ -209,7 +212,7 @@ bool Take(const Value& in, Box<T>& member, DecodeState& st) {
 
 /// A null leaves the member absent; an array makes it present with its items.
 template <class T>
-bool Take(const Value& in, List<T>& member, DecodeState& st) {
+bool Take(const Source& in, List<T>& member, DecodeState& st) {
   if (in.IsNull()) {
     member.reset();
     return true;

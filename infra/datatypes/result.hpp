@@ -62,11 +62,11 @@ class Out {
     return *static_cast<T*>(target_);
   }
   /// Reads a wire value into the target (Void: nothing).
-  void Decode(const Value& in, DecodeState& st) const { decode_(in, target_, st); }
+  void Decode(const Source& in, DecodeState& st) const { decode_(in, target_, st); }
 
  private:
   template <class T>
-  static void decodeInto(const Value& in, void* target, DecodeState& st) {
+  static void decodeInto(const Source& in, void* target, DecodeState& st) {
     if constexpr (!std::same_as<T, Void>) {
       FromValue(in, *static_cast<T*>(target), st);
     } else {
@@ -75,7 +75,7 @@ class Out {
   }
 
   void* target_;
-  void (*decode_)(const Value&, void*, DecodeState&);
+  void (*decode_)(const Source&, void*, DecodeState&);
   Kind kind_ = Kind::Value;
 };
 

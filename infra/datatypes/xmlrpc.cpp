@@ -10,6 +10,7 @@
 
 #include "common/encoding/encoding.hpp"
 #include "infra/datatypes/json.hpp"
+#include "infra/datatypes/readers.hpp"
 
 namespace datatypes {
 
@@ -113,8 +114,44 @@ bool allDigits(std::string_view s) {
   return true;
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+errs::Result<std::int64_t> readInt(const char* text) {
+  const std::string_view digits = trimmed(text);
+  std::int64_t i = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), i);
+  if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
+    return std::unexpected(invalid("invalid integer value \"" + std::string(digits) + "\""));
+  }
+  return i;
+}
+
+errs::Result<bool> readBool(const char* text) {
+  const std::string_view b = trimmed(text);
+  if (b == "1" || b == "true") return true;
+  if (b == "0" || b == "false") return false;
+  return std::unexpected(invalid("invalid boolean value \"" + std::string(b) + "\""));
+}
+
+errs::Result<double> readDouble(const char* text) {
+  const std::string_view digits = trimmed(text);
+  double d = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
+  if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
+    return std::unexpected(invalid("invalid double value \"" + std::string(digits) + "\""));
+  }
+  return d;
+}
+
 /// 20180307T09:05:03, 2018-03-07T09:05:03, optionally followed by "Z" or an offset.
-errs::Result<Time> readDateTime(std::string_view text) {
+errs::Result<Time> readDateTime(std::string_view raw) {
+  const std::string_view text = trimmed(raw);
   std::string t(text);
   if (t.size() >= 17 && t[8] == 'T' && allDigits(t.substr(0, 8))) {
     t = t.substr(0, 4) + "-" + t.substr(4, 2) + "-" + t.substr(6, 2) + t.substr(8);
@@ -125,78 +162,150 @@ errs::Result<Time> readDateTime(std::string_view text) {
   return parsed;
 }
 
-std::string trimmed(const char* text) {
-  std::string_view s = text;
-  while (!s.empty() && std::strchr(" \t\r\n", s.front()) != nullptr) s.remove_prefix(1);
-  while (!s.empty() && std::strchr(" \t\r\n", s.back()) != nullptr) s.remove_suffix(1);
-  return std::string(s);
+errs::Result<Bytes> readBase64(std::string_view text) {
+  std::string compact;
+  for (char c : text) {
+    if (!isBlank(c)) compact += c;
+  }
+  auto decoded = encoding::Base64StdDecode(compact);
+  if (!decoded) return std::unexpected(decoded.error());
+  return Bytes(decoded->begin(), decoded->end());
 }
 
-errs::Result<Value> readValue(pugi::xml_node value) {
-  pugi::xml_node typedNode = value.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
-  if (!typedNode) return Value(std::string(value.text().get()));
-  const std::string_view type = typedNode.name();
-  const char* text = typedNode.text().get();
-  if (type == "string") return Value(std::string(text));
-  if (type == "int" || type == "i4" || type == "i8" || type == "ex:i8") {
-    const std::string digits = trimmed(text);
-    std::int64_t i = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), i);
-    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
-      return std::unexpected(invalid("invalid integer value \"" + digits + "\""));
-    }
-    return Value(i);
-  }
-  if (type == "boolean") {
-    const std::string b = trimmed(text);
-    if (b == "1" || b == "true") return Value(true);
-    if (b == "0" || b == "false") return Value(false);
-    return std::unexpected(invalid("invalid boolean value \"" + b + "\""));
-  }
-  if (type == "double") {
-    const std::string digits = trimmed(text);
-    double d = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
-    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
-      return std::unexpected(invalid("invalid double value \"" + digits + "\""));
-    }
-    return Value(d);
-  }
-  if (type == "dateTime.iso8601") {
-    auto t = readDateTime(trimmed(text));
-    if (!t) return std::unexpected(t.error());
-    return Value(*t);
-  }
-  if (type == "base64") {
-    std::string compact;
-    for (const char* p = text; *p != '\0'; ++p) {
-      if (std::strchr(" \t\r\n", *p) == nullptr) compact += *p;
-    }
-    auto decoded = encoding::Base64StdDecode(compact);
-    if (!decoded) return std::unexpected(decoded.error());
-    return Value(Bytes(decoded->begin(), decoded->end()));
-  }
-  if (type == "nil" || type == "ex:nil") return Value();
-  if (type == "array") {
-    Array items;
-    for (pugi::xml_node item : typedNode.child("data").children("value")) {
-      auto v = readValue(item);
-      if (!v) return v;
-      items.push_back(std::move(*v));
-    }
-    return Value(std::move(items));
-  }
-  if (type == "struct") {
-    Members members;
-    for (pugi::xml_node member : typedNode.children("member")) {
-      auto v = readValue(member.child("value"));
-      if (!v) return v;
-      members.insert_or_assign(member.child("name").text().get(), std::move(*v));
-    }
-    return Value::Table(std::move(members));
-  }
-  return std::unexpected(invalid("unsupported value type " + std::string(type)));
+bool named(const pugi::xml_node& node, std::string_view name) {
+  const char* n = node.name();
+  return n[0] == name[0] && n == name;
 }
+
+/// Reads the value under a <value> element (null: an empty string) into tokens, in document order,
+/// as a Value would hold it: the first bad value's error.
+class TokenWriter {
+ public:
+  explicit TokenWriter(std::vector<detail::Token>& out) : out_(out) {}
+
+  errs::Result<> Value(pugi::xml_node value) {
+    pugi::xml_node typed;
+    for (pugi::xml_node n = value.first_child(); n; n = n.next_sibling()) {
+      if (n.type() == pugi::node_element) {
+        typed = n;
+        break;
+      }
+    }
+    if (!typed) return text(Kind::String, value.text().get());
+    const char* type = typed.name();
+    switch (type[0]) {
+      case 's':
+        if (named(typed, "string")) return text(Kind::String, typed.text().get());
+        if (named(typed, "struct")) return members(typed);
+        break;
+      case 'i':
+        if (named(typed, "int") || named(typed, "i4") || named(typed, "i8")) return integer(typed);
+        break;
+      case 'e':
+        if (named(typed, "ex:i8")) return integer(typed);
+        if (named(typed, "ex:nil")) return push(Kind::Null), ok();
+        break;
+      case 'b':
+        if (named(typed, "boolean")) {
+          auto b = readBool(typed.text().get());
+          if (!b) return std::unexpected(b.error());
+          return push(Kind::Bool).b = *b, ok();
+        }
+        if (named(typed, "base64")) {
+          const char* raw = typed.text().get();
+          if (auto b = readBase64(raw); !b) return std::unexpected(b.error());
+          return text(Kind::Bytes, raw);
+        }
+        break;
+      case 'd':
+        if (named(typed, "double")) {
+          auto d = readDouble(typed.text().get());
+          if (!d) return std::unexpected(d.error());
+          return push(Kind::Double).d = *d, ok();
+        }
+        if (named(typed, "dateTime.iso8601")) {
+          const char* raw = typed.text().get();
+          if (auto t = readDateTime(raw); !t) return std::unexpected(t.error());
+          return text(Kind::Time, raw);
+        }
+        break;
+      case 'n':
+        if (named(typed, "nil")) return push(Kind::Null), ok();
+        break;
+      case 'a':
+        if (named(typed, "array")) return items(typed);
+        break;
+      default:
+        break;
+    }
+    return std::unexpected(invalid("unsupported value type " + std::string(type)));
+  }
+
+ private:
+  using Kind = datatypes::Value::Kind;
+
+  static errs::Result<> ok() { return {}; }
+
+  detail::Token& push(Kind kind) {
+    detail::Token& t = out_.emplace_back();
+    t.kind = kind;
+    t.u = 0;
+    return t;
+  }
+
+  errs::Result<> text(Kind kind, const char* s) {
+    detail::Token& t = push(kind);
+    t.s = s;
+    t.size = static_cast<std::uint32_t>(std::strlen(s));
+    return {};
+  }
+
+  errs::Result<> integer(pugi::xml_node typed) {
+    auto i = readInt(typed.text().get());
+    if (!i) return std::unexpected(i.error());
+    push(Kind::Int).i = *i;
+    return {};
+  }
+
+  errs::Result<> items(pugi::xml_node array) {
+    const std::size_t at = out_.size();
+    push(Kind::Array);
+    std::uint32_t count = 0;
+    for (pugi::xml_node item = array.child("data").first_child(); item; item = item.next_sibling()) {
+      if (!named(item, "value")) continue;
+      if (auto read = Value(item); !read) return read;
+      ++count;
+    }
+    return close(at, count);
+  }
+
+  errs::Result<> members(pugi::xml_node st) {
+    const std::size_t at = out_.size();
+    push(Kind::Struct);
+    std::uint32_t count = 0;
+    for (pugi::xml_node member = st.first_child(); member; member = member.next_sibling()) {
+      if (!named(member, "member")) continue;
+      pugi::xml_node name, value;
+      for (pugi::xml_node part = member.first_child(); part && !(name && value); part = part.next_sibling()) {
+        if (!name && named(part, "name")) name = part;
+        if (!value && named(part, "value")) value = part;
+      }
+      text(Kind::String, name.text().get());
+      if (auto read = Value(value); !read) return read;
+      ++count;
+    }
+    return close(at, count);
+  }
+
+  errs::Result<> close(std::size_t at, std::uint32_t count) {
+    detail::Token& t = out_[at];
+    t.size = count;
+    t.span = static_cast<std::uint32_t>(out_.size() - at);
+    return {};
+  }
+
+  std::vector<detail::Token>& out_;
+};
 
 }  // namespace
 
@@ -214,19 +323,40 @@ std::string EncodeMethodCall(std::string_view method, const std::vector<Value>& 
   return out.str();
 }
 
-errs::Result<MethodResponse> DecodeMethodResponse(std::string_view xml) {
+struct MethodReply::Data {
   pugi::xml_document doc;
+  std::vector<detail::Token> tokens;  // the value, when the response has one
+};
+
+MethodReply::MethodReply() = default;
+MethodReply::MethodReply(MethodReply&&) noexcept = default;
+MethodReply& MethodReply::operator=(MethodReply&&) noexcept = default;
+MethodReply::~MethodReply() = default;
+
+Source MethodReply::Result() const {
+  if (!data_ || data_->tokens.empty()) {
+    static const Value kNull;
+    return Source(kNull);
+  }
+  return Source(data_->tokens.data());
+}
+
+errs::Result<MethodReply> ReadMethodResponse(std::string_view xml) {
+  MethodReply out;
+  out.data_ = std::make_unique<MethodReply::Data>();
+  pugi::xml_document& doc = out.data_->doc;
   pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
   if (!parsed) return std::unexpected(invalid(std::string("invalid response: ") + parsed.description()));
   pugi::xml_node response = doc.child("methodResponse");
   if (!response) return std::unexpected(invalid("invalid response: no methodResponse element"));
-  MethodResponse out;
+  std::vector<detail::Token>& tokens = out.data_->tokens;
   if (pugi::xml_node fault = response.child("fault")) {
-    auto v = readValue(fault.child("value"));
-    if (!v) return std::unexpected(v.error());
+    if (auto read = TokenWriter(tokens).Value(fault.child("value")); !read) return std::unexpected(read.error());
+    const Value v = Source(tokens.data()).ToValue();
+    tokens.clear();
     datatypes::Fault f;
-    if (const Value* code = v->Find("faultCode")) f.Code = *code;
-    if (const Value* text = v->Find("faultString"); text != nullptr && text->kind() == Value::Kind::String) {
+    if (const Value* code = v.Find("faultCode")) f.Code = *code;
+    if (const Value* text = v.Find("faultString"); text != nullptr && text->kind() == Value::Kind::String) {
       f.String = text->AsString();
     }
     out.Fault = std::move(f);
@@ -234,10 +364,25 @@ errs::Result<MethodResponse> DecodeMethodResponse(std::string_view xml) {
   }
   pugi::xml_node value = response.child("params").child("param").child("value");
   if (!value) return out;  // no value: a null result
-  auto v = readValue(value);
-  if (!v) return std::unexpected(v.error());
-  out.Result = std::move(*v);
+  tokens.reserve(xml.size() / 48 + 8);
+  if (auto read = TokenWriter(tokens).Value(value); !read) return std::unexpected(read.error());
   return out;
 }
+
+errs::Result<MethodResponse> DecodeMethodResponse(std::string_view xml) {
+  auto reply = ReadMethodResponse(xml);
+  if (!reply) return std::unexpected(reply.error());
+  MethodResponse out;
+  out.Fault = std::move(reply->Fault);
+  if (!out.Fault) out.Result = reply->Result().ToValue();
+  return out;
+}
+
+namespace detail {
+
+Time xmlTime(std::string_view text) { return readDateTime(text).value_or(Time()); }
+Bytes xmlBytes(std::string_view text) { return readBase64(text).value_or(Bytes()); }
+
+}  // namespace detail
 
 }  // namespace datatypes

@@ -1,12 +1,14 @@
 // The XML-RPC form of wire values: method calls written, method responses and faults read.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/errs/errs.hpp"
+#include "infra/datatypes/source.hpp"
 #include "infra/datatypes/value.hpp"
 
 namespace datatypes {
@@ -34,5 +36,28 @@ struct MethodResponse {
 /// Reads a methodResponse document. Structs become tables, "int"/"i4"/"i8" Int, a value without a
 /// type element a string, "dateTime.iso8601" a Time (read as UTC unless it carries an offset).
 errs::Result<MethodResponse> DecodeMethodResponse(std::string_view xml);
+
+/// A methodResponse read for decoding in place: its fault, or its value, which it keeps read.
+class MethodReply {
+ public:
+  MethodReply();
+  MethodReply(MethodReply&&) noexcept;
+  MethodReply& operator=(MethodReply&&) noexcept;
+  ~MethodReply();
+
+  std::optional<datatypes::Fault> Fault;
+  /// The response's value as DecodeMethodResponse reads it (null without one); valid while the
+  /// reply lives.
+  Source Result() const;
+
+ private:
+  friend errs::Result<MethodReply> ReadMethodResponse(std::string_view xml);
+  struct Data;
+  std::unique_ptr<Data> data_;
+};
+
+/// Reads a methodResponse document as DecodeMethodResponse does: the same errors, for every value
+/// in it, before anything is decoded.
+errs::Result<MethodReply> ReadMethodResponse(std::string_view xml);
 
 }  // namespace datatypes

@@ -1,17 +1,20 @@
 // The session's building blocks shared by its transports (and tested on their own): the debug
-// log, the retry policy, the REST request parts and the XML-RPC mask structure.
+// log, the retry policy, the REST request parts and reply decoding, the XML-RPC replies and mask.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/errs/errs.hpp"
+#include "infra/datatypes/result.hpp"
 #include "infra/datatypes/value.hpp"
+#include "infra/datatypes/xmlrpc.hpp"
 #include "infra/dv/dv.hpp"
 
 namespace session {
@@ -55,6 +58,17 @@ std::string httpMethod(std::string_view method, std::size_t argCount);
 std::string buildPath(std::string_view service, std::string_view method, const dv::Options& options);
 /// "objectFilter=..&objectMask=..&resultLimit=offset,limit", form-encoded; empty without options.
 std::string encodeQuery(const dv::Options& options);
+
+/// Reads a successful reply body into the result by the result's kind; the failure, if any.
+std::optional<errs::Error> decodeBody(std::string_view body, const datatypes::Out& result);
+
+// ---- XML-RPC replies -----------------------------------------------------------------------------
+
+/// Reads the reply of one exchange: a fault becomes a dv::Error with the fault's code (when a
+/// string) and text, a non-2xx status without a fault a dv::Error of that status.
+errs::Result<datatypes::MethodReply> readXmlRpcReply(int status, std::string_view body);
+/// Reads a reply's value into the result.
+errs::Result<> decodeXmlRpcReply(const datatypes::MethodReply& reply, const datatypes::Out& result);
 
 // ---- XML-RPC mask ------------------------------------------------------------------------------
 

@@ -142,23 +142,24 @@ errs::Result<std::uint64_t> parseUint(std::string_view s) {
   return value;
 }
 
-/// Decodes a successful reply body into the result; the failure, if any.
-std::optional<errs::Error> decodeBody(std::string body, const Out& result) {
+}  // namespace
+
+std::optional<errs::Error> decodeBody(std::string_view body, const Out& result) {
   switch (result.kind()) {
     case Out::Kind::Text: {
       std::string& text = result.As<std::string>();
       if (body == "null") {
         text.clear();
       } else if (body.size() >= 2 && body.front() == '"' && body.back() == '"') {
-        auto parsed = jsonrec::Parse("{\"val\": " + body + "}");
+        auto parsed = jsonrec::Parse("{\"val\": " + std::string(body) + "}");
         if (parsed && (*parsed)["val"].is_string()) {
           text = (*parsed)["val"].get<std::string>();
         } else {
-          text = body;
+          text.assign(body);
           if (!parsed) return parsed.error();
         }
       } else {
-        text = std::move(body);
+        text.assign(body);
       }
       return std::nullopt;
     }
@@ -197,20 +198,21 @@ std::optional<errs::Error> decodeBody(std::string body, const Out& result) {
     case Out::Kind::Void:
       return std::nullopt;
     case Out::Kind::List:
-      if (body.empty() || body.front() != '[') body = "[" + body + "]";
-      [[fallthrough]];
     case Out::Kind::Value: {
-      auto parsed = datatypes::DecodeJSON(body);
+      std::string wrapped;
+      if (result.kind() == Out::Kind::List && (body.empty() || body.front() != '[')) {
+        wrapped = "[" + std::string(body) + "]";
+        body = wrapped;
+      }
+      auto parsed = datatypes::ReadJSON(body);
       if (!parsed) return parsed.error();
       datatypes::DecodeState st("json");
-      result.Decode(*parsed, st);
+      result.Decode(parsed->Root(), st);
       return st.Error();
     }
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 std::string httpMethod(std::string_view method, std::size_t argCount) {
   if (method == "deleteObject") return "DELETE";

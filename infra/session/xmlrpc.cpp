@@ -118,24 +118,15 @@ errs::Result<Value> buildHeaders(Session& sess, std::string_view service, const 
   return Value::Table(std::move(headers));
 }
 
-/// One XML-RPC call: the reply's value, a dv::Error for a fault or an error status, or the
-/// exchange's own failure.
-errs::Result<Value> call(const net::http::Client& client, const std::string& url, const std::string& body) {
+/// One XML-RPC exchange: the reply read, or the exchange's own failure.
+errs::Result<datatypes::MethodReply> call(const net::http::Client& client, const std::string& url,
+                                          const std::string& body) {
   auto request = net::http::NewRequest("POST", url, body);
   if (!request) return std::unexpected(request.error());
   request->Header.Set("Content-Type", "text/xml");
   auto reply = client.Do(*request);
   if (!reply) return std::unexpected(reply.error());
-  const bool ok = reply->StatusCode >= 200 && reply->StatusCode <= 299;
-  auto response = datatypes::DecodeMethodResponse(reply->Body);
-  if (response && response->Fault) {
-    const datatypes::Fault& fault = *response->Fault;
-    std::string code = fault.Code.kind() == Value::Kind::String ? fault.Code.AsString() : "";
-    return std::unexpected(dv::MakeError(reply->StatusCode, std::move(code), fault.String));
-  }
-  if (!ok) return std::unexpected(dv::MakeError(reply->StatusCode, "", ""));
-  if (!response) return std::unexpected(response.error());
-  return std::move(response->Result);
+  return readXmlRpcReply(reply->StatusCode, reply->Body);
 }
 
 }  // namespace
@@ -203,6 +194,25 @@ class MaskParser {
 
 }  // namespace
 
+errs::Result<datatypes::MethodReply> readXmlRpcReply(int status, std::string_view body) {
+  const bool ok = status >= 200 && status <= 299;
+  auto response = datatypes::ReadMethodResponse(body);
+  if (response && response->Fault) {
+    const datatypes::Fault& fault = *response->Fault;
+    std::string code = fault.Code.kind() == Value::Kind::String ? fault.Code.AsString() : "";
+    return std::unexpected(dv::MakeError(status, std::move(code), fault.String));
+  }
+  if (!ok) return std::unexpected(dv::MakeError(status, "", ""));
+  if (!response) return std::unexpected(response.error());
+  return std::move(*response);
+}
+
+errs::Result<> decodeXmlRpcReply(const datatypes::MethodReply& reply, const datatypes::Out& result) {
+  datatypes::DecodeState st("xmlrpc");
+  result.Decode(reply.Result(), st);
+  return st.Result();
+}
+
 datatypes::Value genXMLMask(std::string_view mask) {
   if (mask.starts_with("mask[") && mask.ends_with("]")) mask = mask.substr(5, mask.size() - 6);
   Value root = Value::Table();
@@ -239,7 +249,7 @@ errs::Result<> XmlRpcTransport::DoRequest(Session& sess, std::string_view servic
   }
   const net::http::Client client(transport, std::chrono::ceil<std::chrono::milliseconds>(timeout));
 
-  Value reply;
+  datatypes::MethodReply reply;
   auto attempt = [&]() -> errs::Result<> {
     auto got = call(client, url, body);
     if (!got) return std::unexpected(got.error());
@@ -248,9 +258,7 @@ errs::Result<> XmlRpcTransport::DoRequest(Session& sess, std::string_view servic
   };
   errs::Result<> called = sess.Retries < 2 ? attempt() : RetryLoop(sess.Retries, sess.RetryWait, attempt);
   if (!called) return called;
-  datatypes::DecodeState st("xmlrpc");
-  result.Decode(reply, st);
-  return st.Result();
+  return decodeXmlRpcReply(reply, result);
 }
 
 }  // namespace session

@@ -1,16 +1,13 @@
 // Version comparison by semantic-version precedence, file checksums and the platform name.
 #include "helpers/helpers.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/encoding/encoding.hpp"
+#include "common/file_helpers/file_helpers.hpp"
 #include "common/platform/platform.hpp"
 #include "veltric/env.hpp"
 
@@ -144,23 +141,9 @@ bool IsMinCLIVersion(std::string_view minimum) {
 }
 
 errs::Result<std::string> CalculateFileSha1(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
-  std::string bytes;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int code = errno;
-      ::close(fd);
-      return errs::Fail(errs::FromErrno(code, "read " + path));
-    }
-    bytes.append(buffer, static_cast<size_t>(got));
-  }
-  ::close(fd);
-  return encoding::SHA1(bytes);
+  auto bytes = file_helpers::ReadFile(path);
+  if (!bytes) return errs::Fail(bytes.error());
+  return encoding::SHA1(*bytes);
 }
 
 bool CheckSha1(const std::string& path, std::string_view expected) {

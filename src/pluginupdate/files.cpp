@@ -1,13 +1,10 @@
 // Whole-file reads and writes of the update cache and the check times, and the clock they use.
 #include "pluginupdate/files.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <ctime>
 #include <limits>
 
+#include "common/file_helpers/file_helpers.hpp"
 #include "common/platform/platform.hpp"
 #include "configuration/persistor.hpp"
 
@@ -27,26 +24,12 @@ class rawDocument : public configuration::DataInterface {
 }  // namespace
 
 errs::Result<std::optional<std::string>> readWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    return errs::Fail(errs::FromErrno(errno, "open " + path));
+  auto bytes = file_helpers::ReadFile(path);
+  if (bytes) return std::optional<std::string>(std::move(*bytes));
+  if (const auto* failed = bytes.error().As<errs::SystemError>(); failed != nullptr && failed->IsNotExist()) {
+    return std::nullopt;
   }
-  std::string bytes;
-  char buffer[16 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int code = errno;
-      ::close(fd);
-      return errs::Fail(errs::FromErrno(code, "read " + path));
-    }
-    bytes.append(buffer, static_cast<size_t>(got));
-  }
-  ::close(fd);
-  return bytes;
+  return errs::Fail(bytes.error());
 }
 
 errs::Result<> writeWholeFile(const std::string& path, std::string_view bytes) {

@@ -86,12 +86,12 @@ Uses findUses(const Description& d) {
 void instantiations(const std::string& n, const Uses& u, std::string_view prefix, std::ostringstream& o) {
   if (u.boxes.contains(n)) {
     o << prefix << "void Put<" << n << ">(Members&, std::string_view, const Box<" << n << ">&);\n";
-    o << prefix << "bool Take<" << n << ">(const Value&, Box<" << n << ">&, DecodeState&);\n";
+    o << prefix << "bool Take<" << n << ">(const Source&, Box<" << n << ">&, DecodeState&);\n";
   }
   if (u.lists.contains(n)) {
     o << prefix << "void Put<" << n << ">(Members&, std::string_view, const List<" << n << ">&, unsigned);\n";
-    o << prefix << "bool Take<" << n << ">(const Value&, List<" << n << ">&, DecodeState&);\n";
-    o << prefix << "void FromValue<" << n << ">(const Value&, std::vector<" << n << ">&, DecodeState&);\n";
+    o << prefix << "bool Take<" << n << ">(const Source&, List<" << n << ">&, DecodeState&);\n";
+    o << prefix << "void FromValue<" << n << ">(const Source&, std::vector<" << n << ">&, DecodeState&);\n";
   }
 }
 
@@ -111,7 +111,7 @@ void emitRecordDecl(const Record& r, std::ostringstream& o) {
   o << "  std::string_view TypeName() const override { return kTypeName; }\n";
   if (!r.members.empty()) {
     o << "  void EncodeMembers(Members& out) const override;\n";
-    o << "  bool DecodeMember(std::string_view wireName, const Value& in, DecodeState& st) override;\n";
+    o << "  bool DecodeMember(std::string_view wireName, const Source& in, DecodeState& st) override;\n";
   }
   o << "};\n";
 }
@@ -192,7 +192,7 @@ void emitCodec(const Record& r, std::ostringstream& o) {
   std::vector<std::size_t> byName(own.size());
   for (std::size_t i = 0; i < own.size(); ++i) byName[i] = i;
   std::sort(byName.begin(), byName.end(), [&](std::size_t a, std::size_t b) { return own[a].wire < own[b].wire; });
-  o << "\nbool " << r.name << "::DecodeMember(std::string_view wireName, const Value& in, DecodeState& st) {\n";
+  o << "\nbool " << r.name << "::DecodeMember(std::string_view wireName, const Source& in, DecodeState& st) {\n";
   o << "  static constexpr std::string_view kNames[] = {\n";
   for (std::size_t i : byName) o << "      \"" << own[i].wire << "\",\n";
   o << "  };\n  switch (memberIndex(kNames, wireName)) {\n";

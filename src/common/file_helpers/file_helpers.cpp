@@ -47,6 +47,22 @@ errs::Result<> copyBytes(int from, int to, const std::string& src, const std::st
 
 }  // namespace
 
+errs::Result<std::string> ReadFile(const std::string& path) {
+  fdCloser in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+    if (got == 0) return bytes;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errs::Fail(errs::FromErrno(errno, "read " + path));
+    }
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+}
+
 bool FileExists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;

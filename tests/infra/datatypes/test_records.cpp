@@ -11,7 +11,7 @@ void Order::EncodeMembers(Members& out_) const {
   Put(out_, "notes", notes);
   Put(out_, "tag", tag);
 }
-bool Order::DecodeMember(std::string_view key_, const Value& in_, DecodeState& st_) {
+bool Order::DecodeMember(std::string_view key_, const Source& in_, DecodeState& st_) {
   if (key_ == "complexType") return Take(in_, complexType, st_);
   if (key_ == "orderContainers") return Take(in_, orderContainers, st_);
   if (key_ == "quantity") return Take(in_, quantity, st_);
@@ -26,7 +26,7 @@ void Order_Hardware::EncodeMembers(Members& out_) const {
   Put(out_, "tagCount", tagCount);
   Put(out_, "tags", tags);
 }
-bool Order_Hardware::DecodeMember(std::string_view key_, const Value& in_, DecodeState& st_) {
+bool Order_Hardware::DecodeMember(std::string_view key_, const Source& in_, DecodeState& st_) {
   if (key_ == "bootable") return Take(in_, bootable, st_);
   if (key_ == "tagCount") return Take(in_, tagCount, st_);
   if (key_ == "tags") return Take(in_, tags, st_);
@@ -39,7 +39,7 @@ void Order_Guest::EncodeMembers(Members& out_) const {
   Put(out_, "createDate", createDate);
   Put(out_, "price", price);
 }
-bool Order_Guest::DecodeMember(std::string_view key_, const Value& in_, DecodeState& st_) {
+bool Order_Guest::DecodeMember(std::string_view key_, const Source& in_, DecodeState& st_) {
   if (key_ == "blob") return Take(in_, blob, st_);
   if (key_ == "createDate") return Take(in_, createDate, st_);
   if (key_ == "price") return Take(in_, price, st_);
@@ -51,7 +51,7 @@ void Order_Guest_Upgrade::EncodeMembers(Members& out_) const {
   Put(out_, "ids", ids);
   Put(out_, "resource", resource);
 }
-bool Order_Guest_Upgrade::DecodeMember(std::string_view key_, const Value& in_, DecodeState& st_) {
+bool Order_Guest_Upgrade::DecodeMember(std::string_view key_, const Source& in_, DecodeState& st_) {
   if (key_ == "ids") return Take(in_, ids, st_);
   if (key_ == "resource") return Take(in_, resource, st_);
   return Order_Guest::DecodeMember(key_, in_, st_);
@@ -61,7 +61,7 @@ void Tag::EncodeMembers(Members& out_) const {
   Put(out_, "id", id);
   Put(out_, "name", name);
 }
-bool Tag::DecodeMember(std::string_view key_, const Value& in_, DecodeState& st_) {
+bool Tag::DecodeMember(std::string_view key_, const Source& in_, DecodeState& st_) {
   if (key_ == "id") return Take(in_, id, st_);
   if (key_ == "name") return Take(in_, name, st_);
   return Entity::DecodeMember(key_, in_, st_);
@@ -71,7 +71,7 @@ void Dns_Domain::EncodeMembers(Members& out_) const {
   Put(out_, "name", name);
   Put(out_, "resourceRecords", resourceRecords, kWriteAlways);
 }
-bool Dns_Domain::DecodeMember(std::string_view key_, const Value& in_, DecodeState& st_) {
+bool Dns_Domain::DecodeMember(std::string_view key_, const Source& in_, DecodeState& st_) {
   if (key_ == "name") return Take(in_, name, st_);
   if (key_ == "resourceRecords") return Take(in_, resourceRecords, st_);
   return Entity::DecodeMember(key_, in_, st_);

@@ -22,7 +22,7 @@ struct Order : Entity {
   static constexpr std::string_view kTypeName = "Container_Product_Order";
   std::string_view TypeName() const override { return kTypeName; }
   void EncodeMembers(Members& out_) const override;
-  bool DecodeMember(std::string_view key_, const Value& in_, DecodeState& st_) override;
+  bool DecodeMember(std::string_view key_, const Source& in_, DecodeState& st_) override;
 };
 
 struct Order_Hardware : Order {
@@ -33,7 +33,7 @@ struct Order_Hardware : Order {
   static constexpr std::string_view kTypeName = "Container_Product_Order_Hardware_Server";
   std::string_view TypeName() const override { return kTypeName; }
   void EncodeMembers(Members& out_) const override;
-  bool DecodeMember(std::string_view key_, const Value& in_, DecodeState& st_) override;
+  bool DecodeMember(std::string_view key_, const Source& in_, DecodeState& st_) override;
 };
 
 struct Order_Guest : Order_Hardware {
@@ -44,7 +44,7 @@ struct Order_Guest : Order_Hardware {
   static constexpr std::string_view kTypeName = "Container_Product_Order_Virtual_Guest";
   std::string_view TypeName() const override { return kTypeName; }
   void EncodeMembers(Members& out_) const override;
-  bool DecodeMember(std::string_view key_, const Value& in_, DecodeState& st_) override;
+  bool DecodeMember(std::string_view key_, const Source& in_, DecodeState& st_) override;
 };
 
 struct Order_Guest_Upgrade : Order_Guest {
@@ -54,7 +54,7 @@ struct Order_Guest_Upgrade : Order_Guest {
   static constexpr std::string_view kTypeName = "Container_Product_Order_Virtual_Guest_Upgrade";
   std::string_view TypeName() const override { return kTypeName; }
   void EncodeMembers(Members& out_) const override;
-  bool DecodeMember(std::string_view key_, const Value& in_, DecodeState& st_) override;
+  bool DecodeMember(std::string_view key_, const Source& in_, DecodeState& st_) override;
 };
 
 struct Tag : Entity {
@@ -64,7 +64,7 @@ struct Tag : Entity {
   static constexpr std::string_view kTypeName = "Tag";
   std::string_view TypeName() const override { return kTypeName; }
   void EncodeMembers(Members& out_) const override;
-  bool DecodeMember(std::string_view key_, const Value& in_, DecodeState& st_) override;
+  bool DecodeMember(std::string_view key_, const Source& in_, DecodeState& st_) override;
 };
 
 struct Dns_Domain : Entity {
@@ -74,7 +74,7 @@ struct Dns_Domain : Entity {
   static constexpr std::string_view kTypeName = "Dns_Domain";
   std::string_view TypeName() const override { return kTypeName; }
   void EncodeMembers(Members& out_) const override;
-  bool DecodeMember(std::string_view key_, const Value& in_, DecodeState& st_) override;
+  bool DecodeMember(std::string_view key_, const Source& in_, DecodeState& st_) override;
 };
 
 }  // namespace datatypes::testing

@@ -28,7 +28,7 @@ struct Gadget : Entity {
   static constexpr std::string_view kTypeName = "Gadget";
   std::string_view TypeName() const override { return kTypeName; }
   void EncodeMembers(Members& out) const override;
-  bool DecodeMember(std::string_view wireName, const Value& in, DecodeState& st) override;
+  bool DecodeMember(std::string_view wireName, const Source& in, DecodeState& st) override;
 };
 
 struct Gadget_Special : Widget {
@@ -45,6 +45,6 @@ struct Gadget_Special : Widget {
 
 // Instantiated beside the records' codecs.
 extern template void Put<Gadget>(Members&, std::string_view, const Box<Gadget>&);
-extern template bool Take<Gadget>(const Value&, Box<Gadget>&, DecodeState&);
+extern template bool Take<Gadget>(const Source&, Box<Gadget>&, DecodeState&);
 
 }  // namespace datatypes

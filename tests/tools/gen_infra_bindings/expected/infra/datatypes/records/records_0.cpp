@@ -25,14 +25,14 @@ Gadget& Gadget::operator=(Gadget&&) noexcept = default;
 Gadget::~Gadget() = default;
 
 template void Put<Gadget>(Members&, std::string_view, const Box<Gadget>&);
-template bool Take<Gadget>(const Value&, Box<Gadget>&, DecodeState&);
+template bool Take<Gadget>(const Source&, Box<Gadget>&, DecodeState&);
 
 void Gadget::EncodeMembers(Members& out) const {
   Put(out, "widgets", widgets, kWriteAlways);
   Put(out, "widgetCount", widgetCount);
 }
 
-bool Gadget::DecodeMember(std::string_view wireName, const Value& in, DecodeState& st) {
+bool Gadget::DecodeMember(std::string_view wireName, const Source& in, DecodeState& st) {
   static constexpr std::string_view kNames[] = {
       "widgetCount",
       "widgets",

@@ -25,10 +25,10 @@ Widget& Widget::operator=(Widget&&) noexcept = default;
 Widget::~Widget() = default;
 
 template void Put<Widget>(Members&, std::string_view, const Box<Widget>&);
-template bool Take<Widget>(const Value&, Box<Widget>&, DecodeState&);
+template bool Take<Widget>(const Source&, Box<Widget>&, DecodeState&);
 template void Put<Widget>(Members&, std::string_view, const List<Widget>&, unsigned);
-template bool Take<Widget>(const Value&, List<Widget>&, DecodeState&);
-template void FromValue<Widget>(const Value&, std::vector<Widget>&, DecodeState&);
+template bool Take<Widget>(const Source&, List<Widget>&, DecodeState&);
+template void FromValue<Widget>(const Source&, std::vector<Widget>&, DecodeState&);
 
 void Widget::EncodeMembers(Members& out) const {
   Widget_Base::EncodeMembers(out);
@@ -42,7 +42,7 @@ void Widget::EncodeMembers(Members& out) const {
   Put(out, "template", template_);
 }
 
-bool Widget::DecodeMember(std::string_view wireName, const Value& in, DecodeState& st) {
+bool Widget::DecodeMember(std::string_view wireName, const Source& in, DecodeState& st) {
   static constexpr std::string_view kNames[] = {
       "alpha",
       "class",

@@ -29,7 +29,7 @@ void Widget_Base::EncodeMembers(Members& out) const {
   Put(out, "name", name);
 }
 
-bool Widget_Base::DecodeMember(std::string_view wireName, const Value& in, DecodeState& st) {
+bool Widget_Base::DecodeMember(std::string_view wireName, const Source& in, DecodeState& st) {
   static constexpr std::string_view kNames[] = {
       "id",
       "name",
@@ -49,8 +49,8 @@ Widget_Part& Widget_Part::operator=(Widget_Part&&) noexcept = default;
 Widget_Part::~Widget_Part() = default;
 
 template void Put<Widget_Part>(Members&, std::string_view, const List<Widget_Part>&, unsigned);
-template bool Take<Widget_Part>(const Value&, List<Widget_Part>&, DecodeState&);
-template void FromValue<Widget_Part>(const Value&, std::vector<Widget_Part>&, DecodeState&);
+template bool Take<Widget_Part>(const Source&, List<Widget_Part>&, DecodeState&);
+template void FromValue<Widget_Part>(const Source&, std::vector<Widget_Part>&, DecodeState&);
 
 void Widget_Part::EncodeMembers(Members& out) const {
   Put(out, "blob", blob);
@@ -63,7 +63,7 @@ void Widget_Part::EncodeMembers(Members& out) const {
   Put(out, "widget", widget);
 }
 
-bool Widget_Part::DecodeMember(std::string_view wireName, const Value& in, DecodeState& st) {
+bool Widget_Part::DecodeMember(std::string_view wireName, const Source& in, DecodeState& st) {
   static constexpr std::string_view kNames[] = {
       "blob",
       "ids",

@@ -27,7 +27,7 @@ struct Widget_Base : Entity {
   static constexpr std::string_view kTypeName = "Widget_Base";
   std::string_view TypeName() const override { return kTypeName; }
   void EncodeMembers(Members& out) const override;
-  bool DecodeMember(std::string_view wireName, const Value& in, DecodeState& st) override;
+  bool DecodeMember(std::string_view wireName, const Source& in, DecodeState& st) override;
 };
 
 struct Widget : Widget_Base {
@@ -50,7 +50,7 @@ struct Widget : Widget_Base {
   static constexpr std::string_view kTypeName = "Widget";
   std::string_view TypeName() const override { return kTypeName; }
   void EncodeMembers(Members& out) const override;
-  bool DecodeMember(std::string_view wireName, const Value& in, DecodeState& st) override;
+  bool DecodeMember(std::string_view wireName, const Source& in, DecodeState& st) override;
 };
 
 struct Widget_Part : Entity {
@@ -73,17 +73,17 @@ struct Widget_Part : Entity {
   static constexpr std::string_view kTypeName = "Widget_Part";
   std::string_view TypeName() const override { return kTypeName; }
   void EncodeMembers(Members& out) const override;
-  bool DecodeMember(std::string_view wireName, const Value& in, DecodeState& st) override;
+  bool DecodeMember(std::string_view wireName, const Source& in, DecodeState& st) override;
 };
 
 // Instantiated beside the records' codecs.
 extern template void Put<Widget>(Members&, std::string_view, const Box<Widget>&);
-extern template bool Take<Widget>(const Value&, Box<Widget>&, DecodeState&);
+extern template bool Take<Widget>(const Source&, Box<Widget>&, DecodeState&);
 extern template void Put<Widget>(Members&, std::string_view, const List<Widget>&, unsigned);
-extern template bool Take<Widget>(const Value&, List<Widget>&, DecodeState&);
-extern template void FromValue<Widget>(const Value&, std::vector<Widget>&, DecodeState&);
+extern template bool Take<Widget>(const Source&, List<Widget>&, DecodeState&);
+extern template void FromValue<Widget>(const Source&, std::vector<Widget>&, DecodeState&);
 extern template void Put<Widget_Part>(Members&, std::string_view, const List<Widget_Part>&, unsigned);
-extern template bool Take<Widget_Part>(const Value&, List<Widget_Part>&, DecodeState&);
-extern template void FromValue<Widget_Part>(const Value&, std::vector<Widget_Part>&, DecodeState&);
+extern template bool Take<Widget_Part>(const Source&, List<Widget_Part>&, DecodeState&);
+extern template void FromValue<Widget_Part>(const Source&, std::vector<Widget_Part>&, DecodeState&);
 
 }  // namespace datatypes

@@ -1,0 +1,315 @@
+// Reading JSON text into a token list that records and results are decoded from in place. Text
+// this reader does not take (syntax errors, rare forms) is read by DecodeJSON, which gives the error.
+#include <charconv>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <vector>
+
+#include "common/jsonrec/go_text.hpp"
+#include "infra/datatypes/json.hpp"
+#include "infra/datatypes/readers.hpp"
+
+namespace datatypes {
+
+namespace {
+
+using detail::Token;
+
+struct Tokens {
+  std::vector<Token> tokens;
+  std::deque<std::string> decoded;  // strings whose value differs from their text (escapes, bad UTF-8)
+};
+
+constexpr std::size_t kMaxDepth = 1000;  // the JSON records library's limit
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int hexValue(char c) {
+  if (isDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+/// Takes what the JSON records library's parser takes and makes the values DecodeJSON makes from it:
+/// negative integers Int, other integers Uint, integers beyond 64 bits and other numbers Double.
+/// Returns false for anything else, and for numbers out of the double range.
+class Reader {
+ public:
+  Reader(std::string_view in, Tokens& out) : p_(in.data()), end_(in.data() + in.size()), out_(out) {
+    out_.tokens.reserve(in.size() / 12 + 8);
+  }
+
+  bool Run() {
+    skipSpace();
+    if (!value(0)) return false;
+    skipSpace();
+    return p_ == end_;
+  }
+
+ private:
+  void skipSpace() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  Token& push(Value::Kind kind) {
+    Token& t = out_.tokens.emplace_back();
+    t.kind = kind;
+    t.u = 0;
+    return t;
+  }
+
+  bool value(std::size_t depth) {
+    if (p_ == end_) return false;
+    switch (*p_) {
+      case '{':
+        return container(depth + 1, Value::Kind::Struct, '}');
+      case '[':
+        return container(depth + 1, Value::Kind::Array, ']');
+      case '"':
+        return string();
+      case 't':
+        return literal("true", Value::Kind::Bool, true);
+      case 'f':
+        return literal("false", Value::Kind::Bool, false);
+      case 'n':
+        return literal("null", Value::Kind::Null, false);
+      default:
+        return (*p_ == '-' || isDigit(*p_)) && number();
+    }
+  }
+
+  bool container(std::size_t depth, Value::Kind kind, char close) {
+    if (depth > kMaxDepth) return false;
+    ++p_;
+    const std::size_t at = out_.tokens.size();
+    push(kind);
+    std::uint32_t count = 0;
+    skipSpace();
+    if (p_ != end_ && *p_ == close) {
+      ++p_;
+    } else {
+      for (;;) {
+        skipSpace();
+        if (kind == Value::Kind::Struct) {
+          if (p_ == end_ || *p_ != '"' || !string()) return false;
+          skipSpace();
+          if (p_ == end_ || *p_ != ':') return false;
+          ++p_;
+          skipSpace();
+        }
+        if (!value(depth)) return false;
+        ++count;
+        skipSpace();
+        if (p_ == end_) return false;
+        if (*p_ == ',') {
+          ++p_;
+          continue;
+        }
+        if (*p_ != close) return false;
+        ++p_;
+        break;
+      }
+    }
+    Token& t = out_.tokens[at];
+    t.size = count;
+    t.span = static_cast<std::uint32_t>(out_.tokens.size() - at);
+    return true;
+  }
+
+  bool literal(std::string_view word, Value::Kind kind, bool b) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0) {
+      return false;
+    }
+    p_ += word.size();
+    push(kind).b = b;
+    return true;
+  }
+
+  bool number() {
+    const char* start = p_;
+    bool integer = true;
+    if (*p_ == '-') {
+      ++p_;
+      if (p_ == end_ || !isDigit(*p_)) return false;
+    }
+    if (*p_ == '0') {
+      ++p_;
+    } else {
+      while (p_ != end_ && isDigit(*p_)) ++p_;
+    }
+    if (p_ != end_ && *p_ == '.') {
+      ++p_;
+      integer = false;
+      if (p_ == end_ || !isDigit(*p_)) return false;
+      while (p_ != end_ && isDigit(*p_)) ++p_;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      ++p_;
+      integer = false;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (p_ == end_ || !isDigit(*p_)) return false;
+      while (p_ != end_ && isDigit(*p_)) ++p_;
+    }
+    if (integer) {
+      if (*start == '-') {
+        std::int64_t i = 0;
+        if (std::from_chars(start, p_, i).ec == std::errc{}) return (push(Value::Kind::Int).i = i, true);
+      } else {
+        std::uint64_t u = 0;
+        if (std::from_chars(start, p_, u).ec == std::errc{}) return (push(Value::Kind::Uint).u = u, true);
+      }
+    }
+    double d = 0;
+    if (std::from_chars(start, p_, d).ec != std::errc{}) return false;
+    push(Value::Kind::Double).d = d;
+    return true;
+  }
+
+  // A string: in place when its value is its text, else decoded as the records library does.
+  bool string() {
+    const char* start = ++p_;
+    while (p_ != end_) {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') return pushString(start, static_cast<std::size_t>(p_++ - start));
+      if (c == '\\' || c < 0x20) break;
+      if (c < 0x80) {
+        ++p_;
+        continue;
+      }
+      const jsonrec::detail::Rune r = jsonrec::detail::DecodeRune(std::string_view(p_, end_ - p_));
+      if (r.value < 0) break;
+      p_ += r.size;
+    }
+    if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x20) return false;
+    std::string& s = out_.decoded.emplace_back(start, p_);
+    for (;;) {
+      if (p_ == end_) return false;
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        return pushString(s.data(), s.size());
+      }
+      if (c < 0x20) return false;
+      if (c >= 0x80) {
+        const jsonrec::detail::Rune r = jsonrec::detail::DecodeRune(std::string_view(p_, end_ - p_));
+        if (r.value < 0) {
+          s += "\xEF\xBF\xBD";
+        } else {
+          s.append(p_, r.size);
+        }
+        p_ += r.size;
+        continue;
+      }
+      ++p_;
+      if (c != '\\') {
+        s.push_back(static_cast<char>(c));
+        continue;
+      }
+      if (p_ == end_) return false;
+      switch (const char e = *p_++) {
+        case '"':
+        case '\\':
+        case '/':
+          s.push_back(e);
+          break;
+        case 'b':
+          s.push_back('\b');
+          break;
+        case 'f':
+          s.push_back('\f');
+          break;
+        case 'n':
+          s.push_back('\n');
+          break;
+        case 'r':
+          s.push_back('\r');
+          break;
+        case 't':
+          s.push_back('\t');
+          break;
+        case 'u': {
+          int r = hex4();
+          if (r < 0) return false;
+          p_ += 4;
+          if (r >= 0xD800 && r < 0xE000) {
+            int low = -1;
+            if (r < 0xDC00 && end_ - p_ >= 2 && p_[0] == '\\' && p_[1] == 'u') {
+              p_ += 2;
+              low = hex4();
+              p_ -= 2;
+            }
+            if (low >= 0xDC00 && low < 0xE000) {
+              r = 0x10000 + ((r - 0xD800) << 10) + (low - 0xDC00);
+              p_ += 6;
+            } else {
+              r = 0xFFFD;
+            }
+          }
+          jsonrec::detail::AppendRune(s, r);
+          break;
+        }
+        default:
+          return false;
+      }
+    }
+  }
+
+  // Four hex digits at the read position, or -1.
+  int hex4() const {
+    if (end_ - p_ < 4) return -1;
+    int v = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int h = hexValue(p_[i]);
+      if (h < 0) return -1;
+      v = v * 16 + h;
+    }
+    return v;
+  }
+
+  bool pushString(const char* s, std::size_t size) {
+    Token& t = push(Value::Kind::String);
+    t.s = s;
+    t.size = static_cast<std::uint32_t>(size);
+    return true;
+  }
+
+  const char* p_;
+  const char* end_;
+  Tokens& out_;
+};
+
+}  // namespace
+
+struct JsonDocument::Data {
+  Tokens read;   // the document, read in place
+  Value value;   // or the document as DecodeJSON read it
+  bool inPlace = false;
+};
+
+JsonDocument::JsonDocument() = default;
+JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
+JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
+JsonDocument::~JsonDocument() = default;
+
+Source JsonDocument::Root() const {
+  if (data_->inPlace) return Source(data_->read.tokens.data());
+  return Source(data_->value);
+}
+
+errs::Result<JsonDocument> ReadJSON(std::string_view text) {
+  JsonDocument doc;
+  doc.data_ = std::make_unique<JsonDocument::Data>();
+  if (text.size() < std::numeric_limits<std::uint32_t>::max() / 2 && Reader(text, doc.data_->read).Run()) {
+    doc.data_->inPlace = true;
+    return doc;
+  }
+  doc.data_->read = {};
+  auto value = DecodeJSON(text);
+  if (!value) return std::unexpected(value.error());
+  doc.data_->value = std::move(*value);
+  return doc;
+}
+
+}  // namespace datatypes
