@@ -46,9 +46,12 @@ text::Value commandValue(const Command& c) {
       {"Hidden", c.Hidden},
   };
   addFlagData(m, c.Flags);
-  text::List subs;
-  for (const auto& s : c.Subcommands) subs.push_back(commandValue(s));
-  m["Subcommands"] = std::move(subs);
+  // Help of one level shows no deeper level: the command tree below is made only when looked at.
+  m["Subcommands"] = text::Value::Deferred([&c] {
+    text::List subs;
+    for (const auto& s : c.Subcommands) subs.push_back(commandValue(s));
+    return text::Value(std::move(subs));
+  });
   return m;
 }
 

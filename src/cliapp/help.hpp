@@ -21,7 +21,8 @@ class Context;
 /// VisibleCommands (command records), VisibleCategories ({Name, VisibleCommands}, sorted by name),
 /// Flags and VisibleFlags (each flag's help line), VisibleFlagDetails ({Name, Usage}), HideHelp,
 /// HideVersion. A command gives: Name, ShortName, Aliases, Names, HelpName, FullName, Usage, UsageText,
-/// ArgsUsage, Description, Category, Hidden, Flags, VisibleFlags, VisibleFlagDetails, Subcommands.
+/// ArgsUsage, Description, Category, Hidden, Flags, VisibleFlags, VisibleFlagDetails, Subcommands (made when
+/// first looked at, from the records, which must outlive the data).
 struct HelpData {
   text::Value Value{};
   const App* AppRecord = nullptr;

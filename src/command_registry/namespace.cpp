@@ -13,6 +13,10 @@ bool answersTo(const std::vector<std::string>& words, std::string_view word) {
 
 }  // namespace
 
+bool Namespace::AnswersTo(std::string_view word) const {
+  return Name == word || std::find(Aliases.begin(), Aliases.end(), word) != Aliases.end();
+}
+
 std::vector<std::string> Namespace::NameAndAliases() const {
   std::vector<std::string> words{Name};
   words.insert(words.end(), Aliases.begin(), Aliases.end());
@@ -30,16 +34,21 @@ std::vector<std::shared_ptr<Namespace>> Namespace::SubNamespaces() const {
 std::shared_ptr<Namespace> Namespace::SubNamespace(std::string_view word) const {
   for (const auto& ns : subNamespaces_) {
     if (ns->PlaceHolder && ns->Plugin == nullptr) continue;
-    if (answersTo(ns->NameAndAliases(), word)) return ns;
+    if (ns->AnswersTo(word)) return ns;
   }
   return nullptr;
 }
 
 std::shared_ptr<Command> Namespace::SubCommand(std::string_view word) const {
-  for (const auto& command : subCommands_) {
-    if (answersTo(command->GetMetadata().NameAndAliases(), word)) return command;
+  for (size_t i = 0; i < subCommands_.size(); ++i) {
+    if (answersTo(subCommandWords_[i], word)) return subCommands_[i];
   }
   return nullptr;
+}
+
+void Namespace::AddSubCommand(std::shared_ptr<Command> command) {
+  subCommandWords_.push_back(command->GetMetadata().NameAndAliases());
+  subCommands_.push_back(std::move(command));
 }
 
 bool Namespace::hasChild(std::string_view word) const {
@@ -48,7 +57,7 @@ bool Namespace::hasChild(std::string_view word) const {
 
 std::shared_ptr<Namespace> Namespace::placeHolder(std::string_view word) const {
   for (const auto& ns : subNamespaces_) {
-    if (ns->PlaceHolder && answersTo(ns->NameAndAliases(), word)) return ns;
+    if (ns->PlaceHolder && ns->AnswersTo(word)) return ns;
   }
   return nullptr;
 }

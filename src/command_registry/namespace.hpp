@@ -29,6 +29,8 @@ class Namespace {
   std::shared_ptr<const command_registry::Plugin> Plugin;
 
   std::vector<std::string> NameAndAliases() const;
+  /// The name or one of the aliases equals the word.
+  bool AnswersTo(std::string_view word) const;
   /// No owner and no placeholder mark.
   bool IsCore() const { return Plugin == nullptr && !PlaceHolder; }
 
@@ -41,7 +43,7 @@ class Namespace {
   const std::vector<std::shared_ptr<Command>>& SubCommands() const { return subCommands_; }
   /// Adds a copy of `ns` as a child, or lets a plug-in namespace take over a matching placeholder.
   void AddSubNamespace(const Namespace& ns);
-  void AddSubCommand(std::shared_ptr<Command> command) { subCommands_.push_back(std::move(command)); }
+  void AddSubCommand(std::shared_ptr<Command> command);
 
  private:
   friend class commandRegistry;
@@ -50,6 +52,9 @@ class Namespace {
 
   std::vector<std::shared_ptr<Namespace>> subNamespaces_;
   std::vector<std::shared_ptr<Command>> subCommands_;
+  // The name and aliases of each sub-command, in the same order, kept at registration so that
+  // look-ups do not copy every command's metadata.
+  std::vector<std::vector<std::string>> subCommandWords_;
 };
 
 }  // namespace command_registry

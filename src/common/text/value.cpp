@@ -2,6 +2,7 @@
 #include "common/text/value.hpp"
 
 #include <charconv>
+#include <mutex>
 
 #include "common/text/strconv.hpp"
 
@@ -51,6 +52,30 @@ void appendValue(std::string& out, const Value& v) {
 }
 
 }  // namespace
+
+struct Value::Lazy {
+  std::function<Value()> make;
+  std::once_flag once;
+  Value made;
+};
+
+Value Value::Deferred(std::function<Value()> make) {
+  Value v;
+  auto cell = std::make_shared<Lazy>();
+  cell->make = std::move(make);
+  v.v_ = std::move(cell);
+  return v;
+}
+
+const Value& Value::force() const {
+  Lazy& cell = *std::get<std::shared_ptr<Lazy>>(v_);
+  std::call_once(cell.once, [&cell] {
+    Value made = cell.make();
+    cell.make = nullptr;
+    cell.made = made.resolved();  // a deferred value that makes another deferred one is flattened
+  });
+  return cell.made;
+}
 
 const Value* Value::Find(std::string_view name) const {
   if (kind() != Kind::Map) return nullptr;

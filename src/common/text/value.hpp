@@ -3,6 +3,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,16 +41,20 @@ class Value {
   Value(List l) : v_(std::make_shared<const List>(std::move(l))) {}
   Value(Map m) : v_(std::make_shared<const Map>(std::move(m))) {}
 
-  Kind kind() const { return static_cast<Kind>(v_.index()); }
+  /// A value made by `make` when it is first looked at (once, also across threads), for parts of a
+  /// large value that a template may never reach. Its kind is the kind of what `make` returns.
+  static Value Deferred(std::function<Value()> make);
+
+  Kind kind() const { return static_cast<Kind>(resolved().v_.index()); }
   bool IsNil() const { return kind() == Kind::Nil; }
 
-  bool AsBool() const { return std::get<bool>(v_); }
-  int64_t AsInt() const { return std::get<int64_t>(v_); }
-  uint64_t AsUint() const { return std::get<uint64_t>(v_); }
-  double AsFloat() const { return std::get<double>(v_); }
-  const std::string& AsString() const { return std::get<std::string>(v_); }
-  const List& AsList() const { return *std::get<std::shared_ptr<const List>>(v_); }
-  const Map& AsMap() const { return *std::get<std::shared_ptr<const Map>>(v_); }
+  bool AsBool() const { return std::get<bool>(resolved().v_); }
+  int64_t AsInt() const { return std::get<int64_t>(resolved().v_); }
+  uint64_t AsUint() const { return std::get<uint64_t>(resolved().v_); }
+  double AsFloat() const { return std::get<double>(resolved().v_); }
+  const std::string& AsString() const { return std::get<std::string>(resolved().v_); }
+  const List& AsList() const { return *std::get<std::shared_ptr<const List>>(resolved().v_); }
+  const Map& AsMap() const { return *std::get<std::shared_ptr<const Map>>(resolved().v_); }
 
   /// The map entry of that name, or nullptr (also when this is not a map).
   const Value* Find(std::string_view name) const;
@@ -61,8 +66,17 @@ class Value {
   std::string String() const;
 
  private:
+  struct Lazy;
+  /// This value, or the made value of a deferred one (never itself deferred).
+  const Value& resolved() const {
+    return v_.index() == kDeferredIndex ? force() : *this;
+  }
+  const Value& force() const;
+
+  // The alternatives in the order of Kind, then the deferred cell.
+  static constexpr size_t kDeferredIndex = 8;
   std::variant<std::monostate, bool, int64_t, uint64_t, double, std::string, std::shared_ptr<const List>,
-               std::shared_ptr<const Map>>
+               std::shared_ptr<const Map>, std::shared_ptr<Lazy>>
       v_;
 };
 

@@ -247,3 +247,28 @@ TEST(TextTemplate, CopiesShareTheParsedTree) {
 }
 
 }  // namespace
+
+TEST(TextTemplate, DeferredValuesAreMadeOnceAndOnlyWhenReached) {
+  int made = 0;
+  const Value sub = Value::Deferred([&made] {
+    ++made;
+    return Value(text::List{Value("a"), Value("b")});
+  });
+  const Value data = text::Map{{"Name", "n"}, {"Sub", sub}};
+
+  auto skips = Template::Parse("s", "{{.Name}}", {});
+  ASSERT_TRUE(skips);
+  EXPECT_EQ(skips->Execute(data).value(), "n");
+  EXPECT_EQ(made, 0);
+
+  auto reaches = Template::Parse("r", "{{range .Sub}}{{.}};{{end}}{{if .Sub}}{{len .Sub}}{{end}} {{.Sub}}", {});
+  ASSERT_TRUE(reaches) << reaches.error().Text();
+  EXPECT_EQ(reaches->Execute(data).value(), "a;b;2 [a b]");
+  EXPECT_EQ(made, 1);
+
+  // A deferred value that makes another deferred value reads as what the inner one makes.
+  const Value nested = Value::Deferred([] { return Value::Deferred([] { return Value(int64_t{7}); }); });
+  EXPECT_EQ(nested.kind(), Value::Kind::Int);
+  EXPECT_EQ(nested.AsInt(), 7);
+  EXPECT_EQ(nested.String(), "7");
+}
