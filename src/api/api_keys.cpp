@@ -1,21 +1,107 @@
 // User and service API keys of the identity service.
 #include "api/api_keys.hpp"
 
+#include <utility>
+
+#include "api/clients/paging.hpp"
+#include "api/resources/json.hpp"
+#include "common/rest/json.hpp"
+#include "errors/errors.hpp"
+#include "i18n/i18n.hpp"
+#include "net/url/url.hpp"
+
 namespace api {
 namespace {
 
-class aPIKeyRepository : public APIKeyRepository {
+using api_resources::APIKeyResource;
+
+class apiKeyRepository : public APIKeyRepository {
  public:
-  explicit aPIKeyRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
+  explicit apiKeyRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
+
+  errs::Result<models::APIKey> Create(models::APIKey key, bool locked) override {
+    rest::Request request = rest::PostRequest(baseURL() + "/apikeys");
+    request.Body(rest::JSONBody(std::move(key)));
+    if (locked) request.Set("Entity-Lock", "true");
+    return send(request);
+  }
+
+  errs::Result<> Delete(const std::string& uuid) override { return noContent(client_->Delete("/apikeys/" + uuid)); }
+
+  errs::Result<std::vector<models::APIKey>> FindByName(const std::string& name, const std::string& boundTo) override {
+    return list(boundTo, [&name](const APIKeyResource& item) { return item.Entity.Name == name; });
+  }
+
+  errs::Result<models::APIKey> Get(const std::string& uuid) override {
+    APIKeyResource resource;
+    rest::JSONTarget<APIKeyResource> target(resource);
+    clients::SendResult result = client_->Get("/apikeys/" + uuid, &target);
+    if (result.Response.StatusCode == 404) {
+      return errs::Fail(errors::NewModelNotFoundError(i18n::T("API Key"), uuid));
+    }
+    if (result.Error) return errs::Fail(*result.Error);
+    return resource.ToModel();
+  }
+
+  errs::Result<std::vector<models::APIKey>> List(const std::string& boundTo) override {
+    return list(boundTo, [](const APIKeyResource&) { return true; });
+  }
+
+  errs::Result<> Lock(const std::string& uuid) override {
+    return noContent(client_->Put("/apikeys/" + uuid + "/lock", rest::Body()));
+  }
+
+  errs::Result<> Unlock(const std::string& uuid) override {
+    return noContent(client_->Delete("/apikeys/" + uuid + "/lock"));
+  }
+
+  errs::Result<models::APIKey> Update(const std::string& uuid, const std::string& entityTag,
+                                      models::APIKey key) override {
+    rest::Request request = rest::PutRequest(baseURL() + "/apikeys/" + uuid);
+    request.Set("If-Match", entityTag);
+    request.Body(rest::JSONBody(std::move(key)));
+    return send(request);
+  }
 
  private:
+  std::string baseURL() const { return client_->BaseURL ? client_->BaseURL() : std::string(); }
+
+  /// Sends a request whose reply is one key.
+  errs::Result<models::APIKey> send(rest::Request& request) const {
+    APIKeyResource resource;
+    rest::JSONTarget<APIKeyResource> target(resource);
+    clients::SendResult result = client_->SendRequest(request, &target);
+    if (result.Error) return errs::Fail(*result.Error);
+    return resource.ToModel();
+  }
+
+  static errs::Result<> noContent(const clients::SendResult& result) {
+    if (result.Error) return errs::Fail(*result.Error);
+    return {};
+  }
+
+  /// Every page of the owner's keys, keeping the items that `keep` accepts; a 404 is no keys.
+  template <class Keep>
+  errs::Result<std::vector<models::APIKey>> list(const std::string& boundTo, Keep keep) const {
+    std::vector<models::APIKey> keys;
+    auto handler = clients::NewIAMPaginatedResources<APIKeyResource>();
+    clients::SendResult result = client_->GetPaginated<APIKeyResource>(
+        "/apikeys?boundTo=" + net::url::QueryEscape(boundTo), *handler, [&](const APIKeyResource& item) {
+          if (keep(item)) keys.push_back(item.ToModel());
+          return true;
+        });
+    if (result.Response.StatusCode == 404) return std::vector<models::APIKey>();
+    if (result.Error) return errs::Fail(*result.Error);
+    return keys;
+  }
+
   std::shared_ptr<clients::APIClient> client_;
 };
 
 }  // namespace
 
 std::shared_ptr<APIKeyRepository> NewAPIKeyRepository(std::shared_ptr<clients::APIClient> client) {
-  return std::make_shared<aPIKeyRepository>(std::move(client));
+  return std::make_shared<apiKeyRepository>(std::move(client));
 }
 
 }  // namespace api

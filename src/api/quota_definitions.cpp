@@ -1,12 +1,54 @@
 // Quota definitions of the resource manager.
 #include "api/quota_definitions.hpp"
 
+#include <tuple>
+
+#include "common/jsonrec/fields.hpp"
+#include "common/rest/json.hpp"
+
 namespace api {
 namespace {
+
+constexpr const char* kQuotaDefinitionsPath = "/v1/quota_definitions";
+
+/// The reply of the quota list: one page, whatever else it holds.
+struct quotaDefinitionQueryResult {
+  std::vector<models::QuotaDefinition> QuotaDefinitions;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"resources", &quotaDefinitionQueryResult::QuotaDefinitions}};
+  }
+};
 
 class quotaDefinitionRepository : public QuotaDefinitionRepository {
  public:
   explicit quotaDefinitionRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
+
+  errs::Result<std::vector<models::QuotaDefinition>> List() override {
+    quotaDefinitionQueryResult result;
+    rest::JSONTarget<quotaDefinitionQueryResult> target(result);
+    auto sent = client_->Get(kQuotaDefinitionsPath, &target);
+    if (sent.Error) return errs::Fail(*sent.Error);
+    return std::move(result.QuotaDefinitions);
+  }
+
+  errs::Result<std::vector<models::QuotaDefinition>> FindByName(const std::string& name) override {
+    auto quotas = List();
+    if (!quotas) return errs::Fail(quotas.error());
+    std::vector<models::QuotaDefinition> matches;
+    for (auto& quota : *quotas) {
+      if (quota.Name == name) matches.push_back(std::move(quota));
+    }
+    return matches;
+  }
+
+  errs::Result<models::QuotaDefinition> Get(const std::string& id) override {
+    models::QuotaDefinition quota;
+    rest::JSONTarget<models::QuotaDefinition> target(quota);
+    auto sent = client_->Get(std::string(kQuotaDefinitionsPath) + "/" + id, &target);
+    if (sent.Error) return errs::Fail(*sent.Error);
+    return quota;
+  }
 
  private:
   std::shared_ptr<clients::APIClient> client_;

@@ -30,6 +30,14 @@ struct SendResult {
   std::optional<errs::Error> Error;
 };
 
+/// What a paged listing gathered before it stopped, beside the failure that stopped it (none when
+/// every page was read): for listings that hand back the pages read before a failure.
+template <class T>
+struct Listing {
+  std::vector<T> Items;
+  std::optional<errs::Error> Error;
+};
+
 /// The items of one page and the path of the next one ("" when there is none).
 template <class T>
 struct Page {

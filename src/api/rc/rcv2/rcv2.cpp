@@ -1,49 +1,14 @@
-// The resource controller (v2) client and repositories.
+// The resource controller (v2) client, its error decoding and the helpers its repositories share.
 #include "api/rc/rcv2/rcv2.hpp"
 
 #include "api/clients/service_clients.hpp"
+#include "api/rc/rcv2/requests.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
+#include "net/url/url.hpp"
 
 namespace rcv2 {
-namespace {
-
-class v2ServiceInstanceRepository : public V2ServiceInstanceRepository {
- public:
-  explicit v2ServiceInstanceRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
-
- private:
-  std::shared_ptr<clients::APIClient> client_;
-};
-
-class v2ServiceKeyRepository : public V2ServiceKeyRepository {
- public:
-  explicit v2ServiceKeyRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
-
- private:
-  std::shared_ptr<clients::APIClient> client_;
-};
-
-class v2ServiceAliasRepository : public V2ServiceAliasRepository {
- public:
-  v2ServiceAliasRepository(std::shared_ptr<core_config::ReadWriter> config, std::shared_ptr<clients::APIClient> client)
-      : config_(std::move(config)), client_(std::move(client)) {}
-
- private:
-  std::shared_ptr<core_config::ReadWriter> config_;
-  std::shared_ptr<clients::APIClient> client_;
-};
-
-class v2ServiceBindingRepository : public V2ServiceBindingRepository {
- public:
-  explicit v2ServiceBindingRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
-
- private:
-  std::shared_ptr<clients::APIClient> client_;
-};
-
-}  // namespace
 
 std::string V2ResourceControllerError::Error() const {
   if (ErrorCode.empty()) return Message;
@@ -68,22 +33,37 @@ std::shared_ptr<clients::APIClient> NewV2ResourceControllerClient(std::shared_pt
   return client;
 }
 
-std::shared_ptr<V2ServiceInstanceRepository> NewV2ServiceInstanceRepository(
-    std::shared_ptr<clients::APIClient> client) {
-  return std::make_shared<v2ServiceInstanceRepository>(std::move(client));
+void ServiceInstanceQuery::SetQuery(rest::Request& request) const {
+  detail::addParameter(request, "resource_group_id", ResourceGroupID);
+  detail::addParameter(request, "resource_id", ResourceID);
+  detail::addParameter(request, "resource_plan_id", ResourcePlanID);
+  detail::addParameter(request, "name", Name);
 }
 
-std::shared_ptr<V2ServiceKeyRepository> NewV2ServiceKeyRepository(std::shared_ptr<clients::APIClient> client) {
-  return std::make_shared<v2ServiceKeyRepository>(std::move(client));
+namespace detail {
+
+std::string memberPath(std::string_view collection, std::string_view id) {
+  std::string path(collection);
+  path += '/';
+  path += net::url::PathEscape(id);
+  return path;
 }
 
-std::shared_ptr<V2ServiceAliasRepository> NewV2ServiceAliasRepository(std::shared_ptr<core_config::ReadWriter> config,
-                                                                      std::shared_ptr<clients::APIClient> client) {
-  return std::make_shared<v2ServiceAliasRepository>(std::move(config), std::move(client));
+void addParameter(rest::Request& request, const std::string& name, const std::string& value) {
+  if (!value.empty()) request.Query(name, value);
 }
 
-std::shared_ptr<V2ServiceBindingRepository> NewV2ServiceBindingRepository(std::shared_ptr<clients::APIClient> client) {
-  return std::make_shared<v2ServiceBindingRepository>(std::move(client));
+errs::Error notFound(std::string kind, std::string id) {
+  return errors::NewModelNotFoundError(std::move(kind), std::move(id));
 }
 
+errs::Result<> deleteMember(const clients::APIClient& client, const std::string& path,
+                            const std::optional<std::string>& notFoundKind, const std::string& id) {
+  auto sent = client.Delete(path);
+  if (notFoundKind && sent.Response.StatusCode == 404) return errs::Fail(notFound(*notFoundKind, id));
+  if (sent.Error) return errs::Fail(*sent.Error);
+  return {};
+}
+
+}  // namespace detail
 }  // namespace rcv2

@@ -23,6 +23,33 @@ class FakeAccountRepository : public api::AccountRepository {
     if (fail) return errs::Fail(*fail);
     return user;
   }
+  // Not used by the utilities.
+  errs::Result<std::vector<models::AccountUser>> GetAccountUsers(const std::string&) override { return unused(); }
+  errs::Result<std::int64_t> GetLinkedAccountID(const std::string&) override { return unused(); }
+  errs::Result<> InviteUser(const std::string&, const std::string&, const models::OrganizationID&, const std::string&,
+                            const std::string&, const std::string&) override {
+    return unused();
+  }
+  errs::Result<> ReinviteUser(const std::string&, const std::string&) override { return unused(); }
+  errs::Result<> RemoveAccountUser(const std::string&, const std::string&) override { return unused(); }
+  errs::Result<models::Account> V1Account(const std::string&) override { return unused(); }
+  errs::Result<models::Account> V1AccountOfOrigin(const std::string&, const models::AccountOrigin&) override {
+    return unused();
+  }
+  errs::Result<std::vector<models::Account>> V1Accounts() override { return unused(); }
+  errs::Result<std::vector<models::Account>> V1AccountsOfOrigin(const models::AccountOrigin&) override {
+    return unused();
+  }
+  errs::Result<models::V2Account> V2Account(const std::string&) override { return unused(); }
+  errs::Result<std::optional<models::V2Account>> V2AccountByOrg(const std::string&, const std::string&) override {
+    return unused();
+  }
+  errs::Result<models::V2Account> V2AccountByOwner(const std::string&) override { return unused(); }
+  errs::Result<std::vector<models::V2Account>> V2Accounts() override { return unused(); }
+  errs::Result<std::vector<models::V2Account>> V2AccountsByOwner(const std::string&) override { return unused(); }
+
+ private:
+  static std::unexpected<errs::Error> unused() { return errs::Fail("not expected"); }
 };
 
 class FakeLauncher : public process::Launcher {

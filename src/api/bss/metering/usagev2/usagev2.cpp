@@ -3,16 +3,89 @@
 
 #include "api/clients/service_clients.hpp"
 #include "common/jsonrec/codec.hpp"
+#include "common/rest/json.hpp"
 #include "errors/errors.hpp"
+#include "i18n/i18n.hpp"
 
 namespace usagev2 {
 namespace {
+
+std::string accountPath(const std::string& accountID, const std::string& month) {
+  return "/v2/metering/accounts/" + accountID + "/usage/" + month;
+}
+
+/// The region comes first in the path, before the organisation's GUID.
+std::string orgPath(const std::string& region, const std::string& orgGUID, const std::string& month) {
+  return "/v2/metering/organizations/" + region + ":" + orgGUID + "/usage/" + month;
+}
+
+struct orgsSummaryReply {
+  OrgsUsageSummary Summary;
+  std::string CurrencyCode;
+  std::string CountryCode;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"summary", &orgsSummaryReply::Summary},
+                      jsonrec::Field{"currency_code", &orgsSummaryReply::CurrencyCode},
+                      jsonrec::Field{"country_code", &orgsSummaryReply::CountryCode}};
+  }
+};
+
+struct orgUsageReply {
+  std::vector<usagev2::OrgUsage> Organizations;
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"organizations", &orgUsageReply::Organizations}};
+  }
+};
 
 class usageRepository : public UsageRepository {
  public:
   explicit usageRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
 
+  errs::Result<usagev2::AccountUsage> AccountUsage(const std::string& accountID, const std::string& month) override {
+    return get<usagev2::AccountUsage>(accountPath(accountID, month));
+  }
+
+  errs::Result<usagev2::OrgUsage> OrgUsage(const std::string& orgGUID, const std::string& month,
+                                           const std::string& region) override {
+    auto reply = get<orgUsageReply>(orgPath(region, orgGUID, month));
+    if (!reply) return errs::Fail(reply.error());
+    if (reply->Organizations.empty()) return usagev2::OrgUsage{};
+    if (reply->Organizations.size() > 1) {
+      return errs::Fail(i18n::T("Multiple org usage info returned from server. Expect one."));
+    }
+    return std::move(reply->Organizations.front());
+  }
+
+  errs::Result<OrgsUsageSummaries> OrgsUsageSummariesInAllRegions(const std::string& accountID,
+                                                                  const std::string& month) override {
+    auto reply = get<orgsSummaryReply>(accountPath(accountID, month));
+    if (!reply) return errs::Fail(reply.error());
+    return OrgsUsageSummaries{std::move(reply->Summary.Organizations), std::move(reply->CurrencyCode),
+                              std::move(reply->CountryCode)};
+  }
+
+  errs::Result<OrgsUsageSummaries> OrgsUsageSummariesInRegion(const std::string& accountID, const std::string& month,
+                                                              const std::string& region) override {
+    auto all = OrgsUsageSummariesInAllRegions(accountID, month);
+    if (!all) return errs::Fail(all.error());
+    OrgsUsageSummaries inRegion{{}, std::move(all->CurrencyCode), std::move(all->CountryCode)};
+    for (auto& org : all->Organizations) {
+      if (org.Region == region) inRegion.Organizations.push_back(std::move(org));
+    }
+    return inRegion;
+  }
+
  private:
+  template <class R>
+  errs::Result<R> get(const std::string& path) const {
+    R record;
+    rest::JSONTarget<R> target(record);
+    auto sent = client_->Get(path, &target);
+    if (sent.Error) return errs::Fail(*sent.Error);
+    return record;
+  }
+
   std::shared_ptr<clients::APIClient> client_;
 };
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "api/bss/metering/usagev2/reports.hpp"
 #include "api/clients/api_client.hpp"
 #include "common/errs/errs.hpp"
 #include "common/jsonrec/fields.hpp"
@@ -28,6 +29,17 @@ errs::Error handleErrorResponse(int statusCode, std::string_view body);
 class UsageRepository {
  public:
   virtual ~UsageRepository() = default;
+
+  virtual errs::Result<usagev2::AccountUsage> AccountUsage(const std::string& accountID, const std::string& month) = 0;
+  /// Empty and no error when the reply holds no organisation; an error when it holds more than one.
+  virtual errs::Result<usagev2::OrgUsage> OrgUsage(const std::string& orgGUID, const std::string& month,
+                                                   const std::string& region) = 0;
+  virtual errs::Result<OrgsUsageSummaries> OrgsUsageSummariesInAllRegions(const std::string& accountID,
+                                                                          const std::string& month) = 0;
+  /// The organisations whose region is exactly `region`, with the codes of the whole reply.
+  virtual errs::Result<OrgsUsageSummaries> OrgsUsageSummariesInRegion(const std::string& accountID,
+                                                                      const std::string& month,
+                                                                      const std::string& region) = 0;
 };
 
 std::shared_ptr<UsageRepository> NewUsageRepository(std::shared_ptr<clients::APIClient> client);

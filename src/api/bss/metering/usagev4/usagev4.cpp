@@ -1,4 +1,4 @@
-// The usage-report (v4) client and repository.
+// The usage-report (v4) client, page handler and repository.
 #include "api/bss/metering/usagev4/usagev4.hpp"
 
 #include <vector>
@@ -6,17 +6,98 @@
 #include "api/clients/error_decoders.hpp"
 #include "api/clients/service_clients.hpp"
 #include "common/jsonrec/codec.hpp"
+#include "common/jsonrec/extra_codecs.hpp"
+#include "common/rest/json.hpp"
 #include "common/text/format.hpp"
 #include "errors/errors.hpp"
 
 namespace usagev4 {
 namespace {
 
+constexpr const char* kAccountSummaryPath = "/v4/accounts/%s/summary/%s";
+constexpr const char* kAccountUsagePath = "/v4/accounts/%s/usage/%s?_names=true";
+constexpr const char* kOrgUsagePath = "/v4/accounts/%s/organizations/%s/usage/%s?_names=true";
+constexpr const char* kGroupUsagePath = "/v4/accounts/%s/resource_groups/%s/usage/%s?_names=true";
+constexpr const char* kInstancesPath = "/v4/accounts/%s/resource_instances/usage/%s?_names=true";
+constexpr const char* kOrgInstancesPath = "/v4/accounts/%s/organizations/%s/resource_instances/usage/%s?_names=true";
+constexpr const char* kGroupInstancesPath =
+    "/v4/accounts/%s/resource_groups/%s/resource_instances/usage/%s?_names=true";
+
+struct pageNext {
+  std::string Href;
+  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"href", &pageNext::Href}}; }
+};
+
+struct usagePage {
+  jsonrec::RawMessage Resources;
+  pageNext Next;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"resources", &usagePage::Resources}, jsonrec::Field{"next", &usagePage::Next}};
+  }
+};
+
 class usageRepository : public UsageRepository {
  public:
   explicit usageRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
 
+  errs::Result<usagev4::AccountUsage> AccountUsage(const std::string& accountID, const std::string& month) override {
+    return report<usagev4::AccountUsage>(text::Sprintf(kAccountUsagePath, accountID, month));
+  }
+
+  errs::Result<usagev4::AccountUsageSummary> AccountUsageSummary(const std::string& accountID,
+                                                                 const std::string& month) override {
+    return report<usagev4::AccountUsageSummary>(text::Sprintf(kAccountSummaryPath, accountID, month));
+  }
+
+  errs::Result<> InstancesUsage(const std::string& accountID, const std::string& month, const InstanceStep& step,
+                                const std::vector<InstanceUsageFilter>& filters) override {
+    return instances(text::Sprintf(kInstancesPath, accountID, month), step, filters);
+  }
+
+  errs::Result<> InstancesUsageInOrganization(const std::string& accountID, const models::OrganizationID& org,
+                                              const std::string& month, const InstanceStep& step,
+                                              const std::vector<InstanceUsageFilter>& filters) override {
+    return instances(text::Sprintf(kOrgInstancesPath, accountID, org.String(), month), step, filters);
+  }
+
+  errs::Result<> InstancesUsageInResourceGroup(const std::string& accountID, const std::string& groupID,
+                                               const std::string& month, const InstanceStep& step,
+                                               const std::vector<InstanceUsageFilter>& filters) override {
+    return instances(text::Sprintf(kGroupInstancesPath, accountID, groupID, month), step, filters);
+  }
+
+  errs::Result<usagev4::OrgUsage> OrgUsage(const std::string& accountID, const models::OrganizationID& org,
+                                           const std::string& month) override {
+    return report<usagev4::OrgUsage>(text::Sprintf(kOrgUsagePath, accountID, org.String(), month));
+  }
+
+  errs::Result<usagev4::ResourceGroupUsage> ResourceGroupUsage(const std::string& accountID, const std::string& groupID,
+                                                               const std::string& month) override {
+    return report<usagev4::ResourceGroupUsage>(text::Sprintf(kGroupUsagePath, accountID, groupID, month));
+  }
+
  private:
+  template <class R>
+  errs::Result<R> report(const std::string& path) const {
+    R record;
+    rest::JSONTarget<R> target(record);
+    auto sent = client_->Get(path, &target);
+    if (sent.Error) return errs::Fail(*sent.Error);
+    return record;
+  }
+
+  errs::Result<> instances(const std::string& path, const InstanceStep& step,
+                           const std::vector<InstanceUsageFilter>& filters) const {
+    rest::Request request = rest::GetRequest(path);
+    for (const auto& filter : filters) filter.Apply(request);
+    auto built = request.Build();
+    if (!built) return errs::Fail(built.error());
+    auto walked = client_->GetPaginated<InstanceUsage>(built->URL, *NewUsagePaginationHandler(), step);
+    if (walked.Error) return errs::Fail(*walked.Error);
+    return {};
+  }
+
   std::shared_ptr<clients::APIClient> client_;
 };
 
@@ -25,6 +106,31 @@ std::string entry(const UsageError& err) {
 }
 
 }  // namespace
+
+void InstanceUsageFilter::Apply(rest::Request& request) const {
+  if (!Region.empty()) request.Query("region", Region);
+  if (!ResourceID.empty()) request.Query("resource_id", ResourceID);
+  if (!PlanID.empty()) request.Query("plan_id", PlanID);
+  if (!InstanceID.empty()) request.Query("resource_instance_id", InstanceID);
+}
+
+errs::Result<clients::Page<InstanceUsage>> UsagePaginationHandler::Resources(std::string_view body,
+                                                                             std::string_view) const {
+  usagePage page;
+  if (auto read = jsonrec::Unmarshal(body, page); !read) {
+    return errs::Fail("Error reading paginated resources: " + read.error().Text());
+  }
+  clients::Page<InstanceUsage> out;
+  if (auto parsed = jsonrec::Unmarshal(page.Resources.Bytes, out.Items); !parsed) {
+    return errs::Fail("Error parsing resource: " + parsed.error().Text());
+  }
+  out.NextPath = std::move(page.Next.Href);
+  return out;
+}
+
+std::shared_ptr<UsagePaginationHandler> NewUsagePaginationHandler() {
+  return std::make_shared<UsagePaginationHandler>();
+}
 
 errs::Error handleErrorResponse(int statusCode, std::string_view body) {
   UsageErrorResponse response;
