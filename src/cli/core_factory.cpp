@@ -4,10 +4,16 @@
 #include <string_view>
 #include <utility>
 
+#include "api/repository_locator.hpp"
 #include "cf_executor/cf_executor.hpp"
 #include "cli/tree_command_view.hpp"
 #include "cmd/cli/root.hpp"
+#include "commands/api_command.hpp"
 #include "commands/cf/cf.hpp"
+#include "commands/config_command.hpp"
+#include "commands/logout_command.hpp"
+#include "commands/update_command.hpp"
+#include "configuration/confighelpers/refreshers.hpp"
 #include "i18n/i18n.hpp"
 #include "veltric/env.hpp"
 
@@ -103,6 +109,15 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
   //   8-25 iam access groups and their policies                 26-30 catalog runtimes and templates
   //   31-67 iam keys, service IDs, roles and policies           68-99 app   100-114 service
   //   115-127 network   128-131 billing   132-141 plugin        142-168 resource
+  terminal::UI& ui = dep_->UI();
+  const std::shared_ptr<core_config::ReadWriter> config = dep_->CoreConfig();
+  const auto locator = dep_->RepositoryLocator();
+  commands.push_back(commands::NewApi(
+      ui, config, confighelpers::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository()),
+      locator->CLIInfoRepository(), dep_->RESTClient()));                   // 0
+  commands.push_back(commands::NewLogout(ui, config));                       // 2
+  commands.push_back(commands::NewConfig(ui, config));                       // 4
+  commands.push_back(commands::NewUpdate(ui, config, locator->CLIInfoRepository()));  // 5
   commands.push_back(commands::cf::NewHelp(cfExecutor));  // 7
   return commands;
 }

@@ -1,0 +1,119 @@
+// End-to-end runs of the built client's "api", "logout", "config" and "update" commands against fake
+// services on 127.0.0.1.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "support/cli_runner.hpp"
+#include "support/fake_server.hpp"
+#include "support/ports.hpp"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using test_support::CLIRunner;
+using test_support::FakeServer;
+using test_support::Reply;
+
+class SessionCommandsTest : public ::testing::Test {
+ protected:
+  nlohmann::json coreConfig() const {
+    const std::string text = cli_.ReadConfigFile("config.json");
+    return text.empty() ? nlohmann::json::object() : nlohmann::json::parse(text);
+  }
+  // A regional information service answering for any endpoint the client is pointed at.
+  void serveInfo(FakeServer& server) {
+    server.Route("GET", "/v2/info",
+                 Reply{200,
+                       {{"Content-Type", "application/json"}},
+                       R"({"region":"","console_endpoint":"https://console.example.com","iam_endpoint":"https://iam.example.com"})"});
+    cli_.SetEnv("ZIDO_ENDPOINT", server.URL());
+  }
+
+  CLIRunner cli_;
+};
+
+TEST_F(SessionCommandsTest, ApiShowsSetsAndUnsetsTheEndpoint) {
+  auto fresh = cli_.Run({"api"});
+  EXPECT_EQ(fresh.exitCode, 0) << fresh.err;
+  EXPECT_THAT(fresh.out, HasSubstr("Default api endpoint: https://"));
+
+  FakeServer server;
+  serveInfo(server);
+  auto set = cli_.Run({"api", server.URL() + "/"});
+  ASSERT_EQ(set.exitCode, 0) << set.out << set.err;
+  EXPECT_THAT(set.out, HasSubstr("Insecure http API endpoint detected"));
+  EXPECT_THAT(set.out, HasSubstr("OK\n\nAPI endpoint: " + server.URL() + "\n"));
+  auto stored = coreConfig();
+  EXPECT_EQ(stored["APIEndpoint"], server.URL());
+  EXPECT_EQ(stored["ConsoleEndpoint"], "https://console.example.com");
+  EXPECT_EQ(stored["IAMEndpoint"], "https://iam.example.com");
+
+  auto unset = cli_.Run({"api", "--unset", "https://ignored.example.com"});
+  EXPECT_EQ(unset.exitCode, 0) << unset.err;
+  EXPECT_THAT(unset.out, HasSubstr("Unsetting api endpoint...\nOK\n\nNo api endpoint set.\n"));
+  EXPECT_EQ(coreConfig()["APIEndpoint"], "");
+}
+
+TEST_F(SessionCommandsTest, UntrustedCertificateFailsUntilChecksAreSkipped) {
+  FakeServer server(FakeServer::Scheme::HTTPS);
+  serveInfo(server);
+  auto refused = cli_.Run({"api", server.URL()});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_THAT(refused.err, HasSubstr("FAILED"));
+  EXPECT_THAT(refused.err, HasSubstr("Invalid SSL Cert for"));
+  EXPECT_THAT(refused.err, HasSubstr("api --skip-ssl-validation"));
+  EXPECT_THAT(refused.out, Not(HasSubstr("OK")));
+  EXPECT_EQ(coreConfig()["APIEndpoint"], "");
+  EXPECT_EQ(coreConfig()["SSLDisabled"], false);
+
+  // The refresh of the same run already goes through a client without certificate checks.
+  auto skipped = cli_.Run({"api", server.URL(), "--skip-ssl-validation"});
+  EXPECT_EQ(skipped.exitCode, 0) << skipped.err;
+  EXPECT_EQ(coreConfig()["APIEndpoint"], server.URL());
+  EXPECT_EQ(coreConfig()["SSLDisabled"], true);
+}
+
+TEST_F(SessionCommandsTest, LogoutKeepsTheEndpoint) {
+  FakeServer server;
+  serveInfo(server);
+  ASSERT_EQ(cli_.Run({"api", server.URL()}).exitCode, 0);
+  auto out = cli_.Run({"logout"});
+  EXPECT_EQ(out.exitCode, 0) << out.err;
+  EXPECT_EQ(out.out, "Logging out...\nOK\n");
+  EXPECT_EQ(coreConfig()["APIEndpoint"], server.URL());
+}
+
+TEST_F(SessionCommandsTest, ConfigExitCodesAndListing) {
+  auto none = cli_.Run({"config"});
+  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_THAT(none.err + none.out, HasSubstr("Incorrect Usage."));
+  EXPECT_THAT(none.out, HasSubstr("--usage-stats-collect"));
+
+  auto locale = cli_.Run({"config", "--locale", "en_us"});
+  EXPECT_EQ(locale.exitCode, 1);
+  EXPECT_THAT(locale.err, HasSubstr("zh_Hant"));
+
+  EXPECT_EQ(cli_.Run({"config", "--http-timeout", "0"}).exitCode, 0);
+  EXPECT_EQ(cli_.Run({"config", "--check-version=false"}).exitCode, 0);
+  EXPECT_EQ(coreConfig()["CheckCLIVersionDisabled"], true);
+  auto list = cli_.Run({"config", "--list"});
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_THAT(list.out, ::testing::ContainsRegex("HTTP timeout \\(Second\\) +0"));
+  EXPECT_THAT(list.out, ::testing::ContainsRegex("Check CLI version enabled +false"));
+}
+
+TEST_F(SessionCommandsTest, UpdateWithUnreachableReleaseServiceFails) {
+  nlohmann::json document{{"CLIInfoEndpoint", "http://127.0.0.1:" + std::to_string(test_support::ClosedPort())}};
+  std::ofstream(cli_.ConfigHome() / "config.json") << document.dump();
+  auto result = cli_.Run({"update"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_THAT(result.out, HasSubstr("Checking for updates..."));
+  EXPECT_THAT(result.err, HasSubstr("FAILED\nAn error occurred when fetching latest CLI info:\n"));
+}
+
+}  // namespace
