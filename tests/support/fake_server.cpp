@@ -53,7 +53,7 @@ std::pair<X509*, EVP_PKEY*> selfSignedCertificate() {
 struct RouteEntry {
   std::string method;
   std::string path;
-  Handler handler;
+  std::shared_ptr<Handler> handler;  // shared, so a handler keeps its own state from one request to the next
   bool used = false;
 };
 
@@ -102,7 +102,7 @@ struct FakeServer::Impl {
     rec.RemoteAddr = req.remote_addr;
     rec.RemotePort = req.remote_port;
 
-    Handler handler;
+    std::shared_ptr<Handler> handler;  // called outside the lock
     {
       std::lock_guard<std::mutex> lock(mutex);
       requests.push_back(rec);
@@ -116,7 +116,7 @@ struct FakeServer::Impl {
         }
       }
     }
-    Reply reply = handler ? handler(rec) : Reply{404, {}, "not found"};
+    Reply reply = handler && *handler ? (*handler)(rec) : Reply{404, {}, "not found"};
     if (reply.Delay.count() > 0) std::this_thread::sleep_for(reply.Delay);
     res.status = reply.Status;
     std::string contentType;
@@ -176,7 +176,8 @@ FakeServer::~FakeServer() {
 
 void FakeServer::Route(std::string method, std::string path, Handler handler) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->routes.push_back(RouteEntry{std::move(method), std::move(path), std::move(handler)});
+  impl_->routes.push_back(
+      RouteEntry{std::move(method), std::move(path), std::make_shared<Handler>(std::move(handler))});
 }
 
 void FakeServer::Route(std::string method, std::string path, Reply reply) {
