@@ -32,8 +32,6 @@ terminal::UI& processUI() {
   return *ui;
 }
 
-std::string OfficialPluginRepoURL() { return pluginupdate::OfficialPluginRepoURL(); }
-
 dependency::dependency(terminal::UI& ui, std::shared_ptr<core_config::Repository> coreConfig,
                        std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig,
                        builtin_plugins::PluginList builtinPlugins)
@@ -80,7 +78,7 @@ void clearPluginsConflitWithBuiltins(plugins_config::PluginsConfig& store, const
 }
 
 void ensureOfficialPluginRepo(core_config::Repository& config) {
-  const std::string url = OfficialPluginRepoURL();
+  const std::string url = pluginupdate::OfficialPluginRepoURL();
   auto official = config.PluginRepo(std::string(kOfficialRepoName));
   if (official && official->URL != url) {
     config.UnsetPluginRepo(std::string(kOfficialRepoName));

@@ -17,9 +17,6 @@ namespace cli {
 /// The one standard terminal UI of the process; ExitWithErr prints through it.
 terminal::UI& processUI();
 
-/// The official plug-in repository's address (a setting of the build).
-std::string OfficialPluginRepoURL();
-
 /// The record serves the command tree (through WrapDependency) and the core factory. The REST client and
 /// the repository locator are built on their first use, so a run that sends nothing builds neither.
 class dependency final : public cmd::dependency::WrappedDependency {

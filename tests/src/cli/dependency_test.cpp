@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "cli/dependency.hpp"
+#include "pluginupdate/pluginupdate.hpp"
 #include "support/scoped_config_home.hpp"
 
 namespace cli {
@@ -56,7 +57,7 @@ TEST(DependencyTest, InstalledPluginsClashingWithBuiltinsAreRemovedAndMovedAside
 TEST(DependencyTest, TheOfficialRepositoryIsForcedAndTheRetiredOneDropped) {
   test_support::ScopedConfigHome home;
   std::ofstream(home.Sub("config.json")) << R"({"PluginRepos":[
-      {"Name":"Talvane Cloud","URL":")" + OfficialPluginRepoURL() + R"(/"},
+      {"Name":"Talvane Cloud","URL":")" + pluginupdate::OfficialPluginRepoURL() + R"(/"},
       {"Name":"other","URL":"https://example.test"},
       {"Name":"veltric","URL":"https://old.test"}]})";
   auto config = core_config::NewCoreConfig(fail);
@@ -65,13 +66,13 @@ TEST(DependencyTest, TheOfficialRepositoryIsForcedAndTheRetiredOneDropped) {
   ASSERT_EQ(repos.size(), 2u);
   EXPECT_EQ(repos[0].Name, "other");
   EXPECT_EQ(repos[1].Name, "Talvane Cloud");
-  EXPECT_EQ(repos[1].URL, OfficialPluginRepoURL());
+  EXPECT_EQ(repos[1].URL, pluginupdate::OfficialPluginRepoURL());
 }
 
 TEST(DependencyTest, ARepositoryListThatIsRightIsNotWritten) {
   test_support::ScopedConfigHome home;
   const std::string document =
-      R"({"PluginRepos":[{"Name":"Talvane Cloud","URL":")" + OfficialPluginRepoURL() + R"("}]})";
+      R"({"PluginRepos":[{"Name":"Talvane Cloud","URL":")" + pluginupdate::OfficialPluginRepoURL() + R"("}]})";
   std::ofstream(home.Sub("config.json")) << document;
   auto config = core_config::NewCoreConfig(fail);
   ensureOfficialPluginRepo(*config);
