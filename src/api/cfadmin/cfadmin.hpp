@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "api/clients/api_client.hpp"
 #include "common/errs/errs.hpp"
@@ -31,9 +32,191 @@ errs::Error unmarshalCFAdminError(int statusCode, std::string_view body);
 std::shared_ptr<clients::APIClient> NewCFAdminAPIClient(std::shared_ptr<core_config::ReadWriter> config,
                                                         std::shared_ptr<rest::Client> restClient);
 
+using State = std::string;
+
+struct LastOperation {
+  cfadmin::State State;
+  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"state", &LastOperation::State}}; }
+};
+
+/// One dedicated environment.
+struct KerrowInstance {
+  std::string ID;
+  std::string Name;
+  std::string APIEndpoint;
+  std::string APIEndpointVersion;
+  std::string ClusterName;
+  std::string Location;
+  cfadmin::LastOperation LastOperation;
+
+  /// Its last operation is exactly "succeeded" and it has a Cloud Foundry API endpoint.
+  bool Avaliable() const { return LastOperation.State == "succeeded" && !APIEndpoint.empty(); }
+
+  static constexpr auto JSONFields() {
+    using K = KerrowInstance;
+    return std::tuple{jsonrec::Field{"id", &K::ID},
+                      jsonrec::Field{"cf_name", &K::Name},
+                      jsonrec::Field{"cf_api_endpoint", &K::APIEndpoint},
+                      jsonrec::Field{"cf_api_endpoint_version", &K::APIEndpointVersion},
+                      jsonrec::Field{"cluster_name", &K::ClusterName},
+                      jsonrec::Field{"location", &K::Location},
+                      jsonrec::Field{"last_operation", &K::LastOperation}};
+  }
+};
+
+struct CellMetric {
+  std::string ID;
+  std::string IP;
+  double MemoryUsage = 0;
+  double DiskUsage = 0;
+  double MemoryTotal = 0;
+  double DiskTotal = 0;
+  std::int64_t CPUTotal = 0;
+  std::int64_t ContainersUsed = 0;
+  std::int64_t ContainersTotal = 0;
+  bool Healthy = false;
+
+  static constexpr auto JSONFields() {
+    using C = CellMetric;
+    return std::tuple{jsonrec::Field{"id", &C::ID},
+                      jsonrec::Field{"ip", &C::IP},
+                      jsonrec::Field{"memory_usage", &C::MemoryUsage},
+                      jsonrec::Field{"disk_usage", &C::DiskUsage},
+                      jsonrec::Field{"memory_total", &C::MemoryTotal},
+                      jsonrec::Field{"disk_total", &C::DiskTotal},
+                      jsonrec::Field{"cpu_total", &C::CPUTotal},
+                      jsonrec::Field{"containers_used", &C::ContainersUsed},
+                      jsonrec::Field{"containers_total", &C::ContainersTotal},
+                      jsonrec::Field{"healthy_cell", &C::Healthy}};
+  }
+};
+
+struct MemoryMetric {
+  double ReservedMemoryUsage = 0;
+  double ReservedMemoryTotal = 0;
+  double PhysicalMemoryUsage = 0;
+  double PhysicalMemoryTotal = 0;
+
+  static constexpr auto JSONFields() {
+    using M = MemoryMetric;
+    return std::tuple{jsonrec::Field{"reserved_usage", &M::ReservedMemoryUsage},
+                      jsonrec::Field{"reserved_total", &M::ReservedMemoryTotal},
+                      jsonrec::Field{"physical_memory_usage", &M::PhysicalMemoryUsage},
+                      jsonrec::Field{"physical_max", &M::PhysicalMemoryTotal}};
+  }
+};
+
+struct CellMetrics {
+  std::vector<CellMetric> Resources;
+  MemoryMetric MemorySummary;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"resources", &CellMetrics::Resources},
+                      jsonrec::Field{"memory_summary", &CellMetrics::MemorySummary}};
+  }
+};
+
+struct CFAppsMetric {
+  std::int64_t RunningCount = 0;
+  std::int64_t StoppedCount = 0;
+  std::int64_t TotalCount = 0;
+  std::int64_t StartedInstancesCount = 0;
+  std::int64_t StoppedInstancesCount = 0;
+
+  static constexpr auto JSONFields() {
+    using A = CFAppsMetric;
+    return std::tuple{jsonrec::Field{"running", &A::RunningCount}, jsonrec::Field{"stopped", &A::StoppedCount},
+                      jsonrec::Field{"total", &A::TotalCount},
+                      jsonrec::Field{"instances_started", &A::StartedInstancesCount},
+                      jsonrec::Field{"instances_stopped", &A::StoppedInstancesCount}};
+  }
+};
+
+struct CFMetrics {
+  CFAppsMetric AppsMetric;
+  std::int64_t UsersCount = 0;
+  std::int64_t BuildPacksCount = 0;
+  std::int64_t OrgsCount = 0;
+  std::int64_t SpacesCount = 0;
+  std::int64_t ServiceInstancesCount = 0;
+
+  static constexpr auto JSONFields() {
+    using M = CFMetrics;
+    return std::tuple{jsonrec::Field{"apps", &M::AppsMetric},       jsonrec::Field{"users", &M::UsersCount},
+                      jsonrec::Field{"build_packs", &M::BuildPacksCount}, jsonrec::Field{"orgs", &M::OrgsCount},
+                      jsonrec::Field{"spaces", &M::SpacesCount},    jsonrec::Field{"services", &M::ServiceInstancesCount}};
+  }
+};
+
+struct NodeMetric {
+  std::string IP;
+  std::int64_t CPUUsage = 0;
+  std::int64_t CPUTotal = 0;
+  double CPUPercent = 0;
+  double MemoryUsage = 0;
+  double MemoryTotal = 0;
+  double MemoryPercent = 0;
+  bool Ready = false;
+  bool OutOfDisk = false;
+  bool DiskPressure = false;
+  bool MemoryPressure = false;
+
+  static constexpr auto JSONFields() {
+    using N = NodeMetric;
+    return std::tuple{jsonrec::Field{"ip", &N::IP},
+                      jsonrec::Field{"cpu_usage", &N::CPUUsage},
+                      jsonrec::Field{"cpu_total", &N::CPUTotal},
+                      jsonrec::Field{"cpu_percent", &N::CPUPercent},
+                      jsonrec::Field{"memory_usage", &N::MemoryUsage},
+                      jsonrec::Field{"memory_total", &N::MemoryTotal},
+                      jsonrec::Field{"memory_percent", &N::MemoryPercent},
+                      jsonrec::Field{"is_ready", &N::Ready},
+                      jsonrec::Field{"out_of_disk", &N::OutOfDisk},
+                      jsonrec::Field{"disk_pressure", &N::DiskPressure},
+                      jsonrec::Field{"memory_pressure", &N::MemoryPressure}};
+  }
+};
+
+struct NodeMetrics {
+  std::vector<NodeMetric> Resources;
+  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"resources", &NodeMetrics::Resources}}; }
+};
+
+/// The statistics of one environment.
+struct KerrowInstanceStats {
+  std::string ID;
+  bool Isolated = false;
+  bool Dedicated = false;
+  std::string DisplayName;
+  std::string APIEndpoint;
+  cfadmin::CellMetrics CellMetrics;
+  cfadmin::CFMetrics CFMetrics;
+  cfadmin::NodeMetrics NodeMetrics;
+
+  static constexpr auto JSONFields() {
+    using K = KerrowInstanceStats;
+    return std::tuple{jsonrec::Field{"env_id", &K::ID},
+                      jsonrec::Field{"isolated", &K::Isolated},
+                      jsonrec::Field{"dedicated", &K::Dedicated},
+                      jsonrec::Field{"display_name", &K::DisplayName},
+                      jsonrec::Field{"api_endpoint", &K::APIEndpoint},
+                      jsonrec::Field{"cell_metrics", &K::CellMetrics},
+                      jsonrec::Field{"cf_metrics", &K::CFMetrics},
+                      jsonrec::Field{"node_metrics", &K::NodeMetrics}};
+  }
+};
+
 class KerrowInstanceRepository {
  public:
   virtual ~KerrowInstanceRepository() = default;
+  /// The first environment whose "cf_name" matches without regard to case; none: ModelNotFoundError
+  /// of the translated "Kerrow instance".
+  virtual errs::Result<KerrowInstance> FindKerrowInstanceByName(const std::string& name) = 0;
+  /// A 404 gives the "Kerrow instance" not-found error with the ID.
+  virtual errs::Result<KerrowInstance> GetKerrowInstance(const std::string& id) = 0;
+  virtual errs::Result<KerrowInstanceStats> GetKerrowInstanceStats(const std::string& id) = 0;
+  /// The "resources" of the environment list, in reply order (none without the key).
+  virtual errs::Result<std::vector<KerrowInstance>> ListKerrowInstances() = 0;
 };
 class OrgRepository {
  public:

@@ -78,6 +78,8 @@ class APIClient {
 
   /// The URL of a path: absolute http(s) URLs unchanged, else the base URL followed by the cleaned path.
   std::string url(const std::string& path) const;
+  /// The base URL's current text; "" without a getter.
+  std::string baseURL() const { return BaseURL ? BaseURL() : std::string(); }
 
   const std::shared_ptr<rest::Client>& RESTClient() const { return restClient_; }
   const std::shared_ptr<core_config::Repository>& Config() const { return config_; }

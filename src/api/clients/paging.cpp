@@ -1,6 +1,8 @@
 // Page envelopes and the identity service's next-page path.
 #include "api/clients/paging.hpp"
 
+#include "api/clients/lookups.hpp"
+
 #include <cctype>
 
 #include "net/url/url.hpp"
@@ -49,3 +51,19 @@ errs::Error MissingListError() {
 }
 
 }  // namespace clients::detail
+
+namespace clients {
+
+errs::Result<std::string> RequestURL(rest::Request& request) {
+  auto built = request.Build();
+  if (!built) return errs::Fail(built.error());
+  return std::move(built->URL);
+}
+
+errs::Result<std::string> QueryPath(const std::string& path, const QueryValues& query) {
+  rest::Request request = rest::GetRequest(path);
+  for (const auto& [name, value] : query) request.Query(name, value);
+  return RequestURL(request);
+}
+
+}  // namespace clients

@@ -1,10 +1,12 @@
 // The paging handlers of the platform's collections. Pulls in the JSON codec: include in .cpp files.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "api/clients/api_client.hpp"
@@ -85,6 +87,61 @@ class ResourceCatalogPaginatedResourcesHandler : public PaginatedResourcesHandle
  private:
   std::string baseURL_;
 };
+
+/// The URL text of a request description, its query merged and encoded, or the builder's error.
+errs::Result<std::string> RequestURL(rest::Request& request);
+
+/// Walks the "next_url"/"resources" pages from `path`, handing each resource R to `step` until it answers
+/// false; a stop is no error and fetches no further page.
+template <class R>
+errs::Result<> WalkResources(const APIClient& client, const std::string& path,
+                             const std::function<bool(const R&)>& step) {
+  const GenericPaginatedResourcesHandler<R> handler;
+  auto sent = client.GetPaginated<R>(path, handler, step);
+  if (sent.Error) return errs::Fail(*sent.Error);
+  return {};
+}
+
+/// Walks the pages from `path`, converting each resource R with `convert` and handing the record to `step`.
+template <class R, class Convert, class M = std::decay_t<std::invoke_result_t<Convert, const R&>>>
+errs::Result<> StreamResources(const APIClient& client, const std::string& path, Convert convert,
+                               const std::function<bool(const M&)>& step) {
+  return WalkResources<R>(client, path, [&](const R& resource) { return step(std::invoke(convert, resource)); });
+}
+
+/// Every resource of every page from `path`, converted with `convert`, in reply order, beside the failure
+/// that stopped the walk (the records gathered before it are kept).
+template <class R, class Convert, class M = std::decay_t<std::invoke_result_t<Convert, const R&>>>
+Listing<M> GatherResources(const APIClient& client, const std::string& path, Convert convert) {
+  Listing<M> listing;
+  auto walked = WalkResources<R>(client, path, [&](const R& resource) {
+    listing.Items.push_back(std::invoke(convert, resource));
+    return true;
+  });
+  if (!walked) listing.Error = walked.error();
+  return listing;
+}
+
+/// As GatherResources, but a failure drops what was gathered.
+template <class R, class Convert, class M = std::decay_t<std::invoke_result_t<Convert, const R&>>>
+errs::Result<std::vector<M>> CollectResources(const APIClient& client, const std::string& path, Convert convert) {
+  auto listing = GatherResources<R>(client, path, convert);
+  if (listing.Error) return errs::Fail(*listing.Error);
+  return std::move(listing.Items);
+}
+
+/// The first resource from `path`, converted; the walk stops there, so one page at most is read. None when
+/// the listing is empty.
+template <class R, class Convert, class M = std::decay_t<std::invoke_result_t<Convert, const R&>>>
+errs::Result<std::optional<M>> FirstResource(const APIClient& client, const std::string& path, Convert convert) {
+  std::optional<M> first;
+  auto walked = WalkResources<R>(client, path, [&](const R& resource) {
+    first = std::invoke(convert, resource);
+    return false;
+  });
+  if (!walked) return errs::Fail(walked.error());
+  return first;
+}
 
 template <class T>
 std::shared_ptr<PaginatedResourcesHandler<T>> NewCCPaginatedResources() {

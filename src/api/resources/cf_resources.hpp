@@ -2,12 +2,15 @@
 // into the shared models.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "common/errs/errs.hpp"
 #include "common/jsonrec/fields.hpp"
 #include "common/jsonrec/raw.hpp"
 #include "models/cf.hpp"
@@ -320,6 +323,44 @@ struct UserResource {
     return std::tuple{jsonrec::Field{"metadata", &UserResource::Metadata},
                       jsonrec::Field{"entity", &UserResource::Entity}};
   }
+};
+
+/// A role name and the path word that names its user list (or a user's list of that role).
+struct RoleWord {
+  std::string_view Role;
+  std::string_view Word;
+};
+
+/// Under "/v2/organizations/<guid>".
+inline constexpr std::array<RoleWord, 4> kOrgRoleWords = {{{"OrgUser", "users"},
+                                                           {"OrgManager", "managers"},
+                                                           {"BillingManager", "billing_managers"},
+                                                           {"OrgAuditor", "auditors"}}};
+/// Under "/v2/spaces/<guid>".
+inline constexpr std::array<RoleWord, 3> kSpaceRoleWords = {
+    {{"SpaceManager", "managers"}, {"SpaceDeveloper", "developers"}, {"SpaceAuditor", "auditors"}}};
+/// A user's organisations, under "/v2/users/<guid>".
+inline constexpr std::array<RoleWord, 3> kUserOrgRoleWords = {{{"OrgManager", "managed_organizations"},
+                                                               {"BillingManager", "billing_managed_organizations"},
+                                                               {"OrgAuditor", "audited_organizations"}}};
+/// A user's spaces, under "/v2/users/<guid>".
+inline constexpr std::array<RoleWord, 3> kUserSpaceRoleWords = {
+    {{"SpaceManager", "managed_spaces"}, {"SpaceDeveloper", "spaces"}, {"SpaceAuditor", "audited_spaces"}}};
+
+/// The word of `role` (compared exactly) in `table`, else the translated error
+/// "Unrecognized role: \"<role>\".".
+errs::Result<std::string> RolePathWord(std::string_view role, std::span<const RoleWord> table);
+
+/// The body {"name": ...} of the creation and renaming requests.
+struct NameBody {
+  std::string Name;
+  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"name", &NameBody::Name}}; }
+};
+
+/// The body {"username": ...} of the role and user-removal requests.
+struct UsernameBody {
+  std::string Username;
+  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"username", &UsernameBody::Username}}; }
 };
 
 }  // namespace api_resources

@@ -3,6 +3,7 @@
 
 #include "api/resources/account_resources.hpp"
 #include "api/resources/cf_resources.hpp"
+#include "i18n/i18n.hpp"
 
 namespace api_resources {
 
@@ -12,6 +13,13 @@ std::int64_t NumberToInt(std::string_view number, std::int64_t fallback) {
   auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (ec != std::errc() || end != number.data() + number.size()) return fallback;
   return value;
+}
+
+errs::Result<std::string> RolePathWord(std::string_view role, std::span<const RoleWord> table) {
+  for (const auto& row : table) {
+    if (row.Role == role) return std::string(row.Word);
+  }
+  return errs::Fail(i18n::T("Unrecognized role: \"{{.Role}}\".", text::Map{{"Role", std::string(role)}}));
 }
 
 models::App AppResource::ToFields() const {

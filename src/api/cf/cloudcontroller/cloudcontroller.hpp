@@ -1,35 +1,29 @@
 // The cloud controller (Cloud Foundry API v2): its client, its error body and the repository views.
 #pragma once
 
-#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <vector>
 
 #include "api/clients/api_client.hpp"
+#include "api/clients/error_decoders.hpp"
 #include "common/errs/errs.hpp"
-#include "common/jsonrec/fields.hpp"
 #include "configuration/core_config/repository.hpp"
+#include "models/cf.hpp"
 
 namespace cloudcontroller {
 
-/// The cloud controller's error body.
-struct APIError {
-  std::int64_t Code = 0;
-  std::string ErrorCode;
-  std::string Description;
-
-  static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"code", &APIError::Code}, jsonrec::Field{"error_code", &APIError::ErrorCode},
-                      jsonrec::Field{"description", &APIError::Description}};
-  }
-  /// NotAuthenticateError for "CF-NotAuthenticated", else a ServerError with "<code> <description>".
-  errs::Error ToError(int statusCode) const;
-};
+/// The cloud controller's error body: the shape the proxy's decoder reads too.
+using APIError = clients::CCError;
 
 /// The decoder: a counted APIError (non-zero code, a description), else a ServerError with the raw body.
 errs::Error handleErrorResponse(int statusCode, std::string_view body);
+
+/// Answers true to fetch on, false to stop a streaming listing.
+template <class T>
+using Step = std::function<bool(const T&)>;
 
 class AppRepository {
  public:
@@ -42,10 +36,29 @@ class DomainRepository {
 class OrgRepository {
  public:
   virtual ~OrgRepository() = default;
+  /// DELETE base + "/v2/organizations/<guid>" with "recursive" always sent.
+  virtual errs::Result<> Delete(const std::string& guid, bool recursive) = 0;
+  /// The first organisation of the filtered listing; none: ModelNotFoundError "Organization".
+  virtual errs::Result<models::OrganizationFields> FindByName(const std::string& name) = 0;
+  /// Streams every organisation to `step` until it answers false.
+  virtual errs::Result<> List(const Step<models::OrganizationFields>& step) = 0;
+  virtual errs::Result<std::vector<models::UserFields>> OrgAuditors(const std::string& orgGUID) = 0;
+  virtual errs::Result<std::vector<models::UserFields>> OrgBillingManagers(const std::string& orgGUID) = 0;
+  virtual errs::Result<std::vector<models::UserFields>> OrgManagers(const std::string& orgGUID) = 0;
+  virtual errs::Result<std::vector<models::UserFields>> OrgUsers(const std::string& orgGUID) = 0;
+  /// DELETE base + "/v2/organizations/<guid>/users" with {"username"}; "removeFromSpaces=true" when asked.
+  virtual errs::Result<> RemoveOrgUserByUsername(const std::string& orgGUID, const std::string& username,
+                                                 bool removeFromSpaces) = 0;
 };
 class QuotaRepository {
  public:
   virtual ~QuotaRepository() = default;
+  /// The first quota of the filtered listing; none: ModelNotFoundError of the translated "Quota".
+  virtual errs::Result<models::QuotaFields> FindQuotaByName(const std::string& name) = 0;
+  /// A 404 gives ModelNotFoundError "Quota" with the GUID.
+  virtual errs::Result<models::QuotaFields> GetQuota(const std::string& guid) = 0;
+  /// A 404 gives ModelNotFoundError "Space quota" with the GUID.
+  virtual errs::Result<models::SpaceQuotaFields> GetSpaceQuota(const std::string& guid) = 0;
 };
 class SecurityGroupRepository {
  public:
@@ -66,10 +79,27 @@ class ServiceRepository {
 class SpaceRepository {
  public:
   virtual ~SpaceRepository() = default;
+  /// DELETE base + "/v2/spaces/<guid>" with "recursive" always sent.
+  virtual errs::Result<> DeleteSpace(const std::string& guid, bool recursive) = 0;
+  /// The first space of the organisation's filtered listing; none: ModelNotFoundError "Space".
+  virtual errs::Result<models::SpaceFields> FindByNameInOrg(const std::string& orgGUID, const std::string& name) = 0;
+  virtual errs::Result<std::vector<models::UserFields>> ListSpaceAuditors(const std::string& spaceGUID) = 0;
+  virtual errs::Result<std::vector<models::UserFields>> ListSpaceDevelopers(const std::string& spaceGUID) = 0;
+  virtual errs::Result<std::vector<models::UserFields>> ListSpaceManagers(const std::string& spaceGUID) = 0;
+  /// Streams every space of the organisation to `step` until it answers false.
+  virtual errs::Result<> ListSpacesInOrg(const std::string& orgGUID, const Step<models::SpaceFields>& step) = 0;
+  /// PUT "/v2/spaces/<guid>" with {"name"}.
+  virtual errs::Result<> RenameSpace(const std::string& guid, const std::string& newName) = 0;
 };
 class UserRepository {
  public:
   virtual ~UserRepository() = default;
+  virtual errs::Result<std::vector<models::SpaceFields>> ListUserAuditedSpacesUnderOrg(const std::string& userGUID,
+                                                                                      const std::string& orgGUID) = 0;
+  virtual errs::Result<std::vector<models::SpaceFields>> ListUserDevelopedSpacesUnderOrg(
+      const std::string& userGUID, const std::string& orgGUID) = 0;
+  virtual errs::Result<std::vector<models::SpaceFields>> ListUserManagedSpacesUnderOrg(const std::string& userGUID,
+                                                                                      const std::string& orgGUID) = 0;
 };
 
 /// The client of one cloud controller; its request operations are those of the APIClient. Each getter

@@ -1,0 +1,254 @@
+// The multi-cloud control proxy (ZIDO): its client, the records it exchanges and its repositories of
+// organisations, spaces, users, quotas, regions and domains, keyed by organisation GUID and region.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "api/clients/api_client.hpp"
+#include "api/clients/error_decoders.hpp"
+#include "common/errs/errs.hpp"
+#include "common/jsonrec/fields.hpp"
+#include "configuration/core_config/repository.hpp"
+#include "models/cf.hpp"
+
+namespace zido {
+
+/// An organisation across regions: its GUID and the region the proxy reported for it.
+struct OrgID {
+  std::string GUID;
+  std::string Region;
+
+  /// "region:guid".
+  std::string String() const { return Region + ":" + GUID; }
+  bool operator==(const OrgID&) const = default;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"guid", &OrgID::GUID},
+                      jsonrec::Field{"region", &OrgID::Region, jsonrec::kOmitEmpty}};
+  }
+};
+
+/// One organisation of one region.
+struct OrganizationFields {
+  zido::OrgID OrgID;  // embedded
+  std::string Name;
+  bool BillingEnabled = false;
+  std::string Status;
+  std::string QuotaGUID;
+
+  std::string String() const { return OrgID.String(); }
+
+  static constexpr auto JSONFields() {
+    using O = OrganizationFields;
+    return std::tuple{jsonrec::Field{"OrgID", &O::OrgID, jsonrec::kEmbedded}, jsonrec::Field{"name", &O::Name},
+                      jsonrec::Field{"billing_enabled", &O::BillingEnabled}, jsonrec::Field{"status", &O::Status},
+                      jsonrec::Field{"quota_definition_guid", &O::QuotaGUID}};
+  }
+};
+
+/// An organisation with its quota, spaces, space quotas and domains; an absent list is written as null.
+struct Organization {
+  zido::OrganizationFields OrganizationFields;  // embedded
+  models::QuotaFields Quota;
+  std::optional<std::vector<models::SpaceFields>> Spaces;
+  std::optional<std::vector<models::SpaceQuotaFields>> SpaceQuotas;
+  std::optional<std::vector<models::DomainFields>> Domains;
+
+  std::string String() const { return OrganizationFields.String(); }
+
+  static constexpr auto JSONFields() {
+    using O = Organization;
+    return std::tuple{jsonrec::Field{"OrganizationFields", &O::OrganizationFields, jsonrec::kEmbedded},
+                      jsonrec::Field{"Quota", &O::Quota}, jsonrec::Field{"Spaces", &O::Spaces},
+                      jsonrec::Field{"SpaceQuotas", &O::SpaceQuotas}, jsonrec::Field{"Domains", &O::Domains}};
+  }
+};
+
+struct Geolocation {
+  std::string Name;
+  std::string DisplayName;
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"Name", &Geolocation::Name},
+                      jsonrec::Field{"display_name", &Geolocation::DisplayName}};
+  }
+};
+
+struct Customer {
+  std::string Name;
+  std::string DisplayName;
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"Name", &Customer::Name}, jsonrec::Field{"display_name", &Customer::DisplayName}};
+  }
+};
+
+struct Deployment {
+  std::string Name;
+  std::string DisplayName;
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"Name", &Deployment::Name},
+                      jsonrec::Field{"display_name", &Deployment::DisplayName}};
+  }
+};
+
+/// One region as the proxy lists it; ID is a colon-separated identifier.
+struct Region {
+  std::string ID;
+  std::string Name;
+  std::string DisplayName;
+  std::string Domain;
+  std::string APIEndpoint;      // the region's Cloud Foundry API
+  std::string ConsoleEndpoint;
+  std::string ZIDOEndpoint;     // the region's proxy
+  std::string Type;
+  zido::Geolocation Geolocation;
+  zido::Customer Customer;
+  zido::Deployment Deployment;
+  bool IsHome = false;
+
+  static constexpr auto JSONFields() {
+    using R = Region;
+    return std::tuple{jsonrec::Field{"id", &R::ID},
+                      jsonrec::Field{"name", &R::Name},
+                      jsonrec::Field{"display_name", &R::DisplayName},
+                      jsonrec::Field{"domain", &R::Domain},
+                      jsonrec::Field{"cf_api", &R::APIEndpoint},
+                      jsonrec::Field{"console_url", &R::ConsoleEndpoint},
+                      jsonrec::Field{"zido_api", &R::ZIDOEndpoint},
+                      jsonrec::Field{"type", &R::Type},
+                      jsonrec::Field{"geo", &R::Geolocation},
+                      jsonrec::Field{"customer", &R::Customer},
+                      jsonrec::Field{"deployment", &R::Deployment},
+                      jsonrec::Field{"home", &R::IsHome}};
+  }
+};
+
+/// The Cloud Foundry information document of a region.
+struct CFInfo {
+  std::string Name;
+  std::string Description;
+  std::string Build;
+  std::string Support;
+  std::int64_t Version = 0;
+  std::string APIVersion;
+  std::string AuthorizationEndpoint;
+  std::string UAAEndpoint;
+  std::string SSHEndpoint;
+  std::string SSHHostKeyFingerprint;
+  std::string SSHOauthClient;
+  std::string RoutingEndpoint;
+  std::string LoggregatorEndpoint;
+  std::string DopplerEndpoint;
+  std::string MinCLIVersion;
+  std::string MinRecommendedCLIVersion;
+
+  static constexpr auto JSONFields() {
+    using I = CFInfo;
+    return std::tuple{jsonrec::Field{"name", &I::Name},
+                      jsonrec::Field{"description", &I::Description},
+                      jsonrec::Field{"build", &I::Build},
+                      jsonrec::Field{"support", &I::Support},
+                      jsonrec::Field{"version", &I::Version},
+                      jsonrec::Field{"api_version", &I::APIVersion},
+                      jsonrec::Field{"authorization_endpoint", &I::AuthorizationEndpoint},
+                      jsonrec::Field{"token_endpoint", &I::UAAEndpoint},
+                      jsonrec::Field{"app_ssh_endpoint", &I::SSHEndpoint},
+                      jsonrec::Field{"app_ssh_host_key_fingerprint", &I::SSHHostKeyFingerprint},
+                      jsonrec::Field{"app_ssh_oauth_client", &I::SSHOauthClient},
+                      jsonrec::Field{"routing_endpoint", &I::RoutingEndpoint},
+                      jsonrec::Field{"logging_endpoint", &I::LoggregatorEndpoint},
+                      jsonrec::Field{"doppler_logging_endpoint", &I::DopplerEndpoint},
+                      jsonrec::Field{"min_cli_version", &I::MinCLIVersion},
+                      jsonrec::Field{"min_recommended_cli_version", &I::MinRecommendedCLIVersion}};
+  }
+};
+
+/// The input of a space creation; SpaceQuotaGUID "" for none.
+struct CreateSpaceParams {
+  OrgID OrganizationID;
+  std::string Name;
+  std::string SpaceQuotaGUID;
+};
+
+// The proxy's error bodies, read by the client's decoder.
+using CCError = clients::CCError;
+using ZIDOError1 = clients::ZIDOError1;
+using ZIDOError2 = clients::ZIDOError2;
+using ZIDOError3 = clients::ZIDOError3;
+using ZIDOError4 = clients::ZIDOError4;
+
+/// Answers true to fetch on, false to stop a streaming listing.
+template <class T>
+using Step = std::function<bool(const T&)>;
+
+/// The regions of the proxy at the client's base URL, and those of the public cloud's proxy.
+class RegionRepository {
+ public:
+  virtual ~RegionRepository() = default;
+  /// GET base + "/v2/regions"; a 404 is an empty list and no error.
+  virtual errs::Result<std::vector<Region>> List() = 0;
+  /// The first region whose ID matches without regard to case; none is no error.
+  virtual errs::Result<std::optional<Region>> Get(const std::string& id) = 0;
+  /// The first region whose name matches without regard to case; none: ModelNotFoundError "Region".
+  virtual errs::Result<Region> FindByName(const std::string& name) = 0;
+  /// The public cloud's regions (the production proxy's "/v2/regions"), asked with this client's token.
+  virtual errs::Result<std::vector<Region>> ListInPublic() = 0;
+  virtual errs::Result<Region> FindByNameInPublic(const std::string& name) = 0;
+};
+
+class OrgRepository {
+ public:
+  virtual ~OrgRepository() = default;
+};
+class SpaceRepository {
+ public:
+  virtual ~SpaceRepository() = default;
+};
+class UserRepository {
+ public:
+  virtual ~UserRepository() = default;
+};
+class QuotaRepository {
+ public:
+  virtual ~QuotaRepository() = default;
+};
+class DomainRepository {
+ public:
+  virtual ~DomainRepository() = default;
+};
+
+/// The proxy's client; its request operations are those of the APIClient. Each getter makes a
+/// repository over the client, which it asks for the base URL and token at every call.
+class Client : public clients::APIClient, public std::enable_shared_from_this<Client> {
+ public:
+  using clients::APIClient::APIClient;
+
+  std::shared_ptr<RegionRepository> Regions();
+  std::shared_ptr<OrgRepository> Orgs();
+  std::shared_ptr<SpaceRepository> Spaces();
+  std::shared_ptr<QuotaRepository> Quotas();
+  std::shared_ptr<DomainRepository> Domains();
+  std::shared_ptr<UserRepository> Users();
+
+  /// GET "/v2/info", with "?region=<name>" (unescaped) when the name is not empty.
+  errs::Result<zido::CFInfo> CFInfo(const std::string& region) const;
+};
+
+/// A client whose base URL is `baseURL` (asked on every request), with the UAA token of the Cloud
+/// Foundry half and the proxy's error decoder. Sends nothing.
+std::shared_ptr<Client> NewClient(clients::URLGetter baseURL, std::shared_ptr<core_config::ReadWriter> config,
+                                  std::shared_ptr<rest::Client> restClient);
+
+/// GET of an absolute regions URL through `client`: one JSON array; a 404 is an empty list and no error.
+errs::Result<std::vector<Region>> FetchRegions(const clients::APIClient& client, const std::string& url);
+
+/// The production public cloud's regions address.
+std::string PublicRegionsURL();
+
+}  // namespace zido
