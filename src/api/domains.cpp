@@ -1,15 +1,51 @@
 // Shared and private domains of the targeted Cloud Foundry API.
 #include "api/domains.hpp"
 
+#include "api/clients/lookups.hpp"
+#include "api/resources/json.hpp"
+#include "net/url/url.hpp"
+
 namespace api {
 namespace {
+
+using api_resources::DomainResource;
 
 class domainRepository : public DomainRepository {
  public:
   domainRepository(std::shared_ptr<core_config::CFConfig> config, std::shared_ptr<clients::APIClient> client)
       : config_(std::move(config)), client_(std::move(client)) {}
 
+  errs::Result<std::vector<models::DomainFields>> ListSharedDomains() override {
+    return listDomainsWithPath("/v2/shared_domains");
+  }
+
+  errs::Result<std::vector<models::DomainFields>> OrgPrivateDomains(const std::string& orgGUID) override {
+    return listDomainsWithPath("/v2/organizations/" + orgGUID + "/private_domains");
+  }
+
+  errs::Result<std::optional<models::DomainFields>> PrivateDomainByNameOfCurrentOrg(
+      const std::string& name) override {
+    return findOneWithPath("/v2/organizations/" + config_->CurrentOrganization().GUID +
+                           "/private_domains?q=name:" + net::url::QueryEscape(name));
+  }
+
+  errs::Result<std::optional<models::DomainFields>> SharedDomainByName(const std::string& name) override {
+    return findOneWithPath("/v2/shared_domains?q=name:" + net::url::QueryEscape(name));
+  }
+
  private:
+  errs::Result<std::vector<models::DomainFields>> listDomainsWithPath(const std::string& path) const {
+    return clients::CollectResources<DomainResource>(*client_, path, &DomainResource::ToFields);
+  }
+
+  /// The first domain of the whole listing; the name in the path is escaped as a query value.
+  errs::Result<std::optional<models::DomainFields>> findOneWithPath(const std::string& path) const {
+    auto domains = listDomainsWithPath(path);
+    if (!domains) return errs::Fail(domains.error());
+    if (domains->empty()) return std::optional<models::DomainFields>();
+    return std::optional<models::DomainFields>(std::move(domains->front()));
+  }
+
   std::shared_ptr<core_config::CFConfig> config_;
   std::shared_ptr<clients::APIClient> client_;
 };

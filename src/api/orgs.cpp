@@ -1,14 +1,90 @@
 // Cloud Foundry organisations through the regional control proxy.
 #include "api/orgs.hpp"
 
+#include "api/clients/lookups.hpp"
+#include "api/resources/json.hpp"
+#include "i18n/i18n.hpp"
+
 namespace api {
 namespace {
+
+using api_resources::OrgResource;
+using clients::Outcome;
 
 class orgRepository : public OrgRepository {
  public:
   explicit orgRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
 
+  errs::Result<> ListInAllRegions(const OrgStep& step) override { return List("all", step); }
+
+  errs::Result<> List(const std::string& region, const OrgStep& step) override {
+    auto path = pathOfOrgs({}, region);
+    if (!path) return errs::Fail(path.error());
+    return clients::StreamResources<OrgResource>(*client_, *path, &OrgResource::ToFields, step);
+  }
+
+  errs::Result<models::OrganizationFields> FindByName(const std::string& name, const std::string& region) override {
+    return clients::FindFirst<OrgResource>(*client_, pathOfOrgs({{"q", "name:" + name}}, region),
+                                           &OrgResource::ToFields, i18n::T("Organization"), name);
+  }
+
+  clients::Listing<models::OrganizationFields> FindByNameInAllRegions(const std::string& name) override {
+    auto path = pathOfOrgs({{"q", "name:" + name}}, "all");
+    if (!path) return {{}, path.error()};
+    return clients::GatherResources<OrgResource>(*client_, *path, &OrgResource::ToFields);
+  }
+
+  errs::Result<models::OrganizationFields> GetOrg(const models::OrganizationID& id) override {
+    rest::Request request = rest::GetRequest(orgURL(id.OrgGUID));
+    request.Query("region", id.Region);
+    auto org = clients::GetByGUID<OrgResource>(*client_, request, "org", id.String());
+    if (!org) return errs::Fail(org.error());
+    return org->ToFields();
+  }
+
+  errs::Result<> Delete(const std::string& guid, bool recursive, const std::string& region) override {
+    rest::Request request = rest::DeleteRequest(orgURL(guid));
+    request.Query("recursive", recursive ? "true" : "false");
+    if (!region.empty()) request.Query("region", region);
+    return Outcome(client_->SendRequest(request));
+  }
+
+  errs::Result<> ReplicateToRegion(const std::string& guid, const std::string& region) override {
+    return Outcome(client_->Put("/v2/organizations/" + guid + "/regions/" + region, rest::Body()));
+  }
+
+  errs::Result<> Create(const std::string& name) override {
+    return Outcome(client_->Post("/v2/organizations", rest::JSONBody(api_resources::NameBody{name})));
+  }
+
+  errs::Result<> Rename(const std::string& guid, const std::string& newName, const std::string& region) override {
+    rest::Request request = rest::PutRequest(orgURL(guid));
+    if (!region.empty()) request.Query("region", region);
+    request.Body(rest::JSONBody(api_resources::NameBody{newName}));
+    return Outcome(client_->SendRequest(request));
+  }
+
+  errs::Result<std::vector<ZIDORegion>> GetOrgRegions(const std::string& guid) override {
+    std::vector<ZIDORegion> regions;
+    rest::JSONTarget<std::vector<ZIDORegion>> target(regions);
+    auto sent = client_->Get("/v2/organizations/" + guid + "/regions", &target);
+    if (sent.Error) return errs::Fail(*sent.Error);
+    return regions;
+  }
+
+  errs::Result<> RemoveFromRegion(const std::string& guid, const std::string& region) override {
+    return Outcome(client_->Delete("/v2/organizations/" + guid + "/regions/" + region));
+  }
+
  private:
+  std::string orgURL(const std::string& guid) const { return client_->baseURL() + "/v2/organizations/" + guid; }
+
+  /// "/v2/organizations" with the values and then "region" when it is not empty.
+  static errs::Result<std::string> pathOfOrgs(clients::QueryValues query, const std::string& region) {
+    if (!region.empty()) query.emplace_back("region", region);
+    return clients::QueryPath("/v2/organizations", query);
+  }
+
   std::shared_ptr<clients::APIClient> client_;
 };
 

@@ -14,16 +14,28 @@ class regionRepository : public ZIDORegionRepository {
     return zido::FetchRegions(*client_, client_->baseURL() + "/v2/regions");
   }
 
+  errs::Result<std::vector<ZIDORegion>> PublicRegions() override {
+    return zido::FetchRegions(*client_, zido::PublicRegionsURL());
+  }
+
   errs::Result<std::optional<ZIDORegion>> FindRegionByName(const std::string& name) override {
+    return first(&ZIDORegion::Name, name);
+  }
+
+  errs::Result<std::optional<ZIDORegion>> FindRegionById(const std::string& id) override {
+    return first(&ZIDORegion::ID, id);
+  }
+
+ private:
+  errs::Result<std::optional<ZIDORegion>> first(std::string ZIDORegion::*field, const std::string& value) {
     auto regions = Regions();
     if (!regions) return errs::Fail(regions.error());
     for (auto& region : *regions) {
-      if (plugins_config::EqualFold(region.Name, name)) return std::optional<ZIDORegion>(std::move(region));
+      if (plugins_config::EqualFold(region.*field, value)) return std::optional<ZIDORegion>(std::move(region));
     }
     return std::optional<ZIDORegion>();
   }
 
- private:
   std::shared_ptr<clients::APIClient> client_;
 };
 

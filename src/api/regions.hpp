@@ -20,8 +20,12 @@ class ZIDORegionRepository {
   virtual ~ZIDORegionRepository() = default;
   /// The regions at the ZIDO client's base URL + "/v2/regions"; a 404 is an empty list and no error.
   virtual errs::Result<std::vector<ZIDORegion>> Regions() = 0;
+  /// The regions of the production public cloud's proxy, asked with this client and its token.
+  virtual errs::Result<std::vector<ZIDORegion>> PublicRegions() = 0;
   /// The first region whose name equals `name` without regard to letter case; none is no error.
   virtual errs::Result<std::optional<ZIDORegion>> FindRegionByName(const std::string& name) = 0;
+  /// The first region whose ID equals `id` without regard to letter case; none is no error.
+  virtual errs::Result<std::optional<ZIDORegion>> FindRegionById(const std::string& id) = 0;
 };
 
 std::shared_ptr<ZIDORegionRepository> NewRegionRepository(std::shared_ptr<clients::APIClient> client);

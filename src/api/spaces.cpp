@@ -1,12 +1,36 @@
 // Cloud Foundry spaces through the regional control proxy.
 #include "api/spaces.hpp"
 
+#include "api/clients/lookups.hpp"
+#include "api/resources/json.hpp"
+#include "i18n/i18n.hpp"
+
 namespace api {
 namespace {
+
+using api_resources::SpaceResource;
+
+std::string spacesPath(const std::string& orgGUID) { return "/v2/organizations/" + orgGUID + "/spaces"; }
 
 class spaceRepository : public SpaceRepository {
  public:
   explicit spaceRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
+
+  errs::Result<models::SpaceFields> FindSpaceInOrg(const models::OrganizationID& id,
+                                                   const std::string& name) override {
+    return clients::FindFirst<SpaceResource>(
+        *client_, clients::QueryPath(spacesPath(id.OrgGUID), {{"region", id.Region}, {"q", "name:" + name}}),
+        &SpaceResource::ToFields, i18n::T("Space"), name);
+  }
+
+  errs::Result<> ListSpacesInOrg(const std::string& orgGUID, const std::string& region,
+                                 const std::function<bool(const models::SpaceFields&)>& step) override {
+    clients::QueryValues query;
+    if (!region.empty()) query.emplace_back("region", region);
+    auto path = clients::QueryPath(spacesPath(orgGUID), query);
+    if (!path) return errs::Fail(path.error());
+    return clients::StreamResources<SpaceResource>(*client_, *path, &SpaceResource::ToFields, step);
+  }
 
  private:
   std::shared_ptr<clients::APIClient> client_;

@@ -118,7 +118,7 @@ std::string maskFormFields(std::string_view input) {
 
 std::string maskJSON(std::string_view input) {
   static const RE2 re(
-      R"re((?i)"([^"]*(?:password|passwd|token|secret|api_?key|passcode|refresh|private_?key|credential)[^"]*)":\s*)re");
+      R"re((?i)"([^"]*(?:password|passwd|token|secret|api_?key|passcode|refresh|private_?key|credential)[^"]*|key)":\s*)re");
   // Values are scanned here, since objects and arrays need bracket matching.
   std::string out;
   size_t copied = 0;
@@ -131,7 +131,8 @@ std::string maskJSON(std::string_view input) {
     size_t start = static_cast<size_t>(groups[0].data() - input.data());
     size_t valueStart = start + groups[0].size();
     std::optional<size_t> valueEnd;
-    if (isSecretName(groups[1])) valueEnd = jsonValueEnd(input, valueStart);
+    // A member named just "key" holds a private key in the certificate uploads.
+    if (isSecretName(groups[1]) || lowerASCII(groups[1]) == "key") valueEnd = jsonValueEnd(input, valueStart);
     if (!valueEnd) {
       pos = start + 1;
       continue;

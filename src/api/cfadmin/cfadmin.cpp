@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "api/clients/lookups.hpp"
 #include "api/clients/service_clients.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "common/rest/json.hpp"
@@ -12,16 +13,6 @@
 
 namespace cfadmin {
 namespace {
-
-/// A repository over the admin client, keeping nothing else.
-template <class Interface>
-class overClient : public Interface {
- public:
-  explicit overClient(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
-
- private:
-  std::shared_ptr<clients::APIClient> client_;
-};
 
 /// "/api/v1-beta/" and the path, cleaned.
 std::string fullPath(const std::string& path) { return clients::cleanPath("/api/v1-beta/" + path); }
@@ -80,7 +71,101 @@ class kerrowInstanceRepository : public KerrowInstanceRepository {
   std::shared_ptr<clients::APIClient> client_;
 };
 
+/// Sends the body and reads the failures a 2xx reply may still report.
+template <class B>
+errs::Result<> sendWithErrors(const clients::APIClient& client, const std::string& method, const std::string& path,
+                              const B& body) {
+  ResponseWithErrors reply;
+  rest::JSONTarget<ResponseWithErrors> target(reply);
+  auto sent = method == "POST" ? client.Post(fullPath(path), rest::JSONBody(body), &target)
+                               : client.Put(fullPath(path), rest::JSONBody(body), &target);
+  if (sent.Error) return errs::Fail(*sent.Error);
+  if (auto err = reply.ToError()) return errs::Fail(*err);
+  return {};
+}
+
+std::string orgPath(const std::string& envID, const std::string& orgGUID) {
+  return "/environments/" + envID + "/cf/organizations/" + orgGUID;
+}
+
+class orgRepository : public OrgRepository {
+ public:
+  explicit orgRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
+
+  errs::Result<> AddOrgUsers(const std::string& envID, const std::string& orgGUID, const OrgUsers& users) override {
+    return sendWithErrors(*client_, "POST", orgPath(envID, orgGUID) + "/users", users);
+  }
+
+  errs::Result<> CreateOrg(const std::string& envID, const CreateOrgParams& params) override {
+    return clients::Outcome(
+        client_->Post(fullPath("/environments/" + envID + "/cf/organizations"), rest::JSONBody(params)));
+  }
+
+  errs::Result<OrgStats> GetOrgStats(const std::string& envID, const std::string& orgGUID) override {
+    return getRecord<OrgStats>(*client_, "/environments/" + envID + "/organization/" + orgGUID + "/stats");
+  }
+
+  errs::Result<> UpdateOrgRoles(const std::string& envID, const std::string& orgGUID,
+                                const UpdateOrgRolesParams& params) override {
+    return sendWithErrors(*client_, "PUT", orgPath(envID, orgGUID) + "/users/role", params);
+  }
+
+  errs::Result<> UpdateOrgRolesByUserEmail(const std::string& envID, const std::string& orgGUID,
+                                           const UpdateOrgRolesByEmailParams& params) override {
+    return sendWithErrors(*client_, "PUT", orgPath(envID, orgGUID) + "/users/roles/by-id", params);
+  }
+
+ private:
+  std::shared_ptr<clients::APIClient> client_;
+};
+
+class spaceRepository : public SpaceRepository {
+ public:
+  explicit spaceRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
+
+  errs::Result<> CreateSpace(const std::string& envID, const CreateSpaceParams& params) override {
+    return clients::Outcome(
+        client_->Post(fullPath("/environments/" + envID + "/cf/spaces"), rest::JSONBody(params)));
+  }
+
+  errs::Result<> UpdateSpaceRoles(const std::string& envID, const std::string& spaceGUID,
+                                  const UpdateSpaceRolesParams& params) override {
+    return sendWithErrors(*client_, "PUT", "/environments/" + envID + "/cf/spaces/" + spaceGUID + "/users/roles",
+                          params);
+  }
+
+ private:
+  std::shared_ptr<clients::APIClient> client_;
+};
+
+class userRepository : public UserRepository {
+ public:
+  explicit userRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
+
+  errs::Result<User> GetUser(const std::string& envID, const UserQueryParams& query) override {
+    rest::Request request = rest::GetRequest(client_->baseURL() + fullPath("/environments/" + envID + "/cf/user"));
+    std::string sentID;
+    if (!query.EmailOrIAMID.empty()) {
+      request.Query("userID", sentID = query.EmailOrIAMID);
+    } else if (!query.UAAGUID.empty()) {
+      request.Query("userGUID", sentID = query.UAAGUID);
+    }
+    if (!query.AccountID.empty()) request.Query("account", query.AccountID);
+    return clients::GetByGUID<User>(*client_, request, i18n::T("User"), sentID);
+  }
+
+ private:
+  std::shared_ptr<clients::APIClient> client_;
+};
+
 }  // namespace
+
+std::optional<errs::Error> ResponseWithErrors::ToError() const {
+  if (Errors.empty()) return std::nullopt;
+  errors::MultiError all;
+  for (const auto& entry : Errors) all.Append(errs::New(entry.Description));
+  return all.ErrorOrNil();
+}
 
 errs::Error unmarshalCFAdminError(int statusCode, std::string_view body) {
   CFAdminError record;
@@ -103,13 +188,13 @@ std::shared_ptr<KerrowInstanceRepository> NewKerrowInstanceRepository(std::share
   return std::make_shared<kerrowInstanceRepository>(std::move(client));
 }
 std::shared_ptr<OrgRepository> NewKerrowOrgRepository(std::shared_ptr<clients::APIClient> client) {
-  return std::make_shared<overClient<OrgRepository>>(std::move(client));
+  return std::make_shared<orgRepository>(std::move(client));
 }
 std::shared_ptr<SpaceRepository> NewKerrowSpaceRepository(std::shared_ptr<clients::APIClient> client) {
-  return std::make_shared<overClient<SpaceRepository>>(std::move(client));
+  return std::make_shared<spaceRepository>(std::move(client));
 }
 std::shared_ptr<UserRepository> NewKerrowUserRepository(std::shared_ptr<clients::APIClient> client) {
-  return std::make_shared<overClient<UserRepository>>(std::move(client));
+  return std::make_shared<userRepository>(std::move(client));
 }
 
 }  // namespace cfadmin

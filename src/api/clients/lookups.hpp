@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -45,6 +46,15 @@ errs::Result<R> GetByGUID(const APIClient& client, rest::Request& request, const
   if (sent.Error) return errs::Fail(*sent.Error);
   return record;
 }
+
+/// `separator` ("?" or "&"), "region=" and the region escaped as a query value; "" for an empty region.
+std::string RegionQuery(std::string_view separator, const std::string& region);
+
+/// The domain escaped as one path segment (a "/" in it becomes %2F); "", "." and ".." are refused, since
+/// the path cleaning would drop or climb them.
+errs::Result<std::string> DomainSegment(std::string_view domain);
+/// The same for a template ID.
+errs::Result<std::string> TemplateSegment(std::string_view id);
 
 /// The error of a request whose reply is not read.
 inline errs::Result<> Outcome(const SendResult& sent) {

@@ -347,9 +347,10 @@ inline constexpr std::array<RoleWord, 3> kUserOrgRoleWords = {{{"OrgManager", "m
 inline constexpr std::array<RoleWord, 3> kUserSpaceRoleWords = {
     {{"SpaceManager", "managed_spaces"}, {"SpaceDeveloper", "spaces"}, {"SpaceAuditor", "audited_spaces"}}};
 
-/// The word of `role` (compared exactly) in `table`, else the translated error
-/// "Unrecognized role: \"<role>\".".
-errs::Result<std::string> RolePathWord(std::string_view role, std::span<const RoleWord> table);
+/// "<collection>/<guid>/<word>" with the word of `role` (compared exactly) in `table`, else the translated
+/// error "Unrecognized role: \"<role>\".".
+errs::Result<std::string> RolePath(std::string_view collection, std::string_view guid, std::string_view role,
+                                   std::span<const RoleWord> table);
 
 /// The body {"name": ...} of the creation and renaming requests.
 struct NameBody {

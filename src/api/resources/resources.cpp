@@ -15,9 +15,10 @@ std::int64_t NumberToInt(std::string_view number, std::int64_t fallback) {
   return value;
 }
 
-errs::Result<std::string> RolePathWord(std::string_view role, std::span<const RoleWord> table) {
+errs::Result<std::string> RolePath(std::string_view collection, std::string_view guid, std::string_view role,
+                                   std::span<const RoleWord> table) {
   for (const auto& row : table) {
-    if (row.Role == role) return std::string(row.Word);
+    if (row.Role == role) return std::string(collection) + "/" + std::string(guid) + "/" + std::string(row.Word);
   }
   return errs::Fail(i18n::T("Unrecognized role: \"{{.Role}}\".", text::Map{{"Role", std::string(role)}}));
 }

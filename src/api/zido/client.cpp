@@ -1,5 +1,6 @@
 // The proxy's client and its region repository.
 #include "api/endpoints/endpoints.hpp"
+#include "api/zido/repositories.hpp"
 #include "api/zido/zido.hpp"
 #include "common/rest/json.hpp"
 #include "errors/errors.hpp"
@@ -46,16 +47,6 @@ class regionRepository : public RegionRepository {
   std::shared_ptr<Client> client_;
 };
 
-/// A repository whose operations come later: a reference to the client and nothing else.
-template <class Interface>
-class view : public Interface {
- public:
-  explicit view(std::shared_ptr<Client> client) : client_(std::move(client)) {}
-
- private:
-  std::shared_ptr<Client> client_;
-};
-
 }  // namespace
 
 errs::Result<std::vector<Region>> FetchRegions(const clients::APIClient& client, const std::string& url) {
@@ -73,17 +64,11 @@ std::string PublicRegionsURL() { return std::string(endpoints::Production().ZIDO
 std::shared_ptr<RegionRepository> Client::Regions() {
   return std::make_shared<regionRepository>(shared_from_this());
 }
-std::shared_ptr<OrgRepository> Client::Orgs() { return std::make_shared<view<OrgRepository>>(shared_from_this()); }
-std::shared_ptr<SpaceRepository> Client::Spaces() {
-  return std::make_shared<view<SpaceRepository>>(shared_from_this());
-}
-std::shared_ptr<QuotaRepository> Client::Quotas() {
-  return std::make_shared<view<QuotaRepository>>(shared_from_this());
-}
-std::shared_ptr<DomainRepository> Client::Domains() {
-  return std::make_shared<view<DomainRepository>>(shared_from_this());
-}
-std::shared_ptr<UserRepository> Client::Users() { return std::make_shared<view<UserRepository>>(shared_from_this()); }
+std::shared_ptr<OrgRepository> Client::Orgs() { return newOrgRepository(shared_from_this()); }
+std::shared_ptr<SpaceRepository> Client::Spaces() { return newSpaceRepository(shared_from_this()); }
+std::shared_ptr<QuotaRepository> Client::Quotas() { return newQuotaRepository(shared_from_this()); }
+std::shared_ptr<DomainRepository> Client::Domains() { return newDomainRepository(shared_from_this()); }
+std::shared_ptr<UserRepository> Client::Users() { return newUserRepository(shared_from_this()); }
 
 errs::Result<zido::CFInfo> Client::CFInfo(const std::string& region) const {
   std::string path = "/v2/info";

@@ -202,25 +202,98 @@ class RegionRepository {
   virtual errs::Result<Region> FindByNameInPublic(const std::string& name) = 0;
 };
 
+/// Organisations in one region or in all ("all"); a region "" sends no "region" where the operation says so.
 class OrgRepository {
  public:
   virtual ~OrgRepository() = default;
+  /// Streams the organisations of the region ("region" only when not empty) until `step` answers false.
+  virtual errs::Result<> List(const std::string& region, const Step<OrganizationFields>& step) = 0;
+  virtual errs::Result<> ListInAllRegions(const Step<OrganizationFields>& step) = 0;
+  /// The first organisation the proxy returns for the name; none: ModelNotFoundError "Organization" of
+  /// "<name>(region: <region>)".
+  virtual errs::Result<OrganizationFields> FindByName(const std::string& region, const std::string& name) = 0;
+  /// Every organisation of every region with the name, once per region, beside the failure if any.
+  virtual clients::Listing<OrganizationFields> FindByNameInAllRegions(const std::string& name) = 0;
+  /// A 404 gives ModelNotFoundError "Organization" of the OrgID text.
+  virtual errs::Result<OrganizationFields> Get(const OrgID& id) = 0;
+  virtual errs::Result<> Create(const std::string& region, const std::string& name) = 0;
+  virtual errs::Result<> Rename(const OrgID& id, const std::string& newName) = 0;
+  virtual errs::Result<> ReplicateToRegion(const OrgID& id, const std::string& targetRegion) = 0;
+  virtual errs::Result<> RemoveFromRegion(const OrgID& id, const std::string& targetRegion) = 0;
+  /// The regions the organisation is in: one JSON array, not paged.
+  virtual errs::Result<std::vector<Region>> OrgRegions(const OrgID& id) = 0;
+  virtual errs::Result<> DeleteInAllRegions(const OrgID& id, bool recursive) = 0;
+  virtual errs::Result<std::vector<models::UserFields>> ListUsers(const OrgID& id) = 0;
+  virtual errs::Result<std::vector<models::UserFields>> ListManagers(const OrgID& id) = 0;
+  virtual errs::Result<std::vector<models::UserFields>> ListBillingManagers(const OrgID& id) = 0;
+  virtual errs::Result<std::vector<models::UserFields>> ListAuditors(const OrgID& id) = 0;
+  /// An organisation role; another role fails before anything is sent.
+  virtual errs::Result<> SetRole(const OrgID& id, const std::string& username, const models::OrgRole& role) = 0;
+  virtual errs::Result<> UnsetRole(const OrgID& id, const std::string& username, const models::OrgRole& role) = 0;
+  virtual errs::Result<> RemoveUser(const OrgID& id, const std::string& username, bool removeFromSpaces) = 0;
 };
+
+/// Spaces of an organisation and their roles.
 class SpaceRepository {
  public:
   virtual ~SpaceRepository() = default;
+  virtual errs::Result<models::SpaceFields> Create(const CreateSpaceParams& params) = 0;
+  /// The first space the proxy returns for the name; none: ModelNotFoundError "Space".
+  virtual errs::Result<models::SpaceFields> FindInOrg(const OrgID& id, const std::string& name) = 0;
+  virtual errs::Result<> ListInOrg(const OrgID& id, const Step<models::SpaceFields>& step) = 0;
+  virtual errs::Result<std::vector<models::UserFields>> ListManagers(const std::string& region,
+                                                                    const std::string& spaceGUID) = 0;
+  virtual errs::Result<std::vector<models::UserFields>> ListDevelopers(const std::string& region,
+                                                                      const std::string& spaceGUID) = 0;
+  virtual errs::Result<std::vector<models::UserFields>> ListAuditors(const std::string& region,
+                                                                    const std::string& spaceGUID) = 0;
+  /// A space role; another role fails before anything is sent.
+  virtual errs::Result<> SetRole(const std::string& region, const std::string& spaceGUID,
+                                 const std::string& username, const models::SpaceRole& role) = 0;
+  virtual errs::Result<> UnsetRole(const std::string& region, const std::string& spaceGUID,
+                                   const std::string& username, const models::SpaceRole& role) = 0;
 };
+
+/// The organisations and spaces in which one user holds a role.
 class UserRepository {
  public:
   virtual ~UserRepository() = default;
+  virtual errs::Result<std::vector<OrganizationFields>> ListUserManagedOrgs(const std::string& region,
+                                                                            const std::string& userGUID) = 0;
+  virtual errs::Result<std::vector<OrganizationFields>> ListUserBillingManagedOrgs(const std::string& region,
+                                                                                   const std::string& userGUID) = 0;
+  virtual errs::Result<std::vector<OrganizationFields>> ListUserAuditedOrgs(const std::string& region,
+                                                                            const std::string& userGUID) = 0;
+  virtual errs::Result<std::vector<models::SpaceFields>> ListUserManagedSpacesByOrg(const std::string& userGUID,
+                                                                                   const OrgID& id) = 0;
+  virtual errs::Result<std::vector<models::SpaceFields>> ListUserDevelopedSpacesByOrg(const std::string& userGUID,
+                                                                                     const OrgID& id) = 0;
+  virtual errs::Result<std::vector<models::SpaceFields>> ListUserAuditedSpacesByOrg(const std::string& userGUID,
+                                                                                   const OrgID& id) = 0;
 };
+
+/// Quota definitions of organisations and the space quotas of an organisation.
 class QuotaRepository {
  public:
   virtual ~QuotaRepository() = default;
+  /// A 404 gives ModelNotFoundError "Quota" of the GUID.
+  virtual errs::Result<models::QuotaFields> Get(const std::string& region, const std::string& guid) = 0;
+  virtual errs::Result<models::QuotaFields> FindByName(const std::string& region, const std::string& name) = 0;
+  /// An empty listing is an empty list.
+  virtual errs::Result<std::vector<models::SpaceQuotaFields>> ListSpaceQuotas(const OrgID& id) = 0;
+  /// The first space quota whose name matches without regard to case; none: ModelNotFoundError "Space quota".
+  virtual errs::Result<models::SpaceQuotaFields> FindSpaceQuotaByName(const OrgID& id, const std::string& name) = 0;
 };
+
+/// Private domains of an organisation and the shared domains.
 class DomainRepository {
  public:
   virtual ~DomainRepository() = default;
+  /// No domains at all is no list (written as null), unlike an empty one.
+  virtual errs::Result<std::optional<std::vector<models::DomainFields>>> PrivateDomainsByOrg(const OrgID& id) = 0;
+  virtual errs::Result<std::vector<models::DomainFields>> ListSharedDomains() = 0;
+  /// The first shared domain of that name, or none.
+  virtual errs::Result<std::optional<models::DomainFields>> FindSharedDomainByName(const std::string& name) = 0;
 };
 
 /// The proxy's client; its request operations are those of the APIClient. Each getter makes a

@@ -50,6 +50,9 @@ TEST(Sanitize, Table) {
        "#\nrest"},
       {"private key inside a JSON string", R"({"key":"-----BEGIN PRIVATE KEY-----\nabc\n-----END PRIVATE KEY-----"})",
        R"({"key":"#"})"},
+      {"a certificate upload's base64 private key under \"key\"",
+       R"({"cert":"Y2VydA==","key":"a2V5","keyboard":"x","Key":"k2","hostname":"h"})",
+       R"({"cert":"Y2VydA==","key":"#","keyboard":"x","Key":"#","hostname":"h"})"},
       {"nothing secret", "GET /v2/accounts?limit=10 HTTP/1.1\r\nAccept: application/json\r\n\r\n{\"name\":\"x\"}",
        "GET /v2/accounts?limit=10 HTTP/1.1\r\nAccept: application/json\r\n\r\n{\"name\":\"x\"}"},
   };

@@ -1,6 +1,8 @@
 // The cloud controller client and its repository views.
 #include "api/cf/cloudcontroller/cloudcontroller.hpp"
 
+#include <algorithm>
+
 #include "api/clients/lookups.hpp"
 #include "api/resources/json.hpp"
 #include "errors/errors.hpp"
@@ -9,9 +11,13 @@
 namespace cloudcontroller {
 namespace {
 
+using api_resources::AppResource;
+using api_resources::DomainResource;
 using api_resources::OrgResource;
 using api_resources::QuotaResource;
 using api_resources::SpaceQuotaResource;
+using api_resources::SecurityGroupResource;
+using api_resources::ServiceInstanceResource;
 using api_resources::SpaceResource;
 using api_resources::UserResource;
 
@@ -19,24 +25,16 @@ using clients::FindFirst;
 using clients::Outcome;
 using clients::QueryPath;
 
-/// "<collection>/<guid>/<word>" with the word of the role's row in `table`.
-errs::Result<std::string> rolePath(std::string_view collection, const std::string& guid, std::string_view role,
-                                   std::span<const api_resources::RoleWord> table) {
-  auto word = api_resources::RolePathWord(role, table);
-  if (!word) return errs::Fail(word.error());
-  return std::string(collection) + "/" + guid + "/" + *word;
-}
-
 errs::Result<std::string> orgRolePath(const std::string& guid, std::string_view role) {
-  return rolePath("/v2/organizations", guid, role, api_resources::kOrgRoleWords);
+  return api_resources::RolePath("/v2/organizations", guid, role, api_resources::kOrgRoleWords);
 }
 
 errs::Result<std::string> spaceRolePath(const std::string& guid, std::string_view role) {
-  return rolePath("/v2/spaces", guid, role, api_resources::kSpaceRoleWords);
+  return api_resources::RolePath("/v2/spaces", guid, role, api_resources::kSpaceRoleWords);
 }
 
 errs::Result<std::string> userSpacesByRolePath(const std::string& guid, std::string_view role) {
-  return rolePath("/v2/users", guid, role, api_resources::kUserSpaceRoleWords);
+  return api_resources::RolePath("/v2/users", guid, role, api_resources::kUserSpaceRoleWords);
 }
 
 errs::Result<std::vector<models::UserFields>> users(const Client& client, const errs::Result<std::string>& path) {
@@ -186,11 +184,213 @@ class userRepository : public UserRepository {
   std::shared_ptr<Client> client_;
 };
 
-/// A repository view whose operations come later: a reference to the client and nothing else.
-template <class Interface>
-class view : public Interface {
+class domainRepo : public DomainRepository {
  public:
-  explicit view(std::shared_ptr<Client> client) : client_(std::move(client)) {}
+  explicit domainRepo(std::shared_ptr<Client> client) : client_(std::move(client)) {}
+
+  errs::Result<models::DomainFields> FindPrivateDomainByNameUnderOrg(const std::string& name,
+                                                                     const std::string& orgGUID) override {
+    return findDomain(QueryPath(privateDomainsPath(orgGUID), {{"name", name}}), i18n::T("Private domain"), name);
+  }
+
+  errs::Result<models::DomainFields> FindShardDomainByName(const std::string& name) override {
+    return findDomain(QueryPath(kSharedDomainsPath, {{"name", name}}), i18n::T("Shared domain"), name);
+  }
+
+  errs::Result<std::vector<models::DomainFields>> ListPrivateDomainsUnderOrg(const std::string& orgGUID) override {
+    return listDomainsWithPath(privateDomainsPath(orgGUID));
+  }
+
+  errs::Result<std::vector<models::DomainFields>> ListSharedDomains() override {
+    return listDomainsWithPath(kSharedDomainsPath);
+  }
+
+ private:
+  static constexpr const char* kSharedDomainsPath = "/v2/shared_domains";
+  static std::string privateDomainsPath(const std::string& orgGUID) {
+    return "/v2/organizations/" + orgGUID + "/private_domains";
+  }
+
+  errs::Result<std::vector<models::DomainFields>> listDomainsWithPath(const std::string& path) const {
+    return clients::CollectResources<DomainResource>(*client_, path, &DomainResource::ToFields);
+  }
+
+  /// The first domain of the whole filtered listing.
+  errs::Result<models::DomainFields> findDomain(const errs::Result<std::string>& path, const std::string& kind,
+                                                const std::string& name) const {
+    if (!path) return errs::Fail(path.error());
+    auto domains = listDomainsWithPath(*path);
+    if (!domains) return errs::Fail(domains.error());
+    if (domains->empty()) return errs::Fail(errors::NewModelNotFoundError(kind, name));
+    return std::move(domains->front());
+  }
+
+  std::shared_ptr<Client> client_;
+};
+
+class securityGroupRepository : public SecurityGroupRepository {
+ public:
+  explicit securityGroupRepository(std::shared_ptr<Client> client) : client_(std::move(client)) {}
+
+  errs::Result<std::vector<models::SecurityGroup>> ListRunningSecurityGroupUnderSpace(
+      const std::string& spaceGUID) override {
+    return listSecurityGroupUnderSpace("/v2/spaces/" + spaceGUID + "/security_groups", "running");
+  }
+
+  errs::Result<std::vector<models::SecurityGroup>> ListStagingSecurityGroupUnderSpace(
+      const std::string& spaceGUID) override {
+    return listSecurityGroupUnderSpace("/v2/spaces/" + spaceGUID + "/staging_security_groups", "stagging");
+  }
+
+ private:
+  errs::Result<std::vector<models::SecurityGroup>> listSecurityGroupUnderSpace(const std::string& path,
+                                                                              std::string_view lifecycle) const {
+    return clients::CollectResources<SecurityGroupResource>(
+        *client_, path, [&](const SecurityGroupResource& group) { return group.ToModel(lifecycle); });
+  }
+
+  std::shared_ptr<Client> client_;
+};
+
+struct migrateParameters {
+  std::string Operation;
+  std::string ResourceGroupID;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"operation", &migrateParameters::Operation},
+                      jsonrec::Field{"resource_group_id", &migrateParameters::ResourceGroupID}};
+  }
+};
+
+struct migrateBody {
+  migrateParameters Parameters;
+  std::vector<std::string> Tags;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"parameters", &migrateBody::Parameters},
+                      jsonrec::Field{"tags", &migrateBody::Tags}};
+  }
+};
+
+class serviceInstanceRepository : public ServiceInstanceRepository {
+ public:
+  explicit serviceInstanceRepository(std::shared_ptr<Client> client) : client_(std::move(client)) {}
+
+  errs::Result<models::ServiceInstance> Get(const std::string& guid) override {
+    rest::Request request = rest::GetRequest(client_->url("/v2/service_instances/" + guid));
+    auto instance = clients::GetByGUID<ServiceInstanceResource>(*client_, request, i18n::T("Service instance"), guid);
+    if (!instance) return errs::Fail(instance.error());
+    return instance->ToModel();
+  }
+
+  errs::Result<std::vector<models::ServiceInstance>> List(const std::string& spaceGUID,
+                                                          const ServiceInstanceSearchQuery& query) override {
+    net::url::Values values;
+    query.BuildQuery(values);
+    return instances("/v2/spaces/" + spaceGUID + "/service_instances?" + values.Encode());
+  }
+
+  errs::Result<std::vector<models::ServiceInstance>> ListServiceInstanceUnderSpace(
+      const std::string& spaceGUID) override {
+    return instances("/v2/spaces/" + spaceGUID + "/service_instances");
+  }
+
+  errs::Result<> MigrateToResourceGroup(const ServiceInstanceMigrationRequest& request) override {
+    migrateBody body{{"migrate", request.ResourceGroupID}, request.Tags};
+    if (std::find(body.Tags.begin(), body.Tags.end(), "talvanecloud-alias") == body.Tags.end()) {
+      body.Tags.emplace_back("talvanecloud-alias");
+    }
+    return Outcome(client_->Put("/v2/service_instances/" + request.ServiceInstanceGUID, rest::JSONBody(body)));
+  }
+
+ private:
+  errs::Result<std::vector<models::ServiceInstance>> instances(const std::string& path) const {
+    return clients::CollectResources<ServiceInstanceResource>(*client_, path, &ServiceInstanceResource::ToModel);
+  }
+
+  std::shared_ptr<Client> client_;
+};
+
+struct planEntity {
+  std::string Name;
+  std::string Description;
+  bool Free = false;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"name", &planEntity::Name}, jsonrec::Field{"description", &planEntity::Description},
+                      jsonrec::Field{"free", &planEntity::Free}};
+  }
+};
+
+struct planResource {
+  api_resources::Metadata Metadata;
+  planEntity Entity;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"metadata", &planResource::Metadata},
+                      jsonrec::Field{"entity", &planResource::Entity}};
+  }
+};
+
+class servicePlanRepository : public ServicePlanRepository {
+ public:
+  explicit servicePlanRepository(std::shared_ptr<Client> client) : client_(std::move(client)) {}
+
+  errs::Result<ServicePlan> Get(const std::string& guid) override {
+    rest::Request request = rest::GetRequest(client_->url("/v2/service_plans/" + guid));
+    auto plan = clients::GetByGUID<planResource>(*client_, request, i18n::T("Service plan"), guid);
+    if (!plan) return errs::Fail(plan.error());
+    return ServicePlan{plan->Metadata.GUID, plan->Entity.Name, plan->Entity.Description, plan->Entity.Free};
+  }
+
+ private:
+  std::shared_ptr<Client> client_;
+};
+
+struct serviceEntity {
+  std::string Label;
+  std::string UniqueID;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"label", &serviceEntity::Label},
+                      jsonrec::Field{"unique_id", &serviceEntity::UniqueID}};
+  }
+};
+
+struct serviceResource {
+  api_resources::Metadata Metadata;
+  serviceEntity Entity;
+
+  static constexpr auto JSONFields() {
+    return std::tuple{jsonrec::Field{"metadata", &serviceResource::Metadata},
+                      jsonrec::Field{"entity", &serviceResource::Entity}};
+  }
+};
+
+class serviceRepository : public ServiceRepository {
+ public:
+  explicit serviceRepository(std::shared_ptr<Client> client) : client_(std::move(client)) {}
+
+  errs::Result<Service> Get(const std::string& guid) override {
+    serviceResource service;
+    rest::JSONTarget<serviceResource> target(service);
+    auto sent = client_->Get("/v2/services/" + guid, &target);
+    if (sent.Error) return errs::Fail(*sent.Error);
+    return Service{service.Metadata.GUID, service.Entity.Label, service.Entity.UniqueID};
+  }
+
+ private:
+  std::shared_ptr<Client> client_;
+};
+
+class appRepository : public AppRepository {
+ public:
+  explicit appRepository(std::shared_ptr<Client> client) : client_(std::move(client)) {}
+
+  errs::Result<std::vector<models::App>> ListAppsUnderSpace(const std::string& spaceGUID) override {
+    return clients::CollectResources<AppResource>(*client_, "/v2/spaces/" + spaceGUID + "/apps",
+                                                  &AppResource::ToFields);
+  }
 
  private:
   std::shared_ptr<Client> client_;
@@ -198,28 +398,31 @@ class view : public Interface {
 
 }  // namespace
 
+void ServiceInstanceSearchQuery::BuildQuery(net::url::Values& values) const {
+  if (!Name.empty()) values.Add("q", "name:" + Name);
+  if (!Region.empty()) values.Add("region", Region);
+}
+
 errs::Error handleErrorResponse(int statusCode, std::string_view body) {
   if (auto err = clients::unmarshalCCError(statusCode, body)) return *err;
   return errors::NewServerError(statusCode, std::string(body));
 }
 
-std::shared_ptr<AppRepository> Client::Apps() { return std::make_shared<view<AppRepository>>(shared_from_this()); }
-std::shared_ptr<DomainRepository> Client::Domains() {
-  return std::make_shared<view<DomainRepository>>(shared_from_this());
-}
+std::shared_ptr<AppRepository> Client::Apps() { return std::make_shared<appRepository>(shared_from_this()); }
+std::shared_ptr<DomainRepository> Client::Domains() { return std::make_shared<domainRepo>(shared_from_this()); }
 std::shared_ptr<OrgRepository> Client::Orgs() { return std::make_shared<orgRepository>(shared_from_this()); }
 std::shared_ptr<QuotaRepository> Client::Quotas() { return std::make_shared<quotaRepository>(shared_from_this()); }
 std::shared_ptr<SecurityGroupRepository> Client::SecurityGroups() {
-  return std::make_shared<view<SecurityGroupRepository>>(shared_from_this());
+  return std::make_shared<securityGroupRepository>(shared_from_this());
 }
 std::shared_ptr<ServiceInstanceRepository> Client::ServiceInstances() {
-  return std::make_shared<view<ServiceInstanceRepository>>(shared_from_this());
+  return std::make_shared<serviceInstanceRepository>(shared_from_this());
 }
 std::shared_ptr<ServicePlanRepository> Client::ServicePlans() {
-  return std::make_shared<view<ServicePlanRepository>>(shared_from_this());
+  return std::make_shared<servicePlanRepository>(shared_from_this());
 }
 std::shared_ptr<ServiceRepository> Client::Services() {
-  return std::make_shared<view<ServiceRepository>>(shared_from_this());
+  return std::make_shared<serviceRepository>(shared_from_this());
 }
 std::shared_ptr<SpaceRepository> Client::Spaces() { return std::make_shared<spaceRepository>(shared_from_this()); }
 std::shared_ptr<UserRepository> Client::Users() { return std::make_shared<userRepository>(shared_from_this()); }

@@ -12,6 +12,7 @@
 #include "common/errs/errs.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "models/cf.hpp"
+#include "net/url/url.hpp"
 
 namespace cloudcontroller {
 
@@ -28,10 +29,20 @@ using Step = std::function<bool(const T&)>;
 class AppRepository {
  public:
   virtual ~AppRepository() = default;
+  virtual errs::Result<std::vector<models::App>> ListAppsUnderSpace(const std::string& spaceGUID) = 0;
 };
+
 class DomainRepository {
  public:
   virtual ~DomainRepository() = default;
+  /// The first private domain of that name in the organisation (every page is read); none:
+  /// ModelNotFoundError of the translated "Private domain".
+  virtual errs::Result<models::DomainFields> FindPrivateDomainByNameUnderOrg(const std::string& name,
+                                                                             const std::string& orgGUID) = 0;
+  /// As above over the shared domains; none: "Shared domain".
+  virtual errs::Result<models::DomainFields> FindShardDomainByName(const std::string& name) = 0;
+  virtual errs::Result<std::vector<models::DomainFields>> ListPrivateDomainsUnderOrg(const std::string& orgGUID) = 0;
+  virtual errs::Result<std::vector<models::DomainFields>> ListSharedDomains() = 0;
 };
 class OrgRepository {
  public:
@@ -63,18 +74,67 @@ class QuotaRepository {
 class SecurityGroupRepository {
  public:
   virtual ~SecurityGroupRepository() = default;
+  /// Every rule carries the group's name and the lifecycle "running".
+  virtual errs::Result<std::vector<models::SecurityGroup>> ListRunningSecurityGroupUnderSpace(
+      const std::string& spaceGUID) = 0;
+  /// Every rule carries the group's name and the lifecycle "stagging".
+  virtual errs::Result<std::vector<models::SecurityGroup>> ListStagingSecurityGroupUnderSpace(
+      const std::string& spaceGUID) = 0;
 };
+
+/// Filters of a service-instance listing; "" is no filter.
+struct ServiceInstanceSearchQuery {
+  std::string Name;
+  std::string Region;
+
+  /// Adds "q" = "name:<Name>" and then "region", each only when set, after the values already there.
+  void BuildQuery(net::url::Values& values) const;
+};
+
+struct ServiceInstanceMigrationRequest {
+  std::string ServiceInstanceGUID;
+  std::string ResourceGroupID;
+  std::vector<std::string> Tags;  // the instance's current tags
+};
+
 class ServiceInstanceRepository {
  public:
   virtual ~ServiceInstanceRepository() = default;
+  /// A 404 gives ModelNotFoundError of the translated "Service instance".
+  virtual errs::Result<models::ServiceInstance> Get(const std::string& guid) = 0;
+  virtual errs::Result<std::vector<models::ServiceInstance>> List(const std::string& spaceGUID,
+                                                                  const ServiceInstanceSearchQuery& query) = 0;
+  virtual errs::Result<std::vector<models::ServiceInstance>> ListServiceInstanceUnderSpace(
+      const std::string& spaceGUID) = 0;
+  /// PUT of the instance with the migration body; the tags always end up holding "talvanecloud-alias".
+  virtual errs::Result<> MigrateToResourceGroup(const ServiceInstanceMigrationRequest& request) = 0;
 };
+
+struct ServicePlan {
+  std::string GUID;
+  std::string Name;
+  std::string Description;
+  bool Free = false;
+};
+
 class ServicePlanRepository {
  public:
   virtual ~ServicePlanRepository() = default;
+  /// A 404 gives ModelNotFoundError of the translated "Service plan".
+  virtual errs::Result<ServicePlan> Get(const std::string& guid) = 0;
 };
+
+struct Service {
+  std::string GUID;
+  std::string Label;
+  std::string UniqueID;
+};
+
 class ServiceRepository {
  public:
   virtual ~ServiceRepository() = default;
+  /// Every failure, a 404 too, as the client reports it.
+  virtual errs::Result<Service> Get(const std::string& guid) = 0;
 };
 class SpaceRepository {
  public:

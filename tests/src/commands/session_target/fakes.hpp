@@ -50,6 +50,8 @@ class MockZIDORegionRepository : public api::ZIDORegionRepository {
  public:
   MOCK_METHOD(errs::Result<std::vector<api::ZIDORegion>>, Regions, (), (override));
   MOCK_METHOD(errs::Result<std::optional<api::ZIDORegion>>, FindRegionByName, (const std::string&), (override));
+  MOCK_METHOD(errs::Result<std::vector<api::ZIDORegion>>, PublicRegions, (), (override));
+  MOCK_METHOD(errs::Result<std::optional<api::ZIDORegion>>, FindRegionById, (const std::string&), (override));
 };
 
 class MockResourceCatalogRepository : public api::ResourceCatalogRepository {
