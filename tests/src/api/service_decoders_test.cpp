@@ -61,6 +61,13 @@ TEST(ServiceDecodersTest, BodiesBecomeTheServicesErrors) {
       {"console v2 none", console::unmarshalConsoleError, R"({"trace":"t"})", "", "Unknown error"},
       {"console v2 no trace", console::unmarshalConsoleError, R"({"errors":[]})", R"({"errors":[]})", ""},
       {"admin", cfadmin::unmarshalCFAdminError, R"({"message":"m","code":3})", "m", ""},
+      {"admin html", cfadmin::unmarshalCFAdminError, "<html>x</html>", "<html>x</html>", ""},
+      {"admin empty message", cfadmin::unmarshalCFAdminError, R"({"message":"","code":3})",
+       R"({"message":"","code":3})", ""},
+      {"cloud controller html", cloudcontroller::handleErrorResponse, "<html>x</html>", "<html>x</html>", ""},
+      {"cloud controller empty body", cloudcontroller::handleErrorResponse, "", "", ""},
+      {"cloud controller login code in other case", cloudcontroller::handleErrorResponse,
+       R"({"code":1000,"error_code":"cf-notauthenticated","description":"x"})", "1000 x", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

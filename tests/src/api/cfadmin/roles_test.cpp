@@ -95,5 +95,24 @@ TEST_F(CFAdminRolesTest, UserLookupQueryAndNotFound) {
   EXPECT_EQ(missing.error().Text(), "User 'uaa-1' was not found.");
 }
 
+TEST(ResponseWithErrorsTest, ToErrorJoinsTheMessages) {
+  struct Case {
+    std::vector<CFAdminError> errors;
+    std::optional<std::string> text;
+  };
+  const std::vector<Case> cases = {
+      {{}, std::nullopt},
+      {{{"only", 7}}, "only"},
+      {{{"a", 1}, {"b", 2}, {"", 3}}, "a\nb\n"},
+  };
+  for (const auto& c : cases) {
+    auto err = ResponseWithErrors{c.errors}.ToError();
+    ASSERT_EQ(err.has_value(), c.text.has_value());
+    if (err) {
+      EXPECT_EQ(err->Text(), *c.text);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cfadmin

@@ -84,6 +84,21 @@ TEST_F(RegionsTest, MissingListAndMissingRegions) {
   EXPECT_FALSE(client_->Regions()->List());
 }
 
+TEST_F(RegionsTest, GetterAndTokenSwappedLaterAreUsedByTakenRepositories) {
+  auto regions = client_->Regions();
+  FakeServer regional;
+  regional.Route("GET", "/v2/regions", json(R"([{"id":"r:1","name":"one"}])"));
+  client_->BaseURL = [&] { return regional.URL(); };
+  auto memory = std::make_shared<clients::UAATokenMemoryCache>();
+  memory->SetUAAToken("bearer shared");
+  client_->TokenProvider = clients::NewUAATokenProvider(memory, [] { return std::string(); });
+  auto found = regions->FindByName("one");
+  ASSERT_TRUE(found) << found.error().Text();
+  ASSERT_EQ(regional.Requests().size(), 1u);
+  EXPECT_EQ(regional.Requests()[0].Header("Authorization"), "bearer shared");
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
 TEST_F(RegionsTest, PublicRegionsGoToTheProductionProxy) {
   EXPECT_EQ(PublicRegionsURL(), "https://zido.us-south.cf.cloud.talvane.com/v2/regions");
 }
