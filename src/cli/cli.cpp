@@ -8,12 +8,14 @@
 
 #include "cli/dependency.hpp"
 #include "cli/start.hpp"
+#include "configuration/saves.hpp"
 #include "errors/errors.hpp"
 
 namespace cli {
 namespace {
 
 [[noreturn]] void exitProcess(int code) {
+  configuration::FlushSaves();
   std::cout.flush();
   std::cerr.flush();
   std::exit(code);
@@ -22,7 +24,9 @@ namespace {
 void runGuarded(const std::vector<std::string>& args) {
   if (args.empty()) throw std::out_of_range("index out of range [0] with length 0");
   main run(initDependency());
-  if (auto result = run.Run(args); !result) ExitWithErr(result.error());
+  auto result = run.Run(args);
+  configuration::FlushSaves();
+  if (!result) ExitWithErr(result.error());
 }
 
 }  // namespace
@@ -36,6 +40,8 @@ void ExitWithErr(const std::optional<errs::Error>& err) {
 }
 
 void Run(const std::vector<std::string>& args) {
+  // A command's changes reach each document once: at its end, or before a child process or a prompt.
+  configuration::DeferSaves(true);
   try {
     runGuarded(args);
   } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 // Prompts: question composition, line and hidden reading, re-asking, and conversion of the answer.
 #include "terminal/prompt.hpp"
 
+#include "configuration/saves.hpp"
 #include "sdk/i18n/i18n.hpp"
 #include "terminal/color.hpp"
 #include "terminal/console.hpp"
@@ -118,6 +119,7 @@ errs::Result<std::string> Prompt::readLine() {
 }
 
 errs::Result<std::string> Prompt::read(std::string_view question) {
+  configuration::FlushSaves();  // an interrupt during the answer ends the process
   write(question);
   write(PromptColor(">"));
   write(" ");

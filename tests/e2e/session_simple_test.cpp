@@ -3,13 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
 #include "support/ports.hpp"
+#include "support/rename_watch.hpp"
 
 namespace {
 
@@ -114,6 +118,46 @@ TEST_F(SessionCommandsTest, UpdateWithUnreachableReleaseServiceFails) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_THAT(result.out, HasSubstr("Checking for updates..."));
   EXPECT_THAT(result.err, HasSubstr("FAILED\nAn error occurred when fetching latest CLI info:\n"));
+}
+
+// How often a command replaces each configuration document: never for a read-only command or an
+// unchanged value, at most once for a change.
+TEST_F(SessionCommandsTest, CommandsSaveEachDocumentAtMostOnceAndOnlyForAChange) {
+  const std::string core = (cli_.ConfigHome() / "config.json").string();
+  const std::string cf = (cli_.ConfigHome() / ".cf" / "config.json").string();
+  std::filesystem::create_directories(cli_.ConfigHome() / ".cf");
+  {
+    test_support::RenameWatch watch({cli_.ConfigHome(), cli_.ConfigHome() / ".cf"});
+    ASSERT_EQ(cli_.Run({"--version"}).exitCode, 0);
+    auto first = watch.Take();
+    EXPECT_GE(first[core], 1);
+    EXPECT_LE(first[core], 2) << "created, and the official plug-in repository added";
+    EXPECT_EQ(first[cf], 0) << "not read";
+  }
+  ASSERT_EQ(cli_.Run({"config", "--list"}).exitCode, 0);  // creates the Cloud Foundry document
+  const std::string closed = "http://127.0.0.1:" + std::to_string(test_support::ClosedPort());
+  struct Case {
+    std::vector<std::string> args;
+    int core, cf;  // renames of each document
+  };
+  const std::vector<Case> cases = {
+      {{"config", "--list"}, 0, 0},
+      {{"api"}, 0, 0},
+      {{"--version"}, 0, 0},
+      {{"config", "--color", "false"}, 1, 1},
+      {{"config", "--color", "false"}, 0, 0},
+      {{"api", closed}, 0, 0},  // refused: nothing changes
+      {{"config", "--list"}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.size() > 1 ? c.args[0] + " " + c.args[1] : c.args[0]);
+    test_support::RenameWatch watch({cli_.ConfigHome(), cli_.ConfigHome() / ".cf"});
+    auto result = cli_.Run(c.args);
+    auto renames = watch.Take();
+    EXPECT_EQ(renames[core], c.core) << result.err;
+    EXPECT_EQ(renames[cf], c.cf) << result.err;
+  }
+  EXPECT_EQ(coreConfig()["ColorEnabled"], "false");
 }
 
 }  // namespace

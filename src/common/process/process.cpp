@@ -14,6 +14,8 @@
 #include <cstring>
 #include <thread>
 
+#include "configuration/saves.hpp"
+
 extern char** environ;
 
 namespace process {
@@ -122,12 +124,14 @@ int waitFor(pid_t pid) {
 class PosixLauncher final : public Launcher {
  public:
   errs::Result<int> Run(const Program& program) override {
+    configuration::FlushSaves();  // the child may read the configuration
     auto pid = spawn(program, false);
     if (!pid) return errs::Fail(pid.error());
     return waitFor(*pid);
   }
 
   errs::Result<> Start(const Program& program) override {
+    configuration::FlushSaves();
     auto pid = spawn(program, true);
     if (!pid) return errs::Fail(pid.error());
     // Reap it whenever it ends so it leaves no zombie while the client runs on.

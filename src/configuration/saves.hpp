@@ -1,0 +1,36 @@
+// Deferred saving: stores keep their changes in memory and write them at the next flush.
+#pragma once
+
+namespace configuration {
+
+/// A store that may hold a change not yet written.
+class PendingSave {
+ public:
+  virtual ~PendingSave() = default;
+  /// Writes the waiting change, if any.
+  virtual void Flush() = 0;
+};
+
+/// Turns deferred saving on or off for the process. Off (the default), every change is written before
+/// its setter returns; on, a store writes its changes when FlushSaves runs.
+void DeferSaves(bool on);
+bool SavesDeferred();
+
+void RegisterPendingSave(PendingSave* store);
+void UnregisterPendingSave(PendingSave* store);
+
+/// Writes what every store holds back. The client calls it before a child process starts, before a
+/// prompt reads, and when the process ends. Does nothing while a store reports an error.
+void FlushSaves();
+
+/// While one lives, FlushSaves does nothing: a store's error report may end the process, and the
+/// exit path must not come back into the store that is reporting.
+class FlushBlocker {
+ public:
+  FlushBlocker();
+  ~FlushBlocker();
+  FlushBlocker(const FlushBlocker&) = delete;
+  FlushBlocker& operator=(const FlushBlocker&) = delete;
+};
+
+}  // namespace configuration
