@@ -8,7 +8,9 @@
 
 namespace datatypes {
 
-std::string APITypeName(const Entity& record) { return "Dravine_" + std::string(record.TypeName()); }
+std::string_view TypePrefix() { return TC_INFRA_TYPE_PREFIX; }
+
+std::string APITypeName(const Entity& record) { return std::string(TypePrefix()) + std::string(record.TypeName()); }
 
 void DecodeState::Fail(errs::Error error) {
   ++failures_;

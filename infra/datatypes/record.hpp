@@ -49,7 +49,9 @@ struct Entity {
 template <class T>
 concept RecordType = std::derived_from<T, Entity>;
 
-/// "Dravine_" + TypeName().
+/// What every API type and service name begins with ("Dravine_"), as the API description says.
+std::string_view TypePrefix();
+/// TypePrefix() + TypeName().
 std::string APITypeName(const Entity& record);
 
 /// Decoding state: the first failure (later ones are dropped, decoding goes on as in Go), the

@@ -59,13 +59,30 @@ errs::Error responseError(int status, const std::string& body) {
   return dv::MakeError(status, std::move(code), std::move(message));
 }
 
+/// Keeps the status of the reply whose body is being read, so that a failure while reading it still
+/// carries the status.
+class replyBody final : public net::http::BodySink {
+ public:
+  errs::Result<> Start(const net::http::Response& head) override {
+    status = head.StatusCode;
+    body.clear();
+    return {};
+  }
+  errs::Result<> Write(std::string_view data) override {
+    body.append(data);
+    return {};
+  }
+  int status = 0;
+  std::string body;
+};
+
 /// One HTTP exchange; every failure comes back as a dv::Error.
 errs::Result<std::string> makeHTTPRequest(Session& sess, const std::string& path, const std::string& verb,
                                           const std::string& body, const std::string& maskedBody,
                                           const dv::Options& options) {
-  std::shared_ptr<net::http::RoundTripper> transport =
-      sess.HTTPClient ? sess.HTTPClient->Transport() : net::http::DefaultTransport();
-  net::http::Client client(transport, clientTimeout(sess.Timeout));
+  // The session's own client, which keeps the time-out set here after the call.
+  std::shared_ptr<net::http::Client> client = sess.HTTPClient ? sess.HTTPClient : std::make_shared<net::http::Client>();
+  client->SetTimeout(clientTimeout(sess.Timeout));
 
   std::string endpoint = sess.Endpoint.empty() ? std::string(DefaultRestEndpoint()) : sess.Endpoint;
   std::string rawURL = trimSlashes(endpoint) + "/" + path;
@@ -89,11 +106,15 @@ errs::Result<std::string> makeHTTPRequest(Session& sess, const std::string& path
     DebugPrintln({"[DEBUG] Request URL: ", verb, request->URL});
     DebugPrintln({"[DEBUG] Parameters: ", maskedBody});
   }
-  auto reply = client.Do(*request);
+  replyBody received;
+  request->Sink = &received;
+  auto reply = client->Do(*request);
   if (!reply) {
-    const int status = isTimeout(reply.error()) ? 599 : 520;
+    // A failure while the body was read keeps the reply's status; one before any reply is 520 or 599.
+    const int status = received.status != 0 ? received.status : isTimeout(reply.error()) ? 599 : 520;
     return std::unexpected(dv::MakeError(status, "", "", reply.error()));
   }
+  reply->Body = std::move(received.body);
   if (sess.Debug) {
     DebugPrintln({"[DEBUG] Status Code: ", std::to_string(reply->StatusCode)});
     DebugPrintln({"[DEBUG] Response: ", reply->Body});

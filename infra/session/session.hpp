@@ -45,6 +45,21 @@ class XmlRpcTransport : public TransportHandler {
                            datatypes::Out result) override;
 };
 
+/// Extra request headers. Copies share one table: a header set through one copy is seen by all.
+class HeaderTable {
+ public:
+  std::string& operator[](const std::string& name) { return (*table_)[name]; }
+  std::map<std::string, std::string>::const_iterator begin() const { return table_->begin(); }
+  std::map<std::string, std::string>::const_iterator end() const { return table_->end(); }
+  bool empty() const { return table_->empty(); }
+  std::size_t size() const { return table_->size(); }
+  /// Whether both are the same table.
+  bool SharedWith(const HeaderTable& other) const { return table_ == other.table_; }
+
+ private:
+  std::shared_ptr<std::map<std::string, std::string>> table_ = std::make_shared<std::map<std::string, std::string>>();
+};
+
 /// Made empty and filled field by field; then AppendUserAgent with the user's product text.
 class Session {
  public:
@@ -55,8 +70,8 @@ class Session {
   std::string AuthToken;
   bool Debug = false;
   std::shared_ptr<session::TransportHandler> TransportHandler;  // chosen by the first DoRequest when null
-  std::shared_ptr<net::http::Client> HTTPClient;                // null: a default client over the one transport
-  std::map<std::string, std::string> Headers;                   // extra request headers (REST only)
+  std::shared_ptr<net::http::Client> HTTPClient;  // REST sends with it (its time-out set per call); null: a fresh one
+  HeaderTable Headers;                            // extra request headers (REST only)
   std::chrono::nanoseconds Timeout{0};                          // 0: 120 seconds
   std::int64_t Retries = 0;                                     // largest number of attempts; counts from 2
   std::chrono::nanoseconds RetryWait{0};                        // 0: 3 seconds

@@ -240,7 +240,7 @@ errs::Result<> XmlRpcTransport::DoRequest(Session& sess, std::string_view servic
   const std::string body = datatypes::EncodeMethodCall(method, params);
 
   std::shared_ptr<net::http::RoundTripper> transport;
-  if (sess.HTTPClient) {
+  if (sess.HTTPClient && sess.HTTPClient->HasOwnTransport()) {
     transport = sess.HTTPClient->Transport();
   } else if (sess.Debug) {
     transport = std::make_shared<debugRoundTripper>(datatypes::EncodeMethodCall(method, params, true));

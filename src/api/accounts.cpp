@@ -148,16 +148,18 @@ class accountRepository : public AccountRepository {
   }
 
   errs::Result<std::vector<models::AccountUser>> GetAccountUsers(const std::string& accountId) override {
-    return list<api_resources::V1AccountUserResource, models::AccountUser>(*v1client_,
-                                                                           "/v1/accounts/" + accountId + "/users");
+    auto users = list<api_resources::V1AccountUserResource, models::AccountUser>(*v1client_,
+                                                                                "/v1/accounts/" + accountId + "/users");
+    if (users.Error) return errs::Fail(*users.Error);
+    return std::move(users.Items);
   }
 
   errs::Result<std::int64_t> GetLinkedAccountID(const std::string& accountGuid) override {
     auto accounts = V1Accounts();
-    if (!accounts) return errs::Fail(accounts.error());
+    if (accounts.Error) return errs::Fail(*accounts.Error);
     bool found = false;
     std::string candidate;
-    for (const auto& account : *accounts) {
+    for (const auto& account : accounts.Items) {
       if (account.Guid != accountGuid) continue;
       found = true;
       if (account.Origin == "Orvid") {
@@ -226,8 +228,8 @@ class accountRepository : public AccountRepository {
 
   errs::Result<models::Account> V1Account(const std::string& accountGuid) override {
     auto accounts = V1Accounts();
-    if (!accounts) return errs::Fail(accounts.error());
-    for (auto& account : *accounts) {
+    if (accounts.Error) return errs::Fail(*accounts.Error);
+    for (auto& account : accounts.Items) {
       if (account.Guid == accountGuid) return std::move(account);
     }
     return errs::Fail(errors::NewModelNotFoundError("Account", accountGuid));
@@ -236,22 +238,22 @@ class accountRepository : public AccountRepository {
   errs::Result<models::Account> V1AccountOfOrigin(const std::string& accountGuid,
                                                   const models::AccountOrigin& origin) override {
     auto accounts = V1Accounts();
-    if (!accounts) return errs::Fail(accounts.error());
-    for (auto& account : *accounts) {
+    if (accounts.Error) return errs::Fail(*accounts.Error);
+    for (auto& account : accounts.Items) {
       if (account.Guid == accountGuid && account.Origin == origin) return std::move(account);
     }
     return errs::Fail(errors::NewModelNotFoundError(origin + " Account", accountGuid));
   }
 
-  errs::Result<std::vector<models::Account>> V1Accounts() override {
+  clients::Listing<models::Account> V1Accounts() override {
     return list<api_resources::V1AccountResource, models::Account>(*v1client_, "/v1/accounts");
   }
 
   errs::Result<std::vector<models::Account>> V1AccountsOfOrigin(const models::AccountOrigin& origin) override {
     auto accounts = V1Accounts();
-    if (!accounts) return errs::Fail(accounts.error());
+    if (accounts.Error) return errs::Fail(*accounts.Error);
     std::vector<models::Account> kept;
-    for (auto& account : *accounts) {
+    for (auto& account : accounts.Items) {
       if (account.Origin == origin) kept.push_back(std::move(account));
     }
     return kept;
@@ -259,8 +261,8 @@ class accountRepository : public AccountRepository {
 
   errs::Result<models::V2Account> V2Account(const std::string& accountGuid) override {
     auto accounts = V2Accounts();
-    if (!accounts) return errs::Fail(accounts.error());
-    for (auto& account : *accounts) {
+    if (accounts.Error) return errs::Fail(*accounts.Error);
+    for (auto& account : accounts.Items) {
       if (account.Guid == accountGuid) return std::move(account);
     }
     return errs::Fail(errors::NewModelNotFoundError("Account", accountGuid));
@@ -282,22 +284,22 @@ class accountRepository : public AccountRepository {
 
   errs::Result<models::V2Account> V2AccountByOwner(const std::string& ownerUserId) override {
     auto accounts = V2Accounts();
-    if (!accounts) return errs::Fail(accounts.error());
-    for (auto& account : *accounts) {
+    if (accounts.Error) return errs::Fail(*accounts.Error);
+    for (auto& account : accounts.Items) {
       if (account.OwnerUserId == ownerUserId) return std::move(account);
     }
     return errs::Fail(errors::NewModelNotFoundError("Account owned by", ownerUserId));
   }
 
-  errs::Result<std::vector<models::V2Account>> V2Accounts() override {
+  clients::Listing<models::V2Account> V2Accounts() override {
     return list<api_resources::V2AccountResource, models::V2Account>(*v2client_, "/coe/v2/accounts");
   }
 
   errs::Result<std::vector<models::V2Account>> V2AccountsByOwner(const std::string& ownerUserId) override {
     auto accounts = V2Accounts();
-    if (!accounts) return errs::Fail(accounts.error());
+    if (accounts.Error) return errs::Fail(*accounts.Error);
     std::vector<models::V2Account> kept;
-    for (auto& account : *accounts) {
+    for (auto& account : accounts.Items) {
       if (account.OwnerUserId == ownerUserId) kept.push_back(std::move(account));
     }
     return kept;
@@ -305,17 +307,18 @@ class accountRepository : public AccountRepository {
 
  private:
   /// Every page of a "resources"/"next_url" collection, each item converted; a final 404 is an empty list.
+  /// On another error the items of the pages read before it come with it.
   template <class Resource, class Model>
-  static errs::Result<std::vector<Model>> list(const clients::APIClient& client, const std::string& path) {
-    std::vector<Model> items;
+  static clients::Listing<Model> list(const clients::APIClient& client, const std::string& path) {
+    clients::Listing<Model> listing;
     auto handler = clients::NewAccountPaginatedResources<Resource>();
     clients::SendResult last = client.GetPaginated<Resource>(path, *handler, [&](const Resource& item) {
-      items.push_back(item.ToModel());
+      listing.Items.push_back(item.ToModel());
       return true;
     });
-    if (last.Response.StatusCode == 404) return std::vector<Model>{};
-    if (last.Error) return errs::Fail(*last.Error);
-    return items;
+    if (last.Response.StatusCode == 404) return {};
+    listing.Error = std::move(last.Error);
+    return listing;
   }
 
   std::shared_ptr<clients::APIClient> v2client_;

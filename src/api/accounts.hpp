@@ -47,14 +47,16 @@ class AccountRepository {
   virtual errs::Result<models::Account> V1Account(const std::string& accountGuid) = 0;
   virtual errs::Result<models::Account> V1AccountOfOrigin(const std::string& accountGuid,
                                                           const models::AccountOrigin& origin) = 0;
-  virtual errs::Result<std::vector<models::Account>> V1Accounts() = 0;
+  /// Every account; on an error, the accounts of the pages read before it come with it.
+  virtual clients::Listing<models::Account> V1Accounts() = 0;
   virtual errs::Result<std::vector<models::Account>> V1AccountsOfOrigin(const models::AccountOrigin& origin) = 0;
   virtual errs::Result<models::V2Account> V2Account(const std::string& accountGuid) = 0;
   /// The first account that holds the organisation; nullopt (and no error) when none does or the reply is 404.
   virtual errs::Result<std::optional<models::V2Account>> V2AccountByOrg(const std::string& orgGuid,
                                                                         const std::string& region) = 0;
   virtual errs::Result<models::V2Account> V2AccountByOwner(const std::string& ownerUserId) = 0;
-  virtual errs::Result<std::vector<models::V2Account>> V2Accounts() = 0;
+  /// Every account; on an error, the accounts of the pages read before it come with it.
+  virtual clients::Listing<models::V2Account> V2Accounts() = 0;
   virtual errs::Result<std::vector<models::V2Account>> V2AccountsByOwner(const std::string& ownerUserId) = 0;
 };
 

@@ -29,7 +29,9 @@ class apiKeyRepository : public APIKeyRepository {
   errs::Result<> Delete(const std::string& uuid) override { return noContent(client_->Delete("/apikeys/" + uuid)); }
 
   errs::Result<std::vector<models::APIKey>> FindByName(const std::string& name, const std::string& boundTo) override {
-    return list(boundTo, [&name](const APIKeyResource& item) { return item.Entity.Name == name; });
+    auto keys = list(boundTo, [&name](const APIKeyResource& item) { return item.Entity.Name == name; });
+    if (keys.Error) return errs::Fail(*keys.Error);
+    return std::move(keys.Items);
   }
 
   errs::Result<models::APIKey> Get(const std::string& uuid) override {
@@ -43,7 +45,7 @@ class apiKeyRepository : public APIKeyRepository {
     return resource.ToModel();
   }
 
-  errs::Result<std::vector<models::APIKey>> List(const std::string& boundTo) override {
+  clients::Listing<models::APIKey> List(const std::string& boundTo) override {
     return list(boundTo, [](const APIKeyResource&) { return true; });
   }
 
@@ -80,18 +82,19 @@ class apiKeyRepository : public APIKeyRepository {
     return {};
   }
 
-  /// Every page of the owner's keys, keeping the items that `keep` accepts; a 404 is no keys.
+  /// Every page of the owner's keys, keeping the items that `keep` accepts; a 404 is no keys. On another
+  /// error the keys of the pages read before it come with it.
   template <class Keep>
-  errs::Result<std::vector<models::APIKey>> list(const std::string& boundTo, Keep keep) const {
-    std::vector<models::APIKey> keys;
+  clients::Listing<models::APIKey> list(const std::string& boundTo, Keep keep) const {
+    clients::Listing<models::APIKey> keys;
     auto handler = clients::NewIAMPaginatedResources<APIKeyResource>();
     clients::SendResult result = client_->GetPaginated<APIKeyResource>(
         "/apikeys?boundTo=" + net::url::QueryEscape(boundTo), *handler, [&](const APIKeyResource& item) {
-          if (keep(item)) keys.push_back(item.ToModel());
+          if (keep(item)) keys.Items.push_back(item.ToModel());
           return true;
         });
-    if (result.Response.StatusCode == 404) return std::vector<models::APIKey>();
-    if (result.Error) return errs::Fail(*result.Error);
+    if (result.Response.StatusCode == 404) return {};
+    keys.Error = std::move(result.Error);
     return keys;
   }
 

@@ -26,7 +26,8 @@ class APIKeyRepository {
   /// A 404 is a ModelNotFoundError naming the UUID.
   virtual errs::Result<models::APIKey> Get(const std::string& uuid) = 0;
   /// Every key of the owner, page after page; a 404 is an empty list.
-  virtual errs::Result<std::vector<models::APIKey>> List(const std::string& boundTo) = 0;
+  /// The keys bound to `boundTo`; on an error, the keys of the pages read before it come with it.
+  virtual clients::Listing<models::APIKey> List(const std::string& boundTo) = 0;
   virtual errs::Result<> Lock(const std::string& uuid) = 0;
   virtual errs::Result<> Unlock(const std::string& uuid) = 0;
   /// Replaces the key's content; `entityTag` is sent as "If-Match".

@@ -12,7 +12,7 @@
 #include "configuration/confighelpers/refreshers.hpp"
 #include "errors/errors.hpp"
 #include "http/http.hpp"
-#include "i18n/i18n.hpp"
+#include "terminal/stream.hpp"
 
 namespace cli {
 
@@ -25,9 +25,7 @@ errs::Result<> checkAndRefreshAPIConfig(const std::shared_ptr<core_config::ReadW
   restClient->DefaultHeader = http::DefaultHeader(*config);
   auto locator = api::NewRepositoryLocator(config, restClient);
   auto refresher = confighelpers::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository());
-  auto refreshed = refresher->RefreshWhenCorrupt(*config);
-  if (refreshed.Error) return errs::Fail(i18n::T("Could not refresh API configuration: ") + refreshed.Error->Text());
-  return {};
+  return confighelpers::RefreshBeforeCommand(*refresher, *config, terminal::Stderr());
 }
 
 std::vector<std::string> retrieveFlags(const cliapp::Context& context) {

@@ -15,9 +15,9 @@
 
 namespace cli {
 
-/// Repairs an incomplete or outdated API configuration before a command runs. A failure is the error
-/// "Could not refresh API configuration: " and the cause; the refresher has already unset the API
-/// settings when the endpoint's answer made them unusable, and keeps them on a transport failure.
+/// Repairs an incomplete or outdated API configuration before a command runs (RefreshBeforeCommand):
+/// an unreachable endpoint is a warning on the error stream and the command runs; an answer that makes
+/// the configuration unusable unsets the API settings and is the error.
 errs::Result<> checkAndRefreshAPIConfig(const std::shared_ptr<core_config::ReadWriter>& config);
 
 /// Runs a core registry command: an exception becomes exit code 1 with its text; wrong usage prints the

@@ -1,8 +1,10 @@
-// Download, checksum and detached start of the self-update installer.
+// Download, checksum and installation of a newer release of the client.
 #include "cli_installer/cli_installer.hpp"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
@@ -15,7 +17,6 @@
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "http/http.hpp"
 #include "i18n/i18n.hpp"
-#include "net/http/transport.hpp"
 
 namespace cli_installer {
 namespace {
@@ -48,17 +49,51 @@ bool checkSha1(const std::string& path, const std::string& checksum) {
   return encoding::SHA1Hex(bytes.str()) == checksum;
 }
 
+// Copies `source` to a new file beside `target` (mode 0755, synced) and renames it over `target`.
+// On a failure the new file is removed and `target` is left as it was.
+errs::Result<> replaceExecutable(const std::string& source, const std::string& target) {
+  std::ifstream in(source, std::ios::binary);
+  if (!in) return errs::Fail(errs::FromErrno(errno, "open " + source));
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return errs::Fail(errs::FromErrno(errno, "read " + source));
+  const std::string content = bytes.str();
+
+  std::string temp = platform::Join({platform::Dir(target), "." + fs::path(target).filename().string() + ".new-XXXXXX"});
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + temp));
+  auto fail = [&](const std::string& op) {
+    int code = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return errs::Fail(errs::FromErrno(code, op));
+  };
+  if (::fchmod(fd, 0755) != 0) return fail("chmod " + temp);
+  for (std::string_view rest = content; !rest.empty();) {
+    ssize_t put = ::write(fd, rest.data(), rest.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return fail("write " + temp);
+    rest.remove_prefix(static_cast<size_t>(put));
+  }
+  if (::fsync(fd) != 0) return fail("sync " + temp);
+  int closing = fd;
+  fd = -1;
+  if (::close(closing) != 0) return fail("close " + temp);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename " + temp + " " + target);
+  return {};
+}
+
 class installer final : public Installer {
  public:
-  installer(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config, process::Launcher& launcher)
-      : ui_(ui), config_(std::move(config)), launcher_(launcher) {}
+  installer(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config, std::string executable)
+      : ui_(ui), config_(std::move(config)), executable_(std::move(executable)) {}
 
-  errs::Result<> Update(const CLI& release, bool quiet) override {
+  errs::Result<> Update(const CLI& release, bool /*quiet: the new executable asks nothing*/) override {
     cleanTempArea(config_helpers::TempDir());
     ui_.Say(i18n::T("Installing version '{{.Version}}'...", text::Map{{"Version", release.Version}}));
     auto path = download(release);
     if (!path) return errs::Fail(path.error());
-    return install(*path, quiet);
+    return install(*path);
   }
 
  private:
@@ -81,7 +116,7 @@ class installer final : public Installer {
 
     downloader::FileDownloader fetcher = http::NewFileDownloader(pattern, *config_, ui_.Writer());
     // The installer is run as it arrives: never fetch it without certificate checks.
-    fetcher.Client = std::make_shared<net::http::Client>(std::make_shared<net::http::Transport>());
+    fetcher.Client = http::NewVerifyingDownloadClient(*config_);
     downloader::DownloadResult got = fetcher.DownloadTo(binary->second.Url, installerFileName());
     if (got.Error) {
       return errs::Fail(i18n::T("An error occurred when downloading the binary:\n{{.Error}}\nTry again later.",
@@ -97,29 +132,36 @@ class installer final : public Installer {
     return got.Path;
   }
 
-  errs::Result<> install(const std::string& path, bool quiet) {
-    if (::chmod(path.c_str(), 0755) != 0) return errs::Fail(errs::FromErrno(errno, "chmod " + path));
-    process::Program program{path, {}, {}, process::Stdio::Inherit};
-    if (quiet) program.Args = {"/S", "/v/qn", "/v/norestart"};
-    return launcher_.Start(program);
+  // The release is the new executable itself: it takes the place of the one that runs (a link is
+  // followed to the file it names).
+  errs::Result<> install(const std::string& path) {
+    auto own = executable_.empty() ? process::Executable() : errs::Result<std::string>(executable_);
+    if (!own) return errs::Fail(cannotReplace(executable_, own.error()));
+    auto target = process::EvalSymlinks(*own);
+    if (!target) return errs::Fail(cannotReplace(*own, target.error()));
+    if (auto replaced = replaceExecutable(path, *target); !replaced) {
+      return errs::Fail(cannotReplace(*target, replaced.error()));
+    }
+    return {};
+  }
+
+  static errs::Error cannotReplace(const std::string& target, const errs::Error& cause) {
+    return errs::New(i18n::T("Unable to replace {{.Path}} with the new version. Error: {{.Error}}",
+                             text::Map{{"Path", target}, {"Error", cause.Text()}}));
   }
 
   terminal::UI& ui_;
   std::shared_ptr<core_config::ReadWriter> config_;
-  process::Launcher& launcher_;
+  std::string executable_;
 };
 
 }  // namespace
 
 Installer::~Installer() = default;
 
-std::unique_ptr<Installer> NewCLIInstaller(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config) {
-  return NewCLIInstaller(ui, std::move(config), process::SystemLauncher());
-}
-
 std::unique_ptr<Installer> NewCLIInstaller(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
-                                           process::Launcher& launcher) {
-  return std::make_unique<installer>(ui, std::move(config), launcher);
+                                           std::string executable) {
+  return std::make_unique<installer>(ui, std::move(config), std::move(executable));
 }
 
 std::string installerFileName() { return "talvanecloud-installer" + std::string(platform::ExecutableSuffix()); }

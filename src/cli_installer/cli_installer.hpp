@@ -1,5 +1,5 @@
 // The self-update installer: downloads the newest release's binary for this platform into the
-// configuration folder's "tmp", checks its SHA-1 and starts it without waiting.
+// configuration folder's "tmp", checks its SHA-1 and puts it in the place of the running executable.
 #pragma once
 
 #include <map>
@@ -43,15 +43,16 @@ struct CLI {
 class Installer {
  public:
   virtual ~Installer();
-  /// Downloads, verifies and starts the release's installer; `quiet` runs it unattended.
+  /// Downloads and verifies the release's executable, then writes it beside the running one (mode 0755)
+  /// and renames it over it; on a failure the old executable stays. `quiet` asks for an unattended
+  /// installation, which this platform's release always is.
   virtual errs::Result<> Update(const CLI& release, bool quiet) = 0;
 };
 
-/// An installer speaking through `ui`; both arguments must outlive it.
-std::unique_ptr<Installer> NewCLIInstaller(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config);
-/// As above, starting the downloaded installer through `launcher`.
+/// An installer speaking through `ui` (which must outlive it) that replaces `executable`, or the
+/// running executable when that is empty.
 std::unique_ptr<Installer> NewCLIInstaller(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
-                                           process::Launcher& launcher);
+                                           std::string executable = "");
 
 /// The name the downloaded installer is saved under, whatever the server calls it.
 std::string installerFileName();

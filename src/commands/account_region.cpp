@@ -71,10 +71,10 @@ errs::Result<std::shared_ptr<account>> v2accountFetcher::accountByOrg(const mode
 
 errs::Result<std::vector<std::shared_ptr<account>>> v2accountFetcher::accounts() {
   auto found = repo_->V2Accounts();
-  if (!found) return errs::Fail(found.error());
+  if (found.Error) return errs::Fail(*found.Error);
   std::vector<std::shared_ptr<commands::account>> out;
-  out.reserve(found->size());
-  for (auto& acc : *found) out.push_back(std::make_shared<v2accountWrapper>(std::move(acc)));
+  out.reserve(found.Items.size());
+  for (auto& acc : found.Items) out.push_back(std::make_shared<v2accountWrapper>(std::move(acc)));
   return out;
 }
 

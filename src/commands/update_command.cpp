@@ -47,17 +47,12 @@ errs::Result<> Update::Run(command_registry::Context& context) {
     }
   }
   ui_->Say("");
-  return cli_installer::NewCLIInstaller(*ui_, config_, *launcher_)->Update(latest, force);
+  return cli_installer::NewCLIInstaller(*ui_, config_, executable_)->Update(latest, force);
 }
 
 std::shared_ptr<Update> NewUpdate(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
-                                  std::shared_ptr<api::CLIInfoRepository> cliInfoRepo) {
-  return NewUpdate(ui, std::move(config), std::move(cliInfoRepo), process::SystemLauncher());
-}
-
-std::shared_ptr<Update> NewUpdate(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
-                                  std::shared_ptr<api::CLIInfoRepository> cliInfoRepo, process::Launcher& launcher) {
-  return std::make_shared<Update>(ui, std::move(config), std::move(cliInfoRepo), launcher);
+                                  std::shared_ptr<api::CLIInfoRepository> cliInfoRepo, std::string executable) {
+  return std::make_shared<Update>(ui, std::move(config), std::move(cliInfoRepo), std::move(executable));
 }
 
 }  // namespace commands

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "api/cli_info.hpp"
 #include "command_registry/command.hpp"
-#include "common/process/process.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "terminal/ui.hpp"
 
@@ -14,10 +14,10 @@ namespace commands {
 
 class Update final : public command_registry::Command {
  public:
-  /// The UI and the launcher (which starts the downloaded installer) must outlive the command.
+  /// The UI must outlive the command; `executable` is the file an update replaces ("" for the running one).
   Update(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
-         std::shared_ptr<api::CLIInfoRepository> cliInfoRepo, process::Launcher& launcher)
-      : ui_(&ui), config_(std::move(config)), cliInfoRepo_(std::move(cliInfoRepo)), launcher_(&launcher) {}
+         std::shared_ptr<api::CLIInfoRepository> cliInfoRepo, std::string executable)
+      : ui_(&ui), config_(std::move(config)), cliInfoRepo_(std::move(cliInfoRepo)), executable_(std::move(executable)) {}
 
   command_registry::CommandMetadata GetMetadata() const override;
   errs::Result<> Run(command_registry::Context& context) override;
@@ -26,13 +26,11 @@ class Update final : public command_registry::Command {
   terminal::UI* ui_;
   std::shared_ptr<core_config::ReadWriter> config_;
   std::shared_ptr<api::CLIInfoRepository> cliInfoRepo_;
-  process::Launcher* launcher_;
+  std::string executable_;
 };
 
-/// The command over the system launcher.
+/// The command that updates the running executable, or `executable` when given.
 std::shared_ptr<Update> NewUpdate(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
-                                  std::shared_ptr<api::CLIInfoRepository> cliInfoRepo);
-std::shared_ptr<Update> NewUpdate(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
-                                  std::shared_ptr<api::CLIInfoRepository> cliInfoRepo, process::Launcher& launcher);
+                                  std::shared_ptr<api::CLIInfoRepository> cliInfoRepo, std::string executable = "");
 
 }  // namespace commands

@@ -6,9 +6,7 @@
 #include "helpers/helpers.hpp"
 #include "http/http.hpp"
 #include "i18n/i18n.hpp"
-#include "net/http/transport.hpp"
 #include "terminal/color.hpp"
-#include "trace/transport.hpp"
 #include "veltric/env.hpp"
 
 namespace commands {
@@ -21,13 +19,6 @@ bool versionCheckWanted(const core_config::ReadWriter& config) {
   if (v == "1" || v == "t" || v == "T" || v == "TRUE" || v == "true" || v == "True") return true;
   if (v == "0" || v == "f" || v == "F" || v == "FALSE" || v == "false" || v == "False") return false;
   return !config.CheckCLIVersionDisabled();
-}
-
-// The traced client of the configuration, but always with certificate checks: the release record
-// decides what gets installed.
-std::shared_ptr<net::http::Client> verifyingClient(const core_config::ReadWriter& config) {
-  auto transport = trace::NewTraceLoggingTransport(std::make_shared<net::http::Transport>());
-  return std::make_shared<net::http::Client>(transport, http::httpTimeout(config));
 }
 
 }  // namespace
@@ -44,7 +35,7 @@ errs::Result<std::pair<models::CLIInfo, cli_installer::CLI>> getCLIInfoAndLatest
     const core_config::ReadWriter& config, api::CLIInfoRepository& repo) {
   auto info = repo.GetCLIInfo();
   if (!info) return errs::Fail(info.error());
-  rest::Client client{verifyingClient(config), {}};
+  rest::Client client{http::NewVerifyingHTTPClient(config), {}};
   auto latest = getLatestCLI(info->DownloadPage, client);
   if (!latest) return errs::Fail(latest.error());
   return std::pair{*info, *latest};

@@ -64,9 +64,10 @@ net::http::Header DefaultHeader(const core_config::Repository& config) {
   return header;
 }
 
-std::shared_ptr<net::http::RoundTripper> makeTransport(const core_config::Repository& config, bool forDownloader) {
+std::shared_ptr<net::http::RoundTripper> makeTransport(const core_config::Repository& config, bool forDownloader,
+                                                       bool alwaysVerify) {
   net::http::TransportOptions options;
-  options.InsecureSkipVerify = config.IsSSLDisabled();
+  options.InsecureSkipVerify = !alwaysVerify && config.IsSSLDisabled();
   auto transport = std::make_shared<net::http::Transport>(std::move(options));
   if (net::http::ntlm::NtlmProxyEnabled()) {
     net::http::ntlm::DialerOptions dialer;
@@ -86,6 +87,14 @@ std::chrono::seconds httpTimeout(const core_config::Repository& config) {
 
 std::shared_ptr<net::http::Client> NewHTTPClient(const core_config::Repository& config) {
   return std::make_shared<net::http::Client>(makeTransport(config, false), httpTimeout(config));
+}
+
+std::shared_ptr<net::http::Client> NewVerifyingHTTPClient(const core_config::Repository& config) {
+  return std::make_shared<net::http::Client>(makeTransport(config, false, true), httpTimeout(config));
+}
+
+std::shared_ptr<net::http::Client> NewVerifyingDownloadClient(const core_config::Repository& config) {
+  return std::make_shared<net::http::Client>(makeTransport(config, true, true));
 }
 
 downloader::FileDownloader NewFileDownloader(std::string saveDir, const core_config::Repository& config,

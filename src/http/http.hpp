@@ -19,6 +19,14 @@ namespace http {
 /// integer, else the configured HTTPTimeout (seconds; zero or negative: none).
 std::shared_ptr<net::http::Client> NewHTTPClient(const core_config::Repository& config);
 
+/// As NewHTTPClient (proxies, NTLM proxy authentication, time-outs, tracing), with certificate checks
+/// whatever the configuration says: for the release records that decide what gets installed.
+std::shared_ptr<net::http::Client> NewVerifyingHTTPClient(const core_config::Repository& config);
+
+/// The downloader's client (untraced, no time limit) with certificate checks whatever the configuration
+/// says: for code that is run once it arrives.
+std::shared_ptr<net::http::Client> NewVerifyingDownloadClient(const core_config::Repository& config);
+
 /// A downloader into `saveDir` over an untraced client without time limit, with DefaultHeader
 /// and a progress bar drawn on `progressOut`.
 downloader::FileDownloader NewFileDownloader(std::string saveDir, const core_config::Repository& config,
@@ -31,9 +39,10 @@ net::http::Header DefaultHeader(const core_config::Repository& config);
 /// "Talvane Cloud CLI 0.13.1 / linux " (the operating system's name, then a blank).
 std::string UserAgent();
 
-/// A transport with the configured certificate checks; wrapped in the tracing transport unless
-/// it is for the file downloader.
-std::shared_ptr<net::http::RoundTripper> makeTransport(const core_config::Repository& config, bool forDownloader);
+/// A transport with the configured certificate checks (always on with `alwaysVerify`), proxies and NTLM
+/// proxy authentication; wrapped in the tracing transport unless it is for the file downloader.
+std::shared_ptr<net::http::RoundTripper> makeTransport(const core_config::Repository& config, bool forDownloader,
+                                                       bool alwaysVerify = false);
 
 /// The language set: the locale and "en_US", each with its first two characters, keyed as they
 /// are, each mapped to its tag with "-" for "_".

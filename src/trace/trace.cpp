@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/errs/errno_text.hpp"
 #include "common/text/format.hpp"
 #include "sdk/i18n/i18n.hpp"
 #include "terminal/stream.hpp"
@@ -95,7 +96,7 @@ errs::Result<> loggerImpl::Close() {
   fd_ = -1;
   if (::close(fd) != 0) {
     int code = errno;
-    return errs::Fail(errs::Make<errs::SystemError>(lowerASCII(std::strerror(code)), code));
+    return errs::Fail(errs::FromErrno(code, ""));
   }
   return {};
 }
@@ -122,8 +123,7 @@ std::shared_ptr<PrinterCloser> NewFileLogger(std::string_view path) {
   int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd >= 0) return std::make_shared<loggerImpl>(fd);
   int code = errno;
-  std::string reason = std::strerror(code);
-  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  std::string reason = errs::ErrnoText(code);
   auto logger = std::make_shared<loggerImpl>(terminal::Stderr());
   logger->Print(sdk::i18n::T("An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n",
                              text::Map{{"Path", p}, {"Error", "open " + p + ": " + reason}}));

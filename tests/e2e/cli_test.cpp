@@ -21,6 +21,7 @@
 
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
+#include "support/ports.hpp"
 
 extern char** environ;
 
@@ -353,20 +354,16 @@ TEST_F(ClientTest, AConfigurationThatCannotBeSavedEndsTheRunBeforeAnyCommand) {
   EXPECT_EQ(result.out, "");
 }
 
-TEST_F(ClientTest, AnUnreachableEndpointKeepsTheConfiguration) {
+TEST_F(ClientTest, AnUnreachableEndpointIsAWarningAndThePluginRuns) {
   installPlugin();
-  std::string closedURL;
-  {
-    test_support::FakeServer gone;
-    closedURL = gone.URL();
-  }
+  const std::string closedURL = "http://127.0.0.1:" + std::to_string(test_support::ClosedPort());
   writeConfig({{"APIEndpoint", closedURL}});
   cli_.SetEnv("ZIDO_ENDPOINT", closedURL);
 
   const auto result = run({"e2e", "echo"});
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_THAT(result.err, StartsWith("FAILED\nCould not refresh API configuration: "));
-  EXPECT_EQ(result.out, "") << "the plug-in does not run";
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.err, StartsWith("Could not refresh API configuration: Get \"" + closedURL + "/v2/info\": "));
+  EXPECT_THAT(result.out, HasSubstr("echo")) << "the plug-in runs";
   EXPECT_EQ(nlohmann::json::parse(cli_.ReadConfigFile("config.json"))["APIEndpoint"], closedURL);
 }
 

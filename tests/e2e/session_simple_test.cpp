@@ -95,8 +95,9 @@ TEST_F(SessionCommandsTest, LogoutKeepsTheEndpoint) {
 TEST_F(SessionCommandsTest, ConfigExitCodesAndListing) {
   auto none = cli_.Run({"config"});
   EXPECT_EQ(none.exitCode, 2);
-  EXPECT_THAT(none.err + none.out, HasSubstr("Incorrect Usage."));
+  EXPECT_EQ(none.err, "FAILED\nIncorrect Usage.\n\n");
   EXPECT_THAT(none.out, HasSubstr("--usage-stats-collect"));
+  EXPECT_THAT(none.out, Not(HasSubstr("Incorrect Usage")));
 
   auto locale = cli_.Run({"config", "--locale", "en_us"});
   EXPECT_EQ(locale.exitCode, 1);
@@ -118,6 +119,52 @@ TEST_F(SessionCommandsTest, UpdateWithUnreachableReleaseServiceFails) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_THAT(result.out, HasSubstr("Checking for updates..."));
   EXPECT_THAT(result.err, HasSubstr("FAILED\nAn error occurred when fetching latest CLI info:\n"));
+}
+
+// The stored endpoint cannot be reached and its derived settings are incomplete: every command warns
+// on the error stream, keeps the configuration and runs.
+TEST_F(SessionCommandsTest, AnUnreachableEndpointIsAWarningAndTheCommandRuns) {
+  const std::string closed = "http://127.0.0.1:" + std::to_string(test_support::ClosedPort());
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;       // what standard output starts with
+    std::string endpoint;  // the stored endpoint afterwards
+  };
+  const std::string stored = "https://api.example.test";
+  const std::vector<Case> cases = {
+      {{"config", "--list"}, 0, "Name", stored},
+      {{"api"}, 0, "API endpoint: " + stored, stored},
+      {{"api", "--unset"}, 0, "Unsetting api endpoint...\nOK\n", ""},
+      {{"logout"}, 0, "Logging out...\nOK\n", stored},
+      {{"update"}, 1, "Checking for updates...", stored},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    nlohmann::json document{{"APIEndpoint", stored}, {"CloudName", ""}, {"CLIInfoEndpoint", closed}};
+    std::ofstream(cli_.ConfigHome() / "config.json") << document.dump();
+    cli_.SetEnv("ZIDO_ENDPOINT", closed);
+    auto result = cli_.Run(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
+    EXPECT_THAT(result.err, ::testing::StartsWith("Could not refresh API configuration: Get \"" + closed +
+                                                  "/v2/info\": dial tcp 127.0.0.1:"));
+    EXPECT_THAT(result.err, HasSubstr("connect: connection refused\n"));
+    EXPECT_THAT(result.out, ::testing::StartsWith(c.out));
+    EXPECT_EQ(coreConfig()["APIEndpoint"], c.endpoint);
+  }
+}
+
+TEST_F(SessionCommandsTest, AnUntrustedStoredEndpointStillLetsApiSkipTheChecks) {
+  FakeServer server(FakeServer::Scheme::HTTPS);
+  serveInfo(server);
+  nlohmann::json document{{"APIEndpoint", server.URL()}, {"CloudName", ""}};
+  std::ofstream(cli_.ConfigHome() / "config.json") << document.dump();
+  auto result = cli_.Run({"api", server.URL(), "--skip-ssl-validation"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.err, ::testing::StartsWith("Could not refresh API configuration: "));
+  EXPECT_THAT(result.out, HasSubstr("OK\n\nAPI endpoint: " + server.URL() + "\n"));
+  EXPECT_EQ(coreConfig()["SSLDisabled"], true);
+  EXPECT_EQ(coreConfig()["ConsoleEndpoint"], "https://console.example.com");
 }
 
 // How often a command replaces each configuration document: never for a read-only command or an

@@ -8,6 +8,7 @@
 #include "configuration/confighelpers/refreshers.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
+#include "terminal/stream.hpp"
 #include "veltric/env.hpp"
 
 namespace cmd::cli {
@@ -24,11 +25,7 @@ errs::Result<> rootPreRun(dependency::Dependency& dep, cmdtree::Command& command
 
   auto locator = dep.RepositoryLocator();
   auto refresher = confighelpers::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository());
-  // The refresher unsets the API settings itself when the endpoint's answer makes them unusable, and
-  // keeps them on a transport failure.
-  auto refreshed = refresher->RefreshWhenCorrupt(*dep.CoreConfig());
-  if (refreshed.Error) return errs::Fail(i18n::T("Could not refresh API configuration: ") + refreshed.Error->Text());
-  return {};
+  return confighelpers::RefreshBeforeCommand(*refresher, *dep.CoreConfig(), terminal::Stderr());
 }
 
 std::shared_ptr<cmdtree::Command> GetRootCmd(std::shared_ptr<dependency::Dependency> dep) {

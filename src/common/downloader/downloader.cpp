@@ -18,12 +18,6 @@ ProxyReader::~ProxyReader() = default;
 
 namespace {
 
-errs::Error systemError(int code, const std::string& context) {
-  std::string reason = std::strerror(code);
-  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  return errs::Make<errs::SystemError>(context + ": " + reason, code);
-}
-
 // Path.Clean of a slash-separated path.
 std::string cleanPath(std::string_view path) {
   if (path.empty()) return ".";
@@ -66,7 +60,7 @@ class fileWriter : public Writer {
     while (!data.empty()) {
       ssize_t n = ::write(fd_, data.data(), data.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return errs::Fail(systemError(errno, "write " + path_));
+      if (n < 0) return errs::Fail(errs::FromErrno(errno, "write " + path_));
       data.remove_prefix(static_cast<size_t>(n));
     }
     return {};
@@ -92,7 +86,7 @@ class downloadSink : public net::http::BodySink {
     path_ = (std::filesystem::path(d_.SaveDir) / name).string();
     fd_ = ::open(path_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
     if (fd_ < 0) {
-      createError_ = systemError(errno, "open " + path_);
+      createError_ = errs::FromErrno(errno, "open " + path_);
       return errs::Fail(*createError_);
     }
     file_.emplace(fd_, path_);
@@ -173,7 +167,7 @@ DownloadResult FileDownloader::DownloadTo(const std::string& url, const std::str
 errs::Result<> FileDownloader::RemoveDir() {
   std::error_code ec;
   std::filesystem::remove_all(SaveDir, ec);
-  if (ec) return errs::Fail(errs::Make<errs::SystemError>("unlinkat " + SaveDir + ": " + ec.message(), ec.value()));
+  if (ec) return errs::Fail(errs::FromErrno(ec.value(), "unlinkat " + SaveDir));
   return {};
 }
 

@@ -21,13 +21,6 @@ extern char** environ;
 namespace process {
 namespace {
 
-// errno text in the lower-case form Go's messages use ("no such file or directory").
-errs::Error systemError(int code, const std::string& context) {
-  std::string reason = std::strerror(code);
-  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  return errs::Make<errs::SystemError>(context + ": " + reason, code);
-}
-
 bool isExecutableFile(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
@@ -107,7 +100,7 @@ errs::Result<pid_t> spawn(const Program& program, bool detached) {
 
   pid_t pid = 0;
   int rc = posix_spawn(&pid, path.c_str(), &setup.actions, &setup.attr, argPointers.data(), envPointers.data());
-  if (rc != 0) return errs::Fail(systemError(rc, "fork/exec " + path));
+  if (rc != 0) return errs::Fail(errs::FromErrno(rc, "fork/exec " + path));
   return pid;
 }
 
@@ -155,14 +148,14 @@ errs::Result<> Start(const Program& program) { return SystemLauncher().Start(pro
 errs::Result<std::string> Executable() {
   std::string buffer(PATH_MAX, '\0');
   ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-  if (n < 0) return errs::Fail(systemError(errno, "readlink /proc/self/exe"));
+  if (n < 0) return errs::Fail(errs::FromErrno(errno, "readlink /proc/self/exe"));
   buffer.resize(static_cast<size_t>(n));
   return buffer;
 }
 
 errs::Result<std::string> EvalSymlinks(const std::string& path) {
   char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return errs::Fail(systemError(errno, "lstat " + path));
+  if (resolved == nullptr) return errs::Fail(errs::FromErrno(errno, "lstat " + path));
   std::string out(resolved);
   std::free(resolved);
   return out;

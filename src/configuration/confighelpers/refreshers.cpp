@@ -8,6 +8,7 @@
 #include "i18n/i18n.hpp"
 #include "net/http/errors.hpp"
 #include "net/url/url.hpp"
+#include "terminal/color.hpp"
 
 namespace confighelpers {
 namespace {
@@ -166,6 +167,17 @@ std::string determineCloudName(std::string_view regionID) {
 bool isTransportFailure(const errs::Error& err) {
   return err.Is<net::url::URLError>() || err.Is<net::http::OpError>() || err.Is<net::http::TimeoutError>() ||
          err.Is<net::http::CertificateError>() || err.Is<errors::InvalidSSLCert>();
+}
+
+errs::Result<> RefreshBeforeCommand(APIConfigRefresher& refresher, core_config::ReadWriter& config,
+                                    std::ostream& warnings) {
+  auto refreshed = refresher.RefreshWhenCorrupt(config);
+  if (!refreshed.Error) return {};
+  std::string message = i18n::T("Could not refresh API configuration: ") + refreshed.Error->Text();
+  if (!isTransportFailure(*refreshed.Error)) return errs::Fail(std::move(message));
+  warnings << terminal::WarningColor(message) << '\n';
+  warnings.flush();
+  return {};
 }
 
 void CFAPIConfig::SaveToConfig(core_config::CFConfig& config) const {

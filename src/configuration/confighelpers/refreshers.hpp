@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,13 @@ bool corrupt(const core_config::ReadWriter& config);
 std::string determineCloudName(std::string_view regionID);
 /// True when the error arose before the service answered: a transport, TLS or URL failure.
 bool isTransportFailure(const errs::Error& err);
+
+/// The repair before a command: `RefreshWhenCorrupt`. When the endpoint could not be reached, the
+/// failure is written to `warnings` as a warning, the configuration is kept and the command goes on
+/// (one that needs the network then fails on its own request). Any other failure is the error
+/// "Could not refresh API configuration: " and its cause.
+errs::Result<> RefreshBeforeCommand(APIConfigRefresher& refresher, core_config::ReadWriter& config,
+                                    std::ostream& warnings);
 
 /// The Cloud Foundry API's information document.
 struct CFAPIConfig {

@@ -108,11 +108,17 @@ class Client {
   /// GET of the URL.
   errs::Result<Response> Get(std::string url) const;
 
+  /// The round tripper the client sends with: its own, or DefaultTransport().
   const std::shared_ptr<RoundTripper>& Transport() const { return transport_; }
+  /// Whether the client was made with a round tripper of its own.
+  bool HasOwnTransport() const { return ownTransport_; }
   std::chrono::milliseconds Timeout() const { return timeout_; }
+  /// Changes the time limit of later exchanges; not for a client that other threads send with meanwhile.
+  void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
 
  private:
   std::shared_ptr<RoundTripper> transport_;
+  bool ownTransport_;
   std::chrono::milliseconds timeout_;
 };
 

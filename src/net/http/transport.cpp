@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "common/errs/errno_text.hpp"
 #include "net/http/curl_api.hpp"
 #include "net/http/proxy.hpp"
 #include "net/http/relay.hpp"
@@ -22,12 +23,6 @@ namespace {
 
 // The bound libcurl functions; only called once Curl() has succeeded for this process.
 const CurlApi& api() { return **Curl(); }
-
-std::string lowerErrno(int code) {
-  std::string text = std::strerror(code);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
-}
 
 std::string hostPort(const std::string& host, long port) {
   if (host.find(':') != std::string::npos) return "[" + host + "]:" + std::to_string(port);
@@ -226,7 +221,7 @@ struct Transport::Impl {
   errs::Result<> ready();
   errs::Result<Response> roundTrip(Request& req);
   errs::Error mapError(CURLcode rc, CURL* h, const Exchange& ex, const char* errbuf, const net::url::URL& url,
-                       bool proxied) const;
+                       const ProxyChoice* proxied) const;
 };
 
 Transport::Transport(TransportOptions options) : impl_(std::make_unique<Impl>()) {
@@ -337,7 +332,7 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
   // Proxy.
   std::optional<ProxyChoice> choice = proxy.ProxyFor(url);
   Slist connectTo;
-  bool proxied = false;
+  const ProxyChoice* proxied = nullptr;  // the proxy curl connects to itself
   if (!choice) {
     api().easy_setopt(h, CURLOPT_PROXY, "");
   } else if (options.Dialer && !choice->IsSocks()) {
@@ -351,7 +346,7 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
     api().easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &onSockopt);
     api().easy_setopt(h, CURLOPT_SOCKOPTDATA, &ex);
   } else {
-    proxied = true;
+    proxied = &*choice;
     api().easy_setopt(h, CURLOPT_PROXY, choice->Raw.c_str());
     api().easy_setopt(h, CURLOPT_NOPROXY, "");
   }
@@ -363,7 +358,7 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
 }
 
 errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, const char* errbuf, const net::url::URL& url,
-                                      bool proxied) const {
+                                      const ProxyChoice* proxied) const {
   if (ex.callbackError) return *ex.callbackError;
   std::string detail = errbuf[0] != '\0' ? std::string(errbuf) : std::string(api().easy_strerror(rc));
   long osErrno = 0;
@@ -372,11 +367,12 @@ errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, 
   long primaryPort = 0;
   api().easy_getinfo(h, CURLINFO_PRIMARY_IP, &primaryIP);
   api().easy_getinfo(h, CURLINFO_PRIMARY_PORT, &primaryPort);
-  std::string remote = primaryIP != nullptr && primaryIP[0] != '\0' && primaryPort > 0
-                           ? hostPort(primaryIP, primaryPort)
-                           : url.Hostname() + ":" + std::to_string(DefaultPort(url));
+  // The peer of the failed connection: the proxy when the request went through one.
+  std::string remote = primaryIP != nullptr && primaryIP[0] != '\0' && primaryPort > 0 ? hostPort(primaryIP, primaryPort)
+                       : proxied != nullptr ? hostPort(proxied->Host, proxied->Port)
+                                            : url.Hostname() + ":" + std::to_string(DefaultPort(url));
   auto viaProxy = [&](errs::Error inner) {
-    if (!proxied) return inner;
+    if (proxied == nullptr) return inner;
     return errs::Make<OpError>("proxyconnect", "tcp", "", inner.Text());
   };
 
@@ -393,13 +389,13 @@ errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, 
       return errs::Make<TimeoutError>("dial tcp " + remote + ": i/o timeout");
     }
     case CURLE_COULDNT_CONNECT: {
-      std::string reason = osErrno != 0 ? "connect: " + lowerErrno(static_cast<int>(osErrno)) : detail;
+      std::string reason = osErrno != 0 ? "connect: " + errs::ErrnoText(static_cast<int>(osErrno)) : detail;
       return viaProxy(errs::Make<OpError>("dial", "tcp", remote, reason));
     }
     case CURLE_COULDNT_RESOLVE_HOST:
       return errs::Make<OpError>("dial", "tcp", "", "lookup " + url.Hostname() + ": no such host");
     case CURLE_COULDNT_RESOLVE_PROXY:
-      return errs::Make<OpError>("proxyconnect", "tcp", "", "dial tcp: lookup proxy: no such host");
+      return errs::Make<OpError>("proxyconnect", "tcp", "", "dial tcp: lookup " + (proxied != nullptr ? proxied->Host : "proxy") + ": no such host");
     case CURLE_PEER_FAILED_VERIFICATION: {
       long verify = 0;
       api().easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify);
@@ -425,7 +421,7 @@ errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, 
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR: {
       const char* op = rc == CURLE_RECV_ERROR ? "read" : "write";
-      std::string reason = osErrno != 0 ? std::string(op) + ": " + lowerErrno(static_cast<int>(osErrno)) : detail;
+      std::string reason = osErrno != 0 ? std::string(op) + ": " + errs::ErrnoText(static_cast<int>(osErrno)) : detail;
       return errs::Make<OpError>(op, "tcp", remote, reason);
     }
     default:

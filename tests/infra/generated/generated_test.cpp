@@ -170,6 +170,15 @@ TEST(BindingSecrets, PasswordArgumentsAreMarked) {
   EXPECT_EQ(secrets(), (std::vector<bool>{false}));
 }
 
+// Record type names and service names take their prefix from the one API description.
+TEST(GeneratedRecords, TypeAndServiceNamesShareTheDescriptionsPrefix) {
+  EXPECT_EQ(datatypes::TypePrefix(), "Dravine_");
+  datatypes::Hardware_Server server;
+  EXPECT_EQ(datatypes::APITypeName(server), std::string(datatypes::TypePrefix()) + "Hardware_Server");
+  EXPECT_EQ(services::Account::kService, std::string(datatypes::TypePrefix()) + "Account");
+  EXPECT_EQ(services::Hardware_Server::kService, datatypes::APITypeName(server));
+}
+
 TEST(GeneratedRecords, ShapesOfTheCatalogue) {
   // Three bases deep: every level's members side by side in one object.
   datatypes::Container_Product_Order_Virtual_Guest_Upgrade order;

@@ -1,7 +1,14 @@
 // The REST transport against a fake API: request shape, credentials, reply decoding, errors.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <sstream>
+#include <string>
+#include <thread>
 
 #include "common/encoding/encoding.hpp"
 #include "infra/session/internal.hpp"
@@ -122,7 +129,8 @@ TEST_F(Rest, CredentialsHeadersAndEndpoint) {
   }
   Session sess = fresh();
   sess.AppendUserAgent("tc/1");
-  sess.Headers = {{"User-Agent", "mine"}, {"X-Extra", "1"}};
+  sess.Headers["User-Agent"] = "mine";
+  sess.Headers["X-Extra"] = "1";
   bool out = false;
   ASSERT_TRUE(sess.DoRequest("Dravine_Account", "getThing", {}, {}, out));
   EXPECT_EQ(last().Header("User-Agent"), "mine");
@@ -264,6 +272,57 @@ TEST_F(Rest, TransportFailuresAndRetries) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().Text(), "Invalid retry wait -1ns: the wait between retries must not be negative");
   EXPECT_EQ(server.Requests().size(), 3u);  // nothing sent
+}
+
+// A reply whose body breaks off keeps its status; the failure before any reply is 520.
+TEST_F(Rest, AFailureWhileReadingTheBodyKeepsTheStatus) {
+  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  std::thread truncating([listener] {
+    int fd = ::accept(listener, nullptr, nullptr);
+    if (fd < 0) return;
+    char buffer[4096];
+    (void)::recv(fd, buffer, sizeof buffer, 0);
+    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"id\":";
+    (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+    ::close(fd);
+  });
+  Session sess;
+  sess.Endpoint = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  OwnConnections(sess);
+  datatypes::testing::Tag out;
+  auto r = sess.DoRequest("Dravine_Account", "getThing", {}, {}, out);
+  truncating.join();
+  ::close(listener);
+  ASSERT_FALSE(r);
+  const dv::Error* e = r.error().As<dv::Error>();
+  ASSERT_NE(e, nullptr) << r.error().Text();
+  EXPECT_EQ(e->StatusCode, 200);
+  ASSERT_TRUE(e->Wrapped.has_value());
+  EXPECT_EQ(r.error().Text(), e->Wrapped->Text());
+}
+
+// The session's own client sends, with the session's time-out, and keeps it afterwards.
+TEST_F(Rest, TheSessionsClientSendsAndKeepsItsTimeout) {
+  answer(Reply{200, {}, "true"});
+  struct Case {
+    std::chrono::nanoseconds timeout;
+    std::chrono::milliseconds kept;
+  } cases[] = {{std::chrono::seconds(5), std::chrono::seconds(5)}, {std::chrono::nanoseconds(0), std::chrono::seconds(120)}};
+  for (const auto& c : cases) {
+    Session sess = fresh();
+    sess.Timeout = c.timeout;
+    bool out = false;
+    ASSERT_TRUE(sess.DoRequest("Dravine_Account", "getThing", {}, {}, out));
+    EXPECT_EQ(sess.HTTPClient->Timeout(), c.kept);
+  }
 }
 
 TEST_F(Rest, DebugLogMasksSecretsAndCredentials) {

@@ -63,11 +63,19 @@ TEST(Session, CopiesShareReferences) {
   EXPECT_EQ(more.Retries, 3);
   EXPECT_EQ(sess.Retries, 0);
   EXPECT_EQ(more.HTTPClient, sess.HTTPClient);
-  EXPECT_EQ(more.Headers, sess.Headers);
   EXPECT_EQ(more.UserAgent(), sess.UserAgent());
-  EXPECT_EQ(sess.SetTimeout(std::chrono::seconds(5)).Timeout, std::chrono::seconds(5));
-  EXPECT_EQ(sess.SetRetryWait(std::chrono::seconds(1)).RetryWait, std::chrono::seconds(1));
+  Session slower = sess.SetTimeout(std::chrono::seconds(5));
+  Session patient = sess.SetRetryWait(std::chrono::seconds(1));
+  EXPECT_EQ(slower.Timeout, std::chrono::seconds(5));
+  EXPECT_EQ(patient.RetryWait, std::chrono::seconds(1));
   EXPECT_EQ(sess.Timeout.count(), 0);
+
+  // One header table: a header added later, through any of them, is seen by all.
+  more.Headers["Y"] = "2";
+  for (const Session* copy : {&sess, &slower, &patient}) {
+    EXPECT_TRUE(copy->Headers.SharedWith(more.Headers));
+    EXPECT_EQ(copy->Headers.size(), 2u);
+  }
 }
 
 }  // namespace

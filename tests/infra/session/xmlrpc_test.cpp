@@ -228,30 +228,33 @@ TEST_F(XmlRpc, RateLimitFaultIsRetriedAndRecordsDecode) {
   EXPECT_EQ(tag.id, 4);
 }
 
+// The debugging round tripper serves every session whose client brings no round tripper of its own.
 TEST_F(XmlRpc, DebugLogMasksCredentialsAndSecrets) {
-  server.Route("POST", kPath, Reply{200, {}, response("<string>ok</string>")});
-  std::ostringstream log;
-  SetDebugLogOutput(&log);
-  Session sess = fresh();
-  sess.HTTPClient = nullptr;  // the debugging round tripper serves only sessions without a client
-  sess.Debug = true;
-  sess.UserName = "joe";
-  sess.APIKey = "the-api-key";
-  sess.AuthToken = "the-token";
-  std::string out;
-  ASSERT_TRUE(
-      sess.DoRequest("Dravine_Account", "getPortalLoginToken", {Value("joe"), Value("hunter2").MarkSecret()}, {}, out));
-  SetDebugLogOutput(nullptr);
-  const std::string text = log.str();
-  EXPECT_NE(text.find("->>>Request:\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("POST /xmlrpc/v3/Dravine_Account HTTP/1.1\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("<name>username</name><value><string>joe</string>"), std::string::npos) << text;
-  EXPECT_NE(text.find("<name>apiKey</name><value><string>********</string>"), std::string::npos) << text;
-  EXPECT_NE(text.find(" \n\n<<<-Response:\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("<string>ok</string>"), std::string::npos) << text;
-  for (const char* secret : {"the-api-key", "the-token", "hunter2"})
-    EXPECT_EQ(text.find(secret), std::string::npos) << secret;
-  EXPECT_NE(server.Requests().back().Body.find("hunter2"), std::string::npos);  // sent unchanged
+  for (auto client : {std::shared_ptr<net::http::Client>(), std::make_shared<net::http::Client>()}) {
+    server.Route("POST", kPath, Reply{200, {}, response("<string>ok</string>")});
+    std::ostringstream log;
+    SetDebugLogOutput(&log);
+    Session sess = fresh();
+    sess.HTTPClient = client;
+    sess.Debug = true;
+    sess.UserName = "joe";
+    sess.APIKey = "the-api-key";
+    sess.AuthToken = "the-token";
+    std::string out;
+    ASSERT_TRUE(
+        sess.DoRequest("Dravine_Account", "getPortalLoginToken", {Value("joe"), Value("hunter2").MarkSecret()}, {}, out));
+    SetDebugLogOutput(nullptr);
+    const std::string text = log.str();
+    EXPECT_NE(text.find("->>>Request:\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("POST /xmlrpc/v3/Dravine_Account HTTP/1.1\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("<name>username</name><value><string>joe</string>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<name>apiKey</name><value><string>********</string>"), std::string::npos) << text;
+    EXPECT_NE(text.find(" \n\n<<<-Response:\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("<string>ok</string>"), std::string::npos) << text;
+    for (const char* secret : {"the-api-key", "the-token", "hunter2"})
+      EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    EXPECT_NE(server.Requests().back().Body.find("hunter2"), std::string::npos);  // sent unchanged
+  }
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // Tests of the self-update installer against a fake download server on 127.0.0.1.
 #include "cli_installer/cli_installer.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "common/encoding/encoding.hpp"
 #include "support/fake_server.hpp"
@@ -22,7 +25,8 @@ using test_support::FakeServer;
 using test_support::Reply;
 using test_support::ScopedConfigHome;
 
-constexpr const char* kBody = "#!/bin/sh\necho \"installer ran $*\" > \"$(dirname \"$0\")/ran\"\n";
+constexpr const char* kBody = "#!/bin/sh\necho new release\n";
+constexpr const char* kOld = "#!/bin/sh\necho old release\n";
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path);
@@ -39,16 +43,6 @@ void age(const std::string& path, std::chrono::hours hours) {
   ::utime(path.c_str(), &times);
 }
 
-class FakeLauncher : public process::Launcher {
- public:
-  std::vector<process::Program> starts;
-  errs::Result<int> Run(const process::Program&) override { return errs::Fail("not expected"); }
-  errs::Result<> Start(const process::Program& program) override {
-    starts.push_back(program);
-    return {};
-  }
-};
-
 class InstallerTest : public ::testing::Test {
  protected:
   InstallerTest() {
@@ -56,6 +50,9 @@ class InstallerTest : public ::testing::Test {
     ui = terminal::NewUI(in, out, err);
     server.Route("GET", "/releases/0.14.0/installer",
                  Reply{200, {{"Content-Disposition", "attachment; filename=\"../../evil.sh\""}}, kBody});
+    fs::create_directories(bin.Sub("bin"));
+    std::ofstream(executable) << kOld;
+    fs::permissions(executable, static_cast<fs::perms>(0700));
   }
   cli_installer::CLI release(std::string checksum, std::string platform = "linux64") {
     cli_installer::CLI cli;
@@ -64,7 +61,14 @@ class InstallerTest : public ::testing::Test {
     return cli;
   }
   errs::Result<> update(const cli_installer::CLI& cli, bool quiet) {
-    return cli_installer::NewCLIInstaller(*ui, config, launcher)->Update(cli, quiet);
+    return cli_installer::NewCLIInstaller(*ui, config, executable)->Update(cli, quiet);
+  }
+  // The files beside the executable.
+  std::vector<std::string> binFolder() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(bin.Sub("bin"))) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
   std::vector<fs::path> downloadFolders() {
     std::vector<fs::path> found;
@@ -81,10 +85,11 @@ class InstallerTest : public ::testing::Test {
   std::istringstream in;
   std::ostringstream out, err;
   std::unique_ptr<terminal::UI> ui;
-  FakeLauncher launcher;
+  test_support::ScopedTempDir bin;
+  std::string executable = bin.Sub("bin/talvanecloud");
 };
 
-TEST_F(InstallerTest, DownloadsUnderFixedNameVerifiesAndStarts) {
+TEST_F(InstallerTest, DownloadsUnderFixedNameVerifiesAndReplacesTheExecutable) {
   auto result = update(release(encoding::SHA1Hex(kBody)), false);
   ASSERT_TRUE(result) << result.error().Text();
 
@@ -96,9 +101,9 @@ TEST_F(InstallerTest, DownloadsUnderFixedNameVerifiesAndStarts) {
   EXPECT_FALSE(fs::exists(home.Sub("evil.sh")));
   EXPECT_FALSE(fs::exists(home.Sub("tmp/evil.sh")));
 
-  ASSERT_EQ(launcher.starts.size(), 1u);
-  EXPECT_EQ(launcher.starts[0].Path, saved.string());
-  EXPECT_TRUE(launcher.starts[0].Args.empty());
+  EXPECT_EQ(readFile(executable), kBody);
+  EXPECT_EQ(fs::status(executable).permissions() & fs::perms::all, static_cast<fs::perms>(0755));
+  EXPECT_EQ(binFolder(), std::vector<std::string>{"talvanecloud"});  // no temporary file left
 
   std::string said = out.str();
   auto installing = said.find("Installing version '0.14.0'...\n");
@@ -111,10 +116,26 @@ TEST_F(InstallerTest, DownloadsUnderFixedNameVerifiesAndStarts) {
   EXPECT_LT(count, savedIn) << said;
 }
 
-TEST_F(InstallerTest, QuietAddsUnattendedSwitches) {
-  ASSERT_TRUE(update(release(encoding::SHA1Hex(kBody)), true));
-  ASSERT_EQ(launcher.starts.size(), 1u);
-  EXPECT_EQ(launcher.starts[0].Args, (std::vector<std::string>{"/S", "/v/qn", "/v/norestart"}));
+TEST_F(InstallerTest, ALinkedExecutableIsReplacedWhereItLives) {
+  const std::string link = bin.Sub("talvanecloud-link");
+  fs::create_symlink(executable, link);
+  auto result = cli_installer::NewCLIInstaller(*ui, config, link)->Update(release(encoding::SHA1Hex(kBody)), true);
+  ASSERT_TRUE(result) << result.error().Text();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(readFile(executable), kBody);
+}
+
+TEST_F(InstallerTest, AFailedReplacementKeepsTheOldExecutableAndSaysWhy) {
+  // A folder in the executable's place cannot be renamed over.
+  executable = bin.Sub("bin/folder");
+  fs::create_directories(executable + "/inside");
+  auto result = update(release(encoding::SHA1Hex(kBody)), false);
+  ASSERT_FALSE(result);
+  EXPECT_THAT(result.error().Text(),
+              ::testing::MatchesRegex("Unable to replace " + executable + " with the new version\\. Error: rename " +
+                                      bin.Sub("bin/\\.folder\\.new-") + ".* " + executable + ": is a directory"));
+  EXPECT_TRUE(fs::is_directory(executable + "/inside"));
+  EXPECT_EQ(binFolder(), (std::vector<std::string>{"folder", "talvanecloud"}));
 }
 
 TEST_F(InstallerTest, ChecksumMismatchRunsNothing) {
@@ -131,7 +152,7 @@ TEST_F(InstallerTest, ChecksumMismatchRunsNothing) {
     EXPECT_EQ(result.error().Text(),
               "The downloaded binary is possibly corrupt. The computed checksum doesn't match its metadata.");
   }
-  EXPECT_TRUE(launcher.starts.empty());
+  EXPECT_EQ(readFile(executable), kOld);
   EXPECT_EQ(out.str().find("Saved in"), std::string::npos);
   EXPECT_EQ(downloadFolders().size(), 3u);  // kept for the next clean-up
 }
@@ -151,7 +172,7 @@ TEST_F(InstallerTest, DownloadErrorIsReported) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().Text(),
             "An error occurred when downloading the binary:\nUnexpected response code 404\nTry again later.");
-  EXPECT_TRUE(launcher.starts.empty());
+  EXPECT_EQ(readFile(executable), kOld);
 }
 
 TEST_F(InstallerTest, CertificatesAreCheckedEvenWhenConfigurationSkipsThem) {
@@ -164,7 +185,7 @@ TEST_F(InstallerTest, CertificatesAreCheckedEvenWhenConfigurationSkipsThem) {
   ASSERT_FALSE(result);
   EXPECT_NE(result.error().Text().find("An error occurred when downloading the binary:"), std::string::npos);
   EXPECT_TRUE(tls.Requests().empty());  // the handshake failed before any request
-  EXPECT_TRUE(launcher.starts.empty());
+  EXPECT_EQ(readFile(executable), kOld);
 }
 
 TEST_F(InstallerTest, CleaningRemovesOnlyEntriesOlderThanADay) {
@@ -179,16 +200,6 @@ TEST_F(InstallerTest, CleaningRemovesOnlyEntriesOlderThanADay) {
   EXPECT_FALSE(fs::exists(home.Sub("tmp/old")));
   EXPECT_FALSE(fs::exists(home.Sub("tmp/stale-file")));
   EXPECT_TRUE(fs::exists(home.Sub("tmp/recent")));
-}
-
-TEST_F(InstallerTest, RealStartRunsTheFileDirectly) {
-  auto result = cli_installer::NewCLIInstaller(*ui, config)->Update(release(encoding::SHA1Hex(kBody)), true);
-  ASSERT_TRUE(result) << result.error().Text();
-  auto folders = downloadFolders();
-  ASSERT_EQ(folders.size(), 1u);
-  std::string ran = (folders[0] / "ran").string();
-  for (int i = 0; i < 100 && readFile(ran).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(readFile(ran), "installer ran /S /v/qn /v/norestart\n");
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/facility.hpp"
+
 #include "terminal/stream.hpp"
 #include "terminal/ui.hpp"
 
@@ -43,7 +45,7 @@ struct Pty {
 
 TEST(Console, HiddenReadOnAConsoleRestoresModeAndHandlers) {
   Pty pty;
-  if (!pty.Open()) GTEST_SKIP() << "no pseudo-terminal";
+  TC_REQUIRE_FACILITY(pty.Open(), "a pseudo-terminal");
   ASSERT_TRUE(terminal::IsConsole(pty.slave));
   ASSERT_TRUE(pty.Echo());
   struct sigaction before {};
@@ -65,7 +67,7 @@ TEST(Console, HiddenReadOnAConsoleRestoresModeAndHandlers) {
 
 TEST(Console, ConsoleLineReadIsNotEchoedByThePrompt) {
   Pty pty;
-  if (!pty.Open()) GTEST_SKIP() << "no pseudo-terminal";
+  TC_REQUIRE_FACILITY(pty.Open(), "a pseudo-terminal");
   ASSERT_EQ(::write(pty.master, "dev\n", 4), 4);
   terminal::FdIStream in(pty.slave);
   std::ostringstream out;
@@ -80,7 +82,7 @@ TEST(Console, InterruptDuringHiddenInputRestoresModeAndExitsWithTwo) {
   for (int sig : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(sig);
     Pty pty;
-    if (!pty.Open()) GTEST_SKIP() << "no pseudo-terminal";
+    TC_REQUIRE_FACILITY(pty.Open(), "a pseudo-terminal");
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <optional>
 
+#include "common/errs/errno_text.hpp"
 #include "net/http/errors.hpp"
 
 namespace net::http::ntlm {
@@ -25,12 +26,6 @@ std::string hostPort(const std::string& host, int port) {
   return host + ":" + std::to_string(port);
 }
 
-std::string lowerErrno(int code) {
-  std::string text = std::strerror(code);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
-}
-
 errs::Error dialError(const std::string& addr, const std::string& reason) {
   return errs::Make<net::http::OpError>("proxyconnect", "tcp", "", "dial tcp" + (addr.empty() ? "" : " " + addr) + ": " + reason);
 }
@@ -38,13 +33,13 @@ errs::Error dialError(const std::string& addr, const std::string& reason) {
 // Connects one address within the time left; the socket is blocking again on success.
 errs::Result<int> connectAddress(const addrinfo& ai, const std::string& addr, std::chrono::steady_clock::time_point deadline) {
   int fd = ::socket(ai.ai_family, ai.ai_socktype | SOCK_CLOEXEC, ai.ai_protocol);
-  if (fd < 0) return errs::Fail(dialError(addr, "socket: " + lowerErrno(errno)));
+  if (fd < 0) return errs::Fail(dialError(addr, "socket: " + errs::ErrnoText(errno)));
   int flags = ::fcntl(fd, F_GETFL);
   ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   if (::connect(fd, ai.ai_addr, ai.ai_addrlen) != 0 && errno != EINPROGRESS) {
     int code = errno;
     ::close(fd);
-    return errs::Fail(dialError(addr, "connect: " + lowerErrno(code)));
+    return errs::Fail(dialError(addr, "connect: " + errs::ErrnoText(code)));
   }
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -62,7 +57,7 @@ errs::Result<int> connectAddress(const addrinfo& ai, const std::string& addr, st
     else ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &code, &len);
     if (code != 0) {
       ::close(fd);
-      return errs::Fail(dialError(addr, "connect: " + lowerErrno(code)));
+      return errs::Fail(dialError(addr, "connect: " + errs::ErrnoText(code)));
     }
     break;
   }

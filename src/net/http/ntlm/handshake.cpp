@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/errs/errno_text.hpp"
 #include "common/encoding/encoding.hpp"
 #include "common/text/strconv.hpp"
 #include "net/http/errors.hpp"
@@ -47,9 +48,7 @@ std::string connectionName(int fd) {
 
 std::string lowerErrno(int code) {
   if (code == EAGAIN || code == EWOULDBLOCK) return "i/o timeout";
-  std::string text = std::strerror(code);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
+  return errs::ErrnoText(code);
 }
 
 std::string trimSpace(std::string_view s) {

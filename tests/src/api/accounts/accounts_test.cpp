@@ -104,8 +104,9 @@ TEST_F(AccountsTest, ListingsReadEveryPageInOrder) {
                                                     {"origin":"UAA","id":"uaa-2"}])") +
                   "," + user("u2", "two@example.com", R"([{"origin":"uaa","id":"lower"}])"))));
 
-  auto v1 = repo_->V1Accounts();
-  ASSERT_TRUE(v1) << v1.error().Text();
+  auto v1listing = repo_->V1Accounts();
+  ASSERT_FALSE(v1listing.Error) << v1listing.Error->Text();
+  const auto* v1 = &v1listing.Items;
   ASSERT_EQ(v1->size(), 3u);
   const models::Account& first = v1->front();
   EXPECT_EQ(first.Guid, "11");
@@ -118,8 +119,9 @@ TEST_F(AccountsTest, ListingsReadEveryPageInOrder) {
   EXPECT_EQ((*v1)[1].Guid, "12");
   EXPECT_EQ((*v1)[2].Guid, "13");
 
-  auto v2 = repo_->V2Accounts();
-  ASSERT_TRUE(v2) << v2.error().Text();
+  auto v2listing = repo_->V2Accounts();
+  ASSERT_FALSE(v2listing.Error) << v2listing.Error->Text();
+  const auto* v2 = &v2listing.Items;
   ASSERT_EQ(v2->size(), 2u);
   EXPECT_EQ(v2->front().Guid, "a");
   EXPECT_EQ(v2->front().Type, "TRIAL");
@@ -149,6 +151,24 @@ TEST_F(AccountsTest, ListingsReadEveryPageInOrder) {
   }
 }
 
+TEST_F(AccountsTest, AFailingPageKeepsTheAccountsReadBeforeIt) {
+  serve("GET", "/v1/accounts",
+        {{"", json(page(v1Account("11", "BSS") + "," + v1Account("12", "Orvid"), "/v1/accounts?page=2"))},
+         {"page=2", json(kServerError, 500)}});
+  serve("GET", "/coe/v2/accounts",
+        {{"", json(page(v2Account("a", "o1"), server_.URL() + "/coe/v2/accounts?next=x"))},
+         {"next=x", json(kServerError, 500)}});
+  auto v1 = repo_->V1Accounts();
+  ASSERT_TRUE(v1.Error);
+  EXPECT_NE(v1.Error->As<errors::ServerError>(), nullptr) << v1.Error->Text();
+  ASSERT_EQ(v1.Items.size(), 2u);
+  EXPECT_EQ(v1.Items[1].Guid, "12");
+  auto v2 = repo_->V2Accounts();
+  ASSERT_TRUE(v2.Error);
+  ASSERT_EQ(v2.Items.size(), 1u);
+  EXPECT_EQ(v2.Items[0].Guid, "a");
+}
+
 TEST_F(AccountsTest, TheSecondGenerationUsesTheUAATokenOutsideThePublicCloud) {
   serve("GET", "/coe/v2/accounts", json(page("")));
   serve("GET", "/v1/accounts", json(page("")));
@@ -156,8 +176,8 @@ TEST_F(AccountsTest, TheSecondGenerationUsesTheUAATokenOutsideThePublicCloud) {
   auto client = rest::NewClient();
   auto repo = NewAccountRepository(clients::NewV2AccountAPIClient(config_, client),
                                    clients::NewV1AccountAPIClient(config_, client));
-  ASSERT_TRUE(repo->V2Accounts());
-  ASSERT_TRUE(repo->V1Accounts());
+  ASSERT_FALSE(repo->V2Accounts().Error);
+  ASSERT_FALSE(repo->V1Accounts().Error);
   const auto sent = server_.Requests();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].Header("Authorization"), "bearer uaa-token");
@@ -170,8 +190,13 @@ TEST_F(AccountsTest, ANotFoundListingIsEmptyAndOtherFailuresAreTheServiceError) 
     std::function<errs::Result<size_t>()> list;
   };
   auto sizeOf = [](auto result) -> errs::Result<size_t> {
-    if (!result) return errs::Fail(result.error());
-    return result->size();
+    if constexpr (requires { result.Items; }) {
+      if (result.Error) return errs::Fail(*result.Error);
+      return result.Items.size();
+    } else {
+      if (!result) return errs::Fail(result.error());
+      return result->size();
+    }
   };
   const Case cases[] = {
       {"/v1/accounts", [&] { return sizeOf(repo_->V1Accounts()); }},

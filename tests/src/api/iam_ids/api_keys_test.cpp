@@ -108,8 +108,8 @@ TEST_F(APIKeyRepositoryTest, ListReadsEveryPageWithTheOwnerEscaped) {
   });
 
   auto all = repo().List(owner);
-  ASSERT_TRUE(all) << all.error().Text();
-  EXPECT_EQ(uuids(*all), (std::vector<std::string>{"k1", "k2", "k3", "k4"}));
+  ASSERT_FALSE(all.Error) << all.Error->Text();
+  EXPECT_EQ(uuids(all.Items), (std::vector<std::string>{"k1", "k2", "k3", "k4"}));
   ASSERT_EQ(server_.Requests().size(), 3u);
   EXPECT_EQ(server_.Requests().front().Path, "/apikeys");
 
@@ -130,10 +130,12 @@ TEST_F(APIKeyRepositoryTest, NotFoundMeansNoKeysForListingsAndAMissingKeyForGet)
   server_.Route("DELETE", "/apikeys/gone", Reply{404, {}, iamError});
   server_.Route("PUT", "/apikeys/stale", Reply{412, {}, "precondition failed"});
 
-  for (auto list : {repo().List("self"), repo().FindByName("k", "self")}) {
-    ASSERT_TRUE(list) << list.error().Text();
-    EXPECT_TRUE(list->empty());
-  }
+  auto listed = repo().List("self");
+  EXPECT_FALSE(listed.Error);
+  EXPECT_TRUE(listed.Items.empty());
+  auto found = repo().FindByName("k", "self");
+  ASSERT_TRUE(found) << found.error().Text();
+  EXPECT_TRUE(found->empty());
 
   auto got = repo().Get("gone");
   ASSERT_FALSE(got);
@@ -158,12 +160,13 @@ TEST_F(APIKeyRepositoryTest, NotFoundMeansNoKeysForListingsAndAMissingKeyForGet)
   EXPECT_EQ(server->Message, "precondition failed");
 }
 
-TEST_F(APIKeyRepositoryTest, AFailingLaterPageFailsTheListing) {
+TEST_F(APIKeyRepositoryTest, AFailingLaterPageKeepsTheKeysReadBeforeIt) {
   servePages({{"boundTo=self", R"({"nextPageToken":"p2","items":[)" + item("k1", "a") + "]}"},
               {"boundTo=self&pagetoken=p2", R"({"items":"not a list"})"}});
   auto keys = repo().List("self");
-  ASSERT_FALSE(keys);
-  EXPECT_TRUE(keys.error().Text().starts_with("Error parsing JSON: ")) << keys.error().Text();
+  ASSERT_TRUE(keys.Error);
+  EXPECT_TRUE(keys.Error->Text().starts_with("Error parsing JSON: ")) << keys.Error->Text();
+  EXPECT_EQ(uuids(keys.Items), std::vector<std::string>{"k1"});
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(ApiTest, OtherRefreshErrorsAndParseErrorsComeBackUnchanged) {
 
   auto unparsable = run({"://x"});
   ASSERT_FALSE(unparsable);
-  EXPECT_EQ(unparsable.error().Text(), commands::normalizeAPIEndpoint("://x").error().Text());
+  EXPECT_EQ(unparsable.error().Text(), "parse \"://x\": missing protocol scheme");
   EXPECT_EQ(refresher->endpoints.size(), 1u);
 }
 

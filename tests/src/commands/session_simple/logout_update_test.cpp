@@ -1,8 +1,11 @@
-// Tests of "logout" and of "update" against a fake release service on 127.0.0.1 and a recording launcher.
+// Tests of "logout" and of "update" against a fake release service on 127.0.0.1, updating an executable of
+// their own.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "commands/logout_command.hpp"
 #include "commands/requirements.hpp"
@@ -68,23 +71,22 @@ class FakeCLIInfoRepository : public api::CLIInfoRepository {
   }
 };
 
-class RecordingLauncher : public process::Launcher {
- public:
-  std::vector<process::Program> started;
-  errs::Result<int> Run(const process::Program&) override { return 0; }
-  errs::Result<> Start(const process::Program& program) override {
-    started.push_back(program);
-    return {};
-  }
-};
-
 class UpdateTest : public ::testing::Test, protected session_test::SessionTest {
  protected:
-  UpdateTest() { repo->info.DownloadPage = server.URL() + "/download"; }
+  UpdateTest() {
+    repo->info.DownloadPage = server.URL() + "/download";
+    std::ofstream(executable) << kOld;
+  }
+  std::string installed() const {
+    std::ifstream in(executable);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static constexpr const char* kOld = "old client";
+  static constexpr const char* kNew = "#!/bin/sh\nexit 0\n";
 
   // The latest release; its binary for this platform is served with a matching checksum.
   void release(const std::string& version, const std::string& notes = "") {
-    const std::string binary = "#!/bin/sh\nexit 0\n";
+    const std::string binary = kNew;
     server.Route("GET", "/download/bin", Reply{200, {}, binary});
     server.Route("GET", "/download/versions/latest",
                  Reply{200,
@@ -97,12 +99,13 @@ class UpdateTest : public ::testing::Test, protected session_test::SessionTest {
     resetUI(answer);
     session_test::FlagContext context;
     if (force) context.flags["f"] = "true";
-    return commands::NewUpdate(*ui, config, repo, launcher)->Run(context);
+    return commands::NewUpdate(*ui, config, repo, executable)->Run(context);
   }
 
   FakeServer server;
   std::shared_ptr<FakeCLIInfoRepository> repo = std::make_shared<FakeCLIInfoRepository>();
-  RecordingLauncher launcher;
+  test_support::ScopedTempDir bin;
+  std::string executable = bin.Sub("talvanecloud");
 };
 
 TEST_F(UpdateTest, SameOrUnparsableVersionNeedsNoUpdate) {
@@ -111,7 +114,7 @@ TEST_F(UpdateTest, SameOrUnparsableVersionNeedsNoUpdate) {
     ASSERT_TRUE(run(""));
     EXPECT_EQ(out.str(), "Checking for updates...\nNo update required. Your CLI is already up-to-date.\n") << version;
   }
-  EXPECT_TRUE(launcher.started.empty());
+  EXPECT_EQ(installed(), kOld);
 }
 
 TEST_F(UpdateTest, NoAnswerCancelsWithoutFailing) {
@@ -120,24 +123,21 @@ TEST_F(UpdateTest, NoAnswerCancelsWithoutFailing) {
   EXPECT_THAT(out.str(), HasSubstr("Checking for updates...\nNew version 0.14.0 is available.\nDo you want to update now? [Y/n]"));
   EXPECT_THAT(out.str(), Not(HasSubstr("Release notes")));
   EXPECT_THAT(out.str(), HasSubstr("Update was canceled.\n"));
-  EXPECT_TRUE(launcher.started.empty());
+  EXPECT_EQ(installed(), kOld);
 }
 
 TEST_F(UpdateTest, EmptyAnswerInstallsInteractively) {
   release("0.14.0", "https://example.com/notes");
   ASSERT_TRUE(run("\n"));
   EXPECT_THAT(out.str(), HasSubstr("New version 0.14.0 is available.\nRelease notes: https://example.com/notes\n\n"));
-  ASSERT_EQ(launcher.started.size(), 1u);
-  EXPECT_TRUE(launcher.started[0].Args.empty());
-  EXPECT_THAT(launcher.started[0].Path, ::testing::EndsWith("talvanecloud-installer"));
+  EXPECT_EQ(installed(), kNew);
 }
 
 TEST_F(UpdateTest, ForceAsksNothingAndInstallsQuietly) {
   release("1.0.0");
   ASSERT_TRUE(run("", true));
   EXPECT_THAT(out.str(), Not(HasSubstr("Do you want")));
-  ASSERT_EQ(launcher.started.size(), 1u);
-  EXPECT_FALSE(launcher.started[0].Args.empty());
+  EXPECT_EQ(installed(), kNew);
 }
 
 TEST_F(UpdateTest, FailuresOfTheLookupAndTheInstallerAreReturned) {
@@ -153,7 +153,7 @@ TEST_F(UpdateTest, FailuresOfTheLookupAndTheInstallerAreReturned) {
   auto install = run("y\n");
   ASSERT_FALSE(install);
   EXPECT_THAT(install.error().Text(), HasSubstr("An error occurred when downloading the binary"));
-  EXPECT_TRUE(launcher.started.empty());
+  EXPECT_EQ(installed(), kOld);
 }
 
 }  // namespace

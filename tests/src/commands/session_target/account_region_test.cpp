@@ -138,14 +138,15 @@ TEST(AccountFetcherTest, SecondGenerationAccounts) {
   ASSERT_TRUE(acc);
   EXPECT_EQ((*acc)->accountInfo().OwnerUserID, "owner-a2");
 
-  EXPECT_CALL(*repo, V2Accounts()).WillOnce(Return(std::vector{v2Account("x"), v2Account("y")}));
+  EXPECT_CALL(*repo, V2Accounts())
+      .WillOnce(Return(clients::Listing<models::V2Account>{{v2Account("x"), v2Account("y")}, std::nullopt}));
   auto all = fetcher.accounts();
   ASSERT_TRUE(all);
   ASSERT_EQ(all->size(), 2u);
   EXPECT_EQ((*all)[1]->accountInfo().GUID, "y");
 
   const auto err = serverError();
-  EXPECT_CALL(*repo, V2Accounts()).WillOnce(Return(errs::Fail(err)));
+  EXPECT_CALL(*repo, V2Accounts()).WillOnce(Return(clients::Listing<models::V2Account>{{v2Account("x")}, err}));
   auto failed = fetcher.accounts();
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), err);

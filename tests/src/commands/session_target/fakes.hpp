@@ -35,14 +35,14 @@ class MockAccountRepository : public api::AccountRepository {
   MOCK_METHOD(errs::Result<models::Account>, V1Account, (const std::string&), (override));
   MOCK_METHOD(errs::Result<models::Account>, V1AccountOfOrigin, (const std::string&, const models::AccountOrigin&),
               (override));
-  MOCK_METHOD(errs::Result<std::vector<models::Account>>, V1Accounts, (), (override));
+  MOCK_METHOD(clients::Listing<models::Account>, V1Accounts, (), (override));
   MOCK_METHOD(errs::Result<std::vector<models::Account>>, V1AccountsOfOrigin, (const models::AccountOrigin&),
               (override));
   MOCK_METHOD(errs::Result<models::V2Account>, V2Account, (const std::string&), (override));
   MOCK_METHOD(errs::Result<std::optional<models::V2Account>>, V2AccountByOrg, (const std::string&, const std::string&),
               (override));
   MOCK_METHOD(errs::Result<models::V2Account>, V2AccountByOwner, (const std::string&), (override));
-  MOCK_METHOD(errs::Result<std::vector<models::V2Account>>, V2Accounts, (), (override));
+  MOCK_METHOD(clients::Listing<models::V2Account>, V2Accounts, (), (override));
   MOCK_METHOD(errs::Result<std::vector<models::V2Account>>, V2AccountsByOwner, (const std::string&), (override));
 };
 

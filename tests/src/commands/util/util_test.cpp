@@ -36,7 +36,7 @@ class FakeAccountRepository : public api::AccountRepository {
   errs::Result<models::Account> V1AccountOfOrigin(const std::string&, const models::AccountOrigin&) override {
     return unused();
   }
-  errs::Result<std::vector<models::Account>> V1Accounts() override { return unused(); }
+  clients::Listing<models::Account> V1Accounts() override { return {{}, errs::New("not expected")}; }
   errs::Result<std::vector<models::Account>> V1AccountsOfOrigin(const models::AccountOrigin&) override {
     return unused();
   }
@@ -45,7 +45,7 @@ class FakeAccountRepository : public api::AccountRepository {
     return unused();
   }
   errs::Result<models::V2Account> V2AccountByOwner(const std::string&) override { return unused(); }
-  errs::Result<std::vector<models::V2Account>> V2Accounts() override { return unused(); }
+  clients::Listing<models::V2Account> V2Accounts() override { return {{}, errs::New("not expected")}; }
   errs::Result<std::vector<models::V2Account>> V2AccountsByOwner(const std::string&) override { return unused(); }
 
  private:

@@ -1,8 +1,11 @@
 #include "common/errs/errs.hpp"
 
 #include <cerrno>
+#include <utility>
 
 #include <gtest/gtest.h>
+
+#include "common/errs/errno_text.hpp"
 
 namespace {
 
@@ -38,6 +41,21 @@ TEST(Errs, SystemErrorsClassifyErrno) {
   EXPECT_TRUE(denied.As<errs::SystemError>()->IsPermission());
   EXPECT_FALSE(errs::FromErrno(ENOENT, "").As<errs::SystemError>()->IsPermission());
   EXPECT_TRUE(errs::FromErrno(ENOENT, "").As<errs::SystemError>()->IsNotExist());
+}
+
+TEST(Errs, OperatingSystemErrorsReadAsTheClientPrintsThemEverywhere) {
+  const std::pair<int, const char*> cases[] = {
+      {ENOENT, "read /x: no such file or directory"},
+      {EISDIR, "read /x: is a directory"},
+      {EACCES, "read /x: permission denied"},
+      {ENOTDIR, "read /x: not a directory"},
+      {ECONNREFUSED, "read /x: connection refused"},
+      {ECONNRESET, "read /x: connection reset by peer"},
+      {ENOSPC, "read /x: no space left on device"},
+  };
+  for (const auto& [code, text] : cases) EXPECT_EQ(errs::FromErrno(code, "read /x").Text(), text);
+  EXPECT_EQ(errs::FromErrno(EEXIST, "").Text(), "file exists");
+  EXPECT_EQ(errs::ErrnoText(ETIMEDOUT), "connection timed out");
 }
 
 }  // namespace

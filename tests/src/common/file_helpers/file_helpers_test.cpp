@@ -51,13 +51,13 @@ TEST(ReadFile, ReadsEveryByteAndNamesTheFailingStep) {
 
   auto missing = file_helpers::ReadFile(tmp.Sub("missing"));
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().Text(), "open " + tmp.Sub("missing") + ": No such file or directory");
+  EXPECT_EQ(missing.error().Text(), "open " + tmp.Sub("missing") + ": no such file or directory");
   ASSERT_NE(missing.error().As<errs::SystemError>(), nullptr);
   EXPECT_TRUE(missing.error().As<errs::SystemError>()->IsNotExist());
 
   auto folder = file_helpers::ReadFile(tmp.Sub("dir"));
   ASSERT_FALSE(folder);
-  EXPECT_EQ(folder.error().Text(), "read " + tmp.Sub("dir") + ": Is a directory");
+  EXPECT_EQ(folder.error().Text(), "read " + tmp.Sub("dir") + ": is a directory");
 }
 
 TEST(CopyFile, CopiesBytesAndPermissionBitsOverAnExistingFile) {

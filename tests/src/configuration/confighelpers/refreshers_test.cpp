@@ -12,6 +12,7 @@
 #include "cloud/cloud.hpp"
 #include "errors/errors.hpp"
 #include "support/fake_server.hpp"
+#include "support/ports.hpp"
 #include "support/scoped_env.hpp"
 
 namespace confighelpers {
@@ -213,11 +214,7 @@ TEST_F(RefresherTest, ACompleteConfigurationIsNotRefreshed) {
 }
 
 TEST_F(RefresherTest, OnlyAnAnswerThatMakesTheConfigurationUnusableUnsetsTheEndpoint) {
-  std::string closed;
-  {
-    FakeServer gone;
-    closed = gone.URL();
-  }
+  const std::string closed = "http://127.0.0.1:" + std::to_string(test_support::ClosedPort());
   struct Case {
     std::string name, zido;
     bool unset;

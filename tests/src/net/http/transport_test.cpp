@@ -236,6 +236,27 @@ TEST(Transport, FailuresHaveGoLikeTexts) {
   }
 }
 
+// A proxy that cannot be reached is named in the failure, not the target behind it.
+TEST(Transport, ProxyFailuresNameTheProxy) {
+  const std::string port = std::to_string(ClosedPort());
+  const std::string unnamed(70, 'p');  // a label too long to resolve: refused before any lookup is sent
+  struct Case {
+    std::string proxy, want;
+  } cases[] = {
+      {"http://127.0.0.1:" + port, "proxyconnect tcp: dial tcp 127.0.0.1:" + port + ": connect: connection refused"},
+      {"http://" + unnamed + ".test:3128", "proxyconnect tcp: dial tcp: lookup " + unnamed + ".test: no such host"},
+  };
+  for (const auto& c : cases) {
+    test_support::ScopedEnv env;
+    env.Set("HTTP_PROXY", c.proxy).Unset("http_proxy").Unset("NO_PROXY").Unset("no_proxy");
+    Transport transport;
+    Request req = get("http://zido.example.test/v2/info");
+    auto resp = transport.RoundTrip(req);
+    ASSERT_FALSE(resp) << c.proxy;
+    EXPECT_EQ(resp.error().Text(), c.want);
+  }
+}
+
 TEST(Transport, ProxyDialerSetsUpConnectionsToProxiedTargets) {
   FakeServer server;  // stands for the target behind the tunnel
   server.Route("GET", "/via", [](const RecordedRequest& r) { return Reply{200, {}, r.Header("Host")}; });

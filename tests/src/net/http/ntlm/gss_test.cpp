@@ -14,6 +14,7 @@
 #include "net/http/ntlm/dialer.hpp"
 #include "fake_ntlm_proxy.hpp"
 #include "gss_server_side.hpp"
+#include "support/facility.hpp"
 #include "support/fake_server.hpp"
 #include "support/run_process.hpp"
 #include "support/scoped_env.hpp"
@@ -59,7 +60,7 @@ bool passed(const test_support::ProcessResult& r) {
 }
 
 TEST(GssNtlmAuth, AuthenticatesAgainstTheMechanismsAcceptor) {
-  if (!ntlm_test::MechanismAvailable()) GTEST_SKIP() << "gss-ntlmssp is not installed";
+  TC_REQUIRE_FACILITY(ntlm_test::MechanismAvailable(), "the gss-ntlmssp mechanism");
   UserFile users;
   auto accepted = std::make_shared<std::vector<std::string>>();
   auto server = ntlm_test::GssServerSide(accepted)();
@@ -88,7 +89,7 @@ TEST(GssNtlmAuth, AuthenticatesAgainstTheMechanismsAcceptor) {
 }
 
 TEST(GssNtlmAuth, WithoutCredentialsTheNegotiateStepFails) {
-  if (!ntlm_test::MechanismAvailable()) GTEST_SKIP() << "gss-ntlmssp is not installed";
+  TC_REQUIRE_FACILITY(ntlm_test::MechanismAvailable(), "the gss-ntlmssp mechanism");
   ScopedTempDir dir;
   ScopedEnv env;
   env.Set("NTLM_USER_FILE", dir.Sub("missing")).Set("NTLMUSER", "bob");
@@ -129,6 +130,7 @@ TEST(NtlmProxySwitch, TurnsOnTheHandshakeInTheClientsTransports) {
       {{{"NTLM_PROXY", "0"}, {"ntlm_proxy", std::nullopt}}, true},
       {{{"NTLM_PROXY", ""}, {"ntlm_proxy", ""}}, false},
   };
+  if (!mechanism && test_support::InCI()) FAIL() << "the gss-ntlmssp mechanism is missing (scripts/setup)";
   for (auto& c : cases) {
     if (c.on && !mechanism) continue;
     c.env["TC_NTLM_EXPECT"] = c.on ? "on" : "off";
@@ -170,9 +172,28 @@ TEST(NtlmChild, ClientTransport) {
       EXPECT_EQ(connects.back().Header("Proxy-Authorization"), "") << connects.back().Head;
     }
   }
+  // The release record and the new release go through the same proxy set-up, with certificate checks
+  // that the configuration cannot turn off: the tunnel is authenticated, the self-signed target refused.
+  std::shared_ptr<Client> verifying[] = {::http::NewVerifyingHTTPClient(*config),
+                                         ::http::NewVerifyingDownloadClient(*config)};
+  for (const auto& client : verifying) {
+    const size_t before = proxy.Connects().size();
+    Request req;
+    req.URL = "https://platform.example/versions/latest";
+    auto resp = client->Do(req);
+    ASSERT_FALSE(resp);
+    auto connects = proxy.Connects();
+    ASSERT_GT(connects.size(), before);
+    EXPECT_EQ(connects.back().Target, "platform.example:443");
+    if (on) {
+      EXPECT_EQ(resp.error().Text(),
+                "Get \"https://platform.example/versions/latest\": x509: certificate signed by unknown authority");
+      EXPECT_TRUE(connects.back().Header("Proxy-Authorization").starts_with("NTLM ")) << connects.back().Head;
+    }
+  }
   EXPECT_TRUE(proxy.Problems().empty()) << proxy.Problems().front();
   if (on) {
-    EXPECT_EQ(*accepted, (std::vector<std::string>{"DOM\\bob", "DOM\\bob"}));
+    EXPECT_EQ(*accepted, (std::vector<std::string>{"DOM\\bob", "DOM\\bob", "DOM\\bob", "DOM\\bob"}));
   }
 }
 
