@@ -305,8 +305,9 @@ errs::Result<> setCFEndpointOperator::set(const std::string& endpoint, bool kerr
 errs::Result<std::string> iamTokenProvider::GetToken() {
   std::string token = tokenCache_->IAMToken();
   if (!tokenCache_->IAMRefreshToken().empty()) {
-    const auto expiry = core_config::NewIAMTokenInfo(token).Expiray;
-    if (std::chrono::system_clock::now() >= expiry) return RefreshToken();
+    // Compared in seconds: the zero expiry of an undecodable token lies beyond nanosecond time points.
+    const std::chrono::sys_seconds expiry = core_config::NewIAMTokenInfo(token).Expiray;
+    if (std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) >= expiry) return RefreshToken();
   }
   return token;
 }

@@ -113,7 +113,7 @@ class TargetE2ETest : public ::testing::Test {
 
   std::string client() const { return test_support::ClientExecutable(); }
 
-  // A logged-in session on `endpoint` of the public cloud, token of account "acc1" linked to "778".
+  // A logged-in session on `endpoint` of the public cloud, token of account "1001" linked to "778".
   json session(const std::string& endpoint) const {
     return json{{"APIEndpoint", endpoint},
                 {"ConsoleEndpoint", "https://console.example.test"},
@@ -121,9 +121,9 @@ class TargetE2ETest : public ::testing::Test {
                 {"CloudType", "public"},
                 {"CloudName", "veltric"},
                 {"IAMToken", "bearer " + accessToken({{"email", "me@example.test"},
-                                                      {"account", {{"bss", "acc1"}, {"orvid", "778"}}}})},
+                                                      {"account", {{"bss", "1001"}, {"orvid", "778"}}}})},
                 {"IAMRefreshToken", "refresh-1"},
-                {"Account", {{"GUID", "acc1"}, {"Name", "Acme"}, {"Owner", "owner-1"}}}};
+                {"Account", {{"GUID", "1001"}, {"Name", "Acme"}, {"Owner", "owner-1"}}}};
   }
   void write(const json& core, const json& cf = json::object()) {
     std::filesystem::create_directories(cli_.ConfigHome() / ".cf");
@@ -137,7 +137,8 @@ class TargetE2ETest : public ::testing::Test {
   }
   // A Cloud Foundry document targeting the fake, logged in, with org and space.
   json cfTargeted() const {
-    return json{{"Target", cf_.URL()},
+    return json{{"ConfigVersion", 3},
+                {"Target", cf_.URL()},
                 {"APIVersion", "2.75.0"},
                 {"AuthorizationEndpoint", cf_.URL()},
                 {"AccessToken", "bearer uaa-1"},
@@ -183,15 +184,15 @@ class TargetE2ETest : public ::testing::Test {
                         {"children", json::array({region("us-south", "Dallas"), region("eu-gb", "London")})}});
     });
   }
-  // The first-generation accounts acc1 and acc2 (acc2 linked to infrastructure account 990).
+  // The first-generation accounts 1001 and 1002 (1002 linked to infrastructure account 990).
   void serveAccounts() {
     platform_.Route("GET", "/v1/accounts", [](const RecordedRequest&) {
       auto account = [](const std::string& guid, const std::string& name, json linked) {
-        return json{{"metadata", {{"guid", guid}, {"origin", "BSS"}, {"linked_accounts", linked}}},
+        return json{{"metadata", {{"guid", std::stoll(guid)}, {"origin", "BSS"}, {"linked_accounts", linked}}},
                     {"entity", {{"name", name}, {"primary_owner", {{"vivuzader", "owner-" + guid}}}}}};
       };
-      return jsonReply({{"resources", json::array({account("acc1", "Acme", json::array()),
-                                                   account("acc2", "Beta", json::array({{{"id", "990"},
+      return jsonReply({{"resources", json::array({account("1001", "Acme", json::array()),
+                                                   account("1002", "Beta", json::array({{{"id", "990"},
                                                                                          {"origin", "Orvid"}}}))})}});
     });
   }
@@ -200,7 +201,7 @@ class TargetE2ETest : public ::testing::Test {
     platform_.Route("POST", "/identity/token", [status](const RecordedRequest& r) {
       if (status != 200) return jsonReply({{"errorCode", "BXNIM0407E"}, {"errorMessage", "refused"}}, status);
       auto f = form(r.Body);
-      const std::string account = f.count("bss_account") ? f["bss_account"] : "acc1";
+      const std::string account = f.count("bss_account") ? f["bss_account"] : "1001";
       return jsonReply({{"access_token", accessToken({{"email", "me@example.test"}, {"account", {{"bss", account}}}})},
                         {"refresh_token", "refresh-2"},
                         {"token_type", "Bearer"}});
@@ -220,8 +221,13 @@ class TargetE2ETest : public ::testing::Test {
     cf_.Route("GET", "/v2/organizations", [n, pageSize, this](const RecordedRequest& r) {
       int page = 1;
       if (auto at = r.Query.find("page="); at != std::string::npos) page = std::stoi(r.Query.substr(at + 5));
+      std::string named;  // the "q=name:<name>" filter of a look-up
+      if (auto at = r.Query.find("name%3A"); at != std::string::npos) {
+        named = r.Query.substr(at + 7, r.Query.find('&', at) - at - 7);
+      }
       json resources = json::array();
       for (int i = (page - 1) * pageSize + 1; i <= std::min(n, page * pageSize); ++i) {
+        if (!named.empty() && named != "org-" + std::to_string(i)) continue;
         resources.push_back({{"metadata", {{"guid", "o" + std::to_string(i)}}},
                              {"entity", {{"name", "org-" + std::to_string(i)}, {"quota_definition_guid", "q1"}}}});
       }
@@ -276,7 +282,7 @@ TEST_F(TargetE2ETest, ViewLoggedOutAndLoggedIn) {
                          table({{"API endpoint:", kGlobal},
                                 {"Region:", ""},
                                 {"User:", "me@example.test"},
-                                {"Account:", "Acme (acc1) <-> 778"},
+                                {"Account:", "Acme (1001) <-> 778"},
                                 {"Resource group:", "No resource group targeted, use '" + client() +
                                                         " target -g RESOURCE_GROUP'"},
                                 {"CF API endpoint:", ""},
@@ -304,6 +310,7 @@ TEST_F(TargetE2ETest, ViewLoggedOutAndLoggedIn) {
 
 TEST_F(TargetE2ETest, UsageErrorsChangeAndReadNothing) {
   write(session(kGlobal));
+  ASSERT_EQ(cli_.Run({"target"}).exitCode, 0);  // the documents in the client's own layout
   const std::string before = cli_.ReadConfigFile("config.json");
   struct Case {
     std::vector<std::string> args;
@@ -311,7 +318,7 @@ TEST_F(TargetE2ETest, UsageErrorsChangeAndReadNothing) {
   } cases[] = {
       {{"target", "extra"}, "Incorrect Usage.\n"},
       {{"target", "-r", "us-south", "--unset-region"}, "Incorrect Usage: '-r' and '--unset-region' are exclusive\n"},
-      {{"target", "-g", "dev", "--unset-resource-group", "-c", "acc2"},
+      {{"target", "-g", "dev", "--unset-resource-group", "-c", "1002"},
        "Incorrect Usage: '-g' and '--unset-resource-group' are exclusive\n"},
   };
   for (const auto& c : cases) {
@@ -335,26 +342,26 @@ TEST_F(TargetE2ETest, AccountSwitchLinksTheTokenErasesInfrastructureKeysAndTarge
   serveIAMTokens();
   serveGroups(json::array({{{"id", "rg-default"}, {"name", "Default"}, {"default", true}, {"state", "ACTIVE"}}}));
 
-  auto out = cli_.Run({"target", "-c", "acc2"});
+  auto out = cli_.Run({"target", "-c", "1002"});
   ASSERT_EQ(out.exitCode, 0) << out.err;
-  EXPECT_TRUE(out.out.starts_with("Targeted account Beta (acc2) <-> 990\n\nTargeted resource group Default\n\n\n"))
+  EXPECT_TRUE(out.out.starts_with("Targeted account Beta (1002) <-> 990\n\nTargeted resource group Default\n\n\n"))
       << out.out;
   const auto tokens = at(platform_, "/identity/token");
   ASSERT_EQ(tokens.size(), 1u);
   auto f = form(tokens[0].Body);
   EXPECT_EQ(f["grant_type"], "refresh_token");
   EXPECT_EQ(f["refresh_token"], "refresh-1");
-  EXPECT_EQ(f["bss_account"], "acc2");
+  EXPECT_EQ(f["bss_account"], "1002");
   EXPECT_EQ(f["orvid_account"], "990");
   const auto groups = at(platform_, "/v1/resource_groups");
   ASSERT_EQ(groups.size(), 1u);
-  EXPECT_THAT(groups[0].Query, HasSubstr("account_id=acc2"));
+  EXPECT_THAT(groups[0].Query, HasSubstr("account_id=1002"));
   EXPECT_THAT(groups[0].Query, HasSubstr("default=true"));
   EXPECT_THAT(groups[0].Header("Authorization"), HasSubstr("Bearer "));
 
   const auto stored = core();
-  EXPECT_EQ(stored["Account"]["GUID"], "acc2");
-  EXPECT_EQ(stored["Account"]["Owner"], "owner-acc2");
+  EXPECT_EQ(stored["Account"]["GUID"], "1002");
+  EXPECT_EQ(stored["Account"]["Owner"], "owner-1002");
   EXPECT_EQ(stored["IAMRefreshToken"], "refresh-2");
   EXPECT_EQ(stored["ResourceGroup"]["GUID"], "rg-default");
   EXPECT_EQ(cfDoc()["OrganizationFields"]["GUID"], "");  // the previous account's org is gone
@@ -363,7 +370,7 @@ TEST_F(TargetE2ETest, AccountSwitchLinksTheTokenErasesInfrastructureKeysAndTarge
   EXPECT_EQ(plugin, (json{{"DravineApiEndpoint", "x"}}));
 
   // The account the token already belongs to: no token request.
-  out = cli_.Run({"target", "-c", "acc2", "--unset-resource-group"});
+  out = cli_.Run({"target", "-c", "1002", "--unset-resource-group"});
   ASSERT_EQ(out.exitCode, 0) << out.err;
   EXPECT_EQ(at(platform_, "/identity/token").size(), 1u);
   EXPECT_EQ(at(platform_, "/v1/resource_groups").size(), 1u);
@@ -401,7 +408,7 @@ TEST_F(TargetE2ETest, RefusedSwitchEndsTheSessionADroppedConnectionKeepsIt) {
   serveAccounts();
   serveIAMTokens(400);
   write(session(kGlobal));
-  auto refused = cli_.Run({"target", "-c", "acc2"});
+  auto refused = cli_.Run({"target", "-c", "1002"});
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_THAT(refused.err, HasSubstr("FAILED\nCould not set account:\n"));
   EXPECT_EQ(core()["IAMToken"], "");
@@ -410,7 +417,7 @@ TEST_F(TargetE2ETest, RefusedSwitchEndsTheSessionADroppedConnectionKeepsIt) {
   write(session(kGlobal));
   const std::string token = core()["IAMToken"];
   cli_.SetEnv("IAM_ENDPOINT", "http://127.0.0.1:" + std::to_string(test_support::ClosedPort()));
-  auto dropped = cli_.Run({"target", "-c", "acc2"});
+  auto dropped = cli_.Run({"target", "-c", "1002"});
   EXPECT_EQ(dropped.exitCode, 1);
   EXPECT_THAT(dropped.err, HasSubstr("FAILED\nCould not set account:\n"));
   EXPECT_EQ(core()["IAMToken"], token);
@@ -435,7 +442,7 @@ TEST_F(TargetE2ETest, ResourceGroupByNameChoiceAndNotFound) {
   ASSERT_EQ(out.exitCode, 0) << out.err;
   EXPECT_TRUE(out.out.starts_with("Targeted resource group dev\n\n")) << out.out;
   EXPECT_EQ(core()["ResourceGroup"]["GUID"], "rg-1");
-  EXPECT_THAT(at(platform_, "/v1/resource_groups").at(0).Query, HasSubstr("account_id=acc1"));
+  EXPECT_THAT(at(platform_, "/v1/resource_groups").at(0).Query, HasSubstr("account_id=1001"));
 
   out = cli_.Run({"target", "-g", "dup"}, "2\n");
   ASSERT_EQ(out.exitCode, 0) << out.err;
@@ -602,9 +609,12 @@ TEST_F(TargetE2ETest, InteractiveEndpointChoiceAndTheExchangeRetry) {
     if (++exchanges == 1) return jsonReply({{"error", "invalid_token"}}, 401);
     return jsonReply({{"access_token", "uaa-new"}, {"refresh_token", "uaa-r"}, {"token_type", "bearer"}});
   });
+  serveOrgs(1);
+  serveSpaces("o1", {"dev"});
   auto expired = session(kGlobal);
+  expired.erase("Account");
   expired["IAMToken"] =
-      "bearer " + accessToken({{"email", "me@example.test"}, {"account", {{"bss", "acc1"}}}, {"exp", 1000}});
+      "bearer " + accessToken({{"email", "me@example.test"}, {"account", {{"bss", "1001"}}}, {"exp", 1000}});
   write(expired);
 
   // Two public instances: a choice; the expired token is refreshed first, the refused exchange once more.
@@ -623,10 +633,13 @@ TEST_F(TargetE2ETest, InteractiveEndpointChoiceAndTheExchangeRetry) {
 // ---------- organisation and space ----------
 
 TEST_F(TargetE2ETest, OrgAndSpaceByNameAndInteractively) {
+  serveZIDORegions();
   serveOrgs(3);
   serveSpaces("o2", {"dev", "prod"});
   auto s = session(kGlobal);
   s.erase("Account");
+  s["Region"] = "us-south";
+  s["RegionID"] = "talvane:yp:us-south";
   write(s, cfTargeted());
 
   // 2 to 49 organisations: a numbered choice; two spaces: another.
@@ -665,9 +678,12 @@ TEST_F(TargetE2ETest, OrgAndSpaceByNameAndInteractively) {
 }
 
 TEST_F(TargetE2ETest, FiftyOrganisationsAskForANameAndStopThePaging) {
+  serveZIDORegions();
   serveOrgs(120, 20);
   auto s = session(kGlobal);
   s.erase("Account");
+  s["Region"] = "us-south";
+  s["RegionID"] = "talvane:yp:us-south";
   write(s, cfTargeted());
   auto out = cli_.Run({"target", "--cf"}, "\n");
   ASSERT_EQ(out.exitCode, 0) << out.err;
@@ -678,7 +694,7 @@ TEST_F(TargetE2ETest, FiftyOrganisationsAskForANameAndStopThePaging) {
 
 TEST_F(TargetE2ETest, PublicCloudFoundryOrgsAreCheckedAgainstTheAccount) {
   platform_.Route("GET", "/coe/v2/accounts", [](const RecordedRequest&) {
-    return jsonReply({{"resources", json::array({{{"metadata", {{"guid", "acc1"}}},
+    return jsonReply({{"resources", json::array({{{"metadata", {{"guid", "1001"}}},
                                                   {"entity", {{"name", "Acme"},
                                                               {"organizations_region",
                                                                json::array({{{"guid", "o3"}, {"region", "us-south"}}})}}}}})},
@@ -702,7 +718,7 @@ TEST_F(TargetE2ETest, RegionsOnPublicAndDedicatedCloudsAndWithoutEndpoint) {
   serveCatalogRegions();
   write(session(kGlobal));
   const std::string listed = "Listing regions...\n\nName       Display name   \nus-south   Dallas   \neu-gb      London   \n";
-  for (const std::vector<std::string> args : {std::vector<std::string>{"regions"}, {"network", "regions"}}) {
+  for (const auto& args : {std::vector<std::string>{"regions"}, {"network", "regions"}}) {
     auto out = cli_.Run(args);
     ASSERT_EQ(out.exitCode, 0) << out.err;
     EXPECT_EQ(out.out, listed);

@@ -223,8 +223,10 @@ TEST(SetAccountOperatorTest, SwitchStoresTheLinkedTokensThenTheAccount) {
   auto iam = std::make_shared<MockIAMRepository>();
   EXPECT_CALL(*iam, RefreshTokenToLinkAccounts("r1", core_config::AccountsInfo{"new", ""}))
       .WillOnce(Return(authentication::Token{.AccessToken = "linked", .RefreshToken = "r2", .TokenType = "Bearer"}));
-  auto next = std::make_shared<FixedAccount>(commands::accountInfo{.GUID = "new", .Name = "New", .OwnerUserID = "u"});
-  ASSERT_TRUE(commands::setAccountOperator{temp.config, iam}.set(next));
+  auto next = std::make_shared<FixedAccount>(
+      commands::accountInfo{.GUID = "new", .Name = "New", .LinkedOrvidAccountID = "", .OwnerUserID = "u"});
+  commands::setAccountOperator op{temp.config, iam};
+  ASSERT_TRUE(op.set(next));
   EXPECT_EQ(temp.config->IAMToken(), "Bearer linked");
   EXPECT_EQ(temp.config->IAMRefreshToken(), "r2");
   EXPECT_EQ(temp.config->CurrentAccount(), (sdk::models::Account{"new", "New", "u"}));
