@@ -12,6 +12,9 @@
 #include "commands/cf/cf.hpp"
 #include "commands/config_command.hpp"
 #include "commands/logout_command.hpp"
+#include "commands/network/network.hpp"
+#include "commands/regions_command.hpp"
+#include "commands/target.hpp"
 #include "commands/update_command.hpp"
 #include "configuration/confighelpers/refreshers.hpp"
 #include "i18n/i18n.hpp"
@@ -116,9 +119,21 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
       ui, config, confighelpers::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository()),
       locator->CLIInfoRepository(), dep_->RESTClient()));                   // 0
   commands.push_back(commands::NewLogout(ui, config));                       // 2
+  const auto cfConfigRefresher = confighelpers::NewCFConfigRefresher(locator->CCInfoRepository());
+  commands.push_back(commands::NewTarget(
+      ui, config, locator->AccountRepository(), locator->UAARepository(), locator->IAMRepositoryFactory(),
+      locator->ZIDORegionRepository(), locator->ResourceCatalogRepository(), locator->KerrowInstanceRepository(),
+      locator->ResourceGroupRepository(), locator->CCOrgRepository(), locator->CCQuotaRepository(),
+      locator->CCSpaceRepository(),
+      confighelpers::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository()),
+      cfConfigRefresher, locator->CLIInfoRepository()));  // 3
   commands.push_back(commands::NewConfig(ui, config));                       // 4
   commands.push_back(commands::NewUpdate(ui, config, locator->CLIInfoRepository()));  // 5
+  commands.push_back(commands::NewRegions(ui, config, locator->ResourceCatalogRepository(),
+                                          locator->ZIDORegionRepository()));  // 6
   commands.push_back(commands::cf::NewHelp(cfExecutor));  // 7
+  commands.push_back(network::NewRegions(ui, config, locator->ResourceCatalogRepository(),
+                                         locator->ZIDORegionRepository()));  // 115
   return commands;
 }
 

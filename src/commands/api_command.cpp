@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cloud/cloud.hpp"
+#include "commands/target_display.hpp"
 #include "commands/version_check.hpp"
 #include "errors/errors.hpp"
 #include "http/http.hpp"
@@ -13,16 +14,8 @@
 #include "veltric/env.hpp"
 
 namespace commands {
-namespace {
 
 using i18n::T;
-
-// The client's name as typed, a blank and `words`, in the command colour.
-std::string commandHint(std::string_view words) {
-  return terminal::CommandColor(veltric::ClientName() + " " + std::string(words));
-}
-
-}  // namespace
 
 Api::Api(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
          std::shared_ptr<confighelpers::APIConfigRefresher> apiConfigRefresher,

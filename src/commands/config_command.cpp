@@ -62,73 +62,52 @@ command_registry::CommandMetadata Config::GetMetadata() const {
 }
 
 errs::Result<> Config::Run(command_registry::Context& context) {
-  std::string_view given;
-  for (std::string_view option : kOptions) {
-    if (context.IsSet(option)) {
-      given = option;
-      break;
-    }
-  }
-  if (given.empty()) return usageError();
+  bool anyGiven = false;
+  for (std::string_view option : kOptions) anyGiven = anyGiven || context.IsSet(option);
+  if (!anyGiven) return usageError();
 
-  if (given == "http-timeout") return setHTTPTimeout(context);
-  if (given == "trace") {
-    config_->SetTrace(context.String("trace"));
-    return {};
+  // Every given value is checked before anything is stored.
+  std::optional<bool> checkVersion, usageStats;
+  if (context.IsSet("http-timeout") && context.Int("http-timeout") < 0) return usageError();
+  if (context.IsSet("color")) {
+    const std::string color = context.String("color");
+    if (color != "true" && color != "false") return usageError();
   }
-  if (given == "color") return setColorEnabled(context.String("color"));
-  if (given == "locale") return setLocale(context.String("locale"));
-  if (given == "list") {
-    list();
-    return {};
+  if (context.IsSet("locale")) {
+    if (auto known = checkLocale(context.String("locale")); !known) return known;
   }
-  if (given == "check-version") return setCheckVersionEnabled(context.String("check-version"));
-  return setUsageStatsEnabled(context.String("usage-stats-collect"));
-}
+  if (context.IsSet("check-version")) {
+    checkVersion = parseBool(context.String("check-version"));
+    if (!checkVersion) return usageError();
+  }
+  if (context.IsSet("usage-stats-collect")) {
+    usageStats = parseBool(context.String("usage-stats-collect"));
+    if (!usageStats) return usageError();
+  }
 
-errs::Result<> Config::setHTTPTimeout(command_registry::Context& context) {
-  const int64_t seconds = context.Int("http-timeout");
-  if (seconds < 0) return usageError();
-  config_->SetHTTPTimeout(seconds);
+  if (context.IsSet("http-timeout")) config_->SetHTTPTimeout(context.Int("http-timeout"));
+  if (context.IsSet("trace")) config_->SetTrace(context.String("trace"));
+  if (context.IsSet("color")) config_->SetColorEnabled(context.String("color"));
+  if (context.IsSet("locale")) {
+    const std::string locale = context.String("locale");
+    config_->SetLocale(locale == "CLEAR" ? std::string() : locale);
+  }
+  if (checkVersion) config_->SetCheckCLIVersionDisabled(!*checkVersion);
+  if (usageStats) config_->SetUsageStatsDisabled(!*usageStats);
+  if (context.IsSet("list")) list();
   return {};
 }
 
-errs::Result<> Config::setColorEnabled(const std::string& value) {
-  if (value != "true" && value != "false") return usageError();
-  config_->SetColorEnabled(value);
-  return {};
-}
-
-errs::Result<> Config::setLocale(const std::string& value) {
-  if (value == "CLEAR") {
-    config_->SetLocale("");
-    return {};
-  }
+errs::Result<> Config::checkLocale(const std::string& value) {
+  if (value == "CLEAR") return {};
   std::string known;
   for (std::string_view locale : i18n::SupportedLocales) {
-    if (value == locale) {
-      config_->SetLocale(value);
-      return {};
-    }
+    if (value == locale) return {};
     if (!known.empty()) known += "\n";
     known += locale;
   }
   return errs::Fail(T("Could not find locale '{{.Locale}}'. The known locales are:\n\n{{.SupportedLocales}}",
                       text::Map{{"Locale", terminal::EntityNameColor(value)}, {"SupportedLocales", known}}));
-}
-
-errs::Result<> Config::setCheckVersionEnabled(const std::string& value) {
-  auto enabled = parseBool(value);
-  if (!enabled) return usageError();
-  config_->SetCheckCLIVersionDisabled(!*enabled);
-  return {};
-}
-
-errs::Result<> Config::setUsageStatsEnabled(const std::string& value) {
-  auto enabled = parseBool(value);
-  if (!enabled) return usageError();
-  config_->SetUsageStatsDisabled(!*enabled);
-  return {};
 }
 
 void Config::list() {

@@ -15,16 +15,14 @@ class Config final : public command_registry::Command {
   Config(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config) : ui_(&ui), config_(std::move(config)) {}
 
   command_registry::CommandMetadata GetMetadata() const override;
-  /// Acts on the first option given, in the order http-timeout, trace, color, locale, list, check-version,
-  /// usage-stats-collect; the rest are ignored. No option at all is the shared usage error.
+  /// Checks every given option first (a bad value: the usage or locale error, nothing stored), then
+  /// stores each given setting in the order http-timeout, trace, color, locale, check-version,
+  /// usage-stats-collect, and lists last. No option at all is the shared usage error.
   errs::Result<> Run(command_registry::Context& context) override;
 
  private:
-  errs::Result<> setHTTPTimeout(command_registry::Context& context);
-  errs::Result<> setColorEnabled(const std::string& value);
-  errs::Result<> setLocale(const std::string& value);
-  errs::Result<> setCheckVersionEnabled(const std::string& value);
-  errs::Result<> setUsageStatsEnabled(const std::string& value);
+  /// "CLEAR" or one of the supported locales; else the error listing them.
+  errs::Result<> checkLocale(const std::string& value);
   void list();
 
   terminal::UI* ui_;

@@ -1,10 +1,17 @@
 // The target record's metadata, option parsing, the choice prompt and the clearing operations.
 #include "commands/target.hpp"
 
+#include "commands/requirements.hpp"
+#include "commands/target_display.hpp"
+#include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
+#include "plugin/start.hpp"
 
 namespace commands {
 namespace {
+
+// The built-in classic-infrastructure plug-in, whose sign-in belongs to the targeted account.
+constexpr std::string_view kDravinePluginName = "dravine";
 
 std::optional<std::string> given(const command_registry::Context& context, std::string_view name) {
   if (!context.IsSet(name)) return std::nullopt;
@@ -33,6 +40,90 @@ command_registry::CommandMetadata Target::GetMetadata() const {
           BoolFlag("unset-resource-group", T("Unset targeted resource group")),
           BoolFlag("unset-region", T("Unset targeted region")),
       }};
+}
+
+errs::Result<> Target::Run(command_registry::Context& context) {
+  if (context.NArg() > 0) return errs::Fail(errors::ErrInvalidUsage());
+  if (context.IsSet("r") && context.Bool("unset-region")) {
+    return errs::Fail(errors::NewInvalidUsageError(i18n::T("'-r' and '--unset-region' are exclusive")));
+  }
+  if (context.IsSet("g") && context.Bool("unset-resource-group")) {
+    return errs::Fail(errors::NewInvalidUsageError(i18n::T("'-g' and '--unset-resource-group' are exclusive")));
+  }
+  return run(parseTargetParams(context));
+}
+
+errs::Result<> Target::run(const targetParams& params) {
+  if (auto checked = Requirements{.HasAPIEndpoint = true}.Check(*config); !checked) return checked;
+  if (params.accountID) {
+    if (auto done = runTargetAccount(params); !done) return done;
+    // The infrastructure plug-in signs in again for the new account.
+    auto settings = plugin::InitPluginContext(std::string(kDravinePluginName))->PluginConfig();
+    for (const char* key : {"orvid_account_id", "orvid_user_id", "orvid_token"}) (void)settings->Erase(key);
+  }
+  if (params.resourceGroup) {
+    if (auto done = runTargetResourceGroup(params); !done) return done;
+  }
+  if (params.region) {
+    if (auto done = runTargetRegion(params); !done) return done;
+  }
+  if (params.cf.APIEndpoint || params.cf.Org || params.cf.Space || params.cf.Interactive) {
+    if (auto done = runTargetCF(params); !done) return done;
+  }
+  ui->Say("");
+  showConfiguration(*ui, *config);
+  return {};
+}
+
+errs::Result<> Target::runTargetAccount(const targetParams& params) {
+  if (!params.accountID) return {};
+  auto acc = setAccount(*params.accountID);
+  if (!acc) return errs::Fail(acc.error());
+  targetedAccount = *acc;
+  if (!params.resourceGroup) return setDefaultResourceGroup();
+  return {};
+}
+
+errs::Result<> Target::runTargetResourceGroup(const targetParams& params) {
+  if (!params.resourceGroup) return {};
+  return setResourceGroup(*params.resourceGroup);
+}
+
+errs::Result<> Target::runTargetCF(const targetParams& params) {
+  return setCF(params.cf.APIEndpoint, params.cf.Org, params.cf.Space, params.cf.Interactive);
+}
+
+std::shared_ptr<Target> NewTarget(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
+                                  std::shared_ptr<api::AccountRepository> accountRepo,
+                                  std::shared_ptr<api::UAARepository> uaaRepo,
+                                  std::shared_ptr<api::IAMRepositoryFactory> iamRepoFactory,
+                                  std::shared_ptr<api::ZIDORegionRepository> zidoRegionRepository,
+                                  std::shared_ptr<api::ResourceCatalogRepository> rcRegionRepo,
+                                  std::shared_ptr<cfadmin::KerrowInstanceRepository> kerrowInstanceRepo,
+                                  std::shared_ptr<api::ResourceGroupRepository> resourceGroupRepo,
+                                  std::shared_ptr<cloudcontroller::OrgRepository> orgRepository,
+                                  std::shared_ptr<cloudcontroller::QuotaRepository> quotaRepository,
+                                  std::shared_ptr<cloudcontroller::SpaceRepository> spaceRepository,
+                                  std::shared_ptr<confighelpers::APIConfigRefresher> apiConfigRefresher,
+                                  std::shared_ptr<confighelpers::CFConfigRefresher> cfConfigRefresher,
+                                  std::shared_ptr<api::CLIInfoRepository> cliInfoRepo) {
+  auto target = std::make_shared<Target>();
+  target->ui = &ui;
+  target->config = std::move(config);
+  target->accountRepo = std::move(accountRepo);
+  target->uaaRepo = std::move(uaaRepo);
+  target->iamRepoFactory = std::move(iamRepoFactory);
+  target->zidoRegionRepository = std::move(zidoRegionRepository);
+  target->rcRegionRepo = std::move(rcRegionRepo);
+  target->kerrowInstanceRepo = std::move(kerrowInstanceRepo);
+  target->resourceGroupRepo = std::move(resourceGroupRepo);
+  target->orgRepository = std::move(orgRepository);
+  target->quotaRepository = std::move(quotaRepository);
+  target->spaceRepository = std::move(spaceRepository);
+  target->apiConfigRefresher = std::move(apiConfigRefresher);
+  target->cfConfigRefresher = std::move(cfConfigRefresher);
+  target->cliInfoRepo = std::move(cliInfoRepo);
+  return target;
 }
 
 targetParams parseTargetParams(const command_registry::Context& context) {

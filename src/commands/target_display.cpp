@@ -11,15 +11,14 @@ namespace {
 
 constexpr std::string_view kProductShortName = "Talvane Cloud CLI";
 
-// The client's own command followed by `words`, in the command colour.
-std::string command(std::string_view words) {
-  return terminal::CommandColor(veltric::ClientName() + " " + std::string(words));
-}
-
 // A configuration value as a table cell: painted as a name; a missing value stays an empty cell.
 std::string entity(const std::string& value) { return value.empty() ? value : terminal::EntityNameColor(value); }
 
 }  // namespace
+
+std::string commandHint(std::string_view words) {
+  return terminal::CommandColor(veltric::ClientName() + " " + std::string(words));
+}
 
 std::string accountDisplayText(const std::string& name, const std::string& guid, const std::string& linkedID) {
   if (guid.empty()) return {};
@@ -45,7 +44,7 @@ void showConfiguration(terminal::UI& ui, const core_config::ReadWriter& config) 
   }
   if (!config.IsLoggedIn()) {
     table->Print();
-    ui.Say(T("Not logged in. Use '{{.Command}}' to log in.", text::Map{{"Command", command("login")}}));
+    ui.Say(T("Not logged in. Use '{{.Command}}' to log in.", text::Map{{"Command", commandHint("login")}}));
     return;
   }
   table->Add({T("User:"), entity(userDisplayText(config))});
@@ -55,7 +54,7 @@ void showConfiguration(terminal::UI& ui, const core_config::ReadWriter& config) 
     table->Add({T("Account:"), entity(accountDisplayText(current.Name, current.GUID, config.OrvidAccountID()))});
   } else {
     table->Add({T("Account:"), T("No account targeted, use '{{.Command}}'",
-                                 text::Map{{"Command", command("target -c ACCOUNT_ID")}})});
+                                 text::Map{{"Command", commandHint("target -c ACCOUNT_ID")}})});
   }
 
   if (CheckResourceGroupEnabledRequirement(config)) {
@@ -63,7 +62,7 @@ void showConfiguration(terminal::UI& ui, const core_config::ReadWriter& config) 
       table->Add({T("Resource group:"), entity(config.CurrentResourceGroup().Name)});
     } else {
       table->Add({T("Resource group:"), T("No resource group targeted, use '{{.Command}}'",
-                                          text::Map{{"Command", command("target -g RESOURCE_GROUP")}})});
+                                          text::Map{{"Command", commandHint("target -g RESOURCE_GROUP")}})});
     }
   }
 
@@ -84,9 +83,9 @@ void showConfiguration(terminal::UI& ui, const core_config::ReadWriter& config) 
              "target Cloud Foundry org/space interactively, or use '{{.TargetOrgSpaceCommand}}' to target the "
              "org/space.\n- Use '{{.VTCFCommand}}' if you want to run the Cloud Foundry CLI with current "
              "{{.CLIProductShortName}} context.\n",
-             text::Map{{"TargetCFCommand", command("target --cf")},
-                       {"TargetOrgSpaceCommand", command("target --cf-api ENDPOINT -o ORG -s SPACE")},
-                       {"VTCFCommand", command("cf")},
+             text::Map{{"TargetCFCommand", commandHint("target --cf")},
+                       {"TargetOrgSpaceCommand", commandHint("target --cf-api ENDPOINT -o ORG -s SPACE")},
+                       {"VTCFCommand", commandHint("cf")},
                        {"CLIProductShortName", std::string(kProductShortName)}}));
   }
 }

@@ -2,11 +2,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "configuration/core_config/repository.hpp"
 #include "terminal/ui.hpp"
 
 namespace commands {
+
+/// The client's name as typed, a blank and `words`, in the command colour.
+std::string commandHint(std::string_view words);
 
 /// Prints the endpoint, region, user and targets as a two-column table, then a hint when the user is
 /// not logged in or no Cloud Foundry org and space are targeted. Only reads the configuration.

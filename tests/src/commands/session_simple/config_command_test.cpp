@@ -28,18 +28,15 @@ class ConfigTest : public ::testing::Test, protected session_test::SessionTest {
   }
 };
 
-TEST_F(ConfigTest, FirstGivenOptionInFixedOrderIsTheOnlyOneApplied) {
+TEST_F(ConfigTest, EveryGivenOptionIsAppliedAndListingComesLast) {
   struct Case {
     Flags flags;
     std::string want;
   } cases[] = {
       {{{"http-timeout", "0"}}, "timeout=0 trace= color= locale= noCheck=0 noStats=0"},
-      {{{"http-timeout", "30"}, {"trace", "true"}}, "timeout=30 trace= color= locale= noCheck=0 noStats=0"},
-      {{{"color", "true"}, {"trace", "/tmp/trace.log"}}, "timeout=0 trace=/tmp/trace.log color= locale= noCheck=0 noStats=0"},
-      {{{"color", "false"}, {"locale", "fr_FR"}}, "timeout=0 trace= color=false locale= noCheck=0 noStats=0"},
-      {{{"locale", "zh_Hant"}, {"list", "true"}}, "timeout=0 trace= color= locale=zh_Hant noCheck=0 noStats=0"},
-      {{{"list", "true"}, {"check-version", "false"}}, "timeout=0 trace= color= locale= noCheck=0 noStats=0"},
-      {{{"check-version", "0"}, {"usage-stats-collect", "f"}}, "timeout=0 trace= color= locale= noCheck=1 noStats=0"},
+      {{{"http-timeout", "30"}, {"trace", "true"}}, "timeout=30 trace=true color= locale= noCheck=0 noStats=0"},
+      {{{"color", "false"}, {"locale", "fr_FR"}, {"check-version", "0"}, {"usage-stats-collect", "f"}},
+       "timeout=0 trace= color=false locale=fr_FR noCheck=1 noStats=1"},
       {{{"usage-stats-collect", "F"}}, "timeout=0 trace= color= locale= noCheck=0 noStats=1"},
   };
   for (const auto& c : cases) {
@@ -52,6 +49,27 @@ TEST_F(ConfigTest, FirstGivenOptionInFixedOrderIsTheOnlyOneApplied) {
     ASSERT_TRUE(run(c.flags)) << c.want;
     EXPECT_EQ(settings(), c.want);
   }
+  EXPECT_EQ(out.str(), "");
+
+  // The listing shows the values given beside it.
+  ASSERT_TRUE(run({{"list", "true"}, {"locale", "zh_Hant"}, {"http-timeout", "77"}}));
+  EXPECT_THAT(out.str(), ::testing::ContainsRegex("HTTP timeout \\(Second\\) +77"));
+  EXPECT_THAT(out.str(), ::testing::ContainsRegex("User locale +zh_Hant"));
+}
+
+TEST_F(ConfigTest, OneBadValueAmongSeveralStoresNothing) {
+  config->SetHTTPTimeout(45);
+  const std::string before = settings();
+  const Flags cases[] = {
+      {{"trace", "true"}, {"color", "yes"}},
+      {{"http-timeout", "10"}, {"usage-stats-collect", "maybe"}},
+      {{"trace", "true"}, {"locale", "xx_XX"}, {"list", "true"}},
+  };
+  for (const auto& flags : cases) {
+    ASSERT_FALSE(run(flags));
+    EXPECT_EQ(settings(), before);
+  }
+  EXPECT_EQ(out.str(), "");
 }
 
 TEST_F(ConfigTest, BooleansAreReadInBothDirectionsAndStoredInverted) {
