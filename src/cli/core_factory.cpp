@@ -10,6 +10,7 @@
 #include "cmd/cli/root.hpp"
 #include "commands/api_command.hpp"
 #include "commands/cf/cf.hpp"
+#include "commands/iam/namespace.hpp"
 #include "commands/config_command.hpp"
 #include "commands/logout_command.hpp"
 #include "commands/update_command.hpp"
@@ -84,7 +85,7 @@ std::vector<command_registry::Namespace> coreFactory::coreNamespaces() const {
   std::vector<command_registry::Namespace> out{
       topLevel("catalog", T("Manage catalog")),
       topLevel("resource", T("Manage resource groups and resources")),
-      topLevel("iam", T("Manage identities and access to resources")),
+      commands::iam::Namespace(),
       topLevel("dev", "", true),
       topLevel("app", T("Manage Cloud Foundry applications and application related domains and routes. (Deprecated, "
                         "use '{{.cmdName}} cf' commands.)",

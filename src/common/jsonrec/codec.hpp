@@ -46,6 +46,8 @@ errs::Result<Json> Parse(std::string_view bytes);
 std::string Dump(const Json& value, int indent = -1);
 /// As Dump, with the keys of every object in ascending byte order.
 std::string DumpSorted(const Json& value, int indent = -1);
+/// As Dump, indenting each level by `unit` (a tab, say).
+std::string DumpIndented(const Json& value, std::string_view unit);
 
 template <class T>
 Json ToJson(const T& value);
