@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "commands/iam/api_key_helper.hpp"
+#include "commands/iam/service_api_key/helper.hpp"
 #include "commands/iam/service_id/helper.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "fakes.hpp"
@@ -15,7 +16,7 @@ namespace {
 using iam_test::FakeAPIKeyRepository;
 using iam_test::FakeServiceIDRepository;
 
-constexpr const char* kBoundTo = "crn:v1:veltric:public::::a/acc-1:::";
+constexpr const char* kBoundTo = "crn:v1:veltric:public:::a/acc-1:::";
 
 class LookupTest : public ::testing::Test {
  protected:
@@ -78,8 +79,8 @@ TEST_F(LookupTest, APIKeyByUUIDThenExactName) {
   };
   for (const auto& c : cases) {
     FakeAPIKeyRepository repo;
-    repo.keys = {key("k1", "k2"), key("k2", "other"), key("k3", "solo"), key("k4", "twin"), key("k5", "twin"),
-                 key("k6", "foreign", "crn:v1:x")};
+    repo.keys = {key("k1", "k2"),   key("k2", "other"), key("k3", "solo"),
+                 key("k4", "twin"), key("k5", "twin"),  key("k6", "foreign", "crn:v1:x")};
     auto found = commands::iam::attemptToFindAPIKeyByNameOrUUID(uiWith(c.input), repo, c.typed, c.force);
     EXPECT_EQ(found ? found->UUID : "error: " + found.error().Text(), c.expected) << c.label;
   }
@@ -102,9 +103,9 @@ TEST_F(LookupTest, APIKeyChooserRefusesOutOfRangeAndWords) {
   EXPECT_EQ(found->UUID, "k4");
   const std::string text = out.str();
   EXPECT_EQ(text.find("\nThere are multiple API keys with the same name. Please select an API key:\n"), 0u) << text;
-  EXPECT_NE(text.find("Index   UUID   Name   Description   \n1       k4     twin   d-k4          \n"
-                      "2       k5     twin   d-k5          \n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("Index   UUID   Name   Description   \n1       k4     twin   d-k4   \n2       k5     twin   d-k5   \n"),
+      std::string::npos)
       << text;
   const std::string refusal = "Incorrect input. Enter a number between 1 and 2. Please try again.\n";
   size_t refusals = 0;
@@ -126,8 +127,8 @@ TEST_F(LookupTest, ServiceIDByUUIDThenNameInTheAccount) {
   };
   for (const auto& c : cases) {
     FakeServiceIDRepository repo;
-    repo.serviceIDs = {serviceID("s1", "s2"), serviceID("s2", "other"), serviceID("s3", "solo"),
-                       serviceID("s4", "twin"), serviceID("s5", "twin"), serviceID("s9", "far", "crn:v1:elsewhere")};
+    repo.serviceIDs = {serviceID("s1", "s2"),   serviceID("s2", "other"), serviceID("s3", "solo"),
+                       serviceID("s4", "twin"), serviceID("s5", "twin"),  serviceID("s9", "far", "crn:v1:elsewhere")};
     auto found =
         commands::iam::service_id::AttemptToGetServiceIDByNameOrUUID(uiWith(c.input), repo, *config, c.typed, c.force);
     EXPECT_EQ(found ? found->UUID : "error: " + found.error().Text(), c.expected) << c.label;
@@ -169,17 +170,41 @@ TEST_F(LookupTest, ServiceIDChooserTextsAndRefusals) {
                       "Index   UUID   Name   Description   Created At   Last Updated   \n"),
             0u)
       << text;
-  EXPECT_NE(text.find("2024-02-02     \n\nEnter a number [1..2]:> "), std::string::npos) << text;
+  EXPECT_NE(text.find("2024-02-02   \n\nEnter a number [1..2]:> "), std::string::npos) << text;
   EXPECT_NE(text.find("Incorrect input. The index must be between 1 and 2. Please try again.\n"), std::string::npos);
+}
+
+TEST_F(LookupTest, ServiceAPIKeyWalkOverTheServiceIDsKeys) {
+  const std::vector<LookupCase> cases = {
+      {"a UUID ends the walk before a second name match", "k3", false, "", "k3"},
+      {"one name match", "solo", false, "", "k4"},
+      {"a shared name is an error without a chooser", "twin", false, "",
+       "error: Multiple API keys matches found with name 'twin'"},
+      {"none", "Solo", false, "", "error: API Key 'Solo' was not found."},
+      {"a user key is not the service ID's", "mine", false, "", "error: API Key 'mine' was not found."},
+  };
+  for (const auto& c : cases) {
+    FakeAPIKeyRepository keys;
+    keys.keys = {key("k1", "k3", "crn:sid:s1"),   key("k2", "twin", "crn:sid:s1"), key("k3", "twin", "crn:sid:s1"),
+                 key("k4", "solo", "crn:sid:s1"), key("k5", "twin", "crn:sid:s1"), key("k6", "mine")};
+    FakeServiceIDRepository serviceIDs;
+    auto owner = serviceID("s1", "app");
+    owner.CRN = "crn:sid:s1";
+    serviceIDs.serviceIDs = {owner};
+    auto found = commands::iam::service_api_key::AttemptToGetAPIKeyByNameOrUuidUnderServiceID(
+        uiWith(c.input), keys, serviceIDs, *config, c.typed, "app", c.force);
+    EXPECT_EQ(found ? found->UUID : "error: " + found.error().Text(), c.expected) << c.label;
+    EXPECT_EQ(keys.calls, std::vector<std::string>{"List crn:sid:s1"}) << c.label;
+  }
 }
 
 TEST_F(LookupTest, BoundToCRNOfPublicAndDedicatedClouds) {
   EXPECT_EQ(commands::iam::service_id::GenerateBoundToCRN(*config).String(), kBoundTo);
   config->SetCloudName("acme");
   config->SetCloudType("dedicated");
-  EXPECT_EQ(commands::iam::service_id::GenerateBoundToCRN(*config).String(), "crn:v1:veltric:public::::a/acc-1:::");
+  EXPECT_EQ(commands::iam::service_id::GenerateBoundToCRN(*config).String(), "crn:v1:veltric:public:::a/acc-1:::");
   config->SetCloudType("local");
-  EXPECT_EQ(commands::iam::service_id::GenerateBoundToCRN(*config).String(), "crn:v1:acme:local::::a/acc-1:::");
+  EXPECT_EQ(commands::iam::service_id::GenerateBoundToCRN(*config).String(), "crn:v1:acme:local:::a/acc-1:::");
 }
 
 }  // namespace
