@@ -10,6 +10,11 @@
 #include "cmd/cli/root.hpp"
 #include "commands/api_command.hpp"
 #include "commands/cf/cf.hpp"
+#include "commands/iam/api_keys.hpp"
+#include "commands/iam/namespace.hpp"
+#include "commands/iam/oauth_tokens.hpp"
+#include "commands/iam/service_api_key/service_api_keys.hpp"
+#include "commands/iam/service_id/service_ids.hpp"
 #include "commands/config_command.hpp"
 #include "commands/logout_command.hpp"
 #include "commands/network/network.hpp"
@@ -87,7 +92,7 @@ std::vector<command_registry::Namespace> coreFactory::coreNamespaces() const {
   std::vector<command_registry::Namespace> out{
       topLevel("catalog", T("Manage catalog")),
       topLevel("resource", T("Manage resource groups and resources")),
-      topLevel("iam", T("Manage identities and access to resources")),
+      commands::iam::Namespace(),
       topLevel("dev", "", true),
       topLevel("app", T("Manage Cloud Foundry applications and application related domains and routes. (Deprecated, "
                         "use '{{.cmdName}} cf' commands.)",
@@ -132,6 +137,36 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
   commands.push_back(commands::NewRegions(ui, config, locator->ResourceCatalogRepository(),
                                           locator->ZIDORegionRepository()));  // 6
   commands.push_back(commands::cf::NewHelp(cfExecutor));  // 7
+  {
+    namespace iam = commands::iam;
+    namespace sak = commands::iam::service_api_key;
+    namespace sid = commands::iam::service_id;
+    const auto apiKeys = locator->APIKeyRepository();
+    const auto serviceIDs = locator->ServiceIDRepository();
+    const auto uaa = locator->UAARepository();
+    commands.push_back(iam::NewAPIKeyCreate(ui, config, apiKeys));                       // 31
+    commands.push_back(iam::NewAPIKeyDelete(ui, config, apiKeys));                       // 32
+    commands.push_back(iam::NewAPIKeyLock(ui, config, apiKeys));                         // 33
+    commands.push_back(iam::NewAPIKeyUnlock(ui, config, apiKeys));                       // 34
+    commands.push_back(iam::NewAPIKeyUpdate(ui, config, apiKeys));                       // 35
+    commands.push_back(iam::NewAPIKeys(ui, config, apiKeys));                            // 36
+    commands.push_back(iam::NewDedicatedIDDisconnect(ui, config, uaa));                  // 41
+    commands.push_back(iam::NewOAuthTokens(ui, config, locator->IAMRepositoryFactory(), uaa));  // 42
+    commands.push_back(sak::NewServiceAPIKey(ui, config, apiKeys, serviceIDs));          // 44
+    commands.push_back(sak::NewServiceAPIKeyCreate(ui, config, apiKeys, serviceIDs));    // 45
+    commands.push_back(sak::NewServiceAPIKeyDelete(ui, config, apiKeys, serviceIDs));    // 46
+    commands.push_back(sak::NewServiceAPIKeyLock(ui, config, apiKeys, serviceIDs));      // 47
+    commands.push_back(sak::NewServiceAPIKeyUnlock(ui, config, apiKeys, serviceIDs));    // 48
+    commands.push_back(sak::NewServiceAPIKeyUpdate(ui, config, apiKeys, serviceIDs));    // 49
+    commands.push_back(sak::NewServiceAPIKeys(ui, config, apiKeys, serviceIDs));         // 50
+    commands.push_back(sid::NewServiceID(ui, config, serviceIDs));                       // 51
+    commands.push_back(sid::NewServiceIDCreate(ui, config, serviceIDs));                 // 52
+    commands.push_back(sid::NewServiceIDDelete(ui, config, serviceIDs));                 // 53
+    commands.push_back(sid::NewServiceIDLock(ui, config, serviceIDs));                   // 54
+    commands.push_back(sid::NewServiceIDUnlock(ui, config, serviceIDs));                 // 55
+    commands.push_back(sid::NewServiceIDUpdate(ui, config, serviceIDs));                 // 56
+    commands.push_back(sid::NewServiceIDs(ui, config, serviceIDs));                      // 57
+  }
   commands.push_back(network::NewRegions(ui, config, locator->ResourceCatalogRepository(),
                                          locator->ZIDORegionRepository()));  // 115
   return commands;

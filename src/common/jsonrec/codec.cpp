@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "common/jsonrec/go_text.hpp"
@@ -255,7 +257,8 @@ void appendScalar(std::string& out, const Json& v) {
 }
 
 // Iterative, so that deeply nested values cannot exhaust the stack.
-std::string dump(const Json& root, int indent, bool sorted) {
+// `unit` is the text of one indentation level; nullopt writes compactly.
+std::string dump(const Json& root, std::optional<std::string_view> unit, bool sorted) {
   using Member = Json::object_t::value_type;
   struct Frame {
     const Json* node;
@@ -266,9 +269,9 @@ std::string dump(const Json& root, int indent, bool sorted) {
   std::string out;
   std::vector<Frame> stack;
   auto newline = [&](std::size_t depth) {
-    if (indent < 0) return;
+    if (!unit) return;
     out.push_back('\n');
-    out.append(depth * static_cast<std::size_t>(indent), ' ');
+    for (std::size_t i = 0; i < depth; ++i) out.append(*unit);
   };
   auto open = [&](const Json& v) {
     if ((!v.is_object() && !v.is_array()) || v.empty()) {
@@ -301,7 +304,7 @@ std::string dump(const Json& root, int indent, bool sorted) {
     if (f.node->is_object()) {
       const Member* m = f.members[f.next];
       appendString(out, m->first);
-      out += indent < 0 ? ":" : ": ";
+      out += unit ? ": " : ":";
       child = &m->second;
     } else {
       child = &(*f.node)[f.next];
@@ -310,6 +313,12 @@ std::string dump(const Json& root, int indent, bool sorted) {
     open(*child);  // may grow the stack: f is not used after this
   }
   return out;
+}
+
+std::optional<std::string_view> blanks(int indent, std::string& storage) {
+  if (indent < 0) return std::nullopt;
+  storage.assign(static_cast<std::size_t>(indent), ' ');
+  return storage;
 }
 
 }  // namespace
@@ -339,8 +348,16 @@ Json Copy(const Json& value) {
   return out;
 }
 
-std::string Dump(const Json& value, int indent) { return dump(value, indent, false); }
+std::string Dump(const Json& value, int indent) {
+  std::string unit;
+  return dump(value, blanks(indent, unit), false);
+}
 
-std::string DumpSorted(const Json& value, int indent) { return dump(value, indent, true); }
+std::string DumpSorted(const Json& value, int indent) {
+  std::string unit;
+  return dump(value, blanks(indent, unit), true);
+}
+
+std::string DumpIndented(const Json& value, std::string_view unit) { return dump(value, unit, false); }
 
 }  // namespace jsonrec

@@ -46,6 +46,8 @@ errs::Result<Json> Parse(std::string_view bytes);
 std::string Dump(const Json& value, int indent = -1);
 /// As Dump, with the keys of every object in ascending byte order.
 std::string DumpSorted(const Json& value, int indent = -1);
+/// As Dump, indenting each level by `unit` (a tab, say).
+std::string DumpIndented(const Json& value, std::string_view unit);
 
 /// A deep copy that does not recurse per level (the JSON library's copy does, and deep values would
 /// exhaust the stack). Use it instead of copying a Json that came from outside.

@@ -181,6 +181,8 @@ TEST(JsonrecDump, LayoutAndSortedKeys) {
   EXPECT_EQ(jsonrec::Dump(Json::parse(R"({"a":[1]})"), 0), "{\n\"a\": [\n1\n]\n}");
   EXPECT_EQ(jsonrec::Dump(Json::object(), 2), "{}");
   EXPECT_EQ(jsonrec::Dump(Json(), 2), "null");
+  EXPECT_EQ(jsonrec::DumpIndented(Json::parse(R"({"a":{"b":[1]},"c":"<"})"), "\t"),
+            "{\n\t\"a\": {\n\t\t\"b\": [\n\t\t\t1\n\t\t]\n\t},\n\t\"c\": \"\\u003c\"\n}");
 }
 
 }  // namespace

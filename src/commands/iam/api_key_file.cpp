@@ -1,0 +1,111 @@
+// The one-time display of a new key and the API key file.
+#include "commands/iam/api_key_file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "commands/util/home.hpp"
+#include "common/jsonrec/codec.hpp"
+#include "i18n/i18n.hpp"
+#include "terminal/color.hpp"
+
+namespace commands::iam {
+namespace {
+
+void printKey(terminal::UI& ui, const models::APIKey& key, bool withBoundTo) {
+  using i18n::T;
+  ui.Say("");
+  ui.Warn("%s", {T("Please preserve the API key! It cannot be retrieved after it's created.")});
+  auto table = ui.Table({"", ""});
+  table->Add({T("Name"), key.Name});
+  table->Add({T("Description"), key.Description});
+  if (withBoundTo) table->Add({T("Bound To"), key.BoundTo});
+  table->Add({T("Created At"), key.CreatedAt});
+  table->Add({T("API Key"), key.APIKey});
+  table->Add({T("Locked"), key.Locked ? "true" : "false"});
+  table->Add({T("UUID"), key.UUID});
+  table->Print();
+}
+
+std::filesystem::path folderOf(const std::string& path) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+}  // namespace
+
+std::string EncodeAPIKeyFile(const models::APIKeyFile& file) {
+  return jsonrec::DumpIndented(jsonrec::ToJson(file), "\t");
+}
+
+errs::Result<std::string> PrepareAPIKeyFile(const std::string& typedPath) {
+  auto path = util::ExpandHome(typedPath);
+  if (!path) return path;
+  const std::filesystem::path folder = folderOf(*path);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    return errs::Fail(errs::FromErrno(ENOENT, "open " + *path));
+  }
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return errs::Fail(errs::FromErrno(errno, "open " + *path));
+  return path;
+}
+
+errs::Result<std::optional<NewKeyFile>> KeyFileOption(const command_registry::Context& context) {
+  if (!context.IsSet("file")) return std::nullopt;
+  const std::string typed = context.String("file");
+  auto path = PrepareAPIKeyFile(typed);
+  if (!path) return errs::Fail(path.error());
+  return NewKeyFile{typed, *path};
+}
+
+errs::Result<> WriteAPIKeyFile(const std::string& path, const models::APIKey& key) {
+  const std::string bytes =
+      EncodeAPIKeyFile({key.Name, key.Description, key.APIKey, key.CreatedAt, key.Locked, key.UUID});
+  std::string temp = (folderOf(path) / ".apikey-XXXXXX").string();
+  const int fd = ::mkstemp(temp.data());  // mode 0600
+  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int code = errno;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return errs::Fail(errs::FromErrno(code, "write " + path));
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    const int code = errno;
+    ::unlink(temp.c_str());
+    return errs::Fail(errs::FromErrno(code, "write " + path));
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int code = errno;
+    ::unlink(temp.c_str());
+    return errs::Fail(errs::FromErrno(code, "rename " + path));
+  }
+  return {};
+}
+
+errs::Result<> DeliverNewAPIKey(terminal::UI& ui, const models::APIKey& key, const std::optional<NewKeyFile>& file,
+                                bool withBoundTo) {
+  if (!file) {
+    printKey(ui, key, withBoundTo);
+    return {};
+  }
+  if (auto saved = WriteAPIKeyFile(file->path, key); !saved) {
+    printKey(ui, key, withBoundTo);
+    return saved;
+  }
+  ui.Say(i18n::T("Successfully save API key information to {{.FilePath}}",
+                 text::Map{{"FilePath", terminal::EntityNameColor(file->typedPath)}}));
+  return {};
+}
+
+}  // namespace commands::iam

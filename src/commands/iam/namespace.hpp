@@ -1,0 +1,11 @@
+// The "iam" namespace record.
+#pragma once
+
+#include "command_registry/namespace.hpp"
+
+namespace commands::iam {
+
+/// "iam": "Manage identities and access to resources".
+command_registry::Namespace Namespace();
+
+}  // namespace commands::iam
