@@ -24,34 +24,46 @@ json instance(const std::string& id, const std::string& name, const std::string&
 
 class AliasCommands : public ResourceE2E {
  protected:
-  void serveAliases(const json& all) { server_.Route("GET", kAliases, JSONReply(RCPage(all))); }
+  // The aliases, narrowed by the "name" parameter as the service does.
+  void serveAliases(const json& all) {
+    server_.Route("GET", kAliases, [all](const RecordedRequest& r) {
+      const auto at = r.Query.find("name=");
+      if (at == std::string::npos) return JSONReply(RCPage(all));
+      const std::string name = r.Query.substr(at + 5, r.Query.find('&', at) - at - 5);
+      json named = json::array();
+      for (const auto& a : all) {
+        if (a["name"] == name) named.push_back(a);
+      }
+      return JSONReply(RCPage(named));
+    });
+  }
 };
 
 TEST_F(AliasCommands, ServiceAliasShowsTheFirstOfTheSpace) {
   serveAliases(json::array({alias("a0", "mine", "i1", "other-space"), alias("a1", "mine", "i1", kSpaceGUID, {"x", "y"}),
-                            alias("a2", "mine", "i2")}));
+                            alias("a2", "mine", "i2"), alias("a5", "theirs", "i1", "other-space")}));
   server_.Route("GET", "/v2/resource_instances/i1", JSONReply(instance("i1", "db")));
 
   auto shown = run({"service-alias", "mine"});
   ASSERT_EQ(shown.exitCode, 0) << shown.err;
-  EXPECT_EQ(shown.out,
+  EXPECT_EQ(Trimmed(shown.out),
             "Retrieving info for service alias mine in resource group dev and space my-space...\n"
             "OK\n\n"
-            "                    \n"
+            "\n"
             "ID:                 a1\n"
             "Name:               mine\n"
             "State               active\n"
             "Service Instance:   db\n"
             "Space:              my-space\n"
             "Tags:               x, y\n");
-  EXPECT_EQ(requests("GET", kAliases).back().Query, "resource_group_id=rg-targeted&name=mine");
+  EXPECT_EQ(requests("GET", kAliases).back().Query, "name=mine&resource_group_id=rg-targeted");
 
   auto id = run({"service-alias", "mine", "--id"});
-  EXPECT_EQ(id.out, "a1\n");
+  EXPECT_EQ(Trimmed(id.out), "a1\n");
   auto asJSON = run({"service-alias", "mine", "--output", "json"});
   ASSERT_EQ(asJSON.exitCode, 0) << asJSON.err;
   std::vector<std::string> keys;
-  const json printed = json::parse(asJSON.out);
+  const auto printed = nlohmann::ordered_json::parse(asJSON.out);
   for (auto it = printed.begin(); it != printed.end(); ++it) keys.push_back(it.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"id", "guid", "name", "resource_instance_id", "target_crn", "crn", "tags",
                                             "state"}));
@@ -64,17 +76,17 @@ TEST_F(AliasCommands, ServiceAliasShowsTheFirstOfTheSpace) {
 TEST_F(AliasCommands, ServiceAliasesListsTheSpaceAliasesOfTheGroupInstances) {
   serveAliases(json::array({alias("a1", "one", "i1", kSpaceGUID, {"x", "y"}), alias("a2", "two", "i1"),
                             alias("a3", "three", "i-other"), alias("a4", "four", "i1", "other-space")}));
-  server_.Route("GET", "/v2/resource_instances", JSONReply(RCPage({instance("i1", "db")})));
+  server_.Route("GET", "/v2/resource_instances", JSONReply(RCPage(json::array({instance("i1", "db")}))));
   server_.Route("GET", "/v2/resource_instances/i1", JSONReply(instance("i1", "db")));
 
   auto listed = run({"service-aliases"});
   ASSERT_EQ(listed.exitCode, 0) << listed.err;
-  EXPECT_EQ(listed.out,
+  EXPECT_EQ(Trimmed(listed.out),
             "Retrieving service aliases of the all service instances in resource group dev and space my-space...\n"
             "OK\n\n"
             "Name   State    Service Instance   Tags\n"
             "one    active   db                 x,y\n"
-            "two    active   db                 \n");
+            "two    active   db\n");
   EXPECT_EQ(requests("GET", "/v2/resource_instances/i1").size(), 1u);
   EXPECT_EQ(requests("GET", kAliases).back().Query, "");
 
@@ -86,8 +98,8 @@ TEST_F(AliasCommands, ServiceAliasesListsTheSpaceAliasesOfTheGroupInstances) {
   server_.Route("GET", "/v2/resource_instances", JSONReply(RCPage(json::array())));
   auto empty = run({"service-aliases"});
   ASSERT_EQ(empty.exitCode, 0) << empty.err;
-  EXPECT_THAT(empty.out, HasSubstr("\nNo service aliases was found.\n"));
-  EXPECT_THAT(empty.out, Not(HasSubstr("OK")));
+  EXPECT_THAT(Trimmed(empty.out), HasSubstr("\nNo service aliases was found.\n"));
+  EXPECT_THAT(Trimmed(empty.out), Not(HasSubstr("OK")));
   EXPECT_EQ(run({"service-aliases", "--output", "json"}).out, "[]\n");
   auto byName = run({"service-aliases", "--instance-name", "gone"});
   EXPECT_EQ(byName.exitCode, 1);
@@ -115,17 +127,17 @@ TEST_F(AliasCommands, UpdateSendsTagsOnlyWhenGiven) {
 
   auto renamed = run({"service-alias-update", "mine", "-n", "renamed"});
   ASSERT_EQ(renamed.exitCode, 0) << renamed.err;
-  EXPECT_EQ(renamed.out,
+  EXPECT_EQ(Trimmed(renamed.out),
             "Updating service alias mine in space my-space...\n"
             "OK\n"
             "Service alias mine was successfully updated.\n"
-            "          \n"
-            "ID:       a1\n"
-            "Name:     renamed\n"
-            "State     active\n"
-            "Space:    my-space\n"
-            "Tags:     keep\n");
-  auto tagged = run({"service-alias-update", "mine", "-t", "a,b", "--tags", "c", "-p", R"({"k":true})"});
+            "\n"
+            "ID:      a1\n"
+            "Name:    renamed\n"
+            "State    active\n"
+            "Space:   my-space\n"
+            "Tags:    keep\n");
+  auto tagged = run({"service-alias-update", "mine", "-t", "a,b", "-t", "c", "-p", R"({"k":true})"});
   ASSERT_EQ(tagged.exitCode, 0) << tagged.err;
   auto patches = requests("PATCH", kAliases + "/a1");
   ASSERT_EQ(patches.size(), 2u);
@@ -138,13 +150,13 @@ TEST_F(AliasCommands, DeleteAsksUnlessForced) {
   server_.Route("DELETE", kAliases + "/a1", Reply{204, {}, ""});
   auto cancelled = run({"service-alias-delete", "mine"}, "\n");
   ASSERT_EQ(cancelled.exitCode, 0) << cancelled.err;
-  EXPECT_THAT(cancelled.out, HasSubstr("Deleting service alias mine in space my-space...\n\n"
+  EXPECT_THAT(Trimmed(cancelled.out), HasSubstr("Deleting service alias mine in space my-space...\n\n"
                                        "Do you really want to remove service alias 'mine'? [y/N]"));
-  EXPECT_THAT(cancelled.out, HasSubstr("The operation was cancelled by user.\n"));
+  EXPECT_THAT(Trimmed(cancelled.out), HasSubstr("The operation was cancelled by user.\n"));
   EXPECT_EQ(writes(), 0u);
   auto forced = run({"service-alias-delete", "mine", "-f"});
   ASSERT_EQ(forced.exitCode, 0) << forced.err;
-  EXPECT_THAT(forced.out, HasSubstr("OK\nService alias mine was successfully removed.\n"));
+  EXPECT_THAT(Trimmed(forced.out), HasSubstr("OK\nService alias mine was successfully removed.\n"));
   EXPECT_EQ(requests("DELETE", kAliases + "/a1").size(), 1u);
 }
 

@@ -39,6 +39,21 @@ inline std::string base64URL(const std::string& in) {
   return out;
 }
 
+/// The lines without the blanks that pad the last column of tables.
+inline std::string Trimmed(const std::string& text) {
+  std::string out, line;
+  for (char c : text) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    const size_t last = line.find_last_not_of(' ');
+    out += (last == std::string::npos ? std::string() : line.substr(0, last + 1)) + "\n";
+    line.clear();
+  }
+  return out + line;
+}
+
 /// A JSON reply.
 inline Reply JSONReply(const json& body, int status = 200) {
   return Reply{status, {{"Content-Type", "application/json"}}, body.dump()};
@@ -51,13 +66,14 @@ inline json RCPage(const json& resources, const std::string& next = "") {
   return page;
 }
 
+inline constexpr const char* kEmail = "user@example.com";
+inline constexpr const char* kAccountGUID = "acc-guid";
+inline constexpr const char* kGroupID = "rg-targeted";
+inline constexpr const char* kSpaceGUID = "space-guid";
+inline constexpr const char* kOrgGUID = "org-guid";
+
 class ResourceE2E : public ::testing::Test {
  protected:
-  static constexpr const char* kEmail = "user@example.com";
-  static constexpr const char* kAccountGUID = "acc-guid";
-  static constexpr const char* kGroupID = "rg-targeted";
-  static constexpr const char* kSpaceGUID = "space-guid";
-  static constexpr const char* kOrgGUID = "org-guid";
 
   ResourceE2E() {
     for (const char* name : {"RESOURCE_MANAGER_ENDPOINT", "RESOURCE_CONTROLLER_ENDPOINT", "RESOURCE_CATALOG_ENDPOINT",
@@ -71,6 +87,7 @@ class ResourceE2E : public ::testing::Test {
   void writeConfig(const std::string& group = kGroupID, const std::string& groupName = "dev") {
     const std::string claims = json{{"iam_id", "IBMid-1"}, {"email", kEmail}, {"exp", 4102444800}}.dump();
     json core{{"APIEndpoint", server_.URL()},
+              {"ConsoleEndpoint", server_.URL()},
               {"CloudType", "public"},
               {"CloudName", "veltric"},
               {"Region", "us-south"},
@@ -85,6 +102,7 @@ class ResourceE2E : public ::testing::Test {
     std::filesystem::create_directories(cli_.ConfigHome() / ".cf");
     json cf{{"ConfigVersion", 3},
             {"Target", server_.URL()},
+            {"APIVersion", "2.150.0"},
             {"AccessToken", "bearer cf-token"},
             {"RefreshToken", "cf-refresh"},
             {"OrganizationFields", {{"GUID", kOrgGUID}, {"Name", "my-org"}}},

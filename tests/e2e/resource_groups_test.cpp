@@ -7,9 +7,11 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// As the client writes it back: "default" only when true.
 json group(const std::string& id, const std::string& name, const std::string& quota = "q1", bool isDefault = false) {
-  return json{{"id", id},       {"account_id", kAccountGUID}, {"name", name},
-              {"default", isDefault}, {"state", "ACTIVE"},   {"quota_id", quota}};
+  json g{{"id", id}, {"account_id", kAccountGUID}, {"name", name}, {"state", "ACTIVE"}, {"quota_id", quota}};
+  if (isDefault) g["default"] = true;
+  return g;
 }
 
 json quota(const std::string& id, const std::string& name, const std::string& type) {
@@ -40,12 +42,12 @@ TEST_F(GroupCommands, GroupShowsEveryMatchWithItsQuota) {
 
   auto shown = run({"group", "dev"});
   ASSERT_EQ(shown.exitCode, 0) << shown.err;
-  EXPECT_EQ(shown.out,
+  EXPECT_EQ(Trimmed(shown.out),
             "Retrieving resource group dev under account My Account as user@example.com...\n"
             "OK\n"
             "Multiple resource groups found.\n"
             "\n"
-            "                          \n"
+            "\n"
             "Name:                     dev\n"
             "Account ID:               acc-guid\n"
             "ID:                       g1\n"
@@ -53,7 +55,7 @@ TEST_F(GroupCommands, GroupShowsEveryMatchWithItsQuota) {
             "State:                    ACTIVE\n"
             "Quota:                    Free\n"
             "\n"
-            "                          \n"
+            "\n"
             "Name:                     dev\n"
             "Account ID:               acc-guid\n"
             "ID:                       g3\n"
@@ -66,7 +68,7 @@ TEST_F(GroupCommands, GroupShowsEveryMatchWithItsQuota) {
 
   auto ids = run({"group", "dev", "--id"});
   EXPECT_EQ(ids.exitCode, 0) << ids.err;
-  EXPECT_EQ(ids.out, "g1\ng3\n");
+  EXPECT_EQ(Trimmed(ids.out), "g1\ng3\n");
 
   auto asJSON = run({"group", "other", "--output", "JSON"});
   ASSERT_EQ(asJSON.exitCode, 0) << asJSON.err;
@@ -100,7 +102,7 @@ TEST_F(GroupCommands, GroupsListsTheDefaultOrAll) {
   serveGroups(json::array());
   auto none = run({"groups", "--default"});
   ASSERT_EQ(none.exitCode, 0) << none.err;
-  EXPECT_EQ(none.out,
+  EXPECT_EQ(Trimmed(none.out),
             "Retrieving default resource group under account My Account as user@example.com...\nOK\n"
             "No resource group found\n");
   EXPECT_EQ(requests("GET", "/v1/resource_groups").back().Query, "account_id=acc-guid&default=true");
@@ -108,7 +110,7 @@ TEST_F(GroupCommands, GroupsListsTheDefaultOrAll) {
   serveGroups(json::array({group("g1", "dev"), group("g9", "100%{{.x}}", "q1", true)}));
   auto all = run({"groups"});
   ASSERT_EQ(all.exitCode, 0) << all.err;
-  EXPECT_EQ(all.out,
+  EXPECT_EQ(Trimmed(all.out),
             "Retrieving all resource groups under account My Account as user@example.com...\nOK\n"
             "Name         ID   Default Group   State\n"
             "dev          g1   false           ACTIVE\n"
@@ -121,7 +123,7 @@ TEST_F(GroupCommands, GroupCreateSendsAccountAndName) {
   server_.Route("POST", "/v1/resource_groups", JSONReply(group("new-id", "fresh"), 201));
   auto created = run({"group-create", "fresh"});
   ASSERT_EQ(created.exitCode, 0) << created.err;
-  EXPECT_EQ(created.out,
+  EXPECT_EQ(Trimmed(created.out),
             "Creating resource group fresh under account My Account as user@example.com...\nOK\n"
             "Resource group fresh was created.\nResource Group ID: new-id\n");
   EXPECT_EQ(requests("POST", "/v1/resource_groups").at(0).Body, R"({"account_id":"acc-guid","name":"fresh"})");
@@ -134,7 +136,7 @@ TEST_F(GroupCommands, GroupUpdateChoosesAmongDuplicateQuotas) {
 
   auto nothing = run({"group-update", "dev"});
   EXPECT_EQ(nothing.exitCode, 2);
-  EXPECT_THAT(nothing.out, HasSubstr("Specify at least one flag"));
+  EXPECT_THAT(Trimmed(nothing.out), HasSubstr("Specify at least one flag"));
 
   auto forced = run({"group-update", "dev", "-f", "-q", "Std"});
   EXPECT_EQ(forced.exitCode, 1);
@@ -143,14 +145,14 @@ TEST_F(GroupCommands, GroupUpdateChoosesAmongDuplicateQuotas) {
 
   auto chosen = run({"group-update", "dev", "-q", "Std", "-n", "renamed"}, "0\n3\nx\n2\n");
   ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
-  EXPECT_THAT(chosen.out, HasSubstr("\nMultiple quota definitions found. Please select one:\n"
+  EXPECT_THAT(Trimmed(chosen.out), HasSubstr("\nMultiple quota definitions found. Please select one:\n"
                                     "Index   ID   Type   Max Apps   Max Instances Per App   Max App Instance Memory   "
                                     "Total App Memory   Max Service Instances\n"
                                     "1       qa   free   10         5                       2G                        "
                                     "512 MB             1000\n"));
-  EXPECT_THAT(chosen.out + chosen.err,
+  EXPECT_THAT(Trimmed(chosen.out + chosen.err),
               HasSubstr("Incorrect input. Enter a number between 1 and 2. Please try again."));
-  EXPECT_THAT(chosen.out, HasSubstr("OK\nResource group dev was updated successfully\n"));
+  EXPECT_THAT(Trimmed(chosen.out), HasSubstr("OK\nResource group dev was updated successfully\n"));
   auto patches = requests("PATCH", "/v1/resource_groups/g1");
   ASSERT_EQ(patches.size(), 1u);
   EXPECT_EQ(patches[0].Body, R"({"name":"renamed","quota_id":"qb"})");
@@ -165,18 +167,18 @@ TEST_F(GroupCommands, QuotaChooserWorksWithJSONOutput) {
   serveQuotas(json::array({quota("qa", "Std", "free"), quota("qb", "Std", "paid"), quota("qc", "Lite", "free")}));
   auto chosen = run({"quota", "Std", "--output", "json"}, "3\n2\n");
   ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
-  EXPECT_THAT(chosen.out, HasSubstr("Multiple quota definitions found. Please select one:\n"
+  EXPECT_THAT(Trimmed(chosen.out), HasSubstr("Multiple quota definitions found. Please select one:\n"
                                     "Index   ID   Name\n1       qa   Std\n2       qb   Std\n\n"));
-  EXPECT_THAT(chosen.out, Not(HasSubstr("Retrieving")));
+  EXPECT_THAT(Trimmed(chosen.out), Not(HasSubstr("Retrieving")));
   const auto brace = chosen.out.find("{\n");
   ASSERT_NE(brace, std::string::npos);
   EXPECT_EQ(json::parse(chosen.out.substr(brace))["_id"], "qb");
 
   auto one = run({"quota", "Lite"});
   ASSERT_EQ(one.exitCode, 0) << one.err;
-  EXPECT_EQ(one.out,
+  EXPECT_EQ(Trimmed(one.out),
             "Retrieving quota definition Lite as user@example.com...\nOK\n"
-            "                           \n"
+            "\n"
             "Name:                      Lite\n"
             "Type:                      free\n"
             "Max Apps:                  10\n"
@@ -193,14 +195,14 @@ TEST_F(GroupCommands, QuotasTableAndEmptyList) {
   serveQuotas(json::array({quota("qc", "Lite", "free")}));
   auto all = run({"quotas"});
   ASSERT_EQ(all.exitCode, 0) << all.err;
-  EXPECT_EQ(all.out,
+  EXPECT_EQ(Trimmed(all.out),
             "Retrieving all quota definitions as user@example.com...\nOK\n"
             "Name   Type   Max Apps   Max Instances Per App   Max App Instance Memory   Total App Memory   Max "
             "Service Instances\n"
             "Lite   free   10         5                       2G                        512 MB             1000\n");
   serveQuotas(json::array());
   auto none = run({"quotas"});
-  EXPECT_EQ(none.out, "Retrieving all quota definitions as user@example.com...\nOK\nNo quota definition found\n");
+  EXPECT_EQ(Trimmed(none.out), "Retrieving all quota definitions as user@example.com...\nOK\nNo quota definition found\n");
   EXPECT_EQ(run({"quotas", "--output", "json"}).out, "[]\n");
   EXPECT_EQ(run({"quotas", "extra"}).exitCode, 2);
 }

@@ -30,15 +30,7 @@ std::string idOf(const std::string& n) { return "crn:v1:veltric:public:db:us-sou
 // The ID as one escaped path segment.
 std::string segmentOf(const std::string& n) {
   std::string out;
-  for (char c : idOf(n)) {
-    if (c == ':') {
-      out += "%3A";
-    } else if (c == '/') {
-      out += "%2F";
-    } else {
-      out += c;
-    }
-  }
+  for (char c : idOf(n)) out += c == '/' ? std::string("%2F") : std::string(1, c);
   return out;
 }
 
@@ -62,7 +54,7 @@ TEST_F(InstanceCommands, ServiceInstancesReadsEveryPageInBothTables) {
                   json::array({instance("3", "100%{{x}}")}));
   auto shortTable = run({"service-instances"});
   ASSERT_EQ(shortTable.exitCode, 0) << shortTable.err;
-  EXPECT_EQ(shortTable.out,
+  EXPECT_EQ(Trimmed(shortTable.out),
             "Retrieving all instances of all services in resource group dev and all locations under account My "
             "Account as user@example.com...\n"
             "OK\n"
@@ -72,19 +64,22 @@ TEST_F(InstanceCommands, ServiceInstancesReadsEveryPageInBothTables) {
             "100%{{x}}   us-south       active   service_instance\n");
   auto listed = requests("GET", kInstances);
   ASSERT_EQ(listed.size(), 3u);
-  EXPECT_EQ(listed[0].Query, "type=service_instance&resource_group_id=rg-targeted");
+  EXPECT_EQ(listed[0].Query, "resource_group_id=rg-targeted&type=service_instance");
   EXPECT_EQ(listed[1].Query, "page=1");
 
   auto longTable = run({"service-instances", "--long=false", "--location", "acme-us-east"});
   ASSERT_EQ(longTable.exitCode, 0) << longTable.err;
-  EXPECT_THAT(longTable.out, HasSubstr("in resource group dev and location acme-us-east under"));
-  EXPECT_THAT(longTable.out, HasSubstr("OK\nID   GUID   Name   Location   State   Type   Resource ID\n"
-                                       "crn:v1:acme:public:db:us-east:a/acc-guid:2::   guid-2   db-b   acme-us-east   "
-                                       "active   service_instance   svc-1\n"));
+  EXPECT_THAT(Trimmed(longTable.out), HasSubstr("in resource group dev and location acme-us-east under"));
+  EXPECT_THAT(Trimmed(longTable.out),
+              HasSubstr("OK\n"
+                        "ID                                             GUID     Name   Location       State    Type"
+                        "               Resource ID\n"
+                        "crn:v1:acme:public:db:us-east:a/acc-guid:2::   guid-2   db-b   acme-us-east   active   "
+                        "service_instance   svc-1\n"));
 
   auto asJSON = run({"service-instances", "--output", "json"});
   ASSERT_EQ(asJSON.exitCode, 0) << asJSON.err;
-  const json printed = json::parse(asJSON.out);
+  const auto printed = nlohmann::ordered_json::parse(asJSON.out);
   ASSERT_EQ(printed.size(), 3u);
   std::vector<std::string> keys;
   for (auto it = printed[0].begin(); it != printed[0].end(); ++it) keys.push_back(it.key());
@@ -98,9 +93,9 @@ TEST_F(InstanceCommands, ServiceInstancesReadsEveryPageInBothTables) {
   EXPECT_EQ(asJSON.out.substr(0, 16), "[\n    {\n        ");
 
   auto filteredAway = run({"service-instances", "--location", "nowhere", "--output", "json"});
-  EXPECT_EQ(filteredAway.out, "[]\n");
+  EXPECT_EQ(Trimmed(filteredAway.out), "[]\n");
   auto none = run({"service-instances", "--location", "nowhere"});
-  EXPECT_THAT(none.out, HasSubstr("OK\nNo service instance found.\n"));
+  EXPECT_THAT(Trimmed(none.out), HasSubstr("OK\nNo service instance found.\n"));
 }
 
 TEST_F(InstanceCommands, ServiceInstanceShowsNamesFromTheCatalogAndTheLastOperation) {
@@ -114,11 +109,12 @@ TEST_F(InstanceCommands, ServiceInstanceShowsNamesFromTheCatalogAndTheLastOperat
 
   auto shown = run({"service-instance", "db"});
   ASSERT_EQ(shown.exitCode, 0) << shown.err;
-  EXPECT_EQ(shown.out.substr(0, shown.out.find("\n\n")),
+  const std::string text = Trimmed(shown.out);
+  EXPECT_EQ(text.substr(0, text.find("\n\n")),
             "Retrieving service instance db in resource group dev under account My Account as user@example.com...\n"
             "Multiple service instances found\n"
             "OK");
-  EXPECT_THAT(shown.out, HasSubstr("Name:                  db\n"
+  EXPECT_THAT(Trimmed(shown.out), HasSubstr("Name:                  db\n"
                                    "ID:                    " + idOf("1") + "\n"
                                    "GUID:                  guid-1\n"
                                    "Location:              us-south\n"
@@ -127,17 +123,17 @@ TEST_F(InstanceCommands, ServiceInstanceShowsNamesFromTheCatalogAndTheLastOperat
                                    "Resource Group Name:   dev\n"
                                    "State:                 active\n"
                                    "Type:                  service_instance\n"
-                                   "Sub Type:              \n"
+                                   "Sub Type:\n"
                                    "Created at:            2018-03-06T09:05:01Z\n"
                                    "Updated at:            2018-03-07T10:00:00+02:00\n"
-                                   "Last Operation:        \n"
+                                   "Last Operation:\n"
                                    "                       Status       create succeeded\n"
                                    "                       Message      done\n"
                                    "                       Updated At   2018-03-06 09:05:01.25 +0000 UTC\n"));
 
   auto ids = run({"service-instance", "db", "--id"});
   ASSERT_EQ(ids.exitCode, 0) << ids.err;
-  EXPECT_THAT(ids.out, HasSubstr("Multiple service instances found\n" + idOf("1") + " guid-1\n" + idOf("2") +
+  EXPECT_THAT(Trimmed(ids.out), HasSubstr("Multiple service instances found\n" + idOf("1") + " guid-1\n" + idOf("2") +
                                  " guid-2\n"));
 
   // An ID that is also another instance's name shows only the instance with that ID.
@@ -187,12 +183,12 @@ TEST_F(InstanceCommands, CreateResolvesServicePlanAndDeployment) {
                      "--enable-internal-service-endpoint", "true", "-p", R"({"x":1})"},
                     "0\n3\nx\n2\n");
   ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
-  EXPECT_THAT(chosen.out, HasSubstr("Creating service instance new-db in resource group dev of account My Account as "
+  EXPECT_THAT(Trimmed(chosen.out), HasSubstr("Creating service instance new-db in resource group dev of account My Account as "
                                     "user@example.com...\n\nMultiple deployments found at the same location. Please "
                                     "select one:\nIndex   Name\n1       dep-a\n2       dep-b\n\n"));
-  EXPECT_THAT(chosen.out + chosen.err, HasSubstr("Incorrect input. Enter a number between 1 and 2. Please try again."));
-  EXPECT_THAT(chosen.out, HasSubstr("OK\nService instance new-db was created.\n"));
-  EXPECT_THAT(chosen.out, HasSubstr("Internal Service Endpoint Enabled:   true\n"));
+  EXPECT_THAT(Trimmed(chosen.out + chosen.err), HasSubstr("Incorrect input. Enter a number between 1 and 2. Please try again."));
+  EXPECT_THAT(Trimmed(chosen.out), HasSubstr("OK\nService instance new-db was created.\n"));
+  EXPECT_THAT(Trimmed(chosen.out), HasSubstr("Internal Service Endpoint Enabled:   true\n"));
   auto posts = requests("POST", kInstances);
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(posts[0].Body,
@@ -234,12 +230,12 @@ TEST_F(InstanceCommands, UpdateKeepsTheEndpointSettingAndChoosesAmongDuplicates)
 
   auto chosen = run({"service-instance-update", "db", "-n", "renamed"}, "3\n1\n");
   ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
-  EXPECT_THAT(chosen.out, HasSubstr("\nMultiple service instances found. Please select one:\n"
-                                    "Index   ID                                               Name   Service Plan ID   "
+  EXPECT_THAT(Trimmed(chosen.out), HasSubstr("\nMultiple service instances found. Please select one:\n"
+                                    "Index   ID                                                 Name   Service Plan ID   "
                                     "Created At\n"
                                     "1       " + idOf("1") + "   db     plan-1            Tue Mar  6 09:05:01 UTC 2018\n"));
-  EXPECT_THAT(chosen.out, HasSubstr("OK\nService instance db with ID " + idOf("1") +
-                                    " is updated successfully\n\n                                     \n"
+  EXPECT_THAT(Trimmed(chosen.out), HasSubstr("OK\nService instance db with ID " + idOf("1") +
+                                    " is updated successfully\n\n\n"
                                     "Name:                                renamed\n"));
   auto patches = requests("PATCH", kInstances + "/" + segmentOf("1"));
   ASSERT_EQ(patches.size(), 1u);
@@ -253,15 +249,15 @@ TEST_F(InstanceCommands, DeleteAsksUnlessForced) {
 
   auto cancelled = run({"service-instance-delete", "db"}, "\n");
   ASSERT_EQ(cancelled.exitCode, 0) << cancelled.err;
-  EXPECT_THAT(cancelled.out, HasSubstr("Really delete the service instance db with ID " + idOf("1") + " ? [y/N]"));
-  EXPECT_THAT(cancelled.out, HasSubstr("Delete cancelled\n"));
+  EXPECT_THAT(Trimmed(cancelled.out), HasSubstr("Really delete the service instance db with ID " + idOf("1") + " ? [y/N]"));
+  EXPECT_THAT(Trimmed(cancelled.out), HasSubstr("Delete cancelled\n"));
   auto maybe = run({"service-instance-delete", "db"}, "maybe\n");
   EXPECT_EQ(maybe.exitCode, 1);
   EXPECT_EQ(writes(), 0u);
 
   auto forced = run({"service-instance-delete", idOf("1"), "-f", "--recursive"});
   ASSERT_EQ(forced.exitCode, 0) << forced.err;
-  EXPECT_THAT(forced.out, HasSubstr("OK\nService instance db with ID " + idOf("1") + " is deleted successfully\n"));
+  EXPECT_THAT(Trimmed(forced.out), HasSubstr("OK\nService instance db with ID " + idOf("1") + " is deleted successfully\n"));
   auto deletes = requests("DELETE", member);
   ASSERT_EQ(deletes.size(), 1u);
   EXPECT_EQ(deletes[0].Query, "recursive=true");

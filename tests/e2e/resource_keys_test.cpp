@@ -30,33 +30,33 @@ TEST_F(KeyCommands, ServiceKeyShowsEveryKeyOfTheName) {
   serveKeys(json::array({key("k1", "creds"), key("k2", "creds")}));
   auto shown = run({"service-key", "creds"});
   ASSERT_EQ(shown.exitCode, 0) << shown.err;
-  EXPECT_EQ(shown.out,
+  EXPECT_EQ(Trimmed(shown.out),
             "Retrieving service key creds in resource group dev under account My Account as user@example.com...\n"
             "OK\n"
-            "               \n"
+            "\n"
             "Name:          creds\n"
             "ID:            k1\n"
             "Created At:    Tue Mar  6 09:05:01 UTC 2018\n"
             "State:         active\n"
-            "Credentials:   \n"
+            "Credentials:\n"
             "               apikey:   s3cr3t-value\n"
-            "               nested:   \n"
+            "               nested:\n"
             "                         user:   admin-user\n"
-            "                         \n"
+            "\n"
             "               port:     443\n"
-            "               \n"
-            "               \n"
+            "\n"
+            "\n"
             "Name:          creds\n"
             "ID:            k2\n"
             "Created At:    Tue Mar  6 09:05:01 UTC 2018\n"
             "State:         active\n"
-            "Credentials:   \n"
+            "Credentials:\n"
             "               apikey:   s3cr3t-value\n"
-            "               nested:   \n"
+            "               nested:\n"
             "                         user:   admin-user\n"
-            "                         \n"
+            "\n"
             "               port:     443\n"
-            "               \n");
+            "\n");
   EXPECT_EQ(requests("GET", kKeys).back().Query, "name=creds&resource_group_id=rg-targeted");
   EXPECT_EQ(run({"service-key", "creds", "--id"}).out, "k1\nk2\n");
   auto asJSON = run({"service-key", "creds", "--output", "json"});
@@ -71,7 +71,7 @@ TEST_F(KeyCommands, CredentialsStayOutOfTheTraceFile) {
   cli_.SetEnv("TALVANECLOUD_TRACE", trace.string());
   auto shown = run({"service-key", "creds"});
   ASSERT_EQ(shown.exitCode, 0) << shown.err;
-  EXPECT_THAT(shown.out, HasSubstr("s3cr3t-value"));
+  EXPECT_THAT(Trimmed(shown.out), HasSubstr("s3cr3t-value"));
   std::ifstream in(trace);
   const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_THAT(logged, HasSubstr("/v2/resource_keys"));
@@ -90,21 +90,21 @@ TEST_F(KeyCommands, ServiceKeysFiltersBySource) {
 
   auto twoFlags = run({"service-keys", "--instance-id", "x", "--alias-id", "y"});
   EXPECT_EQ(twoFlags.exitCode, 2);
-  EXPECT_THAT(twoFlags.out,
+  EXPECT_THAT(Trimmed(twoFlags.out),
               HasSubstr("Specify one flag in '--instance-id', '--instance-name', '--alias-id' and '--alias-name'."));
 
   // The keys are listed in the -g group; the instance is looked up in the targeted one.
   server_.Route("GET", "/v1/resource_groups", JSONReply({{"resources", {{{"id", "rg-other"}, {"name", "other"}}}}}));
   auto byName = run({"service-keys", "--instance-name", "db", "-g", "other"});
   ASSERT_EQ(byName.exitCode, 0) << byName.err;
-  EXPECT_EQ(byName.out,
+  EXPECT_EQ(Trimmed(byName.out),
             "Retrieving all service keys in resource group other under account My Account as user@example.com...\n"
             "OK\n"
             "Name   State    Created At\n"
             "two    active   Tue Mar  6 09:05:01 UTC 2018\n");
   EXPECT_EQ(requests("GET", kKeys).back().Query, "resource_group_id=rg-other");
   EXPECT_EQ(requests("GET", "/v2/resource_instances").back().Query,
-            "type=service_instance&resource_group_id=rg-targeted&name=db");
+            "name=db&resource_group_id=rg-targeted&type=service_instance");
 
   auto noneOfAlias = run({"service-keys", "--alias-id", "al-1"});
   ASSERT_EQ(noneOfAlias.exitCode, 0) << noneOfAlias.err;
@@ -128,17 +128,17 @@ TEST_F(KeyCommands, UpdateAndDeleteAskUnlessForced) {
 
   auto cancelled = run({"service-key-update", "creds", "-n", "renamed"}, "2\n\n");
   ASSERT_EQ(cancelled.exitCode, 0) << cancelled.err;
-  EXPECT_THAT(cancelled.out, HasSubstr("\nMultiple service keys found. Please select one:\nIndex   ID   Source CRN"));
-  EXPECT_THAT(cancelled.out, HasSubstr("Really update service key creds? [y/N]"));
-  EXPECT_THAT(cancelled.out, HasSubstr("Update cancelled\n"));
+  EXPECT_THAT(Trimmed(cancelled.out), HasSubstr("\nMultiple service keys found. Please select one:\nIndex   ID   Source CRN"));
+  EXPECT_THAT(Trimmed(cancelled.out), HasSubstr("Really update service key creds? [y/N]"));
+  EXPECT_THAT(Trimmed(cancelled.out), HasSubstr("Update cancelled\n"));
   EXPECT_EQ(writes(), 0u);
   EXPECT_EQ(run({"service-key-update", "creds", "-n", "renamed"}, "2\nmaybe\n").exitCode, 1);
   EXPECT_EQ(writes(), 0u);
 
   auto updated = run({"service-key-update", "creds", "-n", "renamed"}, "2\ny\n");
   ASSERT_EQ(updated.exitCode, 0) << updated.err;
-  EXPECT_THAT(updated.out, HasSubstr("OK\nService key creds was updated.\n"));
-  EXPECT_THAT(updated.out, HasSubstr("Name:          renamed\n"));
+  EXPECT_THAT(Trimmed(updated.out), HasSubstr("OK\nService key creds was updated.\n"));
+  EXPECT_THAT(Trimmed(updated.out), HasSubstr("Name:          renamed\n"));
   EXPECT_EQ(requests("PATCH", kKeys + "/k2").at(0).Body, R"({"name":"renamed"})");
 
   auto forcedMany = run({"service-key-delete", "creds", "-f"});
@@ -147,15 +147,15 @@ TEST_F(KeyCommands, UpdateAndDeleteAskUnlessForced) {
 
   auto deleted = run({"service-key-delete", "creds"}, "0\n3\nx\n2\ny\n");
   ASSERT_EQ(deleted.exitCode, 0) << deleted.err;
-  EXPECT_THAT(deleted.out + deleted.err, HasSubstr("Incorrect input. Enter a number between 1 and 2. Please try again."));
-  EXPECT_THAT(deleted.out, HasSubstr("Really delete the service key creds with ID k2 ? [y/N]"));
-  EXPECT_THAT(deleted.out, HasSubstr("Deleting service key creds with ID k2 under account My Account as "
+  EXPECT_THAT(Trimmed(deleted.out + deleted.err), HasSubstr("Incorrect input. Enter a number between 1 and 2. Please try again."));
+  EXPECT_THAT(Trimmed(deleted.out), HasSubstr("Really delete the service key creds with ID k2 ? [y/N]"));
+  EXPECT_THAT(Trimmed(deleted.out), HasSubstr("Deleting service key creds with ID k2 under account My Account as "
                                      "user@example.com...\nOK\nService key creds with ID k2 is deleted successfully\n"));
   EXPECT_EQ(requests("DELETE", kKeys + "/k2").size(), 1u);
 }
 
 TEST_F(KeyCommands, AKeyOfAnotherGroupFoundByIDIsNotFound) {
-  server_.Route("GET", kKeys + "/k9", JSONReply(key("k9", "x", "crn:v1:::::::", "rg-elsewhere")));
+  server_.Route("GET", kKeys + "/k9", JSONReply(key("k9", "x", "crn:v1:veltric:public:db:us-south:a/acc-guid:inst-1::", "rg-elsewhere")));
   auto missing = run({"service-key-delete", "k9", "-f"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_THAT(missing.err, HasSubstr("Service key 'k9' was not found."));

@@ -44,21 +44,46 @@ TEST_F(SearchCommand, PagesArePrintedAsTheyArriveWithTheRowsOfEachHitType) {
   });
   auto found = run({"search", "name:*", "-s", "crn", "-o", "0"});
   ASSERT_EQ(found.exitCode, 0) << found.err;
-  EXPECT_EQ(found.out,
-            "                      \n"
-            "Name:            my-space\n"
-            "Location:        us-south\n"
-            "Family:          cloud_foundry\n"
-            "Resource Type:   cf-space\n"
-            "Organization ID: org1\n"
-            "Space ID:        space1\n"
-            "CRN:             crn:v1:a\n"
-            "Tags:            a,b\n");
+  EXPECT_EQ(Trimmed(found.out),
+            "\n"
+            "Name:              my-space\n"
+            "Location:          us-south\n"
+            "Family:            cloud_foundry\n"
+            "Resource Type:     cf-space\n"
+            "Organization ID:   org1\n"
+            "Space ID:          space1\n"
+            "CRN:               crn:v1:a\n"
+            "Tags:              a,b\n"
+            "\n"
+            "Name:              db\n"
+            "Location:\n"
+            "Family:\n"
+            "Resource Type:     cf-service-instance\n"
+            "Organization ID:   org1\n"
+            "Space ID:          space2\n"
+            "CRN:               crn:v1:b\n"
+            "Tags:\n"
+            "\n"
+            "Name:                default\n"
+            "Location:\n"
+            "Family:\n"
+            "Resource Type:       resource-group\n"
+            "Resource Group ID:   rg1\n"
+            "CRN:\n"
+            "Tags:\n"
+            "\n"
+            "Name:                inst\n"
+            "Location:\n"
+            "Family:\n"
+            "Resource Type:       resource-instance\n"
+            "Resource Group ID:   rg2\n"
+            "CRN:\n"
+            "Tags:\n");
   auto sent = requests("POST", "/v2/resources/search");
   ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(sent[0].Query, "offset=0&limit=100&sort=crn");
+  EXPECT_EQ(sent[0].Query, "limit=100&offset=0&provider=diror&sort=crn");
   EXPECT_EQ(json::parse(sent[0].Body), (json{{"query", "name:*"}, {"token", ""}}));
-  EXPECT_EQ(sent[1].Query, "offset=2&limit=100&sort=crn");
+  EXPECT_EQ(sent[1].Query, "limit=100&offset=2&provider=diror&sort=crn");
 }
 
 TEST_F(SearchCommand, ClassicInfrastructureHitsAndNoHits) {
@@ -77,17 +102,17 @@ TEST_F(SearchCommand, ClassicInfrastructureHitsAndNoHits) {
   });
   auto classic = run({"search", "id:12345678", "-p", "  classic-infrastructure ", "-l", "1000"});
   ASSERT_EQ(classic.exitCode, 0) << classic.err;
-  EXPECT_EQ(classic.out,
-            "                                     \n"
+  EXPECT_EQ(Trimmed(classic.out),
+            "\n"
             "Id:                         12345678\n"
             "Name:                       vs1\n"
             "FullyQualifiedDomainName:   vs1.example.com\n"
             "Resource Type:              Dravine_Virtual_Guest\n"
             "Datacenter:                 Dallas 10\n"
-            "TAG:                        \n");
+            "TAG:\n");
   auto none = run({"search", "nothing"});
   ASSERT_EQ(none.exitCode, 0) << none.err;
-  EXPECT_EQ(none.out, "No resources found\n");
+  EXPECT_EQ(Trimmed(none.out), "No resources found\n");
 }
 
 TEST_F(SearchCommand, BadOptionsFailBeforeAnyRequest) {

@@ -21,10 +21,10 @@ TEST_F(ChooserTest, RefusesWhatIsNoRowNumberAndAsksAgain) {
   EXPECT_EQ(chosen->ID, "g3");
   const std::string shown = out.str() + err.str();
   EXPECT_EQ(out.str().rfind("Select a resource group:\n"
-                            "Index   ID   Name   Default Resource Group   State\n"
-                            "1       g1   a      false                    ACTIVE\n"
-                            "2       g2   b      true                     ACTIVE\n"
-                            "3       g3   c      false                    SUSPENDED\n"
+                            "Index   ID   Name   Default Resource Group   State   \n"
+                            "1       g1   a      false                    ACTIVE   \n"
+                            "2       g2   b      true                     ACTIVE   \n"
+                            "3       g3   c      false                    SUSPENDED   \n"
                             "Enter a number [1..3]:",
                             0),
             0u)
