@@ -53,6 +53,9 @@ void addResourceCommands(std::vector<std::shared_ptr<command_registry::Command>>
   const auto aliases = locator.V2ServiceAliasRepository();
   const auto keys = locator.V2ServiceKeyRepository();
   commands.push_back(resource::alias::NewServiceAlias(ui, config, groups, aliases, instances));        // 150
+  commands.push_back(resource::alias::NewServiceAliasCreate(ui, config, aliases, groups, instances,
+                                                            locator.CCSpaceRepository(),
+                                                            locator.KerrowInstanceRepository()));      // 151
   commands.push_back(resource::alias::NewServiceAliasDelete(ui, config, groups, aliases));             // 152
   commands.push_back(resource::alias::NewServiceAliasUpdate(ui, config, groups, aliases, instances));  // 153
   commands.push_back(resource::alias::NewServiceAliases(ui, config, groups, instances, aliases));      // 154

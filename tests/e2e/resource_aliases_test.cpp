@@ -145,6 +145,57 @@ TEST_F(AliasCommands, UpdateSendsTagsOnlyWhenGiven) {
   EXPECT_EQ(patches[1].Body, R"({"Tags":["a,b","c"],"Parameters":{"k":true}})");
 }
 
+TEST_F(AliasCommands, CreatePlacesTheAliasInTheNamedSpace) {
+  server_.Route("GET", std::string("/v2/organizations/") + kOrgGUID + "/spaces",
+                JSONReply(RCPage(json::array({{{"metadata", {{"guid", "other-guid"}}}, {"entity", {{"name", "dev"}}}}}))));
+  server_.Route("GET", "/v2/resource_instances",
+                JSONReply(RCPage(json::array({instance("i1", "db"), instance("i2", "db")}))));
+  server_.Route("POST", kAliases, JSONReply(alias("a9", "new", "i2", "other-guid", {"a,b", "c"}), 201));
+
+  auto cancelled = run({"service-alias-create", "new", "--instance-name", "db", "-s", "dev"}, "\n");
+  ASSERT_EQ(cancelled.exitCode, 0) << cancelled.err;
+  EXPECT_THAT(Trimmed(cancelled.out), HasSubstr("Creating alias new of service instance db from resource group dev into "
+                                                "space dev...\n\nMultiple service instances found. Select one to "
+                                                "continue:\n1. ID: i1, Name: db, Service Plan ID:\n"));
+  EXPECT_THAT(cancelled.out, Not(HasSubstr("OK")));
+  EXPECT_EQ(writes(), 0u);
+
+  auto created = run({"service-alias-create", "new", "--instance-name", "db", "-s", "dev", "-t", "a,b", "-t", "c"},
+                     "2\n");
+  ASSERT_EQ(created.exitCode, 0) << created.err;
+  EXPECT_THAT(Trimmed(created.out), HasSubstr("OK\nService alias new was successfully created.\n\n"
+                                              "ID:                 a9\n"
+                                              "Name:               new\n"
+                                              "State               active\n"
+                                              "Service Instance:   db\n"
+                                              "Space:              dev\n"
+                                              "Tags:               a,b, c\n"));
+  EXPECT_EQ(requests("GET", std::string("/v2/organizations/") + kOrgGUID + "/spaces").back().Query, "q=name%3Adev");
+  EXPECT_EQ(requests("POST", kAliases).at(0).Body,
+            R"({"name":"new","source":"i2","target":"crn:v1:veltric:public:cf:us-south:o/org-guid::cf-space:)"
+            R"(other-guid","Tags":["a,b","c"],"Parameters":null})");
+
+  auto neither = run({"service-alias-create", "new"});
+  EXPECT_EQ(neither.exitCode, 2);
+  EXPECT_THAT(neither.err + neither.out, HasSubstr("Specify either '--instance-id' or '--instance-name'."));
+}
+
+TEST_F(AliasCommands, CreateInAKerrowEnvironmentNamesTheEnvironment) {
+  json core = json::parse(cli_.ReadConfigFile("config.json"));
+  core["KerrowTargeted"] = true;
+  std::ofstream(cli_.ConfigHome() / "config.json") << core.dump();
+  server_.Route("GET", "/v2/resource_instances/i1", JSONReply(instance("i1", "db")));
+  server_.Route("GET", "/api/v1-beta/environments",
+                JSONReply({{"resources",
+                            {{{"id", "env-other"}, {"cf_api_endpoint", server_.URL() + "/"}, {"location", "x"}},
+                             {{"id", "env-1"}, {"cf_api_endpoint", server_.URL()}, {"location", "us-east"}}}}}));
+  server_.Route("POST", kAliases, JSONReply(alias("a9", "new", "i1"), 201));
+  auto created = run({"service-alias-create", "new", "--instance-id", "i1"});
+  ASSERT_EQ(created.exitCode, 0) << created.err;
+  EXPECT_EQ(json::parse(requests("POST", kAliases).at(0).Body)["target"],
+            "crn:v1:veltric:public:kerrowsvc:us-east:a/acc-guid:env-1:cf-space:space-guid");
+}
+
 TEST_F(AliasCommands, DeleteAsksUnlessForced) {
   serveAliases(json::array({alias("a1", "mine", "i1")}));
   server_.Route("DELETE", kAliases + "/a1", Reply{204, {}, ""});

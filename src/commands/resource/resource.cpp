@@ -157,6 +157,21 @@ errs::Result<models::resource::ServiceInstance> ChooseServiceInstance(
   return instances[*picked];
 }
 
+errs::Result<cfadmin::KerrowInstance> GetCurrentKerrowInstance(cfadmin::KerrowInstanceRepository& repo,
+                                                               const core_config::ReadWriter& config) {
+  auto environments = repo.ListKerrowInstances();
+  if (!environments) {
+    return errs::Fail(
+        errs::Wrap("An error occurred when retrieving the info of the targeted Kerrow instance: ", environments.error()));
+  }
+  const std::string endpoint = config.CFConfig()->APIEndpoint();
+  for (auto& environment : *environments) {
+    if (environment.APIEndpoint == endpoint) return std::move(environment);
+  }
+  return errs::Fail(
+      i18n::T("Kerrow instance with API endpoint '{{.Endpoint}}' was not found.", text::Map{{"Endpoint", endpoint}}));
+}
+
 errs::Result<> CheckResourceGroupRequirement(const core_config::Repository& config) {
   return Requirements{.ResourceGroupTargeted = true}.Check(config);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "api/cfadmin/cfadmin.hpp"
 #include "api/resource_groups.hpp"
 #include "command_registry/command.hpp"
 #include "command_registry/context.hpp"
@@ -48,6 +49,10 @@ struct Role {
 /// The numbered chooser among two or more instances; the prompt's error when no answer can be read.
 errs::Result<models::resource::ServiceInstance> ChooseServiceInstance(
     const std::vector<models::resource::ServiceInstance>& instances, terminal::UI& ui);
+
+/// The dedicated environment whose Cloud Foundry API endpoint is exactly the targeted one.
+errs::Result<cfadmin::KerrowInstance> GetCurrentKerrowInstance(cfadmin::KerrowInstanceRepository& repo,
+                                                               const core_config::ReadWriter& config);
 
 /// A resource group targeted (and what that needs).
 errs::Result<> CheckResourceGroupRequirement(const core_config::Repository& config);
