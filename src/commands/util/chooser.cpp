@@ -1,0 +1,42 @@
+// The numbered chooser.
+#include "commands/util/chooser.hpp"
+
+#include <charconv>
+#include <cstdint>
+
+#include "i18n/i18n.hpp"
+
+namespace commands::util {
+
+errs::Result<size_t> ChooseNumbered(terminal::UI& ui, const NumberedChoice& choice) {
+  ui.Say(choice.Heading);
+  std::vector<std::string> headers{i18n::T("Index")};
+  headers.insert(headers.end(), choice.Columns.begin(), choice.Columns.end());
+  auto table = ui.Table(std::move(headers));
+  for (size_t i = 0; i < choice.Rows.size(); ++i) {
+    std::vector<std::string> row{std::to_string(i + 1)};
+    row.insert(row.end(), choice.Rows[i].begin(), choice.Rows[i].end());
+    table->Add(row);
+  }
+  table->Print();
+  if (choice.BlankLineAfterTable) ui.Say("");
+
+  const size_t upper = choice.Rows.size();
+  terminal::PromptOptions options;
+  options.Required = true;
+  options.ValidateFunc = [&](std::string_view answer) -> errs::Result<> {
+    int64_t n = 0;
+    auto [end, ec] = std::from_chars(answer.data(), answer.data() + answer.size(), n);
+    if (ec != std::errc() || end != answer.data() + answer.size() || n < 1 || static_cast<uint64_t>(n) > upper) {
+      return errs::Fail(choice.Refusal);
+    }
+    return {};
+  };
+  int64_t picked = 0;
+  if (auto resolved = ui.Prompt(choice.Prompt, options).Resolve(&picked); !resolved) {
+    return errs::Fail(resolved.error());
+  }
+  return static_cast<size_t>(picked - 1);
+}
+
+}  // namespace commands::util

@@ -1,0 +1,33 @@
+// The numbered chooser: a heading, a table of candidates whose first column is "Index", and a prompt
+// that asks until the answer is one of the row numbers.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "common/errs/errs.hpp"
+#include "terminal/ui.hpp"
+
+namespace commands::util {
+
+/// What one chooser shows; every text is final (translated, placeholders filled).
+struct NumberedChoice {
+  /// Printed with Say before the table; a leading "\n" gives an empty line first.
+  std::string Heading;
+  /// The headers after "Index".
+  std::vector<std::string> Columns;
+  /// One row per candidate, without its number.
+  std::vector<std::vector<std::string>> Rows;
+  /// An empty line between the table and the prompt.
+  bool BlankLineAfterTable = false;
+  std::string Prompt;
+  /// Printed (in the failure colour) for an answer that is not a row number; then asked again.
+  std::string Refusal;
+};
+
+/// The position (from 0) of the chosen row. An empty answer is refused by the prompt itself; input that
+/// cannot be read ends the choice with the prompt's error.
+errs::Result<size_t> ChooseNumbered(terminal::UI& ui, const NumberedChoice& choice);
+
+}  // namespace commands::util
