@@ -16,6 +16,8 @@ cliapp::Flag toFrameworkFlag(const command_registry::Flag& flag) {
       return cliapp::StringFlag{.Name = flag.Name, .Usage = flag.Usage, .Value = flag.Value, .Hidden = flag.Hidden};
     case command_registry::FlagKind::Int:
       return cliapp::IntFlag{.Name = flag.Name, .Usage = flag.Usage, .Value = flag.IntValue, .Hidden = flag.Hidden};
+    case command_registry::FlagKind::StringSlice:
+      return cliapp::StringSliceFlag{.Name = flag.Name, .Usage = flag.Usage, .Hidden = flag.Hidden};
     case command_registry::FlagKind::Bool:
       break;
   }

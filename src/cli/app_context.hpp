@@ -15,6 +15,7 @@ class AppContext final : public command_registry::Context {
   std::string String(std::string_view name) const override { return context_->String(name); }
   int64_t Int(std::string_view name) const override { return context_->Int(name); }
   bool Bool(std::string_view name) const override { return context_->Bool(name); }
+  std::vector<std::string> StringSlice(std::string_view name) const override { return context_->StringSlice(name); }
   std::vector<std::string> Args() const override { return context_->Args(); }
   std::string CommandName() const override { return context_->Command().Name; }
   std::string CommandFullName() const override { return context_->Command().FullName(); }

@@ -20,6 +20,13 @@
 #include "commands/network/network.hpp"
 #include "commands/regions_command.hpp"
 #include "commands/target.hpp"
+#include "commands/resource/alias/alias.hpp"
+#include "commands/resource/group/group.hpp"
+#include "commands/resource/gst/gst.hpp"
+#include "commands/resource/instance/instance.hpp"
+#include "commands/resource/key/key.hpp"
+#include "commands/resource/quota/quota.hpp"
+#include "commands/resource/resource.hpp"
 #include "commands/update_command.hpp"
 #include "configuration/confighelpers/refreshers.hpp"
 #include "i18n/i18n.hpp"
@@ -34,6 +41,41 @@ command_registry::Namespace topLevel(std::string name, std::string description, 
   ns.Description = std::move(description);
   ns.PlaceHolder = placeHolder;
   return ns;
+}
+
+// The resource family, in the order of its slots.
+void addResourceCommands(std::vector<std::shared_ptr<command_registry::Command>>& commands, terminal::UI& ui,
+                         const std::shared_ptr<core_config::ReadWriter>& config, const api::RepositoryLocator& locator) {
+  namespace resource = commands::resource;
+  const auto groups = locator.ResourceGroupRepository();
+  const auto quotas = locator.QuotaDefinitionRepository();
+  commands.push_back(resource::group::NewGroup(ui, config, groups, quotas));        // 143
+  commands.push_back(resource::group::NewGroupCreate(ui, config, groups, quotas));  // 144
+  commands.push_back(resource::group::NewGroupUpdate(ui, config, groups, quotas));  // 145
+  commands.push_back(resource::group::NewGroups(ui, config, groups));               // 146
+  commands.push_back(resource::quota::NewQuota(ui, config, quotas));                // 147
+  commands.push_back(resource::quota::NewQuotas(ui, config, quotas));               // 148
+  commands.push_back(resource::gst::NewDirorSearch(ui, config, locator.DirorSearchRepository()));  // 149
+  const auto instances = locator.V2ServiceInstanceRepository();
+  const auto catalog = locator.ResourceCatalogRepository();
+  const auto aliases = locator.V2ServiceAliasRepository();
+  const auto keys = locator.V2ServiceKeyRepository();
+  commands.push_back(resource::alias::NewServiceAlias(ui, config, groups, aliases, instances));        // 150
+  commands.push_back(resource::alias::NewServiceAliasCreate(ui, config, aliases, groups, instances,
+                                                            locator.CCSpaceRepository(),
+                                                            locator.KerrowInstanceRepository()));      // 151
+  commands.push_back(resource::alias::NewServiceAliasDelete(ui, config, groups, aliases));             // 152
+  commands.push_back(resource::alias::NewServiceAliasUpdate(ui, config, groups, aliases, instances));  // 153
+  commands.push_back(resource::alias::NewServiceAliases(ui, config, groups, instances, aliases));      // 154
+  commands.push_back(resource::instance::NewServiceInstance(ui, config, instances, catalog, groups));        // 159
+  commands.push_back(resource::instance::NewServiceInstanceCreate(ui, config, instances, groups, catalog));  // 160
+  commands.push_back(resource::instance::NewServiceInstanceDelete(ui, config, groups, instances));           // 161
+  commands.push_back(resource::instance::NewServiceInstanceUpdate(ui, config, groups, instances));           // 162
+  commands.push_back(resource::instance::NewServiceInstances(ui, config, instances, catalog, groups));       // 163
+  commands.push_back(resource::key::NewServiceKey(ui, config, groups, keys));                           // 164
+  commands.push_back(resource::key::NewServiceKeyUpdate(ui, config, groups, keys));                     // 166
+  commands.push_back(resource::key::NewServiceKeyDelete(ui, config, groups, keys));                     // 167
+  commands.push_back(resource::key::NewServiceKeys(ui, config, groups, instances, aliases, keys));      // 168
 }
 
 }  // namespace
@@ -91,7 +133,7 @@ std::vector<command_registry::Namespace> coreFactory::coreNamespaces() const {
   const text::Map cmdName{{"cmdName", veltric::ClientName()}};
   std::vector<command_registry::Namespace> out{
       topLevel("catalog", T("Manage catalog")),
-      topLevel("resource", T("Manage resource groups and resources")),
+      commands::resource::Namespace(),
       commands::iam::Namespace(),
       topLevel("dev", "", true),
       topLevel("app", T("Manage Cloud Foundry applications and application related domains and routes. (Deprecated, "
@@ -169,6 +211,7 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
   }
   commands.push_back(network::NewRegions(ui, config, locator->ResourceCatalogRepository(),
                                          locator->ZIDORegionRepository()));  // 115
+  addResourceCommands(commands, ui, config, *locator);     // 142-168
   return commands;
 }
 

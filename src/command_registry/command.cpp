@@ -51,6 +51,10 @@ Flag IntFlag(std::string name, std::string usage, int64_t value) {
   return flag;
 }
 
+Flag StringSliceFlag(std::string name, std::string usage) {
+  return makeFlag(FlagKind::StringSlice, std::move(name), std::move(usage));
+}
+
 std::vector<std::string> CommandMetadata::NameAndAliases() const {
   std::vector<std::string> words{Name};
   words.insert(words.end(), Aliases.begin(), Aliases.end());

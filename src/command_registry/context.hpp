@@ -18,6 +18,8 @@ class Context {
   virtual std::string String(std::string_view name) const = 0;
   virtual int64_t Int(std::string_view name) const = 0;
   virtual bool Bool(std::string_view name) const = 0;
+  /// The values of a list option in the order given; empty when it is absent or of another kind.
+  virtual std::vector<std::string> StringSlice(std::string_view) const { return {}; }
   /// The positional arguments.
   virtual std::vector<std::string> Args() const = 0;
   size_t NArg() const { return Args().size(); }

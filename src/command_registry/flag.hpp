@@ -7,7 +7,8 @@
 
 namespace command_registry {
 
-enum class FlagKind { Bool, String, Int };
+/// StringSlice takes one value per occurrence, kept whole and in order (no splitting at commas).
+enum class FlagKind { Bool, String, Int, StringSlice };
 
 struct Flag {
   FlagKind Kind = FlagKind::Bool;
@@ -28,5 +29,6 @@ struct Flag {
 Flag BoolFlag(std::string name, std::string usage);
 Flag StringFlag(std::string name, std::string usage, std::string value = {});
 Flag IntFlag(std::string name, std::string usage, int64_t value = 0);
+Flag StringSliceFlag(std::string name, std::string usage);
 
 }  // namespace command_registry

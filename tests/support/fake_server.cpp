@@ -176,6 +176,12 @@ FakeServer::~FakeServer() {
 
 void FakeServer::Route(std::string method, std::string path, Handler handler) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
+  for (auto& r : impl_->routes) {
+    if (r.method == method && r.path == path) {
+      r.handler = std::make_shared<Handler>(std::move(handler));
+      return;
+    }
+  }
   impl_->routes.push_back(
       RouteEntry{std::move(method), std::move(path), std::make_shared<Handler>(std::move(handler))});
 }

@@ -53,8 +53,8 @@ class FakeServer {
   FakeServer(const FakeServer&) = delete;
   FakeServer& operator=(const FakeServer&) = delete;
 
-  /// Answers requests with this method and exact path. Unrouted requests get 404 (and are
-  /// recorded too).
+  /// Answers requests with this method and exact path; a later route for both replaces the earlier
+  /// one. Unrouted requests get 404 (and are recorded too).
   void Route(std::string method, std::string path, Handler handler);
   /// Shorthand for a fixed reply.
   void Route(std::string method, std::string path, Reply reply);

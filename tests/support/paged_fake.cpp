@@ -1,9 +1,14 @@
-// A paged identity service for bench/iam_listing: "/apikeys" and "/serviceids" answer with <items>
-// records in <pages> pages chained by "nextPageToken", whatever the owner asked for. Prints its port,
-// then serves until its standard input closes.
+// A small paged fake of the resource controller and the global search service for the listing
+// benchmark, and the baseline it is measured against.
+//   paged_fake serve <url-file>          serves until killed; writes its base URL to <url-file>
+//   paged_fake fetch <base-url>          fetches and parses every instance page, then every search page
+// Instances: 20,000 records of about 700 bytes in 20 pages chained by relative next_url links.
+// Search: 1,000 hits; each request gets the page its "limit" asks for, chained by tokens.
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -11,62 +16,127 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/fake_server.hpp"
+
 namespace {
 
-std::vector<std::string> pagesOf(size_t items, size_t pages, bool serviceIDs) {
-  const size_t perPage = (items + pages - 1) / pages;
-  std::vector<std::string> out;
-  for (size_t p = 0; p < pages; ++p) {
-    nlohmann::json body{{"items", nlohmann::json::array()}};
-    for (size_t i = p * perPage; i < items && i < (p + 1) * perPage; ++i) {
-      const std::string id = (serviceIDs ? "ServiceId-" : "ApiKey-") + std::to_string(100000 + i);
-      nlohmann::json metadata{{"uuid", id},
-                              {"version", "1-" + std::to_string(i)},
-                              {"crn", "crn:v1:veltric:public:iam-identity::a/acc-1::" + id},
-                              {"createdAt", "2024-01-01T10:00+0000"},
-                              {"modifiedAt", "2024-02-01T10:00+0000"},
-                              {"locked", i % 7 == 0}};
-      if (serviceIDs) metadata["iam_id"] = "iam-" + id;
-      body["items"].push_back({{"metadata", metadata},
-                               {"entity",
-                                {{"name", "name-" + std::to_string(i)},
-                                 {"description", "description of item " + std::to_string(i)},
-                                 {"boundTo", "crn:v1:veltric:public::::a/acc-1:::"}}}});
-    }
-    if (p + 1 < pages) body["nextPageToken"] = std::to_string(p + 1);
-    out.push_back(body.dump());
+using nlohmann::json;
+
+constexpr int kInstances = 20000;
+constexpr int kPages = 20;
+constexpr int kPerPage = kInstances / kPages;
+constexpr int kHits = 1000;
+constexpr const char* kInstancesPath = "/v2/resource_instances";
+
+json instance(int i) {
+  const std::string id = "crn:v1:veltric:public:cloudantnosqldb:us-south:a/acc-guid:" + std::to_string(100000 + i) +
+                         "-7a4b-4c1e-9d2f-0123456789ab::";
+  return json{{"guid", std::to_string(100000 + i) + "-7a4b-4c1e-9d2f-0123456789ab"},
+              {"id", id},
+              {"url", "/v2/resource_instances/" + std::to_string(i)},
+              {"created_at", "2024-03-06T09:05:01.123Z"},
+              {"updated_at", "2024-03-06T09:05:01.123Z"},
+              {"name", "instance-" + std::to_string(i)},
+              {"region_id", "us-south"},
+              {"account_id", "acc-guid"},
+              {"resource_plan_id", "a1b2c3d4-plan"},
+              {"resource_group_id", "rg-targeted"},
+              {"crn", id},
+              {"state", "active"},
+              {"type", "service_instance"},
+              {"resource_id", "cloudantnosqldb-service-id"},
+              {"dashboard_url", "/dashboard/" + std::to_string(i)},
+              {"account_url", "/v2/accounts/acc-guid"},
+              {"resource_plan_url", "/v2/resource_plans/a1b2c3d4-plan"},
+              {"resource_bindings_url", "/v2/resource_instances/" + std::to_string(i) + "/resource_bindings"},
+              {"resource_aliases_url", "/v2/resource_instances/" + std::to_string(i) + "/resource_aliases"},
+              {"siblings_url", "/v2/resource_instances/" + std::to_string(i) + "/siblings"}};
+}
+
+std::vector<std::string> instancePages() {
+  std::vector<std::string> pages;
+  for (int p = 0; p < kPages; ++p) {
+    json resources = json::array();
+    for (int i = p * kPerPage; i < (p + 1) * kPerPage; ++i) resources.push_back(instance(i));
+    json page{{"rows_count", kPerPage}, {"resources", resources}};
+    page["next_url"] = p + 1 < kPages ? json(std::string(kInstancesPath) + "?type=service_instance&page=" +
+                                             std::to_string(p + 1))
+                                      : json(nullptr);
+    pages.push_back(page.dump());
   }
-  return out;
+  return pages;
+}
+
+std::string queryValue(const std::string& query, const std::string& name) {
+  for (size_t start = 0; start < query.size();) {
+    size_t end = query.find('&', start);
+    if (end == std::string::npos) end = query.size();
+    const std::string pair = query.substr(start, end - start);
+    if (pair.rfind(name + "=", 0) == 0) return pair.substr(name.size() + 1);
+    start = end + 1;
+  }
+  return {};
+}
+
+std::string searchPage(int offset, int limit) {
+  json items = json::array();
+  for (int i = offset; i < offset + limit && i < kHits; ++i) {
+    items.push_back({{"name", "hit-" + std::to_string(i)},
+                     {"type", "resource-instance"},
+                     {"family", "resource_controller"},
+                     {"region", "us-south"},
+                     {"crn", "crn:v1:veltric:public:svc:us-south:a/acc::" + std::to_string(i)},
+                     {"doc", {{"resource_group_id", "rg-targeted"}}},
+                     {"tags", {"env:prod", "team:core"}}});
+  }
+  return json{{"items", items}, {"more_data", offset + limit < kHits}, {"token", "t" + std::to_string(offset + limit)}}
+      .dump();
+}
+
+int serve(const std::string& urlFile) {
+  const auto pages = instancePages();
+  test_support::FakeServer server;
+  server.Route("GET", kInstancesPath, [&](const test_support::RecordedRequest& r) {
+    const std::string page = queryValue(r.Query, "page");
+    const size_t n = page.empty() ? 0 : std::stoul(page);
+    return test_support::Reply{200, {{"Content-Type", "application/json"}}, pages.at(n)};
+  });
+  server.Route("POST", "/v2/resources/search", [](const test_support::RecordedRequest& r) {
+    const int offset = std::stoi(queryValue(r.Query, "offset"));
+    const int limit = std::stoi(queryValue(r.Query, "limit"));
+    return test_support::Reply{200, {{"Content-Type", "application/json"}}, searchPage(offset, limit)};
+  });
+  std::ofstream(urlFile) << server.URL() << "\n";
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+// Fetches and parses the same pages the client reads, one after another.
+int fetch(const std::string& base) {
+  httplib::Client client(base);
+  std::string path = std::string(kInstancesPath) + "?type=service_instance";
+  size_t records = 0;
+  while (!path.empty()) {
+    auto res = client.Get(path);
+    if (!res || res->status != 200) return 1;
+    const json page = json::parse(res->body);
+    records += page["resources"].size();
+    path = page["next_url"].is_string() ? page["next_url"].get<std::string>() : "";
+  }
+  for (int offset = 0; offset < kHits; offset += 100) {
+    auto res = client.Post("/v2/resources/search?offset=" + std::to_string(offset) + "&limit=100",
+                           R"({"query":"x","token":""})", "application/json");
+    if (!res || res->status != 200) return 1;
+    records += json::parse(res->body)["items"].size();
+  }
+  std::printf("%zu\n", records);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: paged_fake <items> <pages>\n";
-    return 64;
-  }
-  const size_t items = std::stoul(argv[1]);
-  const size_t pages = std::stoul(argv[2]);
-  const auto keyPages = pagesOf(items, pages, false);
-  const auto serviceIDPages = pagesOf(items, pages, true);
-
-  httplib::Server server;
-  auto serve = [](const std::vector<std::string>& all) {
-    return [&all](const httplib::Request& request, httplib::Response& response) {
-      const size_t page = request.has_param("pagetoken") ? std::stoul(request.get_param_value("pagetoken")) : 0;
-      response.set_content(page < all.size() ? all[page] : std::string(R"({"items":[]})"), "application/json");
-    };
-  };
-  server.Get("/apikeys", serve(keyPages));
-  server.Get("/serviceids", serve(serviceIDPages));
-  const int port = server.bind_to_any_port("127.0.0.1");
-  std::thread listener([&] { server.listen_after_bind(); });
-  std::cout << port << std::endl;
-  std::string ignored;
-  while (std::getline(std::cin, ignored)) {
-  }
-  server.stop();
-  listener.join();
-  return 0;
+  if (argc == 3 && std::string(argv[1]) == "serve") return serve(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "fetch") return fetch(argv[2]);
+  std::cerr << "usage: paged_fake serve <url-file> | fetch <base-url>\n";
+  return 64;
 }

@@ -1,34 +1,48 @@
-// "~" expansion.
+// The home folder and "~" expansion.
 #include "commands/util/home.hpp"
 
 #include <cstdlib>
-#include <filesystem>
+#include <mutex>
+#include <optional>
 
 namespace commands::util {
-namespace {
 
-std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-errs::Result<std::string> homeDir() {
+errs::Result<std::string> FindHomeDir(const EnvLookup& env) {
   if (std::string home = env("HOME"); !home.empty()) return home;
-  if (std::string drive = env("HOMEDRIVE"), path = env("HOMEPATH"); !drive.empty() && !path.empty()) {
-    return drive + path;
-  }
+  std::string drive = env("HOMEDRIVE");
+  std::string path = env("HOMEPATH");
+  if (!drive.empty() && !path.empty()) return drive + path;
   if (std::string profile = env("USERPROFILE"); !profile.empty()) return profile;
   return errs::Fail("HOMEDRIVE, HOMEPATH, and USERPROFILE are blank");
 }
 
-}  // namespace
-
-errs::Result<std::string> ExpandHome(const std::string& path) {
-  if (path.empty() || path[0] != '~') return path;
-  if (path.size() > 1 && path[1] != '/' && path[1] != '\\') return errs::Fail("cannot expand user-specific home dir");
-  static const errs::Result<std::string> home = homeDir();
-  if (!home) return home;
-  return (std::filesystem::path(*home) / path.substr(std::min<size_t>(path.size(), 2))).lexically_normal().string();
+errs::Result<std::string> HomeDir() {
+  static std::mutex mutex;
+  static std::optional<std::string> found;
+  std::lock_guard lock(mutex);
+  if (found) return *found;
+  auto home = FindHomeDir([](std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    return value == nullptr ? std::string() : std::string(value);
+  });
+  if (home) found = *home;
+  return home;
 }
+
+errs::Result<std::string> ExpandHome(const std::string& path,
+                                     const std::function<errs::Result<std::string>()>& home) {
+  if (path.empty() || path[0] != '~') return path;
+  if (path.size() > 1 && path[1] != '/' && path[1] != '\\') {
+    return errs::Fail("cannot expand user-specific home dir");
+  }
+  auto dir = home();
+  if (!dir) return errs::Fail(dir.error());
+  if (path.size() <= 2) return *dir;
+  std::string joined = *dir;
+  if (!joined.empty() && joined.back() != '/' && joined.back() != '\\') joined += '/';
+  return joined + path.substr(2);
+}
+
+errs::Result<std::string> ExpandHome(const std::string& path) { return ExpandHome(path, [] { return HomeDir(); }); }
 
 }  // namespace commands::util

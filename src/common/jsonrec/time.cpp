@@ -134,33 +134,80 @@ errs::Result<Time> ParseTime(std::string_view text) {
   return t;
 }
 
-std::string Time::String() const {
-  std::int64_t local = Unix + Offset;
-  std::int64_t days = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
-  std::int64_t secs = local - days * 86400;
+namespace {
+
+// The wall-clock fields of a time in its own zone.
+struct Civil {
   std::int64_t year = 0;
   unsigned month = 0, day = 0;
-  civilFromDays(days, year, month, day);
+  long long hour = 0, minute = 0, second = 0;
+  unsigned weekday = 0;  // 0 = Sunday
+};
 
-  char buf[64];
-  int n = std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lld", static_cast<long long>(year), month,
-                        day, static_cast<long long>(secs / 3600), static_cast<long long>(secs / 60 % 60),
-                        static_cast<long long>(secs % 60));
-  std::string out(buf, static_cast<std::size_t>(n));
-  if (Nanos != 0) {
-    std::snprintf(buf, sizeof buf, ".%09d", static_cast<int>(Nanos));
-    std::string frac = buf;
-    while (frac.back() == '0') frac.pop_back();
-    out += frac;
-  }
-  if (Offset == 0) {
-    out += 'Z';
-  } else {
-    int off = Offset < 0 ? -Offset : Offset;
-    std::snprintf(buf, sizeof buf, "%c%02d:%02d", Offset < 0 ? '-' : '+', off / 3600, off / 60 % 60);
-    out += buf;
-  }
+Civil civilOf(const Time& t) {
+  std::int64_t local = t.Unix + t.Offset;
+  std::int64_t days = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
+  std::int64_t secs = local - days * 86400;
+  Civil c;
+  civilFromDays(days, c.year, c.month, c.day);
+  c.hour = secs / 3600;
+  c.minute = secs / 60 % 60;
+  c.second = secs % 60;
+  // 1970-01-01 was a Thursday.
+  c.weekday = static_cast<unsigned>(((days % 7) + 11) % 7);
+  return c;
+}
+
+std::string formatted(const char* format, auto... values) {
+  char buf[96];
+  int n = std::snprintf(buf, sizeof buf, format, values...);
+  return std::string(buf, static_cast<std::size_t>(n));
+}
+
+std::string fraction(std::int32_t nanos) {
+  if (nanos == 0) return {};
+  std::string frac = formatted(".%09d", static_cast<int>(nanos));
+  while (frac.back() == '0') frac.pop_back();
+  return frac;
+}
+
+// "+0200", or "+02:00" with the colon.
+std::string numericOffset(std::int32_t offset, bool colon) {
+  int off = offset < 0 ? -offset : offset;
+  return formatted(colon ? "%c%02d:%02d" : "%c%02d%02d", offset < 0 ? '-' : '+', off / 3600, off / 60 % 60);
+}
+
+std::string zoneName(std::int32_t offset) { return offset == 0 ? "UTC" : numericOffset(offset, false); }
+
+std::string rfc3339(const Time& t, bool withFraction) {
+  const Civil c = civilOf(t);
+  std::string out = formatted("%04lld-%02u-%02uT%02lld:%02lld:%02lld", static_cast<long long>(c.year), c.month, c.day,
+                              c.hour, c.minute, c.second);
+  if (withFraction) out += fraction(t.Nanos);
+  out += t.Offset == 0 ? std::string("Z") : numericOffset(t.Offset, true);
   return out;
+}
+
+}  // namespace
+
+std::string Time::String() const { return rfc3339(*this, true); }
+
+std::string RFC3339Seconds(const Time& t) { return rfc3339(t, false); }
+
+std::string UnixDate(const Time& t) {
+  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const Civil c = civilOf(t);
+  return formatted("%s %s %2u %02lld:%02lld:%02lld %s %lld", kDays[c.weekday], kMonths[c.month - 1], c.day, c.hour,
+                   c.minute, c.second, zoneName(t.Offset).c_str(), static_cast<long long>(c.year));
+}
+
+std::string LongString(const Time& t) {
+  const Civil c = civilOf(t);
+  return formatted("%04lld-%02u-%02u %02lld:%02lld:%02lld", static_cast<long long>(c.year), c.month, c.day, c.hour,
+                   c.minute, c.second) +
+         fraction(t.Nanos) + " " + numericOffset(t.Offset, false) + " " + zoneName(t.Offset);
 }
 
 }  // namespace jsonrec

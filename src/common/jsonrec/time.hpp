@@ -23,6 +23,16 @@ struct Time {
   bool operator==(const Time&) const = default;
 };
 
+// Texts of a time in the zone it was written with. The zone's name is "UTC" for offset zero, else the
+// numeric offset ("+0200"), since a bare offset names no zone.
+
+/// "2006-01-02T15:04:05Z07:00": RFC 3339 to the second.
+std::string RFC3339Seconds(const Time& t);
+/// "Mon Jan _2 15:04:05 MST 2006": the classic Unix date form (day of the month padded with a blank).
+std::string UnixDate(const Time& t);
+/// "2006-01-02 15:04:05.999999999 -0700 MST": the fraction only when not zero.
+std::string LongString(const Time& t);
+
 /// Parses strict RFC 3339 text; errors read like Go's ("parsing time ...").
 errs::Result<Time> ParseTime(std::string_view text);
 

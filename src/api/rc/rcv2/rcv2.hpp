@@ -97,6 +97,8 @@ struct UpdateServiceInstanceRequest {
   }
 };
 
+using ServiceInstanceStep = std::function<bool(const models::resource::ServiceInstance&)>;
+
 /// Resource instances of type "service_instance".
 class V2ServiceInstanceRepository {
  public:
@@ -109,10 +111,13 @@ class V2ServiceInstanceRepository {
   /// of that name (possibly none).
   virtual errs::Result<std::vector<models::resource::ServiceInstance>> FindByNameOrID(
       const std::string& nameOrID, const ServiceInstanceQuery& query) = 0;
-  /// Any failure, and an instance of another type, is a ModelNotFoundError naming the ID.
+  /// A 404, and a record of another type, is a ModelNotFoundError naming the ID; other failures are
+  /// returned as they are.
   virtual errs::Result<models::resource::ServiceInstance> Get(const std::string& instanceID) = 0;
   /// Every page; a failure on any page gives only the error.
   virtual errs::Result<std::vector<models::resource::ServiceInstance>> List(ServiceInstanceQuery query) = 0;
+  /// As List, handing each instance to `step` (page by page) until it answers false.
+  virtual errs::Result<> ListWithCallback(const ServiceInstanceQuery& query, const ServiceInstanceStep& step) = 0;
   virtual errs::Result<models::resource::ServiceInstance> Update(const std::string& instanceID,
                                                                  UpdateServiceInstanceRequest request) = 0;
 };

@@ -15,12 +15,16 @@ class v2ServiceInstanceRepository : public V2ServiceInstanceRepository {
  public:
   explicit v2ServiceInstanceRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
 
-  errs::Result<std::vector<ServiceInstance>> List(ServiceInstanceQuery query) override {
+  errs::Result<> ListWithCallback(const ServiceInstanceQuery& query, const ServiceInstanceStep& step) override {
     rest::Request request = rest::GetRequest(client_->url(std::string(kInstancesPath)));
     request.Query("type", std::string(kServiceInstanceType));
     query.SetQuery(request);
+    return detail::walkPages<ServiceInstance>(*client_, request, step);
+  }
+
+  errs::Result<std::vector<ServiceInstance>> List(ServiceInstanceQuery query) override {
     std::vector<ServiceInstance> instances;
-    auto walked = detail::walkPages<ServiceInstance>(*client_, request, [&](const ServiceInstance& instance) {
+    auto walked = ListWithCallback(query, [&](const ServiceInstance& instance) {
       instances.push_back(instance);
       return true;
     });
@@ -45,11 +49,13 @@ class v2ServiceInstanceRepository : public V2ServiceInstanceRepository {
   errs::Result<ServiceInstance> Get(const std::string& instanceID) override {
     const std::string path = detail::memberPath(kInstancesPath, instanceID);
     auto [sent, instance] = detail::getRecord<ServiceInstance>(*client_, path);
-    // A failed request decodes no type, so every failure reads as "not found".
-    if (sent.Response.StatusCode == 404 || instance.Type != kServiceInstanceType) {
+    // Only a 404 or a record of another type is "not found"; other failures are themselves.
+    if (sent.Response.StatusCode == 404) return errs::Fail(detail::notFound(i18n::T("Service instance"), instanceID));
+    if (sent.Error) return errs::Fail(*sent.Error);
+    if (instance.Type != kServiceInstanceType) {
       return errs::Fail(detail::notFound(i18n::T("Service instance"), instanceID));
     }
-    return detail::recordOrError(sent, std::move(instance));
+    return instance;
   }
 
   errs::Result<ServiceInstance> Create(CreateServiceInstanceRequest request) override {

@@ -1,4 +1,5 @@
 // Tests of the service instance repository: queries, paging, find by name or ID, reads, bodies, errors.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -129,16 +130,15 @@ TEST_F(InstanceTest, GetDecodesAServiceInstance) {
   EXPECT_EQ(got->LastOperation->State, "succeeded");
 }
 
-TEST_F(InstanceTest, GetTurnsEveryFailureAndAnotherTypeIntoNotFound) {
+TEST_F(InstanceTest, GetReportsOnlyA404OrAnotherTypeAsNotFound) {
   struct Case {
     const char* id;
     Reply reply;
-  } cases[] = {
+  } notFound[] = {
       {"another-type", {200, {}, R"({"id":"x","name":"db","type":"resource_instance"})"}},
       {"answered-404", {404, {}, R"({"message":"gone","error_code":"RC-404"})"}},
-      {"answered-500", {500, {}, R"({"message":"boom"})"}},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : notFound) {
     SCOPED_TRACE(c.id);
     server_.Route("GET", std::string("/v2/resource_instances/") + c.id, c.reply);
     auto got = instances_->Get(c.id);
@@ -147,10 +147,18 @@ TEST_F(InstanceTest, GetTurnsEveryFailureAndAnotherTypeIntoNotFound) {
     EXPECT_EQ(got.error().Text(), std::string("Service instance '") + c.id + "' was not found.");
   }
 
+  // A server error and a transport error reach the caller as themselves.
+  server_.Route("GET", "/v2/resource_instances/answered-500", Reply{500, {}, R"({"message":"boom"})"});
+  auto failed = instances_->Get("answered-500");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().As<errors::ModelNotFoundError>(), nullptr);
+  EXPECT_EQ(failed.error().Text(), "boom");
+
   env_.Set("RESOURCE_CONTROLLER_ENDPOINT", "http://127.0.0.1:" + std::to_string(test_support::ClosedPort()));
   auto got = instances_->Get("x");
   ASSERT_FALSE(got);
-  EXPECT_EQ(got.error().Text(), "Service instance 'x' was not found.");
+  EXPECT_EQ(got.error().As<errors::ModelNotFoundError>(), nullptr);
+  EXPECT_THAT(got.error().Text(), ::testing::Not(::testing::HasSubstr("was not found")));
 }
 
 TEST_F(InstanceTest, MemberRequestsEscapeTheIDAsOnePathSegment) {

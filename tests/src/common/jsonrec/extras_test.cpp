@@ -98,6 +98,30 @@ TEST(Time, RejectsWhatIsNotStrictRFC3339) {
             R"(parsing time "2020-01-02" as "2006-01-02T15:04:05Z07:00": cannot parse "" as "T")");
 }
 
+TEST(Time, TextsInTheZoneItWasWrittenWith) {
+  struct Case {
+    const char* in;
+    const char* unix;
+    const char* rfc3339;
+    const char* longForm;
+  } cases[] = {
+      {"2018-03-06T09:05:01Z", "Tue Mar  6 09:05:01 UTC 2018", "2018-03-06T09:05:01Z",
+       "2018-03-06 09:05:01 +0000 UTC"},
+      {"2021-12-25T23:59:58.250+02:00", "Sat Dec 25 23:59:58 +0200 2021", "2021-12-25T23:59:58+02:00",
+       "2021-12-25 23:59:58.25 +0200 +0200"},
+      {"1969-12-31T19:00:00-05:30", "Wed Dec 31 19:00:00 -0530 1969", "1969-12-31T19:00:00-05:30",
+       "1969-12-31 19:00:00 -0530 -0530"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    auto t = jsonrec::ParseTime(c.in);
+    ASSERT_TRUE(t) << t.error().Text();
+    EXPECT_EQ(jsonrec::UnixDate(*t), c.unix);
+    EXPECT_EQ(jsonrec::RFC3339Seconds(*t), c.rfc3339);
+    EXPECT_EQ(jsonrec::LongString(*t), c.longForm);
+  }
+}
+
 struct Stamped {
   std::optional<jsonrec::Time> At;
   jsonrec::RawMessage Raw;

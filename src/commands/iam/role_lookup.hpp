@@ -1,0 +1,25 @@
+// Role display names typed by a user turned into role records: of one service, or the system-defined roles.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "api/service_roles.hpp"
+#include "common/errs/errs.hpp"
+#include "models/iam.hpp"
+
+namespace commands::iam {
+
+/// The role whose display name equals `roleName` exactly among the roles of `serviceName` (the
+/// system-defined roles when it is empty). None: "Role X was not found. Valid roles are A, B." with
+/// every listed name; a listing error is returned unchanged.
+errs::Result<models::Role> GetRoleFromName(const std::string& roleName, const std::string& serviceName,
+                                           api::ServiceRoleRepository& repo);
+
+/// The same for several names, with one listing; the roles in the order of the names. The first name
+/// that matches nothing fails the whole lookup.
+errs::Result<std::vector<models::Role>> GetRolesFromRoleNames(const std::vector<std::string>& roleNames,
+                                                              const std::string& serviceName,
+                                                              api::ServiceRoleRepository& repo);
+
+}  // namespace commands::iam

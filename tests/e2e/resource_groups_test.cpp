@@ -1,0 +1,211 @@
+// End-to-end runs of the resource-group and quota-definition commands against a fake resource manager.
+#include "e2e/resource_fixture.hpp"
+
+namespace resource_e2e {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// As the client writes it back: "default" only when true.
+json group(const std::string& id, const std::string& name, const std::string& quota = "q1", bool isDefault = false) {
+  json g{{"id", id}, {"account_id", kAccountGUID}, {"name", name}, {"state", "ACTIVE"}, {"quota_id", quota}};
+  if (isDefault) g["default"] = true;
+  return g;
+}
+
+json quota(const std::string& id, const std::string& name, const std::string& type) {
+  return json{{"_id", id},
+              {"name", name},
+              {"type", type},
+              {"number_of_apps", 10},
+              {"instances_per_app", 5},
+              {"instance_memory", "2G"},
+              {"total_app_memory", "512 MB"},
+              {"number_of_service_instances", 1000}};
+}
+
+class GroupCommands : public ResourceE2E {
+ protected:
+  void serveGroups(const json& groups) {
+    server_.Route("GET", "/v1/resource_groups", JSONReply(json{{"resources", groups}}));
+  }
+  void serveQuotas(const json& quotas) {
+    server_.Route("GET", "/v1/quota_definitions", JSONReply(json{{"resources", quotas}}));
+  }
+};
+
+TEST_F(GroupCommands, GroupShowsEveryMatchWithItsQuota) {
+  serveGroups(json::array({group("g1", "dev"), group("g2", "other"), group("g3", "dev", "q2", true)}));
+  server_.Route("GET", "/v1/quota_definitions/q1", JSONReply(quota("q1", "Free", "free")));
+  server_.Route("GET", "/v1/quota_definitions/q2", JSONReply(quota("q2", "Paid", "paid")));
+
+  auto shown = run({"group", "dev"});
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_EQ(Trimmed(shown.out),
+            "Retrieving resource group dev under account My Account as user@example.com...\n"
+            "OK\n"
+            "Multiple resource groups found.\n"
+            "\n"
+            "\n"
+            "Name:                     dev\n"
+            "Account ID:               acc-guid\n"
+            "ID:                       g1\n"
+            "Default Resource Group:   false\n"
+            "State:                    ACTIVE\n"
+            "Quota:                    Free\n"
+            "\n"
+            "\n"
+            "Name:                     dev\n"
+            "Account ID:               acc-guid\n"
+            "ID:                       g3\n"
+            "Default Resource Group:   true\n"
+            "State:                    ACTIVE\n"
+            "Quota:                    Paid\n");
+  auto listed = requests("GET", "/v1/resource_groups");
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(listed.back().Query, "account_id=acc-guid");
+
+  auto ids = run({"group", "dev", "--id"});
+  EXPECT_EQ(ids.exitCode, 0) << ids.err;
+  EXPECT_EQ(Trimmed(ids.out), "g1\ng3\n");
+
+  auto asJSON = run({"group", "other", "--output", "JSON"});
+  ASSERT_EQ(asJSON.exitCode, 0) << asJSON.err;
+  EXPECT_EQ(json::parse(asJSON.out), json::array({group("g2", "other")}));
+  EXPECT_EQ(asJSON.out.substr(0, 7), "[\n    {");
+
+  auto missing = run({"group", "Dev"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_THAT(missing.err, HasSubstr("Resource group Dev was not found"));
+}
+
+TEST_F(GroupCommands, UsageErrorsComeBeforeRequirements) {
+  std::filesystem::remove(cli_.ConfigHome() / "config.json");
+  for (const auto& args : std::vector<std::vector<std::string>>{{"group", "dev", "--id", "--output", "json"},
+                                                                 {"group", "dev", "--id=false", "--output", "json"}}) {
+    auto refused = run(args);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_THAT(refused.err + refused.out, HasSubstr("'--id' and '--output' are exclusive"));
+  }
+  writeConfig();
+  auto yaml = run({"groups", "--output", "yaml"});
+  EXPECT_EQ(yaml.exitCode, 2);
+  EXPECT_THAT(yaml.err + yaml.out, HasSubstr("Invalid output format, only JSON is supported now."));
+  auto extra = run({"groups", "x"});
+  EXPECT_EQ(extra.exitCode, 2);
+  EXPECT_THAT(extra.err + extra.out, HasSubstr("Incorrect Usage."));
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
+TEST_F(GroupCommands, GroupsListsTheDefaultOrAll) {
+  serveGroups(json::array());
+  auto none = run({"groups", "--default"});
+  ASSERT_EQ(none.exitCode, 0) << none.err;
+  EXPECT_EQ(Trimmed(none.out),
+            "Retrieving default resource group under account My Account as user@example.com...\nOK\n"
+            "No resource group found\n");
+  EXPECT_EQ(requests("GET", "/v1/resource_groups").back().Query, "account_id=acc-guid&default=true");
+
+  serveGroups(json::array({group("g1", "dev"), group("g9", "100%{{.x}}", "q1", true)}));
+  auto all = run({"groups"});
+  ASSERT_EQ(all.exitCode, 0) << all.err;
+  EXPECT_EQ(Trimmed(all.out),
+            "Retrieving all resource groups under account My Account as user@example.com...\nOK\n"
+            "Name         ID   Default Group   State\n"
+            "dev          g1   false           ACTIVE\n"
+            "100%{{.x}}   g9   true            ACTIVE\n");
+  auto asJSON = run({"groups", "--output", "json"});
+  EXPECT_EQ(json::parse(asJSON.out).size(), 2u);
+}
+
+TEST_F(GroupCommands, GroupCreateSendsAccountAndName) {
+  server_.Route("POST", "/v1/resource_groups", JSONReply(group("new-id", "fresh"), 201));
+  auto created = run({"group-create", "fresh"});
+  ASSERT_EQ(created.exitCode, 0) << created.err;
+  EXPECT_EQ(Trimmed(created.out),
+            "Creating resource group fresh under account My Account as user@example.com...\nOK\n"
+            "Resource group fresh was created.\nResource Group ID: new-id\n");
+  EXPECT_EQ(requests("POST", "/v1/resource_groups").at(0).Body, R"({"account_id":"acc-guid","name":"fresh"})");
+}
+
+TEST_F(GroupCommands, GroupUpdateChoosesAmongDuplicateQuotas) {
+  serveGroups(json::array({group("g1", "dev")}));
+  serveQuotas(json::array({quota("qa", "Std", "free"), quota("qb", "Std", "paid")}));
+  server_.Route("PATCH", "/v1/resource_groups/g1", JSONReply(group("g1", "dev", "qb")));
+
+  auto nothing = run({"group-update", "dev"});
+  EXPECT_EQ(nothing.exitCode, 2);
+  EXPECT_THAT(Trimmed(nothing.out), HasSubstr("Specify at least one flag"));
+
+  auto forced = run({"group-update", "dev", "-f", "-q", "Std"});
+  EXPECT_EQ(forced.exitCode, 1);
+  EXPECT_THAT(forced.err, HasSubstr("Multiple quota definitions found."));
+  EXPECT_TRUE(requests("PATCH", "/v1/resource_groups/g1").empty());
+
+  auto chosen = run({"group-update", "dev", "-q", "Std", "-n", "renamed"}, "0\n3\nx\n2\n");
+  ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
+  EXPECT_THAT(Trimmed(chosen.out), HasSubstr("\nMultiple quota definitions found. Please select one:\n"
+                                    "Index   ID   Type   Max Apps   Max Instances Per App   Max App Instance Memory   "
+                                    "Total App Memory   Max Service Instances\n"
+                                    "1       qa   free   10         5                       2G                        "
+                                    "512 MB             1000\n"));
+  EXPECT_THAT(Trimmed(chosen.out + chosen.err),
+              HasSubstr("Incorrect input. Enter a number between 1 and 2. Please try again."));
+  EXPECT_THAT(Trimmed(chosen.out), HasSubstr("OK\nResource group dev was updated successfully\n"));
+  auto patches = requests("PATCH", "/v1/resource_groups/g1");
+  ASSERT_EQ(patches.size(), 1u);
+  EXPECT_EQ(patches[0].Body, R"({"name":"renamed","quota_id":"qb"})");
+
+  auto closed = run({"group-update", "dev", "-q", "Std"}, "");
+  EXPECT_EQ(closed.exitCode, 1);
+  EXPECT_THAT(closed.err, HasSubstr("Could not read from input"));
+  EXPECT_EQ(requests("PATCH", "/v1/resource_groups/g1").size(), 1u);
+}
+
+TEST_F(GroupCommands, QuotaChooserWorksWithJSONOutput) {
+  serveQuotas(json::array({quota("qa", "Std", "free"), quota("qb", "Std", "paid"), quota("qc", "Lite", "free")}));
+  auto chosen = run({"quota", "Std", "--output", "json"}, "3\n2\n");
+  ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
+  EXPECT_THAT(Trimmed(chosen.out), HasSubstr("Multiple quota definitions found. Please select one:\n"
+                                    "Index   ID   Name\n1       qa   Std\n2       qb   Std\n\n"));
+  EXPECT_THAT(Trimmed(chosen.out), Not(HasSubstr("Retrieving")));
+  const auto brace = chosen.out.find("{\n");
+  ASSERT_NE(brace, std::string::npos);
+  EXPECT_EQ(json::parse(chosen.out.substr(brace))["_id"], "qb");
+
+  auto one = run({"quota", "Lite"});
+  ASSERT_EQ(one.exitCode, 0) << one.err;
+  EXPECT_EQ(Trimmed(one.out),
+            "Retrieving quota definition Lite as user@example.com...\nOK\n"
+            "\n"
+            "Name:                      Lite\n"
+            "Type:                      free\n"
+            "Max Apps:                  10\n"
+            "Max Instances Per App:     5\n"
+            "Max App Instance Memory:   2G\n"
+            "Total App Memory:          512 MB\n"
+            "Max Service Instances:     1000\n");
+  auto missing = run({"quota", "lite"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_THAT(missing.err, HasSubstr("Quota definition lite was not found"));
+}
+
+TEST_F(GroupCommands, QuotasTableAndEmptyList) {
+  serveQuotas(json::array({quota("qc", "Lite", "free")}));
+  auto all = run({"quotas"});
+  ASSERT_EQ(all.exitCode, 0) << all.err;
+  EXPECT_EQ(Trimmed(all.out),
+            "Retrieving all quota definitions as user@example.com...\nOK\n"
+            "Name   Type   Max Apps   Max Instances Per App   Max App Instance Memory   Total App Memory   Max "
+            "Service Instances\n"
+            "Lite   free   10         5                       2G                        512 MB             1000\n");
+  serveQuotas(json::array());
+  auto none = run({"quotas"});
+  EXPECT_EQ(Trimmed(none.out), "Retrieving all quota definitions as user@example.com...\nOK\nNo quota definition found\n");
+  EXPECT_EQ(run({"quotas", "--output", "json"}).out, "[]\n");
+  EXPECT_EQ(run({"quotas", "extra"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace resource_e2e
