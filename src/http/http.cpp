@@ -64,9 +64,9 @@ net::http::Header DefaultHeader(const core_config::Repository& config) {
   return header;
 }
 
-std::shared_ptr<net::http::RoundTripper> makeTransport(const core_config::Repository& config, bool forDownloader) {
+std::shared_ptr<net::http::Transport> NewProxyTransport(bool insecureSkipVerify) {
   net::http::TransportOptions options;
-  options.InsecureSkipVerify = config.IsSSLDisabled();
+  options.InsecureSkipVerify = insecureSkipVerify;
   auto transport = std::make_shared<net::http::Transport>(std::move(options));
   if (net::http::ntlm::NtlmProxyEnabled()) {
     net::http::ntlm::DialerOptions dialer;
@@ -74,6 +74,11 @@ std::shared_ptr<net::http::RoundTripper> makeTransport(const core_config::Reposi
     dialer.KeepAlive = transport->Options().KeepAlive;
     transport->SetProxyDialer(net::http::ntlm::NewProxyDialer(std::move(dialer)));
   }
+  return transport;
+}
+
+std::shared_ptr<net::http::RoundTripper> makeTransport(const core_config::Repository& config, bool forDownloader) {
+  auto transport = NewProxyTransport(config.IsSSLDisabled());
   if (forDownloader) return transport;
   return trace::NewTraceLoggingTransport(transport);
 }
