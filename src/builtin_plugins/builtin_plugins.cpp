@@ -14,18 +14,25 @@ namespace builtin_plugins {
 
 namespace {
 
-// Holds the metadata taken, normalised, at registration; runs the plug-in it wraps.
+// Holds the metadata without commands taken, normalised, at registration, and the whole metadata, normalised
+// when first asked for; runs the plug-in it wraps.
 class builtinPlugin : public plugin::Plugin {
  public:
-  builtinPlugin(std::shared_ptr<plugin::Plugin> wrapped, plugin::PluginMetadata metadata)
-      : plugin_(std::move(wrapped)), metadata_(std::move(metadata)) {}
-  plugin::PluginMetadata GetMetadata() override { return metadata_; }
+  builtinPlugin(std::shared_ptr<plugin::Plugin> wrapped, plugin::PluginMetadata header)
+      : plugin_(std::move(wrapped)), header_(std::move(header)) {}
+  plugin::PluginMetadata GetMetadata() override {
+    std::call_once(once_, [this] { metadata_ = plugins_config::NormalizePluginMetadata(plugin_->GetMetadata()); });
+    return metadata_;
+  }
+  plugin::PluginMetadata GetMetadataWithoutCommands() override { return header_; }
   void Run(std::shared_ptr<plugin::PluginContext> context, const std::vector<std::string>& args) override {
     plugin_->Run(std::move(context), args);
   }
 
  private:
   std::shared_ptr<plugin::Plugin> plugin_;
+  plugin::PluginMetadata header_;
+  std::once_flag once_;
   plugin::PluginMetadata metadata_;
 };
 
@@ -43,7 +50,7 @@ registered& registeredPlugins() {
 std::string registerLocked(PluginList& plugins, std::shared_ptr<plugin::Plugin> plugin) {
   if (plugin == nullptr) return "register plugin: plugin is nil";
   auto wrapper = newBuiltinPlugin(std::move(plugin));
-  for (const auto& word : wrapper->GetMetadata().NameAndAliases()) {
+  for (const auto& word : wrapper->GetMetadataWithoutCommands().NameAndAliases()) {
     if (plugins.GetPlugin(word) != nullptr) {
       return fmt::format("register plugin: plugin name or alias'{}' already taken", word);
     }
@@ -62,7 +69,7 @@ std::string registerLocked(PluginList& plugins, std::shared_ptr<plugin::Plugin> 
 
 std::shared_ptr<plugin::Plugin> PluginList::GetPlugin(std::string_view name) const {
   for (const auto& candidate : *this) {
-    for (const auto& word : candidate->GetMetadata().NameAndAliases()) {
+    for (const auto& word : candidate->GetMetadataWithoutCommands().NameAndAliases()) {
       if (plugins_config::EqualFold(word, name)) return candidate;
     }
   }
@@ -70,7 +77,7 @@ std::shared_ptr<plugin::Plugin> PluginList::GetPlugin(std::string_view name) con
 }
 
 std::shared_ptr<plugin::Plugin> newBuiltinPlugin(std::shared_ptr<plugin::Plugin> wrapped) {
-  auto metadata = plugins_config::NormalizePluginMetadata(wrapped->GetMetadata());
+  auto metadata = plugins_config::NormalizePluginMetadata(wrapped->GetMetadataWithoutCommands());
   return std::make_shared<builtinPlugin>(std::move(wrapped), std::move(metadata));
 }
 

@@ -20,7 +20,8 @@ class PluginList : public std::vector<std::shared_ptr<plugin::Plugin>> {
   std::shared_ptr<plugin::Plugin> GetPlugin(std::string_view name) const;
 };
 
-/// Adds a built-in plug-in, wrapped so that its metadata is taken once and normalised. A null plug-in,
+/// Adds a built-in plug-in, wrapped so that its metadata is taken once and normalised (its commands only
+/// when first asked for). A null plug-in,
 /// or a name or alias (letter case ignored) that an earlier one has, prints the failure and ends the
 /// process with exit code 1.
 void RegisterPlugin(std::shared_ptr<plugin::Plugin> plugin);

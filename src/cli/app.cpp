@@ -41,6 +41,13 @@ cliapp::Command getCommand(const std::shared_ptr<command_registry::Command>& com
   return c;
 }
 
+// The sub-commands of a namespace, with a help command unless one is there.
+std::vector<cliapp::Command> withHelp(std::vector<cliapp::Command> commands) {
+  const bool hasHelp = std::any_of(commands.begin(), commands.end(), [](const auto& s) { return s.Name == "help"; });
+  if (!hasHelp) commands.push_back(getHelpCommand());
+  return commands;
+}
+
 std::vector<cliapp::Command> getCommands(const command_registry::Namespace& ns, CoreCommandRunner& runner) {
   std::vector<cliapp::Command> core;
   std::vector<cliapp::Command> plugins;
@@ -53,12 +60,15 @@ std::vector<cliapp::Command> getCommands(const command_registry::Namespace& ns, 
     c.Aliases = sub->Aliases;
     c.Description = sub->Description;
     c.Flags = {cliapp::HelpFlag()};
-    c.Subcommands = getCommands(*sub, runner);
-    c.Hidden = !sub->DefaultRun &&
-               std::all_of(c.Subcommands.begin(), c.Subcommands.end(), [](const auto& s) { return s.Hidden; });
-    const bool hasHelp =
-        std::any_of(c.Subcommands.begin(), c.Subcommands.end(), [](const auto& s) { return s.Name == "help"; });
-    if (!hasHelp) c.Subcommands.push_back(getHelpCommand());
+    if (!sub->CommandsLoaded()) {
+      // A built-in plug-in's commands are made only when a run reaches its namespace.
+      c.LoadSubcommands = [sub, runner = &runner] { return withHelp(getCommands(*sub, *runner)); };
+    } else {
+      c.Subcommands = getCommands(*sub, runner);
+      c.Hidden = !sub->DefaultRun &&
+                 std::all_of(c.Subcommands.begin(), c.Subcommands.end(), [](const auto& s) { return s.Hidden; });
+      c.Subcommands = withHelp(std::move(c.Subcommands));
+    }
     (sub->IsCore() || sub->PlaceHolder ? core : plugins).push_back(std::move(c));
   }
   std::stable_sort(plugins.begin(), plugins.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });

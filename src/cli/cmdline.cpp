@@ -72,6 +72,11 @@ errs::Result<> Cmdline::LoadPluginCommands(const plugin::PluginMetadata& metadat
   return reg_->LoadFromPlugin(metadata, builtin);
 }
 
+errs::Result<> Cmdline::LoadPluginCommandsLazily(const plugin::PluginMetadata& metadata,
+                                                 std::function<std::vector<plugin::Command>()> commands) {
+  return reg_->LoadFromPluginLazily(metadata, std::move(commands), true);
+}
+
 errs::Result<> Cmdline::Run(const std::vector<std::string>& args) {
   if (requestCompletion(args)) return runApp(args);
 

@@ -46,6 +46,9 @@ class Cmdline {
   /// Takes the factory's tree root, then loads its namespaces and commands into the registry.
   errs::Result<> LoadCoreCommands(CoreFactory& factory);
   errs::Result<> LoadPluginCommands(const plugin::PluginMetadata& metadata, bool builtin);
+  /// A built-in plug-in: its namespaces now, its commands when the run first reaches them.
+  errs::Result<> LoadPluginCommandsLazily(const plugin::PluginMetadata& metadata,
+                                          std::function<std::vector<plugin::Command>()> commands);
 
   /// Dispatches the command line (the program name first) once.
   errs::Result<> Run(const std::vector<std::string>& args);

@@ -44,11 +44,11 @@ errs::Result<> helpAction(cliapp::Context& ctx, void (*noArgument)(cliapp::Conte
   }
   const std::string& first = ctx.Args().front();
   for (const auto& c : ctx.App().Commands) {
-    if (!c.HasName(first) || c.Subcommands.empty()) continue;
+    if (!c.HasName(first) || !c.HasSubcommands()) continue;
     cliapp::App ns;
     ns.Name = ctx.App().Name + " " + c.Name;
     ns.Usage = c.Description;
-    ns.Commands = c.Subcommands;
+    ns.Commands = c.AllSubcommands();
     ns.Writer = ctx.App().Writer;
     const cliapp::HelpPrinterFunc printer = cliapp::HelpPrinter();
     printer(ns.Out(), cliapp::SubcommandHelpTemplate(), cliapp::AppHelpData(ns));

@@ -64,7 +64,10 @@ errs::Result<> main::Run(const std::vector<std::string>& args) {
   coreFactory factory(dep);
   if (auto loaded = cmdline.LoadCoreCommands(factory); !loaded) return loaded;
   for (const auto& builtin : dep->BuiltinPlugins()) {
-    if (auto loaded = cmdline.LoadPluginCommands(builtin->GetMetadata(), true); !loaded) return loaded;
+    auto commands = [builtin] { return std::vector<plugin::Command>(builtin->GetMetadata().Commands); };
+    if (auto loaded = cmdline.LoadPluginCommandsLazily(builtin->GetMetadataWithoutCommands(), commands); !loaded) {
+      return loaded;
+    }
   }
   for (const auto& installed : dep->PluginsConfig()->Plugins()) {
     if (auto loaded = cmdline.LoadPluginCommands(installed, false); !loaded) return loaded;

@@ -24,6 +24,12 @@ bool helpAsked(const Context& ctx) { return anyNameSet(ctx, HelpFlag()); }
 // usage exit code.
 template <class ShowHelp>
 errs::Result<> refuse(Context& ctx, const errs::Error& err, ShowHelp showHelp) {
+  if (ctx.App().ReturnUsageErrors) {
+    ctx.App().Out() << "Incorrect Usage.\n\n";
+    showHelp();
+    ctx.App().Out().flush();
+    return errs::Fail(err);
+  }
   ctx.App().Out() << "Incorrect Usage. " << err.Text() << "\n\n";
   showHelp();
   ctx.App().Out().flush();
@@ -72,11 +78,12 @@ errs::Result<> startApp(const Command& c, Context& ctx) {
   app.Description = c.Description;
   app.ArgsUsage = c.ArgsUsage;
   app.CommandNotFound = parent.CommandNotFound;
-  app.Commands = c.Subcommands;
+  app.Commands = c.AllSubcommands();
   app.Flags = c.Flags;
   app.HideHelp = c.HideHelp;
   app.Version = parent.Version;
   app.HideVersion = parent.HideVersion;
+  app.ReturnUsageErrors = parent.ReturnUsageErrors;
   app.Writer = parent.Writer;
   app.ErrWriter = parent.ErrWriter;
   app.EnableBashCompletion = parent.EnableBashCompletion;
@@ -89,7 +96,7 @@ errs::Result<> startApp(const Command& c, Context& ctx) {
 }
 
 errs::Result<> runCommand(const Command& command, Context& ctx) {
-  if (!command.Subcommands.empty()) return startApp(command, ctx);
+  if (command.HasSubcommands()) return startApp(command, ctx);
 
   Command c = command;
   if (!c.HideHelp) c.Flags.push_back(HelpFlag());

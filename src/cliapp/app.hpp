@@ -35,6 +35,9 @@ struct App {
   /// Adds no help command and no help flag.
   bool HideHelp = false;
   bool HideVersion = false;
+  /// A refused command line prints "Incorrect Usage.", an empty line and the help, then Run returns the
+  /// refusal without calling the exit hook; inherited by sub-applications.
+  bool ReturnUsageErrors = false;
   /// Completion words; by default the names of the visible commands, one a line.
   BashCompleteFunc BashComplete{};
   ActionFunc Before{};
@@ -50,7 +53,8 @@ struct App {
 
   /// Runs the command line, the program's name first. A failing action has been reported through
   /// HandleExitCoder (which calls the exit hook) before its error is returned; a command line the
-  /// framework refuses is reported with the help and calls the exit hook with kUsageExitCode.
+  /// framework refuses is reported with the help and calls the exit hook with kUsageExitCode (or, with
+  /// ReturnUsageErrors, is returned).
   errs::Result<> Run(const std::vector<std::string>& arguments);
 
   /// The command of that name, short name or alias, or nullptr.

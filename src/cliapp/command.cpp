@@ -10,6 +10,10 @@ std::string Command::FullName() const {
   return out;
 }
 
+std::vector<Command> Command::AllSubcommands() const {
+  return LoadSubcommands ? LoadSubcommands() : Subcommands;
+}
+
 std::vector<std::string> Command::Names() const {
   std::vector<std::string> names{Name};
   if (!ShortName.empty()) names.push_back(ShortName);

@@ -38,6 +38,9 @@ struct Command {
   ActionFunc Action{};
   /// A command with sub-commands runs them as a sub-application named "<application> <command>".
   std::vector<Command> Subcommands{};
+  /// Makes the sub-commands, in place of Subcommands, when the framework first needs them (to run, show
+  /// or complete the command): for a tree that would cost every run to make.
+  std::function<std::vector<Command>()> LoadSubcommands{};
   std::vector<Flag> Flags{};
   /// Every argument is positional.
   bool SkipFlagParsing = false;
@@ -55,6 +58,9 @@ struct Command {
   /// The name, the short name (when set) and the aliases.
   std::vector<std::string> Names() const;
   bool HasName(std::string_view name) const;
+  bool HasSubcommands() const { return LoadSubcommands != nullptr || !Subcommands.empty(); }
+  /// Subcommands, or what LoadSubcommands makes.
+  std::vector<Command> AllSubcommands() const;
   std::vector<Flag> VisibleFlags() const;
 };
 

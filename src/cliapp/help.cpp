@@ -30,7 +30,8 @@ void addFlagData(text::Map& m, const std::vector<Flag>& flags) {
   m["VisibleFlagDetails"] = std::move(details);
 }
 
-text::Value commandValue(const Command& c) {
+// `keep` holds what `c` lives in when the framework made it for the template.
+text::Value commandValue(const Command& c, std::shared_ptr<const void> keep = nullptr) {
   text::Map m{
       {"Name", c.Name},
       {"ShortName", c.ShortName},
@@ -47,9 +48,14 @@ text::Value commandValue(const Command& c) {
   };
   addFlagData(m, c.Flags);
   // Help of one level shows no deeper level: the command tree below is made only when looked at.
-  m["Subcommands"] = text::Value::Deferred([&c] {
+  m["Subcommands"] = text::Value::Deferred([&c, keep] {
     text::List subs;
-    for (const auto& s : c.Subcommands) subs.push_back(commandValue(s));
+    if (c.LoadSubcommands) {
+      auto made = std::make_shared<const std::vector<Command>>(c.LoadSubcommands());
+      for (const auto& s : *made) subs.push_back(commandValue(s, made));
+    } else {
+      for (const auto& s : c.Subcommands) subs.push_back(commandValue(s, keep));
+    }
     return text::Value(std::move(subs));
   });
   return m;

@@ -39,7 +39,20 @@ std::shared_ptr<Namespace> Namespace::SubNamespace(std::string_view word) const 
   return nullptr;
 }
 
+void Namespace::ensureCommands() const {
+  if (pending_ == nullptr || pending_->started) return;
+  pending_->started = true;  // before loading: the load itself adds commands through look-ups
+  const auto pending = pending_;
+  pending->load();
+}
+
+const std::vector<std::shared_ptr<Command>>& Namespace::SubCommands() const {
+  ensureCommands();
+  return subCommands_;
+}
+
 std::shared_ptr<Command> Namespace::SubCommand(std::string_view word) const {
+  ensureCommands();
   for (size_t i = 0; i < subCommands_.size(); ++i) {
     if (answersTo(subCommandWords_[i], word)) return subCommands_[i];
   }

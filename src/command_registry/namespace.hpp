@@ -40,13 +40,23 @@ class Namespace {
   std::shared_ptr<Namespace> SubNamespace(std::string_view word) const;
   /// The first sub-command whose name or an alias equals the word; nullptr when none.
   std::shared_ptr<Command> SubCommand(std::string_view word) const;
-  const std::vector<std::shared_ptr<Command>>& SubCommands() const { return subCommands_; }
+  const std::vector<std::shared_ptr<Command>>& SubCommands() const;
+  /// False while the commands of a plug-in namespace still wait to be loaded (see LoadFromPluginLazily).
+  bool CommandsLoaded() const { return pending_ == nullptr || pending_->started; }
   /// Adds a copy of `ns` as a child, or lets a plug-in namespace take over a matching placeholder.
   void AddSubNamespace(const Namespace& ns);
   void AddSubCommand(std::shared_ptr<Command> command);
 
  private:
   friend class commandRegistry;
+  // The commands of a lazily loaded plug-in, shared by its namespaces and loaded once, when the first
+  // of them is asked for its commands.
+  struct pendingCommands {
+    std::function<void()> load;
+    bool started = false;
+  };
+  void ensureCommands() const;
+
   bool hasChild(std::string_view word) const;
   std::shared_ptr<Namespace> placeHolder(std::string_view word) const;
 
@@ -55,6 +65,7 @@ class Namespace {
   // The name and aliases of each sub-command, in the same order, kept at registration so that
   // look-ups do not copy every command's metadata.
   std::vector<std::vector<std::string>> subCommandWords_;
+  std::shared_ptr<pendingCommands> pending_;
 };
 
 }  // namespace command_registry

@@ -9,6 +9,14 @@
 namespace command_registry {
 
 CommandRegistry::~CommandRegistry() = default;
+
+errs::Result<> CommandRegistry::LoadFromPluginLazily(const plugin::PluginMetadata& metadata,
+                                                     std::function<std::vector<plugin::Command>()> commands,
+                                                     bool builtin) {
+  plugin::PluginMetadata whole = metadata;
+  whole.Commands = commands();
+  return LoadFromPlugin(whole, builtin);
+}
 TreeCommand::~TreeCommand() = default;
 
 namespace {
@@ -142,23 +150,24 @@ class commandRegistry : public CommandRegistry {
   }
 
   errs::Result<> LoadFromPlugin(const plugin::PluginMetadata& metadata, bool builtin) override {
-    auto owner = std::make_shared<Plugin>();
-    static_cast<plugin::PluginMetadata&>(*owner) = metadata;
-    owner->External = !builtin;
-    std::vector<plugin::Namespace> namespaces(metadata.Namespaces.begin(), metadata.Namespaces.end());
-    std::stable_sort(namespaces.begin(), namespaces.end(),
-                     [](const auto& a, const auto& b) { return a.ParentName < b.ParentName; });
-    // Clashing or orphaned entries are left out; a broken plug-in must not stop the client.
-    for (const auto& declared : namespaces) {
-      command_registry::Namespace ns;
-      ns.ParentName = declared.ParentName;
-      ns.Name = declared.Name;
-      ns.Aliases = declared.Aliases;
-      ns.Description = declared.Description;
-      ns.Plugin = owner;
-      (void)AddNamespace(ns);
-    }
+    auto owner = addPluginNamespaces(metadata, builtin);
     for (const auto& declared : metadata.Commands) (void)AddCommand(pluginCommand(owner, declared));
+    return {};
+  }
+
+  errs::Result<> LoadFromPluginLazily(const plugin::PluginMetadata& metadata,
+                                      std::function<std::vector<plugin::Command>()> commands,
+                                      bool builtin) override {
+    auto owner = addPluginNamespaces(metadata, builtin);
+    auto pending = std::make_shared<command_registry::Namespace::pendingCommands>();
+    pending->load = [this, owner, commands = std::move(commands)] {
+      for (const auto& declared : commands()) (void)AddCommand(pluginCommand(owner, declared));
+    };
+    // Marked only once all are added: adding a namespace looks at its parent's children.
+    for (const auto& declared : metadata.Namespaces) {
+      auto ns = Namespace(declared.ParentName.empty() ? declared.Name : declared.ParentName + " " + declared.Name);
+      if (ns != nullptr && ns->Plugin == owner) ns->pending_ = pending;
+    }
     return {};
   }
 
@@ -194,6 +203,28 @@ class commandRegistry : public CommandRegistry {
       if (auto catchAll = ns->SubCommand("*")) return {ns, catchAll, std::move(words)};
     }
     return {ns, nullptr, std::move(words)};
+  }
+
+  // The registry's record of the plug-in, owner of the namespaces added for it.
+  std::shared_ptr<const Plugin> addPluginNamespaces(const plugin::PluginMetadata& metadata, bool builtin) {
+    auto owner = std::make_shared<Plugin>();
+    static_cast<plugin::PluginMetadata&>(*owner) = metadata;
+    owner->Commands.SetNull();  // the registry keeps its own command records
+    owner->External = !builtin;
+    std::vector<plugin::Namespace> namespaces(metadata.Namespaces.begin(), metadata.Namespaces.end());
+    std::stable_sort(namespaces.begin(), namespaces.end(),
+                     [](const auto& a, const auto& b) { return a.ParentName < b.ParentName; });
+    // Clashing or orphaned entries are left out; a broken plug-in must not stop the client.
+    for (const auto& declared : namespaces) {
+      command_registry::Namespace ns;
+      ns.ParentName = declared.ParentName;
+      ns.Name = declared.Name;
+      ns.Aliases = declared.Aliases;
+      ns.Description = declared.Description;
+      ns.Plugin = owner;
+      (void)AddNamespace(ns);
+    }
+    return owner;
   }
 
   std::shared_ptr<command_registry::Namespace> root_ = std::make_shared<command_registry::Namespace>();

@@ -1,6 +1,7 @@
 // The command registry: the run's tree of namespaces and commands, and the command-line parser.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,12 @@ class CommandRegistry {
   virtual errs::Result<> LoadFromTree(const TreeCommand* command) = 0;
   /// Adds a plug-in's namespaces and commands; clashing entries are left out. Never fails.
   virtual errs::Result<> LoadFromPlugin(const plugin::PluginMetadata& metadata, bool builtin) = 0;
+  /// Adds a plug-in's namespaces now and its commands, from `commands`, when a look-up or listing first
+  /// reaches one of those namespaces: a run that never reaches them pays nothing for them. For a plug-in
+  /// whose commands all lie in its own namespaces. By default everything is loaded at once.
+  virtual errs::Result<> LoadFromPluginLazily(const plugin::PluginMetadata& metadata,
+                                              std::function<std::vector<plugin::Command>()> commands,
+                                              bool builtin);
   /// The namespace of that path (words separated by white space); the root for ""; nullptr when none.
   virtual std::shared_ptr<command_registry::Namespace> Namespace(std::string_view path) const = 0;
   /// Parses the words after the program name, rewriting help requests first.

@@ -66,10 +66,9 @@ net::http::Header DefaultHeader(const core_config::Repository& config) {
   return header;
 }
 
-std::shared_ptr<net::http::RoundTripper> makeTransport(const core_config::Repository& config, bool forDownloader,
-                                                       bool alwaysVerify) {
+std::shared_ptr<net::http::Transport> NewProxyTransport(bool insecureSkipVerify) {
   net::http::TransportOptions options;
-  options.InsecureSkipVerify = !alwaysVerify && config.IsSSLDisabled();
+  options.InsecureSkipVerify = insecureSkipVerify;
   auto transport = std::make_shared<net::http::Transport>(std::move(options));
   if (net::http::ntlm::NtlmProxyEnabled()) {
     net::http::ntlm::DialerOptions dialer;
@@ -77,6 +76,12 @@ std::shared_ptr<net::http::RoundTripper> makeTransport(const core_config::Reposi
     dialer.KeepAlive = transport->Options().KeepAlive;
     transport->SetProxyDialer(net::http::ntlm::NewProxyDialer(std::move(dialer)));
   }
+  return transport;
+}
+
+std::shared_ptr<net::http::RoundTripper> makeTransport(const core_config::Repository& config, bool forDownloader,
+                                                       bool alwaysVerify) {
+  auto transport = NewProxyTransport(!alwaysVerify && config.IsSSLDisabled());
   if (forDownloader) return transport;
   return trace::NewTraceLoggingTransport(transport);
 }

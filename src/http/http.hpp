@@ -11,6 +11,7 @@
 #include "common/downloader/downloader.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "net/http/http.hpp"
+#include "net/http/transport.hpp"
 
 namespace http {
 
@@ -38,6 +39,10 @@ net::http::Header DefaultHeader(const core_config::Repository& config);
 
 /// "Talvane Cloud CLI 0.13.1 / linux " (the operating system's name, then a blank).
 std::string UserAgent();
+
+/// A transport with proxies from the environment and, when NTLM_PROXY asks for it, NTLM
+/// authentication of the proxy connection.
+std::shared_ptr<net::http::Transport> NewProxyTransport(bool insecureSkipVerify);
 
 /// A transport with the configured certificate checks (always on with `alwaysVerify`), proxies and NTLM
 /// proxy authentication; wrapped in the tracing transport unless it is for the file downloader.

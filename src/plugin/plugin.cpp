@@ -10,6 +10,12 @@ namespace plugin {
 
 Plugin::~Plugin() = default;
 
+PluginMetadata Plugin::GetMetadataWithoutCommands() {
+  PluginMetadata metadata = GetMetadata();
+  metadata.Commands.SetNull();
+  return metadata;
+}
+
 std::string VersionType::String() const { return fmt::format("{}.{}.{}", Major, Minor, Build); }
 
 VersionType SDKVersion() { return {veltric::Version.Major, veltric::Version.Minor, veltric::Version.Build}; }

@@ -114,6 +114,9 @@ class Plugin {
  public:
   virtual ~Plugin();
   virtual PluginMetadata GetMetadata() = 0;
+  /// The metadata without its commands: what the client reads of a built-in plug-in at every start.
+  /// By default GetMetadata() with the commands left out; a plug-in with many commands makes it cheaply.
+  virtual PluginMetadata GetMetadataWithoutCommands();
   virtual void Run(std::shared_ptr<PluginContext> context, const std::vector<std::string>& args) = 0;
 };
 

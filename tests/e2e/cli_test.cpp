@@ -116,7 +116,6 @@ TEST_F(ClientTest, HelpOfANamespaceListsItAsASubApplication) {
       {{"help", "iam"}, "iam", "Manage identities and access to resources"},
       {{"help", "qv"}, "qv", "Manage infrastructure QV services"},
       {{"qv", "address", "help"}, "qv address", "Infrastructure QV IP address service"},
-      {{"help", "dv"}, "dv", "Manage gen1 infrastructure services"},  // a built-in plug-in's namespace
   };
   for (const auto& c : cases) {
     const auto result = run(c.args);

@@ -78,7 +78,8 @@ errs::Result<> MessageStore::Load(std::string_view fileName, std::string_view by
   return {};
 }
 
-errs::Result<> MessageStore::LoadCompiled(std::string_view fileName, const CompiledCatalogue& catalogue) {
+errs::Result<> MessageStore::LoadCompiled(std::string_view fileName, const CompiledCatalogue& catalogue,
+                                          bool beneath) {
   auto tag = TagOfFile(fileName);
   if (!tag) return errs::Fail(tag.error());
   assert(sortedById(catalogue));
@@ -90,7 +91,11 @@ errs::Result<> MessageStore::LoadCompiled(std::string_view fileName, const Compi
     auto* compiled = std::get_if<CompiledCatalogue>(&layer);
     if (compiled != nullptr && compiled->messages == catalogue.messages) return {};
   }
-  layers.emplace_back(catalogue);
+  if (beneath) {
+    layers.emplace(layers.begin(), catalogue);
+  } else {
+    layers.emplace_back(catalogue);
+  }
   return {};
 }
 

@@ -33,8 +33,9 @@ class MessageStore {
   /// Adds a compiled catalogue to the table of the file name's tag by reference: nothing is copied
   /// or parsed, and its texts and messages must outlive the store. A text with placeholders is
   /// parsed on its first translation and kept; a text that does not parse translates to the parse
-  /// error's message. Adding the same catalogue again changes nothing.
-  errs::Result<> LoadCompiled(std::string_view fileName, const CompiledCatalogue& catalogue);
+  /// error's message. Adding the same catalogue again changes nothing. With `beneath` the catalogue
+  /// ranks below the tag's catalogues already loaded, as if it had been loaded before them.
+  errs::Result<> LoadCompiled(std::string_view fileName, const CompiledCatalogue& catalogue, bool beneath = false);
 
   bool HasTag(std::string_view tag) const;
 

@@ -39,7 +39,9 @@ TEST(BuiltinPlugins, RegistersWrappedPluginsInOrderAndFindsThemWithoutRegardToCa
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0]->GetMetadata().Name, "alpha");
   EXPECT_EQ(list[1]->GetMetadata().Name, "Beta");
-  EXPECT_EQ(alpha->metadataCalls, 1);  // taken once, at registration
+  EXPECT_EQ(list[0]->GetMetadata().Name, "alpha");
+  // Taken without commands at registration, and whole once when first asked for.
+  EXPECT_EQ(alpha->metadataCalls, 2);
   auto ns = list[0]->GetMetadata().Namespaces.at(0);
   EXPECT_EQ(ns.ParentName, "net");
   EXPECT_EQ(ns.Name, "vpn");

@@ -286,3 +286,35 @@ TEST(CommandRegistry, SplitAndFlagNames) {
 
 }  // namespace
 }  // namespace command_registry
+
+namespace command_registry {
+namespace {
+
+TEST(CommandRegistryLoadFromPluginLazily, LoadsTheCommandsOnlyWhenANamespaceIsReached) {
+  auto reg = NewCommandRegistry();
+  int loads = 0;
+  plugin::PluginMetadata dv{.Name = "dravine",
+                            .Namespaces = {{.Name = "dv"}, {.ParentName = "dv", .Name = "vs"}}};
+  ASSERT_TRUE(reg->LoadFromPluginLazily(
+      dv,
+      [&loads] {
+        ++loads;
+        return std::vector<plugin::Command>{{.Namespace = "dv", .Name = "help"}, {.Namespace = "dv vs", .Name = "list"}};
+      },
+      true));
+  // Registering and looking at the top level pay nothing for the commands.
+  ASSERT_TRUE(reg->AddNamespace(space("", "iam")));
+  EXPECT_NE(reg->Namespace("dv vs"), nullptr);
+  (void)reg->Parse({"iam"});
+  EXPECT_EQ(loads, 0);
+
+  auto [ns, found, rest] = reg->Parse({"dv", "vs", "list", "--sortby", "id"});
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->GetMetadata().Namespace, "dv vs");
+  EXPECT_EQ(rest, (std::vector<std::string>{"--sortby", "id"}));
+  EXPECT_NE(reg->Command("dv help"), nullptr);
+  EXPECT_EQ(loads, 1);  // once for all the plug-in's namespaces
+}
+
+}  // namespace
+}  // namespace command_registry

@@ -1,0 +1,74 @@
+// Locale choice and loading of the plug-in's catalogue.
+#include "plugins/dravine/i18n/i18n.hpp"
+
+#include <mutex>
+#include <stdexcept>
+
+#include "configuration/core_config/repository.hpp"
+#include "i18n/i18n.hpp"
+#include "plugins/dravine/resources/resources.hpp"
+#include "sdk/i18n/catalogue.hpp"
+#include "sdk/i18n/store.hpp"
+
+namespace dravine::i18n {
+namespace {
+
+constexpr std::string_view kDefaultLocale = "en_US";
+constexpr std::string_view kResourceFolder = "plugin/i18n/resources/";
+constexpr std::string_view kSuffix = ".all.json";
+
+struct state {
+  std::once_flag chosen;
+  sdk::i18n::TranslatorSlot slot{[](std::string_view id, const text::Value&) { return std::string(id); }};
+};
+
+state& current() {
+  static state s;
+  return s;
+}
+
+// The plug-in's catalogue of `locale` in the store, ranked below the client's catalogue of the same
+// locale so that the client's text wins for an id both hold.
+errs::Result<sdk::i18n::TranslateFunc> load(std::string_view locale) {
+  const std::string fileName = std::string(locale) + std::string(kSuffix);
+  auto compiled = resources::Catalogue(std::string(kResourceFolder) + fileName);
+  if (!compiled) return errs::Fail("Asset " + std::string(kResourceFolder) + fileName + " not found");
+  auto& store = sdk::i18n::MessageStore::Instance();
+  if (auto loaded = store.LoadCompiled(fileName, *compiled, true); !loaded) return errs::Fail(loaded.error());
+  auto tag = sdk::i18n::TagOfFile(fileName);
+  if (!tag) return errs::Fail(tag.error());
+  return store.FuncFor(*tag);
+}
+
+std::string choose(std::string_view configuredLocale, detection::Detector& detector) {
+  std::string locale = ::i18n::DetermineLocale(configuredLocale, detector);
+  auto fn = load(locale);
+  if (!fn) {
+    locale = std::string(kDefaultLocale);
+    fn = load(locale);
+    if (!fn) throw std::runtime_error(fn.error().Text());
+  }
+  current().slot.Set(std::move(*fn));
+  return locale;
+}
+
+}  // namespace
+
+std::string Init(std::string_view configuredLocale, detection::Detector& detector) {
+  std::string locale;
+  std::call_once(current().chosen, [&] { locale = choose(configuredLocale, detector); });
+  if (locale.empty()) locale = choose(configuredLocale, detector);
+  return locale;
+}
+
+std::string T(std::string_view id, const text::Value& values) {
+  std::call_once(current().chosen, [] {
+    // A configuration that cannot be read counts as one without a locale.
+    auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+    detection::JibberJabberDetector detector;
+    choose(config->Locale(), detector);
+  });
+  return current().slot.Translate(id, values);
+}
+
+}  // namespace dravine::i18n

@@ -1,0 +1,42 @@
+// The action table of a dispatch.
+#include "plugins/dravine/plugin/action_table.hpp"
+
+#include "cliapp/exit.hpp"
+#include "plugins/dravine/i18n/i18n.hpp"
+#include "plugins/dravine/metadata/records.hpp"
+
+namespace dravine {
+namespace {
+
+// "block-volume-list" as the user types it: "dv block volume-list"; "dv-init": "dv init".
+std::string commandOfKey(const std::string& key) {
+  const size_t dash = key.find('-');
+  const std::string category = key.substr(0, dash);
+  const std::string name = dash == std::string::npos ? "" : key.substr(dash + 1);
+  return category == "dv" ? "dv " + name : "dv " + category + " " + name;
+}
+
+}  // namespace
+
+cliapp::ActionFunc emptySlot(const std::string& key) {
+  return [command = commandOfKey(key)](cliapp::Context&) -> errs::Result<> {
+    return errs::Fail(cliapp::NewExitError(
+        i18n::T("The command '{{.Command}}' is not available yet.", text::Map{{"Command", command}}), 2));
+  };
+}
+
+ActionTable GetCommandAcionBindings(std::shared_ptr<plugin::PluginContext> context, std::shared_ptr<terminal::UI> ui,
+                                    std::shared_ptr<session::Session> session) {
+  (void)context;
+  (void)ui;
+  (void)session;
+  ActionTable table;
+  // The commands' issues replace these slots with their actions.
+  for (const auto& key : metadata::ActionKeys()) {
+    std::string name(metadata::Text(key));
+    table.emplace(name, emptySlot(name));
+  }
+  return table;
+}
+
+}  // namespace dravine

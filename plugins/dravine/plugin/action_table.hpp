@@ -1,0 +1,25 @@
+// The action table: one action per command type of the plug-in, under its action key.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "cliapp/command.hpp"
+#include "infra/session/session.hpp"
+#include "plugin/plugin_context.hpp"
+#include "terminal/ui.hpp"
+
+namespace dravine {
+
+using ActionTable = std::map<std::string, cliapp::ActionFunc, std::less<>>;
+
+/// Every action key of the records with its action, all on the one session. A command not built yet
+/// answers with an exit error, code 2, naming the command.
+ActionTable GetCommandAcionBindings(std::shared_ptr<plugin::PluginContext> context, std::shared_ptr<terminal::UI> ui,
+                                    std::shared_ptr<session::Session> session);
+
+/// The action of a key whose command is not built yet.
+cliapp::ActionFunc emptySlot(const std::string& key);
+
+}  // namespace dravine

@@ -1,0 +1,50 @@
+// The dispatcher: the action of every leaf command of the plug-in's application.
+#include "cliapp/app.hpp"
+#include "plugins/dravine/client/session.hpp"
+#include "plugins/dravine/commands/dv/help.hpp"
+#include "plugins/dravine/errors/errors.hpp"
+#include "plugins/dravine/i18n/i18n.hpp"
+#include "plugins/dravine/metadata/records.hpp"
+#include "plugins/dravine/plugin/action_table.hpp"
+#include "plugins/dravine/plugin/plugin.hpp"
+
+namespace dravine {
+namespace {
+
+errs::Error notRegistered(const std::string& command, const std::string& app) {
+  return errs::Make<errs::TextError>(i18n::T("'{{.Command}}' is not a registered command. See '{{.App}} help'.",
+                                             text::Map{{"Command", command}, {"App", app}}));
+}
+
+}  // namespace
+
+cliapp::ActionFunc GetCommandAction(std::shared_ptr<plugin::PluginContext> context, std::shared_ptr<terminal::UI> ui) {
+  return [context, ui](cliapp::Context& ctx) -> errs::Result<> {
+    const std::string& appName = ctx.App().Name;
+    const std::string& name = ctx.Command().Name;
+    if (!appName.empty() && name.empty()) {
+      // Invoked for an application rather than a command.
+      for (const auto& record : metadata::MetadataCommands()) {
+        if (!appName.ends_with(metadata::Text(record.Name))) continue;
+        if (ctx.Args().empty()) {
+          cliapp::ShowAppHelp(ctx);
+          return {};
+        }
+        return errs::Fail(notRegistered(ctx.Args().front(), appName));
+      }
+      return errs::Fail(notRegistered(ctx.Args().empty() ? name : ctx.Args().front(), appName));
+    }
+    if (appName.empty()) return errs::Fail(notRegistered(name, appName));
+    if (name == "help") return dv::HelpCommand{.UI = ui, .Context = context}.Run(ctx);
+    if (name == "init") return emptySlot("dv-init")(ctx);  // until the init command is built
+    auto sess = client::NewDravineClientSessionFromConfig(*context);
+    if (!sess) return errs::Fail(errors::Error_Config_Auth(*context));
+    client::InstallTransport();
+    const ActionTable table = GetCommandAcionBindings(context, ui, *sess);
+    const auto entry = table.find(ctx.Command().Category + "-" + name);
+    if (entry == table.end()) return errs::Fail(notRegistered(name, appName));
+    return entry->second(ctx);
+  };
+}
+
+}  // namespace dravine

@@ -1,0 +1,27 @@
+// The plug-in's answer to the client: its command records as the plug-in contract's namespaces,
+// commands and flags.
+#pragma once
+
+#include <span>
+
+#include "plugin/plugin.hpp"
+#include "plugins/dravine/metadata/records.hpp"
+
+namespace dravine {
+
+/// One client command per leaf of the records: top-level commands without subcommands in namespace
+/// "dv", each subcommand of a namespace command in "dv <category>"; texts translated, usages as stored
+/// ("${COMMAND_NAME}" kept), no aliases or hidden marks.
+plugin::List<plugin::Command> GetPluginCommands(std::span<const metadata::CommandRecord> commands);
+
+/// The flags as declared: names as written, HasValue false only for booleans, none hidden.
+plugin::List<plugin::Flag> convertToPluginFlags(std::span<const metadata::FlagRecord> flags);
+
+/// The 17 namespace records with their descriptions translated.
+plugin::List<plugin::Namespace> PluginNamespaces();
+
+/// A record's description or usage: translated unless the record keeps it fixed.
+std::string DescriptionOf(const metadata::CommandRecord& command);
+std::string UsageOf(const metadata::CommandRecord& command);
+
+}  // namespace dravine

@@ -1,0 +1,257 @@
+// End-to-end runs of the built-in classic-infrastructure plug-in: its metadata answer, its help, and the
+// dispatch of a command line in the child (refused lines, missing settings, commands not built yet).
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/cli_runner.hpp"
+#include "support/fake_server.hpp"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+using test_support::CLIRunner;
+using test_support::ProcessResult;
+
+class DvTest : public ::testing::Test {
+ protected:
+  DvTest() {
+    // Any request that escapes reaches this server and is counted.
+    cli_.SetEnv("ENV_DV_API_ENDPOINT", server_.URL() + "/rest/v3.1");
+  }
+
+  ProcessResult run(const std::vector<std::string>& args) const { return cli_.Run(args); }
+
+  // Runs the plug-in in this process's child as the client does, with the namespace variable set.
+  ProcessResult runBuiltin(const std::string& ns, std::vector<std::string> args) const {
+    CLIRunner& cli = const_cast<CLIRunner&>(cli_);
+    cli.SetEnv("TALVANECLOUD_PLUGIN_NAMESPACE", ns);
+    cli.SetEnv("TALVANECLOUD_CLI", "tc");
+    args.insert(args.begin(), {"run-builtin", "dravine"});
+    auto result = cli_.Run(args);
+    cli.SetEnv("TALVANECLOUD_PLUGIN_NAMESPACE", std::nullopt);
+    cli.SetEnv("TALVANECLOUD_CLI", std::nullopt);
+    return result;
+  }
+
+  void writeSettings(const nlohmann::json& settings) {
+    const auto dir = cli_.ConfigHome() / "plugins" / "dravine";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "config.json") << settings.dump(2);
+  }
+
+  test_support::FakeServer server_;
+  CLIRunner cli_;
+  const std::string exe_ = test_support::ClientExecutable();
+};
+
+TEST_F(DvTest, SendMetadataListsNamespacesAndCommandsInOrder) {
+  const auto result = run({"run-builtin", "dravine", "SendMetadata"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto metadata = nlohmann::json::parse(result.out);
+  EXPECT_EQ(metadata["MinCliVersion"], (nlohmann::json{{"Major", 0}, {"Minor", 4}, {"Build", 3}}));
+
+  std::vector<std::string> namespaces;
+  for (const auto& ns : metadata["Namespaces"]) namespaces.push_back(ns["Name"]);
+  EXPECT_EQ(namespaces, (std::vector<std::string>{"dv", "block", "cdn", "file", "dns", "globalip", "hardware", "image",
+                                                  "ipsec", "loadbal", "security", "securitygroup", "subnet", "vs",
+                                                  "vlan", "order", "user"}));
+
+  const auto& commands = metadata["Commands"];
+  ASSERT_EQ(commands.size(), 192u);
+  // Top-level commands in "dv", subcommands in "dv <namespace>", in the records' order (vlan before vs).
+  std::vector<std::string> order;
+  for (const auto& c : commands) {
+    const std::string ns = c["Namespace"];
+    if (order.empty() || order.back() != ns) order.push_back(ns);
+    EXPECT_EQ(c["Alias"], "") << c["Name"];
+    EXPECT_TRUE(c["Aliases"].is_null()) << c["Name"];
+    EXPECT_EQ(c["Hidden"], false) << c["Name"];
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"dv", "dv block", "dv cdn", "dv file", "dv dns", "dv globalip",
+                                             "dv hardware", "dv image", "dv ipsec", "dv loadbal", "dv security",
+                                             "dv securitygroup", "dv subnet", "dv vlan", "dv vs", "dv order", "dv user",
+                                             "dv"}));
+  EXPECT_EQ(commands[0]["Name"], "init");
+  EXPECT_EQ(commands[190]["Name"], "call-api");
+  EXPECT_EQ(commands[191]["Name"], "help");
+  EXPECT_EQ(commands[191]["Usage"], "${COMMAND_NAME} dv help [COMMAND]");
+
+  auto find = [&](const std::string& ns, const std::string& name) {
+    for (const auto& c : commands) {
+      if (c["Namespace"] == ns && c["Name"] == name) return c;
+    }
+    ADD_FAILURE() << ns << " " << name;
+    return nlohmann::json();
+  };
+  struct FlagCase {
+    std::string ns, command, flag;
+    bool hasValue;
+  };
+  const FlagCase flags[] = {
+      {"dv block", "volume-cancel", "f,force", false},        {"dv block", "volume-modify", "t, new-tier", true},
+      {"dv order", "package-list", "package-type ", true},    {"dv block", "access-authorize", "d,hardware-id", true},
+      {"dv hardware", "create", "e,extra", true},             {"dv block", "replica-order", "t,tier", true},
+      {"dv", "init", "u,dv-user", true},                      {"dv user", "create", "a,api-key", false},
+  };
+  for (const auto& f : flags) {
+    bool found = false;
+    const auto command = find(f.ns, f.command);
+    for (const auto& flag : command["Flags"]) {
+      if (flag["Name"] != f.flag) continue;
+      found = true;
+      EXPECT_EQ(flag["HasValue"], f.hasValue) << f.flag;
+      EXPECT_EQ(flag["Hidden"], false) << f.flag;  // also the hidden flags of init
+    }
+    EXPECT_TRUE(found) << f.ns << " " << f.command << " " << f.flag;
+  }
+  EXPECT_EQ(server_.Requests().size(), 0u);
+}
+
+TEST_F(DvTest, ClientListsEveryDvCommand) {
+  // The core's registry reaches the plug-in's commands: a namespace's help lists them.
+  const auto result = run({"dv", "block", "--help"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("volume-list"));
+  EXPECT_THAT(result.out, HasSubstr("snapshot-schedule-list"));
+}
+
+TEST_F(DvTest, DvHelpPrintsThePluginApplication) {
+  const auto result = run({"dv", "help"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string expected =
+      "NAME:\n"
+      "   " + exe_ + " dv - Manage Gen1 infrastructure services\n"
+      "\n"
+      "USAGE:\n"
+      "   " + exe_ + " dv command [arguments...] [options...]\n"
+      "\n"
+      "COMMANDS:\n"
+      "   init            Initialize the configuration settings\n"
+      "   block           Gen1 infrastructure Block Storage\n"
+      "   cdn             Gen1 infrastructure Content Delivery Network\n"
+      "   file            Gen1 infrastructure File Storage\n"
+      "   dns             Gen1 infrastructure Domain Name System\n"
+      "   globalip        Gen1 infrastructure Global IP addresses\n"
+      "   hardware        Gen1 infrastructure hardware servers\n"
+      "   image           Gen1 infrastructure Compute images\n"
+      "   ipsec           Gen1 infrastructure IPSEC VPN\n"
+      "   loadbal         Gen1 infrastructure Load balancers\n"
+      "   security        Gen1 infrastructure SSH Keys and SSL Certificates\n"
+      "   securitygroup   Gen1 infrastructure network security groups\n"
+      "   subnet          Gen1 infrastructure Network subnets\n"
+      "   vlan            Gen1 infrastructure Network VLANs\n"
+      "   vs              Gen1 infrastructure Virtual Servers\n"
+      "   order           Gen1 infrastructure Orders\n"
+      "   user            Gen1 infrastructure Manage Users\n"
+      "   call-api        Call arbitrary API endpoints.\n"
+      "   help            Print command usage message\n"
+      "   \n"
+      "Enter '" + exe_ + " dv help [command]' for more information about a command.\n"
+      "\n\n";
+  EXPECT_EQ(result.out, expected);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(DvTest, HelpOfAGroupACommandAndInit) {
+  auto result = runBuiltin("dv", {"help", "block"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, StartsWith("NAME:\n   tc dv block - Gen1 infrastructure Block Storage\n"));
+  EXPECT_THAT(result.out, HasSubstr("\n   volume-set-lun-id        Set the LUN ID on an existing block storage volume.\n"));
+
+  result = runBuiltin("dv", {"help", "vs", "list"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, StartsWith("NAME:\n   list - List virtual server instances on your account\n\nUSAGE:\n"
+                                     "   tc dv vs list [OPTIONS]\nEXAMPLE:\n   tc dv vs list --domain example.com"));
+  EXPECT_THAT(result.out, HasSubstr("\nOPTIONS:\n   -c value, --cpu value"));
+
+  result = runBuiltin("dv", {"help", "init"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, StartsWith("NAME:\n   init - Initialize the configuration settings\n\nUSAGE:\n"
+                                     "   tc dv init [OPTIONS]  \n\nOPTIONS:\n   -a value, --api-endpoint value"));
+  EXPECT_THAT(result.out, Not(HasSubstr("dv-user")));  // the hidden flags
+  EXPECT_THAT(result.out, Not(HasSubstr("dv-password")));
+
+  // The hidden flag is accepted all the same; init itself is not built yet.
+  result = runBuiltin("dv", {"init", "--dv-user", "someone", "-p", "secret"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "The command 'dv init' is not available yet.\n");
+}
+
+TEST_F(DvTest, HelpTextsShowTheClientName) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"help"}, {"help", "hardware"}, {"help", "hardware", "create"},
+        {"help", "loadbal", "group-add"}, {"help", "call-api"}}) {
+    const auto result = runBuiltin("dv", args);
+    EXPECT_EQ(result.exitCode, 0) << args.back() << result.err;
+    EXPECT_THAT(result.out, Not(HasSubstr("${COMMAND_NAME}"))) << args.back();
+    EXPECT_THAT(result.out, HasSubstr("tc dv")) << args.back();
+  }
+}
+
+TEST_F(DvTest, UnknownHelpWordsFailWithExitCode1) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  };
+  const Case cases[] = {
+      {{"help", "nosuch"}, "nosuch"},
+      {{"help", "vs", "nosuch"}, "vs nosuch"},
+      {{"help", "init", "more"}, "init more"},
+      {{"help", "[vs]"}, "vs"},
+  };
+  for (const auto& c : cases) {
+    const auto result = runBuiltin("dv", c.args);
+    EXPECT_EQ(result.exitCode, 1) << c.named;
+    EXPECT_EQ(result.err, "'" + c.named + "' is not a registered command. See 'tc dv help'.\n");
+  }
+}
+
+TEST_F(DvTest, AnEmptyNamespaceStillFindsTopLevelCommands) {
+  const auto result = runBuiltin("", {"help"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, StartsWith("NAME:\n   tc dv - Manage Gen1 infrastructure services\n"));
+}
+
+TEST_F(DvTest, WithoutSettingsACommandAsksForInitAndSendsNothing) {
+  const auto result = run({"dv", "block", "volume-list", "--sortby", "id"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "Please run command '" + exe_ +
+                            " dv init' to configure authentication before using Gen1 infrastructure service.\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(server_.Requests().size(), 0u);
+}
+
+TEST_F(DvTest, ARefusedCommandLineShowsTheHelpAndFails) {
+  const auto result = runBuiltin("dv block", {"volume-list", "--nosuch"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_THAT(result.out, StartsWith("Incorrect Usage.\n\nNAME:\n   volume-list - List block storage\n"));
+  EXPECT_EQ(result.err, "FAILED\nflag provided but not defined: -nosuch\n\n");
+}
+
+TEST_F(DvTest, ACommandNotBuiltYetEndsWithExitCode2) {
+  struct Case {
+    std::string label;
+    nlohmann::json settings;
+  };
+  const Case cases[] = {
+      {"API key", {{"DravineUsername", "someone"}, {"DravineApiKey", std::string(64, 'k')}}},
+      {"token", {{"orvid_user_id", "1234"}, {"orvid_token", "tok"}}},
+  };
+  for (const auto& c : cases) {
+    writeSettings(c.settings);
+    const auto result = run({"dv", "vs", "list", "--sortby", "memory"});
+    EXPECT_EQ(result.exitCode, 2) << c.label;
+    EXPECT_EQ(result.err, "The command 'dv vs list' is not available yet.\n") << c.label;
+  }
+  EXPECT_EQ(server_.Requests().size(), 0u);
+}
+
+}  // namespace
