@@ -57,13 +57,15 @@ std::string getDefaultUserAgent() {
   return "dravine-go/" + dv::Version().String() + " (" + toolchain() + ";" + kArch + ";" + kOS + ")";
 }
 
-std::string_view DefaultRestEndpoint() {
 #ifdef TC_INFRA_REST_HOST
-  return "https://" TC_INFRA_REST_HOST "/rest/v3";
+#define TC_DEFAULT_REST_HOST TC_INFRA_REST_HOST
 #else
-  return "https://api.dravine.talvanecloud.com/rest/v3";
+#define TC_DEFAULT_REST_HOST "api.dravine.talvanecloud.com"
 #endif
-}
+
+std::string_view DefaultRestHost() { return TC_DEFAULT_REST_HOST; }
+
+std::string_view DefaultRestEndpoint() { return "https://" TC_DEFAULT_REST_HOST "/rest/v3"; }
 
 std::shared_ptr<TransportHandler> getDefaultTransport(std::string_view endpoint) {
   if (endpoint.find("/xmlrpc/") != std::string_view::npos) return std::make_shared<XmlRpcTransport>();

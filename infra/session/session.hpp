@@ -87,7 +87,9 @@ std::shared_ptr<TransportHandler> getDefaultTransport(std::string_view endpoint)
 /// "dravine-go/v0.1.0-alpha (<toolchain>;<arch>;<os>)".
 std::string getDefaultUserAgent();
 
-/// The host of the default REST endpoint is a build setting; this is the whole default URL.
+/// The host of the default REST endpoint, a build setting.
+std::string_view DefaultRestHost();
+/// The whole default REST URL on that host.
 std::string_view DefaultRestEndpoint();
 
 }  // namespace session
