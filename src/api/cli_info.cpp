@@ -8,6 +8,7 @@
 
 #include "api/endpoints/endpoints.hpp"
 #include "common/rest/json.hpp"
+#include "helpers/helpers.hpp"
 #include "net/url/url.hpp"
 
 namespace api {
@@ -30,7 +31,10 @@ class cliInfoRepository : public CLIInfoRepository {
       : config_(std::move(config)), restClient_(std::move(client)) {}
 
   errs::Result<models::CLIInfo> GetCLIInfo() override {
-    auto request = rest::GetRequest(endpoints::NewEndpointLocator(config_)->CLIInfoEndpoint());
+    const std::string endpoint = endpoints::NewEndpointLocator(config_)->CLIInfoEndpoint();
+    // The document names the page the self-update downloads from.
+    if (auto secure = helpers::RequireSecureAddress(endpoint); !secure) return errs::Fail(secure.error());
+    auto request = rest::GetRequest(endpoint);
     cliInfoDocument document;
     auto sent = rest::DoJSON(*restClient_, request, document);
     if (sent.Error) return errs::Fail(*sent.Error);

@@ -128,10 +128,18 @@ void DisableVerbose() { quiet().store(true); }
 
 std::vector<std::string> maskArgs(const std::vector<std::string>& args) {
   std::vector<std::string> out = args;
-  for (size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] == "-p") out[i + 1] = kMask;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const size_t eq = a.find('=');
+    const std::string_view name = std::string_view(a).substr(0, eq);
+    if (name != "-p" && name != "--p" && name != "-password" && name != "--password") continue;
+    if (eq != std::string::npos) {
+      out[i] = std::string(name) + "=" + std::string(kMask);
+    } else if (i + 1 < args.size()) {
+      out[i + 1] = kMask;
+    }
   }
-  if (!args.empty() && args.front() == "auth") {
+  if (!args.empty() && (args.front() == "auth" || args.front() == "create-user")) {
     std::vector<size_t> words = authPositionals(args);
     if (words.size() >= 2) out[words[1]] = kMask;
   }

@@ -39,8 +39,9 @@ std::shared_ptr<Interface> NewExecutor(std::ostream& out, process::Launcher& lau
 /// Turns the "Invoking" line off for the rest of the process.
 void DisableVerbose();
 
-/// The arguments as announced: every argument that directly follows a "-p" is "******", and so
-/// is the password word of "auth" (its second positional argument).
+/// The arguments as announced: the value of every "-p" or "--password" option (the next argument,
+/// or what follows "=" in "-p=X") is "******", and so is the password word of "auth" and
+/// "create-user" (their second positional argument).
 std::vector<std::string> maskArgs(const std::vector<std::string>& args);
 
 /// The tool "cfcli/cf" (with the platform's executable suffix) in the resolved folder of

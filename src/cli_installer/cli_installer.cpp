@@ -13,6 +13,7 @@
 #include "common/encoding/encoding.hpp"
 #include "common/platform/platform.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
+#include "helpers/helpers.hpp"
 #include "http/http.hpp"
 #include "i18n/i18n.hpp"
 #include "net/http/transport.hpp"
@@ -68,6 +69,7 @@ class installer final : public Installer {
       return errs::Fail(i18n::T("No binary is available for your {{.OS}} {{.ARCH}} operating system.",
                                 text::Map{{"OS", capitalized(kOS)}, {"ARCH", upper(kArch)}}));
     }
+    if (auto secure = helpers::RequireSecureAddress(binary->second.Url); !secure) return errs::Fail(secure.error());
     ui_.Say(i18n::T("Downloading..."));
 
     std::string tempArea = config_helpers::TempDir();

@@ -44,6 +44,7 @@ errs::Result<std::pair<models::CLIInfo, cli_installer::CLI>> getCLIInfoAndLatest
     const core_config::ReadWriter& config, api::CLIInfoRepository& repo) {
   auto info = repo.GetCLIInfo();
   if (!info) return errs::Fail(info.error());
+  if (auto secure = helpers::RequireSecureAddress(info->DownloadPage); !secure) return errs::Fail(secure.error());
   rest::Client client{verifyingClient(config), {}};
   auto latest = getLatestCLI(info->DownloadPage, client);
   if (!latest) return errs::Fail(latest.error());

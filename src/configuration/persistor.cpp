@@ -5,12 +5,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <optional>
 
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/jsonrec/errors.hpp"
 #include "common/platform/platform.hpp"
+#include "i18n/i18n.hpp"
 
 namespace configuration {
 
@@ -60,39 +69,102 @@ std::string replaceTarget(const std::string& path) {
   return resolved;
 }
 
-// Writes `bytes` to a fresh temporary file beside `target` and renames it over `target`.
-// `path` is the document's own path, for the error texts.
-errs::Result<> replaceFile(const std::string& path, const std::string& target, std::string_view bytes) {
+std::string baseName(const std::string& path) { return path.substr(path.find_last_of(platform::kSeparator) + 1); }
+
+// The prefix of the temporary files a save of `name` makes; six random characters follow it.
+std::string tempPrefix(const std::string& name) { return "." + name + ".tmp-"; }
+
+// Removes the temporary files of earlier saves of the document in `dir` that are older than a
+// minute: a writer killed mid-save leaves one behind, holding a partial copy of the document.
+// Younger ones may belong to a save running now in another process. Errors are ignored.
+void removeStaleTemps(const std::string& dir, const std::string& name) {
+  const std::string prefix = tempPrefix(name);
+  DIR* folder = ::opendir(dir.c_str());
+  if (folder == nullptr) return;
+  const std::time_t limit = std::time(nullptr) - 60;
+  while (const dirent* entry = ::readdir(folder)) {
+    std::string_view entryName = entry->d_name;
+    if (entryName.size() != prefix.size() + 6 || !entryName.starts_with(prefix)) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_mtime >= limit) continue;
+    ::unlinkat(::dirfd(folder), entry->d_name, 0);
+  }
+  ::closedir(folder);
+}
+
+// Writes `bytes` to a fresh temporary file beside `target` and renames it over `target`. The file
+// gets the mode of the one it replaces without group and other bits (a document may hold tokens),
+// 0600 when there is none. Errors name the path whose step failed.
+errs::Result<> replaceFile(const std::string& target, std::string_view bytes) {
   mode_t mode = 0600;
   struct stat info {};
   if (::stat(target.c_str(), &info) == 0) {
     // A document that cannot be written in place is not replaced either.
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-      return errs::Fail(errs::FromErrno(errno, "open " + path));
+      return errs::Fail(errs::FromErrno(errno, "open " + target));
     }
-    mode = info.st_mode & 07777;
+    mode = info.st_mode & 0600;
   }
 
-  std::string dir = platform::Dir(target);
-  std::string name = target.substr(target.find_last_of(platform::kSeparator) + 1);
-  std::string temp = platform::Join({dir, "." + name + ".tmp-XXXXXX"});
+  const std::string dir = platform::Dir(target);
+  const std::string name = baseName(target);
+  const std::string pattern = platform::Join({dir, tempPrefix(name) + "XXXXXX"});
+  std::string temp = pattern;
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
+  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + pattern));
 
-  auto fail = [&](const char* op) {
+  auto fail = [&](const std::string& what) {
     int code = errno;
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
-    return errs::Fail(errs::FromErrno(code, std::string(op) + " " + path));
+    return errs::Fail(errs::FromErrno(code, what));
   };
-  if (::fchmod(fd, mode) != 0) return fail("chmod");
-  if (!writeAll(fd, bytes)) return fail("write");
-  if (::fsync(fd) != 0) return fail("sync");
+  if (::fchmod(fd, mode) != 0) return fail("chmod " + temp);
+  if (!writeAll(fd, bytes)) return fail("write " + temp);
+  if (::fsync(fd) != 0) return fail("sync " + temp);
   int closing = fd;
   fd = -1;
-  if (::close(closing) != 0) return fail("close");
-  if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename");
+  if (::close(closing) != 0) return fail("close " + temp);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename " + temp + " " + target);
+  removeStaleTemps(dir, name);
   return {};
+}
+
+// Bytes that are not a document at all, as opposed to a document with a field of the wrong type
+// (which the record's decoding survives): a syntax error, or a top-level value that is not an object.
+bool undecodable(const errs::Error& err) {
+  if (err.As<jsonrec::SyntaxError>() != nullptr) return true;
+  const auto* mismatch = err.As<jsonrec::UnmarshalTypeError>();
+  return mismatch != nullptr && mismatch->Struct().empty() && mismatch->Field().empty();
+}
+
+bool blank(std::string_view bytes) { return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+// Moves an undecodable document aside as "<name>.corrupt-<UTC time>" (owner-only), so the load that
+// replaces it by the defaults loses nothing. A symbolic link is moved itself; its target is left
+// alone. Returns the new path, or nothing when the move failed.
+std::optional<std::string> moveAside(const std::string& path) {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm utc {};
+  ::gmtime_r(&now, &utc);
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  const std::string base = path + ".corrupt-" + stamp;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string aside = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+    // Never replaces an earlier copy of the same second.
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno == EEXIST) continue;
+      if (errno != EINVAL || ::access(aside.c_str(), F_OK) == 0 || ::rename(path.c_str(), aside.c_str()) != 0) {
+        return std::nullopt;
+      }
+    }
+    struct stat info {};
+    if (::lstat(aside.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::chmod(aside.c_str(), 0600);
+    return aside;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -100,27 +172,37 @@ errs::Result<> replaceFile(const std::string& path, const std::string& target, s
 bool DiskPersistor::Exists() const { return file_helpers::FileExists(filePath_); }
 
 errs::Result<> DiskPersistor::Load(DataInterface& data) {
-  auto loaded = read(data);
+  std::string bytes;
+  auto loaded = read(data, bytes);
   if (loaded) return {};
   if (auto* sys = loaded.error().As<errs::SystemError>(); sys != nullptr && sys->IsPermission()) {
     return loaded;
+  }
+  if (undecodable(loaded.error()) && !blank(bytes)) {
+    if (auto aside = moveAside(filePath_)) {
+      std::cerr << i18n::T("Warning: '{{.Path}}' could not be read ({{.Error}}); it was moved to '{{.Backup}}' "
+                           "and the defaults are used.",
+                           text::Map{{"Path", filePath_}, {"Error", loaded.error().Text()}, {"Backup", *aside}})
+                << "\n";
+    }
   }
   return write(data);
 }
 
 errs::Result<> DiskPersistor::Save(DataInterface& data) { return write(data); }
 
-errs::Result<> DiskPersistor::read(DataInterface& data) {
+errs::Result<> DiskPersistor::read(DataInterface& data, std::string& bytes) {
   if (auto made = platform::MkdirAll(platform::Dir(filePath_), kFolderMode); !made) return made;
-  auto bytes = readFile(filePath_);
-  if (!bytes) return errs::Fail(bytes.error());
-  return data.Unmarshal(*bytes);
+  auto contents = readFile(filePath_);
+  if (!contents) return errs::Fail(contents.error());
+  bytes = std::move(*contents);
+  return data.Unmarshal(bytes);
 }
 
 errs::Result<> DiskPersistor::write(DataInterface& data) {
   auto bytes = data.Marshal();
   if (!bytes) return errs::Fail(bytes.error());
-  return replaceFile(filePath_, replaceTarget(filePath_), *bytes);
+  return replaceFile(replaceTarget(filePath_), *bytes);
 }
 
 }  // namespace configuration

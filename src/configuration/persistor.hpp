@@ -36,17 +36,19 @@ class DiskPersistor : public Persistor {
   bool Exists() const override;
   /// Creates the folder (0700) when missing and reads the file. A permission error is returned and
   /// nothing is written; any other failure (missing file, read error, undecodable bytes) writes the
-  /// document as it then stands and returns the result of that write.
+  /// document as it then stands and returns the result of that write. Bytes that are no document at
+  /// all are first moved aside to "<name>.corrupt-<UTC time>", with a warning on the error stream.
   errs::Result<> Load(DataInterface& data) override;
-  /// Writes the whole document: a new file gets mode 0600, an existing one keeps its mode. The bytes
-  /// go to a temporary file in the same folder that replaces the document in one rename, so a reader
-  /// sees the old or the new document, never a part of one.
+  /// Writes the whole document: a new file gets mode 0600, an existing one keeps its owner bits and
+  /// loses the others. The bytes go to a temporary file in the same folder that replaces the document
+  /// in one rename, so a reader sees the old or the new document, never a part of one. Temporary
+  /// files of the document older than a minute, left by writers that died, are removed after it.
   errs::Result<> Save(DataInterface& data) override;
 
   const std::string& FilePath() const { return filePath_; }
 
  private:
-  errs::Result<> read(DataInterface& data);
+  errs::Result<> read(DataInterface& data, std::string& bytes);
   errs::Result<> write(DataInterface& data);
 
   std::string filePath_;

@@ -9,6 +9,8 @@
 #include "common/encoding/encoding.hpp"
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/platform/platform.hpp"
+#include "i18n/i18n.hpp"
+#include "net/url/url.hpp"
 #include "veltric/env.hpp"
 
 namespace helpers {
@@ -152,5 +154,12 @@ bool CheckSha1(const std::string& path, std::string_view expected) {
 }
 
 std::string DeterminePlatform() { return std::string(platform::PlatformName()); }
+
+errs::Result<> RequireSecureAddress(std::string_view address) {
+  auto parsed = net::url::Parse(address);
+  if (parsed && net::url::IsSecureOrLoopback(*parsed)) return {};
+  return errs::Fail(i18n::T("Refusing the address '{{.URL}}': downloads that are run are only fetched over https.",
+                            text::Map{{"URL", std::string(address)}}));
+}
 
 }  // namespace helpers

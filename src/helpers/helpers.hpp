@@ -34,4 +34,9 @@ bool CheckSha1(const std::string& path, std::string_view expected);
 /// The platform name that repository indexes list binaries under ("win64", "linux64", ...).
 std::string DeterminePlatform();
 
+/// Whether code may be downloaded (and then run) from the address, or anything that decides what is
+/// downloaded: an https URL, or an http URL whose host is loopback (a server on this machine). An
+/// error naming the address otherwise.
+errs::Result<> RequireSecureAddress(std::string_view address);
+
 }  // namespace helpers

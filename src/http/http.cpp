@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "common/downloader/progress_bar.hpp"
 #include "i18n/detection/detection.hpp"
@@ -19,7 +20,8 @@ constexpr std::string_view kProductShortName = "Talvane Cloud CLI";
 using veltric::kClientVersion;
 constexpr std::string_view kOSName = "linux";
 
-// A decimal integer with an optional sign and nothing else.
+// A decimal integer with an optional sign and nothing else; one beyond the 64-bit range is the
+// nearest end of it.
 std::optional<int64_t> parseSeconds(std::string_view s) {
   std::string_view digits = s;
   if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
@@ -29,7 +31,7 @@ std::optional<int64_t> parseSeconds(std::string_view s) {
   try {
     return std::stoll(std::string(s));
   } catch (const std::out_of_range&) {
-    return std::nullopt;
+    return s.front() == '-' ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
   }
 }
 
@@ -78,10 +80,15 @@ std::shared_ptr<net::http::RoundTripper> makeTransport(const core_config::Reposi
   return trace::NewTraceLoggingTransport(transport);
 }
 
-std::chrono::seconds httpTimeout(const core_config::Repository& config) {
+std::chrono::milliseconds httpTimeout(const core_config::Repository& config) {
   std::optional<int64_t> seconds = parseSeconds(veltric::EnvHTTPTimeout.Get());
   int64_t value = seconds ? *seconds : config.HTTPTimeout();
-  return std::chrono::seconds(value > 0 ? value : 0);
+  if (value <= 0) return std::chrono::milliseconds(0);
+  // Converted without overflow: more seconds than the clock can count is the longest limit.
+  if (value >= std::chrono::duration_cast<std::chrono::seconds>(net::http::kLongestTimeout).count()) {
+    return net::http::kLongestTimeout;
+  }
+  return std::chrono::seconds(value);
 }
 
 std::shared_ptr<net::http::Client> NewHTTPClient(const core_config::Repository& config) {

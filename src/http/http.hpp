@@ -42,7 +42,8 @@ std::map<std::string, std::string> acceptLangs(const core_config::Repository& co
 /// The text with every "_" replaced by "-".
 std::string normalize(std::string_view text);
 
-/// The overall time limit of NewHTTPClient's client; zero means none.
-std::chrono::seconds httpTimeout(const core_config::Repository& config);
+/// The overall time limit of NewHTTPClient's client; zero means none. A number of seconds too large
+/// for the clock gives net::http::kLongestTimeout.
+std::chrono::milliseconds httpTimeout(const core_config::Repository& config);
 
 }  // namespace http

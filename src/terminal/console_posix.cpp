@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -34,15 +35,17 @@ void onSignal(int sig) {
   errno = savedErrno;
 }
 
-constexpr int kWatchedSignals[] = {SIGINT, SIGTERM};
+constexpr int kWatchedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 constexpr unsigned char kStopByte = 0;
 
-// While alive, SIGINT and SIGTERM restore `mode` on `fd` and end the process with exit code 2.
+// While alive, a signal that would end or stop the process first gives `fd` its `mode` back:
+// SIGINT and SIGTERM then end the process with exit code 2; SIGHUP and SIGQUIT end it as they
+// would have; SIGTSTP stops it, and once continued the input is hidden (`hidden`) again.
 // Handlers only write the signal number to a pipe; the watcher thread does the rest.
 class InterruptWatcher {
  public:
-  static errs::Result<std::unique_ptr<InterruptWatcher>> Start(int fd, const termios& mode) {
-    auto watcher = std::unique_ptr<InterruptWatcher>(new InterruptWatcher(fd, mode));
+  static errs::Result<std::unique_ptr<InterruptWatcher>> Start(int fd, const termios& mode, const termios& hidden) {
+    auto watcher = std::unique_ptr<InterruptWatcher>(new InterruptWatcher(fd, mode, hidden));
     if (::pipe2(watcher->pipe_, O_CLOEXEC) != 0) return errs::Fail(errs::FromErrno(errno, "pipe"));
     try {
       watcher->thread_ = std::thread([w = watcher.get()] { w->watch(); });
@@ -79,7 +82,7 @@ class InterruptWatcher {
   }
 
  private:
-  InterruptWatcher(int fd, const termios& mode) : fd_(fd), mode_(mode) {}
+  InterruptWatcher(int fd, const termios& mode, const termios& hidden) : fd_(fd), mode_(mode), hidden_(hidden) {}
 
   void watch() {
     for (;;) {
@@ -87,13 +90,27 @@ class InterruptWatcher {
       ssize_t n = ::read(pipe_[0], &byte, 1);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0 || byte == kStopByte) return;
+      const int sig = byte;
       ::tcsetattr(fd_, TCSANOW, &mode_);
-      ::_exit(2);
+      if (sig == SIGINT || sig == SIGTERM) ::_exit(2);
+      // The default action, with our handler out of the way: ends the process or stops it.
+      struct sigaction ours {};
+      struct sigaction byDefault {};
+      byDefault.sa_handler = SIG_DFL;
+      sigemptyset(&byDefault.sa_mask);
+      ::sigaction(sig, &byDefault, &ours);
+      // To this thread, so that the action is taken before the call returns (a signal to the
+      // process could be taken by another thread after this one had hidden the input again).
+      ::pthread_kill(::pthread_self(), sig);
+      // Continued after a stop (or the stop was discarded, as for an orphaned process group).
+      ::sigaction(sig, &ours, nullptr);
+      ::tcsetattr(fd_, TCSANOW, &hidden_);
     }
   }
 
   int fd_;
   termios mode_;
+  termios hidden_;
   int pipe_[2] = {-1, -1};
   struct sigaction previous_[std::size(kWatchedSignals)] {};
   bool registered_ = false;
@@ -137,13 +154,13 @@ errs::Result<std::string> ReadPassword(int fd) {
   std::lock_guard guard(hiddenReadLock());
   termios saved{};
   if (::tcgetattr(fd, &saved) != 0) return errs::Fail(errs::FromErrno(errno, ""));
-  auto watcher = InterruptWatcher::Start(fd, saved);
-  if (!watcher) return errs::Fail(watcher.error());
-
   termios noEcho = saved;
   noEcho.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   noEcho.c_lflag |= ICANON | ISIG;
   noEcho.c_iflag |= ICRNL;
+  auto watcher = InterruptWatcher::Start(fd, saved, noEcho);
+  if (!watcher) return errs::Fail(watcher.error());
+
   if (::tcsetattr(fd, TCSANOW, &noEcho) != 0) return errs::Fail(errs::FromErrno(errno, ""));
   auto line = readNoEcho(fd);
   ::tcsetattr(fd, TCSANOW, &saved);

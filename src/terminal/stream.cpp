@@ -4,8 +4,39 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace terminal {
+
+namespace {
+
+// Length of a colour sequence (ESC "[" digits and ";" "m") at `at`, or 0.
+size_t colourLength(std::string_view s, size_t at) {
+  size_t i = at + 2;
+  if (i > s.size() || s.substr(at, 2) != "\x1b[") return 0;
+  while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
+  return i < s.size() && s[i] == 'm' ? i + 1 - at : 0;
+}
+
+}  // namespace
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 || c == '\n' || c == '\t' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+      out.push_back(static_cast<char>(c));
+    } else if (size_t n = c == 0x1b ? colourLength(text, i) : 0; n > 0) {
+      out.append(text.substr(i, n));
+      i += n - 1;
+    } else {
+      out.push_back('^');
+      out.push_back(static_cast<char>(c + 0x40));
+    }
+  }
+  return out;
+}
 
 FdStreambuf::int_type FdStreambuf::underflow() {
   if (gptr() != nullptr && gptr() < egptr()) return traits_type::to_int_type(*gptr());
@@ -38,11 +69,14 @@ bool FdStreambuf::writeAll(const char* s, size_t n) {
 FdStreambuf::int_type FdStreambuf::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
   char ch = traits_type::to_char_type(c);
-  return writeAll(&ch, 1) ? c : traits_type::eof();
+  return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
 }
 
 std::streamsize FdStreambuf::xsputn(const char* s, std::streamsize n) {
-  return writeAll(s, static_cast<size_t>(n)) ? n : 0;
+  const std::string_view bytes(s, static_cast<size_t>(n));
+  if (!printable_) return writeAll(bytes.data(), bytes.size()) ? n : 0;
+  const std::string shown = Printable(bytes);
+  return writeAll(shown.data(), shown.size()) ? n : 0;
 }
 
 std::istream& Stdin() {
@@ -51,13 +85,22 @@ std::istream& Stdin() {
 }
 
 std::ostream& Stdout() {
-  static auto* out = new FdOStream(STDOUT_FILENO);
+  static auto* out = new FdOStream(STDOUT_FILENO, true);
   return *out;
 }
 
 std::ostream& Stderr() {
-  static auto* err = new FdOStream(STDERR_FILENO);
+  static auto* err = new FdOStream(STDERR_FILENO, true);
   return *err;
+}
+
+void WriteControl(std::ostream& out, std::string_view bytes) {
+  if (auto* buf = dynamic_cast<FdStreambuf*>(out.rdbuf()); buf != nullptr) {
+    out.flush();
+    if (!buf->WriteRaw(bytes)) out.setstate(std::ios::badbit);
+    return;
+  }
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 int StreamFd(const std::ios& stream) {

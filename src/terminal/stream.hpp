@@ -4,15 +4,25 @@
 #include <istream>
 #include <ostream>
 #include <streambuf>
+#include <string>
+#include <string_view>
 
 namespace terminal {
 
+/// Text made safe for a terminal: every control character but newline and tab becomes its caret
+/// form ("\x1b" is "^[", "\r" is "^M", "\x07" is "^G"), except a carriage return before a newline
+/// and the colour sequences the client itself writes (ESC "[" digits and ";" "m"), which stay. DEL, C1 and all other bytes stay, so
+/// JSON output (which escapes control characters) passes byte for byte.
+std::string Printable(std::string_view text);
+
 /// A stream buffer over a file descriptor that it does not own. Reading takes one byte per read(2)
-/// and keeps nothing ahead; writing goes straight to write(2).
+/// and keeps nothing ahead; writing goes straight to write(2), through Printable unless raw.
 class FdStreambuf : public std::streambuf {
  public:
-  explicit FdStreambuf(int fd) : fd_(fd) {}
+  explicit FdStreambuf(int fd, bool printable = false) : fd_(fd), printable_(printable) {}
   int Fd() const { return fd_; }
+  /// Writes bytes as they are, control characters included (a progress bar's carriage return).
+  bool WriteRaw(std::string_view bytes) { return writeAll(bytes.data(), bytes.size()); }
   /// errno of the last failed read, 0 when reads ended at end of input or have not failed.
   int ReadError() const { return readError_; }
 
@@ -25,6 +35,7 @@ class FdStreambuf : public std::streambuf {
   bool writeAll(const char* s, size_t n);
 
   int fd_;
+  bool printable_;
   int readError_ = 0;
   char byte_ = 0;
 };
@@ -40,19 +51,25 @@ class FdIStream : public std::istream {
 
 class FdOStream : public std::ostream {
  public:
-  explicit FdOStream(int fd) : std::ostream(nullptr), buf_(fd) { rdbuf(&buf_); }
+  /// printable: every write goes through Printable (the terminal's standard streams).
+  explicit FdOStream(int fd, bool printable = false) : std::ostream(nullptr), buf_(fd, printable) { rdbuf(&buf_); }
 
  private:
   FdStreambuf buf_;
 };
 
 /// Standard input, and the two colour-capable streams over standard output and standard error.
-/// Escape sequences pass through unchanged: terminals interpret them, files keep them as bytes.
+/// What is written to the two goes through Printable: server texts cannot move the cursor, clear
+/// the screen or set the window title; the client's colours pass.
 std::istream& Stdin();
 std::ostream& Stdout();
 std::ostream& Stderr();
 
 /// The file descriptor under a stream made of an FdStreambuf, or -1.
 int StreamFd(const std::ios& stream);
+
+/// Writes control bytes of the client's own (a carriage return) past Printable; on other streams
+/// an ordinary write.
+void WriteControl(std::ostream& out, std::string_view bytes);
 
 }  // namespace terminal

@@ -57,43 +57,46 @@ bool isSecretName(std::string_view name) {
                      [&](std::string_view w) { return lower.find(w) != std::string::npos; });
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The end of the JSON string whose opening quote is at `pos` (escapes honoured), or s.size() when
+// it does not close.
+size_t stringEnd(std::string_view s, size_t pos) {
+  for (size_t i = pos + 1; i < s.size(); ++i) {
+    if (s[i] == '\\') {
+      ++i;
+    } else if (s[i] == '"') {
+      return i + 1;
+    }
+  }
+  return s.size();
+}
+
 // The end of the JSON value starting at `pos` when it is a string, a number, an object or an
-// array; nullopt for literals (true, false, null) and for unterminated values.
+// array: one scan of the value, so a value that does not close ends at s.size(). nullopt for
+// literals (true, false, null) and anything else.
 std::optional<size_t> jsonValueEnd(std::string_view s, size_t pos) {
   if (pos >= s.size()) return std::nullopt;
-  char c = s[pos];
-  if (c == '"') {
-    for (size_t i = pos + 1; i < s.size(); ++i) {
-      if (s[i] == '\\') {
-        ++i;
-      } else if (s[i] == '"') {
-        return i + 1;
-      }
-    }
-    return std::nullopt;
-  }
+  const char c = s[pos];
+  if (c == '"') return stringEnd(s, pos);
   if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
     size_t i = pos + 1;
     while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || std::string_view("+-.eE").find(s[i]) != std::string_view::npos)) ++i;
     return i;
   }
-  if (c == '{' || c == '[') {
-    int depth = 0;
-    for (size_t i = pos; i < s.size(); ++i) {
-      char d = s[i];
-      if (d == '"') {
-        auto end = jsonValueEnd(s, i);
-        if (!end) return std::nullopt;
-        i = *end - 1;
-      } else if (d == '{' || d == '[') {
-        ++depth;
-      } else if (d == '}' || d == ']') {
-        if (--depth == 0) return i + 1;
-      }
+  if (c != '{' && c != '[') return std::nullopt;
+  size_t depth = 0;
+  for (size_t i = pos; i < s.size(); ++i) {
+    const char d = s[i];
+    if (d == '"') {
+      i = stringEnd(s, i) - 1;
+    } else if (d == '{' || d == '[') {
+      ++depth;
+    } else if ((d == '}' || d == ']') && --depth == 0) {
+      return i + 1;
     }
-    return std::nullopt;
   }
-  return std::nullopt;
+  return s.size();
 }
 
 std::string maskHeaders(std::string_view input) {
@@ -104,42 +107,64 @@ std::string maskHeaders(std::string_view input) {
   });
 }
 
-std::string maskFormFields(std::string_view input) {
-  static const RE2 re(
-      R"((?i)([A-Za-z0-9_.\-\[\]]*(?:password|passwd|token|secret|api[_-]?key|passcode|refresh|private_?key|credential)[A-Za-z0-9_.\-\[\]]*)=[^&]*(&|$))");
-  return replaceAll(input, re, [](std::span<const std::string_view> g, size_t& resume) -> std::optional<std::string> {
-    if (!isSecretName(g[1])) {
-      resume = g[1].size() + 1;
-      return std::nullopt;
-    }
-    return std::string(g[1]) + "=" + std::string(kPrivateDataHidden) + std::string(g[2]);
-  });
+bool isFieldNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-' || c == '[' || c == ']';
 }
 
-std::string maskJSON(std::string_view input) {
-  static const RE2 re(
-      R"re((?i)"([^"]*(?:password|passwd|token|secret|api_?key|passcode|refresh|private_?key|credential)[^"]*|key)":\s*)re");
-  // Values are scanned here, since objects and arrays need bracket matching.
+// Form and query fields "name=value" whose name is a secret's: the value, up to the next "&" or the
+// end of the text, is masked. One pass: each "=" looks back over the name before it, never past
+// the text already handled.
+std::string maskFormFields(std::string_view input) {
   std::string out;
   size_t copied = 0;
-  size_t pos = 0;
-  re2::StringPiece pieces[2];
-  while (pos < input.size() &&
-         re.Match(re2::StringPiece(input.data(), input.size()), pos, input.size(), RE2::UNANCHORED, pieces, 2)) {
-    std::string_view groups[2] = {std::string_view(pieces[0].data(), pieces[0].size()),
-                                  std::string_view(pieces[1].data(), pieces[1].size())};
-    size_t start = static_cast<size_t>(groups[0].data() - input.data());
-    size_t valueStart = start + groups[0].size();
-    std::optional<size_t> valueEnd;
+  size_t handled = 0;
+  for (size_t eq = input.find('=', handled); eq != std::string_view::npos; eq = input.find('=', handled)) {
+    size_t nameStart = eq;
+    while (nameStart > handled && isFieldNameChar(input[nameStart - 1])) --nameStart;
+    const std::string_view name = input.substr(nameStart, eq - nameStart);
+    handled = eq + 1;
+    if (name.empty() || !isSecretName(name)) continue;
+    const size_t amp = input.find('&', eq + 1);
+    const size_t valueEnd = amp == std::string_view::npos ? input.size() : amp;
+    out.append(input.substr(copied, eq + 1 - copied));
+    out += kPrivateDataHidden;
+    copied = valueEnd;
+    handled = amp == std::string_view::npos ? input.size() : amp + 1;
+  }
+  out.append(input.substr(copied));
+  return out;
+}
+
+// JSON members "key": value whose key is a secret's, whatever the blanks around the colon: the
+// value becomes the masking text. A key is the text between two neighbouring quotes; a value that
+// does not close (a cut-off body) is masked to the end. One pass over the text.
+std::string maskJSON(std::string_view input) {
+  std::string out;
+  size_t copied = 0;
+  size_t open = input.find('"');
+  while (open != std::string_view::npos) {
+    const size_t close = input.find('"', open + 1);
+    if (close == std::string_view::npos) break;
+    size_t colon = close + 1;
+    while (colon < input.size() && isBlank(input[colon])) ++colon;
+    const std::string_view key = input.substr(open + 1, close - open - 1);
     // A member named just "key" holds a private key in the certificate uploads.
-    if (isSecretName(groups[1]) || lowerASCII(groups[1]) == "key") valueEnd = jsonValueEnd(input, valueStart);
-    if (!valueEnd) {
-      pos = start + 1;
-      continue;
+    if (colon < input.size() && input[colon] == ':' && (isSecretName(key) || lowerASCII(key) == "key")) {
+      size_t valueStart = colon + 1;
+      while (valueStart < input.size() && isBlank(input[valueStart])) ++valueStart;
+      if (const std::optional<size_t> valueEnd = jsonValueEnd(input, valueStart)) {
+        out.append(input.substr(copied, open - copied));
+        out += "\"";
+        out += key;
+        out += "\":\"";
+        out += kPrivateDataHidden;
+        out += "\"";
+        copied = *valueEnd;
+        open = input.find('"', *valueEnd);
+        continue;
+      }
     }
-    out.append(input.substr(copied, start - copied));
-    out += "\"" + std::string(groups[1]) + "\":\"" + std::string(kPrivateDataHidden) + "\"";
-    copied = pos = *valueEnd;
+    open = close;
   }
   out.append(input.substr(copied));
   return out;

@@ -100,6 +100,8 @@ errs::Result<> loggerImpl::Close() {
   return {};
 }
 
+bool Writes(const Printer& sink) { return dynamic_cast<const NullLogger*>(&sink) == nullptr; }
+
 std::shared_ptr<Printer> Logger() {
   std::lock_guard<std::mutex> lock(slot().mutex);
   return slot().logger;

@@ -83,6 +83,9 @@ class loggerImpl : public PrinterCloser {
   int fd_ = -1;
 };
 
+/// Whether a sink writes anything: false for a NullLogger, which traced exchanges skip entirely.
+bool Writes(const Printer& sink);
+
 /// The process-wide sink; a NullLogger until SetLogger is called.
 std::shared_ptr<Printer> Logger();
 void SetLogger(std::shared_ptr<Printer> logger);

@@ -94,6 +94,8 @@ std::shared_ptr<TraceLoggingTransport> NewTraceLoggingTransport(std::shared_ptr<
 }
 
 errs::Result<Response> TraceLoggingTransport::RoundTrip(Request& request) {
+  // Nothing is dumped, copied or masked for a sink that writes nothing.
+  if (!Writes(*Logger())) return rt_->RoundTrip(request);
   auto start = std::chrono::system_clock::now();
   dumpRequest(request, start);
 

@@ -9,8 +9,9 @@
 namespace trace {
 
 /// Wraps a round-tripper; every exchange is dumped to Logger() as "REQUEST:" and, when the
-/// exchange succeeded, "RESPONSE:" entries. Bodies are read into memory for the dumps whatever
-/// the sink is; the request and the response that the caller sees are unchanged.
+/// exchange succeeded, "RESPONSE:" entries. While Logger() writes nothing the exchange passes
+/// straight through; otherwise bodies are read into memory for the dumps. The request and the
+/// response that the caller sees are unchanged.
 class TraceLoggingTransport : public net::http::RoundTripper {
  public:
   explicit TraceLoggingTransport(std::shared_ptr<net::http::RoundTripper> rt);

@@ -345,6 +345,24 @@ TEST_F(ClientTest, AnInterruptWhileAPluginRunsReachesThePluginAndTheClientPasses
   EXPECT_EQ(WEXITSTATUS(status), 42);
 }
 
+TEST_F(ClientTest, ATerminationOrHangUpOfTheClientIsPassedOnToThePlugin) {
+  installPlugin();
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    const GroupedChild child = startInOwnGroup({exe_, "e2e", "wait-interrupt"}, cli_.Options().env);
+    ASSERT_GT(child.pid, 0);
+    ASSERT_THAT(readUntil(child.out, "ready\n", std::chrono::seconds(30)), HasSubstr("ready\n"));
+    ASSERT_EQ(kill(child.pid, sig), 0);  // to the client alone, as a service manager or a closed terminal does
+    const std::string after = readUntil(child.out, "interrupted\n", std::chrono::seconds(30));
+    int status = 0;
+    ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+    close(child.out);
+    EXPECT_THAT(after, HasSubstr("interrupted\n"));
+    ASSERT_TRUE(WIFEXITED(status)) << "the client ended before its plug-in";
+    EXPECT_EQ(WEXITSTATUS(status), 42);
+  }
+}
+
 TEST_F(ClientTest, AConfigurationThatCannotBeSavedEndsTheRunBeforeAnyCommand) {
   std::filesystem::create_directories(cli_.ConfigHome() / "config.json");
   const auto result = run({"help"});

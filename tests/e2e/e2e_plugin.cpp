@@ -15,7 +15,7 @@ constexpr const char* kMetadata =
     R"({"Namespace":"e2e","Name":"echo","Description":"Print the arguments and the environment",)"
     R"("Usage":"${COMMAND_NAME} e2e echo [ARGS...]","Flags":[{"Name":"force","Description":"A switch"}]},)"
     R"({"Namespace":"e2e","Name":"exit","Description":"Exit with the given code","Usage":"${COMMAND_NAME} e2e exit CODE"},)"
-    R"({"Namespace":"e2e","Name":"wait-interrupt","Description":"Wait for an interrupt, then exit with 42",)"
+    R"({"Namespace":"e2e","Name":"wait-interrupt","Description":"Wait for an interrupt, a termination or a hang-up, then exit with 42",)"
     R"("Usage":"${COMMAND_NAME} e2e wait-interrupt"}],)"
     R"("SDKVersion":{"Major":0,"Minor":2,"Build":0}})";
 
@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
     std::puts("ready");
     std::fflush(stdout);
     for (int i = 0; i < 3000 && interrupted == 0; ++i) usleep(10000);

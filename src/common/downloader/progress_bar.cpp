@@ -97,7 +97,8 @@ void consoleBar::Finish() {
 }
 
 void consoleBar::draw() {
-  out_ << "\r" << Render(terminalWidth(out_));
+  terminal::WriteControl(out_, "\r");
+  out_ << Render(terminalWidth(out_));
   out_.flush();
 }
 

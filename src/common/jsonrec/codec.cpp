@@ -83,9 +83,12 @@ void CopyJson(const Json& from, Json& to) {
     todo.pop_back();
     if (src->is_object()) {
       *dst = Json::object();
-      auto& members = dst->get_ref<Json::object_t&>();
+      // Appended as they come (the source has no duplicate keys): no per-member key search.
+      auto& members = static_cast<Json::object_t::Container&>(dst->get_ref<Json::object_t&>());
       members.reserve(src->size());  // the addresses taken below must stay valid
-      for (auto it = src->begin(); it != src->end(); ++it) todo.emplace_back(&it.value(), &members[it.key()]);
+      for (auto it = src->begin(); it != src->end(); ++it) {
+        todo.emplace_back(&it.value(), &members.emplace_back(it.key(), Json()).second);
+      }
     } else if (src->is_array()) {
       *dst = Json::array();
       auto& items = dst->get_ref<Json::array_t&>();
@@ -310,6 +313,31 @@ std::string dump(const Json& root, int indent, bool sorted) {
 }
 
 }  // namespace
+
+void SetMember(Json& object, std::string_view key, Json value) {
+  if (!object.is_object()) object = Json::object();
+  auto& members = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
+  for (auto& member : members) {
+    if (member.first == key) {
+      member.second = std::move(value);
+      return;
+    }
+  }
+  if (members.size() == members.capacity()) {
+    // Members hold a const key, so a growing vector would copy them; move the values instead.
+    Json::object_t::Container grown;
+    grown.reserve(std::max<std::size_t>(8, members.size() * 2));
+    for (auto& member : members) grown.emplace_back(member.first, std::move(member.second));
+    members.swap(grown);
+  }
+  members.emplace_back(std::string(key), std::move(value));
+}
+
+Json Copy(const Json& value) {
+  Json out;
+  detail::CopyJson(value, out);
+  return out;
+}
 
 std::string Dump(const Json& value, int indent) { return dump(value, indent, false); }
 

@@ -35,7 +35,7 @@ template <class T>
 struct Codec;
 
 /// Parses bytes as one JSON value. Errors are SyntaxError and read like Go's ("unexpected end of JSON
-/// input", "invalid character 'x' looking for beginning of value"); nesting deeper than 1000 fails.
+/// input", "invalid character 'x' looking for beginning of value"); nesting deeper than 10000 fails.
 /// Invalid UTF-8 in strings becomes U+FFFD; integers stay exact (unsigned when not negative).
 errs::Result<Json> Parse(std::string_view bytes);
 
@@ -46,6 +46,14 @@ errs::Result<Json> Parse(std::string_view bytes);
 std::string Dump(const Json& value, int indent = -1);
 /// As Dump, with the keys of every object in ascending byte order.
 std::string DumpSorted(const Json& value, int indent = -1);
+
+/// A deep copy that does not recurse per level (the JSON library's copy does, and deep values would
+/// exhaust the stack). Use it instead of copying a Json that came from outside.
+Json Copy(const Json& value);
+
+/// Sets `key` of an object (made one when it is not) without copying its other members: the
+/// library's own insertion copies every member, deeply, whenever the object grows.
+void SetMember(Json& object, std::string_view key, Json value);
 
 template <class T>
 Json ToJson(const T& value);

@@ -163,7 +163,9 @@ void EncodeFields(const T& v, Json& out) {
             }
           }
           if ((field.flags & kOmitEmpty) != 0 && IsEmpty(member)) return;
-          Encode(member, out[std::string(field.name)]);
+          Json j;
+          Encode(member, j);
+          SetMember(out, field.name, std::move(j));
         };
         (one(f), ...);
       },
@@ -203,7 +205,11 @@ void Encode(const T& v, Json& out) {
     }
   } else if constexpr (IsStringMap<T>::value) {
     out = Json::object();
-    for (const auto& [key, item] : v) Encode(item, out[key]);
+    for (const auto& [key, item] : v) {
+      Json j;
+      Encode(item, j);
+      SetMember(out, key, std::move(j));
+    }
   } else if constexpr (Record<T>) {
     out = Json::object();
     EncodeFields(v, out);

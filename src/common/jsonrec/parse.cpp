@@ -11,9 +11,9 @@
 namespace jsonrec {
 namespace {
 
-// Deep enough for any document the platform sends; shallow enough that copying a value (which the JSON
-// library does recursively) cannot exhaust the stack.
-constexpr std::size_t kMaxDepth = 1000;
+// Go's limit, which the documents these bytes come from are written under. Nothing that walks a value
+// here recurses per level (Copy, Dump, the JSON library's destructor), so the stack does not bound it.
+constexpr std::size_t kMaxDepth = 10000;
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -106,7 +106,7 @@ class Parser {
         expect = Expect::kArrayNext;
       } else {
         Frame& f = stack.back();
-        f.value[f.key] = std::move(v);
+        SetMember(f.value, f.key, std::move(v));
         expect = Expect::kObjectNext;
       }
     };

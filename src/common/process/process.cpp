@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 extern char** environ;
@@ -119,11 +121,64 @@ int waitFor(pid_t pid) {
   return -1;
 }
 
+// The waited-for child that SIGTERM and SIGHUP are passed on to: 0 while it is being started (a
+// signal is then kept in gPendingSignal), -1 when there is none.
+std::atomic<pid_t> gForwardTo{-1};
+std::atomic<int> gPendingSignal{0};
+
+void forwardSignal(int sig) {
+  const int savedErrno = errno;
+  const pid_t child = gForwardTo.load();
+  if (child > 0) {
+    ::kill(child, sig);
+  } else {
+    gPendingSignal.store(sig);
+  }
+  errno = savedErrno;
+}
+
+constexpr int kForwardedSignals[] = {SIGTERM, SIGHUP};
+
+// While alive, SIGTERM and SIGHUP to the client go to the child instead, which the client goes on
+// waiting for: asked to end, the client does not leave the child running behind it.
+class ForwardSignals {
+ public:
+  ForwardSignals() {
+    gPendingSignal.store(0);
+    gForwardTo.store(0);
+    struct sigaction action {};
+    action.sa_handler = forwardSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kForwardedSignals); ++i) {
+      ::sigaction(kForwardedSignals[i], nullptr, &previous_[i]);
+      // An ignored signal (nohup) stays ignored, for the child too.
+      if (previous_[i].sa_handler != SIG_IGN) ::sigaction(kForwardedSignals[i], &action, nullptr);
+    }
+  }
+  ~ForwardSignals() {
+    for (size_t i = 0; i < std::size(kForwardedSignals); ++i) ::sigaction(kForwardedSignals[i], &previous_[i], nullptr);
+    gForwardTo.store(-1);
+  }
+  ForwardSignals(const ForwardSignals&) = delete;
+  ForwardSignals& operator=(const ForwardSignals&) = delete;
+
+  void Started(pid_t child) {
+    gForwardTo.store(child);
+    if (int sig = gPendingSignal.exchange(0); sig != 0) ::kill(child, sig);
+  }
+
+ private:
+  struct sigaction previous_[std::size(kForwardedSignals)] {};
+};
+
 class PosixLauncher final : public Launcher {
  public:
   errs::Result<int> Run(const Program& program) override {
+    ForwardSignals forward;
     auto pid = spawn(program, false);
     if (!pid) return errs::Fail(pid.error());
+    forward.Started(*pid);
     return waitFor(*pid);
   }
 

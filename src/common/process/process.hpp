@@ -35,7 +35,8 @@ class Launcher {
  public:
   virtual ~Launcher();
   /// Starts the program and waits for it: its exit status, or 128 + the signal that ended it.
-  /// An error only when it could not be started.
+  /// An error only when it could not be started. SIGTERM and SIGHUP that reach the client
+  /// meanwhile are passed on to the program, and the wait goes on.
   virtual errs::Result<int> Run(const Program& program) = 0;
   /// Starts the program in a session of its own and returns without waiting for it; it may
   /// outlive the client. An error only when it could not be started.

@@ -12,6 +12,20 @@
 namespace confighelpers {
 namespace {
 
+constexpr size_t kMaxEndpointBytes = 2048;
+
+// An endpoint a service reported, as it is stored: kept when it is an absolute URL (a scheme and a
+// host, no blanks or control characters) of at most 2048 bytes, dropped ("") otherwise.
+std::string endpointValue(const std::string& reported) {
+  if (reported.empty() || reported.size() > kMaxEndpointBytes) return "";
+  for (unsigned char c : reported) {
+    if (c <= 0x20 || c == 0x7F) return "";
+  }
+  auto parsed = net::url::Parse(reported);
+  if (!parsed || parsed->Scheme.empty() || parsed->Host.empty()) return "";
+  return reported;
+}
+
 class insecureWarning : public Warning {
  public:
   std::string Warn() const override {
@@ -77,7 +91,8 @@ class configRefresher : public APIConfigRefresher {
       if (!*found) return errs::Fail(errors::NewModelNotFoundError("Region", info->Region));
       region = std::move(**found);
     }
-    return APIConfig{info->ConsoleEndpoint, info->IAMEndpoint, region.Type, determineCloudName(region.ID)};
+    return APIConfig{endpointValue(info->ConsoleEndpoint), endpointValue(info->IAMEndpoint), region.Type,
+                     determineCloudName(region.ID)};
   }
 
   std::shared_ptr<api::ZIDOInfoRepository> zidoInfoRepo_;
@@ -97,14 +112,14 @@ class cfConfigRefresher : public CFConfigRefresher {
                          info->Support,
                          info->Version,
                          info->APIVersion,
-                         info->AuthorizationEndpoint,
-                         info->UAAEndpoint,
+                         endpointValue(info->AuthorizationEndpoint),
+                         endpointValue(info->UAAEndpoint),
                          info->SSHEndpoint,
                          info->SSHHostKeyFingerprint,
                          info->SSHOauthClient,
-                         info->RoutingEndpoint,
-                         info->LoggregatorEndpoint,
-                         info->DopplerEndpoint,
+                         endpointValue(info->RoutingEndpoint),
+                         endpointValue(info->LoggregatorEndpoint),
+                         endpointValue(info->DopplerEndpoint),
                          info->MinCLIVersion,
                          info->MinRecommendedCLIVersion};
     document.SaveToConfig(config);

@@ -54,14 +54,14 @@ std::string cfConfigWrapper::UAAToken() const { return text(&CFConfigData::Acces
 void cfConfigWrapper::SetUAAToken(const std::string& token) {
   cf_->writeRaw([&](CFConfigData& d, jsonrec::Json& raw) {
     d.AccessToken = token;
-    raw["AccessToken"] = token;
+    jsonrec::SetMember(raw, "AccessToken", token);
   });
 }
 std::string cfConfigWrapper::UAARefreshToken() const { return text(&CFConfigData::RefreshToken); }
 void cfConfigWrapper::SetUAARefreshToken(const std::string& token) {
   cf_->writeRaw([&](CFConfigData& d, jsonrec::Json& raw) {
     d.RefreshToken = token;
-    raw["RefreshToken"] = token;
+    jsonrec::SetMember(raw, "RefreshToken", token);
   });
 }
 

@@ -7,9 +7,9 @@ namespace core_config {
 
 RawCopy::RawCopy() : value_(std::make_unique<nlohmann::ordered_json>(nlohmann::ordered_json::object())) {}
 RawCopy::~RawCopy() = default;
-RawCopy::RawCopy(const RawCopy& other) : value_(std::make_unique<nlohmann::ordered_json>(*other.value_)) {}
+RawCopy::RawCopy(const RawCopy& other) : value_(std::make_unique<nlohmann::ordered_json>(jsonrec::Copy(*other.value_))) {}
 RawCopy& RawCopy::operator=(const RawCopy& other) {
-  if (this != &other) *value_ = *other.value_;
+  if (this != &other) *value_ = jsonrec::Copy(*other.value_);
   return *this;
 }
 RawCopy::RawCopy(RawCopy&& other) noexcept : RawCopy() { value_.swap(other.value_); }

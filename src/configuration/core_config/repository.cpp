@@ -238,7 +238,7 @@ class repository : public Repository {
   void setRaw(std::string VTConfigData::*field, const char* key, const std::string& value) {
     vt_->writeRaw([&](VTConfigData& d, jsonrec::Json& raw) {
       d.*field = value;
-      raw[key] = value;
+      jsonrec::SetMember(raw, key, value);
     });
   }
 

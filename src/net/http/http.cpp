@@ -131,7 +131,7 @@ errs::Result<Request> NewRequest(std::string method, std::string url, std::strin
 }
 
 Client::Client(std::shared_ptr<RoundTripper> transport, std::chrono::milliseconds timeout)
-    : transport_(transport ? std::move(transport) : DefaultTransport()), timeout_(timeout) {}
+    : transport_(transport ? std::move(transport) : DefaultTransport()), timeout_(std::min(timeout, kLongestTimeout)) {}
 
 errs::Result<Response> Client::Get(std::string url) const {
   auto req = NewRequest("GET", std::move(url));

@@ -87,11 +87,17 @@ class RoundTripper {
   virtual errs::Result<Response> RoundTrip(Request& request) = 0;
 };
 
+/// The longest time limit of an exchange: half of what the steady clock can count (about 146
+/// years), so that a deadline from now never overflows. Longer limits are cut to it.
+inline constexpr std::chrono::milliseconds kLongestTimeout =
+    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::duration::max()) / 2;
+
 /// An HTTP client: a round-tripper, an overall time limit per exchange and Go's redirect policy.
 /// Safe for concurrent use.
 class Client {
  public:
-  /// A null transport means DefaultTransport(). A zero or negative timeout means none.
+  /// A null transport means DefaultTransport(). A zero or negative timeout means none; one above
+  /// kLongestTimeout is kLongestTimeout.
   explicit Client(std::shared_ptr<RoundTripper> transport = nullptr,
                   std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
 

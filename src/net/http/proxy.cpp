@@ -29,17 +29,6 @@ std::string trim(std::string_view s) {
   return std::string(s);
 }
 
-bool isLoopback(const std::string& host) {
-  if (host == "localhost") return true;
-  unsigned char buf[16];
-  if (inet_pton(AF_INET, host.c_str(), buf) == 1) return buf[0] == 127;
-  if (inet_pton(AF_INET6, host.c_str(), buf) == 1) {
-    static constexpr unsigned char kLoop[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    return std::equal(buf, buf + 16, kLoop);
-  }
-  return false;
-}
-
 bool excluded(const std::string& noProxy, const std::string& host, const std::string& port) {
   size_t start = 0;
   while (start <= noProxy.size()) {
@@ -83,7 +72,7 @@ std::optional<ProxyChoice> ProxySettings::ProxyFor(const net::url::URL& url) con
   const std::string& raw = url.Scheme == "https" ? HTTPSProxy : HTTPProxy;
   if (raw.empty()) return std::nullopt;
   std::string host = lower(url.Hostname());
-  if (isLoopback(host)) return std::nullopt;
+  if (net::url::IsLoopbackHost(host)) return std::nullopt;
   if (excluded(NoProxy, host, std::to_string(DefaultPort(url)))) return std::nullopt;
 
   ProxyChoice choice;

@@ -20,6 +20,9 @@
 namespace net::http {
 namespace {
 
+// The speed below which a transfer counts as stalled (CURLOPT_LOW_SPEED_LIMIT).
+constexpr long kLowSpeedBytesPerSecond = 10;
+
 // The bound libcurl functions; only called once Curl() has succeeded for this process.
 const CurlApi& api() { return **Curl(); }
 
@@ -52,6 +55,7 @@ struct Exchange {
   bool headDone = false;    // the final response's header block has ended
   bool started = false;     // the body phase began (Sink::Start called when there is a sink)
   size_t bodyOffset = 0;    // upload position in req.Body
+  size_t maxBody = 0;       // the most bytes an in-memory body may hold
   std::optional<errs::Error> callbackError;  // an error of the sink, the body stream or the dialer
   const ProxyDialer* dialer = nullptr;
   DialTarget target;
@@ -67,13 +71,23 @@ struct Exchange {
       long long n = std::strtoll(cl.c_str(), &end, 10);
       if (end != nullptr && *end == '\0' && n >= 0) resp.ContentLength = n;
     }
-    if (req.Sink == nullptr) return true;
+    if (req.Sink == nullptr) {
+      if (resp.ContentLength <= static_cast<long long>(maxBody)) return true;
+      callbackError = bodyTooLarge();
+      return false;
+    }
     auto r = req.Sink->Start(resp);
     if (!r) {
       callbackError = r.error();
       return false;
     }
     return true;
+  }
+
+  errs::Error bodyTooLarge() const {
+    const std::string limit = maxBody % (size_t{1} << 20) == 0 ? std::to_string(maxBody >> 20) + " MiB"
+                                                               : std::to_string(maxBody) + " bytes";
+    return errs::New("http: response body too large (more than " + limit + ")");
   }
 };
 
@@ -116,6 +130,10 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
       return 0;
     }
     return n;
+  }
+  if (n > ex->maxBody - ex->resp.Body.size()) {
+    ex->callbackError = ex->bodyTooLarge();
+    return 0;
   }
   ex->resp.Body.append(data, n);
   return n;
@@ -290,6 +308,7 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
   } release{this, h};
 
   Exchange ex(req);
+  ex.maxBody = options.MaxBodyBytes;
   char errbuf[CURL_ERROR_SIZE] = {0};
   const std::string method = req.EffectiveMethod();
 
@@ -310,6 +329,10 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
   api().easy_setopt(h, CURLOPT_SSL_VERIFYPEER, options.InsecureSkipVerify ? 0L : 1L);
   api().easy_setopt(h, CURLOPT_SSL_VERIFYHOST, options.InsecureSkipVerify ? 0L : 2L);
   if (timeoutMs > 0) api().easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMs);
+  if (options.LowSpeedTime.count() > 0) {
+    api().easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
+    api().easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.LowSpeedTime.count()));
+  }
 
   api().easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
   api().easy_setopt(h, CURLOPT_HEADERDATA, &ex);
@@ -388,8 +411,17 @@ errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, 
                                             : "context deadline exceeded (Client.Timeout exceeded while awaiting headers)");
       }
       curl_off_t connected = 0;
+      curl_off_t secured = 0;
       api().easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connected);
-      if (connected > 0 && url.Scheme == "https") return errs::Make<TimeoutError>("net/http: TLS handshake timeout");
+      api().easy_getinfo(h, CURLINFO_APPCONNECT_TIME_T, &secured);
+      if (connected > 0 && url.Scheme == "https" && secured == 0) {
+        return errs::Make<TimeoutError>("net/http: TLS handshake timeout");
+      }
+      // Connected, then nothing (or a trickle) came for LowSpeedTime.
+      if (connected > 0) {
+        return errs::Make<TimeoutError>(ex.started ? "read tcp " + remote + ": i/o timeout"
+                                                   : "net/http: timeout awaiting response headers");
+      }
       return errs::Make<TimeoutError>("dial tcp " + remote + ": i/o timeout");
     }
     case CURLE_COULDNT_CONNECT: {

@@ -46,6 +46,12 @@ struct TransportOptions {
   std::chrono::milliseconds ConnectTimeout{30000};
   /// TCP keep-alive idle time and probe interval.
   std::chrono::seconds KeepAlive{30};
+  /// A transfer that moves fewer than 10 bytes a second for this long (a server that accepts and
+  /// never answers, or drips) is stopped with a TimeoutError, whatever the overall limit. Zero: never.
+  std::chrono::seconds LowSpeedTime{60};
+  /// The largest response body kept in memory (Response::Body); a longer one fails the exchange.
+  /// Bodies that go to a request's Sink (file downloads) have no limit.
+  size_t MaxBodyBytes = size_t{128} << 20;
   /// Proxies from HTTPS_PROXY / https_proxy (https URLs), HTTP_PROXY / http_proxy (http URLs) and
   /// NO_PROXY / no_proxy, read when the transport is made. Loopback and "localhost" targets are
   /// never proxied. False: never use a proxy.

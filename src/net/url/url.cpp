@@ -1,6 +1,8 @@
 // URL parsing, printing and reference resolution with Go's net/url rules.
 #include "net/url/url.hpp"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 
 #include "common/text/format.hpp"
@@ -373,6 +375,23 @@ errs::Result<URL> URL::Parse(std::string_view ref) const {
   auto parsed = url::Parse(ref);
   if (!parsed) return parsed;
   return ResolveReference(*parsed);
+}
+
+bool IsLoopbackHost(std::string_view host) {
+  if (host == "localhost") return true;
+  const std::string text(host);
+  unsigned char buf[16];
+  if (::inet_pton(AF_INET, text.c_str(), buf) == 1) return buf[0] == 127;
+  if (::inet_pton(AF_INET6, text.c_str(), buf) == 1) {
+    static constexpr unsigned char kLoop[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    return std::equal(buf, buf + 16, kLoop);
+  }
+  return false;
+}
+
+bool IsSecureOrLoopback(const URL& url) {
+  if (url.Scheme == "https") return !url.Host.empty();
+  return url.Scheme == "http" && IsLoopbackHost(url.Hostname());
 }
 
 }  // namespace net::url

@@ -155,6 +155,13 @@ errs::Result<URL> Parse(std::string_view rawURL);
 /// Parses the target of a request line: absolute URL or absolute path, no fragment.
 errs::Result<URL> ParseRequestURI(std::string_view rawURL);
 
+/// "localhost", an address of 127.0.0.0/8 or ::1 (a host as URL::Hostname gives it).
+bool IsLoopbackHost(std::string_view host);
+
+/// Whether what comes from the address can be trusted to be what its server sent: "https", or
+/// "http" to a loopback host (a server of the same machine). Checked before downloads that run.
+bool IsSecureOrLoopback(const URL& url);
+
 /// Parses "a=1&b=2"; on a malformed pair the result is the error (the first one met).
 errs::Result<Values> ParseQuery(std::string_view query);
 

@@ -31,6 +31,17 @@ class CLIInfoTest : public ::testing::Test {
   std::shared_ptr<CLIInfoRepository> repo_;
 };
 
+TEST_F(CLIInfoTest, AnInsecureEndpointIsRefusedUnlessLoopback) {
+  serve(R"({"download_page":"https://dl.example/releases"})");
+  ASSERT_TRUE(repo_->GetCLIInfo());  // http on 127.0.0.1
+  config_->SetCLIInfoEndpoint("http://downloads.example.test/info");
+  auto refused = repo_->GetCLIInfo();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().Text(), "Refusing the address 'http://downloads.example.test/info': downloads that are run "
+                                    "are only fetched over https.");
+  EXPECT_EQ(server_.Requests().size(), 1u);
+}
+
 TEST_F(CLIInfoTest, KeepsTheVersionsOfTheAPIEndpointsDomain) {
   serve(R"({"download_page":"https://dl.example/releases","min_versions":{
       "eu-de.platform.example":["0.10.0","0.12.0","9.9.9"],

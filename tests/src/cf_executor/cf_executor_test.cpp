@@ -70,7 +70,13 @@ TEST(MaskArgs, HidesPasswordValuesOnly) {
       {{"auth", "--origin", "ldap", "user", "secret"}, {"auth", "--origin", "ldap", "user", "******"}},
       {{"auth", "user"}, {"auth", "user"}},
       {{"apps", "auth", "x"}, {"apps", "auth", "x"}},  // "auth" only as the command word
-      {{"push", "app", "--password", "S"}, {"push", "app", "--password", "S"}},
+      {{"push", "app", "--password", "S"}, {"push", "app", "--password", "******"}},
+      {{"create-user", "bob", "S3CRET"}, {"create-user", "bob", "******"}},
+      {{"create-user", "--origin", "ldap", "bob", "S"}, {"create-user", "--origin", "ldap", "bob", "******"}},
+      {{"create-user", "bob", "--password-prompt"}, {"create-user", "bob", "--password-prompt"}},
+      {{"cups", "svc", "-p={\"pw\":\"S\"}"}, {"cups", "svc", "-p=******"}},
+      {{"x", "--password=S", "-password", "T", "--p=U"}, {"x", "--password=******", "-password", "******", "--p=******"}},
+      {{"x", "--pretty", "-path", "v"}, {"x", "--pretty", "-path", "v"}},
       {{}, {}},
   };
   for (const auto& c : cases) {

@@ -144,6 +144,23 @@ TEST_F(InstallerTest, NoBinaryForThisPlatform) {
   EXPECT_TRUE(server.Requests().empty());
 }
 
+TEST_F(InstallerTest, InsecureAddressesAreRefusedBeforeAnyDownload) {
+  for (const std::string url : {"http://downloads.example.test/installer", "ftp://127.0.0.1/installer", "installer"}) {
+    SCOPED_TRACE(url);
+    out.str("");
+    cli_installer::CLI cli = release(encoding::SHA1Hex(kBody));
+    cli.Binaries["linux64"].Url = url;
+    auto result = update(cli, false);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().Text(),
+              "Refusing the address '" + url + "': downloads that are run are only fetched over https.");
+    EXPECT_EQ(out.str(), "Installing version '0.14.0'...\n");
+    EXPECT_TRUE(downloadFolders().empty());
+  }
+  EXPECT_TRUE(launcher.starts.empty());
+  EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(InstallerTest, DownloadErrorIsReported) {
   cli_installer::CLI cli = release(encoding::SHA1Hex(kBody));
   cli.Binaries["linux64"].Url = server.URL() + "/missing";

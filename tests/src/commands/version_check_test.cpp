@@ -129,6 +129,16 @@ TEST_F(VersionCheckTest, FailuresBecomeAWarning) {
   EXPECT_EQ(out.str(), kWarning);
 }
 
+TEST_F(VersionCheckTest, AnInsecureDownloadPageIsRefused) {
+  repo.info.DownloadPage = "http://downloads.example.test/download";
+  auto found = commands::getCLIInfoAndLatestCLI(*config, repo);
+  ASSERT_FALSE(found);
+  EXPECT_EQ(found.error().Text(), "Refusing the address 'http://downloads.example.test/download': downloads that are "
+                                  "run are only fetched over https.");
+  ASSERT_TRUE(run());
+  EXPECT_EQ(out.str(), kWarning);
+}
+
 TEST_F(VersionCheckTest, ReleaseRecordIsFetchedWithCertificateChecks) {
   FakeServer tls(FakeServer::Scheme::HTTPS);
   tls.Route("GET", "/download/versions/latest", Reply{200, {}, R"({"version":"9.0.0"})"});

@@ -1,13 +1,17 @@
 // The disk persistor: load with repair, whole-file saves, modes, and what a failed step leaves behind.
 #include "configuration/persistor.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "common/jsonrec/codec.hpp"
 #include "support/scoped_env.hpp"
 
 namespace {
@@ -43,6 +47,28 @@ struct textDoc : configuration::DataInterface {
     return {};
   }
 };
+
+// A JSON document with two fields, decoded as the configuration documents are.
+struct jsonDoc : configuration::DataInterface {
+  struct Record {
+    std::string Name = "default";
+    int Count = 0;
+    static constexpr auto JSONFields() {
+      return std::tuple{jsonrec::Field{"Name", &Record::Name}, jsonrec::Field{"Count", &Record::Count}};
+    }
+  } record;
+  errs::Result<std::string> Marshal() override { return jsonrec::Marshal(record); }
+  errs::Result<> Unmarshal(std::string_view bytes) override { return jsonrec::Unmarshal(bytes, record); }
+};
+
+std::vector<std::string> named(const std::filesystem::path& dir, std::string_view prefix) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix)) found.push_back(name);
+  }
+  return found;
+}
 
 std::size_t entries(const std::filesystem::path& dir) {
   return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
@@ -82,17 +108,20 @@ TEST(DiskPersistor, LoadReadsOrRepairs) {
   EXPECT_FALSE(persistor.Load(folder));
 }
 
-TEST(DiskPersistor, SaveReplacesTheWholeFileAndKeepsItsMode) {
+TEST(DiskPersistor, SaveReplacesTheWholeFileAndNarrowsItsMode) {
   ScopedTempDir tmp;
   std::string path = tmp.Sub("config.json");
   std::ofstream(path) << std::string(10000, 'x');
-  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
   configuration::DiskPersistor persistor(path);
   textDoc doc;
   doc.value = "short";
   ASSERT_TRUE(persistor.Save(doc));
   EXPECT_EQ(slurp(path), "short");
-  EXPECT_EQ(mode(path), 0640u);
+  EXPECT_EQ(mode(path), 0600u);  // narrowed to the owner, never widened
+  ASSERT_EQ(::chmod(path.c_str(), 0400), 0);
+  ASSERT_TRUE(persistor.Save(doc));
+  EXPECT_EQ(mode(path), 0400u);
   EXPECT_EQ(entries(tmp.Path()), 1u);  // no temporary file left
 
   doc.failMarshal = true;
@@ -121,8 +150,90 @@ TEST(DiskPersistor, SaveDoesNotCreateTheFolder) {
   textDoc doc;
   auto saved = persistor.Save(doc);
   ASSERT_FALSE(saved);
-  EXPECT_NE(saved.error().Text().find(tmp.Sub("missing/config.json")), std::string::npos);
+  // The error names the file that could not be made, not the document.
+  EXPECT_EQ(saved.error().Text(), "open " + tmp.Sub("missing/.config.json.tmp-XXXXXX") + ": No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(tmp.Sub("missing")));
+}
+
+TEST(DiskPersistor, LoadMovesAnUndecodableDocumentAside) {
+  struct Case {
+    std::string bytes;
+    bool movedAside;
+  };
+  const std::vector<Case> cases = {
+      {R"({"Name":"kept","Count":1)", true},              // truncated
+      {R"({"Name":"kept",})", true},                      // trailing comma
+      {R"([{"Name":"kept"}])", true},                     // not an object
+      {std::string(10001, '[') + std::string(10001, ']'), true},  // deeper than the reader takes
+      {R"({"Name":"kept","Count":"two"})", false},        // a field of the wrong type: the rest decodes
+      {"  \n", false},                                    // nothing to keep
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 40));
+    ScopedTempDir tmp;
+    const std::string path = tmp.Sub("config.json");
+    std::ofstream(path) << c.bytes;
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    configuration::DiskPersistor persistor(path);
+    jsonDoc doc;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(persistor.Load(doc));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const auto aside = named(tmp.Path(), "config.json.corrupt-");
+    if (!c.movedAside) {
+      EXPECT_TRUE(aside.empty());
+      EXPECT_EQ(err, "");
+      continue;
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_THAT(aside[0], ::testing::MatchesRegex(R"(config\.json\.corrupt-[0-9]{8}T[0-9]{6}Z)"));
+    EXPECT_EQ(slurp(tmp.Sub(aside[0])), c.bytes);
+    EXPECT_EQ(mode(tmp.Sub(aside[0])), 0600u);
+    EXPECT_EQ(slurp(path), R"({"Name":"default","Count":0})");
+    EXPECT_EQ(mode(path), 0600u);
+    // One warning naming both files.
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    EXPECT_THAT(err, ::testing::HasSubstr("'" + path + "' could not be read"));
+    EXPECT_THAT(err, ::testing::HasSubstr("moved to '" + tmp.Sub(aside[0]) + "'"));
+  }
+}
+
+TEST(DiskPersistor, AnUndecodableLinkedDocumentIsMovedAsALink) {
+  ScopedTempDir tmp;
+  std::filesystem::create_directory(tmp.Sub("real"));
+  std::ofstream(tmp.Sub("real/config.json")) << "{broken";
+  std::filesystem::create_symlink(tmp.Sub("real/config.json"), tmp.Sub("config.json"));
+  configuration::DiskPersistor persistor(tmp.Sub("config.json"));
+  jsonDoc doc;
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(persistor.Load(doc));
+  (void)::testing::internal::GetCapturedStderr();
+  const auto aside = named(tmp.Path(), "config.json.corrupt-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_symlink(tmp.Sub(aside[0])));
+  EXPECT_EQ(slurp(tmp.Sub("real/config.json")), "{broken");
+  EXPECT_FALSE(std::filesystem::is_symlink(tmp.Sub("config.json")));
+  EXPECT_EQ(slurp(tmp.Sub("config.json")), R"({"Name":"default","Count":0})");
+}
+
+TEST(DiskPersistor, SaveRemovesItsOwnStaleTemporaryFiles) {
+  ScopedTempDir tmp;
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
+  auto leave = [&](const std::string& name, bool stale) {
+    std::ofstream(tmp.Sub(name)) << "partial copy";
+    if (stale) std::filesystem::last_write_time(tmp.Sub(name), old);
+  };
+  leave(".config.json.tmp-abc123", true);
+  leave(".config.json.tmp-def456", false);  // may be a save running now
+  leave(".other.json.tmp-abc123", true);    // another document's
+  leave(".config.json.tmp-abc1234", true);  // not a name a save makes
+  configuration::DiskPersistor persistor(tmp.Sub("config.json"));
+  textDoc doc;
+  ASSERT_TRUE(persistor.Save(doc));
+  auto left = named(tmp.Path(), ".");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".config.json.tmp-abc1234", ".config.json.tmp-def456",
+                                            ".other.json.tmp-abc123"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -71,13 +72,39 @@ TEST_F(HTTPTest, TimeoutRule) {
       {"-1", std::nullopt, 60, 0},
       {std::nullopt, std::nullopt, -3, 0},
       {std::nullopt, std::nullopt, 0, 0},
+      {"-99999999999999999999", std::nullopt, 60, 0},
   };
   for (const auto& c : cases) {
     ScopedEnv env;
     env.Put("TALVANECLOUD_HTTP_TIMEOUT", c.current).Put("VELTRIC_HTTP_TIMEOUT", c.older);
     config_->SetHTTPTimeout(c.configured);
-    EXPECT_EQ(httpTimeout(*config_).count(), c.want) << c.current.value_or("(unset)") << " / " << c.configured;
+    EXPECT_EQ(httpTimeout(*config_), std::chrono::seconds(c.want)) << c.current.value_or("(unset)") << " / " << c.configured;
     EXPECT_EQ(NewHTTPClient(*config_)->Timeout(), std::chrono::seconds(c.want));
+  }
+}
+
+TEST_F(HTTPTest, TimeoutsTooLongForTheClockAreTheLongestLimit) {
+  FakeServer server;
+  server.Route("GET", "/v1/info", Reply{200, {}, "ok"});
+  struct Case {
+    std::optional<std::string> current;
+    int64_t configured;
+  } cases[] = {
+      {"10000000000", 0},
+      {"9223372036854775807", 0},
+      {"99999999999999999999", 0},
+      {std::nullopt, std::numeric_limits<int64_t>::max()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.current.value_or(std::to_string(c.configured)));
+    ScopedEnv env("TALVANECLOUD_HTTP_TIMEOUT", c.current);
+    config_->SetHTTPTimeout(c.configured);
+    EXPECT_EQ(httpTimeout(*config_), net::http::kLongestTimeout);
+    auto client = NewHTTPClient(*config_);
+    EXPECT_EQ(client->Timeout(), net::http::kLongestTimeout);
+    auto resp = client->Get(server.URL() + "/v1/info");
+    ASSERT_TRUE(resp) << resp.error().Text();
+    EXPECT_EQ(resp->Body, "ok");
   }
 }
 

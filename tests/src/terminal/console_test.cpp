@@ -1,4 +1,5 @@
-// Hidden input on a pseudo-terminal: echo off while reading, mode restored, exit code 2 on interrupt.
+// Hidden input on a pseudo-terminal: echo off while reading, mode restored on signals, hidden again
+// after a stop.
 #include "terminal/console.hpp"
 
 #include <fcntl.h>
@@ -76,33 +77,80 @@ TEST(Console, ConsoleLineReadIsNotEchoedByThePrompt) {
   EXPECT_EQ(out.str(), "Name> ");
 }
 
-TEST(Console, InterruptDuringHiddenInputRestoresModeAndExitsWithTwo) {
-  for (int sig : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(sig);
+// Starts a child that asks for a password on the pseudo-terminal (in a process group of its own, so
+// that a stop is not discarded) and waits until its input is hidden. The child exits with 0 when it
+// read "pw", else 1.
+pid_t startHiddenRead(const Pty& pty) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::setpgid(0, 0);
+    terminal::FdIStream in(pty.slave);
+    std::ostringstream out;
+    auto ui = terminal::NewUI(in, out, out);
+    auto answer = ui->AskForPassword("Password");
+    ::_exit(answer && *answer == "pw" ? 0 : 1);
+  }
+  return child;
+}
+
+bool waitForEcho(const Pty& pty, bool on) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (pty.Echo() != on && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return pty.Echo() == on;
+}
+
+TEST(Console, SignalsDuringHiddenInputRestoreTheMode) {
+  struct Case {
+    int sig;
+    bool exitsWithTwo;  // else the process ends by the signal itself
+  } cases[] = {{SIGINT, true}, {SIGTERM, true}, {SIGHUP, false}, {SIGQUIT, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sig);
     Pty pty;
     if (!pty.Open()) GTEST_SKIP() << "no pseudo-terminal";
-    pid_t child = ::fork();
+    pid_t child = startHiddenRead(pty);
     ASSERT_GE(child, 0);
-    if (child == 0) {
-      terminal::FdIStream in(pty.slave);
-      std::ostringstream out;
-      auto ui = terminal::NewUI(in, out, out);
-      (void)ui->AskForPassword("Password");
-      ::_exit(0);
-    }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (pty.Echo() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    bool reading = !pty.Echo();
-    ::kill(child, reading ? sig : SIGKILL);
+    bool reading = waitForEcho(pty, false);
+    ::kill(child, reading ? c.sig : SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(reading) << "the child never turned echo off";
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    if (c.exitsWithTwo) {
+      ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+      EXPECT_EQ(WEXITSTATUS(status), 2);
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+      EXPECT_EQ(WTERMSIG(status), c.sig);
+    }
     EXPECT_TRUE(pty.Echo());
   }
+}
+
+TEST(Console, AStopDuringHiddenInputShowsEchoAndHidesItAgainOnContinue) {
+  Pty pty;
+  if (!pty.Open()) GTEST_SKIP() << "no pseudo-terminal";
+  pid_t child = startHiddenRead(pty);
+  ASSERT_GE(child, 0);
+  if (!waitForEcho(pty, false)) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    FAIL() << "the child never turned echo off";
+  }
+  ASSERT_EQ(::kill(child, SIGTSTP), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+  EXPECT_TRUE(pty.Echo());  // the shell the user returns to echoes
+
+  ASSERT_EQ(::kill(child, SIGCONT), 0);
+  EXPECT_TRUE(waitForEcho(pty, false));  // hidden again
+  ASSERT_EQ(::write(pty.master, "pw\n", 3), 3);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(pty.Echo());
 }
 
 TEST(Console, PlainFilesAndStringStreamsAreNoConsoles) {

@@ -1,6 +1,8 @@
 // Masking of secrets: header lines, form and query fields, JSON values and private keys.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "trace/trace.hpp"
 
 namespace trace {
@@ -39,6 +41,10 @@ TEST(Sanitize, Table) {
        R"({"access_token":"a.b.c","token_type":"bearer","refresh_token":"r","expires_in":3600})",
        R"({"access_token":"#","token_type":"bearer","refresh_token":"#","expires_in":3600})"},
       {"pretty JSON loses the blanks after the colon", "{\n  \"password\": \"x y\"\n}", "{\n  \"password\":\"#\"\n}"},
+      {"blanks on either side of the colon", "{\"access_token\" : \"X\", \"refresh_token\"\t:\n\"Y\", \"name\" : \"n\"}",
+       "{\"access_token\":\"#\", \"refresh_token\":\"#\", \"name\" : \"n\"}"},
+      {"a secret value cut off is masked to the end", R"({"name":"n","token":{"a":"b","c":[1)", R"({"name":"n","token":"#")"},
+      {"a secret string cut off is masked to the end", R"({"password":"abc)", R"({"password":"#")"},
       {"a value with commas and escaped quotes goes whole", R"({"apikey":"a,\"b\" c","next":"v"})",
        R"({"apikey":"#","next":"v"})"},
       {"other secret keys and non-text values",
@@ -57,6 +63,32 @@ TEST(Sanitize, Table) {
        "GET /v2/accounts?limit=10 HTTP/1.1\r\nAccept: application/json\r\n\r\n{\"name\":\"x\"}"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), hidden(c.want)) << c.name;
+}
+
+// Texts built so that a scan restarting at every candidate costs the square of their length
+// (a minute for a megabyte); one pass takes milliseconds.
+TEST(Sanitize, HostileTextsTakeOnePass) {
+  auto repeat = [](std::string_view unit, size_t bytes) {
+    std::string s;
+    while (s.size() < bytes) s += unit;
+    return s;
+  };
+  const struct {
+    const char* name;
+    std::string in;
+  } cases[] = {
+      {"unclosed secret objects", repeat(R"("token":{)", 1 << 20)},
+      {"unclosed secret arrays", repeat(R"("password":[")", 1 << 20)},
+      {"secret-looking fields without an ampersand", repeat("token_type=x ", 1 << 20)},
+      {"unclosed quotes", repeat(R"("a)", 1 << 20)},
+  };
+  for (const auto& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string masked = Sanitize(c.in);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(3)) << c.name;
+    EXPECT_LE(masked.size(), c.in.size()) << c.name;
+  }
 }
 
 }  // namespace

@@ -90,27 +90,28 @@ TEST(JsonrecParse, ValuesKeepOrderNumbersAndDecodedText) {
   }
 }
 
-TEST(JsonrecParse, NestingIsLimitedBeforeTheStackIs) {
+TEST(JsonrecParse, NestingIsLimitedAtGosDepth) {
   auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
-  auto deep = jsonrec::Parse(nested(1000));
+  auto deep = jsonrec::Parse(nested(10000));
   ASSERT_TRUE(deep.has_value());
-  EXPECT_EQ(jsonrec::Dump(*deep), nested(1000));
-  EXPECT_EQ(jsonrec::DumpSorted(*deep), nested(1000));
+  EXPECT_EQ(jsonrec::Dump(*deep), nested(10000));
+  EXPECT_EQ(jsonrec::DumpSorted(*deep), nested(10000));
+  EXPECT_EQ(jsonrec::Dump(jsonrec::Copy(*deep)), nested(10000));
   struct Holder {
     Json Value;
     static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"v", &Holder::Value}}; }
   };
   Holder h;
-  ASSERT_TRUE(jsonrec::Unmarshal(R"({"v":)" + nested(999) + "}", h).has_value());
-  EXPECT_EQ(jsonrec::Marshal(h), R"({"v":)" + nested(999) + "}");
-  auto tooDeep = jsonrec::Parse(nested(1001));
+  ASSERT_TRUE(jsonrec::Unmarshal(R"({"v":)" + nested(9999) + "}", h).has_value());
+  EXPECT_EQ(jsonrec::Marshal(h), R"({"v":)" + nested(9999) + "}");
+  auto tooDeep = jsonrec::Parse(nested(10001));
   ASSERT_FALSE(tooDeep.has_value());
   EXPECT_EQ(tooDeep.error().Text(), "invalid character '[' exceeded max depth");
   std::string objects;
-  for (int i = 0; i < 1001; ++i) objects += R"({"a":)";
+  for (int i = 0; i < 10001; ++i) objects += R"({"a":)";
   EXPECT_EQ(jsonrec::Parse(objects).error().Text(), "invalid character '{' exceeded max depth");
   // A value nested to the limit, with members after it, survives being copied and decoded.
-  std::string wide = R"({"v":)" + nested(999) + R"(,"w":1,"x":2})";
+  std::string wide = R"({"v":)" + nested(9999) + R"(,"w":1,"x":2})";
   ASSERT_TRUE(jsonrec::Unmarshal(wide, h).has_value());
 }
 

@@ -81,6 +81,31 @@ TEST_F(RefresherTest, APrivateCloudIsAskedOfTheProxy) {
   }
 }
 
+TEST_F(RefresherTest, OnlyURLsOfAtMost2048BytesAreStoredAsEndpoints) {
+  const std::string longest = "https://c.test/" + std::string(2048 - 15, 'a');
+  struct Case {
+    std::string reported;
+    std::string stored;
+  } cases[] = {
+      {longest, longest},
+      {longest + "a", ""},
+      {"not a url", ""},
+      {"console.p.test", ""},
+      {"https://c.test/\\u001b]0;title\\u0007", ""},  // JSON escapes: the text holds ESC and BEL
+  };
+  zido_.Route("GET", "/v2/regions", Reply{200, {}, kRegions});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reported.substr(0, 40));
+    zido_.Route("GET", "/v2/info", Reply{200, {}, R"({"region":"us-south","console_endpoint":")" + c.reported +
+                                                      R"(","iam_endpoint":")" + c.reported + R"("})"});
+    config_->SetAPIEndpoint("https://api.p.test");
+    auto result = refresher_->Refresh(*config_);
+    ASSERT_FALSE(result.Error) << result.Error->Text();
+    EXPECT_EQ(config_->ConsoleEndpoint(), c.stored);
+    EXPECT_EQ(config_->IAMEndpoint(), c.stored);
+  }
+}
+
 TEST_F(RefresherTest, AFailedProxyLeavesTheConfigurationAndDropsTheWarning) {
   struct Case {
     std::string name;
@@ -258,7 +283,7 @@ TEST(CFConfigRefresherTest, TheNineValuesAreStoredEvenWhenEmpty) {
   cc.Route("GET", "/v2/info",
            Reply{200, {}, R"({"name":"cf","version":2,"api_version":"2.150","authorization_endpoint":"https://login.t",
                               "token_endpoint":"https://uaa.t","min_cli_version":"6.0","min_recommended_cli_version":"6.5",
-                              "logging_endpoint":"wss://loggregator.t:443"})"});
+                              "logging_endpoint":"wss://loggregator.t:443","routing_endpoint":"routing.t"})"});
   auto document = refresher->Refresh(*cfConfig);
   ASSERT_TRUE(document) << document.error().Text();
   EXPECT_EQ(document->Name, "cf");

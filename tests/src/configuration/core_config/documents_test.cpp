@@ -113,13 +113,37 @@ TEST_F(Documents, WrongTypedFieldsKeepDefaultsAndTheFileIsRewrittenAtOnce) {
   EXPECT_EQ(ReadFile(corePath()), fresh.dump(2));  // full form, no stamp
 }
 
-TEST_F(Documents, UndecodableFilesAreReplacedByTheDefaults) {
+TEST_F(Documents, UndecodableFilesAreMovedAsideAndReplacedByTheDefaults) {
   for (const char* bytes : {"", "{", "not json", "[1, 2]", "\"text\"", "42", "{\"APIEndpoint\": \"x\"} trailing"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+      if (entry.path().filename().string().starts_with("config.json.corrupt-")) std::filesystem::remove(entry.path());
+    }
     WriteFile(corePath(), bytes);
+    ::testing::internal::CaptureStderr();
     auto config = open();
     EXPECT_EQ(config->APIEndpoint(), "") << bytes;
+    const std::string warning = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(ReadFile(corePath()), TestData("fresh_core.json")) << bytes;
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+      if (entry.path().filename().string().starts_with("config.json.corrupt-")) kept.push_back(ReadFile(entry.path()));
+    }
+    // An empty file holds nothing worth keeping; everything else is kept as it was.
+    EXPECT_EQ(kept, *bytes == '\0' ? std::vector<std::string>{} : std::vector<std::string>{bytes}) << bytes;
+    EXPECT_EQ(warning.empty(), *bytes == '\0') << bytes;
   }
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(Documents, DeeplyNestedExtraKeysSurviveARawWrite) {
+  const std::string deep = std::string(2000, '[') + std::string(2000, ']');  // far past 1000 levels
+  WriteFile(corePath(), R"({"Deep": )" + deep + R"(, "Locale": "de_DE"})");
+  auto config = open();
+  EXPECT_EQ(config->Locale(), "de_DE");
+  config->SetIAMToken("t");
+  const std::string written = ReadFile(corePath());
+  EXPECT_NE(written.find(R"("IAMToken": "t")"), std::string::npos);
+  EXPECT_EQ(open()->IAMToken(), "t");
   EXPECT_TRUE(errors_.empty());
 }
 

@@ -13,6 +13,7 @@
 
 #include "support/fake_server.hpp"
 #include "support/scoped_env.hpp"
+#include "support/stall_server.hpp"
 
 namespace net::http {
 namespace {
@@ -234,6 +235,68 @@ TEST(Transport, FailuresHaveGoLikeTexts) {
     ASSERT_FALSE(resp) << c.url;
     EXPECT_EQ(resp.error().Text(), c.want);
   }
+}
+
+TEST(Transport, AStalledReplyIsStoppedWithATimeout) {
+  struct Case {
+    const char* name;
+    std::string prefix;  // what the server sends before it goes quiet
+    std::string want;
+  } cases[] = {
+      {"accepts and never answers", "", "net/http: timeout awaiting response headers"},
+      {"stops in the body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"a\":", "read tcp 127.0.0.1:"},
+  };
+  for (const auto& c : cases) {
+    test_support::StallServer server(c.prefix);
+    TransportOptions options;
+    options.LowSpeedTime = std::chrono::seconds(1);
+    Transport transport(options);
+    Request req = get(server.URL() + "/");
+    const auto start = std::chrono::steady_clock::now();
+    auto resp = transport.RoundTrip(req);
+    ASSERT_FALSE(resp) << c.name;
+    EXPECT_NE(resp.error().As<TimeoutError>(), nullptr) << c.name << ": " << resp.error().Text();
+    EXPECT_EQ(resp.error().Text().rfind(c.want, 0), 0u) << c.name << ": " << resp.error().Text();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.name;
+  }
+  EXPECT_EQ(TransportOptions{}.LowSpeedTime, std::chrono::seconds(60));
+}
+
+TEST(Transport, InMemoryBodiesAreLimited) {
+  FakeServer server;
+  server.Route("GET", "/fits", Reply{200, {}, std::string(1024, 'a')});
+  server.Route("GET", "/long", Reply{200, {}, std::string(1025, 'a')});
+  Reply chunked{200, {}, std::string(4096, 'a')};
+  chunked.Chunked = true;
+  server.Route("GET", "/chunked", chunked);
+  TransportOptions options;
+  options.MaxBodyBytes = 1024;
+  Transport transport(options);
+  Request fits = get(server.URL() + "/fits");
+  auto ok = transport.RoundTrip(fits);
+  ASSERT_TRUE(ok) << ok.error().Text();
+  EXPECT_EQ(ok->Body.size(), 1024u);
+  for (const char* path : {"/long", "/chunked"}) {
+    Request req = get(server.URL() + path);
+    auto resp = transport.RoundTrip(req);
+    ASSERT_FALSE(resp) << path;
+    EXPECT_EQ(resp.error().Text(), "http: response body too large (more than 1024 bytes)") << path;
+  }
+  EXPECT_EQ(TransportOptions{}.MaxBodyBytes, size_t{128} << 20);
+
+  // A body that goes to a sink (a download) is not limited.
+  struct Counter : BodySink {
+    size_t bytes = 0;
+    errs::Result<> Start(const Response&) override { return {}; }
+    errs::Result<> Write(std::string_view data) override {
+      bytes += data.size();
+      return {};
+    }
+  } counter;
+  Request download = get(server.URL() + "/chunked");
+  download.Sink = &counter;
+  ASSERT_TRUE(transport.RoundTrip(download));
+  EXPECT_EQ(counter.bytes, 4096u);
 }
 
 TEST(Transport, ProxyDialerSetsUpConnectionsToProxiedTargets) {

@@ -1,0 +1,50 @@
+// Cost of masking a traced 10 MB JSON reply, against a plain parse of the same body.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "common/jsonrec/codec.hpp"
+#include "trace/trace.hpp"
+
+namespace {
+
+// A resource listing of about 10 MB, with credentials in every item and pretty-printed parts.
+const std::string& reply() {
+  static const std::string body = [] {
+    std::string s = R"({"rows_count":0,"next_url":null,"resources":[)";
+    for (int i = 0; s.size() < 10u * 1024 * 1024; ++i) {
+      if (i > 0) s += ",";
+      const std::string n = std::to_string(i);
+      s += R"({"id":"crn:v1:talvane:public:resource-controller::a/b1e7b36c3e1f::)" + n + R"(","guid":")" + n +
+           R"(","name":"instance-)" + n + R"(","state":"active","tags":["env:dev","team:core"],)"
+           R"("credentials" : {"apikey": "k-)" + n + R"(", "url": "https://example.test/)" + n + R"("},)"
+           R"("parameters":{"size":3,"encrypted":true,"refresh_token":"r-)" + n + R"("},"created_at":"2018-03-01T10:15:30Z"})";
+    }
+    return s + "]}";
+  }();
+  return body;
+}
+
+void BM_ParseReply(benchmark::State& state) {
+  const std::string& body = reply();
+  for (auto _ : state) {
+    auto parsed = jsonrec::Parse(body);
+    benchmark::DoNotOptimize(parsed);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+
+void BM_SanitizeReply(benchmark::State& state) {
+  const std::string dump = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n" + reply();
+  for (auto _ : state) {
+    auto masked = trace::Sanitize(dump);
+    benchmark::DoNotOptimize(masked);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dump.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ParseReply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SanitizeReply)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
