@@ -151,9 +151,7 @@ TEST_F(BadInputTest, AServerThatNeverAnswersEndsTheCommandAfterAMinute) {
 
 TEST_F(BadInputTest, ServerTextsCannotDriveTheTerminal) {
   FakeServer zido;
-  zido.Route("GET", "/v2/info",
-             Reply{502, {{"Content-Type", "application/json"}},
-                   R"({"description":"down\u001b]0;owned\u0007\u001b[2J for now","error_code":"E1"})"});
+  zido.Route("GET", "/v2/info", Reply{502, {{"Content-Type", "text/plain"}}, "down\x1b]0;owned\x07\x1b[2J for now"});
   cli_.SetEnv("ZIDO_ENDPOINT", zido.URL());
   cli_.SetEnv("TALVANECLOUD_TRACE", "true");
   const auto run = cli_.Run({"api", zido.URL()});

@@ -94,10 +94,14 @@ TEST_F(RefresherTest, OnlyURLsOfAtMost2048BytesAreStoredAsEndpoints) {
       {"https://c.test/\\u001b]0;title\\u0007", ""},  // JSON escapes: the text holds ESC and BEL
   };
   zido_.Route("GET", "/v2/regions", Reply{200, {}, kRegions});
+  std::string reported;
+  zido_.Route("GET", "/v2/info", [&reported](const test_support::RecordedRequest&) {
+    return Reply{200, {}, R"({"region":"us-south","console_endpoint":")" + reported + R"(","iam_endpoint":")" +
+                              reported + R"("})"};
+  });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reported.substr(0, 40));
-    zido_.Route("GET", "/v2/info", Reply{200, {}, R"({"region":"us-south","console_endpoint":")" + c.reported +
-                                                      R"(","iam_endpoint":")" + c.reported + R"("})"});
+    reported = c.reported;
     config_->SetAPIEndpoint("https://api.p.test");
     auto result = refresher_->Refresh(*config_);
     ASSERT_FALSE(result.Error) << result.Error->Text();
