@@ -25,7 +25,7 @@ errs::Result<> APIKeys::Run(command_registry::Context& context) {
 
   ui_->Say(T("Retrieving all API keys..."));
   auto keys = apiKeyRepo_->List("self");
-  if (!keys) return errs::Fail(keys.error());
+  if (keys.Error) return errs::Fail(*keys.Error);
   ui_->Ok();
 
   const bool uuidFirst = context.Bool("uuid");
@@ -36,7 +36,7 @@ errs::Result<> APIKeys::Run(command_registry::Context& context) {
     headers.push_back(T("UUID"));
   }
   auto table = ui_->Table(std::move(headers));
-  for (const auto& key : *keys) {
+  for (const auto& key : keys.Items) {
     std::vector<std::string> row{key.Name, key.Description, key.CreatedAt, key.ModifiedAt,
                                  key.Locked ? "true" : "false"};
     row.insert(uuidFirst ? row.begin() : row.end(), key.UUID);

@@ -178,7 +178,7 @@ TEST_F(InstallerTest, InsecureAddressesAreRefusedBeforeAnyDownload) {
     EXPECT_EQ(out.str(), "Installing version '0.14.0'...\n");
     EXPECT_TRUE(downloadFolders().empty());
   }
-  EXPECT_TRUE(launcher.starts.empty());
+  EXPECT_EQ(readFile(executable), kOld);
   EXPECT_TRUE(server.Requests().empty());
 }
 

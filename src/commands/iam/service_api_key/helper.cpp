@@ -16,10 +16,10 @@ errs::Result<models::APIKey> AttemptToGetAPIKeyByNameOrUuidUnderServiceID(
   auto serviceID = service_id::AttemptToGetServiceIDByNameOrUUID(ui, serviceIDRepo, config, serviceIDNameOrUUID, force);
   if (!serviceID) return errs::Fail(serviceID.error());
   auto keys = apiKeyRepo.List(serviceID->CRN);
-  if (!keys) return errs::Fail(keys.error());
+  if (keys.Error) return errs::Fail(*keys.Error);
 
   std::optional<models::APIKey> byName;
-  for (const auto& key : *keys) {
+  for (const auto& key : keys.Items) {
     if (key.UUID == apiKeyNameOrUUID) return key;
     if (key.Name != apiKeyNameOrUUID) continue;
     if (byName) {

@@ -33,11 +33,11 @@ errs::Result<> ServiceAPIKeys::Run(command_registry::Context& context) {
                                                                  context.IsSet("force"));
   if (!serviceID) return errs::Fail(serviceID.error());
   auto keys = apiKeyRepo_->List(serviceID->CRN);
-  if (!keys) return errs::Fail(keys.error());
+  if (keys.Error) return errs::Fail(*keys.Error);
 
   ui_->Ok();
   auto table = ui_->Table({"UUID", T("Name"), T("Description"), T("Created At"), T("Last Updated"), T("Locked")});
-  for (const auto& key : *keys) {
+  for (const auto& key : keys.Items) {
     table->Add({key.UUID, key.Name, key.Description, key.CreatedAt, key.ModifiedAt, key.Locked ? "true" : "false"});
   }
   table->Print();

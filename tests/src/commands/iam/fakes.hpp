@@ -42,11 +42,11 @@ class FakeAPIKeyRepository : public api::APIKeyRepository {
     }
     return errs::Fail(errors::NewModelNotFoundError("API Key", uuid));
   }
-  errs::Result<std::vector<models::APIKey>> List(const std::string& boundTo) override {
+  clients::Listing<models::APIKey> List(const std::string& boundTo) override {
     calls.push_back("List " + boundTo);
-    std::vector<models::APIKey> out;
+    clients::Listing<models::APIKey> out;
     for (const auto& k : keys) {
-      if (k.BoundTo == boundTo) out.push_back(k);
+      if (k.BoundTo == boundTo) out.Items.push_back(k);
     }
     return out;
   }
