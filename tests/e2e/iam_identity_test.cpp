@@ -229,7 +229,7 @@ TEST_F(IAMIdentityTest, ApiKeyFilePathThatCannotWorkCreatesNothing) {
     std::string file, error;
   } cases[] = {
       {"~other/key.json", "cannot expand user-specific home dir"},
-      {(cli_.ConfigHome() / "missing" / "key.json").string(), "No such file or directory"},
+      {(cli_.ConfigHome() / "missing" / "key.json").string(), "no such file or directory"},
   };
   for (const auto& c : cases) {
     auto result = run({"api-key-create", "lost", "--file", c.file});

@@ -97,7 +97,7 @@ TEST_F(InstallerTest, DownloadsUnderFixedNameVerifiesAndReplacesTheExecutable) {
   ASSERT_EQ(folders.size(), 1u);
   fs::path saved = folders[0] / "talvanecloud-installer";
   EXPECT_EQ(readFile(saved.string()), kBody);
-  EXPECT_EQ(fs::status(saved).permissions() & fs::perms::all, static_cast<fs::perms>(0755));
+  EXPECT_EQ(fs::status(saved).permissions() & fs::perms::all, static_cast<fs::perms>(0600));  // a download is owner-only
   EXPECT_FALSE(fs::exists(home.Sub("evil.sh")));
   EXPECT_FALSE(fs::exists(home.Sub("tmp/evil.sh")));
 

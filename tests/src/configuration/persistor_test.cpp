@@ -151,7 +151,7 @@ TEST(DiskPersistor, SaveDoesNotCreateTheFolder) {
   auto saved = persistor.Save(doc);
   ASSERT_FALSE(saved);
   // The error names the file that could not be made, not the document.
-  EXPECT_EQ(saved.error().Text(), "open " + tmp.Sub("missing/.config.json.tmp-XXXXXX") + ": No such file or directory");
+  EXPECT_EQ(saved.error().Text(), "open " + tmp.Sub("missing/.config.json.tmp-XXXXXX") + ": no such file or directory");
   EXPECT_FALSE(std::filesystem::exists(tmp.Sub("missing")));
 }
 

@@ -100,6 +100,7 @@ TEST(CataloguesTest, EverySetIsConsistent) {
 // Texts passed to T that have no catalogue entry on purpose: they print in English in every locale.
 const std::map<std::string, std::set<std::string>> kWithoutEntry = {
     {"sdk", {"Invalid grant type: "}},
+    {"dravine", {"Manage Gen1 infrastructure services"}},
 };
 
 TEST(CataloguesTest, EveryTLiteralIsInItsCatalogue) {
@@ -108,6 +109,11 @@ TEST(CataloguesTest, EveryTLiteralIsInItsCatalogue) {
     for (const auto& [id, translation] : readCatalogue(sourceDir() / set.dir / "en_US.all.json")) {
       known[set.name].insert(id);
     }
+  }
+  // The infrastructure plug-in's own texts; its translator falls back to the client's catalogue.
+  const auto dravine = sourceDir() / "plugins/dravine/i18n/messages.all.json";
+  if (fs::exists(dravine)) {
+    for (const auto& [id, translation] : readCatalogue(dravine)) known["dravine"].insert(id);
   }
   for (const char* top : {"src", "plugins"}) {
     const auto root = sourceDir() / top;
@@ -118,7 +124,8 @@ TEST(CataloguesTest, EveryTLiteralIsInItsCatalogue) {
       const auto rel = fs::relative(file.path(), sourceDir()).generic_string();
       for (const auto& use : scan::FindTLiterals(rel, readFile(file.path()))) {
         const std::string set = use.sdk ? "sdk" : "client";
-        EXPECT_TRUE(known[set].contains(use.id))
+        const bool inPlugin = !use.sdk && rel.starts_with("plugins/dravine/") && known["dravine"].contains(use.id);
+        EXPECT_TRUE(inPlugin || known[set].contains(use.id))
             << rel << ":" << use.line << ": id missing from the " << set << " en_US catalogue: "
             << ::testing::PrintToString(use.id);
       }
