@@ -51,6 +51,9 @@ test_support::ProcessResult runChild(const std::string& test, std::map<std::stri
   test_support::ProcessOptions options;
   options.env = std::move(env);
   options.env["TC_NTLM_CHILD"] = test;
+  // The fake proxy serves one tunnel at a time and waits out the target's keep-alive after a refused
+  // certificate, so a child can take half a minute on a loaded machine.
+  options.timeout = std::chrono::seconds(120);
   return test_support::RunProcess({"/proc/self/exe", "--gtest_filter=NtlmChild." + test}, options);
 }
 
