@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/cli_runner.hpp"
+#include "net/url/url.hpp"
 #include "support/fake_server.hpp"
 
 namespace {
@@ -252,6 +253,77 @@ TEST_F(DvTest, ACommandNotBuiltYetEndsWithExitCode2) {
     EXPECT_EQ(result.err, "The command 'dv vs list' is not available yet.\n") << c.label;
   }
   EXPECT_EQ(server_.Requests().size(), 0u);
+}
+
+// dv call-api: the request it sends and the reply printed with a tab per level.
+class DvCallAPITest : public DvTest {
+ protected:
+  DvCallAPITest() { writeSettings({{"DravineUsername", "someone"}, {"DravineApiKey", std::string(64, 'k')}}); }
+
+  test_support::RecordedRequest onlyRequest() const {
+    const auto requests = server_.Requests();
+    EXPECT_EQ(requests.size(), 1u);
+    return requests.empty() ? test_support::RecordedRequest{} : requests.back();
+  }
+};
+
+TEST_F(DvCallAPITest, OptionsAndReply) {
+  server_.Route("GET", "/rest/v3.1/Dravine_Account/5.json",
+                test_support::Reply{200, {}, R"(  {"id":5, "name":"a\"b,c:d", "list":[1,{"e":[]},{}],"n":1.50} )"});
+  const auto result = run({"dv", "call-api", "Account", "getObject", "--init", "5", "--mask", "id,name", "--limit", "2"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "{\n\t\"id\": 5,\n\t\"name\": \"a\\\"b,c:d\",\n\t\"list\": [\n\t\t1,\n\t\t{\n\t\t\t\"e\": []\n\t\t},\n\t\t{}\n"
+            "\t],\n\t\"n\": 1.50\n} ");
+  const auto sent = onlyRequest();
+  const auto query = net::url::ParseQuery(sent.Query);
+  ASSERT_TRUE(query.has_value()) << sent.Query;
+  EXPECT_EQ(query->Get("objectMask"), "mask[id,name]");
+  EXPECT_EQ(query->Get("resultLimit"), "0,2");
+  EXPECT_FALSE(query->Has("objectFilter"));
+}
+
+TEST_F(DvCallAPITest, ParametersGoInTheBody) {
+  server_.Route("POST", "/rest/v3.1/Dravine_Network_Storage/getThing.json", test_support::Reply{200, {}, "null"});
+  const auto result = run({"dv", "call-api", "Dravine_Network_Storage", "getThing", "--mask", "mask[id]",
+                           "--parameters", R"([7, "x", {"notes": "n"}, null, true])"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  const auto sent = onlyRequest();
+  EXPECT_EQ(nlohmann::json::parse(sent.Body),
+            nlohmann::json::parse(R"({"parameters":[7,"x",{"notes":"n"},null,true]})"));
+  EXPECT_EQ(net::url::ParseQuery(sent.Query)->Get("objectMask"), "mask[id]");
+}
+
+TEST_F(DvCallAPITest, TextThatIsNotJSONIsPrintedAsItCame) {
+  server_.Route("GET", "/rest/v3.1/Dravine_Account/getBlob.json", test_support::Reply{200, {}, R"("plain text")"});
+  auto result = run({"dv", "call-api", "Account", "getBlob"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "plain text");
+}
+
+TEST_F(DvCallAPITest, FailuresEndWithExitCode1) {
+  server_.Route("GET", "/rest/v3.1/Dravine_Account/getNothing.json",
+                test_support::Reply{404, {}, R"({"error":"Unable to find object","code":"Dravine_Exception_ObjectNotFound"})"});
+  auto result = run({"dv", "call-api", "Account", "getNothing"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "Dravine_Exception_ObjectNotFound: Unable to find object (HTTP 404)\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(server_.Requests().size(), 1u);
+
+  const std::vector<std::string> refused[] = {{"dv", "call-api", "Account"},
+                                              {"dv", "call-api", "Account", "getObject", "extra"}};
+  for (const auto& args : refused) {
+    result = run(args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "Incorrect Usage: This command requires two arguments.\n");
+  }
+  for (std::string parameters : {"{\"a\":1}", "7", "[1,", "nonsense"}) {
+    result = run({"dv", "call-api", "Account", "getObject", "--parameters", parameters});
+    EXPECT_EQ(result.exitCode, 1) << parameters;
+    EXPECT_EQ(result.err, "The parameters must be a JSON array, such as '[\"first\", 2]'.\n") << parameters;
+  }
+  EXPECT_EQ(server_.Requests().size(), 1u);
 }
 
 }  // namespace

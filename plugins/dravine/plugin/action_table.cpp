@@ -2,6 +2,8 @@
 #include "plugins/dravine/plugin/action_table.hpp"
 
 #include "cliapp/exit.hpp"
+#include "plugins/dravine/commands/callapi/callapi.hpp"
+#include "plugins/dravine/managers/callapi.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/metadata/records.hpp"
 
@@ -28,14 +30,17 @@ cliapp::ActionFunc emptySlot(const std::string& key) {
 ActionTable GetCommandAcionBindings(std::shared_ptr<plugin::PluginContext> context, std::shared_ptr<terminal::UI> ui,
                                     std::shared_ptr<session::Session> session) {
   (void)context;
-  (void)ui;
-  (void)session;
+  std::shared_ptr<managers::CallAPIManager> callAPIManager = managers::NewCallAPIManager(session);
+
   ActionTable table;
-  // The commands' issues replace these slots with their actions.
+  // Commands not built yet keep an empty slot.
   for (const auto& key : metadata::ActionKeys()) {
     std::string name(metadata::Text(key));
     table.emplace(name, emptySlot(name));
   }
+  table["dv-call-api"] = [ui, callAPIManager](cliapp::Context& ctx) {
+    return callapi::CallAPICommand{.UI = ui, .CallAPIManager = callAPIManager}.Run(ctx);
+  };
   return table;
 }
 

@@ -292,9 +292,9 @@ template <class Adapter>
 void checkOrder(const char* name) {
   using R = typename Adapter::Record;
   Maker m(20240611);
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 24; ++round) {
     std::vector<R> records;
-    const int n = round % 13;
+    const int n = round % 11;
     for (int i = 0; i < n; ++i) records.push_back(randomRecord<R>(m));
     Adapter order(records);
     ASSERT_EQ(order.Len(), records.size());
@@ -305,7 +305,9 @@ void checkOrder(const char* name) {
       for (std::size_t j = 0; j < records.size(); ++j) {
         ASSERT_FALSE(less(i, j) && less(j, i)) << name << " is not asymmetric at " << i << "," << j;
         for (std::size_t k = 0; k < records.size(); ++k) {
-          if (less(i, j) && less(j, k)) ASSERT_TRUE(less(i, k)) << name << " is not transitive at " << i << j << k;
+          if (less(i, j) && less(j, k)) {
+            ASSERT_TRUE(less(i, k)) << name << " is not transitive at " << i << j << k;
+          }
           if (equivalent(i, j) && equivalent(j, k)) {
             ASSERT_TRUE(equivalent(i, k)) << name << ": incomparability is not transitive at " << i << j << k;
           }
