@@ -1,0 +1,79 @@
+// Tests of the raw-call manager against a fake infrastructure API on 127.0.0.1.
+#include "plugins/dravine/managers/callapi.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_server.hpp"
+
+namespace managers {
+namespace {
+
+using test_support::Reply;
+
+TEST(DravineCallAPI, ServiceNamesAndOptions) {
+  test_support::FakeServer api;
+  auto sess = std::make_shared<session::Session>();
+  sess->Endpoint = api.URL() + "/rest/v3.1";
+  auto manager = NewCallAPIManager(sess);
+  struct Case {
+    std::string service;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"Account", "/rest/v3.1/Dravine_Account/getObject2.json"},
+      {"Dravine_Account", "/rest/v3.1/Dravine_Account/getObject2.json"},
+      {"Dravine", "/rest/v3.1/Dravine/getObject2.json"},
+      {"dravine_Account", "/rest/v3.1/Dravine_dravine_Account/getObject2.json"},
+  };
+  for (const auto& c : cases) {
+    api.Route("GET", c.path, Reply{200, {}, R"({"id":1})"});
+    auto reply = manager->CallAPI(c.service, "getObject2", dv::Options{}, "");
+    ASSERT_TRUE(reply.has_value()) << c.service << ": " << reply.error().Text();
+    EXPECT_EQ(*reply, R"({"id":1})");
+    const auto sent = api.Requests().back();
+    EXPECT_EQ(sent.Path, c.path);
+    EXPECT_EQ(sent.Query, "") << "no options at all";
+    EXPECT_EQ(sent.Method, "GET");
+  }
+}
+
+TEST(DravineCallAPI, ParametersBecomeArgumentsOverXmlRpc) {
+  test_support::FakeServer api;
+  api.Route("POST", "/xmlrpc/v3.1/Dravine_Account",
+            Reply{200, {}, "<?xml version=\"1.0\"?><methodResponse><params><param><value><string>done</string>"
+                           "</value></param></params></methodResponse>"});
+  auto sess = std::make_shared<session::Session>();
+  sess->Endpoint = api.URL() + "/xmlrpc/v3.1";
+  auto reply = NewCallAPIManager(sess)->CallAPI("Account", "setThing", dv::Options{},
+                                                R"([7, "x", {"k": -1}, [true], null])");
+  ASSERT_TRUE(reply.has_value()) << reply.error().Text();
+  EXPECT_EQ(*reply, "done");
+  const std::string body = api.Requests().back().Body;
+  // Numbers travel as floating-point numbers, objects as structs, in the given order.
+  const auto seven = body.find("<double>7</double>");
+  const auto text = body.find("<string>x</string>");
+  const auto member = body.find("<name>k</name><value><double>-1</double></value>");
+  const auto flag = body.find("<boolean>1</boolean>");
+  ASSERT_NE(seven, std::string::npos) << body;
+  ASSERT_NE(text, std::string::npos) << body;
+  ASSERT_NE(member, std::string::npos) << body;
+  ASSERT_NE(flag, std::string::npos) << body;
+  EXPECT_LT(seven, text);
+  EXPECT_LT(text, member);
+  EXPECT_LT(member, flag);
+}
+
+TEST(DravineCallAPI, ParametersThatAreNoArrayAreRefusedUnsent) {
+  test_support::FakeServer api;
+  auto sess = std::make_shared<session::Session>();
+  sess->Endpoint = api.URL() + "/rest/v3.1";
+  for (std::string parameters : {"{}", "1", "\"x\"", "[1", "]"}) {
+    auto reply = NewCallAPIManager(sess)->CallAPI("Account", "getObject", dv::Options{}, parameters);
+    ASSERT_FALSE(reply.has_value()) << parameters;
+    EXPECT_EQ(reply.error().Text(), "The parameters must be a JSON array, such as '[\"first\", 2]'.");
+  }
+  EXPECT_TRUE(api.Requests().empty());
+}
+
+}  // namespace
+}  // namespace managers
