@@ -21,6 +21,8 @@
 #include "commands/regions_command.hpp"
 #include "commands/target.hpp"
 #include "commands/resource/alias/alias.hpp"
+#include "commands/resource/binding/binding.hpp"
+#include "commands/resource/cf_service_instance_migrate.hpp"
 #include "commands/resource/group/group.hpp"
 #include "commands/resource/gst/gst.hpp"
 #include "commands/resource/instance/instance.hpp"
@@ -45,10 +47,13 @@ command_registry::Namespace topLevel(std::string name, std::string description, 
 
 // The resource family, in the order of its slots.
 void addResourceCommands(std::vector<std::shared_ptr<command_registry::Command>>& commands, terminal::UI& ui,
-                         const std::shared_ptr<core_config::ReadWriter>& config, const api::RepositoryLocator& locator) {
+                         const std::shared_ptr<core_config::ReadWriter>& config,
+                         const std::shared_ptr<api::RepositoryLocator>& locatorPtr) {
   namespace resource = commands::resource;
+  const api::RepositoryLocator& locator = *locatorPtr;
   const auto groups = locator.ResourceGroupRepository();
   const auto quotas = locator.QuotaDefinitionRepository();
+  commands.push_back(resource::NewCFServiceInstanceMigrate(ui, config, locatorPtr));  // 142
   commands.push_back(resource::group::NewGroup(ui, config, groups, quotas));        // 143
   commands.push_back(resource::group::NewGroupCreate(ui, config, groups, quotas));  // 144
   commands.push_back(resource::group::NewGroupUpdate(ui, config, groups, quotas));  // 145
@@ -67,12 +72,24 @@ void addResourceCommands(std::vector<std::shared_ptr<command_registry::Command>>
   commands.push_back(resource::alias::NewServiceAliasDelete(ui, config, groups, aliases));             // 152
   commands.push_back(resource::alias::NewServiceAliasUpdate(ui, config, groups, aliases, instances));  // 153
   commands.push_back(resource::alias::NewServiceAliases(ui, config, groups, instances, aliases));      // 154
+  const auto bindings = locator.V2ServiceBindingRepository();
+  const auto summaries = locator.AppServiceSummaryRepository();
+  const auto roles = locator.ServiceRoleRepository();
+  const auto serviceIDs = locator.ServiceIDRepository();
+  commands.push_back(resource::binding::NewServiceBinding(ui, config, bindings, aliases, summaries));  // 155
+  commands.push_back(resource::binding::NewServiceBindingCreate(
+      ui, config,
+      {instances, aliases, bindings, catalog, summaries, roles, serviceIDs, locator.KerrowInstanceRepository()}));  // 156
+  commands.push_back(resource::binding::NewServiceBindingDelete(ui, config, bindings, aliases, summaries));  // 157
+  commands.push_back(resource::binding::NewServiceBindings(ui, config, aliases, bindings, summaries));       // 158
   commands.push_back(resource::instance::NewServiceInstance(ui, config, instances, catalog, groups));        // 159
   commands.push_back(resource::instance::NewServiceInstanceCreate(ui, config, instances, groups, catalog));  // 160
   commands.push_back(resource::instance::NewServiceInstanceDelete(ui, config, groups, instances));           // 161
   commands.push_back(resource::instance::NewServiceInstanceUpdate(ui, config, groups, instances));           // 162
   commands.push_back(resource::instance::NewServiceInstances(ui, config, instances, catalog, groups));       // 163
   commands.push_back(resource::key::NewServiceKey(ui, config, groups, keys));                           // 164
+  commands.push_back(resource::key::NewServiceKeyCreate(
+      ui, config, {groups, instances, aliases, keys, serviceIDs, catalog, roles}));                     // 165
   commands.push_back(resource::key::NewServiceKeyUpdate(ui, config, groups, keys));                     // 166
   commands.push_back(resource::key::NewServiceKeyDelete(ui, config, groups, keys));                     // 167
   commands.push_back(resource::key::NewServiceKeys(ui, config, groups, instances, aliases, keys));      // 168
@@ -211,7 +228,7 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
   }
   commands.push_back(network::NewRegions(ui, config, locator->ResourceCatalogRepository(),
                                          locator->ZIDORegionRepository()));  // 115
-  addResourceCommands(commands, ui, config, *locator);     // 142-168
+  addResourceCommands(commands, ui, config, locator);     // 142-168
   return commands;
 }
 

@@ -162,5 +162,92 @@ TEST_F(KeyCommands, AKeyOfAnotherGroupFoundByIDIsNotFound) {
   EXPECT_TRUE(requests("GET", kKeys).empty());
 }
 
+
+const std::string kInstanceCRN = "crn:v1:veltric:public:db:us-south:a/acc-guid:inst-1::";
+const std::string kWriterCRN = "crn:v1:veltric:public:iam::::serviceRole:Writer";
+
+class KeyCreate : public KeyCommands {
+ protected:
+  KeyCreate() {
+    server_.Route("GET", "/v2/resource_instances/inst-1",
+                  JSONReply({{"id", kInstanceCRN}, {"name", "db"}, {"crn", kInstanceCRN}, {"type", "service_instance"},
+                             {"resource_id", "svc-1"}}));
+    server_.Route("GET", "/api/v1/svc-1", JSONReply({{"id", "svc-1"}, {"name", "cloudant"}, {"kind", "service"}}));
+    server_.Route("GET", "/acms/v1/roles",
+                  JSONReply({{"supportedRoles", {{{"id", kWriterCRN}, {"displayName", "Writer"}}}},
+                             {"platformExtensions",
+                              {{"supportedRoles",
+                                {{{"id", "crn:v1:veltric:public:iam::::role:Viewer"}, {"displayName", "Viewer"}}}}}}}));
+    server_.Route("POST", kKeys, JSONReply(key("k-new", "creds", kInstanceCRN)));
+    server_.Route("GET", "/serviceids/sid", JSONReply({{"errorMessage", "not found"}}, 404));
+    auto serviceID = [](const std::string& uuid) {
+      return json{{"metadata", {{"uuid", uuid}, {"crn", "crn:v1:veltric:public:iam-identity::a/acc-guid::serviceid:" + uuid}}},
+                  {"entity", {{"name", "sid"}, {"boundTo", "crn:v1:veltric:public:::a/acc-guid:::"}}}};
+    };
+    server_.Route("GET", "/serviceids", JSONReply({{"items", {serviceID("sid-1"), serviceID("sid-2")}}}));
+  }
+};
+
+TEST_F(KeyCreate, CreatesTheKeyAndShowsItsCredentialsOnly) {
+  const auto trace = cli_.ConfigHome() / "trace.log";
+  cli_.SetEnv("TALVANECLOUD_TRACE", trace.string());
+  auto created = run({"service-key-create", "creds", "Writer", "--instance-id", "inst-1"});
+  ASSERT_EQ(created.exitCode, 0) << created.err;
+  EXPECT_THAT(Trimmed(created.out),
+              HasSubstr("Creating service key of service instance inst-1 under account My Account as "
+                        "user@example.com...\nOK\nService key k-new was created.\n\nName:          creds\n"
+                        "ID:            k-new\n"));
+  EXPECT_THAT(created.out, HasSubstr("s3cr3t-value"));
+  EXPECT_EQ(requests("POST", kKeys).at(0).Body,
+            R"({"name":"creds","source":")" + kInstanceCRN + R"(","role":")" + kWriterCRN + R"("})");
+  EXPECT_EQ(requests("GET", "/acms/v1/roles").at(0).Query, "serviceName=cloudant");
+  EXPECT_EQ(requests("GET", "/api/v1/svc-1").at(0).Query, "include=%2A");
+  std::ifstream in(trace);
+  const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_THAT(logged, HasSubstr("/v2/resource_keys"));
+  EXPECT_THAT(logged, Not(HasSubstr("s3cr3t-value")));
+  EXPECT_THAT(logged, Not(HasSubstr("admin-user")));
+}
+
+TEST_F(KeyCreate, ServiceIDReplacesTheGivenCRNAndItsChooserAnswersForTwoOfOneName) {
+  auto forced = run({"service-key-create", "creds", "Writer", "--instance-id", "inst-1", "--service-id", "sid", "-f"});
+  EXPECT_EQ(forced.exitCode, 1);
+  EXPECT_THAT(forced.err, HasSubstr("Multiple service ID matches found for name 'sid'"));
+  EXPECT_TRUE(requests("POST", kKeys).empty());
+
+  auto chosen = run({"service-key-create", "creds", "Writer", "--instance-id", "inst-1", "--service-id", "sid", "-p",
+                     R"({"a":1,"serviceid_crn":"given"})"},
+                    "0\n2\n");
+  ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
+  EXPECT_THAT(Trimmed(chosen.out), HasSubstr("Multiple service IDs found. Please select one:"));
+  EXPECT_EQ(json::parse(requests("POST", kKeys).at(0).Body)["parameters"],
+            (json{{"a", 1}, {"serviceid_crn", "crn:v1:veltric:public:iam-identity::a/acc-guid::serviceid:sid-2"}}));
+}
+
+TEST_F(KeyCreate, RefusesWrongUsageAndUnknownRolesBeforeCreating) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {{"service-key-create", "creds", "--instance-id", "inst-1"}, 2, ""},
+      {{"service-key-create", "creds", "Writer", "x", "--instance-id", "inst-1"}, 2, ""},
+      {{"service-key-create", "creds", "Writer"}, 2,
+       "Specify one flag in '--instance-id', '--instance-name', '--alias-id' and '--alias-name'."},
+      {{"service-key-create", "creds", "Writer", "--instance-id", "inst-1", "--alias-id", "a"}, 2,
+       "Specify one flag in '--instance-id', '--instance-name', '--alias-id' and '--alias-name'."},
+      {{"service-key-create", "creds", "writer", "--instance-id", "inst-1"}, 1,
+       "Role writer was not found. Valid roles are Writer, Viewer."},
+      {{"service-key-create", "creds", "Writer", "--instance-id", "inst-1", "-p", "[1]"}, 1, ""},
+  };
+  for (const auto& c : cases) {
+    auto result = run(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.args.back() << result.err;
+    EXPECT_THAT(result.out + result.err, HasSubstr(c.shown));
+  }
+  EXPECT_TRUE(requests("POST", kKeys).empty());
+}
+
 }  // namespace
 }  // namespace resource_e2e

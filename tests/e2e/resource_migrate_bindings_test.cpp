@@ -111,10 +111,10 @@ TEST_F(BindingCommands, ShowListAndDelete) {
   EXPECT_EQ(Trimmed(shown.out),
             "Retrieving binding info for service alias my-alias to app my-app in resource group dev and space "
             "my-space...\nOK\n\n\n"
-            "ID:           b2\n"
-            "Source CRN    " + kAliasCRN + "\n"
-            "Target CRN    crn:v1:veltric:public:cf:us-south:s/space-guid::cf-application:app-guid\n"
-            "State:        active\n");
+            "ID:          b2\n"
+            "Source CRN   " + kAliasCRN + "\n"
+            "Target CRN   crn:v1:veltric:public:cf:us-south:s/space-guid::cf-application:app-guid\n"
+            "State:       active\n");
   EXPECT_EQ(Trimmed(run({"service-binding", "my-alias", "my-app", "--id"}).out), "b2\n");
 
   auto listed = run({"service-bindings", "my-alias"});
@@ -144,6 +144,83 @@ TEST_F(BindingCommands, ListingWithoutBindingsAndUsageErrors) {
   auto missing = run({"service-binding", "my-alias", "my-app"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_THAT(missing.err, HasSubstr("Service binding was not found."));
+}
+
+
+class BindingCreate : public BindingCommands {
+ protected:
+  BindingCreate() {
+    server_.Route("GET", "/v2/resource_instances/inst-1",
+                  JSONReply({{"id", "crn:v1:veltric:public:db:us-south:a/acc-guid:inst-1::"},
+                             {"type", "service_instance"},
+                             {"resource_id", "svc-1"}}));
+    serveService("service", true);
+    server_.Route("GET", "/acms/v1/roles",
+                  JSONReply({{"supportedRoles", {{{"id", kWriterCRN}, {"displayName", "Writer"}}}}}));
+    server_.Route("POST", "/v2/resource_bindings",
+                  JSONReply(binding("b-new", kAliasCRN, "app-guid"), 201));
+  }
+  void serveService(const std::string& kind, bool bindable) {
+    server_.Route("GET", "/api/v1/svc-1",
+                  JSONReply({{"id", "svc-1"},
+                             {"name", "cloudant"},
+                             {"kind", kind},
+                             {"metadata", {{"service", {{"bindable", bindable}}}}}}));
+  }
+  static constexpr const char* kWriterCRN = "crn:v1:veltric:public:iam::::serviceRole:Writer";
+};
+
+TEST_F(BindingCreate, BindsTheAliasToTheAppOfTheSpace) {
+  auto created = run({"service-binding-create", "my-alias", "MY-APP", "Writer"});
+  ASSERT_EQ(created.exitCode, 0) << created.err;
+  EXPECT_EQ(Trimmed(created.out),
+            "Binding service alias my-alias to app MY-APP in space my-space...\n"
+            "OK\n"
+            "Service binding b-new was created.\n"
+            "\n"
+            "ID:          b-new\n"
+            "Source CRN   " + kAliasCRN + "\n"
+            "Target CRN   crn:v1:veltric:public:cf:us-south:s/space-guid::cf-application:app-guid\n"
+            "State:       active\n");
+  EXPECT_EQ(requests("POST", "/v2/resource_bindings").at(0).Body,
+            R"({"source":")" + kAliasCRN +
+                R"(","target":"crn:v1:veltric:public:cf:us-south:s/space-guid::cf-application:app-guid","role":")" +
+                kWriterCRN + R"("})");
+
+  json core = json::parse(cli_.ReadConfigFile("config.json"));
+  core["KerrowTargeted"] = true;
+  std::ofstream(cli_.ConfigHome() / "config.json") << core.dump();
+  server_.Route("GET", "/api/v1-beta/environments",
+                JSONReply({{"resources", {{{"id", "env-1"}, {"cf_api_endpoint", server_.URL()}, {"location", "us-east"}}}}}));
+  auto named = run({"service-binding-create", "my-alias", "my-app", "Writer", "-n", "b", "-p", R"({"x":true})"});
+  ASSERT_EQ(named.exitCode, 0) << named.err;
+  EXPECT_EQ(requests("POST", "/v2/resource_bindings").at(1).Body,
+            R"({"name":"b","source":")" + kAliasCRN +
+                R"(","target":"crn:v1:veltric:public:kerrowsvc:us-east:a/acc-guid:env-1:cf-application:app-guid",)"
+                R"("role":")" + kWriterCRN + R"(","parameters":{"x":true}})");
+}
+
+TEST_F(BindingCreate, RefusesServicesThatCannotBindAndUnknownApps) {
+  struct Case {
+    std::string kind;
+    bool bindable;
+    std::string app;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"service", false, "my-app", "Cannot create binding for alias my-alias. Service cloudant doesn't support binding."},
+      {"platform_service", true, "my-app",
+       "Cannot create binding for alias my-alias. Service cloudant doesn't support binding."},
+      {"service", true, "nobody", "App 'nobody' was not found."},
+  };
+  for (const auto& c : cases) {
+    serveService(c.kind, c.bindable);
+    auto refused = run({"service-binding-create", "my-alias", c.app, "Writer"});
+    EXPECT_EQ(refused.exitCode, 1) << c.kind;
+    EXPECT_THAT(refused.err, HasSubstr(c.error));
+  }
+  EXPECT_EQ(run({"service-binding-create", "my-alias", "my-app"}).exitCode, 2);
+  EXPECT_EQ(writes(), 0u);
 }
 
 }  // namespace
