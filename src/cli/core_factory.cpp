@@ -18,6 +18,8 @@
 #include "commands/config_command.hpp"
 #include "commands/logout_command.hpp"
 #include "commands/network/network.hpp"
+#include "commands/plugin/helpers/installer.hpp"
+#include "commands/plugin/plugin.hpp"
 #include "commands/regions_command.hpp"
 #include "commands/target.hpp"
 #include "commands/resource/alias/alias.hpp"
@@ -158,7 +160,7 @@ std::vector<command_registry::Namespace> coreFactory::coreNamespaces() const {
                         cmdName)),
       topLevel("service", T("Manage Cloud Foundry services. (Deprecated, use '{{.cmdName}} cf' commands.)", cmdName)),
       topLevel("billing", T("Retrieve usage and billing information")),
-      topLevel("plugin", T("Manage plug-ins and plug-in repositories")),
+      commands::plugin::Namespace(),
       commands::cf::Namespace(dep_->CoreConfig()->CFConfig()),
       topLevel("kerrow", T("Manage Kerrow Environments"), true),
       topLevel("network", T("Manage network settings")),
@@ -228,6 +230,20 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
   }
   commands.push_back(network::NewRegions(ui, config, locator->ResourceCatalogRepository(),
                                          locator->ZIDORegionRepository()));  // 115
+  {
+    namespace plugin = commands::plugin;
+    const auto pluginsConfig = dep_->PluginsConfig();
+    const auto pluginRepo = locator->PluginRepository();
+    commands.push_back(plugin::NewPluginList(ui, config, pluginsConfig, pluginRepo));     // 133
+    commands.push_back(plugin::NewPluginRepoAdd(ui, config, pluginRepo));                // 134
+    commands.push_back(plugin::NewRepoPlugin(ui, config, pluginRepo));                   // 135
+    commands.push_back(plugin::NewRepoPlugins(ui, config, pluginsConfig, pluginRepo));   // 136
+    commands.push_back(plugin::NewPluginRepoRemove(ui, config));                         // 137
+    commands.push_back(plugin::NewPluginRepos(ui, config));                              // 138
+    commands.push_back(plugin::NewPluginShow(ui, pluginsConfig));                        // 139
+    commands.push_back(plugin::NewPluginUninstall(ui, pluginsConfig,
+                                                  commands::plugin::helpers::NewPluginInstaller(pluginsConfig)));  // 140
+  }
   addResourceCommands(commands, ui, config, locator);     // 142-168
   return commands;
 }

@@ -1,0 +1,173 @@
+// The on-disk plug-in installer.
+#include "commands/plugin/helpers/installer.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "common/file_helpers/file_helpers.hpp"
+#include "configuration/config_helpers/config_helpers.hpp"
+#include "i18n/i18n.hpp"
+
+namespace commands::plugin::helpers {
+namespace {
+
+namespace fs = std::filesystem;
+using i18n::T;
+
+// Whether anything, a dangling link included, stands at the path.
+bool present(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+errs::Error prefixed(const std::string& prefix, const errs::Error& cause) { return errs::Wrap(prefix, cause); }
+
+// Creates every missing folder of `dir` with mode 0700; the folders made are listed in `made`, deepest last.
+errs::Result<> makeDirs(const fs::path& dir, std::vector<fs::path>* made) {
+  std::vector<fs::path> missing;
+  for (fs::path p = dir; !p.empty() && !present(p.string()); p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return errs::Fail(errs::FromErrno(errno, "mkdir " + it->string()));
+    if (made != nullptr) made->push_back(*it);
+  }
+  return {};
+}
+
+errs::Result<> copyBinary(const std::string& source, const std::string& destination, std::vector<fs::path>* made) {
+  if (auto dirs = makeDirs(fs::path(destination).parent_path(), made); !dirs) {
+    return errs::Fail(prefixed(T("Unable to create the plug-in directory: "), dirs.error()));
+  }
+  if (auto copied = file_helpers::CopyFile(source, destination); !copied) {
+    return errs::Fail(prefixed(T("Unable to copy the plug-in binary: "), copied.error()));
+  }
+  if (::chmod(destination.c_str(), 0700) != 0) {
+    return errs::Fail(
+        prefixed(T("Unable to make the plug-in binary executable: "), errs::FromErrno(errno, "chmod " + destination)));
+  }
+  return {};
+}
+
+// Removes a folder tree without following links; a missing folder is no error.
+errs::Result<> removeTree(const std::string& dir) {
+  std::error_code ec;
+  fs::remove_all(fs::path(dir), ec);
+  if (ec) return errs::Fail(errs::FromErrno(ec.value(), "remove " + dir));
+  return {};
+}
+
+class pluginInstaller final : public PluginInstaller {
+ public:
+  explicit pluginInstaller(std::shared_ptr<plugins_config::PluginsConfig> store) : store_(std::move(store)) {}
+
+  errs::Result<std::string> Install(const ::plugin::PluginMetadata& metadata, const std::string& source) override {
+    auto destination = config_helpers::PluginBinaryLocation(metadata.Name);
+    if (!destination) return errs::Fail(destination.error());
+    const std::string dir = fs::path(*destination).parent_path().string();
+    if (present(dir)) {
+      return errs::Fail(T("Plug-in directory '{{.Dir}}' already exists. Remove the directory and try again.",
+                          text::Map{{"Dir", dir}}));
+    }
+    std::vector<fs::path> made;
+    if (auto copied = copyBinary(source, *destination, &made); !copied) {
+      if (!made.empty()) (void)removeTree(made.front().string());
+      return errs::Fail(copied.error());
+    }
+    store_->SetPlugin(metadata);
+    return *destination;
+  }
+
+  errs::Result<> Uninstall(const std::string& name) override {
+    auto dir = config_helpers::PluginDir(name);
+    if (!dir) return errs::Fail(dir.error());
+    if (auto removed = removeTree(*dir); !removed) {
+      return errs::Fail(T("Unable to remove plug-in directory: {{.Error}}. If necessary, manually remove the directory.",
+                          text::Map{{"Error", removed.error().Text()}}));
+    }
+    return store_->RemovePlugin({name});
+  }
+
+  errs::Result<std::string> Update(const std::string& oldName, const ::plugin::PluginMetadata& metadata,
+                                   const std::string& source) override {
+    auto oldBinary = config_helpers::PluginBinaryLocation(oldName);
+    if (!oldBinary) return errs::Fail(oldBinary.error());
+    auto newBinary = config_helpers::PluginBinaryLocation(metadata.Name);
+    if (!newBinary) return errs::Fail(newBinary.error());
+    const fs::path oldDir = fs::path(*oldBinary).parent_path();
+    const fs::path newDir = fs::path(*newBinary).parent_path();
+    const bool sameFolder = plugins_config::EqualFold(oldName, metadata.Name) && present(newDir.string());
+    const fs::path folder = sameFolder ? oldDir : newDir;
+
+    // The new executable, ready beside the plug-in folders.
+    auto staged = stage(source, oldDir.parent_path());
+    if (!staged) return errs::Fail(staged.error());
+    auto discard = [&] { ::unlink(staged->c_str()); };
+    if (!present(*oldBinary)) {
+      discard();
+      return errs::Fail(prefixed(T("Unable to remove the old plug-in binary: "),
+                                 errs::FromErrno(ENOENT, "remove " + *oldBinary)));
+    }
+    if (!sameFolder && present(newDir.string())) {
+      discard();
+      return errs::Fail(prefixed(T("Unable to rename the plug-in directory: "),
+                                 errs::FromErrno(EEXIST, "rename " + oldDir.string() + " " + newDir.string())));
+    }
+
+    // The switch: folder, executable, entry.
+    if (!sameFolder && std::rename(oldDir.c_str(), newDir.c_str()) != 0) {
+      const int code = errno;
+      discard();
+      return errs::Fail(prefixed(T("Unable to rename the plug-in directory: "),
+                                 errs::FromErrno(code, "rename " + oldDir.string() + " " + newDir.string())));
+    }
+    const fs::path placed = folder / fs::path(*newBinary).filename();
+    const fs::path previous = folder / fs::path(*oldBinary).filename();
+    if (std::rename(staged->c_str(), placed.c_str()) != 0) {
+      const int code = errno;
+      discard();
+      if (!sameFolder) std::rename(newDir.c_str(), oldDir.c_str());
+      return errs::Fail(prefixed(T("Unable to copy the plug-in binary: "),
+                                 errs::FromErrno(code, "rename " + *staged + " " + placed.string())));
+    }
+    if (previous != placed) ::unlink(previous.c_str());
+    (void)store_->RemovePlugin({oldName});
+    store_->SetPlugin(metadata);
+    return placed.string();
+  }
+
+ private:
+  // A copy of `source` with mode 0700 under a fresh name in `dir`.
+  static errs::Result<std::string> stage(const std::string& source, const fs::path& dir) {
+    std::string pattern = (dir / ".update-XXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+      return errs::Fail(prefixed(T("Unable to copy the plug-in binary: "), errs::FromErrno(errno, "create " + pattern)));
+    }
+    ::close(fd);
+    if (auto copied = copyBinary(source, pattern, nullptr); !copied) {
+      ::unlink(pattern.c_str());
+      return errs::Fail(copied.error());
+    }
+    return pattern;
+  }
+
+  std::shared_ptr<plugins_config::PluginsConfig> store_;
+};
+
+}  // namespace
+
+PluginInstaller::~PluginInstaller() = default;
+
+std::shared_ptr<PluginInstaller> NewPluginInstaller(std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig) {
+  return std::make_shared<pluginInstaller>(std::move(pluginsConfig));
+}
+
+}  // namespace commands::plugin::helpers

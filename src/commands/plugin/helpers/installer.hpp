@@ -1,0 +1,30 @@
+// Placing, replacing and removing installed plug-ins: the executable in plugins/<name> and its entry
+// in the installed-plug-ins store.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/errs/errs.hpp"
+#include "plugin/plugin.hpp"
+#include "plugins_config/plugins_config.hpp"
+
+namespace commands::plugin::helpers {
+
+class PluginInstaller {
+ public:
+  virtual ~PluginInstaller();
+  /// Copies `source` to plugins/<Name>/<Name> and records the metadata; refused when plugins/<Name>
+  /// exists. A failure removes the folder it made. The source is only read.
+  virtual errs::Result<std::string> Install(const ::plugin::PluginMetadata& metadata, const std::string& source) = 0;
+  /// Removes plugins/<name> with everything in it (never following links), then the entry.
+  virtual errs::Result<> Uninstall(const std::string& name) = 0;
+  /// Replaces the plug-in `oldName` by the new build, keeping its folder (renamed to the new name).
+  /// Everything is prepared before the old plug-in is touched; a failure leaves it as it was.
+  virtual errs::Result<std::string> Update(const std::string& oldName, const ::plugin::PluginMetadata& metadata,
+                                           const std::string& source) = 0;
+};
+
+std::shared_ptr<PluginInstaller> NewPluginInstaller(std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig);
+
+}  // namespace commands::plugin::helpers

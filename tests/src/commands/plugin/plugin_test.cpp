@@ -1,0 +1,188 @@
+// Tests of the plug-in command tree, the repository listing columns and the installer's file handling.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "commands/plugin/helpers/installer.hpp"
+#include "commands/plugin/plugin.hpp"
+#include "support/scoped_config_home.hpp"
+
+namespace commands::plugin {
+namespace {
+
+namespace fs = std::filesystem;
+
+::plugin::Command command(std::string ns, std::string name, std::vector<std::string> aliases = {}) {
+  ::plugin::Command c;
+  c.Namespace = std::move(ns);
+  c.Name = std::move(name);
+  for (auto& a : aliases) c.Aliases.push_back(a);
+  c.Description = "about " + c.Name;
+  return c;
+}
+
+::plugin::Namespace ns(std::string parent, std::string name, std::vector<std::string> aliases = {}) {
+  ::plugin::Namespace n;
+  n.ParentName = std::move(parent);
+  n.Name = std::move(name);
+  for (auto& a : aliases) n.Aliases.push_back(a);
+  n.Description = "space " + n.Name;
+  return n;
+}
+
+std::vector<std::string> fullNames(const ::plugin::PluginMetadata& metadata) {
+  std::vector<std::string> out;
+  for (const cmd* n : getPluginCommands(metadata).nodes) out.push_back(n->fullName());
+  return out;
+}
+
+TEST(PluginCommands, LeavesComeFirstAndForeignWordsAreLeftOut) {
+  ::plugin::PluginMetadata metadata;
+  metadata.Namespaces.push_back(ns("files", "deep", {"d"}));
+  metadata.Namespaces.push_back(ns("", "files", {"f"}));
+  metadata.Commands.push_back(command("files", "ls", {"l"}));
+  metadata.Commands.push_back(command("files", "rm"));
+  metadata.Commands.push_back(command("", "version"));
+  metadata.Commands.push_back(command("files deep", "dig"));
+  metadata.Commands.push_back(command("undeclared", "orphan"));
+  EXPECT_EQ(fullNames(metadata), (std::vector<std::string>{" version", " files,f", " files,f ls,l", " files,f rm",
+                                                           " files,f deep,d", " files,f deep,d dig",
+                                                           " undeclared orphan"}));
+  EXPECT_TRUE(getPluginCommands(::plugin::PluginMetadata{}).nodes.empty());
+}
+
+api::Plugin repoPlugin(std::vector<std::string> versions) {
+  api::Plugin p;
+  p.Name = "echo";
+  for (auto& v : versions) {
+    api::VeltricPluginVersion version;
+    version.Version = v;
+    p.Versions.push_back(version);
+  }
+  return p;
+}
+
+TEST(RepoListing, VersionsAndAuthors) {
+  struct Case {
+    std::vector<std::string> versions;
+    std::string shown;
+  };
+  const Case cases[] = {{{}, ""},
+                        {{"1.0.0"}, "1.0.0"},
+                        {{"1.0.0", "3.0.0", "2.0.0"}, "3.0.0, 2.0.0, 1.0.0"},
+                        {{"0.1.0", "1.0.0", "0.9.0", "2.0.0", "0.2.0"}, "2.0.0, 1.0.0, 0.9.0..."}};
+  for (const auto& c : cases) {
+    auto p = repoPlugin(c.versions);
+    EXPECT_EQ(versionsString(p), c.shown);
+  }
+  EXPECT_EQ(authorsString({{"Ann", "", "ann@example.com"}, {"", "", "bob@example.com"}, {"Cy", "", ""}, {"", "", ""},
+                           {":Dee:", "", " "}}),
+            "Ann: ann@example.com\nbob@example.com\nCy\nDee");
+}
+
+TEST(RepoListing, OfficialRepositoryNames) {
+  EXPECT_EQ(repoNameOrDefault(""), kOfficialRepoName);
+  EXPECT_EQ(repoNameOrDefault("vELTRIC"), kOfficialRepoName);
+  EXPECT_EQ(repoNameOrDefault("mine"), "mine");
+}
+
+class InstallerTest : public ::testing::Test {
+ protected:
+  InstallerTest() {
+    source_ = home_.Sub("new-build");
+    std::ofstream(source_) << "#!/bin/sh\necho new\n";
+    ::chmod(source_.c_str(), 0644);
+  }
+  ::plugin::PluginMetadata metadata(const std::string& name) {
+    ::plugin::PluginMetadata m;
+    m.Name = name;
+    return m;
+  }
+  fs::path plugins() const { return home_.Path() / "plugins"; }
+  std::string read(const fs::path& path) const {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  test_support::ScopedConfigHome home_;
+  std::shared_ptr<plugins_config::PluginsConfig> store_ = plugins_config::NewPluginsConfig([](const errs::Error&) {});
+  std::shared_ptr<helpers::PluginInstaller> installer_ = helpers::NewPluginInstaller(store_);
+  std::string source_;
+};
+
+TEST_F(InstallerTest, InstallPlacesAnOwnerOnlyExecutableAndRefusesATakenFolder) {
+  auto placed = installer_->Install(metadata("echo"), source_);
+  ASSERT_TRUE(placed) << placed.error().Text();
+  EXPECT_EQ(*placed, (plugins() / "echo" / "echo").string());
+  EXPECT_EQ(fs::status(*placed).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(plugins() / "echo").permissions(), fs::perms::owner_all);
+  ASSERT_TRUE(store_->GetPlugin({"echo"}).value());
+
+  fs::create_directories(plugins() / "taken");
+  auto refused = installer_->Install(metadata("taken"), source_);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().Text().find("already exists. Remove the directory and try again."), std::string::npos);
+  EXPECT_FALSE(store_->GetPlugin({"taken"}).value());
+
+  // A failing copy leaves no folder behind, so a later install is not blocked.
+  auto failed = installer_->Install(metadata("broken"), home_.Path().string());
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().Text().rfind("Unable to copy the plug-in binary: ", 0), 0u) << failed.error().Text();
+  EXPECT_FALSE(fs::exists(plugins() / "broken"));
+  EXPECT_FALSE(installer_->Install(metadata(".."), source_));
+}
+
+TEST_F(InstallerTest, UpdateKeepsTheFolderAndLeavesTheOldPluginWhenItCannotSwitch) {
+  fs::create_directories(plugins() / "old");
+  std::ofstream(plugins() / "old" / "old") << "old build";
+  std::ofstream(plugins() / "old" / "config.json") << "{\"k\":1}";
+  store_->SetPlugin(metadata("old"));
+
+  // The target folder of the new name is taken: nothing changes.
+  fs::create_directories(plugins() / "new");
+  auto blocked = installer_->Update("old", metadata("new"), source_);
+  ASSERT_FALSE(blocked);
+  EXPECT_EQ(blocked.error().Text().rfind("Unable to rename the plug-in directory: ", 0), 0u);
+  EXPECT_EQ(read(plugins() / "old" / "old"), "old build");
+  EXPECT_TRUE(store_->GetPlugin({"old"}).value());
+  fs::remove(plugins() / "new");
+
+  auto moved = installer_->Update("old", metadata("new"), source_);
+  ASSERT_TRUE(moved) << moved.error().Text();
+  EXPECT_EQ(*moved, (plugins() / "new" / "new").string());
+  EXPECT_EQ(read(plugins() / "new" / "new"), "#!/bin/sh\necho new\n");
+  EXPECT_EQ(read(plugins() / "new" / "config.json"), "{\"k\":1}");
+  EXPECT_FALSE(fs::exists(plugins() / "new" / "old"));
+  EXPECT_FALSE(fs::exists(plugins() / "old"));
+  EXPECT_FALSE(store_->GetPlugin({"old"}).value());
+  EXPECT_TRUE(store_->GetPlugin({"new"}).value());
+  for (const auto& entry : fs::directory_iterator(plugins())) {
+    EXPECT_NE(entry.path().filename().string().rfind(".update-", 0), 0u) << entry.path();
+  }
+
+  auto missing = installer_->Update("gone", metadata("gone"), source_);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().Text().rfind("Unable to remove the old plug-in binary: ", 0), 0u);
+}
+
+TEST_F(InstallerTest, UninstallRemovesTheFolderWithoutFollowingLinks) {
+  const fs::path outside = home_.Path() / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "keep") << "x";
+  fs::create_directories(plugins() / "echo");
+  fs::create_directory_symlink(outside, plugins() / "echo" / "link");
+  store_->SetPlugin(metadata("echo"));
+  ASSERT_TRUE(installer_->Uninstall("echo"));
+  EXPECT_FALSE(fs::exists(plugins() / "echo"));
+  EXPECT_TRUE(fs::exists(outside / "keep"));
+  EXPECT_FALSE(store_->GetPlugin({"echo"}).value());
+  store_->SetPlugin(metadata("ghost"));
+  EXPECT_TRUE(installer_->Uninstall("ghost"));
+  EXPECT_FALSE(store_->GetPlugin({"ghost"}).value());
+}
+
+}  // namespace
+}  // namespace commands::plugin
