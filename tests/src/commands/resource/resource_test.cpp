@@ -174,7 +174,10 @@ TEST_F(DescriptionTest, GroupFlagThenTargetedGroupThenAll) {
   FlagContext empty;
   empty.flags = {{"g", ""}};
   EXPECT_EQ(GetResourceGroupDescription(empty, *config), "resource group ");
-  config->SetResourceGroup({.GUID = "g1", .Name = "dev"});
+  sdk::models::ResourceGroup dev;
+  dev.GUID = "g1";
+  dev.Name = "dev";
+  config->SetResourceGroup(dev);
   EXPECT_EQ(GetResourceGroupDescription(plain, *config), "resource group dev");
   FlagContext named;
   named.flags = {{"g", "prod"}};

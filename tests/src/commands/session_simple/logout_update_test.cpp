@@ -78,8 +78,8 @@ class UpdateTest : public ::testing::Test, protected session_test::SessionTest {
     std::ofstream(executable) << kOld;
   }
   std::string installed() const {
-    std::ifstream in(executable);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ifstream file(executable);
+    return std::string(std::istreambuf_iterator<char>(file), {});
   }
   static constexpr const char* kOld = "old client";
   static constexpr const char* kNew = "#!/bin/sh\nexit 0\n";

@@ -1,5 +1,7 @@
 // Tests of the resource-group chooser, which the policy commands use too.
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 
 #include "commands/resource/group/group.hpp"
 #include "src/commands/session_simple/session_fixture.hpp"
@@ -10,10 +12,18 @@ namespace {
 class ChooserTest : public ::testing::Test, protected session_test::SessionTest {};
 
 TEST_F(ChooserTest, RefusesWhatIsNoRowNumberAndAsksAgain) {
+  const auto group = [](std::string id, std::string name, bool isDefault, std::string state) {
+    models::ResourceGroup g;
+    g.ID = std::move(id);
+    g.Name = std::move(name);
+    g.Default = isDefault;
+    g.State = std::move(state);
+    return g;
+  };
   const std::vector<models::ResourceGroup> groups = {
-      {.ID = "g1", .Name = "a", .State = "ACTIVE"},
-      {.ID = "g2", .Name = "b", .Default = true, .State = "ACTIVE"},
-      {.ID = "g3", .Name = "c", .State = "SUSPENDED"},
+      group("g1", "a", false, "ACTIVE"),
+      group("g2", "b", true, "ACTIVE"),
+      group("g3", "c", false, "SUSPENDED"),
   };
   resetUI("0\n4\nx\n3\n");
   auto chosen = ChooseResourceGroup(groups, *ui);
