@@ -129,7 +129,7 @@ TEST_F(TinyServices, OperationsFollowTheCallRule) {
   datatypes::Widget_Part part;
   part.size = 2;
   recorder->reply = Value(true);
-  ASSERT_TRUE(widgets.EditParts({part, datatypes::Widget_Part{}}).value());
+  ASSERT_TRUE(widgets.EditParts(std::vector<datatypes::Widget_Part>{part, datatypes::Widget_Part{}}).value());
   EXPECT_EQ(datatypes::EncodeJSON(Value(recorder->args)), R"([[{"size":2},{}]])");
 
   recorder->reply = Value("pop");

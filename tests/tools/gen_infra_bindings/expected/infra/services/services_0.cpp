@@ -17,7 +17,7 @@ errs::Result<datatypes::Widget> Tiny_Widget::CreateObject(const std::optional<da
   return services::Call<datatypes::Widget>(*this, "createObject", {services::Arg(templateObject)});
 }
 
-errs::Result<bool> Tiny_Widget::EditParts(const std::vector<datatypes::Widget_Part>& parts) const {
+errs::Result<bool> Tiny_Widget::EditParts(const std::optional<std::vector<datatypes::Widget_Part>>& parts) const {
   return services::Call<bool>(*this, "editParts", {services::Arg(parts)});
 }
 

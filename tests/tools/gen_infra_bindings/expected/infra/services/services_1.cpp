@@ -16,7 +16,7 @@ errs::Result<datatypes::Bytes> Tiny_Widget::GetReport(const std::optional<dataty
   return services::Call<datatypes::Bytes>(*this, "getReport", {services::Arg(start), services::Arg(end), services::Arg(default_)});
 }
 
-errs::Result<std::vector<std::int64_t>> Tiny_Widget::GetIds(const std::vector<std::int64_t>& ids) const {
+errs::Result<std::vector<std::int64_t>> Tiny_Widget::GetIds(const std::optional<std::vector<std::int64_t>>& ids) const {
   return services::Call<std::vector<std::int64_t>>(*this, "getIds", {services::Arg(ids)});
 }
 

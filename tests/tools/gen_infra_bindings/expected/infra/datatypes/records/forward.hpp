@@ -2,6 +2,8 @@
 // Declares every record, so that records can refer to each other.
 #pragma once
 
+#include <string_view>
+
 namespace datatypes {
 
 struct Gadget;
@@ -9,5 +11,8 @@ struct Gadget_Special;
 struct Widget;
 struct Widget_Base;
 struct Widget_Part;
+
+/// The wire names of the members that carry secrets, masked in the debug log wherever they occur.
+inline constexpr std::string_view kSecretMemberNames[] = {""};
 
 }  // namespace datatypes
