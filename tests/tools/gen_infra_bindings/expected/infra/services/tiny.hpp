@@ -11,6 +11,7 @@
 
 #include "common/errs/errs.hpp"
 #include "infra/datatypes/records/forward.hpp"
+#include "infra/datatypes/records/gadget.hpp"
 #include "infra/datatypes/records/widget.hpp"
 #include "infra/services/handle.hpp"
 
@@ -32,6 +33,11 @@ struct Tiny_Widget : Handle<Tiny_Widget> {
   errs::Result<datatypes::Time> GetSeen() const;
   errs::Result<std::uint64_t> GetCount(const std::optional<std::int64_t>& since) const;
   errs::Result<std::string> GetpointOfPresence() const;
+  errs::Result<std::string> GetName() const;
+  errs::Result<std::vector<datatypes::Widget_Part>> GetParts() const;
+  errs::Result<std::uint64_t> GetPartCount() const;
+  errs::Result<datatypes::Gadget> GetGadget() const;
+  errs::Result<std::string> GetPin() const;
 };
 
 /// A handle on `sess` with no options set.
@@ -44,6 +50,8 @@ struct Tiny_Widget_Part : Handle<Tiny_Widget_Part> {
 
   errs::Result<datatypes::Widget_Part> GetObject() const;
   errs::Result<std::vector<datatypes::Widget>> GetWidgets() const;
+  errs::Result<datatypes::Gadget> PlaceOrder(datatypes::Entity* orderData, const std::optional<bool>& quote) const;
+  errs::Result<datatypes::Container_Product_Order_Tiny> VerifyOrder(datatypes::Entity* orderData) const;
 };
 
 /// A handle on `sess` with no options set.
