@@ -92,6 +92,7 @@ datatypes::Value SecretArg(const T& parameter) {
   return v;
 }
 
+namespace detail {
 /// The member names masked in the debug log of a reply: the generated handles name them.
 template <class H>
 std::span<const std::string_view> secretMembers() {
@@ -101,6 +102,7 @@ std::span<const std::string_view> secretMembers() {
     return {};
   }
 }
+}  // namespace detail
 
 /// The error of an operation called on a handle without a session.
 errs::Error NoSessionError(std::string_view service, std::string_view method);
@@ -114,7 +116,7 @@ errs::Result<R> Call(const H& handle, std::string_view method, std::vector<datat
   dv::Options options = handle.Options;
   R result{};
   datatypes::Out out(result);
-  out.SecretMembers = secretMembers<H>();
+  out.SecretMembers = detail::secretMembers<H>();
   auto done = handle.Session->DoRequest(H::kService, method, args, options, out);
   if (!done) return std::unexpected(done.error());
   return result;
@@ -128,7 +130,7 @@ errs::Result<> CallVoid(const H& handle, std::string_view method, std::vector<da
   dv::Options options = handle.Options;
   datatypes::Void result{};
   datatypes::Out out(result);
-  out.SecretMembers = secretMembers<H>();
+  out.SecretMembers = detail::secretMembers<H>();
   return handle.Session->DoRequest(H::kService, method, args, options, out);
 }
 
