@@ -13,7 +13,8 @@
 
 namespace dravine {
 
-errs::Result<std::shared_ptr<session::Session>> NewDravineClientSessionFromConfig(const plugin::PluginContext& context) {
+errs::Result<std::shared_ptr<session::Session>> NewDravineClientSessionFromConfig(
+    const plugin::PluginContext& context) {
   const std::string endpoint = client::GetDVApiEndPoint(context, true);
   auto config = context.PluginConfig();
   std::int64_t userId = 0;
@@ -27,9 +28,10 @@ errs::Result<std::shared_ptr<session::Session>> NewDravineClientSessionFromConfi
     token = std::move(*text);
   }
   if (userId == 0 || token.empty() || endpoint.empty()) {
-    return errs::Fail(i18n::T("Linked dravine account access is not initiated. Run '{{.AppName}} dv init' to "
-                              "initiate the dravine configurations",
-                              text::Map{{"AppName", veltric::ClientName()}}));
+    return errs::Fail(
+        i18n::T("Linked dravine account access is not initiated. Run '{{.AppName}} dv init' to "
+                "initiate the dravine configurations",
+                text::Map{{"AppName", veltric::ClientName()}}));
   }
   auto sess = std::make_shared<session::Session>();
   sess->Endpoint = endpoint;

@@ -69,11 +69,15 @@ TEST_F(Services, ArgumentsKeepTheirPlacesOverRest) {
   order.quantity = 1;
   const Case cases[] = {
       {"an absent record keeps its place", "/Dravine_Network/createSubnet.json",
-       [&](session::Session& s) { return services::GetNetworkService(s).CreateSubnet(subnet, std::nullopt).has_value(); },
+       [&](session::Session& s) {
+         return services::GetNetworkService(s).CreateSubnet(subnet, std::nullopt).has_value();
+       },
        R"({"parameters":[{"networkIdentifier":"10.0.0.0"},null]})"},
       {"an empty list is an empty array", "/Dravine_Virtual_Guest_Block_Device_Template_Group/addLocations.json",
        [](session::Session& s) {
-         return services::GetVirtualGuestBlockDeviceTemplateGroupService(s).AddLocations(std::vector<datatypes::Location>{}).has_value();
+         return services::GetVirtualGuestBlockDeviceTemplateGroupService(s)
+             .AddLocations(std::vector<datatypes::Location>{})
+             .has_value();
        },
        R"({"parameters":[[]]})", "true"},
       {"a missing list is null", "/Dravine_Virtual_Guest_Block_Device_Template_Group/addLocations.json",
@@ -81,10 +85,12 @@ TEST_F(Services, ArgumentsKeepTheirPlacesOverRest) {
          return services::GetVirtualGuestBlockDeviceTemplateGroupService(s).AddLocations(std::nullopt).has_value();
        },
        R"({"parameters":[null]})", "true"},
-      {"four arguments, the list last", "/Dravine_Virtual_Guest_Block_Device_Template_Group/createPublicArchiveTransaction.json",
+      {"four arguments, the list last",
+       "/Dravine_Virtual_Guest_Block_Device_Template_Group/createPublicArchiveTransaction.json",
        [](session::Session& s) {
          return services::GetVirtualGuestBlockDeviceTemplateGroupService(s)
-             .CreatePublicArchiveTransaction(std::nullopt, std::nullopt, std::nullopt, std::vector<datatypes::Location>{})
+             .CreatePublicArchiveTransaction(std::nullopt, std::nullopt, std::nullopt,
+                                             std::vector<datatypes::Location>{})
              .has_value();
        },
        R"({"parameters":[null,null,null,[]]})", "1"},
@@ -159,13 +165,17 @@ TEST_F(Services, VerbsAndPathsOverRest) {
       {"DELETE", "/Dravine_Network/4.json",
        [](session::Session& s) { return services::GetNetworkService(s).Id(4).DeleteObject().has_value(); }, "", ""},
       {"POST", "/Dravine_Network_SecurityGroup/deleteObjects.json",
-       [&](session::Session& s) { return services::GetNetworkSecurityGroupService(s).DeleteObjects(groups).has_value(); },
+       [&](session::Session& s) {
+         return services::GetNetworkSecurityGroupService(s).DeleteObjects(groups).has_value();
+       },
        "", R"({"parameters":[[{"name":"g"}]]})"},
       {"PUT", "/Dravine_Network_SecurityGroup.json",
        [&](session::Session& s) { return services::GetNetworkSecurityGroupService(s).EditObjects(groups).has_value(); },
        "", R"({"parameters":[[{"name":"g"}]]})"},
       {"POST", "/Dravine_Network_SecurityGroup/createObjects.json",
-       [&](session::Session& s) { return services::GetNetworkSecurityGroupService(s).CreateObjects(groups).has_value(); },
+       [&](session::Session& s) {
+         return services::GetNetworkSecurityGroupService(s).CreateObjects(groups).has_value();
+       },
        "", R"({"parameters":[[{"name":"g"}]]})"},
       {"GET", "/Dravine_Network_Vlan/5.json",
        [](session::Session& s) {
@@ -176,7 +186,9 @@ TEST_F(Services, VerbsAndPathsOverRest) {
        [](session::Session& s) { return services::GetVirtualGuestService(s).Id(7).PowerOn().has_value(); }, "", ""},
   };
   for (const auto& c : cases) {
-    const std::string reply = c.path.ends_with("createObjects.json") ? "[]" : c.verb == "GET" && c.query != "" ? "{}" : "true";
+    const std::string reply = c.path.ends_with("createObjects.json") ? "[]"
+                              : c.verb == "GET" && c.query != ""     ? "{}"
+                                                                     : "true";
     server.Route(c.verb, c.path, Reply{200, {}, reply});
     auto sess = rest();
     EXPECT_TRUE(c.call(sess)) << c.path;
@@ -216,23 +228,33 @@ TEST_F(Services, ResultsDecodeByTheirTypes) {
   ASSERT_TRUE(file.has_value()) << file.error().Text();
   EXPECT_EQ(std::string(file->begin(), file->end()), "abc");
   EXPECT_EQ(last().Body, R"({"parameters":[3]})");
-  errs::Result<> removed = services::GetNetworkApplicationDeliveryControllerLoadBalancerServiceService(sess).Id(9).DeleteObject();
+  errs::Result<> removed =
+      services::GetNetworkApplicationDeliveryControllerLoadBalancerServiceService(sess).Id(9).DeleteObject();
   EXPECT_TRUE(removed.has_value()) << removed.error().Text();
-  removed = services::GetNetworkApplicationDeliveryControllerLoadBalancerVirtualServerService(sess).Id(9).DeleteObject();
+  removed =
+      services::GetNetworkApplicationDeliveryControllerLoadBalancerVirtualServerService(sess).Id(9).DeleteObject();
   EXPECT_TRUE(removed.has_value()) << removed.error().Text();
 }
 
 TEST_F(Services, GetterResultTypesFollowTheRecord) {
   // One Hardware, not a list; an integer flag; text; a count companion.
-  static_assert(std::is_same_v<decltype(services::Virtual_Guest{}.GetFrontendRouters()), errs::Result<datatypes::Hardware>>);
-  static_assert(std::is_same_v<decltype(services::Virtual_Guest{}.GetBackendRouters()), errs::Result<std::vector<datatypes::Hardware>>>);
-  static_assert(std::is_same_v<decltype(services::Network_Vlan{}.GetSecondaryRouter()), errs::Result<datatypes::Hardware>>);
-  static_assert(std::is_same_v<decltype(services::Network_Vlan{}.GetPrimaryRouter()), errs::Result<datatypes::Hardware_Router>>);
-  static_assert(std::is_same_v<decltype(services::Network_Vlan{}.GetDedicatedFirewallFlag()), errs::Result<std::int64_t>>);
-  static_assert(std::is_same_v<decltype(services::Network_ContentDelivery_Account{}.GetLogEnabledFlag()), errs::Result<std::string>>);
-  static_assert(std::is_same_v<decltype(services::Network_Vlan{}.GetTotalPrimaryIpAddressCount()), errs::Result<std::uint64_t>>);
+  static_assert(
+      std::is_same_v<decltype(services::Virtual_Guest{}.GetFrontendRouters()), errs::Result<datatypes::Hardware>>);
+  static_assert(std::is_same_v<decltype(services::Virtual_Guest{}.GetBackendRouters()),
+                               errs::Result<std::vector<datatypes::Hardware>>>);
+  static_assert(
+      std::is_same_v<decltype(services::Network_Vlan{}.GetSecondaryRouter()), errs::Result<datatypes::Hardware>>);
+  static_assert(
+      std::is_same_v<decltype(services::Network_Vlan{}.GetPrimaryRouter()), errs::Result<datatypes::Hardware_Router>>);
+  static_assert(
+      std::is_same_v<decltype(services::Network_Vlan{}.GetDedicatedFirewallFlag()), errs::Result<std::int64_t>>);
+  static_assert(std::is_same_v<decltype(services::Network_ContentDelivery_Account{}.GetLogEnabledFlag()),
+                               errs::Result<std::string>>);
+  static_assert(
+      std::is_same_v<decltype(services::Network_Vlan{}.GetTotalPrimaryIpAddressCount()), errs::Result<std::uint64_t>>);
   static_assert(std::is_same_v<decltype(services::Ticket{}.GetAttachedHardwareCount()), errs::Result<std::uint64_t>>);
-  static_assert(std::is_same_v<decltype(services::Network{}.GetSubnets()), errs::Result<std::vector<datatypes::Network_Subnet>>>);
+  static_assert(
+      std::is_same_v<decltype(services::Network{}.GetSubnets()), errs::Result<std::vector<datatypes::Network_Subnet>>>);
   // Getter-shaped table rows keep their own result.
   static_assert(std::is_same_v<decltype(services::User_Customer{}.GetHardwareCount()), errs::Result<std::int64_t>>);
   server.Route("GET", "/Dravine_Virtual_Guest/5/getFrontendRouters.json", Reply{200, {}, R"({"id":3})"});
@@ -274,8 +296,9 @@ TEST_F(Services, OrderContainersAreMarkedBeforeTheyAreSent) {
   auto placed = orders.PlaceOrder(&vlan, false);
   ASSERT_TRUE(placed.has_value()) << placed.error().Text();
   EXPECT_EQ(placed->orderId, 12);
-  EXPECT_EQ(last().Body,
-            R"({"parameters":[{"complexType":"Dravine_Container_Product_Order_Network_Vlan","name":"front","quantity":1},false]})");
+  EXPECT_EQ(
+      last().Body,
+      R"({"parameters":[{"complexType":"Dravine_Container_Product_Order_Network_Vlan","name":"front","quantity":1},false]})");
 
   datatypes::Container_Product_Order plain;
   auto verified = orders.VerifyOrder(&plain);  // one parameter; the mark stays after a failure
@@ -311,16 +334,18 @@ TEST_F(Services, OrderContainersAreMarkedBeforeTheyAreSent) {
 }
 
 TEST_F(Services, OrderContainersOverXmlRpc) {
-  server.Route("POST", "/xmlrpc/v3/Dravine_Product_Order",
-               Reply{200, {}, xmlResponse("<struct><member><name>orderId</name><value><int>4</int></value></member></struct>")});
+  server.Route(
+      "POST", "/xmlrpc/v3/Dravine_Product_Order",
+      Reply{200, {}, xmlResponse("<struct><member><name>orderId</name><value><int>4</int></value></member></struct>")});
   auto sess = xmlrpc();
   datatypes::Container_Product_Order_Network_Vlan vlan;
   auto placed = services::GetProductOrderService(sess).PlaceOrder(&vlan, true);
   ASSERT_TRUE(placed.has_value()) << placed.error().Text();
   EXPECT_EQ(placed->orderId, 4);
-  EXPECT_NE(last().Body.find("<member><name>complexType</name><value><string>Dravine_Container_Product_Order_Network_Vlan"
-                             "</string></value></member></struct></value></param><param><value><boolean>1</boolean>"),
-            std::string::npos)
+  EXPECT_NE(
+      last().Body.find("<member><name>complexType</name><value><string>Dravine_Container_Product_Order_Network_Vlan"
+                       "</string></value></member></struct></value></param><param><value><boolean>1</boolean>"),
+      std::string::npos)
       << last().Body;
 }
 
@@ -341,20 +366,25 @@ class DebugLog : public Services {
 
 TEST_F(DebugLog, PortalLoginTokenSendsFourParametersAndLogsNoSecret) {
   server.Route("POST", "/xmlrpc/v3/Dravine_User_Customer", [](const test_support::RecordedRequest& r) {
-    if (r.Body.find("updateSecurityAnswers") != std::string::npos) return Reply{200, {}, xmlResponse("<boolean>1</boolean>")};
-    return Reply{200, {}, xmlResponse("<struct><member><name>hash</name><value><string>h4sh-v4lue</string></value>"
-                                      "</member><member><name>userId</name><value><int>7</int></value></member></struct>")};
+    if (r.Body.find("updateSecurityAnswers") != std::string::npos)
+      return Reply{200, {}, xmlResponse("<boolean>1</boolean>")};
+    return Reply{200,
+                 {},
+                 xmlResponse("<struct><member><name>hash</name><value><string>h4sh-v4lue</string></value>"
+                             "</member><member><name>userId</name><value><int>7</int></value></member></struct>")};
   });
   auto sess = debugging(true);
   auto token = services::GetUserCustomerService(sess).GetPortalLoginToken("ann", "hunter2", std::nullopt, std::nullopt);
   ASSERT_TRUE(token.has_value()) << token.error().Text();
   EXPECT_EQ(token->hash, "h4sh-v4lue");
   const std::string body = last().Body;
-  EXPECT_TRUE(body.ends_with("<param><value><string>ann</string></value></param><param><value><string>hunter2</string>"
-                             "</value></param><param><value/></param><param><value/></param></params></methodCall>"))
+  EXPECT_TRUE(
+      body.ends_with("<param><value><string>ann</string></value></param><param><value><string>hunter2</string>"
+                     "</value></param><param><value/></param><param><value/></param></params></methodCall>"))
       << body;
   const std::string text = log.str();
-  for (const char* secret : {"hunter2", "h4sh-v4lue"}) EXPECT_EQ(text.find(secret), std::string::npos) << secret << text;
+  for (const char* secret : {"hunter2", "h4sh-v4lue"})
+    EXPECT_EQ(text.find(secret), std::string::npos) << secret << text;
   EXPECT_NE(text.find("<name>userId</name><value><int>7</int>"), std::string::npos) << text;  // the rest stays
 
   ASSERT_TRUE(services::GetUserCustomerService(sess)
@@ -374,20 +404,24 @@ TEST_F(DebugLog, SecretArgumentsAndRepliesAreMaskedOverBothTransports) {
     log.str("");
     const std::string hostReply = overXmlRpc ? xmlResponse("<boolean>1</boolean>") : "true";
     const std::string keysReply =
-        overXmlRpc ? xmlResponse("<array><data><value><struct><member><name>authenticationKey</name><value><string>"
-                                 "k3y-material</string></value></member><member><name>id</name><value><int>1</int>"
-                                 "</value></member></struct></value></data></array>")
+        overXmlRpc ? xmlResponse(
+                         "<array><data><value><struct><member><name>authenticationKey</name><value><string>"
+                         "k3y-material</string></value></member><member><name>id</name><value><int>1</int>"
+                         "</value></member></struct></value></data></array>")
                    : R"([{"authenticationKey":"k3y-material","id":1}])";
     const std::string tokenReply =
-        overXmlRpc ? xmlResponse("<struct><member><name>hash</name><value><string>h4sh-v4lue</string></value></member></struct>")
-                   : R"({"hash":"h4sh-v4lue","userId":7})";
+        overXmlRpc
+            ? xmlResponse(
+                  "<struct><member><name>hash</name><value><string>h4sh-v4lue</string></value></member></struct>")
+            : R"({"hash":"h4sh-v4lue","userId":7})";
     if (overXmlRpc) {
       server.Route("POST", "/xmlrpc/v3/Dravine_Network_Storage_Allowed_Host", Reply{200, {}, hostReply});
       server.Route("POST", "/xmlrpc/v3/Dravine_User_Customer", [&](const test_support::RecordedRequest& r) {
         return Reply{200, {}, r.Body.find("getApiAuthenticationKeys") != std::string::npos ? keysReply : tokenReply};
       });
     } else {
-      server.Route("POST", "/Dravine_Network_Storage_Allowed_Host/3/setCredentialPassword.json", Reply{200, {}, hostReply});
+      server.Route("POST", "/Dravine_Network_Storage_Allowed_Host/3/setCredentialPassword.json",
+                   Reply{200, {}, hostReply});
       server.Route("GET", "/Dravine_User_Customer/7/getApiAuthenticationKeys.json", Reply{200, {}, keysReply});
       server.Route("POST", "/Dravine_User_Customer/performExternalAuthentication.json", Reply{200, {}, tokenReply});
     }
@@ -404,7 +438,8 @@ TEST_F(DebugLog, SecretArgumentsAndRepliesAreMaskedOverBothTransports) {
     const std::string text = log.str();
     EXPECT_NE(text.find("ann"), std::string::npos) << text;  // what is not secret is logged
     for (const char* secret : {"s3cret", "k3y-material", "pa55word", "123456", "auth-tok", "h4sh-v4lue"}) {
-      EXPECT_EQ(text.find(secret), std::string::npos) << (overXmlRpc ? "xml-rpc: " : "rest: ") << secret << "\n" << text;
+      EXPECT_EQ(text.find(secret), std::string::npos) << (overXmlRpc ? "xml-rpc: " : "rest: ") << secret << "\n"
+                                                      << text;
     }
     EXPECT_NE(text.find(datatypes::kMasked), std::string::npos);
   }

@@ -29,8 +29,10 @@ constexpr std::string_view kMobile = "/mobile/v3.1/";
 class LinkedAccount : public ::testing::Test {
  protected:
   void SetUp() override {
-    env.Unset("TALVANECLOUD_TRACE").Unset("VELTRIC_TRACE").Unset("TALVANECLOUD_HTTP_TIMEOUT").Unset(
-        "VELTRIC_HTTP_TIMEOUT");
+    env.Unset("TALVANECLOUD_TRACE")
+        .Unset("VELTRIC_TRACE")
+        .Unset("TALVANECLOUD_HTTP_TIMEOUT")
+        .Unset("VELTRIC_HTTP_TIMEOUT");
     // A REST override: the session speaks to its token ("/mobile/") form.
     env.Set(client::kEndpointEnvVar, api.URL() + "/rest/v3.1");
     previousName = veltric::ClientName();
@@ -107,8 +109,8 @@ TEST_F(LinkedAccount, TraceTurnsTheDebugLogOnOnlyForATrueBoolean) {
     std::string trace;
     bool debug;
   };
-  const Case cases[] = {{"true", true},   {"1", true}, {"True", true}, {"false", false},
-                        {"", false},      {"/tmp/trace.log", false}};
+  const Case cases[] = {{"true", true},   {"1", true}, {"True", true},
+                        {"false", false}, {"", false}, {"/tmp/trace.log", false}};
   for (const auto& c : cases) {
     auto context = contextWith(R"({"orvid_user_id":77,"orvid_token":"tok"})");
     config->SetTrace(c.trace);
