@@ -1,6 +1,8 @@
 // Wire values to and from JSON text, over the JSON records library.
 #include "infra/datatypes/json.hpp"
 
+#include <algorithm>
+
 #include "common/encoding/encoding.hpp"
 #include "common/jsonrec/codec.hpp"
 
@@ -74,6 +76,32 @@ Value fromJson(const jsonrec::Json& j) {
 }  // namespace
 
 std::string EncodeJSON(const Value& value, bool maskSecrets) { return jsonrec::DumpSorted(toJson(value, maskSecrets)); }
+
+namespace {
+bool maskMembers(jsonrec::Json& j, std::span<const std::string_view> names) {
+  bool masked = false;
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (std::find(names.begin(), names.end(), it.key()) != names.end() && !it.value().is_null()) {
+        it.value() = std::string(kMasked);
+        masked = true;
+      } else {
+        masked = maskMembers(it.value(), names) || masked;
+      }
+    }
+  } else if (j.is_array()) {
+    for (auto& item : j) masked = maskMembers(item, names) || masked;
+  }
+  return masked;
+}
+}  // namespace
+
+std::string MaskJSONMembers(std::string_view text, std::span<const std::string_view> names) {
+  if (names.empty()) return std::string(text);
+  auto parsed = jsonrec::Parse(text);
+  if (!parsed || !maskMembers(*parsed, names)) return std::string(text);
+  return jsonrec::Dump(*parsed);
+}
 
 errs::Result<Value> DecodeJSON(std::string_view text) {
   auto parsed = jsonrec::Parse(text);

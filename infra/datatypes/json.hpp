@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ inline constexpr std::string_view kMasked = "********";
 /// The JSON text of the value. Times are RFC 3339 strings, bytes base64 strings. With
 /// maskSecrets, values marked secret are written as the string kMasked.
 std::string EncodeJSON(const Value& value, bool maskSecrets = false);
+
+/// The JSON text with the value of every object member named in `names` (at any depth) replaced by
+/// the string kMasked, for the debug log of a reply. A text that is not JSON, or that holds no such
+/// member, comes back unchanged.
+std::string MaskJSONMembers(std::string_view text, std::span<const std::string_view> names);
 
 /// Reads one JSON document: objects become tables, non-negative integers Uint, negative ones Int,
 /// other numbers Double. Errors read like Go's ("unexpected end of JSON input").

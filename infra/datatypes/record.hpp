@@ -196,6 +196,14 @@ void Put(Members& out, std::string_view name, const List<T>& member, unsigned fl
   out.insert_or_assign(std::string(name), ToValue(*member));
 }
 
+/// Put for a member that carries a secret: the same wire value, marked to be masked in the debug
+/// log.
+template <class M, class... Flags>
+void PutSecret(Members& out, std::string_view name, const M& member, Flags... flags) {
+  Put(out, name, member, flags...);
+  if (auto it = out.find(name); it != out.end()) it->second.MarkSecret();
+}
+
 /// A null leaves the member absent; a struct fills the record (made present first).
 template <class T>
 bool Take(const Source& in, Box<T>& member, DecodeState& st) {

@@ -4,6 +4,8 @@
 
 #include <concepts>
 #include <cstdint>
+#include <span>
+#include <string_view>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -55,6 +57,8 @@ class Out {
   }
 
   Kind kind() const { return kind_; }
+  /// Wire names of members whose values the debug log masks in the reply (any struct, any depth).
+  std::span<const std::string_view> SecretMembers;
   /// The target, for the kinds with rules of their own (Text: std::string, Bytes, Bool: bool,
   /// Unsigned: std::uint64_t).
   template <class T>

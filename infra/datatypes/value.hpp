@@ -48,10 +48,17 @@ class Value {
   static Value Record(Members members = {});
   /// A struct made from a table (headers, masks, filter documents).
   static Value Table(Members members = {});
+  /// A list argument left out: null in JSON, an empty array in XML-RPC.
+  static Value MissingList() {
+    Value v;
+    v.missingList_ = true;
+    return v;
+  }
 
   Kind kind() const { return static_cast<Kind>(v_.index()); }
   bool IsNull() const { return kind() == Kind::Null; }
   bool IsRecord() const { return kind() == Kind::Struct && record_; }
+  bool IsMissingList() const { return kind() == Kind::Null && missingList_; }
 
   bool AsBool() const { return std::get<bool>(v_); }
   std::int64_t AsInt() const { return std::get<std::int64_t>(v_); }
@@ -86,6 +93,7 @@ class Value {
       v_;
   bool record_ = false;
   bool secret_ = false;
+  bool missingList_ = false;
 };
 
 }  // namespace datatypes

@@ -1,6 +1,7 @@
 // XML-RPC method calls and responses over pugixml.
 #include "infra/datatypes/xmlrpc.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,7 @@ void writeValue(pugi::xml_node value, const Value& v, bool mask) {
   constexpr auto kInt32Min = static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min());
   switch (v.kind()) {
     case Value::Kind::Null:
+      if (v.IsMissingList()) value.append_child("array").append_child("data");
       return;
     case Value::Kind::Bool:
       typed(value, "boolean", v.AsBool() ? "1" : "0");
@@ -102,6 +104,24 @@ void writeValue(pugi::xml_node value, const Value& v, bool mask) {
       return;
     }
   }
+}
+
+bool maskMembers(pugi::xml_node node, std::span<const std::string_view> names) {
+  bool masked = false;
+  for (pugi::xml_node child : node.children()) {
+    if (std::string_view(child.name()) == "member") {
+      const std::string_view name = child.child("name").text().get();
+      pugi::xml_node value = child.child("value");
+      if (value && std::find(names.begin(), names.end(), name) != names.end()) {
+        while (value.first_child()) value.remove_child(value.first_child());
+        typed(value, "string", std::string(kMasked));
+        masked = true;
+        continue;
+      }
+    }
+    masked = maskMembers(child, names) || masked;
+  }
+  return masked;
 }
 
 errs::Error invalid(std::string_view what) { return errs::New("xmlrpc: " + std::string(what)); }
@@ -308,6 +328,15 @@ class TokenWriter {
 };
 
 }  // namespace
+
+std::string MaskXmlRpcMembers(std::string_view xml, std::span<const std::string_view> names) {
+  if (names.empty()) return std::string(xml);
+  pugi::xml_document doc;
+  if (!doc.load_buffer(xml.data(), xml.size()) || !maskMembers(doc, names)) return std::string(xml);
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw);
+  return out.str();
+}
 
 std::string EncodeMethodCall(std::string_view method, const std::vector<Value>& params, bool maskSecrets) {
   pugi::xml_document doc;

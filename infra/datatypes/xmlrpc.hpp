@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,11 @@ namespace datatypes {
 /// The null, empty-array and empty-record members of a record struct are left out. With
 /// maskSecrets, values marked secret are written as the string kMasked.
 std::string EncodeMethodCall(std::string_view method, const std::vector<Value>& params, bool maskSecrets = false);
+
+/// The XML-RPC text with the value of every struct member named in `names` (at any depth)
+/// replaced by the string kMasked, for the debug log of a reply. A text that is not XML, or that
+/// holds no such member, comes back unchanged.
+std::string MaskXmlRpcMembers(std::string_view xml, std::span<const std::string_view> names);
 
 /// An XML-RPC fault: the code as the reply types it (a string or an integer) and the text.
 struct Fault {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -74,14 +76,33 @@ datatypes::Value Arg(const T& parameter) {
   return datatypes::ToValue(parameter);
 }
 
+/// A list parameter that may be left out: missing is datatypes::Value::MissingList() (JSON null, an
+/// empty XML-RPC array), an empty list is an empty array.
+template <class T>
+datatypes::Value Arg(const std::optional<std::vector<T>>& list) {
+  return list ? datatypes::ToValue(*list) : datatypes::Value::MissingList();
+}
+
 /// An argument that carries a password or a one-time code: sent as Arg sends it, masked in the
 /// debug log.
 template <class T>
 datatypes::Value SecretArg(const T& parameter) {
-  datatypes::Value v = datatypes::ToValue(parameter);
+  datatypes::Value v = Arg(parameter);
   v.MarkSecret();
   return v;
 }
+
+namespace detail {
+/// The member names masked in the debug log of a reply: the generated handles name them.
+template <class H>
+std::span<const std::string_view> secretMembers() {
+  if constexpr (requires { H::kSecretMembers; }) {
+    return H::kSecretMembers;
+  } else {
+    return {};
+  }
+}
+}  // namespace detail
 
 /// The error of an operation called on a handle without a session.
 errs::Error NoSessionError(std::string_view service, std::string_view method);
@@ -94,7 +115,9 @@ errs::Result<R> Call(const H& handle, std::string_view method, std::vector<datat
   if (handle.Session == nullptr) return std::unexpected(NoSessionError(H::kService, method));
   dv::Options options = handle.Options;
   R result{};
-  auto done = handle.Session->DoRequest(H::kService, method, args, options, result);
+  datatypes::Out out(result);
+  out.SecretMembers = detail::secretMembers<H>();
+  auto done = handle.Session->DoRequest(H::kService, method, args, options, out);
   if (!done) return std::unexpected(done.error());
   return result;
 }
@@ -106,7 +129,9 @@ errs::Result<> CallVoid(const H& handle, std::string_view method, std::vector<da
   if (handle.Session == nullptr) return std::unexpected(NoSessionError(H::kService, method));
   dv::Options options = handle.Options;
   datatypes::Void result{};
-  return handle.Session->DoRequest(H::kService, method, args, options, result);
+  datatypes::Out out(result);
+  out.SecretMembers = detail::secretMembers<H>();
+  return handle.Session->DoRequest(H::kService, method, args, options, out);
 }
 
 }  // namespace services

@@ -79,7 +79,8 @@ class replyBody final : public net::http::BodySink {
 /// One HTTP exchange; every failure comes back as a dv::Error.
 errs::Result<std::string> makeHTTPRequest(Session& sess, const std::string& path, const std::string& verb,
                                           const std::string& body, const std::string& maskedBody,
-                                          const dv::Options& options) {
+                                          const dv::Options& options,
+                                          std::span<const std::string_view> secretMembers) {
   // The session's own client, which keeps the time-out set here after the call.
   std::shared_ptr<net::http::Client> client = sess.HTTPClient ? sess.HTTPClient : std::make_shared<net::http::Client>();
   client->SetTimeout(clientTimeout(sess.Timeout));
@@ -117,7 +118,7 @@ errs::Result<std::string> makeHTTPRequest(Session& sess, const std::string& path
   reply->Body = std::move(received.body);
   if (sess.Debug) {
     DebugPrintln({"[DEBUG] Status Code: ", std::to_string(reply->StatusCode)});
-    DebugPrintln({"[DEBUG] Response: ", reply->Body});
+    DebugPrintln({"[DEBUG] Response: ", datatypes::MaskJSONMembers(reply->Body, secretMembers)});
   }
   if (reply->StatusCode < 200 || reply->StatusCode > 299) {
     return std::unexpected(responseError(reply->StatusCode, reply->Body));
@@ -276,7 +277,7 @@ errs::Result<> RestTransport::DoRequest(Session& sess, std::string_view service,
 
   std::string reply;
   auto attempt = [&]() -> errs::Result<> {
-    auto got = makeHTTPRequest(sess, path, verb, body, maskedBody, options);
+    auto got = makeHTTPRequest(sess, path, verb, body, maskedBody, options, result.SecretMembers);
     if (!got) return std::unexpected(got.error());
     reply = std::move(*got);
     return {};

@@ -26,19 +26,20 @@ std::string dumpRequest(const net::http::Request& request, const std::string& ma
   return out + "\r\n" + maskedBody;
 }
 
-std::string dumpResponse(const net::http::Response& reply) {
+std::string dumpResponse(const net::http::Response& reply, std::span<const std::string_view> secretMembers) {
   std::string out =
       reply.Proto + " " + (reply.Status.empty() ? std::to_string(reply.StatusCode) : reply.Status) + "\r\n";
   for (const auto& [name, values] : reply.Header) {
     for (const auto& value : values) out += name + ": " + value + "\r\n";
   }
-  return out + "\r\n" + reply.Body;
+  return out + "\r\n" + datatypes::MaskXmlRpcMembers(reply.Body, secretMembers);
 }
 
 /// Sends through the process's one transport and logs each request (credentials masked) and reply.
 class debugRoundTripper : public net::http::RoundTripper {
  public:
-  explicit debugRoundTripper(std::string maskedBody) : maskedBody_(std::move(maskedBody)) {}
+  debugRoundTripper(std::string maskedBody, std::span<const std::string_view> secretMembers)
+      : maskedBody_(std::move(maskedBody)), secretMembers_(secretMembers) {}
 
   errs::Result<net::http::Response> RoundTrip(net::http::Request& request) override {
     DebugPrintln({"->>>Request:"});
@@ -49,12 +50,13 @@ class debugRoundTripper : public net::http::RoundTripper {
       return reply;
     }
     DebugPrintln({"\n\n<<<-Response:"});
-    DebugPrintln({dumpResponse(*reply)});
+    DebugPrintln({dumpResponse(*reply, secretMembers_)});
     return reply;
   }
 
  private:
   std::string maskedBody_;
+  std::span<const std::string_view> secretMembers_;  // in the reply
 };
 
 /// Numbers of the filter document travel as decimal numbers, as a generic JSON reading gives them.
@@ -243,7 +245,8 @@ errs::Result<> XmlRpcTransport::DoRequest(Session& sess, std::string_view servic
   if (sess.HTTPClient && sess.HTTPClient->HasOwnTransport()) {
     transport = sess.HTTPClient->Transport();
   } else if (sess.Debug) {
-    transport = std::make_shared<debugRoundTripper>(datatypes::EncodeMethodCall(method, params, true));
+    transport = std::make_shared<debugRoundTripper>(datatypes::EncodeMethodCall(method, params, true),
+                                                    result.SecretMembers);
   } else {
     transport = net::http::DefaultTransport();
   }

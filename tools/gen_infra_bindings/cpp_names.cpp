@@ -29,7 +29,7 @@ constexpr std::string_view kKeywords[] = {
 // namespaces it names.
 constexpr std::string_view kRecordScope[] = {"DecodeMember", "EncodeMembers", "TypeName", "kTypeName", "datatypes",
                                              "in",           "out",           "st",       "std",       "wireName"};
-constexpr std::string_view kParameterScope[] = {"datatypes", "errs", "services", "std"};
+constexpr std::string_view kParameterScope[] = {"datatypes", "errs", "marked", "services", "std"};
 
 template <std::size_t N>
 bool contains(const std::string_view (&list)[N], std::string_view name) {
@@ -47,6 +47,7 @@ std::string scalar(Kind k) {
     case Kind::Bytes: return "datatypes::Bytes";
     case Kind::Record: return "";
     case Kind::Nothing: return "";
+    case Kind::OrderContainer: return "datatypes::Entity";
   }
   return "";
 }
@@ -106,7 +107,7 @@ bool IsRuntimeRecordName(std::string_view name) {
   static constexpr std::string_view kNames[] = {
       "APITypeName", "Array",      "Box",           "Bytes",          "DecodeRecord",     "DecodeState",
       "EncodeRecord", "Entity",    "Float64",       "FromValue",      "List",             "Members",
-      "Out",         "Put",        "RecordType",    "SetComplexType", "SetComplexTypeOf", "Take",
+      "Out",         "Put",        "PutSecret",  "kSecretMemberNames",        "RecordType",    "SetComplexType", "SetComplexTypeOf", "Take",
       "Time",        "ToValue",    "UnmarshalFloat64", "Value",       "Void",             "detail",
       "kWriteAlways"};
   return contains(kNames, name);
@@ -130,7 +131,8 @@ std::string MemberType(const Type& t) {
 }
 
 std::string ParameterType(const Type& t) {
-  if (t.list) return "const std::vector<" + valueType(t) + ">&";
+  if (t.kind == Kind::OrderContainer) return "datatypes::Entity*";
+  if (t.list) return "const std::optional<std::vector<" + valueType(t) + ">>&";
   return "const std::optional<" + valueType(t) + ">&";
 }
 

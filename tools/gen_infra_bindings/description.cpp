@@ -35,7 +35,8 @@ std::optional<Kind> scalarKind(std::string_view w, bool plural) {
       {"Float64", Kind::Decimal},    {"float64", Kind::Decimal},     {"float", Kind::Decimal},
       {"timestamp", Kind::Timestamp}, {"Time", Kind::Timestamp},     {"bytes", Kind::Bytes},
       {"[]byte", Kind::Bytes},       {"nothing", Kind::Nothing},     {"void", Kind::Nothing},
-      {"Void", Kind::Nothing},
+      {"Void", Kind::Nothing},       {"order container", Kind::OrderContainer},
+      {"any order container", Kind::OrderContainer},
   };
   for (const Word& k : kWords) {
     if (w == k.word) return k.kind;
@@ -127,13 +128,15 @@ Member readMember(const json& m, const std::string& where, Checker& c) {
   out.name = str(m, "name");
   if (!isIdentifier(out.name)) c.add(where, "member without a valid name");
   auto type = ParseType(str(m, "type"));
-  if (!type || type->kind == Kind::Nothing || (type->list && type->kind == Kind::Bytes)) {
+  if (!type || type->kind == Kind::Nothing || type->kind == Kind::OrderContainer ||
+      (type->list && type->kind == Kind::Bytes)) {
     c.add(where + "." + out.name, "bad member type \"" + str(m, "type") + "\"");
   } else {
     out.type = *type;
   }
   out.count = str(m, "count");
   out.alwaysInJson = flag(m, "alwaysInJson");
+  out.secret = flag(m, "secret");
   if (!out.count.empty() && (!out.type.list || !isIdentifier(out.count))) c.add(where + "." + out.name, "count on a member that is not a list");
   if (out.alwaysInJson && !out.type.list) c.add(where + "." + out.name, "alwaysInJson on a member that is not a list");
   return out;
@@ -160,6 +163,39 @@ void readRecords(const fs::path& dir, Description& d, Checker& c, std::string& e
   }
 }
 
+// The member a getter reads: "getCidr" reads "cidr" of the record named like the service (its
+// bases included); a list's count companion reads as an unsigned integer.
+void resolveGetter(const Description& d, const Service& s, Method& m, Checker& c) {
+  const std::string where = s.name + "." + m.name;
+  if (!m.name.starts_with("get") || m.name.size() <= 3) {
+    c.add(where, "a getter's name is \"get\" and a member name");
+    return;
+  }
+  std::string member = m.name.substr(3);
+  member[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(member[0])));
+  auto it = d.records.find(s.name);
+  if (it == d.records.end()) {
+    c.add(where, "a getter, but there is no record " + s.name);
+    return;
+  }
+  const Record* r = &it->second;
+  for (int depth = 0; r != nullptr && depth < 64; ++depth) {  // the depth bound ends a cycle of bases
+    for (const Member& mem : r->members) {
+      if (mem.name == member) {
+        m.result = mem.type;
+        return;
+      }
+      if (mem.count == member) {
+        m.result = Type{Kind::Unsigned, false, ""};
+        return;
+      }
+    }
+    auto base = d.records.find(r->base);
+    r = base == d.records.end() ? nullptr : &base->second;
+  }
+  c.add(where, "a getter, but " + s.name + " has no member " + member);
+}
+
 void readServices(const fs::path& dir, Description& d, Checker& c, std::string& error) {
   for (const fs::path& file : jsonFiles(dir)) {
     auto doc = readJson(file, error);
@@ -177,8 +213,19 @@ void readServices(const fs::path& dir, Description& d, Checker& c, std::string& 
       const std::string mwhere = where + ": " + method.name;
       if (!isIdentifier(method.name)) c.add(where, "method without a valid name");
       if (!names.insert(method.name).second) c.add(mwhere, "method listed twice");
+      method.getter = flag(m, "getter");
+      if (method.getter) {
+        // Resolved against the service's record once every record is read.
+        if (m.contains("parameters") && !(m["parameters"].is_array() && m["parameters"].empty())) {
+          c.add(mwhere, "a getter takes no parameters");
+        }
+        if (m.contains("result")) c.add(mwhere, "a getter takes its result from the record, not from \"result\"");
+        svc.methods.push_back(std::move(method));
+        continue;
+      }
       auto result = ParseType(str(m, "result"));
-      if (!result || (result->list && (result->kind == Kind::Nothing || result->kind == Kind::Bytes))) {
+      if (!result || result->kind == Kind::OrderContainer ||
+          (result->list && (result->kind == Kind::Nothing || result->kind == Kind::Bytes))) {
         c.add(mwhere, "bad result type \"" + str(m, "result") + "\"");
       } else {
         method.result = *result;
@@ -190,7 +237,8 @@ void readServices(const fs::path& dir, Description& d, Checker& c, std::string& 
         param.secret = flag(p, "secret");
         if (!isIdentifier(param.name) || !pnames.insert(param.name).second) c.add(mwhere, "bad or repeated parameter name");
         auto type = ParseType(str(p, "type"));
-        if (!type || type->kind == Kind::Nothing || type->kind == Kind::Bytes) {
+        if (!type || type->kind == Kind::Nothing || type->kind == Kind::Bytes ||
+            (type->list && type->kind == Kind::OrderContainer)) {
           c.add(mwhere + "(" + param.name + ")", "bad parameter type \"" + str(p, "type") + "\"");
         } else {
           param.type = *type;
@@ -204,6 +252,11 @@ void readServices(const fs::path& dir, Description& d, Checker& c, std::string& 
   std::sort(d.services.begin(), d.services.end(), [](const Service& a, const Service& b) { return a.name < b.name; });
   for (std::size_t i = 1; i < d.services.size(); ++i) {
     if (d.services[i].name == d.services[i - 1].name) c.add(d.services[i].name, "service described twice");
+  }
+  for (Service& s : d.services) {
+    for (Method& m : s.methods) {
+      if (m.getter) resolveGetter(d, s, m, c);
+    }
   }
   for (const Service& s : d.services) {
     for (const Method& m : s.methods) {
@@ -240,6 +293,16 @@ std::optional<Type> ParseType(std::string_view word) {
   t.kind = Kind::Record;
   t.record = w;
   return t;
+}
+
+std::vector<std::string> SecretMemberNames(const Description& d) {
+  std::set<std::string> names;
+  for (const auto& [name, r] : d.records) {
+    for (const Member& m : r.members) {
+      if (m.secret) names.insert(m.name);
+    }
+  }
+  return {names.begin(), names.end()};
 }
 
 bool IsSecret(const Parameter& parameter) {

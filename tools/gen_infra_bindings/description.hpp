@@ -9,7 +9,9 @@
 
 namespace gen {
 
-enum class Kind { Text, Integer, Unsigned, Boolean, Decimal, Timestamp, Bytes, Record, Nothing };
+/// OrderContainer (parameters only): any record by pointer, marked by datatypes::SetComplexType
+/// before it is sent.
+enum class Kind { Text, Integer, Unsigned, Boolean, Decimal, Timestamp, Bytes, Record, Nothing, OrderContainer };
 
 /// A member, parameter or result type: one value of a kind, or a list of them.
 struct Type {
@@ -23,6 +25,7 @@ struct Member {
   Type type;
   std::string count;  // wire name of the count companion of a list member; empty: none
   bool alwaysInJson = false;
+  bool secret = false;  // masked in the debug log (arguments and replies)
 };
 
 struct Record {
@@ -42,6 +45,7 @@ struct Method {
   std::string name;  // API method name
   std::vector<Parameter> parameters;
   Type result;
+  bool getter = false;  // a property getter: the result is the type of the service record's member
 };
 
 struct Service {
@@ -68,6 +72,9 @@ struct LoadResult {
   std::string error;
 };
 LoadResult LoadDescription(const std::string& dir);
+
+/// The wire names of every member marked secret, sorted, each once.
+std::vector<std::string> SecretMemberNames(const Description& d);
 
 /// A parameter that is masked in the debug log: marked secret, or named like a password or a
 /// passcode.

@@ -135,8 +135,15 @@ std::string header(const Description& d, const Uses& u, const std::string& group
 std::string forwardHeader(const Description& d) {
   std::ostringstream o;
   o << kBanner << "// Declares every record, so that records can refer to each other.\n#pragma once\n\n";
+  o << "#include <string_view>\n\n";
   o << "namespace datatypes {\n\n";
   for (const auto& [name, r] : d.records) o << "struct " << name << ";\n";
+  o << "\n/// The wire names of the members that carry secrets, masked in the debug log wherever they occur.\n";
+  o << "inline constexpr std::string_view kSecretMemberNames[] = {";
+  const std::vector<std::string> secrets = SecretMemberNames(d);
+  for (std::size_t i = 0; i < secrets.size(); ++i) o << (i > 0 ? ", " : "") << "\"" << secrets[i] << "\"";
+  if (secrets.empty()) o << "\"\"";  // an array may not be empty; no member has the empty name
+  o << "};\n";
   o << "\n}  // namespace datatypes\n";
   return o.str();
 }
@@ -158,13 +165,14 @@ struct Entry {
   std::string wire;
   std::string cpp;
   bool alwaysInJson = false;
+  bool secret = false;
 };
 
 std::vector<Entry> entries(const Record& r) {
   std::vector<Entry> out;
   for (const Member& m : r.members) {
-    out.push_back({m.name, MemberName(m.name), m.alwaysInJson});
-    if (!m.count.empty()) out.push_back({m.count, MemberName(m.count), false});
+    out.push_back({m.name, MemberName(m.name), m.alwaysInJson, m.secret});
+    if (!m.count.empty()) out.push_back({m.count, MemberName(m.count), false, false});
   }
   return out;
 }
@@ -185,7 +193,8 @@ void emitCodec(const Record& r, std::ostringstream& o) {
   o << "\nvoid " << r.name << "::EncodeMembers(Members& out) const {\n";
   if (hasBase) o << "  " << r.base << "::EncodeMembers(out);\n";
   for (const Entry& e : own) {
-    o << "  Put(out, \"" << e.wire << "\", " << e.cpp << (e.alwaysInJson ? ", kWriteAlways" : "") << ");\n";
+    o << (e.secret ? "  PutSecret(out, \"" : "  Put(out, \"") << e.wire << "\", " << e.cpp
+      << (e.alwaysInJson ? ", kWriteAlways" : "") << ");\n";
   }
   o << "}\n";
 

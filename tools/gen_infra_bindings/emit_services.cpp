@@ -41,15 +41,17 @@ std::string header(const Description& d, const std::vector<const Service*>& serv
   o << kBanner << "// Service handles:";
   for (const Service* s : services) o << " " << s->name << (s == services.back() ? "." : ",");
   o << "\n#pragma once\n\n";
-  o << "#include <cstdint>\n#include <optional>\n#include <string>\n#include <string_view>\n#include <vector>\n\n";
+  o << "#include <cstdint>\n#include <optional>\n#include <span>\n#include <string>\n#include <string_view>\n#include <vector>\n\n";
   o << "#include \"common/errs/errs.hpp\"\n";
+  o << "#include \"infra/datatypes/records/forward.hpp\"\n";
   for (const std::string& g : groups) o << "#include \"infra/datatypes/records/" << SnakeCase(g) << ".hpp\"\n";
   o << "#include \"infra/services/handle.hpp\"\n";
   o << "\nnamespace services {\n";
   for (const Service* s : services) {
     o << "\n/// Binds the API service \"" << d.typePrefix << s->name << "\".\n";
     o << "struct " << s->name << " : Handle<" << s->name << "> {\n";
-    o << "  static constexpr std::string_view kService = \"" << d.typePrefix << s->name << "\";\n\n";
+    o << "  static constexpr std::string_view kService = \"" << d.typePrefix << s->name << "\";\n";
+    o << "  static constexpr std::span<const std::string_view> kSecretMembers = datatypes::kSecretMemberNames;\n\n";
     for (const Method& m : s->methods) o << "  " << signature(m, "") << ";\n";
     o << "};\n\n";
     o << "/// A handle on `sess` with no options set.\n";
@@ -68,6 +70,12 @@ struct Op {
 void emitOperation(const Op& op, std::ostringstream& o) {
   const Method& m = *op.method;
   o << "\n" << signature(m, op.service->name + "::") << " {\n";
+  // An order container is marked with its kind first; a refusal is returned and nothing is sent.
+  for (const Parameter& p : m.parameters) {
+    if (p.type.kind != Kind::OrderContainer) continue;
+    o << "  if (auto marked = datatypes::SetComplexType(" << ParameterName(p.name)
+      << "); !marked) return std::unexpected(marked.error());\n";
+  }
   if (m.result.kind == Kind::Nothing) {
     o << "  return services::CallVoid(*this, \"" << m.name << "\", {";
   } else {

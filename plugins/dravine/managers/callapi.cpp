@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "infra/datatypes/json.hpp"
+#include "infra/datatypes/records/forward.hpp"
+#include "infra/datatypes/result.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 
 namespace managers {
@@ -49,7 +51,9 @@ errs::Result<std::string> callAPIManager::CallAPI(const std::string& service, co
   }
   const std::string name = service.starts_with("Dravine") ? service : "Dravine_" + service;
   std::string reply;
-  if (auto done = Session->DoRequest(name, method, args, options, reply); !done) return std::unexpected(done.error());
+  datatypes::Out out(reply);
+  out.SecretMembers = datatypes::kSecretMemberNames;  // a raw reply may hold any record
+  if (auto done = Session->DoRequest(name, method, args, options, out); !done) return std::unexpected(done.error());
   return reply;
 }
 

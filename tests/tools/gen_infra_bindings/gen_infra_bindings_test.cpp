@@ -115,7 +115,7 @@ TEST_F(Generator, MoreShardsThanRecordsLeavesEmptyShards) {
   // Every record's codecs and every operation still appear exactly once.
   std::string all;
   for (const auto& [name, content] : tree(out)) all += content;
-  for (const std::string needle : {"Widget::EncodeMembers(", "Gadget::EncodeMembers(", "Tiny_Widget::GetObject(",
+  for (const std::string needle : {"void Widget::EncodeMembers(", "void Gadget::EncodeMembers(", "Tiny_Widget::GetObject(",
                                    "Tiny_Widget_Part::GetObject(", "Gizmo::Ping("}) {
     const auto first = all.find(needle);
     EXPECT_NE(first, std::string::npos) << needle;
@@ -166,6 +166,32 @@ TEST_F(Generator, RefusesBrokenDescriptions) {
        {{"services/S.json", R"({"name": "S", "methods": [{"name": "m", "parameters": [], "result": "text"},
                                                           {"name": "m", "parameters": [], "result": "text"}]})"}},
        "m: method listed twice"},
+      {"getter without its member",
+       {{"datatypes/A.json", rec + R"({"name": "S", "members": [{"name": "id", "type": "integer"}]}]})"},
+        {"services/S.json", R"({"name": "S", "methods": [{"name": "getName", "getter": true}]})"}},
+       "S.getName: a getter, but S has no member name"},
+      {"getter without a record",
+       {{"services/S.json", R"({"name": "S", "methods": [{"name": "getName", "getter": true}]})"}},
+       "a getter, but there is no record S"},
+      {"getter with parameters",
+       {{"datatypes/A.json", rec + R"({"name": "S", "members": [{"name": "name", "type": "text"}]}]})"},
+        {"services/S.json",
+         R"({"name": "S", "methods": [{"name": "getName", "getter": true, "parameters": [{"name": "x", "type": "text"}]}]})"}},
+       "a getter takes no parameters"},
+      {"getter with a result",
+       {{"datatypes/A.json", rec + R"({"name": "S", "members": [{"name": "name", "type": "text"}]}]})"},
+        {"services/S.json", R"({"name": "S", "methods": [{"name": "getName", "getter": true, "result": "text"}]})"}},
+       "a getter takes its result from the record"},
+      {"order container as a result",
+       {{"services/S.json", R"({"name": "S", "methods": [{"name": "m", "parameters": [], "result": "order container"}]})"}},
+       "bad result type \"order container\""},
+      {"order container as a member",
+       {{"datatypes/A.json", rec + R"({"name": "A", "members": [{"name": "o", "type": "any order container"}]}]})"}},
+       "bad member type \"any order container\""},
+      {"a list of order containers",
+       {{"services/S.json",
+         R"({"name": "S", "methods": [{"name": "m", "parameters": [{"name": "o", "type": "list of order container"}], "result": "nothing"}]})"}},
+       "bad parameter type \"list of order container\""},
       {"not JSON", {{"services/S.json", "{"}}, "not valid JSON"},
       {"a list for a document", {{"datatypes/A.json", "[]"}}, "unexpected document shape"},
   };
@@ -180,8 +206,9 @@ TEST_F(Generator, RefusesBrokenDescriptions) {
   EXPECT_FALSE(fs::exists(dir_ / "out"));
 }
 
-// The committed description holds the whole catalogue and the eight services of the first bindings.
-TEST(ApiDescription, HoldsTheCatalogueAndTheFirstServices) {
+// The committed description holds the whole catalogue and every service handle, each with the
+// operations its tables list (getters included).
+TEST(ApiDescription, HoldsTheCatalogueAndEveryService) {
   const fs::path root = API_DESCRIPTION_DIR;
   std::size_t records = 0, members = 0, withBase = 0;
   for (const auto& e : fs::directory_iterator(root / "datatypes")) {
@@ -197,13 +224,59 @@ TEST(ApiDescription, HoldsTheCatalogueAndTheFirstServices) {
   EXPECT_EQ(withBase, 70u);
 
   const std::map<std::string, std::size_t> methods = {
-      {"Account", 326},   {"Billing_Item", 58},     {"Dns_Domain", 19}, {"Dns_Domain_ResourceRecord", 8},
-      {"Event_Log", 5},   {"Hardware_Server", 281}, {"Location", 24},   {"Location_Datacenter", 35},
+      {"Account", 326},
+      {"Billing_Item", 58},
+      {"Dns_Domain", 19},
+      {"Dns_Domain_ResourceRecord", 8},
+      {"Event_Log", 5},
+      {"Hardware_Server", 281},
+      {"Location", 24},
+      {"Location_Datacenter", 35},
+      {"Network", 15},
+      {"Network_Application_Delivery_Controller_LoadBalancer_Health_Check_Type", 2},
+      {"Network_Application_Delivery_Controller_LoadBalancer_Routing_Method", 2},
+      {"Network_Application_Delivery_Controller_LoadBalancer_Routing_Type", 2},
+      {"Network_Application_Delivery_Controller_LoadBalancer_Service", 10},
+      {"Network_Application_Delivery_Controller_LoadBalancer_Service_Group", 9},
+      {"Network_Application_Delivery_Controller_LoadBalancer_VirtualIpAddress", 21},
+      {"Network_Application_Delivery_Controller_LoadBalancer_VirtualServer", 8},
+      {"Network_Component_Firewall", 8},
+      {"Network_Firewall_Update_Request", 9},
+      {"Network_Vlan_Firewall", 27},
+      {"Network_ContentDelivery_Account", 52},
+      {"Network_SecurityGroup", 19},
+      {"Network_Storage", 171},
+      {"Network_Storage_Allowed_Host", 15},
+      {"Network_Subnet", 52},
+      {"Network_Customer_Subnet", 3},
+      {"Network_Subnet_IpAddress", 37},
+      {"Network_Subnet_IpAddress_Global", 8},
+      {"Network_Tunnel_Module_Context", 38},
+      {"Network_Vlan", 49},
+      {"Product_Order", 13},
+      {"Product_Package", 67},
+      {"Security_Certificate", 8},
+      {"Security_Ssh_Key", 7},
+      {"Ticket", 65},
+      {"User_Customer", 126},
+      {"User_Customer_CustomerPermission_Permission", 2},
+      {"Virtual_DedicatedHost", 15},
+      {"Virtual_Guest", 204},
+      {"Virtual_Guest_Block_Device_Template_Group", 55},
   };
-  for (const auto& [service, count] : methods) {
-    const auto doc = nlohmann::json::parse(readFile(root / "services" / (service + ".json")));
-    EXPECT_EQ(doc["methods"].size(), count) << service;
+  std::size_t total = 0, getters = 0, files = 0;
+  for (const auto& e : fs::directory_iterator(root / "services")) {
+    ++files;
+    const auto doc = nlohmann::json::parse(readFile(e.path()));
+    const std::string service = doc["name"];
+    ASSERT_TRUE(methods.contains(service)) << service;
+    EXPECT_EQ(doc["methods"].size(), methods.at(service)) << service;
+    total += doc["methods"].size();
+    for (const auto& m : doc["methods"]) getters += m.value("getter", false) ? 1 : 0;
   }
+  EXPECT_EQ(files, methods.size());
+  EXPECT_EQ(total, 1875u);
+  EXPECT_EQ(getters, 550u);  // 531 of the network-to-virtual tables, 19 of the image templates
 }
 
 }  // namespace

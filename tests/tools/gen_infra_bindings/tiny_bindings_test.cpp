@@ -81,16 +81,21 @@ TEST(TinyRecords, AlwaysInJsonMemberIsWrittenInJsonOnly) {
   EXPECT_EQ(call.find("widgets"), std::string::npos) << call;
 }
 
-/// Records each call's service, method and arguments; answers with `reply`.
+/// Records each call's service, method, arguments and the reply's secret member names; answers
+/// with `reply`.
 struct Recorder : session::TransportHandler {
   std::string service, method;
   std::vector<Value> args;
+  std::vector<std::string_view> secretMembers;
+  int calls = 0;
   Value reply;
   errs::Result<> DoRequest(session::Session&, std::string_view svc, std::string_view m, const std::vector<Value>& a,
                            const dv::Options&, datatypes::Out result) override {
+    ++calls;
     service = svc;
     method = m;
     args = a;
+    secretMembers.assign(result.SecretMembers.begin(), result.SecretMembers.end());
     datatypes::DecodeState st;
     result.Decode(reply, st);
     return st.Result();
@@ -129,7 +134,7 @@ TEST_F(TinyServices, OperationsFollowTheCallRule) {
   datatypes::Widget_Part part;
   part.size = 2;
   recorder->reply = Value(true);
-  ASSERT_TRUE(widgets.EditParts({part, datatypes::Widget_Part{}}).value());
+  ASSERT_TRUE(widgets.EditParts(std::vector<datatypes::Widget_Part>{part, datatypes::Widget_Part{}}).value());
   EXPECT_EQ(datatypes::EncodeJSON(Value(recorder->args)), R"([[{"size":2},{}]])");
 
   recorder->reply = Value("pop");
@@ -139,6 +144,65 @@ TEST_F(TinyServices, OperationsFollowTheCallRule) {
   ASSERT_TRUE(services::GetGizmoService(sess).Ping().has_value());
   EXPECT_EQ(recorder->service, "Dravine_Gizmo");
   EXPECT_TRUE(recorder->args.empty());
+  // Every reply is logged with the description's secret members masked.
+  EXPECT_EQ(recorder->secretMembers, (std::vector<std::string_view>{"pin", "secretCode"}));
+}
+
+TEST_F(TinyServices, AMissingListIsNotAnEmptyOne) {
+  auto widgets = services::GetTinyWidgetService(sess);
+  recorder->reply = Value(true);
+  ASSERT_TRUE(widgets.EditParts(std::nullopt).has_value());
+  ASSERT_EQ(recorder->args.size(), 1u);
+  EXPECT_TRUE(recorder->args[0].IsMissingList());
+  EXPECT_EQ(datatypes::EncodeJSON(Value(recorder->args)), "[null]");
+  EXPECT_NE(datatypes::EncodeMethodCall("m", recorder->args).find("<param><value><array><data/></array></value></param>"),
+            std::string::npos);
+  ASSERT_TRUE(widgets.EditParts(std::vector<datatypes::Widget_Part>{}).has_value());
+  EXPECT_FALSE(recorder->args[0].IsMissingList());
+  EXPECT_EQ(datatypes::EncodeJSON(Value(recorder->args)), "[[]]");
+}
+
+TEST_F(TinyServices, SecretMembersAreMarkedInArguments) {
+  datatypes::Widget_Part part;
+  part.label = "l";
+  part.secretCode = "9876";
+  recorder->reply = Value(true);
+  ASSERT_TRUE(services::GetTinyWidgetService(sess).EditParts(std::vector{part}).has_value());
+  EXPECT_EQ(datatypes::EncodeJSON(Value(recorder->args)), R"([[{"label":"l","secretCode":"9876"}]])");  // sent as it is
+  EXPECT_EQ(datatypes::EncodeJSON(Value(recorder->args), true), R"([[{"label":"l","secretCode":"********"}]])");
+}
+
+TEST_F(TinyServices, GettersReadTheirMember) {
+  auto widget = services::GetTinyWidgetService(sess).Id(4);
+  recorder->reply = Value("w");
+  EXPECT_EQ(widget.GetName().value(), "w");  // a member of a base's base
+  EXPECT_EQ(recorder->method, "getName");
+  EXPECT_TRUE(recorder->args.empty());
+  recorder->reply = Value(std::uint64_t{3});
+  EXPECT_EQ(widget.GetPartCount().value(), 3u);  // a count companion
+  recorder->reply = Value(datatypes::Array{datatypes::EncodeRecord(datatypes::Widget_Part{})});
+  EXPECT_EQ(widget.GetParts().value().size(), 1u);
+}
+
+TEST_F(TinyServices, OrderContainersAreMarkedOrRefusedUnsent) {
+  auto parts = services::GetTinyWidgetPartService(sess);
+  datatypes::Container_Product_Order_Tiny order;
+  order.quantity = 2;
+  recorder->reply = Value::Record();
+  ASSERT_TRUE(parts.PlaceOrder(&order, true).has_value());
+  EXPECT_EQ(order.complexType, "Dravine_Container_Product_Order_Tiny");
+  EXPECT_EQ(datatypes::EncodeJSON(Value(recorder->args)),
+            R"([{"complexType":"Dravine_Container_Product_Order_Tiny","quantity":2},true])");
+
+  const int calls = recorder->calls;
+  datatypes::Widget notAnOrder;
+  auto refused = parts.VerifyOrder(&notAnOrder);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().Text(), "Did not pass a pointer to a product order: Widget");
+  auto none = parts.PlaceOrder(nullptr, false);
+  ASSERT_FALSE(none.has_value());
+  EXPECT_EQ(none.error().Text(), "Did not pass a pointer to a product order.");
+  EXPECT_EQ(recorder->calls, calls);
 }
 
 TEST_F(TinyServices, ResultsDecodeIntoTheirTypes) {

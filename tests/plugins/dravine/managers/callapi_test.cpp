@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "infra/session/internal.hpp"
 #include "support/fake_server.hpp"
 
 namespace managers {
@@ -73,6 +76,24 @@ TEST(DravineCallAPI, ParametersThatAreNoArrayAreRefusedUnsent) {
     EXPECT_EQ(reply.error().Text(), "The parameters must be a JSON array, such as '[\"first\", 2]'.");
   }
   EXPECT_TRUE(api.Requests().empty());
+}
+
+// The raw reply goes back unchanged; the debug log masks the members that carry secrets.
+TEST(DravineCallAPI, TheDebugLogMasksSecretsOfTheReply) {
+  test_support::FakeServer api;
+  api.Route("GET", "/rest/v3.1/Dravine_User_Customer/getApiAuthenticationKeys.json",
+            Reply{200, {}, R"([{"authenticationKey":"k3y-material","id":1}])"});
+  auto sess = std::make_shared<session::Session>();
+  sess->Endpoint = api.URL() + "/rest/v3.1";
+  sess->Debug = true;
+  std::ostringstream log;
+  session::SetDebugLogOutput(&log);
+  auto reply = NewCallAPIManager(sess)->CallAPI("User_Customer", "getApiAuthenticationKeys", dv::Options{}, "");
+  session::SetDebugLogOutput(nullptr);
+  ASSERT_TRUE(reply.has_value()) << reply.error().Text();
+  EXPECT_EQ(*reply, R"([{"authenticationKey":"k3y-material","id":1}])");
+  EXPECT_EQ(log.str().find("k3y-material"), std::string::npos) << log.str();
+  EXPECT_NE(log.str().find(R"("authenticationKey":"********")"), std::string::npos) << log.str();
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/errs/errs.hpp"
+#include "infra/datatypes/records/forward.hpp"
 #include "infra/services/handle.hpp"
 
 namespace services {
@@ -16,6 +18,7 @@ namespace services {
 /// Binds the API service "Dravine_Gizmo".
 struct Gizmo : Handle<Gizmo> {
   static constexpr std::string_view kService = "Dravine_Gizmo";
+  static constexpr std::span<const std::string_view> kSecretMembers = datatypes::kSecretMemberNames;
 
   errs::Result<> Ping() const;
 };

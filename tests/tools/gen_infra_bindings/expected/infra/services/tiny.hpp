@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/errs/errs.hpp"
+#include "infra/datatypes/records/forward.hpp"
+#include "infra/datatypes/records/gadget.hpp"
 #include "infra/datatypes/records/widget.hpp"
 #include "infra/services/handle.hpp"
 
@@ -17,18 +20,24 @@ namespace services {
 /// Binds the API service "Dravine_Tiny_Widget".
 struct Tiny_Widget : Handle<Tiny_Widget> {
   static constexpr std::string_view kService = "Dravine_Tiny_Widget";
+  static constexpr std::span<const std::string_view> kSecretMembers = datatypes::kSecretMemberNames;
 
   errs::Result<datatypes::Widget> GetObject() const;
   errs::Result<datatypes::Widget> CreateObject(const std::optional<datatypes::Widget>& templateObject) const;
-  errs::Result<bool> EditParts(const std::vector<datatypes::Widget_Part>& parts) const;
+  errs::Result<bool> EditParts(const std::optional<std::vector<datatypes::Widget_Part>>& parts) const;
   errs::Result<> SetPassword(const std::optional<std::string>& newPassword) const;
   errs::Result<std::string> Login(const std::optional<std::string>& username, const std::optional<std::string>& code) const;
   errs::Result<datatypes::Bytes> GetReport(const std::optional<datatypes::Time>& start, const std::optional<datatypes::Time>& end, const std::optional<bool>& default_) const;
-  errs::Result<std::vector<std::int64_t>> GetIds(const std::vector<std::int64_t>& ids) const;
+  errs::Result<std::vector<std::int64_t>> GetIds(const std::optional<std::vector<std::int64_t>>& ids) const;
   errs::Result<datatypes::Float64> GetTotal() const;
   errs::Result<datatypes::Time> GetSeen() const;
   errs::Result<std::uint64_t> GetCount(const std::optional<std::int64_t>& since) const;
   errs::Result<std::string> GetpointOfPresence() const;
+  errs::Result<std::string> GetName() const;
+  errs::Result<std::vector<datatypes::Widget_Part>> GetParts() const;
+  errs::Result<std::uint64_t> GetPartCount() const;
+  errs::Result<datatypes::Gadget> GetGadget() const;
+  errs::Result<std::string> GetPin() const;
 };
 
 /// A handle on `sess` with no options set.
@@ -37,9 +46,12 @@ inline Tiny_Widget GetTinyWidgetService(session::Session& sess) { return Tiny_Wi
 /// Binds the API service "Dravine_Tiny_Widget_Part".
 struct Tiny_Widget_Part : Handle<Tiny_Widget_Part> {
   static constexpr std::string_view kService = "Dravine_Tiny_Widget_Part";
+  static constexpr std::span<const std::string_view> kSecretMembers = datatypes::kSecretMemberNames;
 
   errs::Result<datatypes::Widget_Part> GetObject() const;
   errs::Result<std::vector<datatypes::Widget>> GetWidgets() const;
+  errs::Result<datatypes::Gadget> PlaceOrder(datatypes::Entity* orderData, const std::optional<bool>& quote) const;
+  errs::Result<datatypes::Container_Product_Order_Tiny> VerifyOrder(datatypes::Entity* orderData) const;
 };
 
 /// A handle on `sess` with no options set.

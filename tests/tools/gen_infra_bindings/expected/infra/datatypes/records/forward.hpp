@@ -2,12 +2,19 @@
 // Declares every record, so that records can refer to each other.
 #pragma once
 
+#include <string_view>
+
 namespace datatypes {
 
+struct Container_Product_Order_Tiny;
 struct Gadget;
 struct Gadget_Special;
+struct Tiny_Widget;
 struct Widget;
 struct Widget_Base;
 struct Widget_Part;
+
+/// The wire names of the members that carry secrets, masked in the debug log wherever they occur.
+inline constexpr std::string_view kSecretMemberNames[] = {"pin", "secretCode"};
 
 }  // namespace datatypes

@@ -14,6 +14,23 @@
 
 namespace datatypes {
 
+struct Container_Product_Order_Tiny : Entity {
+  Container_Product_Order_Tiny();
+  Container_Product_Order_Tiny(const Container_Product_Order_Tiny&);
+  Container_Product_Order_Tiny(Container_Product_Order_Tiny&&) noexcept;
+  Container_Product_Order_Tiny& operator=(const Container_Product_Order_Tiny&);
+  Container_Product_Order_Tiny& operator=(Container_Product_Order_Tiny&&) noexcept;
+  ~Container_Product_Order_Tiny() override;
+
+  std::optional<std::string> complexType;
+  std::optional<std::int64_t> quantity;
+
+  static constexpr std::string_view kTypeName = "Container_Product_Order_Tiny";
+  std::string_view TypeName() const override { return kTypeName; }
+  void EncodeMembers(Members& out) const override;
+  bool DecodeMember(std::string_view wireName, const Source& in, DecodeState& st) override;
+};
+
 struct Gadget : Entity {
   Gadget();
   Gadget(const Gadget&);

@@ -58,6 +58,7 @@ void Widget_Part::EncodeMembers(Members& out) const {
   Put(out, "label", label);
   Put(out, "price", price);
   Put(out, "seen", seen);
+  PutSecret(out, "secretCode", secretCode);
   Put(out, "size", size);
   Put(out, "tags", tags);
   Put(out, "widget", widget);
@@ -69,6 +70,7 @@ bool Widget_Part::DecodeMember(std::string_view wireName, const Source& in, Deco
       "ids",
       "label",
       "price",
+      "secretCode",
       "seen",
       "size",
       "tags",
@@ -79,10 +81,11 @@ bool Widget_Part::DecodeMember(std::string_view wireName, const Source& in, Deco
     case 1: return Take(in, ids, st);
     case 2: return Take(in, label, st);
     case 3: return Take(in, price, st);
-    case 4: return Take(in, seen, st);
-    case 5: return Take(in, size, st);
-    case 6: return Take(in, tags, st);
-    case 7: return Take(in, widget, st);
+    case 4: return Take(in, secretCode, st);
+    case 5: return Take(in, seen, st);
+    case 6: return Take(in, size, st);
+    case 7: return Take(in, tags, st);
+    case 8: return Take(in, widget, st);
   }
   return false;
 }

@@ -53,6 +53,22 @@ struct Widget : Widget_Base {
   bool DecodeMember(std::string_view wireName, const Source& in, DecodeState& st) override;
 };
 
+struct Tiny_Widget : Widget {
+  Tiny_Widget();
+  Tiny_Widget(const Tiny_Widget&);
+  Tiny_Widget(Tiny_Widget&&) noexcept;
+  Tiny_Widget& operator=(const Tiny_Widget&);
+  Tiny_Widget& operator=(Tiny_Widget&&) noexcept;
+  ~Tiny_Widget() override;
+
+  std::optional<std::string> pin;
+
+  static constexpr std::string_view kTypeName = "Tiny_Widget";
+  std::string_view TypeName() const override { return kTypeName; }
+  void EncodeMembers(Members& out) const override;
+  bool DecodeMember(std::string_view wireName, const Source& in, DecodeState& st) override;
+};
+
 struct Widget_Part : Entity {
   Widget_Part();
   Widget_Part(const Widget_Part&);
@@ -66,6 +82,7 @@ struct Widget_Part : Entity {
   std::optional<std::string> label;
   std::optional<Float64> price;
   std::optional<Time> seen;
+  std::optional<std::string> secretCode;
   std::optional<std::uint64_t> size;
   List<std::string> tags;
   Box<Widget> widget;
