@@ -62,6 +62,15 @@ class LoginE2ETest : public ::testing::Test {
     std::ofstream(cli_.ConfigHome() / "config.json") << coreDoc.dump();
     std::ofstream(cli_.ConfigHome() / ".cf/config.json") << cf.dump();
   }
+  // The form of the last identity-service token request of the grant type.
+  std::map<std::string, std::string> lastGrant(const std::string& grantType) const {
+    std::map<std::string, std::string> found;
+    for (const auto& r : at(platform_, "/identity/token")) {
+      auto f = form(r.Body);
+      if (f["grant_type"] == grantType) found = f;
+    }
+    return found;
+  }
   static std::vector<RecordedRequest> at(const FakeServer& server, const std::string& path) {
     std::vector<RecordedRequest> out;
     for (auto& r : server.Requests()) {
@@ -72,9 +81,11 @@ class LoginE2ETest : public ::testing::Test {
 
   // The identity service's token of a grant: the account claim of `tokenAccount_` (or of the account a
   // refresh asks for), "sub_type" for the key "service-key".
-  static std::string iamAccess(const std::string& grant, const std::string& account, bool service = false) {
+  static std::string iamAccess(const std::string& grant, const std::string& account, bool service = false,
+                               const std::string& orvid = "") {
     json claims{{"email", "me@example.test"}, {"grant", grant}, {"exp", kExpiry}};
     if (!account.empty()) claims["account"] = {{"bss", account}};
+    if (!orvid.empty()) claims["account"]["orvid"] = orvid;
     if (service) claims["sub_type"] = "ServiceId";
     return accessToken(claims);
   }
@@ -102,7 +113,9 @@ class LoginE2ETest : public ::testing::Test {
         if (f["passcode"] == "123456") return ok(iamAccess("passcode", tokenAccount_), "refresh-sso");
         return jsonReply({{"errorCode", "VTNIM0439E"}, {"errorMessage", "Passcode expired"}}, 400);
       }
-      if (grant == "refresh_token") return ok(iamAccess("linked", f["bss_account"]), "refresh-linked");
+      if (grant == "refresh_token") {
+        return ok(iamAccess("linked", f["bss_account"], false, f["orvid_account"]), "refresh-linked");
+      }
       return jsonReply({{"errorCode", "VTNIM0000E"}, {"errorMessage", "unexpected grant"}}, 400);
     });
   }
@@ -226,6 +239,58 @@ class LoginE2ETest : public ::testing::Test {
   FakeServer cf_;
   CLIRunner cli_;
 };
+
+// ---------- help ----------
+
+TEST_F(LoginE2ETest, HelpShowsTheUsageTheColouredWarningTheExamplesAndTheOptions) {
+  cli_.SetEnv("TALVANECLOUD_COLOR", "true");
+  auto out = cli_.Run({"help", "login"});
+  ASSERT_EQ(out.exitCode, 0) << out.err;
+  const std::string c = client();
+  const std::string usage =
+      "   " + c +
+      " login [-a API_ENDPOINT] [--sso] [-u USERNAME] [-p PASSWORD] [--apikey KEY | @KEY_FILE] [--no-iam] "
+      "[-c ACCOUNT_ID | --no-account] [-g RESOURCE_GROUP] [-r REGION | --no-region] [-o ORG] [-s SPACE]\n\n"
+      "\x1b[35;1mWARNING:\n   Providing your password as a command line option is not recommended\n   Your password "
+      "might be visible to others and might be recorded in your shell history\n\n\x1b[0m"
+      "EXAMPLE:\n"
+      "   " + c + " login\n"
+      "         Omit username and password to login interactively, " + c + " will prompt for both\n"
+      "   " + c + " login -u name@example.com -p ki77soLM\n"
+      "         Specify username and password as arguments\n"
+      "   " + c + " login -u name@example.com -p \"my password\"\n"
+      "         Use quotation marks (\") around passwords that have spaces\n"
+      "   " + c + R"( login -u name@example.com -p "\"password"\")" "\n"
+      R"(         Use backslash (\) to escape quotation marks if they are used in the password)" "\n"
+      "   " + c + " login --apikey K8d3P_7hQxLmV2bWt9-Rn4eA-6jUc0MsG5kZp3HwYv1oT\n"
+      "         Use an API key to log in\n"
+      "   " + c + " login --apikey @my_key_file\n"
+      "         Use a key file to log in\n"
+      "   TALVANECLOUD_API_KEY=YOUR_API_KEY_VALUE " + c + " login\n"
+      "         If environment variable 'TALVANECLOUD_API_KEY' is set, login with the API key value specificed by it\n"
+      "   " + c + " login --sso\n"
+      "         Request that " + c + " provide a URL to obtain a one-time password to log in\n";
+  EXPECT_THAT(out.out, HasSubstr(usage));
+  const std::string options[] = {
+      "   -a value               API endpoint (For example: https://api.DomainName)\n",
+      "   -r value               Name of region, such as 'us-south' or 'eu-gb'\n",
+      "   -u value               Username\n",
+      "   -p value               Password\n",
+      "   -c value               Account ID\n",
+      "   -g value               Resource Group\n",
+      "   -o value               Organization (deprecated, use '" + c + " target -o ORG')\n",
+      "   -s value               Space (deprecated, use '" + c + " target -s SPACE')\n",
+      "   --apikey value         Key string or @KEY_FILE\n",
+      "   --sso                  Use a one-time password to log in\n",
+      "   --no-iam               Force authenticating with login server instead of public IAM\n",
+      "   --skip-ssl-validation  Bypass SSL validation of HTTP requests. This option is not recommended.\n",
+      "   --no-account           Force login without account. This option is not recommended.\n",
+      "   --no-region            Force login without targeting a region.\n",
+  };
+  std::string all;
+  for (const auto& o : options) all += o;
+  EXPECT_THAT(out.out, HasSubstr("OPTIONS:\n" + all));
+}
 
 // ---------- public flavour: API key, accounts, summary ----------
 
@@ -409,8 +474,8 @@ TEST_F(LoginE2ETest, APIKeysFromFilesAndTheEnvironment) {
   std::ofstream(dir / "raw.txt") << "good-key\n";
   std::ofstream(dir / "broken.json") << "{not json";
 
-  auto sentKey = [&] { return form(at(platform_, "/identity/token").back().Body)["apikey"]; };
-  for (const std::string& file : {"key.json", "raw.txt"}) {
+  auto sentKey = [&] { return lastGrant("urn:talvane:params:oauth:grant-type:apikey")["apikey"]; };
+  for (const std::string& file : std::vector<std::string>{"key.json", "raw.txt"}) {
     auto out = cli_.Run({"login", "--apikey", "@" + (dir / file).string()});
     ASSERT_EQ(out.exitCode, 0) << file << out.out << out.err;
     EXPECT_EQ(sentKey(), "good-key") << file;
@@ -447,7 +512,7 @@ TEST_F(LoginE2ETest, APIKeysFromFilesAndTheEnvironment) {
   ASSERT_EQ(out.exitCode, 0) << out.out << out.err;
   EXPECT_THAT(out.out, HasSubstr("\nEmail> me@example.test\nAuthenticating...\nOK\n"));
   EXPECT_THAT(out.out, Not(HasSubstr("environment variable")));
-  EXPECT_EQ(form(at(platform_, "/identity/token").back().Body)["grant_type"], "password");
+  EXPECT_EQ(lastGrant("password")["username"], "me@example.test");
 
   // An explicit empty key wins over --sso: one key attempt with the empty key.
   cli_.SetEnv("TALVANECLOUD_API_KEY", std::nullopt);
@@ -691,7 +756,7 @@ TEST_F(LoginE2ETest, EndpointFailuresEndTheLoginWithoutSummary) {
   out = cli_.Run({"login", "-a", secure.URL(), "--apikey", "good-key"});
   EXPECT_EQ(out.exitCode, 1);
   EXPECT_EQ(out.out, "API endpoint: " + secure.URL() + "\n");
-  EXPECT_EQ(out.err, "FAILED\nInvalid SSL Cert for " + secure.URL() + "\nTIP: Use '" + client() +
+  EXPECT_EQ(out.err, "FAILED\nInvalid SSL Cert for 127.0.0.1:" + std::to_string(secure.Port()) + "\nTIP: Use '" + client() +
                          " api --skip-ssl-validation' to continue with an insecure API endpoint\n\n");
   EXPECT_TRUE(at(platform_, "/identity/token").empty());
 }
@@ -700,8 +765,8 @@ TEST_F(LoginE2ETest, AFailedAccountStepShowsTheSummaryFirstAndEndsTheSessionOuts
   serveAccounts(true);
   auto out = cli_.Run({"login", "--apikey", "good-key", "-c", "nope"});
   EXPECT_EQ(out.exitCode, 1);
-  EXPECT_THAT(out.out, HasSubstr("Authenticating...\nOK\n\n\n"));
-  EXPECT_THAT(out.out, HasSubstr("Not logged in."));  // the summary, printed before the failure
+  EXPECT_THAT(out.out, HasSubstr("Authenticating...\nOK\n\n"));
+  EXPECT_TRUE(out.out.ends_with("Not logged in. Use '" + client() + " login' to log in.\n")) << out.out;  // the summary
   EXPECT_THAT(out.err, HasSubstr("FAILED\n"));
   EXPECT_THAT(out.err, HasSubstr("nope"));
   EXPECT_EQ(core()["IAMToken"], "");
