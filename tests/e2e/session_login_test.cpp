@@ -761,6 +761,30 @@ TEST_F(LoginE2ETest, EndpointFailuresEndTheLoginWithoutSummary) {
   EXPECT_TRUE(at(platform_, "/identity/token").empty());
 }
 
+TEST_F(LoginE2ETest, StoredSkippedValidationCarriesOverOnlyWithoutAnEndpointOption) {
+  serveAccounts(false);
+  serveDefaultGroup();
+  FakeServer secure(FakeServer::Scheme::HTTPS);
+  secure.Route("GET", "/v2/info", [](const RecordedRequest&) {
+    return jsonReply({{"region", ""}, {"console_endpoint", "https://console.example.test"}});
+  });
+  secure.Route("GET", "/v2/regions", [](const RecordedRequest&) { return jsonReply(json::array()); });
+  cli_.SetEnv("ZIDO_ENDPOINT", secure.URL());
+  write({{"APIEndpoint", secure.URL()}, {"SSLDisabled", true}});
+
+  auto out = cli_.Run({"login", "--apikey", "good-key"});
+  ASSERT_EQ(out.exitCode, 0) << out.out << out.err;
+  EXPECT_TRUE(out.out.starts_with("API endpoint: " + secure.URL() + "\n")) << out.out;
+  EXPECT_THAT(out.out, HasSubstr("Targeted account Acme (1001)\n\nNo regions found.\n"));  // no groups on this cloud
+  EXPECT_EQ(core()["SSLDisabled"], true);
+  EXPECT_EQ(core()["Account"]["GUID"], "1001");
+
+  out = cli_.Run({"login", "-a", secure.URL(), "--apikey", "good-key"});
+  EXPECT_EQ(out.exitCode, 1);
+  EXPECT_THAT(out.err, HasSubstr("Invalid SSL Cert for"));
+  EXPECT_EQ(core()["SSLDisabled"], false);
+}
+
 TEST_F(LoginE2ETest, AFailedAccountStepShowsTheSummaryFirstAndEndsTheSessionOutsideTheLegacyFlavour) {
   serveAccounts(true);
   auto out = cli_.Run({"login", "--apikey", "good-key", "-c", "nope"});
