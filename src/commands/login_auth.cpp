@@ -2,11 +2,11 @@
 // server's prompts, and the authenticators that obtain tokens from the identity service or UAA.
 #include <re2/re2.h>
 
-#include "common/file_helpers/file_helpers.hpp"
-#include "common/jsonrec/codec.hpp"
 #include "commands/login.hpp"
 #include "commands/util/home.hpp"
 #include "commands/util/util.hpp"
+#include "common/file_helpers/file_helpers.hpp"
+#include "common/jsonrec/codec.hpp"
 #include "configuration/core_config/token_info.hpp"
 #include "i18n/i18n.hpp"
 #include "terminal/color.hpp"
@@ -120,8 +120,11 @@ errs::Result<> ssoAuth::Run(terminal::UI& ui) const {
         auto open = ui.ConfirmWithDefault(true, T("Open the URL in the default browser? [Y/n]"));
         if (!open) return errs::Fail(open.error());
         if (*open) {
-          auto opened = OpenBrowser ? OpenBrowser(PasscodePrompt.PasscodeURL) : util::OpenBrowser(PasscodePrompt.PasscodeURL);
-          if (!opened) ui.Say(T("An error occurred when launching browser, Open the URL manually to get One Time Code."));
+          auto opened =
+              OpenBrowser ? OpenBrowser(PasscodePrompt.PasscodeURL) : util::OpenBrowser(PasscodePrompt.PasscodeURL);
+          if (!opened) {
+            ui.Say(T("An error occurred when launching browser, Open the URL manually to get One Time Code."));
+          }
         }
         auto asked = ui.AskForPassword("One Time Code ");
         if (!asked) return errs::Fail(asked.error());
@@ -170,10 +173,10 @@ errs::Error handleAuthError(const errs::Error& err) {
           text::Map{{"Command1", sso}, {"Command2", key}})));
   }
   if (server->ErrorCode == "VTNIM0609E") {
-    return errs::Make<nonRetryableError>(errs::New(
-        T("You cannot authenticate with username and password, as you are required to use MFA.\nUse one time "
-          "passcode ( {{.Command1}} ), or use API key ( {{.Command2}} ) to login.",
-          text::Map{{"Command1", sso}, {"Command2", key}})));
+    return errs::Make<nonRetryableError>(
+        errs::New(T("You cannot authenticate with username and password, as you are required to use MFA.\nUse one time "
+                    "passcode ( {{.Command1}} ), or use API key ( {{.Command2}} ) to login.",
+                    text::Map{{"Command1", sso}, {"Command2", key}})));
   }
   if (server->StatusCode == 400 || server->StatusCode == 401) {
     return errs::New(T("Credentials were rejected.\nCode: {{.ErrorCode}}, message: {{.Message}}",
@@ -218,9 +221,9 @@ errs::Result<loginPrompts> getPromptsFromLoginServer(api::LoginRepository& repo)
 }
 
 passcodePrompt generatePasscodePrompt(const std::string& url) {
-  return passcodePrompt{
-      .PromptMessage = T("Get One Time Code from {{.URL}} to proceed.", text::Map{{"URL", terminal::EntityNameColor(url)}}),
-      .PasscodeURL = url};
+  return passcodePrompt{.PromptMessage = T("Get One Time Code from {{.URL}} to proceed.",
+                                           text::Map{{"URL", terminal::EntityNameColor(url)}}),
+                        .PasscodeURL = url};
 }
 
 std::string retrieveURLFromString(const std::string& text) {
@@ -248,14 +251,15 @@ errs::Result<passwordAuth> iamAuth::PasswordAuth() {
   if (!created) return errs::Fail(created.error());
   auto repo = created->Repository;
   auto store = TokenStore;
-  return passwordAuth{.UsernamePrompt = "Email",
-                      .PasswordPrompt = "Password",
-                      .AuthFunc = [repo, store](const std::string& username, const std::string& password) -> errs::Result<> {
-                        auto token = repo->AuthenticatePassword(username, password);
-                        if (!token) return errs::Fail(token.error());
-                        saveIAMToken(*token, *store);
-                        return {};
-                      }};
+  return passwordAuth{
+      .UsernamePrompt = "Email",
+      .PasswordPrompt = "Password",
+      .AuthFunc = [repo, store](const std::string& username, const std::string& password) -> errs::Result<> {
+        auto token = repo->AuthenticatePassword(username, password);
+        if (!token) return errs::Fail(token.error());
+        saveIAMToken(*token, *store);
+        return {};
+      }};
 }
 
 errs::Result<apiKeyAuth> iamAuth::APIKeyAuth() {
@@ -291,14 +295,15 @@ errs::Result<ssoAuth> iamAuth::SSOAuth() {
 errs::Result<passwordAuth> uaaAuth::PasswordAuth() {
   auto repo = Repo;
   auto store = TokenStore;
-  return passwordAuth{.UsernamePrompt = LoginPrompt.UsernamePrompt(),
-                      .PasswordPrompt = LoginPrompt.PasswordPrompt(),
-                      .AuthFunc = [repo, store](const std::string& username, const std::string& password) -> errs::Result<> {
-                        auto token = repo->AuthenticatePassword(username, password);
-                        if (!token) return errs::Fail(token.error());
-                        saveUAAToken(*token, *store);
-                        return {};
-                      }};
+  return passwordAuth{
+      .UsernamePrompt = LoginPrompt.UsernamePrompt(),
+      .PasswordPrompt = LoginPrompt.PasswordPrompt(),
+      .AuthFunc = [repo, store](const std::string& username, const std::string& password) -> errs::Result<> {
+        auto token = repo->AuthenticatePassword(username, password);
+        if (!token) return errs::Fail(token.error());
+        saveUAAToken(*token, *store);
+        return {};
+      }};
 }
 
 errs::Result<apiKeyAuth> uaaAuth::APIKeyAuth() {

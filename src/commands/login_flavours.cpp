@@ -41,9 +41,9 @@ errs::Result<> target::setAccount(const loginParams& params) {
   t->targetedAccount = *acc;
   if (*acc) {
     const auto info = (*acc)->accountInfo();
-    t->ui->Say(T("Targeted account {{.Name}}\n",
-                 text::Map{{"Name", terminal::EntityNameColor(
-                                        accountDisplayText(info.Name, info.GUID, info.LinkedOrvidAccountID))}}));
+    t->ui->Say(
+        T("Targeted account {{.Name}}\n", text::Map{{"Name", terminal::EntityNameColor(accountDisplayText(
+                                                                 info.Name, info.GUID, info.LinkedOrvidAccountID))}}));
   }
   return {};
 }
@@ -110,8 +110,8 @@ errs::Result<std::shared_ptr<account>> promptForAccount(terminal::UI& ui,
 errs::Result<> target::autoTargetCFAPIEndpoint() {
   const std::string endpoint = t->config->APIEndpoint();
   if (auto set = setCFEndpointOperator{t->config, t->cfConfigRefresher}.set(endpoint, false); !set) {
-    return errs::Fail(
-        errs::Wrap(T("Cloud not target Cloud Foundry ({{.Endpoint}}).\n", text::Map{{"Endpoint", endpoint}}), set.error()));
+    return errs::Fail(errs::Wrap(
+        T("Cloud not target Cloud Foundry ({{.Endpoint}}).\n", text::Map{{"Endpoint", endpoint}}), set.error()));
   }
   return {};
 }
@@ -195,8 +195,9 @@ errs::Result<> dedicatedNextLogin::Run(const loginParams& params) {
 }
 
 errs::Result<> dedicatedNextLogin::authenticate(const authParams& params) {
-  UI->Say(T("\nPublic IAM token service is available in the dedicated environment.\nLogin with your public "
-            "Vivuzader, or use '--no-iam' to login as a dedicated user only.\n"));
+  UI->Say(
+      T("\nPublic IAM token service is available in the dedicated environment.\nLogin with your public "
+        "Vivuzader, or use '--no-iam' to login as a dedicated user only.\n"));
   const auto cache = std::make_shared<iamTokenCache>();
   iamAuth auth(EndpointLocator->IAMEndpoint(), IAMFactory, cache);
   if (auto done = commands::authenticate(*UI, auth, params); !done) return done;
@@ -221,7 +222,8 @@ errs::Result<> dedicatedNextLogin::authenticate(const authParams& params) {
   const auto cf = Config->CFConfig();
   cf->SetUAAToken(uaa->Text());
   cf->SetUAARefreshToken(uaa->RefreshToken);
-  UI->Say(T("Connected to dedicated user {{.UAAUser}}", text::Map{{"UAAUser", terminal::EntityNameColor(cf->UserEmail())}}));
+  UI->Say(T("Connected to dedicated user {{.UAAUser}}",
+            text::Map{{"UAAUser", terminal::EntityNameColor(cf->UserEmail())}}));
   return {};
 }
 

@@ -17,13 +17,13 @@
 
 namespace {
 
-using ::testing::HasSubstr;
-using ::testing::Not;
 using nlohmann::json;
 using test_support::CLIRunner;
 using test_support::FakeServer;
 using test_support::RecordedRequest;
 using test_support::Reply;
+using ::testing::HasSubstr;
+using ::testing::Not;
 using namespace session_e2e;
 
 const std::string kGlobal = "https://cloud.talvane.com";
@@ -35,8 +35,8 @@ constexpr long long kExpiry = 4102444800;
 class LoginE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"IAM_ENDPOINT", "ZIDO_ENDPOINT", "ACCOUNT_MANAGEMENT_ENDPOINT", "RESOURCE_MANAGER_ENDPOINT",
-                             "RESOURCE_CATALOG_ENDPOINT"}) {
+    for (const char* name : {"IAM_ENDPOINT", "ZIDO_ENDPOINT", "ACCOUNT_MANAGEMENT_ENDPOINT",
+                             "RESOURCE_MANAGER_ENDPOINT", "RESOURCE_CATALOG_ENDPOINT"}) {
       cli_.SetEnv(name, platform_.URL());
     }
     cli_.SetEnv("TALVANECLOUD_API_KEY", std::nullopt);
@@ -137,15 +137,17 @@ class LoginE2ETest : public ::testing::Test {
       return jsonReply(
           {{"resources",
             json::array({{{"metadata", {{"guid", "1001"}}},
-                          {"entity", {{"name", "Acme"},
-                                      {"organizations_region", json::array({{{"guid", "o1"}, {"region", "us-south"}}})}}}}})},
+                          {"entity",
+                           {{"name", "Acme"},
+                            {"organizations_region", json::array({{{"guid", "o1"}, {"region", "us-south"}}})}}}}})},
            {"next_url", nullptr}});
     });
   }
   void serveDefaultGroup() {
     platform_.Route("GET", "/v1/resource_groups", [](const RecordedRequest&) {
       return jsonReply(
-          {{"resources", json::array({{{"id", "rg-default"}, {"name", "Default"}, {"default", true}, {"state", "ACTIVE"}}})}});
+          {{"resources",
+            json::array({{{"id", "rg-default"}, {"name", "Default"}, {"default", true}, {"state", "ACTIVE"}}})}});
     });
   }
   // The catalog's regions under one geography.
@@ -168,7 +170,8 @@ class LoginE2ETest : public ::testing::Test {
   // with the fake Cloud Foundry as endpoint.
   void serveZIDO(const std::string& region, const std::string& type = "public") {
     platform_.Route("GET", "/v2/info", [region](const RecordedRequest&) {
-      return jsonReply({{"region", region}, {"console_endpoint", "https://console.example.test"},
+      return jsonReply({{"region", region},
+                        {"console_endpoint", "https://console.example.test"},
                         {"iam_endpoint", "https://iam.example.test"}});
     });
     platform_.Route("GET", "/v2/regions", [this, type](const RecordedRequest&) {
@@ -182,10 +185,11 @@ class LoginE2ETest : public ::testing::Test {
   // The login server's prompts.
   void serveLoginServer() {
     cf_.Route("GET", "/login", [](const RecordedRequest&) {
-      return jsonReply({{"prompts",
-                         {{"username", {"text", "Email"}},
-                          {"password", {"password", "Password"}},
-                          {"passcode", {"password", "One Time Code ( Get one at https://login.example.test/passcode )"}}}}});
+      return jsonReply(
+          {{"prompts",
+            {{"username", {"text", "Email"}},
+             {"password", {"password", "Password"}},
+             {"passcode", {"password", "One Time Code ( Get one at https://login.example.test/passcode )"}}}}});
     });
   }
   // UAA: password "dpass" (also with a connection), the IAM-token exchange refused until a user is
@@ -194,9 +198,11 @@ class LoginE2ETest : public ::testing::Test {
     cf_.Route("POST", "/oauth/token", [this, connected](const RecordedRequest& r) {
       auto f = form(r.Body);
       auto ok = [](const std::string& grant) {
-        return jsonReply({{"access_token", accessToken({{"email", "dedi@example.test"}, {"user_name", "dedi"}, {"grant", grant}, {"exp", kExpiry}})},
-                          {"refresh_token", "uaa-refresh-" + grant},
-                          {"token_type", "bearer"}});
+        return jsonReply(
+            {{"access_token",
+              accessToken({{"email", "dedi@example.test"}, {"user_name", "dedi"}, {"grant", grant}, {"exp", kExpiry}})},
+             {"refresh_token", "uaa-refresh-" + grant},
+             {"token_type", "bearer"}});
       };
       if (f["grant_type"] == "iam_token") {
         std::lock_guard guard(lock_);
@@ -247,29 +253,40 @@ TEST_F(LoginE2ETest, HelpShowsTheUsageTheColouredWarningTheExamplesAndTheOptions
   auto out = cli_.Run({"help", "login"});
   ASSERT_EQ(out.exitCode, 0) << out.err;
   const std::string c = client();
-  const std::string usage =
-      "   " + c +
-      " login [-a API_ENDPOINT] [--sso] [-u USERNAME] [-p PASSWORD] [--apikey KEY | @KEY_FILE] [--no-iam] "
-      "[-c ACCOUNT_ID | --no-account] [-g RESOURCE_GROUP] [-r REGION | --no-region] [-o ORG] [-s SPACE]\n\n"
-      "\x1b[35;1mWARNING:\n   Providing your password as a command line option is not recommended\n   Your password "
-      "might be visible to others and might be recorded in your shell history\n\n\x1b[0m"
-      "EXAMPLE:\n"
-      "   " + c + " login\n"
-      "         Omit username and password to login interactively, " + c + " will prompt for both\n"
-      "   " + c + " login -u name@example.com -p ki77soLM\n"
-      "         Specify username and password as arguments\n"
-      "   " + c + " login -u name@example.com -p \"my password\"\n"
-      "         Use quotation marks (\") around passwords that have spaces\n"
-      "   " + c + R"( login -u name@example.com -p "\"password"\")" "\n"
-      R"(         Use backslash (\) to escape quotation marks if they are used in the password)" "\n"
-      "   " + c + " login --apikey K8d3P_7hQxLmV2bWt9-Rn4eA-6jUc0MsG5kZp3HwYv1oT\n"
-      "         Use an API key to log in\n"
-      "   " + c + " login --apikey @my_key_file\n"
-      "         Use a key file to log in\n"
-      "   TALVANECLOUD_API_KEY=YOUR_API_KEY_VALUE " + c + " login\n"
-      "         If environment variable 'TALVANECLOUD_API_KEY' is set, login with the API key value specificed by it\n"
-      "   " + c + " login --sso\n"
-      "         Request that " + c + " provide a URL to obtain a one-time password to log in\n";
+  // "@" stands for the client's name as typed.
+  std::string usage =
+      R"(   @ login [-a API_ENDPOINT] [--sso] [-u USERNAME] [-p PASSWORD] [--apikey KEY | @KEY_FILE] [--no-iam] )"
+      R"([-c ACCOUNT_ID | --no-account] [-g RESOURCE_GROUP] [-r REGION | --no-region] [-o ORG] [-s SPACE]
+
+)"
+      "\x1b[35;1m"
+      R"(WARNING:
+   Providing your password as a command line option is not recommended
+   Your password might be visible to others and might be recorded in your shell history
+
+)"
+      "\x1b[0m"
+      R"(EXAMPLE:
+   @ login
+         Omit username and password to login interactively, @ will prompt for both
+   @ login -u name@example.com -p ki77soLM
+         Specify username and password as arguments
+   @ login -u name@example.com -p "my password"
+         Use quotation marks (") around passwords that have spaces
+   @ login -u name@example.com -p "\"password"\"
+         Use backslash (\) to escape quotation marks if they are used in the password
+   @ login --apikey K8d3P_7hQxLmV2bWt9-Rn4eA-6jUc0MsG5kZp3HwYv1oT
+         Use an API key to log in
+   @ login --apikey @my_key_file
+         Use a key file to log in
+   TALVANECLOUD_API_KEY=YOUR_API_KEY_VALUE @ login
+         If environment variable 'TALVANECLOUD_API_KEY' is set, login with the API key value specificed by it
+   @ login --sso
+         Request that @ provide a URL to obtain a one-time password to log in
+)";
+  for (size_t at = usage.find("@ "); at != std::string::npos; at = usage.find("@ ", at + c.size())) {
+    usage.replace(at, 1, c);
+  }
   EXPECT_THAT(out.out, HasSubstr(usage));
   const std::string options[] = {
       "   -a value               API endpoint (For example: https://api.DomainName)\n",
@@ -302,7 +319,8 @@ TEST_F(LoginE2ETest, APIKeyLoginWithAccountLinksTheTokenTargetsTheDefaultGroupAn
 
   auto out = cli_.Run({"login", "--apikey", "good-key", "-c", "1002"});
   ASSERT_EQ(out.exitCode, 0) << out.out << out.err;
-  EXPECT_EQ(out.out, "API endpoint: " + kGlobal + "\nAuthenticating...\nOK\n\nTargeted account Beta (1002) <-> 990\n\n" +
+  EXPECT_EQ(out.out, "API endpoint: " + kGlobal +
+                         "\nAuthenticating...\nOK\n\nTargeted account Beta (1002) <-> 990\n\n" +
                          "Targeted resource group Default\n\nTargeted region us-south\n\n" +
                          summary(kGlobal, "us-south", "Beta (1002) <-> 990") + tip());
   EXPECT_EQ(out.err, "");
@@ -326,7 +344,8 @@ TEST_F(LoginE2ETest, APIKeyLoginWithAccountLinksTheTokenTargetsTheDefaultGroupAn
   EXPECT_THAT(groups[0].Query, HasSubstr("account_id=1002"));
   EXPECT_THAT(groups[0].Query, HasSubstr("default=true"));
   EXPECT_EQ(groups[0].Header("Authorization"), linked);
-  for (const auto& r : at(platform_, "/v1/accounts")) EXPECT_EQ(r.Header("Authorization"), "Bearer " + iamAccess("apikey", ""));
+  for (const auto& r : at(platform_, "/v1/accounts"))
+    EXPECT_EQ(r.Header("Authorization"), "Bearer " + iamAccess("apikey", ""));
 
   const auto stored = core();
   EXPECT_EQ(stored["IAMRefreshToken"], "refresh-linked");
@@ -380,11 +399,12 @@ TEST_F(LoginE2ETest, TheAccountOfTheOrgIsFoundThroughTheCloudFoundryLoginWithout
   serveDefaultGroup();
   serveUAA(true);
   platform_.Route("POST", "/coe/v2/getaccounts", [](const RecordedRequest&) {
-    return jsonReply({{"resources", json::array({{{"metadata", {{"guid", "1001"}}}, {"entity", {{"name", "Acme"}}}}})}});
+    return jsonReply(
+        {{"resources", json::array({{{"metadata", {{"guid", "1001"}}}, {"entity", {{"name", "Acme"}}}}})}});
   });
   cf_.Route("GET", "/v2/organizations", [](const RecordedRequest&) {
     return jsonReply({{"resources", json::array({{{"metadata", {{"guid", "o1"}}},
-                                                   {"entity", {{"name", "org-1"}, {"quota_definition_guid", "q1"}}}}})},
+                                                  {"entity", {{"name", "org-1"}, {"quota_definition_guid", "q1"}}}}})},
                       {"next_url", nullptr}});
   });
   cf_.Route("GET", "/v2/quota_definitions/q1", [](const RecordedRequest&) {
@@ -416,7 +436,8 @@ TEST_F(LoginE2ETest, TheAccountOfTheOrgIsFoundThroughTheCloudFoundryLoginWithout
 // ---------- password flow ----------
 
 TEST_F(LoginE2ETest, TypedPasswordsAreTriedThreeTimesAGivenOneOnce) {
-  const std::string rejected = "Authenticating...\nCredentials were rejected.\nCode: VTNIM0602E, message: Provided password is wrong\n";
+  const std::string rejected =
+      "Authenticating...\nCredentials were rejected.\nCode: VTNIM0602E, message: Provided password is wrong\n";
   auto out = cli_.Run({"login"}, "me@example.test\nbad-1\nbad-2\nbad-3\n");
   EXPECT_EQ(out.exitCode, 1);
   EXPECT_EQ(out.out, "API endpoint: " + kGlobal + "\n\nEmail> me@example.test\n\nPassword> \n" + rejected +
@@ -440,15 +461,28 @@ TEST_F(LoginE2ETest, TypedPasswordsAreTriedThreeTimesAGivenOneOnce) {
     std::string input;
     std::string message;
   } cases[] = {
-      {"given password", {"VTNIM0602E", 400}, {"login", "-u", "me@example.test", "-p", "bad"}, "",
+      {"given password",
+       {"VTNIM0602E", 400},
+       {"login", "-u", "me@example.test", "-p", "bad"},
+       "",
        "Credentials were rejected.\nCode: VTNIM0602E, message: Provided password is wrong\n"},
-      {"federated", {"VTNIM0608E", 400}, {"login", "-u", "me@example.test"}, "bad\nbad\n",
+      {"federated",
+       {"VTNIM0608E", 400},
+       {"login", "-u", "me@example.test"},
+       "bad\nbad\n",
        "You are using a federated user ID, please use one time passcode ( " + client() +
            " login --sso ), or use API key ( " + client() + " login --apikey key or @key_file ) to authenticate.\n"},
-      {"MFA", {"VTNIM0609E", 400}, {"login", "-u", "me@example.test"}, "bad\nbad\n",
+      {"MFA",
+       {"VTNIM0609E", 400},
+       {"login", "-u", "me@example.test"},
+       "bad\nbad\n",
        "You cannot authenticate with username and password, as you are required to use MFA.\nUse one time passcode ( " +
-           client() + " login --sso ), or use API key ( " + client() + " login --apikey key or @key_file ) to login.\n"},
-      {"server error", {"VTNIM0500E", 503}, {"login", "-u", "me@example.test", "-p", "bad"}, "",
+           client() + " login --sso ), or use API key ( " + client() +
+           " login --apikey key or @key_file ) to login.\n"},
+      {"server error",
+       {"VTNIM0500E", 503},
+       {"login", "-u", "me@example.test", "-p", "bad"},
+       "",
        "The targeted API endpoint could not be reached.\n"},
   };
   for (const auto& c : cases) {
@@ -493,8 +527,8 @@ TEST_F(LoginE2ETest, APIKeysFromFilesAndTheEnvironment) {
     const std::string path = (dir / c.file).string();
     auto out = cli_.Run({"login", "--apikey", "@" + path});
     EXPECT_EQ(out.exitCode, 1) << c.file;
-    EXPECT_THAT(out.out, HasSubstr("API endpoint: " + kGlobal + "\nCould not read API key from '" + path + "': " +
-                                   c.reason + "\n"))
+    EXPECT_THAT(out.out, HasSubstr("API endpoint: " + kGlobal + "\nCould not read API key from '" + path +
+                                   "': " + c.reason + "\n"))
         << out.out;
     EXPECT_EQ(out.err, "FAILED\nUnable to authenticate.\n\n");
   }
@@ -542,8 +576,9 @@ TEST_F(LoginE2ETest, PasscodeFromTheDiscoveredPage) {
   });
   auto out = cli_.Run({"login", "--sso"}, "n\nwrong\nn\n123456\n");
   ASSERT_EQ(out.exitCode, 0) << out.out << out.err;
-  const std::string ask = "\nGet One Time Code from " + platform_.URL() +
-                          "/identity/passcode to proceed.\nOpen the URL in the default browser? [Y/n]> n\nOne Time Code > \n";
+  const std::string ask =
+      "\nGet One Time Code from " + platform_.URL() +
+      "/identity/passcode to proceed.\nOpen the URL in the default browser? [Y/n]> n\nOne Time Code > \n";
   EXPECT_TRUE(out.out.starts_with("API endpoint: " + kGlobal + "\n" + ask +
                                   "Authenticating...\nCredentials were rejected.\nCode: VTNIM0439E, message: Passcode "
                                   "expired\n" +
@@ -608,15 +643,17 @@ TEST_F(LoginE2ETest, RegionStepOnARegionalEndpoint) {
   // An explicit --no-region is refused there.
   out = cli_.Run({"login", "--apikey", "good-key", "--no-region"});
   EXPECT_EQ(out.exitCode, 1);
-  EXPECT_EQ(out.err,
-            "FAILED\nCould not set region:\nTo clear the current region, target Talvane Cloud global API endpoint.\n\n");
+  EXPECT_EQ(
+      out.err,
+      "FAILED\nCould not set region:\nTo clear the current region, target Talvane Cloud global API endpoint.\n\n");
   EXPECT_EQ(core()["Region"], "us-south");
 
   // An endpoint that names no region: the offered skip leaves the region unset and the login succeeds.
   serveZIDO("");
   out = cli_.Run({"login", "--apikey", "good-key"}, "\n");
   ASSERT_EQ(out.exitCode, 0) << out.out << out.err;
-  EXPECT_THAT(out.out, HasSubstr("Select a region (or press enter to skip):\n1. us-south\n2. eu-gb\nEnter a number> \n"));
+  EXPECT_THAT(out.out,
+              HasSubstr("Select a region (or press enter to skip):\n1. us-south\n2. eu-gb\nEnter a number> \n"));
   EXPECT_EQ(out.err, "");
   EXPECT_EQ(core()["Region"], "");
   EXPECT_EQ(core()["Account"]["GUID"], "1001");
@@ -673,8 +710,9 @@ TEST_F(LoginE2ETest, DedicatedLoginConnectsAUserOnFirstUse) {
   connectedNow_ = false;
   out = cli_.Run({"login", "--apikey", "good-key", "-c", "1001"}, "1\ndedi\nx\ny\nz\n");
   EXPECT_EQ(out.exitCode, 1);
-  EXPECT_EQ(out.err, "FAILED\nCould not connect to dedicated ID: Remote server error. Status code: 400, error code: "
-                     "no connected user found, message: No user is connected\n\n");
+  EXPECT_EQ(out.err,
+            "FAILED\nCould not connect to dedicated ID: Remote server error. Status code: 400, error code: "
+            "no connected user found, message: No user is connected\n\n");
   EXPECT_EQ(core()["IAMToken"], "");
 }
 
@@ -687,7 +725,8 @@ TEST_F(LoginE2ETest, LegacyLoginWithTheLoginServerPrompts) {
   serveUAA(true);
   auto out = cli_.Run({"login", "-a", cf_.URL(), "--no-iam"}, "dedi\ndpass\n");
   ASSERT_EQ(out.exitCode, 0) << out.out << out.err;
-  EXPECT_THAT(out.out, HasSubstr("\nEmail> dedi\n\nPassword> \nAuthenticating...\nOK\n\nTargeted account Acme (1001)\n"));
+  EXPECT_THAT(out.out,
+              HasSubstr("\nEmail> dedi\n\nPassword> \nAuthenticating...\nOK\n\nTargeted account Acme (1001)\n"));
   EXPECT_TRUE(at(platform_, "/identity/token").empty());
   const auto grants = at(cf_, "/oauth/token");
   ASSERT_EQ(grants.size(), 1u);
@@ -731,7 +770,7 @@ TEST_F(LoginE2ETest, UsageConflictsKeepTheSession) {
   const std::string coreBefore = cli_.ReadConfigFile("config.json");
   const std::string cfBefore = cli_.ReadConfigFile(".cf/config.json");
   for (const auto& args : std::vector<std::vector<std::string>>{{"login", "--no-account", "-c", "1001"},
-                                                               {"login", "--no-region", "-r", "us-south"}}) {
+                                                                {"login", "--no-region", "-r", "us-south"}}) {
     auto out = cli_.Run(args);
     EXPECT_EQ(out.exitCode, 2) << args[1];
     EXPECT_THAT(out.err + out.out, HasSubstr("Incorrect Usage."));
@@ -756,8 +795,8 @@ TEST_F(LoginE2ETest, EndpointFailuresEndTheLoginWithoutSummary) {
   out = cli_.Run({"login", "-a", secure.URL(), "--apikey", "good-key"});
   EXPECT_EQ(out.exitCode, 1);
   EXPECT_EQ(out.out, "API endpoint: " + secure.URL() + "\n");
-  EXPECT_EQ(out.err, "FAILED\nInvalid SSL Cert for 127.0.0.1:" + std::to_string(secure.Port()) + "\nTIP: Use '" + client() +
-                         " api --skip-ssl-validation' to continue with an insecure API endpoint\n\n");
+  EXPECT_EQ(out.err, "FAILED\nInvalid SSL Cert for 127.0.0.1:" + std::to_string(secure.Port()) + "\nTIP: Use '" +
+                         client() + " api --skip-ssl-validation' to continue with an insecure API endpoint\n\n");
   EXPECT_TRUE(at(platform_, "/identity/token").empty());
 }
 
@@ -831,9 +870,9 @@ TEST_F(LoginE2ETest, ATracedLoginShowsNoSecret) {
   const std::string all = out.out + out.err + key.out + key.err + sso.out + sso.err;
   EXPECT_THAT(all, HasSubstr("REQUEST:"));
   const std::string accessBody = iamAccess("password", "");
-  for (const std::string& secret : {std::string("pw-secret-1"), std::string("good-key"), std::string("123456"), accessBody,
-                                   iamAccess("apikey", ""), iamAccess("passcode", ""), std::string("refresh-pw"),
-                                   std::string("refresh-key"), std::string("refresh-sso")}) {
+  for (const std::string& secret :
+       {std::string("pw-secret-1"), std::string("good-key"), std::string("123456"), accessBody, iamAccess("apikey", ""),
+        iamAccess("passcode", ""), std::string("refresh-pw"), std::string("refresh-key"), std::string("refresh-sso")}) {
     EXPECT_THAT(all, Not(HasSubstr(secret))) << secret;
   }
 }

@@ -19,13 +19,13 @@
 
 namespace {
 
+using authentication::Token;
 using session_target_test::MockAccountRepository;
 using session_target_test::OptionsContext;
 using session_target_test::TempConfig;
 using ::testing::_;
 using ::testing::HasSubstr;
 using ::testing::Return;
-using authentication::Token;
 
 class MockIAMRepository : public api::IAMRepository {
  public:
@@ -163,8 +163,8 @@ TEST(HandleAuthErrorTest, ServerErrorsBecomeMessages) {
     bool nonRetryable;
   } cases[] = {
       {serverError(400, "VTNIM0608E"),
-       "You are using a federated user ID, please use one time passcode ( " + app + " login --sso ), or use API key ( " +
-           app + " login --apikey key or @key_file ) to authenticate.",
+       "You are using a federated user ID, please use one time passcode ( " + app +
+           " login --sso ), or use API key ( " + app + " login --apikey key or @key_file ) to authenticate.",
        true},
       {serverError(500, "VTNIM0609E"),
        "You cannot authenticate with username and password, as you are required to use MFA.\nUse one time passcode ( " +
@@ -173,7 +173,8 @@ TEST(HandleAuthErrorTest, ServerErrorsBecomeMessages) {
       {serverError(400, "VTNIM0602E"), "Credentials were rejected.\nCode: VTNIM0602E, message: the description", false},
       {serverError(401, "X"), "Credentials were rejected.\nCode: X, message: the description", false},
       {serverError(500, "X"), "The targeted API endpoint could not be reached.", false},
-      {serverError(503, "vtnim0608e"), "The targeted API endpoint could not be reached.", false},  // codes compared exactly
+      {serverError(503, "vtnim0608e"), "The targeted API endpoint could not be reached.",
+       false},  // codes compared exactly
       {serverError(404, "X"), "", false},
       {errs::New("plain 500 error"), "", false},
       {errs::Make<authentication::InvalidTokenError>("bad"), "", false},
@@ -272,9 +273,18 @@ TEST(AuthWithRetryTest, ThreeTriesNonRetryableStopAndFailingPrompt) {
     int tries;
     std::string result;  // "" for success
   } cases[] = {
-      {"three failures", {errs::New("e1"), errs::New("e2"), errs::New("e3"), errs::New("e4")}, std::nullopt, 3, 3, "e3"},
+      {"three failures",
+       {errs::New("e1"), errs::New("e2"), errs::New("e3"), errs::New("e4")},
+       std::nullopt,
+       3,
+       3,
+       "e3"},
       {"second succeeds", {errs::New("e1"), std::nullopt}, std::nullopt, 2, 2, ""},
-      {"non-retryable", {serverError(400, "VTNIM0608E"), errs::New("never")}, std::nullopt, 1, 1,
+      {"non-retryable",
+       {serverError(400, "VTNIM0608E"), errs::New("never")},
+       std::nullopt,
+       1,
+       1,
        "You are using a federated user ID"},
       {"prompt fails", {errs::New("e1"), errs::New("never")}, errs::New("EOF"), 2, 1, "EOF"},
   };
@@ -312,8 +322,9 @@ TEST(AuthWithRetryTest, ThreeTriesNonRetryableStopAndFailingPrompt) {
         if (n++ == 0) return errs::Fail(serverError(401, "C1"));
         return {};
       });
-  EXPECT_EQ(term.out.str(),
-            "Authenticating...\nCredentials were rejected.\nCode: C1, message: the description\nAuthenticating...\nOK\n\n");
+  EXPECT_EQ(
+      term.out.str(),
+      "Authenticating...\nCredentials were rejected.\nCode: C1, message: the description\nAuthenticating...\nOK\n\n");
   EXPECT_EQ(term.err.str(), "");
 }
 
@@ -443,8 +454,7 @@ TEST(IAMAuthTest, APIKeyTokensOfServiceIDsAreRefusedAndNothingIsStored) {
 
   EXPECT_CALL(*repo, AuthenticateAPIKey("svc"))
       .WillOnce(Return(Token{rawToken("{\"sub_type\":\"ServiceId\"}"), "r1", "Bearer"}));
-  EXPECT_CALL(*repo, AuthenticateAPIKey("user"))
-      .WillOnce(Return(Token{rawToken("{\"sub\":\"me\"}"), "r2", "Bearer"}));
+  EXPECT_CALL(*repo, AuthenticateAPIKey("user")).WillOnce(Return(Token{rawToken("{\"sub\":\"me\"}"), "r2", "Bearer"}));
   auto flow = auth.APIKeyAuth();
   ASSERT_TRUE(flow);
   auto refused = flow->AuthFunc("svc");
@@ -490,7 +500,8 @@ TEST(LoginFlavourTest, DroppedConnectionInTheAccountStepKeepsTheTokens) {
     account.Origin = "BSS";
     EXPECT_CALL(*repo, AuthenticateAPIKey("k")).WillOnce(Return(Token{rawToken("{}"), "r1", "Bearer"}));
     EXPECT_CALL(*accounts, V1AccountOfOrigin("1002", _)).WillOnce(Return(account));
-    EXPECT_CALL(*repo, RefreshTokenToLinkAccounts("r1", _)).WillOnce(Return(errs::Result<Token>(std::unexpected(c.linkError))));
+    EXPECT_CALL(*repo, RefreshTokenToLinkAccounts("r1", _))
+        .WillOnce(Return(errs::Result<Token>(std::unexpected(c.linkError))));
 
     Terminal term;
     auto target = std::make_shared<commands::Target>();
