@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "api/endpoints/endpoints.hpp"
 #include "api/repository_locator.hpp"
 #include "cf_executor/cf_executor.hpp"
 #include "cli/tree_command_view.hpp"
@@ -16,6 +17,7 @@
 #include "commands/iam/service_api_key/service_api_keys.hpp"
 #include "commands/iam/service_id/service_ids.hpp"
 #include "commands/config_command.hpp"
+#include "commands/login.hpp"
 #include "commands/logout_command.hpp"
 #include "commands/network/network.hpp"
 #include "commands/plugin/helpers/installer.hpp"
@@ -184,8 +186,15 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
   commands.push_back(commands::NewApi(
       ui, config, confighelpers::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository()),
       locator->CLIInfoRepository(), dep_->RESTClient()));                   // 0
-  commands.push_back(commands::NewLogout(ui, config));                       // 2
   const auto cfConfigRefresher = confighelpers::NewCFConfigRefresher(locator->CCInfoRepository());
+  commands.push_back(commands::NewLogin(
+      ui, config, endpoints::NewEndpointLocator(config), locator->LoginRepository(), locator->UAARepository(),
+      locator->IAMRepositoryFactory(), locator->ZIDORegionRepository(), locator->ResourceCatalogRepository(),
+      locator->AccountRepository(), locator->ResourceGroupRepository(), locator->CCOrgRepository(),
+      locator->CCQuotaRepository(), locator->CCSpaceRepository(),
+      confighelpers::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository()),
+      cfConfigRefresher, locator->CLIInfoRepository(), dep_->RESTClient()));  // 1
+  commands.push_back(commands::NewLogout(ui, config));                       // 2
   commands.push_back(commands::NewTarget(
       ui, config, locator->AccountRepository(), locator->UAARepository(), locator->IAMRepositoryFactory(),
       locator->ZIDORegionRepository(), locator->ResourceCatalogRepository(), locator->KerrowInstanceRepository(),
