@@ -127,3 +127,21 @@ TEST_F(storeFixture, LoadFailuresGoToTheCallback) {
 
 }  // namespace
 }  // namespace plugins_config
+
+namespace plugins_config {
+namespace {
+
+TEST(DecodePluginMetadata, TakesTheFirstValueOnly) {
+  auto decoded = DecodePluginMetadata("  {\"name\":\"a}\\\"b\",\"Version\":{\"Major\":2}} trailing {");
+  ASSERT_TRUE(decoded) << decoded.error().Text();
+  EXPECT_EQ(decoded->Name, "a}\"b");
+  EXPECT_EQ(decoded->Version.Major, 2);
+  for (const char* bad : {"", "  \n", "not json", "[1,2]", "\"text\"", "{\"Name\":"}) {
+    auto failed = DecodePluginMetadata(bad);
+    ASSERT_FALSE(failed) << bad;
+    EXPECT_EQ(failed.error().Text().rfind("Invalid plugin metadata: ", 0), 0u) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace plugins_config
