@@ -405,10 +405,10 @@ TEST_F(PluginRoads, InstallsFromALocalFileIntoOwnerOnlyPlaces) {
   ASSERT_EQ(declined.exitCode, 0) << declined.err;
   EXPECT_EQ(declined.out,
             "Installing binary...\nPlug-in 'tool/t 1.2.3' was already installed. Do you want to re-install it or not? "
-            "[y/N]> Plugin installation was canceled.\n");
+            "[y/N]> n\nPlugin installation was canceled.\n");
   auto again = run({"install", file.string()}, "y\n");
   ASSERT_EQ(again.exitCode, 0) << again.err;
-  EXPECT_THAT(again.out, HasSubstr("re-install it or not? [y/N]> " + installedLine("tool", "1.2.3")));
+  EXPECT_THAT(again.out, HasSubstr("re-install it or not? [y/N]> y\n" + installedLine("tool", "1.2.3")));
   auto forced = run({"install", file.string(), "-f"});
   ASSERT_EQ(forced.exitCode, 0) << forced.err;
   EXPECT_EQ(forced.out, "Installing binary...\n" + installedLine("tool", "1.2.3"));
@@ -448,7 +448,7 @@ TEST_F(PluginRoads, InstallsTheLatestCompatibleVersionFromARepository) {
   auto declined = run({"install", "tool", "-r", "mine", "-v", "1.0.0"}, "n\n");
   ASSERT_EQ(declined.exitCode, 0) << declined.err;
   EXPECT_THAT(declined.out, HasSubstr("Plug-in 'tool 1.5.0' was already installed. Do you want to update it with "
-                                      "'tool 1.0.0' or not? [y/N]> Plugin installation was canceled.\n"));
+                                      "'tool 1.0.0' or not? [y/N]> n\nPlugin installation was canceled.\n"));
   EXPECT_EQ(requestsFor("/bin/tool-1.0.0"), 0u);
   auto older = run({"install", "tool", "-r", "mine", "-v", "1.0.0"}, "y\n");
   ASSERT_EQ(older.exitCode, 0) << older.err;
@@ -465,7 +465,6 @@ TEST_F(PluginRoads, InstallsTheLatestCompatibleVersionFromARepository) {
 
 TEST_F(PluginRoads, FailedInstallsLeaveTheInstalledStateAsItWas) {
   place(answer("keep", "1.0.0", {"k"}), script(answer("keep", "1.0.0", {"k"})));
-  const std::string storeBefore = readFile(storePath());
   struct Case {
     std::string name;
     std::string bytes;
@@ -484,8 +483,8 @@ TEST_F(PluginRoads, FailedInstallsLeaveTheInstalledStateAsItWas) {
       {"garbage", script(std::string("this is no JSON")), "", false, "Unable to obtain plug-in's metadata. Error: Invalid plugin metadata: "},
       {"nameless", script(answer("", "1.0.0")), "", false,
        "Unable to obtain plug-in's name. Ensure that you specified the correct plug-in and try again."},
-      {"twice", script(answer("twice", "1.0.0", {"k", "keep"})), "", false,
-       "Multiple installed plug-ins found for 'twice/k/keep'. Please uninstall them and try again."},
+      {"both", script(answer("both", "1.0.0", {"k", "twice"})), "", false,
+       "Multiple installed plug-ins found for 'both/k/twice'. Please uninstall them and try again."},
   };
   place(answer("twice", "0.1.0"), script(answer("twice", "0.1.0")));
   const std::string twoInstalled = readFile(storePath());
@@ -500,7 +499,15 @@ TEST_F(PluginRoads, FailedInstallsLeaveTheInstalledStateAsItWas) {
     EXPECT_EQ(readFile(storePath()), twoInstalled) << c.name;
     EXPECT_FALSE(fs::exists(cli_.ConfigHome() / "plugins" / c.name)) << c.name;
   }
-  (void)storeBefore;
+
+  // A new plug-in named like an installed one's alias is offered as its new build.
+  offer("K", json::array({version("K", "2.0.0", script(answer("K", "2.0.0")))}));
+  auto offered = run({"install", "K", "-r", "mine"}, "n\n");
+  ASSERT_EQ(offered.exitCode, 0) << offered.err;
+  EXPECT_THAT(offered.out, HasSubstr("Plug-in 'keep/k 1.0.0' was already installed. Do you want to update it with 'K 2.0.0' "
+                                     "or not? [y/N]> n\nPlugin installation was canceled.\n"));
+  EXPECT_EQ(requestsFor("/bin/K-2.0.0"), 0u);
+  EXPECT_EQ(readFile(storePath()), twoInstalled);
 }
 
 TEST_F(PluginRoads, ValidatorRefusalsEndToEnd) {
@@ -541,7 +548,7 @@ TEST_F(PluginRoads, AddressesOnlyOverHttpsOrLoopback) {
   server_.Route("GET", "/downloads/web", Reply{200, {}, bytes});
   auto installed = run({"install", server_.URL() + "/downloads/web"});
   ASSERT_EQ(installed.exitCode, 0) << installed.err;
-  EXPECT_EQ(trimmed(installed.out).substr(0, 43), "Attempting to download the binary file...\n");
+  EXPECT_EQ(installed.out.rfind("Attempting to download the binary file...\n", 0), 0u);
   EXPECT_THAT(installed.out, HasSubstr(std::to_string(bytes.size()) + " bytes downloaded\nInstalling binary...\n" +
                                        installedLine("web", "3.0.0")));
   const size_t before = server_.Requests().size();
@@ -562,8 +569,10 @@ TEST_F(PluginRoads, UpdatesOneToAVersionAndAll) {
   std::ofstream(cli_.ConfigHome() / "plugins" / "alpha" / "config.json") << "{\"kept\":true}";
   place(answer("beta", "1.0.0"), script(answer("beta", "1.0.0")));
   place(answer("gamma", "1.0.0"), script(answer("gamma", "1.0.0")));
-  offer("alpha", json::array({version("alpha", "1.1.0", script(answer("alpha", "1.1.0", {"a"}))),
-                              version("alpha", "0.9.0", script(answer("alpha", "0.9.0", {"a"})))}));
+  offer("alpha",
+        json::array({version("alpha", "1.1.0", script(answer("alpha", "1.1.0", {"a"}))),
+                     version("alpha", "0.9.0", script(answer("alpha", "0.9.0", {"a"})))}),
+        {"a"});
   offer("beta", json::array({version("beta", "2.0.0", script(answer("beta", "2.0.0")))}));
   // gamma's new build does not answer: its update fails, the others go on.
   offer("gamma", json::array({version("gamma", "1.1.0", "#!/bin/sh\nexit 1\n")}));
@@ -595,7 +604,7 @@ TEST_F(PluginRoads, UpdatesOneToAVersionAndAll) {
   auto cancelled = run({"update", "-r", "mine"}, "\n");
   ASSERT_EQ(cancelled.exitCode, 0) << cancelled.err;
   EXPECT_THAT(cancelled.out, HasSubstr("Checking upgrades for all installed plug-ins from repository 'mine'...\n\n"));
-  EXPECT_THAT(cancelled.out, HasSubstr("'alpha/a 0.9.0' to 'alpha 1.1.0'"));
+  EXPECT_THAT(cancelled.out, HasSubstr("'alpha/a 0.9.0' to 'alpha/a 1.1.0'"));
   EXPECT_THAT(cancelled.out, HasSubstr("all of above"));
   EXPECT_THAT(cancelled.out, HasSubstr("Plug-in upgrade was canceled.\n"));
   EXPECT_EQ(store()["alpha"]["Version"]["Minor"], 9);
@@ -607,7 +616,7 @@ TEST_F(PluginRoads, UpdatesOneToAVersionAndAll) {
 
   auto all = run({"update", "--all", "-r", "mine"});
   EXPECT_EQ(all.exitCode, 1);
-  EXPECT_THAT(all.out, HasSubstr("\nFollowing plug-ins are going to be updated:\n* 'alpha/a 0.9.0' to 'alpha 1.1.0'\n"
+  EXPECT_THAT(all.out, HasSubstr("\nFollowing plug-ins are going to be updated:\n* 'alpha/a 0.9.0' to 'alpha/a 1.1.0'\n"
                                  "* 'gamma 1.0.0' to 'gamma 1.1.0'\n\n"));
   EXPECT_THAT(all.err, HasSubstr("FAILED\nUnable to obtain plug-in's metadata. Error: exit status 1\n"));
   EXPECT_EQ(store()["alpha"]["Version"]["Minor"], 1);
