@@ -568,14 +568,14 @@ TEST_F(PluginRoads, UpdatesOneToAVersionAndAll) {
   place(answer("alpha", "1.0.0", {"a"}), script(answer("alpha", "1.0.0", {"a"})));
   std::ofstream(cli_.ConfigHome() / "plugins" / "alpha" / "config.json") << "{\"kept\":true}";
   place(answer("beta", "1.0.0"), script(answer("beta", "1.0.0")));
-  place(answer("gamma", "1.0.0"), script(answer("gamma", "1.0.0")));
+  place(answer("aaron", "1.0.0"), script(answer("aaron", "1.0.0")));
   offer("alpha",
         json::array({version("alpha", "1.1.0", script(answer("alpha", "1.1.0", {"a"}))),
                      version("alpha", "0.9.0", script(answer("alpha", "0.9.0", {"a"})))}),
         {"a"});
   offer("beta", json::array({version("beta", "2.0.0", script(answer("beta", "2.0.0")))}));
-  // gamma's new build does not answer: its update fails, the others go on.
-  offer("gamma", json::array({version("gamma", "1.1.0", "#!/bin/sh\nexit 1\n")}));
+  // aaron's new build does not answer: its update fails, the ones after it go on.
+  offer("aaron", json::array({version("aaron", "1.1.0", "#!/bin/sh\nexit 1\n")}));
 
   auto one = run({"update", "A", "-r", "mine"});
   ASSERT_EQ(one.exitCode, 0) << one.err;
@@ -604,28 +604,32 @@ TEST_F(PluginRoads, UpdatesOneToAVersionAndAll) {
   auto cancelled = run({"update", "-r", "mine"}, "\n");
   ASSERT_EQ(cancelled.exitCode, 0) << cancelled.err;
   EXPECT_THAT(cancelled.out, HasSubstr("Checking upgrades for all installed plug-ins from repository 'mine'...\n\n"));
-  EXPECT_THAT(cancelled.out, HasSubstr("'alpha/a 0.9.0' to 'alpha/a 1.1.0'"));
-  EXPECT_THAT(cancelled.out, HasSubstr("all of above"));
-  EXPECT_THAT(cancelled.out, HasSubstr("Plug-in upgrade was canceled.\n"));
+  EXPECT_THAT(cancelled.out, HasSubstr("Following plug-ins are available for upgrading.\n"
+                                       "Select one to continue (or press enter to skip):\n"
+                                       "1. 'aaron 1.0.0' to 'aaron 1.1.0'\n"
+                                       "2. 'alpha/a 0.9.0' to 'alpha/a 1.1.0'\n"
+                                       "3. 'beta 1.0.0' to 'beta 2.0.0'\n"
+                                       "4. all of above\n"));
+  EXPECT_THAT(cancelled.out, HasSubstr("\nPlug-in upgrade was canceled.\n"));
   EXPECT_EQ(store()["alpha"]["Version"]["Minor"], 9);
 
-  auto picked = run({"update", "-r", "mine"}, "2\n");
+  auto picked = run({"update", "-r", "mine"}, "3\n");
   ASSERT_EQ(picked.exitCode, 0) << picked.err;
   EXPECT_THAT(picked.out, HasSubstr("Update 'beta 1.0.0' to 'beta 2.0.0'\n"));
   EXPECT_EQ(store()["beta"]["Version"]["Major"], 2);
 
   auto all = run({"update", "--all", "-r", "mine"});
   EXPECT_EQ(all.exitCode, 1);
-  EXPECT_THAT(all.out, HasSubstr("\nFollowing plug-ins are going to be updated:\n* 'alpha/a 0.9.0' to 'alpha/a 1.1.0'\n"
-                                 "* 'gamma 1.0.0' to 'gamma 1.1.0'\n\n"));
+  EXPECT_THAT(all.out, HasSubstr("\nFollowing plug-ins are going to be updated:\n* 'aaron 1.0.0' to 'aaron 1.1.0'\n"
+                                 "* 'alpha/a 0.9.0' to 'alpha/a 1.1.0'\n\n"));
   EXPECT_THAT(all.err, HasSubstr("FAILED\nUnable to obtain plug-in's metadata. Error: exit status 1\n"));
   EXPECT_EQ(store()["alpha"]["Version"]["Minor"], 1);
-  EXPECT_EQ(store()["gamma"]["Version"]["Minor"], 0);
-  EXPECT_TRUE(fs::exists(cli_.ConfigHome() / "plugins" / "gamma" / "gamma"));
+  EXPECT_EQ(store()["aaron"]["Version"]["Minor"], 0);
+  EXPECT_TRUE(fs::exists(cli_.ConfigHome() / "plugins" / "aaron" / "aaron"));
 
   // One candidate left: updated without a question.
   auto single = run({"update", "-r", "mine"});
-  EXPECT_THAT(single.out, HasSubstr("\nPlug-in 'gamma' is available for an upgrade.\nUpdate 'gamma 1.0.0' to 'gamma 1.1.0'\n"));
+  EXPECT_THAT(single.out, HasSubstr("\nPlug-in 'aaron' is available for an upgrade.\nUpdate 'aaron 1.0.0' to 'aaron 1.1.0'\n"));
   EXPECT_EQ(single.exitCode, 1);
 }
 
