@@ -212,12 +212,14 @@ errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::millis
   configuration::FlushSaves();
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return errs::Fail(errs::FromErrno(errno, "pipe"));
+  ForwardSignals forward;  // asked to end meanwhile, the client does not leave the program behind
   auto pid = spawn(program, false, fds[1]);
   ::close(fds[1]);
   if (!pid) {
     ::close(fds[0]);
     return errs::Fail(pid.error());
   }
+  forward.Started(*pid);
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   Captured out;
   std::optional<std::string> failure;
