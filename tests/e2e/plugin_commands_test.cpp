@@ -293,6 +293,14 @@ std::string script(const std::string& output, int exitCode = 0) {
 }
 std::string script(const json& metadata) { return script(metadata.dump()); }
 
+// As script(), and the probe also writes its own path and its folder's mode into `report`.
+std::string reportingScript(const json& metadata, const fs::path& report) {
+  std::string body = script(metadata);
+  const std::string probe = "[ \"$1\" = SendMetadata ] || exit 0\n";
+  return body.insert(body.find(probe) + probe.size(),
+                     "echo \"$0 $(stat -c %a \"$(dirname \"$0\")\")\" > '" + report.string() + "'\n");
+}
+
 std::string sha1(const std::string& bytes) { return encoding::SHA1Hex(bytes); }
 
 unsigned mode(const fs::path& path) { return static_cast<unsigned>(fs::status(path).permissions()) & 0777u; }
@@ -378,7 +386,8 @@ class PluginRoads : public ::testing::Test {
 
 TEST_F(PluginRoads, InstallsFromALocalFileIntoOwnerOnlyPlaces) {
   const fs::path file = cli_.ConfigHome() / "downloads" / "tool-bin";
-  writeExecutable(file, script(answer("tool", "1.2.3", {"t"})));
+  const fs::path report = cli_.ConfigHome() / "probe-report";
+  writeExecutable(file, reportingScript(answer("tool", "1.2.3", {"t"}), report));
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read |
                             fs::perms::owner_exec);
   const std::string before = readFile(file);
@@ -389,6 +398,9 @@ TEST_F(PluginRoads, InstallsFromALocalFileIntoOwnerOnlyPlaces) {
   const fs::path exe = cli_.ConfigHome() / "plugins" / "tool" / "tool";
   EXPECT_EQ(readFile(exe), before);
   EXPECT_EQ(readFile(file), before);  // the user's file is only copied
+  const std::string probed = readFile(report);
+  EXPECT_EQ(probed.rfind((tmp_ / "VeltricFileDownload").string(), 0), 0u) << probed;  // a copy was probed
+  EXPECT_THAT(probed, ::testing::EndsWith("/tool-bin 700\n"));
   EXPECT_EQ(mode(exe), 0700u);
   EXPECT_EQ(mode(exe.parent_path()), 0700u);
   EXPECT_EQ(mode(cli_.ConfigHome() / "plugins"), 0700u);
@@ -425,7 +437,8 @@ TEST_F(PluginRoads, InstallsFromALocalFileIntoOwnerOnlyPlaces) {
 TEST_F(PluginRoads, InstallsTheLatestCompatibleVersionFromARepository) {
   json versions = json::array();
   versions.push_back(version("tool", "1.0.0", script(answer("tool", "1.0.0"))));
-  versions.push_back(version("tool", "1.5.0", script(answer("tool", "1.5.0"))));
+  const fs::path report = cli_.ConfigHome() / "probe-report";
+  versions.push_back(version("tool", "1.5.0", reportingScript(answer("tool", "1.5.0"), report)));
   versions.push_back(version("tool", "9.0.0", script(answer("tool", "9.0.0")), "9.0.0"));  // needs a newer client
   json noLinux = version("tool", "2.0.0", "x");
   noLinux["binaries"][0]["platform"] = "win64";
@@ -442,6 +455,10 @@ TEST_F(PluginRoads, InstallsTheLatestCompatibleVersionFromARepository) {
                              "Attempting to download the binary file...\n"));
   EXPECT_THAT(out, HasSubstr(" bytes downloaded\nInstalling binary...\n" + installedLine("tool", "1.5.0")));
   EXPECT_EQ(requestsFor("/bin/tool-1.5.0"), 1u);
+  // The probe ran the download in a folder of its own in TMPDIR, owner-only; the folder is gone now.
+  const std::string probed = readFile(report);
+  EXPECT_EQ(probed.rfind((tmp_ / "VeltricFileDownload").string(), 0), 0u) << probed;
+  EXPECT_THAT(probed, ::testing::EndsWith("/tool-1.5.0 700\n"));
   EXPECT_EQ(store()["tool"]["Version"]["Minor"], 5);
 
   // Another version is offered as an update; "n" downloads nothing.

@@ -127,7 +127,7 @@ command_registry::CommandMetadata PluginInstall::GetMetadata() const {
               "If no version is specified, the command selects the latest available version to install.\n"
               "\n"
               "EXAMPLE:\n"
-              "   ${COMMAND_NAME} plugin install http://plugins.example.com/downloads/my-plugin\n"
+              "   ${COMMAND_NAME} plugin install https://plugins.example.com/downloads/my-plugin\n"
               "   ${COMMAND_NAME} plugin install ~/Downloads/my-plugin\n"
               "   ${COMMAND_NAME} plugin install plugin-echo\n"
               "   ${COMMAND_NAME} plugin install plugin-echo -v 1.0.0\n"
