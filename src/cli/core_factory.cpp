@@ -171,7 +171,7 @@ std::vector<command_registry::Namespace> coreFactory::coreNamespaces() const {
   return out;
 }
 
-std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreCommands() const {
+std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreCommands() {
   std::vector<std::shared_ptr<command_registry::Command>> commands;
   // The one Cloud Foundry tool executor of the run, shared by every command that starts the tool.
   const std::shared_ptr<cf_executor::Interface> cfExecutor = cf_executor::NewExecutor(dep_->UI().Writer());
@@ -243,6 +243,10 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
     namespace plugin = commands::plugin;
     const auto pluginsConfig = dep_->PluginsConfig();
     const auto pluginRepo = locator->PluginRepository();
+    const auto builtins = dep_->BuiltinPlugins();
+    const std::vector<std::shared_ptr<::plugin::Plugin>> builtinPlugins(builtins.begin(), builtins.end());
+    // Install and update validate against the core commands through this factory itself.
+    commands.push_back(plugin::NewPluginInstall(ui, config, pluginsConfig, builtinPlugins, this, pluginRepo));  // 132
     commands.push_back(plugin::NewPluginList(ui, config, pluginsConfig, pluginRepo));     // 133
     commands.push_back(plugin::NewPluginRepoAdd(ui, config, pluginRepo));                // 134
     commands.push_back(plugin::NewRepoPlugin(ui, config, pluginRepo));                   // 135
@@ -252,6 +256,7 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
     commands.push_back(plugin::NewPluginShow(ui, pluginsConfig));                        // 139
     commands.push_back(plugin::NewPluginUninstall(ui, pluginsConfig,
                                                   commands::plugin::helpers::NewPluginInstaller(pluginsConfig)));  // 140
+    commands.push_back(plugin::NewPluginUpdate(ui, config, pluginsConfig, builtinPlugins, this, pluginRepo));  // 141
   }
   addResourceCommands(commands, ui, config, locator);     // 142-168
   return commands;

@@ -27,7 +27,7 @@ class coreFactory final : public CoreFactory {
   /// The 11 core namespaces and the 36 quorvin namespaces, in order.
   std::vector<command_registry::Namespace> coreNamespaces() const;
   /// The core command table, in slot order.
-  std::vector<std::shared_ptr<command_registry::Command>> createCoreCommands() const;
+  std::vector<std::shared_ptr<command_registry::Command>> createCoreCommands();
 
  private:
   void loadCommands();

@@ -138,7 +138,8 @@ int CompareVersion(std::string_view a, std::string_view b) {
 
 bool IsMinCLIVersion(std::string_view minimum) {
   const semver client = parse(veltric::kClientVersion).value_or(semver{});
-  const semver wanted = parse(minimum).value_or(semver{});
+  // Padded as CompareVersion pads: "1.0" is 1.0.0, not an unparsable text that counts as met.
+  const semver wanted = parse(normalizeVersion(minimum)).value_or(semver{});
   return precedence(client, wanted) >= 0;
 }
 

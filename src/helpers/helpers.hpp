@@ -20,8 +20,9 @@ class CommandFactory {
 /// as 0; an unparsable `a` gives -1, else an unparsable `b` gives 1.
 int CompareVersion(std::string_view a, std::string_view b);
 
-/// Whether the client's own version ranks at or above `minimum`. The minimum is parsed as it is (no
-/// padding), and a text that does not parse counts as 0.0.0, so it is always met.
+/// Whether the client's own version ranks at or above `minimum`. The minimum is trimmed and padded
+/// as CompareVersion does ("1.0" is 1.0.0); a text that still does not parse counts as 0.0.0, so it
+/// is always met.
 bool IsMinCLIVersion(std::string_view minimum);
 
 /// The 20-byte SHA-1 digest of the whole file.

@@ -3,10 +3,17 @@
 
 #include <utf8proc.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 
 #include "common/jsonrec/codec.hpp"
+#include "common/jsonrec/errors.hpp"
+#include "common/process/process.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "plugin/json.hpp"
 #include "i18n/i18n.hpp"
@@ -51,16 +58,63 @@ class pluginData : public configuration::DataInterface {
  public:
   explicit pluginData(PluginData& data) : data_(data) {}
   errs::Result<std::string> Marshal() override { return jsonrec::Marshal(data_, 2); }
-  errs::Result<> Unmarshal(std::string_view bytes) override { return jsonrec::Unmarshal(bytes, data_); }
+  errs::Result<> Unmarshal(std::string_view bytes) override {
+    auto decoded = jsonrec::Unmarshal(bytes, data_);
+    if (!decoded && bytes.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+      const auto& err = decoded.error();
+      const auto* mismatch = err.As<jsonrec::UnmarshalTypeError>();
+      undecodable_ = err.As<jsonrec::SyntaxError>() != nullptr ||
+                     (mismatch != nullptr && mismatch->Struct().empty() && mismatch->Field().empty());
+    }
+    return decoded;
+  }
+  /// The bytes read were no document at all (the persistor has moved them aside).
+  bool undecodable() const { return undecodable_; }
 
  private:
   PluginData& data_;
+  bool undecodable_ = false;
 };
+
+// The length of the first JSON value of `text` (leading blanks included) when it is an object or an
+// array; the whole text otherwise, for the parser to judge.
+size_t firstValueLength(std::string_view text) {
+  size_t i = text.find_first_not_of(" \t\r\n");
+  if (i == std::string_view::npos || (text[i] != '{' && text[i] != '[')) return text.size();
+  int depth = 0;
+  bool inString = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if ((c == '}' || c == ']') && --depth == 0) {
+      return i + 1;
+    }
+  }
+  return text.size();
+}
+
+// Whether a plain folder (no link) or a regular file (no link) stands at the path.
+bool isKind(const std::string& path, mode_t kind) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == kind;
+}
 
 class pluginsConfig : public PluginsConfig {
  public:
-  pluginsConfig(std::shared_ptr<configuration::Persistor> persistor, OnError onError)
-      : onError_(std::move(onError)), persistor_(std::move(persistor)) {}
+  pluginsConfig(std::shared_ptr<configuration::Persistor> persistor, OnError onError,
+                std::shared_ptr<ExecCommander> commander)
+      : onError_(std::move(onError)), persistor_(std::move(persistor)), commander_(std::move(commander)) {}
 
   errs::Result<std::optional<plugin::PluginMetadata>> GetPlugin(const std::vector<std::string>& names) override {
     std::shared_lock lock(lock_);
@@ -92,8 +146,10 @@ class pluginsConfig : public PluginsConfig {
   }
 
  private:
-  // The first operation loads the document; entries whose name is not one plain path component are
-  // dropped, since paths are built from plug-in names.
+  // The first operation loads the document and asks every plug-in for fresh metadata. Entries whose
+  // name is not one plain path component are dropped, since paths are built from plug-in names. A
+  // document that was no document at all (the persistor has kept its bytes aside and warned) is
+  // rebuilt from the plug-in folders and saved.
   void init() {
     std::call_once(initOnce_, [this] {
       pluginData doc(data_);
@@ -102,8 +158,54 @@ class pluginsConfig : public PluginsConfig {
         return !config_helpers::ValidatePluginName(entry.first) ||
                !config_helpers::ValidatePluginName(entry.second.Name);
       });
-      for (auto& [name, metadata] : data_.Plugins) metadata = NormalizePluginMetadata(std::move(metadata));
+      std::set<std::string> fresh;
+      if (doc.undecodable()) {
+        fresh = rebuild();
+        save();
+      }
+      reloadMetadata(fresh);
     });
+  }
+
+  // The metadata of every plug-in folder whose executable answers with the folder's own name.
+  std::set<std::string> rebuild() {
+    std::set<std::string> found;
+    const std::string root = config_helpers::PluginRepoDir();
+    std::vector<std::string> names;
+    if (DIR* folder = ::opendir(root.c_str())) {
+      while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.starts_with(".") || !config_helpers::ValidatePluginName(name)) continue;
+        names.push_back(name);
+      }
+      ::closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    for (const auto& name : names) {
+      if (data_.Plugins.contains(name)) continue;
+      auto dir = config_helpers::PluginDir(name);
+      auto binary = config_helpers::PluginBinaryLocation(name);
+      if (!dir || !binary || !isKind(*dir, S_IFDIR) || !isKind(*binary, S_IFREG)) continue;
+      auto metadata = LoadPluginMetadata(*commander_, *binary);
+      if (!metadata || metadata->Name != name) continue;
+      data_.Plugins.insert_or_assign(name, NormalizePluginMetadata(std::move(*metadata)));
+      found.insert(name);
+    }
+    return found;
+  }
+
+  // Each plug-in's answer replaces its stored metadata, in memory only. A plug-in that does not
+  // answer, answers with no metadata or under another name keeps what was stored: its entry, folder
+  // and executable are all keyed by the stored name.
+  void reloadMetadata(const std::set<std::string>& skip) {
+    for (auto& [name, stored] : data_.Plugins) {
+      if (skip.contains(name)) continue;
+      if (auto binary = config_helpers::PluginBinaryLocation(name)) {
+        auto answered = LoadPluginMetadata(*commander_, *binary);
+        if (answered && answered->Name == name) stored = std::move(*answered);
+      }
+      stored = NormalizePluginMetadata(std::move(stored));
+    }
   }
 
   void save() {
@@ -132,6 +234,7 @@ class pluginsConfig : public PluginsConfig {
   OnError onError_;
   std::shared_mutex lock_;
   std::shared_ptr<configuration::Persistor> persistor_;
+  std::shared_ptr<ExecCommander> commander_;
 };
 
 std::vector<std::string> fields(std::string_view text) {
@@ -171,8 +274,40 @@ std::shared_ptr<PluginsConfig> NewPluginsConfig(OnError onError) {
 }
 
 std::shared_ptr<PluginsConfig> NewPluginsConfigFromPersistor(std::shared_ptr<configuration::Persistor> persistor,
-                                                             OnError onError) {
-  return std::make_shared<pluginsConfig>(std::move(persistor), std::move(onError));
+                                                             OnError onError,
+                                                             std::shared_ptr<ExecCommander> commander) {
+  if (!commander) commander = std::make_shared<RealCommander>();
+  return std::make_shared<pluginsConfig>(std::move(persistor), std::move(onError), std::move(commander));
+}
+
+ExecCommander::~ExecCommander() = default;
+
+errs::Result<std::string> RealCommander::RunAndGetOutput(const std::string& program,
+                                                         const std::vector<std::string>& args) {
+  process::Program probe;
+  probe.Path = program;
+  probe.Args = args;
+  auto ran = process::RunAndCapture(probe, kMetadataProbeTimeout, kMetadataProbeMaxOutput);
+  if (!ran) return errs::Fail(ran.error());
+  if (ran->ExitCode != 0) return errs::Fail("exit status " + std::to_string(ran->ExitCode));
+  return std::move(ran->Output);
+}
+
+errs::Result<plugin::PluginMetadata> DecodePluginMetadata(std::string_view output) {
+  const std::string prefix = i18n::T("Invalid plugin metadata: ");
+  const std::string_view first = output.substr(0, firstValueLength(output));
+  auto parsed = jsonrec::Parse(first);
+  if (!parsed) return errs::Fail(errs::Wrap(prefix, parsed.error()));
+  if (!parsed->is_object()) return errs::Fail(prefix + "not a JSON object");
+  plugin::PluginMetadata metadata;
+  if (auto decoded = jsonrec::FromJson(*parsed, metadata); !decoded) return errs::Fail(errs::Wrap(prefix, decoded.error()));
+  return metadata;
+}
+
+errs::Result<plugin::PluginMetadata> LoadPluginMetadata(ExecCommander& commander, const std::string& executable) {
+  auto output = commander.RunAndGetOutput(executable, {"SendMetadata"});
+  if (!output) return errs::Fail(output.error());
+  return DecodePluginMetadata(*output);
 }
 
 plugin::PluginMetadata NormalizePluginMetadata(plugin::PluginMetadata metadata) {

@@ -1,6 +1,8 @@
 // The installed-plug-ins store: the metadata of every installed plug-in in plugins/config.json.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,10 +45,38 @@ class PluginsConfig {
 
 using OnError = std::function<void(const errs::Error&)>;
 
+/// Runs a program and gives what it wrote to its standard output.
+class ExecCommander {
+ public:
+  virtual ~ExecCommander();
+  /// The output of a run that ended with status 0; any other end is an error.
+  virtual errs::Result<std::string> RunAndGetOutput(const std::string& program, const std::vector<std::string>& args) = 0;
+};
+
+/// How long a plug-in may take to answer "SendMetadata", and how much it may write.
+inline constexpr std::chrono::seconds kMetadataProbeTimeout{30};
+inline constexpr size_t kMetadataProbeMaxOutput = 16u << 20;
+
+/// Runs the program through the process layer, standard input and error on /dev/null, for at most
+/// kMetadataProbeTimeout and kMetadataProbeMaxOutput bytes of output; then it is killed.
+class RealCommander final : public ExecCommander {
+ public:
+  errs::Result<std::string> RunAndGetOutput(const std::string& program, const std::vector<std::string>& args) override;
+};
+
+/// The first JSON value of a plug-in's answer as metadata; what follows it is ignored. Nothing but
+/// blanks, or no object, is an error.
+errs::Result<plugin::PluginMetadata> DecodePluginMetadata(std::string_view output);
+
+/// Asks the executable for its metadata ("SendMetadata") and decodes the answer.
+errs::Result<plugin::PluginMetadata> LoadPluginMetadata(ExecCommander& commander, const std::string& executable);
+
 /// The store over PluginsConfigFilePath(). Reads nothing yet.
 std::shared_ptr<PluginsConfig> NewPluginsConfig(OnError onError);
+/// `commander` null: a RealCommander.
 std::shared_ptr<PluginsConfig> NewPluginsConfigFromPersistor(std::shared_ptr<configuration::Persistor> persistor,
-                                                             OnError onError);
+                                                             OnError onError,
+                                                             std::shared_ptr<ExecCommander> commander = nullptr);
 
 /// Equal without regard to letter case (simple case folding of each character).
 bool EqualFold(std::string_view a, std::string_view b);

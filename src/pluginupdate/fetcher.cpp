@@ -12,6 +12,9 @@
 #include "pluginupdate/files.hpp"
 #include "veltric/env.hpp"
 
+#ifndef TC_OFFICIAL_HOSTS
+#define TC_OFFICIAL_HOSTS "plugins.cloud.talvane.com"
+#endif
 #ifndef TC_OFFICIAL_PLUGIN_REPO_URL
 #define TC_OFFICIAL_PLUGIN_REPO_URL "https://plugins.cloud.talvane.com"
 #endif
@@ -52,6 +55,11 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
 }  // namespace
 
 std::string OfficialPluginRepoURL() { return TC_OFFICIAL_PLUGIN_REPO_URL; }
+
+const std::vector<std::string>& OfficialHosts() {
+  static const std::vector<std::string> hosts{TC_OFFICIAL_HOSTS};
+  return hosts;
+}
 
 LatestVersionFetcher::~LatestVersionFetcher() = default;
 

@@ -19,6 +19,8 @@ namespace pluginupdate {
 
 /// The official plug-in repository's address (a setting of the build).
 std::string OfficialPluginRepoURL();
+/// The eight hosts of the platform's own repositories and downloads (settings of the build).
+const std::vector<std::string>& OfficialHosts();
 
 /// What to tell the user; empty when there is nothing to say.
 class Notification {

@@ -1,5 +1,7 @@
 // End-to-end runs of the plug-in management commands: a fake plug-in repository on 127.0.0.1 and
 // installed plug-ins written into a throw-away configuration folder.
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/encoding/encoding.hpp"
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
 #include "support/ports.hpp"
@@ -173,9 +176,11 @@ TEST_F(PluginCommands, RepoPluginsRanksAgainstTheInstalledPlugins) {
                                      " plugin repos' to list all the added repos."));
   EXPECT_THAT(unknown.out, Not(HasSubstr("to update a plugin")));
 
-  // Every repository: the official one fails, the listing and the hints still come, exit code 0.
+  // Every repository: the official one fails; the listing and the hints still come, then exit code 1
+  // with nothing more said.
   auto all = run({"repo-plugins"});
-  ASSERT_EQ(all.exitCode, 0) << all.err;
+  EXPECT_EQ(all.exitCode, 1);
+  EXPECT_EQ(all.err, "");
   EXPECT_THAT(trimmed(all.out), HasSubstr("Getting plug-ins from all repositories...\n\nRepository: mine\n"));
   EXPECT_THAT(trimmed(all.out), HasSubstr("\nError: Unable to fetch plug-ins from repository 'Talvane Cloud':\n"));
   EXPECT_THAT(trimmed(all.out), HasSubstr("to upgrade all available plugins from a repo.\n"));
@@ -261,6 +266,436 @@ TEST_F(PluginCommands, ShowAndUninstall) {
   EXPECT_EQ(removed.out, "Uninstalling plug-in 'E'...\nOK\nPlug-in 'echo' was successfully uninstalled.\n");
   EXPECT_FALSE(fs::exists(cli_.ConfigHome() / "plugins" / "echo"));
   EXPECT_FALSE(json::parse(cli_.ReadConfigFile("plugins/config.json"))["Plugins"].contains("echo"));
+}
+
+}  // namespace
+
+// ---- install and update: plug-ins made by the test as small shell scripts ----
+
+namespace {
+
+// Metadata as a plug-in answers "SendMetadata".
+json answer(const std::string& name, const std::string& version, const std::vector<std::string>& aliases = {}) {
+  int major = 0, minor = 0, build = 0;
+  std::sscanf(version.c_str(), "%d.%d.%d", &major, &minor, &build);
+  return {{"Name", name},
+          {"Aliases", aliases},
+          {"Version", {{"Major", major}, {"Minor", minor}, {"Build", build}}},
+          {"MinCliVersion", {{"Major", 0}, {"Minor", 0}, {"Build", 0}}},
+          {"Namespaces", {{{"Name", name + "-ns"}, {"Description", "Tools"}}}},
+          {"Commands", {{{"Namespace", name + "-ns"}, {"Name", "run"}, {"Description", "Runs"}}}}};
+}
+
+// A plug-in executable that prints `output` when asked for its metadata and ends with `exitCode`.
+std::string script(const std::string& output, int exitCode = 0) {
+  return "#!/bin/sh\n[ \"$1\" = SendMetadata ] || exit 0\ncat <<'END_OF_METADATA'\n" + output +
+         "\nEND_OF_METADATA\nexit " + std::to_string(exitCode) + "\n";
+}
+std::string script(const json& metadata) { return script(metadata.dump()); }
+
+// As script(), and the probe also writes its own path and its folder's mode into `report`.
+std::string reportingScript(const json& metadata, const fs::path& report) {
+  std::string body = script(metadata);
+  const std::string probe = "[ \"$1\" = SendMetadata ] || exit 0\n";
+  return body.insert(body.find(probe) + probe.size(),
+                     "echo \"$0 $(stat -c %a \"$(dirname \"$0\")\")\" > '" + report.string() + "'\n");
+}
+
+std::string sha1(const std::string& bytes) { return encoding::SHA1Hex(bytes); }
+
+unsigned mode(const fs::path& path) { return static_cast<unsigned>(fs::status(path).permissions()) & 0777u; }
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeExecutable(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+  fs::permissions(path, fs::perms::owner_all);
+}
+
+class PluginRoads : public ::testing::Test {
+ protected:
+  PluginRoads() {
+    const std::string proxy = "http://127.0.0.1:" + std::to_string(test_support::ClosedPort());
+    for (const char* name : {"HTTPS_PROXY", "https_proxy"}) cli_.SetEnv(name, proxy);
+    cli_.SetEnv("NO_PROXY", "127.0.0.1");
+    cli_.SetEnv("no_proxy", "127.0.0.1");
+    fs::create_directories(tmp_);
+    cli_.SetEnv("TMPDIR", tmp_.string());
+    json core{{"CheckCLIVersionDisabled", true},
+              {"UsageStatsDisabled", true},
+              {"PluginRepos", {{{"Name", "mine"}, {"URL", server_.URL()}}}}};
+    std::ofstream(cli_.ConfigHome() / "config.json") << core.dump();
+    server_.Route("GET", "/vt/list", [this](const test_support::RecordedRequest&) {
+      return Reply{200, {{"Content-Type", "application/json"}}, json{{"plugins", index_}}.dump()};
+    });
+  }
+  ~PluginRoads() override {
+    // Every road removes its temporary folder, whatever happened.
+    for (const auto& entry : fs::directory_iterator(tmp_)) {
+      ADD_FAILURE() << "left behind: " << entry.path();
+    }
+  }
+
+  // A version of a repository plug-in whose linux64 binary is `bytes`, served by the fake.
+  json version(const std::string& name, const std::string& v, const std::string& bytes, const std::string& minCLI = "") {
+    const std::string path = "/bin/" + name + "-" + v;
+    server_.Route("GET", path, Reply{200, {}, bytes});
+    return {{"version", v},
+            {"min_cli_version", minCLI},
+            {"binaries", {{{"platform", "linux64"}, {"url", server_.URL() + path}, {"checksum", sha1(bytes)}}}}};
+  }
+  void offer(const std::string& name, const json& versions, const std::vector<std::string>& aliases = {}) {
+    index_.push_back({{"name", name}, {"aliases", aliases}, {"description", "d"}, {"versions", versions}});
+  }
+
+  // Installs a plug-in by hand: its folder, executable and entry.
+  void place(const json& metadata, const std::string& executable) {
+    const std::string name = metadata["Name"];
+    writeExecutable(cli_.ConfigHome() / "plugins" / name / name, executable);
+    json doc = fs::exists(storePath()) ? json::parse(readFile(storePath())) : json{{"Plugins", json::object()}};
+    doc["Plugins"][name] = metadata;
+    std::ofstream(storePath()) << doc.dump();
+  }
+  fs::path storePath() const { return cli_.ConfigHome() / "plugins" / "config.json"; }
+  json store() const { return json::parse(readFile(storePath()))["Plugins"]; }
+  size_t requestsFor(const std::string& path) const {
+    size_t n = 0;
+    for (const auto& r : server_.Requests()) n += r.Path == path ? 1 : 0;
+    return n;
+  }
+  test_support::ProcessResult run(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), "plugin");
+    return cli_.Run(args, input);
+  }
+  std::string installedLine(const std::string& name, const std::string& v) const {
+    return "OK\nPlug-in '" + name + " " + v + "' was successfully installed into " +
+           (cli_.ConfigHome() / "plugins" / name).string() + ". Use '" + exe_ + " plugin show " + name +
+           "' to show its details.\n";
+  }
+
+  json index_ = json::array();
+  test_support::FakeServer server_;
+  test_support::CLIRunner cli_;
+  const fs::path tmp_ = cli_.ConfigHome() / "system-tmp";
+  const std::string exe_ = test_support::ClientExecutable();
+};
+
+TEST_F(PluginRoads, InstallsFromALocalFileIntoOwnerOnlyPlaces) {
+  const fs::path file = cli_.ConfigHome() / "downloads" / "tool-bin";
+  const fs::path report = cli_.ConfigHome() / "probe-report";
+  writeExecutable(file, reportingScript(answer("tool", "1.2.3", {"t"}), report));
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read |
+                            fs::perms::owner_exec);
+  const std::string before = readFile(file);
+
+  auto installed = run({"install", file.string()});
+  ASSERT_EQ(installed.exitCode, 0) << installed.err;
+  EXPECT_EQ(installed.out, "Installing binary...\n" + installedLine("tool", "1.2.3"));
+  const fs::path exe = cli_.ConfigHome() / "plugins" / "tool" / "tool";
+  EXPECT_EQ(readFile(exe), before);
+  EXPECT_EQ(readFile(file), before);  // the user's file is only copied
+  const std::string probed = readFile(report);
+  EXPECT_EQ(probed.rfind((tmp_ / "VeltricFileDownload").string(), 0), 0u) << probed;  // a copy was probed
+  EXPECT_THAT(probed, ::testing::EndsWith("/tool-bin 700\n"));
+  EXPECT_EQ(mode(exe), 0700u);
+  EXPECT_EQ(mode(exe.parent_path()), 0700u);
+  EXPECT_EQ(mode(cli_.ConfigHome() / "plugins"), 0700u);
+  EXPECT_EQ(mode(storePath()), 0600u);
+  EXPECT_EQ(store()["tool"]["Aliases"], json::array({"t"}));
+  EXPECT_EQ(store()["tool"]["Version"], (json{{"Major", 1}, {"Minor", 2}, {"Build", 3}}));
+
+  // The new plug-in's commands reach the client.
+  auto listed = run({"list", "-c"});
+  EXPECT_THAT(trimmed(listed.out), HasSubstr("tool, t       1.2.3      tool-ns       Tools\n"));
+
+  // Again: the re-install question, "n" changes nothing, "y" and -f install again.
+  auto declined = run({"install", file.string()}, "n\n");
+  ASSERT_EQ(declined.exitCode, 0) << declined.err;
+  EXPECT_EQ(declined.out,
+            "Installing binary...\nPlug-in 'tool/t 1.2.3' was already installed. Do you want to re-install it or not? "
+            "[y/N]> n\nPlugin installation was canceled.\n");
+  auto again = run({"install", file.string()}, "y\n");
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_THAT(again.out, HasSubstr("re-install it or not? [y/N]> y\n" + installedLine("tool", "1.2.3")));
+  auto forced = run({"install", file.string(), "-f"});
+  ASSERT_EQ(forced.exitCode, 0) << forced.err;
+  EXPECT_EQ(forced.out, "Installing binary...\n" + installedLine("tool", "1.2.3"));
+
+  // A folder is no file to copy.
+  auto folder = run({"install", file.parent_path().string()});
+  EXPECT_EQ(folder.exitCode, 1);
+  EXPECT_THAT(folder.err, HasSubstr("Unable to copy the plug-in binary to the temporary location. Error: "));
+  EXPECT_THAT(folder.err, HasSubstr("is not a regular file."));
+  EXPECT_EQ(run({"install"}).exitCode, 2);
+  EXPECT_EQ(run({"install", "a", "b"}).exitCode, 2);
+}
+
+TEST_F(PluginRoads, InstallsTheLatestCompatibleVersionFromARepository) {
+  json versions = json::array();
+  versions.push_back(version("tool", "1.0.0", script(answer("tool", "1.0.0"))));
+  const fs::path report = cli_.ConfigHome() / "probe-report";
+  versions.push_back(version("tool", "1.5.0", reportingScript(answer("tool", "1.5.0"), report)));
+  versions.push_back(version("tool", "9.0.0", script(answer("tool", "9.0.0")), "9.0.0"));  // needs a newer client
+  json noLinux = version("tool", "2.0.0", "x");
+  noLinux["binaries"][0]["platform"] = "win64";
+  versions.push_back(noLinux);
+  offer("tool", versions);
+
+  auto installed = run({"install", "tool", "-r", "MINE"});
+  ASSERT_EQ(installed.exitCode, 0) << installed.err;
+  const std::string out = trimmed(installed.out);
+  EXPECT_THAT(out, HasSubstr("Looking up 'tool' from repository 'MINE'...\n"
+                             "Plug-in 'tool 1.5.0' found in repository 'MINE'\n"
+                             "Attention: Plugin tool 1.5.0 is not from official repository or is written by 3rd party. "
+                             "Install and use it at your own risk.\n"
+                             "Attempting to download the binary file...\n"));
+  EXPECT_THAT(out, HasSubstr(" bytes downloaded\nInstalling binary...\n" + installedLine("tool", "1.5.0")));
+  EXPECT_EQ(requestsFor("/bin/tool-1.5.0"), 1u);
+  // The probe ran the download in a folder of its own in TMPDIR, owner-only; the folder is gone now.
+  const std::string probed = readFile(report);
+  EXPECT_EQ(probed.rfind((tmp_ / "VeltricFileDownload").string(), 0), 0u) << probed;
+  EXPECT_THAT(probed, ::testing::EndsWith("/tool-1.5.0 700\n"));
+  EXPECT_EQ(store()["tool"]["Version"]["Minor"], 5);
+
+  // Another version is offered as an update; "n" downloads nothing.
+  auto declined = run({"install", "tool", "-r", "mine", "-v", "1.0.0"}, "n\n");
+  ASSERT_EQ(declined.exitCode, 0) << declined.err;
+  EXPECT_THAT(declined.out, HasSubstr("Plug-in 'tool 1.5.0' was already installed. Do you want to update it with "
+                                      "'tool 1.0.0' or not? [y/N]> n\nPlugin installation was canceled.\n"));
+  EXPECT_EQ(requestsFor("/bin/tool-1.0.0"), 0u);
+  auto older = run({"install", "tool", "-r", "mine", "-v", "1.0.0"}, "y\n");
+  ASSERT_EQ(older.exitCode, 0) << older.err;
+  EXPECT_THAT(older.out, HasSubstr("Installing binary...\n" + installedLine("tool", "1.0.0")));
+  EXPECT_EQ(store()["tool"]["Version"]["Minor"], 0);
+
+  auto unknown = run({"install", "tool", "-r", "mine", "-v", "7.0.0"});
+  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_THAT(unknown.err, HasSubstr("\nUse '" + exe_ + " plugin repo-plugin tool -r 'mine'' to list all available versions."));
+  auto none = run({"install", "nothing", "-r", "mine"});
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_THAT(none.err, HasSubstr("Plug-in 'nothing' was not found in repository 'mine'."));
+}
+
+TEST_F(PluginRoads, FailedInstallsLeaveTheInstalledStateAsItWas) {
+  place(answer("keep", "1.0.0", {"k"}), script(answer("keep", "1.0.0", {"k"})));
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string checksum;  // empty: the bytes' own
+    bool missing;          // no binary at the address
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"sum", script(answer("sum", "1.0.0")), std::string(40, '0'), false,
+       "The downloaded plug-in binary might be corrupt. The computed checksum doesn't match repo metadata. Try again."},
+      {"gone", "", "", true, "Unable to download the plug-in binary from the URL " + server_.URL() +
+                                 "/bin/gone-1.0.0.\nError: Unexpected response code 404\nTry again later."},
+      {"fails", script(answer("fails", "1.0.0").dump(), 3), "", false,
+       "Unable to obtain plug-in's metadata. Error: exit status 3"},
+      {"silent", "#!/bin/sh\nexit 0\n", "", false, "Unable to obtain plug-in's metadata. Error: Invalid plugin metadata: "},
+      {"garbage", script(std::string("this is no JSON")), "", false, "Unable to obtain plug-in's metadata. Error: Invalid plugin metadata: "},
+      {"nameless", script(answer("", "1.0.0")), "", false,
+       "Unable to obtain plug-in's name. Ensure that you specified the correct plug-in and try again."},
+      {"both", script(answer("both", "1.0.0", {"k", "twice"})), "", false,
+       "Multiple installed plug-ins found for 'both/k/twice'. Please uninstall them and try again."},
+  };
+  place(answer("twice", "0.1.0"), script(answer("twice", "0.1.0")));
+  const std::string twoInstalled = readFile(storePath());
+  for (const auto& c : cases) {
+    json v = version(c.name, "1.0.0", c.bytes);
+    if (!c.checksum.empty()) v["binaries"][0]["checksum"] = c.checksum;
+    if (c.missing) server_.Route("GET", "/bin/" + c.name + "-1.0.0", Reply{404, {}, ""});
+    offer(c.name, json::array({v}));
+    auto result = run({"install", c.name, "-r", "mine", "-f"});
+    EXPECT_EQ(result.exitCode, 1) << c.name;
+    EXPECT_THAT(result.err, HasSubstr("FAILED\n" + c.shown)) << c.name;
+    EXPECT_EQ(readFile(storePath()), twoInstalled) << c.name;
+    EXPECT_FALSE(fs::exists(cli_.ConfigHome() / "plugins" / c.name)) << c.name;
+  }
+
+  // A new plug-in named like an installed one's alias is offered as its new build.
+  offer("K", json::array({version("K", "2.0.0", script(answer("K", "2.0.0")))}));
+  auto offered = run({"install", "K", "-r", "mine"}, "n\n");
+  ASSERT_EQ(offered.exitCode, 0) << offered.err;
+  EXPECT_THAT(offered.out, HasSubstr("Plug-in 'keep/k 1.0.0' was already installed. Do you want to update it with 'K 2.0.0' "
+                                     "or not? [y/N]> n\nPlugin installation was canceled.\n"));
+  EXPECT_EQ(requestsFor("/bin/K-2.0.0"), 0u);
+  EXPECT_EQ(readFile(storePath()), twoInstalled);
+}
+
+TEST_F(PluginRoads, ValidatorRefusalsEndToEnd) {
+  json core = answer("clash", "1.0.0");
+  core["Namespaces"] = json::array({{{"Name", "iam"}}});
+  core["Commands"] = json::array();
+  json help = answer("helper", "1.0.0");
+  help["Commands"] = json::array({{{"Name", "help"}}});
+  json newer = answer("newer", "1.0.0");
+  newer["MinCliVersion"] = {{"Major", 1}, {"Minor", 0}, {"Build", 0}};
+  struct Case {
+    json metadata;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {core, "Namespace name/alias 'iam' in the plug-in being installed already exists."},
+      {help, "Command/alias 'help' in the plug-in being installed should have a namespace defined in the plug-in."},
+      {answer("KERROW", "1.0.0"), "Plug-in name 'KERROW' is preserved."},
+      {newer, "Plug-in being installed requires a minimum CLI version 1.0.0. Current CLI version is 0.13.1. Run '" + exe_ +
+                  " update' to update your CLI and try again."},
+      {answer("../escape", "1.0.0"), "Plug-in name '../escape' is not valid"},
+      {answer("..", "1.0.0"), "Plug-in name '..' is not valid"},
+      {answer("tab\tname", "1.0.0"), "is not valid"},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = cli_.ConfigHome() / "downloads" / "candidate";
+    writeExecutable(file, script(c.metadata));
+    auto result = run({"install", file.string()});
+    EXPECT_EQ(result.exitCode, 1) << c.metadata.dump();
+    EXPECT_THAT(result.err, HasSubstr(c.shown)) << c.metadata.dump();
+  }
+  EXPECT_FALSE(fs::exists(storePath()) && !store().empty());
+  EXPECT_FALSE(fs::exists(cli_.ConfigHome() / "escape"));
+}
+
+TEST_F(PluginRoads, AddressesOnlyOverHttpsOrLoopback) {
+  const std::string bytes = script(answer("web", "3.0.0"));
+  server_.Route("GET", "/downloads/web", Reply{200, {}, bytes});
+  auto installed = run({"install", server_.URL() + "/downloads/web"});
+  ASSERT_EQ(installed.exitCode, 0) << installed.err;
+  EXPECT_EQ(installed.out.rfind("Attempting to download the binary file...\n", 0), 0u);
+  EXPECT_THAT(installed.out, HasSubstr(std::to_string(bytes.size()) + " bytes downloaded\nInstalling binary...\n" +
+                                       installedLine("web", "3.0.0")));
+  const size_t before = server_.Requests().size();
+  for (const std::string address : {"http://plugins.example.com/x", "ftp://127.0.0.1/x", "ftps://127.0.0.1/x"}) {
+    auto refused = run({"install", address});
+    EXPECT_EQ(refused.exitCode, 1) << address;
+    EXPECT_THAT(refused.err, HasSubstr("Refusing the address '" + address + "'")) << address;
+  }
+  EXPECT_EQ(server_.Requests().size(), before);
+  // A scheme in capitals is no address: a local path, then a plug-in of the official repository.
+  auto capital = run({"install", "HTTP://127.0.0.1/x"});
+  EXPECT_EQ(capital.exitCode, 1);
+  EXPECT_THAT(capital.out, HasSubstr("Looking up 'HTTP://127.0.0.1/x' from repository 'Talvane Cloud'..."));
+}
+
+TEST_F(PluginRoads, UpdatesOneToAVersionAndAll) {
+  place(answer("alpha", "1.0.0", {"a"}), script(answer("alpha", "1.0.0", {"a"})));
+  std::ofstream(cli_.ConfigHome() / "plugins" / "alpha" / "config.json") << "{\"kept\":true}";
+  place(answer("beta", "1.0.0"), script(answer("beta", "1.0.0")));
+  place(answer("aaron", "1.0.0"), script(answer("aaron", "1.0.0")));
+  offer("alpha",
+        json::array({version("alpha", "1.1.0", script(answer("alpha", "1.1.0", {"a"}))),
+                     version("alpha", "0.9.0", script(answer("alpha", "0.9.0", {"a"})))}),
+        {"a"});
+  offer("beta", json::array({version("beta", "2.0.0", script(answer("beta", "2.0.0")))}));
+  // aaron's new build does not answer: its update fails, the ones after it go on.
+  offer("aaron", json::array({version("aaron", "1.1.0", "#!/bin/sh\nexit 1\n")}));
+
+  auto one = run({"update", "A", "-r", "mine"});
+  ASSERT_EQ(one.exitCode, 0) << one.err;
+  EXPECT_THAT(trimmed(one.out), HasSubstr("Plug-in 'alpha/a 1.0.0' was installed.\n"
+                                          "Checking upgrades for plug-in 'alpha/a' from repository 'mine'...\n"
+                                          "Update 'alpha/a 1.0.0' to 'alpha/a 1.1.0'\n"
+                                          "Attempting to download the binary file...\n"));
+  EXPECT_THAT(one.out, HasSubstr("Updating binary...\nOK\nThe plug-in was successfully upgraded.\n"));
+  EXPECT_EQ(store()["alpha"]["Version"]["Minor"], 1);
+  EXPECT_EQ(readFile(cli_.ConfigHome() / "plugins" / "alpha" / "config.json"), "{\"kept\":true}");
+  EXPECT_EQ(mode(cli_.ConfigHome() / "plugins" / "alpha" / "alpha"), 0700u);
+
+  auto latest = run({"update", "alpha", "-r", "mine"});
+  EXPECT_EQ(latest.out, "Plug-in 'alpha/a 1.1.0' was installed.\n"
+                        "Checking upgrades for plug-in 'alpha/a' from repository 'mine'...\nNo updates are available.\n");
+  auto same = run({"update", "alpha", "-v", "1.1", "-r", "mine"});
+  EXPECT_EQ(same.out, "Plug-in 'alpha/a 1.1' was already installed.\n");
+  auto down = run({"update", "alpha", "-v", "0.9.0", "-r", "mine"});
+  ASSERT_EQ(down.exitCode, 0) << down.err;
+  EXPECT_THAT(down.out, HasSubstr("Looking up alpha/a from repository 'mine'...\nUpdate 'alpha/a 1.1.0' to 'alpha/a 0.9.0'\n"));
+  EXPECT_EQ(store()["alpha"]["Version"]["Minor"], 9);
+  EXPECT_EQ(run({"update", "-v", "1.0.0", "--all"}).exitCode, 2);
+  EXPECT_EQ(run({"update", "nobody", "-r", "mine"}).out, "Plug-in 'nobody' was not installed.\n");
+
+  // Several candidates: enter cancels, a number picks one.
+  auto cancelled = run({"update", "-r", "mine"}, "\n");
+  ASSERT_EQ(cancelled.exitCode, 0) << cancelled.err;
+  EXPECT_THAT(cancelled.out, HasSubstr("Checking upgrades for all installed plug-ins from repository 'mine'...\n\n"));
+  EXPECT_THAT(cancelled.out, HasSubstr("Following plug-ins are available for upgrading.\n"
+                                       "Select one to continue (or press enter to skip):\n"
+                                       "1. 'aaron 1.0.0' to 'aaron 1.1.0'\n"
+                                       "2. 'alpha/a 0.9.0' to 'alpha/a 1.1.0'\n"
+                                       "3. 'beta 1.0.0' to 'beta 2.0.0'\n"
+                                       "4. all of above\n"));
+  EXPECT_THAT(cancelled.out, HasSubstr("\nPlug-in upgrade was canceled.\n"));
+  EXPECT_EQ(store()["alpha"]["Version"]["Minor"], 9);
+
+  auto picked = run({"update", "-r", "mine"}, "3\n");
+  ASSERT_EQ(picked.exitCode, 0) << picked.err;
+  EXPECT_THAT(picked.out, HasSubstr("Update 'beta 1.0.0' to 'beta 2.0.0'\n"));
+  EXPECT_EQ(store()["beta"]["Version"]["Major"], 2);
+
+  auto all = run({"update", "--all", "-r", "mine"});
+  EXPECT_EQ(all.exitCode, 1);
+  EXPECT_THAT(all.out, HasSubstr("\nFollowing plug-ins are going to be updated:\n* 'aaron 1.0.0' to 'aaron 1.1.0'\n"
+                                 "* 'alpha/a 0.9.0' to 'alpha/a 1.1.0'\n\n"));
+  EXPECT_THAT(all.err, HasSubstr("FAILED\nUnable to obtain plug-in's metadata. Error: exit status 1\n"));
+  EXPECT_EQ(store()["alpha"]["Version"]["Minor"], 1);
+  EXPECT_EQ(store()["aaron"]["Version"]["Minor"], 0);
+  EXPECT_TRUE(fs::exists(cli_.ConfigHome() / "plugins" / "aaron" / "aaron"));
+
+  // One candidate left: updated without a question.
+  auto single = run({"update", "-r", "mine"});
+  EXPECT_THAT(single.out, HasSubstr("\nPlug-in 'aaron' is available for an upgrade.\nUpdate 'aaron 1.0.0' to 'aaron 1.1.0'\n"));
+  EXPECT_EQ(single.exitCode, 1);
+}
+
+TEST_F(PluginRoads, AnUpdateWhoseFolderIsTakenLeavesTheOldPluginWorking) {
+  place(answer("old", "1.0.0"), script(answer("old", "1.0.0")));
+  fs::create_directories(cli_.ConfigHome() / "plugins" / "renamed");
+  offer("old", json::array({version("old", "2.0.0", script(answer("renamed", "2.0.0")))}));
+  auto failed = run({"update", "old", "-r", "mine"});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_THAT(failed.err, HasSubstr("Unable to rename the plug-in directory: "));
+  EXPECT_EQ(store()["old"]["Version"]["Major"], 1);
+  EXPECT_FALSE(store().contains("renamed"));
+  EXPECT_EQ(readFile(cli_.ConfigHome() / "plugins" / "old" / "old"), script(answer("old", "1.0.0")));
+  std::vector<std::string> leftovers;
+  for (const auto& e : fs::directory_iterator(cli_.ConfigHome() / "plugins")) leftovers.push_back(e.path().filename());
+  std::sort(leftovers.begin(), leftovers.end());
+  EXPECT_EQ(leftovers, (std::vector<std::string>{"config.json", "old", "renamed"}));
+}
+
+TEST_F(PluginRoads, TheStoreRefreshesMetadataButNeverAName) {
+  place(answer("fresh", "1.0.0"), script(answer("fresh", "4.0.0")));
+  place(answer("mover", "1.0.0"), script(answer("elsewhere", "5.0.0")));
+  auto listed = run({"list", "-c"});
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_THAT(trimmed(listed.out), HasSubstr("fresh         4.0.0"));
+  EXPECT_THAT(trimmed(listed.out), HasSubstr("mover         1.0.0"));
+  EXPECT_THAT(listed.out, Not(HasSubstr("elsewhere")));
+}
+
+TEST_F(PluginRoads, ACorruptStoreIsKeptAsideAndRebuiltFromThePluginFolders) {
+  writeExecutable(cli_.ConfigHome() / "plugins" / "good" / "good", script(answer("good", "1.2.0")));
+  writeExecutable(cli_.ConfigHome() / "plugins" / "liar" / "liar", script(answer("other", "1.0.0")));
+  writeExecutable(cli_.ConfigHome() / "plugins" / "mute" / "mute", "#!/bin/sh\nexit 2\n");
+  std::ofstream(storePath()) << "{\"Plugins\": {broken";
+  auto listed = run({"list", "-c"});
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_THAT(listed.err, HasSubstr("Warning: '" + storePath().string() + "' could not be read"));
+  EXPECT_THAT(trimmed(listed.out), HasSubstr("good          1.2.0      good-ns       Tools\n"));
+  EXPECT_EQ(store().size(), 1u);
+  EXPECT_EQ(store()["good"]["Version"]["Minor"], 2);
+  bool keptAside = false;
+  for (const auto& e : fs::directory_iterator(cli_.ConfigHome() / "plugins")) {
+    if (e.path().filename().string().starts_with("config.json.corrupt-")) {
+      keptAside = readFile(e.path()) == "{\"Plugins\": {broken";
+    }
+  }
+  EXPECT_TRUE(keptAside);
+  auto again = run({"list", "-c"});
+  EXPECT_EQ(again.err, "");
 }
 
 }  // namespace

@@ -144,8 +144,7 @@ errs::Result<> PluginList::Run(command_registry::Context& context) {
 errs::Result<api::PluginList> PluginList::getRepoPlugins() {
   auto repo = helpers::GetPluginRepo(*coreConfig_, kOfficialRepoName);
   if (!repo) return errs::Fail(repo.error());
-  return helpers::NewRepoPluginFetcher(*repo, std::make_shared<pluginupdate::PluginRepositoryWrapper>(pluginRepository_))
-      .FetchPlugins();
+  return repoFetcher(*coreConfig_, *repo, pluginRepository_).FetchPlugins();
 }
 
 namespace {

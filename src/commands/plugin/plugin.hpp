@@ -5,13 +5,18 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "api/plugin_repo.hpp"
 #include "command_registry/command.hpp"
 #include "command_registry/namespace.hpp"
+#include "commands/plugin/helpers/downloader.hpp"
 #include "commands/plugin/helpers/installer.hpp"
+#include "commands/plugin/helpers/repo_fetcher.hpp"
+#include "helpers/helpers.hpp"
 #include "common/errs/errs.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "plugin/plugin.hpp"
@@ -31,6 +36,35 @@ std::string repoNameOrDefault(const std::string& name);
 
 /// Each error as a bold red "Error: " and its text, then an empty line.
 void printErrors(terminal::UI& ui, const std::vector<errs::Error>& errors);
+
+/// A temporary download folder, removed with everything in it when this goes.
+struct TmpDir {
+  std::string path;
+  TmpDir() = default;
+  TmpDir(const TmpDir&) = delete;
+  TmpDir& operator=(const TmpDir&) = delete;
+  ~TmpDir();
+};
+
+/// A new folder "VeltricFileDownload..." (mode 0700) in the system's temporary folder (TMPDIR).
+errs::Result<std::unique_ptr<TmpDir>> createTmpDir();
+/// A downloader into a new temporary folder, its progress on the UI's writer; with `alwaysVerify` its
+/// client checks certificates whatever the configuration says.
+errs::Result<std::pair<std::unique_ptr<TmpDir>, helpers::PluginDownloader>> createPluginDownloader(
+    terminal::UI& ui, const core_config::Repository& coreConfig, bool alwaysVerify);
+/// The fetcher of a repository through the update cache's wrapper; the official repository is read
+/// with certificate checks whatever the configuration says.
+helpers::RepoPluginFetcher repoFetcher(const core_config::Repository& coreConfig, const sdk::models::PluginRepo& repo,
+                                       std::shared_ptr<api::PluginRepository> client);
+/// Whether the binaries of the repository are downloaded with certificate checks whatever the
+/// configuration says (the official repository).
+bool downloadsVerified(const sdk::models::PluginRepo& repo);
+/// The executable's answer to "SendMetadata" (bounded in time and size).
+errs::Result<::plugin::PluginMetadata> runAndGetPluginMetadata(const std::string& executable);
+/// Every installed plug-in whose Name is not `name` (exactly).
+std::vector<::plugin::PluginMetadata> otherInstalledPlugins(plugins_config::PluginsConfig& store, const std::string& name);
+/// Whether the address's host (with its port) is one of the official hosts, exactly.
+bool isOfficialRepo(const std::string& url);
 
 /// One node of a plug-in's command tree: a namespace or a command.
 struct cmd {
@@ -111,7 +145,8 @@ class RepoPlugins final : public command_registry::Command {
 
  private:
   errs::Result<> listPluginsInRepo(const std::string& name);
-  void listPluginsInAllRepo();
+  /// False when some repository could not be read.
+  bool listPluginsInAllRepo();
   void printRepoPlugins(std::vector<std::pair<std::string, api::PluginList>>& repos);
 
   terminal::UI* ui_;
@@ -187,6 +222,88 @@ class PluginUninstall final : public command_registry::Command {
   std::shared_ptr<helpers::PluginInstaller> pluginInstaller_;
 };
 
+class PluginInstall final : public command_registry::Command {
+ public:
+  PluginInstall(terminal::UI& ui, std::shared_ptr<core_config::Repository> coreConfig,
+                std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig,
+                std::vector<std::shared_ptr<::plugin::Plugin>> builtinPlugins, ::helpers::CommandFactory* commandFactory,
+                std::shared_ptr<api::PluginRepository> pluginRepository)
+      : ui_(&ui), coreConfig_(std::move(coreConfig)), pluginsConfig_(std::move(pluginsConfig)),
+        builtinPlugins_(std::move(builtinPlugins)), commandFactory_(commandFactory),
+        pluginRepository_(std::move(pluginRepository)) {}
+  command_registry::CommandMetadata GetMetadata() const override;
+  errs::Result<> Run(command_registry::Context& context) override;
+
+ private:
+  errs::Result<> installFromRepository(const std::string& repoName, const std::string& pluginName,
+                                       const std::string& version, bool force);
+  errs::Result<> installFromLocalOrRepository(const std::string& argument, bool force);
+  errs::Result<> installFromLocal(const std::string& path, bool force);
+  static errs::Result<std::string> createExecutableCopy(const std::string& path, const std::string& dir);
+  errs::Result<> installFromURL(const std::string& address, bool force);
+  errs::Result<> installBinary(const std::string& executable, bool force);
+  errs::Result<std::optional<::plugin::PluginMetadata>> findInstalledPlugin(const std::vector<std::string>& names);
+  errs::Result<bool> confirmUpdate(const ::plugin::PluginMetadata& installed, const std::vector<std::string>& newNames,
+                                   const std::string& newVersion);
+
+  terminal::UI* ui_;
+  std::shared_ptr<core_config::Repository> coreConfig_;
+  std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig_;
+  std::vector<std::shared_ptr<::plugin::Plugin>> builtinPlugins_;
+  ::helpers::CommandFactory* commandFactory_;
+  std::shared_ptr<api::PluginRepository> pluginRepository_;
+};
+
+class PluginUpdate final : public command_registry::Command {
+ public:
+  /// One pending update: the installed plug-in and the binary chosen for it.
+  struct pluginUpdate {
+    ::plugin::PluginMetadata installed;
+    api::PluginBinary update;
+  };
+
+  PluginUpdate(terminal::UI& ui, std::shared_ptr<core_config::Repository> config,
+               std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig,
+               std::vector<std::shared_ptr<::plugin::Plugin>> builtinPlugins, ::helpers::CommandFactory* commandFactory,
+               std::shared_ptr<api::PluginRepository> pluginRepository)
+      : ui_(&ui), config_(std::move(config)), pluginsConfig_(std::move(pluginsConfig)),
+        builtinPlugins_(std::move(builtinPlugins)), commandFactory_(commandFactory),
+        pluginRepository_(std::move(pluginRepository)) {}
+  command_registry::CommandMetadata GetMetadata() const override;
+  errs::Result<> Run(command_registry::Context& context) override;
+
+ private:
+  errs::Result<> updatePlugin(const std::string& repoName, const std::string& pluginName, const std::string& version);
+  errs::Result<api::Plugin> fetchInstalled(const std::string& repoName, const ::plugin::PluginMetadata& installed);
+  errs::Result<> updatePluginToVersion(const std::string& repoName, const ::plugin::PluginMetadata& installed,
+                                       const std::string& version);
+  errs::Result<> updatePluginToLatest(const std::string& repoName, const ::plugin::PluginMetadata& installed);
+  errs::Result<> updateAllPlugins(const std::string& repoName, bool all);
+  errs::Result<> selectUpdate(const std::vector<pluginUpdate>& updates);
+  errs::Result<> doUpdateAll(const std::vector<pluginUpdate>& updates);
+  errs::Result<> doUpdate(const ::plugin::PluginMetadata& installed, const api::PluginBinary& binary);
+  errs::Result<> updateBinary(const ::plugin::PluginMetadata& installed, const std::string& path);
+  void noAvailableUpdates();
+
+  terminal::UI* ui_;
+  std::shared_ptr<core_config::Repository> config_;
+  std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig_;
+  std::vector<std::shared_ptr<::plugin::Plugin>> builtinPlugins_;
+  ::helpers::CommandFactory* commandFactory_;
+  std::shared_ptr<api::PluginRepository> pluginRepository_;
+  sdk::models::PluginRepo repo_;  // the repository of this run, once looked up
+};
+
+std::shared_ptr<PluginInstall> NewPluginInstall(terminal::UI& ui, std::shared_ptr<core_config::Repository> coreConfig,
+                                                std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig,
+                                                std::vector<std::shared_ptr<::plugin::Plugin>> builtinPlugins,
+                                                ::helpers::CommandFactory* commandFactory,
+                                                std::shared_ptr<api::PluginRepository> pluginRepository);
+std::shared_ptr<PluginUpdate> NewPluginUpdate(terminal::UI& ui, std::shared_ptr<core_config::Repository> config,
+                                              std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig,
+                                              std::vector<std::shared_ptr<::plugin::Plugin>> builtinPlugins,
+                                              ::helpers::CommandFactory* commandFactory,
+                                              std::shared_ptr<api::PluginRepository> pluginRepository);
 std::shared_ptr<PluginList> NewPluginList(terminal::UI& ui, std::shared_ptr<core_config::Repository> coreConfig,
                                           std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig,
                                           std::shared_ptr<api::PluginRepository> pluginRepository);

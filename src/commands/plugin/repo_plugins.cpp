@@ -58,11 +58,6 @@ std::string trimColonsAndBlanks(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// Pulls the official repository through the update cache.
-std::shared_ptr<api::PluginRepository> wrapped(std::shared_ptr<api::PluginRepository> repository) {
-  return std::make_shared<pluginupdate::PluginRepositoryWrapper>(std::move(repository));
-}
-
 }  // namespace
 
 std::string repoNameOrDefault(const std::string& name) {
@@ -112,10 +107,11 @@ command_registry::CommandMetadata RepoPlugins::GetMetadata() const {
 }
 
 errs::Result<> RepoPlugins::Run(command_registry::Context& context) {
+  bool unreadable = false;
   if (const std::string name = context.String("r"); !name.empty()) {
     if (auto listed = listPluginsInRepo(name); !listed) return listed;
   } else {
-    listPluginsInAllRepo();
+    unreadable = !listPluginsInAllRepo();
   }
   ui_->Say(T("Use {{.Command}} to update a plugin from a repo.",
              text::Map{{"Command", terminal::CommandColor(veltric::ClientName() +
@@ -124,6 +120,8 @@ errs::Result<> RepoPlugins::Run(command_registry::Context& context) {
              text::Map{{"Command",
                         terminal::CommandColor(veltric::ClientName() + " plugin update --all -r REPO_NAME")}}));
   ui_->Say("");
+  // Repositories that could not be read make the run a failure, reported by the listing above.
+  if (unreadable) return errs::Fail(errors::NewExitError(1, ""));
   return {};
 }
 
@@ -132,7 +130,7 @@ errs::Result<> RepoPlugins::listPluginsInRepo(const std::string& name) {
              text::Map{{"RepoName", terminal::EntityNameColor(name)}}));
   auto repo = helpers::GetPluginRepo(*coreConfig_, name);
   if (!repo) return errs::Fail(repo.error());
-  auto plugins = helpers::NewRepoPluginFetcher(*repo, wrapped(pluginRepository_)).FetchPlugins();
+  auto plugins = repoFetcher(*coreConfig_, *repo, pluginRepository_).FetchPlugins();
   if (!plugins) return errs::Fail(plugins.error());
   std::vector<std::pair<std::string, api::PluginList>> repos;
   repos.emplace_back(name, std::move(*plugins));
@@ -140,13 +138,12 @@ errs::Result<> RepoPlugins::listPluginsInRepo(const std::string& name) {
   return {};
 }
 
-void RepoPlugins::listPluginsInAllRepo() {
+bool RepoPlugins::listPluginsInAllRepo() {
   ui_->Say(T("Getting plug-ins from all repositories..."));
   std::vector<std::pair<std::string, api::PluginList>> repos;
   std::vector<errs::Error> failures;
-  const auto client = wrapped(pluginRepository_);
   for (const auto& repo : coreConfig_->PluginRepos()) {
-    auto plugins = helpers::NewRepoPluginFetcher(repo, client).FetchPlugins();
+    auto plugins = repoFetcher(*coreConfig_, repo, pluginRepository_).FetchPlugins();
     if (!plugins) {
       failures.push_back(plugins.error());
       continue;
@@ -155,6 +152,7 @@ void RepoPlugins::listPluginsInAllRepo() {
   }
   printRepoPlugins(repos);
   if (!failures.empty()) printErrors(*ui_, failures);
+  return failures.empty();
 }
 
 void RepoPlugins::printRepoPlugins(std::vector<std::pair<std::string, api::PluginList>>& repos) {
@@ -210,7 +208,7 @@ errs::Result<> RepoPlugin::Run(command_registry::Context& context) {
                        {"RepoName", terminal::EntityNameColor(repoName)}}));
   auto repo = helpers::GetPluginRepo(*coreConfig_, repoName);
   if (!repo) return errs::Fail(repo.error());
-  auto plugin = helpers::NewRepoPluginFetcher(*repo, wrapped(pluginRepository_)).FetchPlugin({pluginName});
+  auto plugin = repoFetcher(*coreConfig_, *repo, pluginRepository_).FetchPlugin({pluginName});
   if (!plugin) return errs::Fail(plugin.error());
   printPlugin(*plugin);
   return {};

@@ -2,12 +2,15 @@
 #include "common/process/process.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -65,7 +68,7 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
-errs::Result<pid_t> spawn(const Program& program, bool detached) {
+errs::Result<pid_t> spawn(const Program& program, bool detached, int captureFd = -1) {
   std::string path = program.Path;
   if (path.find('/') == std::string::npos) {
     auto found = LookPath(path);
@@ -89,6 +92,11 @@ errs::Result<pid_t> spawn(const Program& program, bool detached) {
   if (program.Streams == Stdio::Null) {
     posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  if (captureFd >= 0) {
+    posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&setup.actions, captureFd, 1);
     posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
   }
 
@@ -199,6 +207,73 @@ Launcher& SystemLauncher() {
 
 errs::Result<int> Run(const Program& program) { return SystemLauncher().Run(program); }
 errs::Result<> Start(const Program& program) { return SystemLauncher().Start(program); }
+
+errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::milliseconds timeout, size_t maxOutput) {
+  configuration::FlushSaves();
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return errs::Fail(errs::FromErrno(errno, "pipe"));
+  ForwardSignals forward;  // asked to end meanwhile, the client does not leave the program behind
+  auto pid = spawn(program, false, fds[1]);
+  ::close(fds[1]);
+  if (!pid) {
+    ::close(fds[0]);
+    return errs::Fail(pid.error());
+  }
+  forward.Started(*pid);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  Captured out;
+  std::optional<std::string> failure;
+  char buffer[64 * 1024];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      failure = "timed out after " + std::to_string(timeout.count() / 1000) + " s";
+      break;
+    }
+    struct pollfd wait {fds[0], POLLIN, 0};
+    const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX)));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      failure = errs::FromErrno(errno, "poll").Text();
+      break;
+    }
+    if (ready == 0) continue;
+    const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      failure = errs::FromErrno(errno, "read").Text();
+      break;
+    }
+    if (got == 0) break;  // the program closed its output
+    if (out.Output.size() + static_cast<size_t>(got) > maxOutput) {
+      failure = "output larger than " + std::to_string(maxOutput) + " bytes";
+      break;
+    }
+    out.Output.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fds[0]);
+  if (failure) {
+    ::kill(*pid, SIGKILL);
+    waitFor(*pid);
+    return errs::Fail(program.Path + ": " + *failure);
+  }
+  // The output is closed; the program may still be ending, or have left a child holding nothing.
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(*pid, &status, WNOHANG);
+    if (done == *pid) {
+      out.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : (WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1);
+      return out;
+    }
+    if (done < 0 && errno != EINTR) return errs::Fail(errs::FromErrno(errno, "wait " + program.Path));
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(*pid, SIGKILL);
+      waitFor(*pid);
+      return errs::Fail(program.Path + ": timed out after " + std::to_string(timeout.count() / 1000) + " s");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
 
 errs::Result<std::string> Executable() {
   std::string buffer(PATH_MAX, '\0');

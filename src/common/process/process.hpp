@@ -2,7 +2,9 @@
 // leave it running, find the own executable and commands on PATH, and ignore interrupts meanwhile.
 #pragma once
 
+#include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,6 +51,18 @@ Launcher& SystemLauncher();
 /// Shorthands for SystemLauncher().
 errs::Result<int> Run(const Program& program);
 errs::Result<> Start(const Program& program);
+
+/// What a captured run gave: the exit status (or 128 + the ending signal) and what the program wrote
+/// to its standard output.
+struct Captured {
+  int ExitCode = 0;
+  std::string Output;
+};
+
+/// Starts the program with its standard input and error on /dev/null and its standard output read
+/// into memory, and waits at most `timeout` for it to end. A program still running then, or one that
+/// writes more than `maxOutput` bytes, is killed and gives an error; so does one that cannot be started.
+errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::milliseconds timeout, size_t maxOutput);
 
 /// The own executable's path with symbolic links resolved (from /proc/self/exe).
 errs::Result<std::string> Executable();

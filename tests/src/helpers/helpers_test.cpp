@@ -47,7 +47,7 @@ TEST(CompareVersion, OrdersBySemanticVersionPrecedence) {
   }
 }
 
-TEST(IsMinCLIVersion, ComparesAgainstTheClientWithoutPadding) {
+TEST(IsMinCLIVersion, ComparesAgainstTheClientPaddedAsCompareVersion) {
   ASSERT_EQ(veltric::kClientVersion, "0.13.1");
   struct Case {
     std::string minimum;
@@ -55,8 +55,9 @@ TEST(IsMinCLIVersion, ComparesAgainstTheClientWithoutPadding) {
   };
   const Case cases[] = {
       {"0.13.1", true}, {"0.9.0", true}, {"0.13.1-beta", true}, {"0.14.0", false}, {"1.0.0", false},
-      // Texts that do not parse count as 0.0.0: no padding to 1.0.0 here, unlike CompareVersion.
-      {"1.0", true},    {"", true},      {"x", true},           {" 9.0.0", true},
+      // Padded and trimmed as CompareVersion does; what still does not parse counts as 0.0.0.
+      {"1.0", false},   {"1", false},    {"0.13", true},        {" 9.0.0", false},
+      {"", true},       {"x", true},     {"1.2-beta", true},    {"1.2.3.4", true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsMinCLIVersion(c.minimum), c.met) << "'" << c.minimum << "'";
 }

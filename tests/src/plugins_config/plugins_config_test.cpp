@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "support/scoped_config_home.hpp"
@@ -123,6 +124,100 @@ TEST_F(storeFixture, LoadFailuresGoToTheCallback) {
   std::filesystem::create_directories(home.Sub("plugins/config.json"));
   EXPECT_TRUE(store()->Plugins().empty());
   EXPECT_FALSE(errors.empty());
+}
+
+}  // namespace
+}  // namespace plugins_config
+
+namespace plugins_config {
+namespace {
+
+TEST(DecodePluginMetadata, TakesTheFirstValueOnly) {
+  auto decoded = DecodePluginMetadata("  {\"name\":\"a}\\\"b\",\"Version\":{\"Major\":2}} trailing {");
+  ASSERT_TRUE(decoded) << decoded.error().Text();
+  EXPECT_EQ(decoded->Name, "a}\"b");
+  EXPECT_EQ(decoded->Version.Major, 2);
+  for (const char* bad : {"", "  \n", "not json", "[1,2]", "\"text\"", "{\"Name\":"}) {
+    auto failed = DecodePluginMetadata(bad);
+    ASSERT_FALSE(failed) << bad;
+    EXPECT_EQ(failed.error().Text().rfind("Invalid plugin metadata: ", 0), 0u) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace plugins_config
+
+namespace plugins_config {
+namespace {
+
+// Answers "SendMetadata" from a table keyed by the executable's path; other paths fail to start.
+class tableCommander final : public ExecCommander {
+ public:
+  std::map<std::string, std::string> answers;
+  std::vector<std::string> ran;
+  errs::Result<std::string> RunAndGetOutput(const std::string& program, const std::vector<std::string>& args) override {
+    ran.push_back(program);
+    EXPECT_EQ(args, std::vector<std::string>{"SendMetadata"});
+    auto found = answers.find(program);
+    if (found == answers.end()) return errs::Fail("fork/exec " + program + ": no such file or directory");
+    return found->second;
+  }
+};
+
+class refreshFixture : public storeFixture {
+ protected:
+  std::shared_ptr<PluginsConfig> refreshing() {
+    return NewPluginsConfigFromPersistor(
+        std::make_shared<configuration::DiskPersistor>(home.Sub("plugins/config.json")),
+        [this](const errs::Error& err) { errors.push_back(err.Text()); }, commander);
+  }
+  void executable(const std::string& name, const std::string& answer) {
+    const std::string path = home.Sub("plugins/" + name + "/" + name);
+    std::filesystem::create_directories(home.Sub("plugins/" + name));
+    std::ofstream(path) << "#!/bin/sh\n";
+    commander->answers[path] = answer;
+  }
+  std::shared_ptr<tableCommander> commander = std::make_shared<tableCommander>();
+};
+
+TEST_F(refreshFixture, AnswersReplaceStoredMetadataInMemoryUnderTheirOwnNameOnly) {
+  writeDocument(R"({"Plugins":{"new":{"Name":"new","Version":{"Major":1}},"moved":{"Name":"moved","Version":{"Major":1}},)"
+                R"("junk":{"Name":"junk","Version":{"Major":1}},"gone":{"Name":"gone","Version":{"Major":1}}}})");
+  executable("new", R"({"Name":"new","Version":{"Major":4},"Namespaces":[{"Name":"a b"}]})");
+  executable("moved", R"({"Name":"elsewhere","Version":{"Major":5}})");
+  executable("junk", "not metadata");
+  const std::string before = readFile(home.Sub("plugins/config.json"));
+  auto store = refreshing();
+  auto plugins = store->Plugins();
+  std::sort(plugins.begin(), plugins.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
+  ASSERT_EQ(plugins.size(), 4u);
+  EXPECT_EQ(plugins[0].Name, "gone");
+  EXPECT_EQ(plugins[0].Version.Major, 1);
+  EXPECT_EQ(plugins[1].Version.Major, 1);  // junk
+  EXPECT_EQ(plugins[2].Name, "moved");
+  EXPECT_EQ(plugins[2].Version.Major, 1);
+  EXPECT_EQ(plugins[3].Version.Major, 4);
+  EXPECT_EQ(plugins[3].Namespaces[0].ParentName, "a");  // normalised
+  EXPECT_EQ(commander->ran.size(), 4u);
+  EXPECT_EQ(readFile(home.Sub("plugins/config.json")), before);  // nothing saved
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(refreshFixture, AnUndecodableDocumentIsRebuiltFromThePluginFolders) {
+  writeDocument("{\"Plugins\": [oops");
+  executable("good", R"({"Name":"good","Version":{"Major":2}})");
+  executable("other", R"({"Name":"someone-else"})");
+  std::filesystem::create_directories(home.Sub("plugins/empty"));
+  std::filesystem::create_directories(home.Sub("plugins/.cache"));
+  std::filesystem::create_symlink(home.Sub("plugins/good"), home.Sub("plugins/linked"));
+  auto plugins = refreshing()->Plugins();
+  ASSERT_EQ(plugins.size(), 1u);
+  EXPECT_EQ(plugins[0].Name, "good");
+  EXPECT_EQ(plugins[0].Version.Major, 2);
+  EXPECT_EQ(std::count(commander->ran.begin(), commander->ran.end(), home.Sub("plugins/good/good")), 1);
+  const std::string saved = readFile(home.Sub("plugins/config.json"));
+  EXPECT_NE(saved.find("\"good\""), std::string::npos);
+  EXPECT_EQ(saved.find("someone-else"), std::string::npos);
 }
 
 }  // namespace

@@ -211,3 +211,40 @@ TEST(Executable, IsTheResolvedPathOfThisProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+process::Program captureShell(const std::string& code) {
+  process::Program program;
+  program.Path = "/bin/sh";
+  program.Args = {"-c", code};
+  return program;
+}
+
+TEST(RunAndCapture, CapturesOutputWithinItsBounds) {
+  using namespace std::chrono_literals;
+  auto ran = process::RunAndCapture(captureShell("printf out; printf err >&2; read x; exit 4"), 10s, 1024);
+  ASSERT_TRUE(ran) << ran.error().Text();
+  EXPECT_EQ(ran->ExitCode, 4);
+  EXPECT_EQ(ran->Output, "out");  // stderr and stdin go to /dev/null
+
+  const auto start = std::chrono::steady_clock::now();
+  auto hung = process::RunAndCapture(captureShell("sleep 30"), 300ms, 1024);
+  ASSERT_FALSE(hung);
+  EXPECT_NE(hung.error().Text().find("timed out"), std::string::npos);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+
+  // A program that closes its output but does not end is killed at the time limit as well.
+  auto lingering = process::RunAndCapture(captureShell("exec >/dev/null; sleep 30"), 300ms, 1024);
+  ASSERT_FALSE(lingering);
+
+  auto flood = process::RunAndCapture(captureShell("yes"), 10s, 4096);
+  ASSERT_FALSE(flood);
+  EXPECT_NE(flood.error().Text().find("larger than 4096 bytes"), std::string::npos);
+
+  process::Program missing;
+  missing.Path = "/nonexistent/x";
+  EXPECT_FALSE(process::RunAndCapture(missing, 1s, 10));
+}
+
+}  // namespace
