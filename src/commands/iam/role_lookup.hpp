@@ -22,4 +22,10 @@ errs::Result<std::vector<models::Role>> GetRolesFromRoleNames(const std::vector<
                                                               const std::string& serviceName,
                                                               api::ServiceRoleRepository& repo);
 
+/// The first role of the list whose display name is exactly `roleName` (case and blanks count).
+errs::Result<models::Role> findRoleByName(const std::vector<models::Role>& roles, const std::string& roleName);
+
+/// The display names, coloured, joined by ", ".
+std::string getSupportedRolesString(const std::vector<models::Role>& roles);
+
 }  // namespace commands::iam
