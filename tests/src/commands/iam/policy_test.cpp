@@ -14,6 +14,11 @@
 #include "support/scoped_config_home.hpp"
 #include "terminal/color.hpp"
 
+namespace iampapv1 {
+// Found by argument lookup when comparing attribute lists.
+bool operator==(const Attribute& a, const Attribute& b) { return a.Name == b.Name && a.Value == b.Value; }
+}  // namespace iampapv1
+
 namespace {
 
 using iampapv1::Attribute;
@@ -160,8 +165,6 @@ class GenerateBodyTest : public ::testing::Test {
   std::ostringstream out, err;
   std::unique_ptr<terminal::UI> ui;
 };
-
-bool operator==(const Attribute& a, const Attribute& b) { return a.Name == b.Name && a.Value == b.Value; }
 
 TEST_F(GenerateBodyTest, AttributesInTheirOrderAndServiceTypeOnlyWhenNothingElse) {
   const struct {
