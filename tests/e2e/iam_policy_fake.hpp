@@ -192,7 +192,8 @@ class FakeGroups {
     server_->Route("GET", path + "/members", JSONReply({{"members", listedMembers}}));
     server_->Route("PUT", path + "/members", [this](const test_support::RecordedRequest& r) {
       json out = json::array();
-      for (const auto& m : json::parse(r.Body)["members"]) {
+      const json body = json::parse(r.Body);
+      for (const auto& m : body["members"]) {
         const bool refused = refuse.count(m["id"].get<std::string>()) > 0;
         json entry{{"id", m["id"]}, {"type", m["type"]}};
         if (!refused) entry["ok"] = true;

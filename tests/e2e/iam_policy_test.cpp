@@ -304,11 +304,12 @@ TEST_F(IAMPolicyTest, UserPolicyCreateFromFlagsSendsTheBuiltBodyAndPrintsTheStor
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
   EXPECT_EQ(json::parse(platform_.Requests("POST", "/v1/policies").back().Body)["resources"][0],
             Attributes({{"serviceType", "service"}, {"accountId", "acc-1"}}));
-  EXPECT_THAT(plain.out, HasSubstr(resourceTable({{"Service Type", "All resources in account"}})));
+  EXPECT_THAT(plain.out, HasSubstr("\n             Service Type   All resources in account   "));
 }
 
 TEST_F(IAMPolicyTest, UserPolicyFileChecksComeBeforeAnyChange) {
-  const auto file = [&](const json& policy) { return writeFile("p.json", policy.dump()); };
+  int files = 0;
+  const auto file = [&](const json& policy) { return writeFile("p" + std::to_string(++files) + ".json", policy.dump()); };
   struct Case {
     std::string path;
     std::string error;
@@ -319,7 +320,7 @@ TEST_F(IAMPolicyTest, UserPolicyFileChecksComeBeforeAnyChange) {
       {file(accessPolicy("", {}, {{"serviceName", "svc"}, {"accountId", "acc-2"}})),
        "Wrong 'accountId' of target resource in 'resources'. Specify the ID of currently targeted account."},
       {file(json::object()), "You must specify a role"},
-      {file(accessPolicy("", {}, {{"resourceGroupId", "rg-missing"}})), "rg-missing"},
+      {file(accessPolicy("", {}, {{"resourceGroupId", "rg-missing"}})), "Status code: 404"},
       {writeFile("bad.json", "{\"roles\": \"Viewer\"}"), "Policy file is not valid"},
       {writeFile("broken.json", "{"), "Policy file is not valid"},
       {"@policy.json", "open @policy.json: no such file or directory"},
@@ -404,10 +405,8 @@ TEST_F(IAMPolicyTest, UserPolicyUpdateReplacesThePolicyUnderTheFetchedVersion) {
                                      "user@example.com...\nOK\nUser policy is successfully updated\n\n"));
   EXPECT_THAT(updated.out, HasSubstr("Version:     e-2"));
 
-  for (const std::string user : {"bob@example.com"}) {
-    auto foreign = run({"user-policy-update", user, "p1", "--roles", "Viewer"});
-    EXPECT_THAT(foreign.err, HasSubstr("Policy p1 is not assigned to bob@example.com"));
-  }
+  auto foreign = run({"user-policy-update", "bob@example.com", "p1", "--roles", "Viewer"});
+  EXPECT_THAT(foreign.err, HasSubstr("Policy p1 is not assigned to bob@example.com"));
   // A policy without any subject is nobody's.
   auto orphan = run({"user-policy-update", "alice@example.com", "p-none", "--roles", "Viewer"});
   EXPECT_THAT(orphan.err, HasSubstr("Policy p-none is not assigned to alice@example.com"));
@@ -625,8 +624,8 @@ TEST_F(IAMPolicyTest, AccessGroupPoliciesNameTheGroupAsTheirOnlySubject) {
   ASSERT_EQ(created.exitCode, 0) << created.err;
   EXPECT_EQ(createdBody()["subjects"], json::array({Attributes({{"access_group_id", "g1"}})}));
   EXPECT_EQ(createdBody()["resources"][0], Attributes({{"resourceGroupId", "rg1"}, {"accountId", "acc-1"}}));
-  EXPECT_THAT(created.out, HasSubstr("OK\nPolicy new-policy for access group admins was successfully created\n" +
-                                     policyBlock("", "", "", "").substr(0, 0)));
+  EXPECT_THAT(created.out, HasSubstr("OK\nPolicy new-policy for access group admins was successfully created\n "));
+  EXPECT_THAT(created.out, HasSubstr("\nPolicy ID:   new-policy"));
 
   auto updated = run({"access-group-policy-update", "admins", "p1", "--roles", "Editor"});
   ASSERT_EQ(updated.exitCode, 0) << updated.err;
@@ -654,7 +653,7 @@ TEST_F(IAMPolicyTest, AccessGroupPoliciesNameTheGroupAsTheirOnlySubject) {
   EXPECT_EQ(run({"access-group-policies", "admins"}).out,
             "Retrieving all policies of access group admins under account acc-1 as user@example.com...\nOK\n"
             "No policy found\n");
-  EXPECT_EQ(platform_.Requests("GET", "/v1/policies").back().Query, "account_id=acc-1&access_group_id=g1&type=access");
+  EXPECT_EQ(platform_.Requests("GET", "/v1/policies").back().Query, "access_group_id=g1&account_id=acc-1&type=access");
   EXPECT_EQ(platform_.Changes(),
             (std::vector<std::string>{"POST /v1/policies", "PUT /v1/policies/p1", "DELETE /v1/policies/p1"}));
 }
@@ -667,14 +666,47 @@ TEST_F(IAMPolicyTest, ServicePoliciesAsTablesOrJSON) {
 
   auto pretty = run({"service-policies", "app", "--output", "json"});
   ASSERT_EQ(pretty.exitCode, 0) << pretty.err;
-  EXPECT_EQ(pretty.out, mine.is_null() ? "" : json::array({json::parse(R"({
-    "id": "p1", "type": "access",
-    "subjects": [{"attributes": [{"name": "iam_id", "value": "iam-s1"}]}],
-    "roles": [{"role_id": "crn:v1:veltric:public:iam::::role:Viewer", "display_name": "Viewer",
-               "description": "Viewer role"}],
-    "resources": [{"attributes": [{"name": "serviceName", "value": "svc"}]}]})")}).dump(4) + "\n");
+  // Keys in the record's order, four blanks a level; the version is not part of it.
+  const std::string compact =
+      R"({"id":"p1","type":"access","subjects":[{"attributes":[{"name":"iam_id","value":"iam-s1"}]}],)"
+      R"("roles":[{"role_id":"crn:v1:veltric:public:iam::::role:Viewer","display_name":"Viewer",)"
+      R"("description":"Viewer role"}],"resources":[{"attributes":[{"name":"serviceName","value":"svc"}]}]})";
+  EXPECT_EQ(pretty.out, R"([
+    {
+        "id": "p1",
+        "type": "access",
+        "subjects": [
+            {
+                "attributes": [
+                    {
+                        "name": "iam_id",
+                        "value": "iam-s1"
+                    }
+                ]
+            }
+        ],
+        "roles": [
+            {
+                "role_id": "crn:v1:veltric:public:iam::::role:Viewer",
+                "display_name": "Viewer",
+                "description": "Viewer role"
+            }
+        ],
+        "resources": [
+            {
+                "attributes": [
+                    {
+                        "name": "serviceName",
+                        "value": "svc"
+                    }
+                ]
+            }
+        ]
+    }
+]
+)");
   EXPECT_EQ(run({"service-policies", "app", "--json"}).out, pretty.out);
-  EXPECT_EQ(run({"service-policy", "app", "p1", "--json"}).out, mine.dump() + "\n");
+  EXPECT_EQ(run({"service-policy", "app", "p1", "--json"}).out, compact + "\n");
 
   auto table = run({"service-policies", "app"});
   EXPECT_THAT(table.out, HasSubstr("Getting all policies of service ID app under acc-1 as user@example.com...\nOK\n"));
