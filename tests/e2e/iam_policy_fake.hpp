@@ -76,7 +76,10 @@ class FakePlatform {
   void AddResourceGroup(const std::string& id, const std::string& name) {
     server.Route("GET", "/v1/resource_groups/" + id,
                  JSONReply({{"id", id}, {"name", name}, {"account_id", "acc-1"}, {"state", "ACTIVE"}}));
-    resourceGroups.push_back({{"id", id}, {"name", name}, {"account_id", "acc-1"}, {"state", "ACTIVE"},
+    resourceGroups.push_back({{"id", id},
+                              {"name", name},
+                              {"account_id", "acc-1"},
+                              {"state", "ACTIVE"},
                               {"default", resourceGroups.empty()}});
     server.Route("GET", "/v1/resource_groups", JSONReply({{"resources", resourceGroups}}));
   }
@@ -166,8 +169,9 @@ class FakeGroups {
       return JSONReply(body, 201);
     });
     server_->Route("DELETE", "/v1/groups/_allgroups/members/iam-purged",
-                   JSONReply({{"groups", {{{"id", "g1"}, {"deleted", true}, {"msg", ""}},
-                                          {{"id", "g-gone"}, {"deleted", false}, {"msg", "not a member"}}}}}));
+                   JSONReply({{"groups",
+                               {{{"id", "g1"}, {"deleted", true}, {"msg", ""}},
+                                {{"id", "g-gone"}, {"deleted", false}, {"msg", "not a member"}}}}}));
   }
 
   /// A group with its members; HEAD answers membership.
@@ -175,8 +179,9 @@ class FakeGroups {
            const std::vector<std::pair<std::string, std::string>>& members = {}) {
     list.push_back({{"id", id}, {"name", name}, {"description", description}});
     const std::string path = "/v1/groups/" + id;
-    server_->Route("GET", path, JSONReply({{"id", id}, {"name", name}, {"description", description}}, 200,
-                                          {{"Etag", "g-etag-" + id}}));
+    server_->Route(
+        "GET", path,
+        JSONReply({{"id", id}, {"name", name}, {"description", description}}, 200, {{"Etag", "g-etag-" + id}}));
     server_->Route("PATCH", path, [id](const test_support::RecordedRequest& r) {
       json body = json::parse(r.Body);
       body["id"] = id;

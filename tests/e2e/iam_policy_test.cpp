@@ -56,7 +56,8 @@ json role(const std::string& crn, const std::string& name) {
 }
 
 json accessPolicy(const std::string& id, const std::vector<std::pair<std::string, std::string>>& subject,
-                  const std::vector<std::pair<std::string, std::string>>& resource, const std::string& type = "access") {
+                  const std::vector<std::pair<std::string, std::string>>& resource,
+                  const std::string& type = "access") {
   json subjects = json::array();
   if (!subject.empty()) subjects.push_back(Attributes(subject));
   return {{"id", id},
@@ -97,8 +98,7 @@ class IAMPolicyTest : public ::testing::Test {
              {"IAMEndpoint", "https://iam.example.com"},
              {"CloudName", "veltric"},
              {"CloudType", "public"}};
-    doc["IAMToken"] =
-        "Bearer " + jwt({{"email", "user@example.com"}, {"exp", 4102444800}, {"iam_id", "iam-user"}});
+    doc["IAMToken"] = "Bearer " + jwt({{"email", "user@example.com"}, {"exp", 4102444800}, {"iam_id", "iam-user"}});
     doc["IAMRefreshToken"] = "iam-refresh-1";
     if (withAccount) doc["Account"] = {{"GUID", "acc-1"}, {"Name", "Account One"}, {"Owner", "owner@example.com"}};
     std::ofstream(cli_.ConfigHome() / "config.json") << doc.dump();
@@ -166,8 +166,8 @@ TEST_F(IAMPolicyTest, WrongArgumentCountShowsHelpBeforeAnyPrecondition) {
       {"service-policy-delete", "a"},
       {"authorization-policies", "x"},
       {"authorization-policy"},
-      {"authorization-policy-create", "a", "b", "--source-service-instance-name", "x",
-       "--source-service-instance-id", "y"},
+      {"authorization-policy-create", "a", "b", "--source-service-instance-name", "x", "--source-service-instance-id",
+       "y"},
       {"authorization-policy-delete"},
   };
   for (const auto& line : lines) {
@@ -183,15 +183,18 @@ TEST_F(IAMPolicyTest, WrongArgumentCountShowsHelpBeforeAnyPrecondition) {
     int code;
     std::string text;
   } cases[] = {
-      {{"service-policies", "app", "--output", "YAML"}, 2,
+      {{"service-policies", "app", "--output", "YAML"},
+       2,
        "Incorrect Usage: Invalid output format, only JSON is supported now."},
       {{"access-groups", "-u", "a", "-s", "b"}, 1, "'-u' and '-s' are exclusive"},
       {{"authorization-policy-create", "a", "b", "Viewer", "--source-service-instance-name", "x",
         "--source-service-instance-id", "y"},
-       2, "--source-service-instance-name and --source-service-instance-id are exclusive."},
+       2,
+       "--source-service-instance-name and --source-service-instance-id are exclusive."},
       {{"authorization-policy-create", "a", "b", "Viewer", "--target-service-instance-name", "x",
         "--target-service-instance-id", "y"},
-       2, "--target-service-instance-name and --target-service-instance-id are exclusive."},
+       2,
+       "--target-service-instance-name and --target-service-instance-id are exclusive."},
   };
   for (const auto& c : cases) {
     auto result = run(c.line);
@@ -202,15 +205,26 @@ TEST_F(IAMPolicyTest, WrongArgumentCountShowsHelpBeforeAnyPrecondition) {
   EXPECT_TRUE(iam_.server.Requests().empty());
 }
 
+TEST_F(IAMPolicyTest, PolicyFileExamplesNameTheFileFlagInFull) {
+  for (const std::string command :
+       {"user-policy-create", "user-policy-update", "access-group-policy-create", "access-group-policy-update"}) {
+    auto help = run({command, "--help"});
+    EXPECT_EQ(help.exitCode, 0) << command;
+    EXPECT_THAT(help.out, HasSubstr("EXAMPLE:\n")) << command;
+    EXPECT_THAT(help.out, HasSubstr(" --file policy.json\n        ")) << command;
+    EXPECT_THAT(help.out, Not(HasSubstr("-f @policy.json"))) << command;
+  }
+}
+
 TEST_F(IAMPolicyTest, RolesListsSystemRolesOrThoseOfOneService) {
   auto system = run({"roles"});
   ASSERT_EQ(system.exitCode, 0) << system.err;
-  EXPECT_EQ(system.out, "Getting system defined roles as user@example.com...\nOK\n\n" +
-                            Table({{"Name", "ID", "Description"},
-                                   {"Viewer", kViewerCRN, "Viewer role"},
-                                   {"Editor", kEditorCRN, "Editor role"},
-                                   {"Administrator", "crn:v1:veltric:public:::::role:Administrator",
-                                    "Administrator role"}}));
+  EXPECT_EQ(system.out,
+            "Getting system defined roles as user@example.com...\nOK\n\n" +
+                Table({{"Name", "ID", "Description"},
+                       {"Viewer", kViewerCRN, "Viewer role"},
+                       {"Editor", kEditorCRN, "Editor role"},
+                       {"Administrator", "crn:v1:veltric:public:::::role:Administrator", "Administrator role"}}));
 
   auto service = run({"roles", "--service", ""});
   ASSERT_EQ(service.exitCode, 0) << service.err;
@@ -309,7 +323,9 @@ TEST_F(IAMPolicyTest, UserPolicyCreateFromFlagsSendsTheBuiltBodyAndPrintsTheStor
 
 TEST_F(IAMPolicyTest, UserPolicyFileChecksComeBeforeAnyChange) {
   int files = 0;
-  const auto file = [&](const json& policy) { return writeFile("p" + std::to_string(++files) + ".json", policy.dump()); };
+  const auto file = [&](const json& policy) {
+    return writeFile("p" + std::to_string(++files) + ".json", policy.dump());
+  };
   struct Case {
     std::string path;
     std::string error;
@@ -353,10 +369,10 @@ TEST_F(IAMPolicyTest, UserPolicyFileChecksComeBeforeAnyChange) {
 
 TEST_F(IAMPolicyTest, UserPoliciesPrintEveryResourceKindAndShowTheVersionOnlyWithAnETag) {
   platform_.AddResourceGroup("rg2", "prod");
-  platform_.listed = {accessPolicy("p1", {{"iam_id", "iam-alice"}}, {{"serviceType", "platform_service"}}),
-                      accessPolicy("p2", {{"iam_id", "iam-alice"}}, {{"resourceType", "resource-group"},
-                                                                     {"resource", "rg2"}}),
-                      accessPolicy("p3", {{"iam_id", "iam-alice"}}, {{"serviceName", "svc"}, {"region", "eu"}})};
+  platform_.listed = {
+      accessPolicy("p1", {{"iam_id", "iam-alice"}}, {{"serviceType", "platform_service"}}),
+      accessPolicy("p2", {{"iam_id", "iam-alice"}}, {{"resourceType", "resource-group"}, {"resource", "rg2"}}),
+      accessPolicy("p3", {{"iam_id", "iam-alice"}}, {{"serviceName", "svc"}, {"region", "eu"}})};
   auto listed = run({"user-policies", "alice@example.com"});
   ASSERT_EQ(listed.exitCode, 0) << listed.err;
   EXPECT_EQ(listed.out,
@@ -382,7 +398,8 @@ TEST_F(IAMPolicyTest, UserPoliciesPrintEveryResourceKindAndShowTheVersionOnlyWit
   platform_.AddPolicy(accessPolicy("p9", {{"iam_id", "iam-alice"}}, {{"serviceType", "other"}}), "e-9");
   auto shown = run({"user-policy", "alice@example.com", "p9"});
   ASSERT_EQ(shown.exitCode, 0) << shown.err;
-  EXPECT_THAT(shown.out, HasSubstr("OK\n" + policyBlock("p9", "e-9", "Viewer", resourceTable({{"Service Type", "other"}}))));
+  EXPECT_THAT(shown.out,
+              HasSubstr("OK\n" + policyBlock("p9", "e-9", "Viewer", resourceTable({{"Service Type", "other"}}))));
 
   auto foreign = run({"user-policy", "bob@example.com", "p9"});
   EXPECT_EQ(foreign.exitCode, 1);
@@ -474,8 +491,8 @@ TEST_F(IAMPolicyTest, AccessGroupShowCreateUpdateAndDelete) {
   ASSERT_EQ(shown.exitCode, 0) << shown.err;
   const std::string first = "\n" + Table({{"", ""}, {"Name:", "twin"}, {"ID:", "g2"}, {"Description:", "first"}});
   const std::string second = "\n" + Table({{"", ""}, {"Name:", "twin"}, {"ID:", "g3"}, {"Description:", "second"}});
-  EXPECT_EQ(shown.out, "Retrieving access group twin under account Account One as user@example.com...\nOK\n" + first +
-                           second);
+  EXPECT_EQ(shown.out,
+            "Retrieving access group twin under account Account One as user@example.com...\nOK\n" + first + second);
   EXPECT_EQ(run({"access-group", "twin", "--id"}).out, "g2\ng3\n");
   EXPECT_THAT(run({"access-group", "Twin", "--id"}).err, HasSubstr("Access group Twin was not found"));
 
@@ -507,17 +524,19 @@ TEST_F(IAMPolicyTest, AccessGroupShowCreateUpdateAndDelete) {
   auto deletes = iam_.Requests("DELETE", "/v1/groups/g1");
   ASSERT_EQ(deletes.size(), 1u);
   EXPECT_EQ(deletes[0].Query, "force=true");
-  EXPECT_EQ(iam_.Changes(), (std::vector<std::string>{"POST /v1/groups", "PATCH /v1/groups/g1", "DELETE /v1/groups/g1"}));
+  EXPECT_EQ(iam_.Changes(),
+            (std::vector<std::string>{"POST /v1/groups", "PATCH /v1/groups/g1", "DELETE /v1/groups/g1"}));
 }
 
 TEST_F(IAMPolicyTest, AccessGroupChooserRefusesOutOfRangeAndWordsAndEndsOnClosedInput) {
   auto chosen = run({"access-group-users", "twin"}, "0\n3\nword\n2\n");
   ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
-  EXPECT_THAT(chosen.out, HasSubstr("Select an access group:\n" +
-                                    Table({{"Index", "ID", "Name", "Description"},
-                                           {"1", "g2", "twin", "first"},
-                                           {"2", "g3", "twin", "second"}}) +
-                                    "Enter a number [1..2]:"));
+  EXPECT_THAT(
+      chosen.out,
+      HasSubstr(
+          "Select an access group:\n" +
+          Table({{"Index", "ID", "Name", "Description"}, {"1", "g2", "twin", "first"}, {"2", "g3", "twin", "second"}}) +
+          "Enter a number [1..2]:"));
   EXPECT_EQ(count(chosen.out, "Incorrect input. Enter a number between 1 and 2. Please try again."), 3u);
   EXPECT_THAT(chosen.out, HasSubstr("OK\nNo user found\n"));
 
@@ -530,8 +549,8 @@ TEST_F(IAMPolicyTest, AccessGroupChooserRefusesOutOfRangeAndWordsAndEndsOnClosed
 }
 
 TEST_F(IAMPolicyTest, MemberListingsNameMembersByAccountUsersAndServiceIDs) {
-  groups_.Add("g4", "mixed", "", {{"iam-bob", "user"}, {"iam-stranger", "user"}, {"iam-s3", "service"},
-                                  {"iam-far", "service"}});
+  groups_.Add("g4", "mixed", "",
+              {{"iam-bob", "user"}, {"iam-stranger", "user"}, {"iam-s3", "service"}, {"iam-far", "service"}});
   auto users = run({"access-group-users", "mixed"});
   ASSERT_EQ(users.exitCode, 0) << users.err;
   EXPECT_EQ(users.out, "Retrieving all users of access group mixed as user@example.com...\nOK\n" +
@@ -546,8 +565,9 @@ TEST_F(IAMPolicyTest, MemberListingsNameMembersByAccountUsersAndServiceIDs) {
 TEST_F(IAMPolicyTest, MemberAddReportsRefusalsAndEndsWithFailure) {
   auto added = run({"access-group-user-add", "admins", "alice@example.com", "bob@example.com"});
   ASSERT_EQ(added.exitCode, 0) << added.err;
-  EXPECT_EQ(added.out, "Adding alice@example.com, bob@example.com to access group admins as user@example.com...\n"
-                       "OK\nalice@example.com, bob@example.com added successfully\n");
+  EXPECT_EQ(added.out,
+            "Adding alice@example.com, bob@example.com to access group admins as user@example.com...\n"
+            "OK\nalice@example.com, bob@example.com added successfully\n");
   EXPECT_EQ(json::parse(iam_.Requests("PUT", "/v1/groups/g1/members").at(0).Body),
             json::parse(R"({"members":[{"id":"iam-alice","type":"user"},{"id":"iam-bob","type":"user"}]})"));
 
@@ -588,8 +608,9 @@ TEST_F(IAMPolicyTest, MemberRemoveAndPurge) {
   EXPECT_THAT(cancelled.out, HasSubstr("Really remove user alice@example.com from access group admins?"));
   auto removed = run({"access-group-user-remove", "admins", "alice@example.com", "-f"});
   ASSERT_EQ(removed.exitCode, 0) << removed.err;
-  EXPECT_EQ(removed.out, "Removing alice@example.com from access group admins as user@example.com...\nOK\n"
-                         "User alice@example.com is removed from access group admins successfully\n");
+  EXPECT_EQ(removed.out,
+            "Removing alice@example.com from access group admins as user@example.com...\nOK\n"
+            "User alice@example.com is removed from access group admins successfully\n");
 
   // By name, only the service IDs in the group count: of the two "twin"s only s2 is a member.
   auto byName = run({"access-group-service-id-remove", "admins", "twin", "-f"});
@@ -605,8 +626,9 @@ TEST_F(IAMPolicyTest, MemberRemoveAndPurge) {
   platform_.users.push_back({"purged@example.com", "iam-purged"});
   auto purged = run({"access-group-user-purge", "purged@example.com", "-f"});
   ASSERT_EQ(purged.exitCode, 0) << purged.err;
-  EXPECT_EQ(purged.out, "Removing purged@example.com from all access groups as user@example.com...\nOK\n" +
-                            Table({{"Group", "Result"}, {"admins", "Removed"}, {"g-gone", "Not removed. not a member"}}));
+  EXPECT_EQ(purged.out,
+            "Removing purged@example.com from all access groups as user@example.com...\nOK\n" +
+                Table({{"Group", "Result"}, {"admins", "Removed"}, {"g-gone", "Not removed. not a member"}}));
   EXPECT_EQ(iam_.Requests("DELETE", "/v1/groups/_allgroups/members/iam-purged").at(0).Query, "account=acc-1");
 }
 
@@ -712,14 +734,16 @@ TEST_F(IAMPolicyTest, ServicePoliciesAsTablesOrJSON) {
   EXPECT_THAT(table.out, HasSubstr("Getting all policies of service ID app under acc-1 as user@example.com...\nOK\n"));
   auto shown = run({"service-policy", "app", "p1"});
   EXPECT_THAT(shown.out, HasSubstr("Getting policy p1 of service ID app under current account as user@example.com...\n"
-                                   "OK\n" + policyBlock("p1", "e-5", "Viewer",
-                                                        resourceTable({{"Service Name", "svc"},
-                                                                       {"Service Instance", ""},
-                                                                       {"Region", ""},
-                                                                       {"Resource Type", ""},
-                                                                       {"Resource", ""}}))));
+                                   "OK\n" +
+                                   policyBlock("p1", "e-5", "Viewer",
+                                               resourceTable({{"Service Name", "svc"},
+                                                              {"Service Instance", ""},
+                                                              {"Region", ""},
+                                                              {"Resource Type", ""},
+                                                              {"Resource", ""}}))));
   EXPECT_THAT(run({"service-policy", "app", "p2"}).err, HasSubstr("Policy p2 is not assigned to app"));
-  EXPECT_THAT(run({"service-policies", "twin", "-f"}).err, HasSubstr("Multiple service ID matches found for name 'twin'"));
+  EXPECT_THAT(run({"service-policies", "twin", "-f"}).err,
+              HasSubstr("Multiple service ID matches found for name 'twin'"));
 }
 
 TEST_F(IAMPolicyTest, ServicePolicyCreateUpdateAndDelete) {
@@ -727,7 +751,8 @@ TEST_F(IAMPolicyTest, ServicePolicyCreateUpdateAndDelete) {
   const std::string other = writeFile("o.json", accessPolicy("", {{"name", "x"}}, {{"serviceName", "svc"}}).dump());
   auto noIAMID = run({"service-policy-create", "app", "--file", other});
   EXPECT_THAT(noIAMID.err, HasSubstr("Incorrect 'iam_id' of target service app"));
-  EXPECT_THAT(noIAMID.out, HasSubstr("Creating policy under current account for service ID app as user@example.com..."));
+  EXPECT_THAT(noIAMID.out,
+              HasSubstr("Creating policy under current account for service ID app as user@example.com..."));
 
   auto created = run({"service-policy-create", "s1", "--roles", "Administrator", "--account-management"});
   ASSERT_EQ(created.exitCode, 0) << created.err;
@@ -768,15 +793,16 @@ TEST_F(IAMPolicyTest, AuthorizationPolicies) {
                "description": "Viewer role"}],
     "resources": [{"attributes": [{"name": "accountId", "value": "acc-1"}, {"name": "serviceName", "value": "svc"},
                                   {"name": "serviceInstance", "value": "i-2"}]}]})"));
-  EXPECT_EQ(created.out, "Creating authorization policy under account Account One as user@example.com...\nOK\n"
-                         "Authorization policy new-policy was created.\n" +
-                             Table({{"", ""},
-                                    {"ID:", "new-policy"},
-                                    {"Source service name:", "src"},
-                                    {"Source service instance:", "i-1"},
-                                    {"Target service name:", "svc"},
-                                    {"Target service instance:", "i-2"},
-                                    {"Roles:", "Writer, Viewer"}}));
+  EXPECT_EQ(created.out,
+            "Creating authorization policy under account Account One as user@example.com...\nOK\n"
+            "Authorization policy new-policy was created.\n" +
+                Table({{"", ""},
+                       {"ID:", "new-policy"},
+                       {"Source service name:", "src"},
+                       {"Source service instance:", "i-1"},
+                       {"Target service name:", "svc"},
+                       {"Target service instance:", "i-2"},
+                       {"Roles:", "Writer, Viewer"}}));
   auto twins = run({"authorization-policy-create", "src", "svc", "Writer", "--target-service-instance-name", "twin"});
   EXPECT_THAT(twins.err, HasSubstr("Multiple service instances have the same name twin"));
   auto none = run({"authorization-policy-create", "src", "svc", "Writer", "--source-service-instance-name", "nope"});
@@ -797,14 +823,16 @@ TEST_F(IAMPolicyTest, AuthorizationPolicies) {
   EXPECT_EQ(platform_.Requests("GET", "/v1/policies").back().Query, "account_id=acc-1&type=authorization");
 
   platform_.AddPolicy(accessPolicy("p-access", {{"iam_id", "x"}}, {{"serviceName", "svc"}}));
-  EXPECT_THAT(run({"authorization-policy", "p-access"}).err, HasSubstr("Policy p-access is not an authorization policy"));
+  EXPECT_THAT(run({"authorization-policy", "p-access"}).err,
+              HasSubstr("Policy p-access is not an authorization policy"));
   auto cancelled = run({"authorization-policy-delete", "p-access"}, "\n");
   EXPECT_EQ(cancelled.exitCode, 0);
   EXPECT_THAT(cancelled.out, HasSubstr("Really delete the authorization policy p-access? [y/N]"));
   auto deleted = run({"authorization-policy-delete", "p-access", "-f"});
   ASSERT_EQ(deleted.exitCode, 0) << deleted.err;
-  EXPECT_EQ(deleted.out, "Deleting authorization policy p-access under account acc-1...\nOK\n"
-                         "Authorization policy p-access is deleted successfully\n");
+  EXPECT_EQ(deleted.out,
+            "Deleting authorization policy p-access under account acc-1...\nOK\n"
+            "Authorization policy p-access is deleted successfully\n");
 }
 
 }  // namespace

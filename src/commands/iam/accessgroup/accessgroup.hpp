@@ -26,15 +26,15 @@ struct AccessGroupDeps {
   std::shared_ptr<iamuumv1::AccessGroupMemberRepository> accessGroupMemberRepo;
 };
 
-#define TC_ACCESS_GROUP_COMMAND(Type)                                    \
-  class Type final : public command_registry::Command {                  \
-   public:                                                               \
-    explicit Type(AccessGroupDeps deps) : d_(std::move(deps)) {}         \
-    command_registry::CommandMetadata GetMetadata() const override;      \
-    errs::Result<> Run(command_registry::Context& context) override;     \
-                                                                         \
-   private:                                                              \
-    AccessGroupDeps d_;                                                  \
+#define TC_ACCESS_GROUP_COMMAND(Type)                                \
+  class Type final : public command_registry::Command {              \
+   public:                                                           \
+    explicit Type(AccessGroupDeps deps) : d_(std::move(deps)) {}     \
+    command_registry::CommandMetadata GetMetadata() const override;  \
+    errs::Result<> Run(command_registry::Context& context) override; \
+                                                                     \
+   private:                                                          \
+    AccessGroupDeps d_;                                              \
   };
 TC_ACCESS_GROUP_COMMAND(AccessGroups)
 TC_ACCESS_GROUP_COMMAND(AccessGroup)
@@ -74,15 +74,13 @@ std::shared_ptr<AccessGroupUserAdd> NewAccessGroupUserAdd(terminal::UI& ui, Conf
                                                           MemberRepoPtr memberRepo);
 std::shared_ptr<AccessGroupUserRemove> NewAccessGroupUserRemove(terminal::UI& ui, ConfigPtr config,
                                                                 AccountRepoPtr accountRepo,
-                                                                GroupRepoPtr accessGroupRepo,
-                                                                MemberRepoPtr memberRepo);
+                                                                GroupRepoPtr accessGroupRepo, MemberRepoPtr memberRepo);
 std::shared_ptr<AccessGroupUserPurge> NewAccessGroupUserPurge(terminal::UI& ui, ConfigPtr config,
-                                                              AccountRepoPtr accountRepo,
-                                                              GroupRepoPtr accessGroupRepo, MemberRepoPtr memberRepo);
+                                                              AccountRepoPtr accountRepo, GroupRepoPtr accessGroupRepo,
+                                                              MemberRepoPtr memberRepo);
 std::shared_ptr<AccessGroupServiceIDs> NewAccessGroupServiceIDs(terminal::UI& ui, ConfigPtr config,
                                                                 ServiceIDRepoPtr serviceIDRepo,
-                                                                GroupRepoPtr accessGroupRepo,
-                                                                MemberRepoPtr memberRepo);
+                                                                GroupRepoPtr accessGroupRepo, MemberRepoPtr memberRepo);
 std::shared_ptr<AccessGroupServiceIDAdd> NewAccessGroupServiceIDAdd(terminal::UI& ui, ConfigPtr config,
                                                                     ServiceIDRepoPtr serviceIDRepo,
                                                                     GroupRepoPtr accessGroupRepo,

@@ -94,10 +94,11 @@ errs::Result<> printGroupsWithMember(const AccessGroupDeps& d, const std::vector
 // ---- access-groups ----
 
 command_registry::CommandMetadata AccessGroups::GetMetadata() const {
-  return metadata("access-groups", T("List access groups under current account"),
-                  "${COMMAND_NAME} iam access-groups [-u USER_NAME | -s SERVICE_ID_NAME]",
-                  {StringFlag("u", T("List access groups the user belongs to. This flag is exclusive to '-s'.")),
-                   StringFlag("s", T("List access groups the service ID belongs to. This flag is exclusive to '-u'."))});
+  return metadata(
+      "access-groups", T("List access groups under current account"),
+      "${COMMAND_NAME} iam access-groups [-u USER_NAME | -s SERVICE_ID_NAME]",
+      {StringFlag("u", T("List access groups the user belongs to. This flag is exclusive to '-s'.")),
+       StringFlag("s", T("List access groups the service ID belongs to. This flag is exclusive to '-u'."))});
 }
 
 errs::Result<> AccessGroups::Run(command_registry::Context& context) {
@@ -119,9 +120,10 @@ errs::Result<> AccessGroups::Run(command_registry::Context& context) {
 
   const bool byUser = context.IsSet("u");
   const std::string member = context.String(byUser ? "u" : "s");
-  d_.ui->Say(T("Retrieving all access groups to which {{.Member}} belongs under account {{.AccountID}} as "
-               "{{.Username}}...",
-               text::Map{{"Member", entity(member)}, {"AccountID", entity(accountID)}, {"Username", username}}));
+  d_.ui->Say(
+      T("Retrieving all access groups to which {{.Member}} belongs under account {{.AccountID}} as "
+        "{{.Username}}...",
+        text::Map{{"Member", entity(member)}, {"AccountID", entity(accountID)}, {"Username", username}}));
   auto groups = d_.accessGroupRepo->List(accountID);
   if (!groups) return errs::Fail(groups.error());
   std::string memberID;
@@ -130,8 +132,7 @@ errs::Result<> AccessGroups::Run(command_registry::Context& context) {
     if (!id) return errs::Fail(id.error());
     memberID = *id;
   } else {
-    auto serviceID =
-        d_.serviceIDRepo->FindByName(util::GenerateAccountBoundToCRN(*d_.config).String(), member);
+    auto serviceID = d_.serviceIDRepo->FindByName(util::GenerateAccountBoundToCRN(*d_.config).String(), member);
     if (!serviceID) return errs::Fail(serviceID.error());
     memberID = serviceID->IAMID;
   }
@@ -192,11 +193,12 @@ errs::Result<> AccessGroupCreate::Run(command_registry::Context& context) {
 // ---- access-group-update ----
 
 command_registry::CommandMetadata AccessGroupUpdate::GetMetadata() const {
-  return metadata("access-group-update", T("Update an access group"),
-                  "${COMMAND_NAME} iam access-group-update GROUP_NAME [-n, --name NEW_NAME] [-d, --description "
-                  "NEW_DESCRIPTION] [-f, --force]",
-                  {StringFlag("n, name", T("New access group name")), StringFlag("d, description", T("New description")),
-                   BoolFlag("f, force", T("Force update without confirmation"))});
+  return metadata(
+      "access-group-update", T("Update an access group"),
+      "${COMMAND_NAME} iam access-group-update GROUP_NAME [-n, --name NEW_NAME] [-d, --description "
+      "NEW_DESCRIPTION] [-f, --force]",
+      {StringFlag("n, name", T("New access group name")), StringFlag("d, description", T("New description")),
+       BoolFlag("f, force", T("Force update without confirmation"))});
 }
 
 errs::Result<> AccessGroupUpdate::Run(command_registry::Context& context) {

@@ -45,9 +45,7 @@ std::string joined(const std::vector<std::string>& parts) {
   return out;
 }
 
-std::string boundTo(const core_config::Repository& config) {
-  return util::GenerateAccountBoundToCRN(config).String();
-}
+std::string boundTo(const core_config::Repository& config) { return util::GenerateAccountBoundToCRN(config).String(); }
 
 std::vector<iamuumv1::AccessGroupMember> prepareMemberAddRequest(const std::vector<std::string>& ids,
                                                                  const std::string& type) {
@@ -64,8 +62,8 @@ struct AddTexts {
   bool listTotal;
 };
 
-errs::Result<> reportAdd(terminal::UI& ui, const std::vector<std::string>& typed, const std::vector<std::string>& notAdded,
-                         const AddTexts& texts) {
+errs::Result<> reportAdd(terminal::UI& ui, const std::vector<std::string>& typed,
+                         const std::vector<std::string>& notAdded, const AddTexts& texts) {
   if (notAdded.empty()) {
     ui.Ok();
     ui.Say(T("{{.MemberList}} added successfully", text::Map{{"MemberList", entity(joined(typed))}}));
@@ -89,7 +87,8 @@ errs::Result<bool> confirmed(const command_registry::Context& context, terminal:
   return util::ConfirmDelete(ui, question);
 }
 
-errs::Result<> printRemovedGroups(const AccessGroupDeps& d, const std::vector<iamuumv1::response::RemovedGroup>& removed) {
+errs::Result<> printRemovedGroups(const AccessGroupDeps& d,
+                                  const std::vector<iamuumv1::response::RemovedGroup>& removed) {
   if (removed.empty()) return {};
   std::vector<iamuumv1::AccessGroup> groups;
   if (auto listed = d.accessGroupRepo->List(d.config->CurrentAccount().GUID); listed && *listed) {
@@ -206,9 +205,9 @@ errs::Result<> AccessGroupUserAdd::Run(command_registry::Context& context) {
   }
   auto added = d_.accessGroupMemberRepo->Add(group->ID, {prepareMemberAddRequest(ids, "user")});
   if (!added) return errs::Fail(added.error());
-  return reportAdd(*d_.ui, users, checkResults(*added, ids, users),
-                   {T("Partial success. The following users are not added."), T("Failed to add access group users"),
-                    false});
+  return reportAdd(
+      *d_.ui, users, checkResults(*added, ids, users),
+      {T("Partial success. The following users are not added."), T("Failed to add access group users"), false});
 }
 
 // ---- access-group-service-id-add ----
@@ -243,10 +242,10 @@ errs::Result<> AccessGroupServiceIDAdd::Run(command_registry::Context& context) 
   }
   auto added = d_.accessGroupMemberRepo->Add(group->ID, {prepareMemberAddRequest(ids, "service")});
   if (!added) return errs::Fail(added.error());
-  return reportAdd(*d_.ui, uuids, checkResults(*added, ids, uuids),
-                   {T("Partial success. The following service IDs are not added."),
-                    T("Failed to add all service IDs to access group {{.Name}}", text::Map{{"Name", entity(groupName)}}),
-                    true});
+  return reportAdd(
+      *d_.ui, uuids, checkResults(*added, ids, uuids),
+      {T("Partial success. The following service IDs are not added."),
+       T("Failed to add all service IDs to access group {{.Name}}", text::Map{{"Name", entity(groupName)}}), true});
 }
 
 // ---- access-group-user-remove ----
@@ -343,10 +342,10 @@ errs::Result<> AccessGroupServiceIDRemove::Run(command_registry::Context& contex
                          text::Map{{"NameOrUUID", entity(typed)}, {"GroupName", entity(groupName)}}));
   if (!yes) return errs::Fail(yes.error());
   if (!*yes) return {};
-  d_.ui->Say(T("Removing {{.Member}} from access group {{.GroupName}} as {{.UserName}}...",
-               text::Map{{"Member", entity(typed)},
-                         {"GroupName", entity(groupName)},
-                         {"UserName", entity(d_.config->UserEmail())}}));
+  d_.ui->Say(T(
+      "Removing {{.Member}} from access group {{.GroupName}} as {{.UserName}}...",
+      text::Map{
+          {"Member", entity(typed)}, {"GroupName", entity(groupName)}, {"UserName", entity(d_.config->UserEmail())}}));
   auto group = getAccessGroupByName(groupName, d_.config->CurrentAccount().GUID, force, *d_.accessGroupRepo, *d_.ui);
   if (!group) return errs::Fail(group.error());
   auto serviceID = serviceIDInGroup(d_, *group, typed, force);
@@ -370,8 +369,9 @@ errs::Result<> AccessGroupUserPurge::Run(command_registry::Context& context) {
   if (auto opened = opening(context, 1, false, *d_.config); !opened) return opened;
   const std::string userName = context.Args()[0];
   const std::string accountID = d_.config->CurrentAccount().GUID;
-  auto yes = confirmed(context, *d_.ui,
-                       T("Really remove user {{.Name}} from all access groups?", text::Map{{"Name", entity(userName)}}));
+  auto yes =
+      confirmed(context, *d_.ui,
+                T("Really remove user {{.Name}} from all access groups?", text::Map{{"Name", entity(userName)}}));
   if (!yes) return errs::Fail(yes.error());
   if (!*yes) return {};
   d_.ui->Say(T("Removing {{.Member}} from all access groups as {{.UserName}}...",
@@ -395,9 +395,9 @@ command_registry::CommandMetadata AccessGroupServiceIDPurge::GetMetadata() const
 errs::Result<> AccessGroupServiceIDPurge::Run(command_registry::Context& context) {
   if (auto opened = opening(context, 1, false, *d_.config); !opened) return opened;
   const std::string typed = context.Args()[0];
-  auto yes = confirmed(context, *d_.ui,
-                       T("Really remove service ID {{.NameOrUUID}} from all access groups?",
-                         text::Map{{"NameOrUUID", entity(typed)}}));
+  auto yes = confirmed(
+      context, *d_.ui,
+      T("Really remove service ID {{.NameOrUUID}} from all access groups?", text::Map{{"NameOrUUID", entity(typed)}}));
   if (!yes) return errs::Fail(yes.error());
   if (!*yes) return {};
   d_.ui->Say(T("Removing {{.Member}} from all access groups as {{.UserName}}...",
@@ -443,8 +443,8 @@ std::shared_ptr<AccessGroupUserRemove> NewAccessGroupUserRemove(terminal::UI& ui
       userDeps(ui, std::move(config), std::move(accountRepo), std::move(accessGroupRepo), std::move(memberRepo)));
 }
 std::shared_ptr<AccessGroupUserPurge> NewAccessGroupUserPurge(terminal::UI& ui, ConfigPtr config,
-                                                              AccountRepoPtr accountRepo,
-                                                              GroupRepoPtr accessGroupRepo, MemberRepoPtr memberRepo) {
+                                                              AccountRepoPtr accountRepo, GroupRepoPtr accessGroupRepo,
+                                                              MemberRepoPtr memberRepo) {
   return std::make_shared<AccessGroupUserPurge>(
       userDeps(ui, std::move(config), std::move(accountRepo), std::move(accessGroupRepo), std::move(memberRepo)));
 }
@@ -466,15 +466,15 @@ std::shared_ptr<AccessGroupServiceIDRemove> NewAccessGroupServiceIDRemove(termin
                                                                           ServiceIDRepoPtr serviceIDRepo,
                                                                           GroupRepoPtr accessGroupRepo,
                                                                           MemberRepoPtr memberRepo) {
-  return std::make_shared<AccessGroupServiceIDRemove>(serviceIDDeps(
-      ui, std::move(config), std::move(serviceIDRepo), std::move(accessGroupRepo), std::move(memberRepo)));
+  return std::make_shared<AccessGroupServiceIDRemove>(serviceIDDeps(ui, std::move(config), std::move(serviceIDRepo),
+                                                                    std::move(accessGroupRepo), std::move(memberRepo)));
 }
 std::shared_ptr<AccessGroupServiceIDPurge> NewAccessGroupServiceIDPurge(terminal::UI& ui, ConfigPtr config,
                                                                         ServiceIDRepoPtr serviceIDRepo,
                                                                         GroupRepoPtr accessGroupRepo,
                                                                         MemberRepoPtr memberRepo) {
-  return std::make_shared<AccessGroupServiceIDPurge>(serviceIDDeps(
-      ui, std::move(config), std::move(serviceIDRepo), std::move(accessGroupRepo), std::move(memberRepo)));
+  return std::make_shared<AccessGroupServiceIDPurge>(serviceIDDeps(ui, std::move(config), std::move(serviceIDRepo),
+                                                                   std::move(accessGroupRepo), std::move(memberRepo)));
 }
 
 }  // namespace commands::iam::accessgroup

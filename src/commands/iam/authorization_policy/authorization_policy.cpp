@@ -170,16 +170,16 @@ command_registry::CommandMetadata AuthorizationPolicyCreate::GetMetadata() const
 errs::Result<> AuthorizationPolicyCreate::Run(command_registry::Context& context) {
   if (context.NArg() != 3) return errs::Fail(errors::ErrInvalidUsage());
   if (context.IsSet("source-service-instance-name") && context.IsSet("source-service-instance-id")) {
-    return errs::Fail(errors::NewInvalidUsageError(
-        T("--{{.sourceInstanceNameFlag}} and --{{.sourceInstanceIDFlag}} are exclusive.",
-          text::Map{{"sourceInstanceNameFlag", "source-service-instance-name"},
-                    {"sourceInstanceIDFlag", "source-service-instance-id"}})));
+    return errs::Fail(
+        errors::NewInvalidUsageError(T("--{{.sourceInstanceNameFlag}} and --{{.sourceInstanceIDFlag}} are exclusive.",
+                                       text::Map{{"sourceInstanceNameFlag", "source-service-instance-name"},
+                                                 {"sourceInstanceIDFlag", "source-service-instance-id"}})));
   }
   if (context.IsSet("target-service-instance-name") && context.IsSet("target-service-instance-id")) {
-    return errs::Fail(errors::NewInvalidUsageError(
-        T("--{{.targetInstanceNameFlag}} and --{{.targetInstanceIDFlag}} are exclusive.",
-          text::Map{{"targetInstanceNameFlag", "target-service-instance-name"},
-                    {"targetInstanceIDFlag", "target-service-instance-id"}})));
+    return errs::Fail(
+        errors::NewInvalidUsageError(T("--{{.targetInstanceNameFlag}} and --{{.targetInstanceIDFlag}} are exclusive.",
+                                       text::Map{{"targetInstanceNameFlag", "target-service-instance-name"},
+                                                 {"targetInstanceIDFlag", "target-service-instance-id"}})));
   }
   if (auto met = CheckAccountAndIAMRequirement(*d_.config); !met) return met;
 
@@ -230,8 +230,8 @@ errs::Result<> AuthorizationPolicyDelete::Run(command_registry::Context& context
   if (auto opened = opening(context, 1, *d_.config); !opened) return opened;
   const std::string id = context.Args()[0];
   if (!context.Bool("force")) {
-    auto yes = util::ConfirmDelete(*d_.ui, T("Really delete the authorization policy {{.ID}}? [y/N]",
-                                             text::Map{{"ID", entity(id)}}));
+    auto yes = util::ConfirmDelete(
+        *d_.ui, T("Really delete the authorization policy {{.ID}}? [y/N]", text::Map{{"ID", entity(id)}}));
     if (!yes) return errs::Fail(yes.error());
     if (!*yes) return {};
   }

@@ -13,9 +13,9 @@ using i18n::T;
 errs::Result<> policyBelongsToServiceID(const iampapv1::Policy& policy, const models::ServiceID& serviceID,
                                         const std::string& typed) {
   if (!policy.Subjects.empty() && policy.Subjects.front().IAMID() == serviceID.IAMID) return {};
-  return errs::Fail(T("Policy {{.ID}} is not assigned to {{.Subject}}",
-                      text::Map{{"ID", terminal::EntityNameColor(policy.ID)},
-                                {"Subject", terminal::EntityNameColor(typed)}}));
+  return errs::Fail(
+      T("Policy {{.ID}} is not assigned to {{.Subject}}",
+        text::Map{{"ID", terminal::EntityNameColor(policy.ID)}, {"Subject", terminal::EntityNameColor(typed)}}));
 }
 
 errs::Result<iampapv1::Policy> servicePolicyBody(const ServicePolicyDeps& d, const command_registry::Context& context,
@@ -24,8 +24,7 @@ errs::Result<iampapv1::Policy> servicePolicyBody(const ServicePolicyDeps& d, con
   const user_policy::PolicyFileCheck check{
       [iamID](const iampapv1::Subject& subject) { return subject.IAMID() == iamID; },
       T("Incorrect 'iam_id' of target service {{.Name}}", text::Map{{"Name", terminal::EntityNameColor(typed)}})};
-  auto policy =
-      user_policy::BuildAccessPolicyBody(context, *d.config, *d.roleRepo, *d.resourceGroupRepo, *d.ui, check);
+  auto policy = user_policy::BuildAccessPolicyBody(context, *d.config, *d.roleRepo, *d.resourceGroupRepo, *d.ui, check);
   if (!policy) return policy;
   user_policy::CompleteAccessPolicy(*policy, d.config->CurrentAccount().GUID,
                                     user_policy::SingleAttributeSubject("iam_id", iamID));

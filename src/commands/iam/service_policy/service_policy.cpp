@@ -1,9 +1,10 @@
 // The "iam service-policy" command.
+#include "commands/iam/service_policy/service_policy.hpp"
+
 #include "commands/cf_wrapper.hpp"
 #include "commands/iam/policy.hpp"
 #include "commands/iam/requirement.hpp"
 #include "commands/iam/service_id/helper.hpp"
-#include "commands/iam/service_policy/service_policy.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "i18n/i18n.hpp"
 #include "terminal/color.hpp"

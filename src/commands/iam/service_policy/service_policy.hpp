@@ -25,15 +25,15 @@ struct ServicePolicyDeps {
   std::shared_ptr<api::ServiceRoleRepository> roleRepo;
 };
 
-#define TC_SERVICE_POLICY_COMMAND(Type)                                  \
-  class Type final : public command_registry::Command {                  \
-   public:                                                               \
-    explicit Type(ServicePolicyDeps deps) : d_(std::move(deps)) {}       \
-    command_registry::CommandMetadata GetMetadata() const override;      \
-    errs::Result<> Run(command_registry::Context& context) override;     \
-                                                                         \
-   private:                                                              \
-    ServicePolicyDeps d_;                                                \
+#define TC_SERVICE_POLICY_COMMAND(Type)                              \
+  class Type final : public command_registry::Command {              \
+   public:                                                           \
+    explicit Type(ServicePolicyDeps deps) : d_(std::move(deps)) {}   \
+    command_registry::CommandMetadata GetMetadata() const override;  \
+    errs::Result<> Run(command_registry::Context& context) override; \
+                                                                     \
+   private:                                                          \
+    ServicePolicyDeps d_;                                            \
   };
 TC_SERVICE_POLICY_COMMAND(ServicePolicies)
 TC_SERVICE_POLICY_COMMAND(ServicePolicy)

@@ -44,15 +44,16 @@ errs::Result<> ServicePolicyDelete::Run(command_registry::Context& context) {
   if (auto mine = policyBelongsToServiceID(*policy, *serviceID, args[0]); !mine) return mine;
   if (auto deleted = d_.policyRepo->Delete(args[1]); !deleted) return deleted;
   d_.ui->Ok();
-  d_.ui->Say(T("Policy {{.PolicyID}} is successfully deleted", text::Map{{"PolicyID", terminal::EntityNameColor(args[1])}}));
+  d_.ui->Say(
+      T("Policy {{.PolicyID}} is successfully deleted", text::Map{{"PolicyID", terminal::EntityNameColor(args[1])}}));
   return {};
 }
 
 std::shared_ptr<ServicePolicyDelete> NewServicePolicyDelete(terminal::UI& ui, ConfigPtr config,
-                                                            ServiceIDRepoPtr serviceIDRepo, PolicyRepoPtr v1PolicyRepo) {
-  return std::make_shared<ServicePolicyDelete>(ServicePolicyDeps{&ui, std::move(config), nullptr,
-                                                                 std::move(serviceIDRepo), std::move(v1PolicyRepo),
-                                                                 nullptr});
+                                                            ServiceIDRepoPtr serviceIDRepo,
+                                                            PolicyRepoPtr v1PolicyRepo) {
+  return std::make_shared<ServicePolicyDelete>(
+      ServicePolicyDeps{&ui, std::move(config), nullptr, std::move(serviceIDRepo), std::move(v1PolicyRepo), nullptr});
 }
 
 }  // namespace commands::iam::service_policy

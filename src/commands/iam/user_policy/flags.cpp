@@ -53,16 +53,16 @@ const std::vector<command_registry::Flag>& PolicyDefinitionFlags() {
 errs::Result<> ValidateAccessPolicyCommonFlags(const command_registry::Context& context) {
   const auto given = [&](const char* name) { return context.IsSet(name); };
   const bool file = given("file");
-  const bool definition = given("roles") || given("resource") || given("service-name") ||
-                          given("service-instance") || given("resource-group-name") ||
-                          given("resource-group-id") || given("account-management");
+  const bool definition = given("roles") || given("resource") || given("service-name") || given("service-instance") ||
+                          given("resource-group-name") || given("resource-group-id") || given("account-management");
   const auto refuse = [](std::string message) { return errs::Fail(errors::NewInvalidUsageError(std::move(message))); };
   if (!file && !definition) {
     return refuse(T("Specify either a JSON file of policy definition or at least one attribute to be updated"));
   }
   if (file && definition) {
-    return refuse(T("'--file' is exclusive with other flags. Specify policy contents either through a JSON file by "
-                    "'--file' or through other flags."));
+    return refuse(
+        T("'--file' is exclusive with other flags. Specify policy contents either through a JSON file by "
+          "'--file' or through other flags."));
   }
   if (!file && !given("roles")) return refuse(T("'--roles' is required"));
   if (given("resource-group-name") && given("resource-group-id")) {
@@ -136,8 +136,9 @@ errs::Result<> ValidateV1AccessPolicyFile(const iampapv1::Policy& policy, const 
     return errs::Fail(check.subjectError);
   }
   if (const std::string account = policy.Resources.front().AccountID(); !account.empty() && account != accountID) {
-    return errs::Fail(T("Wrong 'accountId' of target resource in 'resources'. Specify the ID of currently targeted "
-                        "account."));
+    return errs::Fail(
+        T("Wrong 'accountId' of target resource in 'resources'. Specify the ID of currently targeted "
+          "account."));
   }
   return {};
 }
@@ -145,8 +146,8 @@ errs::Result<> ValidateV1AccessPolicyFile(const iampapv1::Policy& policy, const 
 errs::Result<iampapv1::Policy> BuildAccessPolicyBody(const command_registry::Context& context,
                                                      const core_config::Repository& config,
                                                      api::ServiceRoleRepository& roleRepo,
-                                                     api::ResourceGroupRepository& resourceGroupRepo,
-                                                     terminal::UI& ui, const PolicyFileCheck& check) {
+                                                     api::ResourceGroupRepository& resourceGroupRepo, terminal::UI& ui,
+                                                     const PolicyFileCheck& check) {
   if (!context.IsSet("file")) return GenerateV1PolicyCommonBody(context, config, roleRepo, resourceGroupRepo, ui);
   auto policy = ReadV1PolicyFile(context.String("file"));
   if (!policy) return policy;

@@ -52,8 +52,8 @@ errs::Result<> ValidateV1AccessPolicyFile(const iampapv1::Policy& policy, const 
 errs::Result<iampapv1::Policy> BuildAccessPolicyBody(const command_registry::Context& context,
                                                      const core_config::Repository& config,
                                                      api::ServiceRoleRepository& roleRepo,
-                                                     api::ResourceGroupRepository& resourceGroupRepo,
-                                                     terminal::UI& ui, const PolicyFileCheck& check);
+                                                     api::ResourceGroupRepository& resourceGroupRepo, terminal::UI& ui,
+                                                     const PolicyFileCheck& check);
 
 /// Type "access", "accountId" appended to the first resource unless it has one, and `subject` as the
 /// only subject.

@@ -1,8 +1,9 @@
 // The user policy commands.
-#include "commands/iam/requirement.hpp"
-#include "commands/iam/policy.hpp"
-#include "commands/iam/user_policy/flags.hpp"
 #include "commands/iam/user_policy/user_policy.hpp"
+
+#include "commands/iam/policy.hpp"
+#include "commands/iam/requirement.hpp"
+#include "commands/iam/user_policy/flags.hpp"
 #include "commands/util/util.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
@@ -27,7 +28,8 @@ command_registry::CommandMetadata metadata(std::string name, std::string descrip
 }
 
 errs::Error invalidUserState(const std::string& typedName) {
-  return errs::New(T("Invalid state of user {{.Name}}. Check the user account.", text::Map{{"Name", entity(typedName)}}));
+  return errs::New(
+      T("Invalid state of user {{.Name}}. Check the user account.", text::Map{{"Name", entity(typedName)}}));
 }
 
 // Argument count, then the precondition, then (create and update) the usage rules of the flags.
@@ -125,14 +127,28 @@ command_registry::CommandMetadata UserPolicyCreate::GetMetadata() const {
           "[--resource-type RESOURCE_TYPE] [--resource RESOURCE] [--resource-group-name RESOURCE_GROUP_NAME] "
           "[--resource-group-id RESOURCE_GROUP_ID] [--account-management]}",
           {
-              T("EXAMPLE:\n    ${COMMAND_NAME} iam user-policy-create name@example.com --file policy.json\n        Create a user policy from a JSON file"),
-              T("\n    ${COMMAND_NAME} iam user-policy-create name@example.com --roles Administrator --service-name sample-service\n        Give name@example.com Administrator role for all sample-service resources"),
-              T("\n    ${COMMAND_NAME} iam user-policy-create name@example.com --roles Editor --service-name sample-service --service-instance d161aeea-fd02-40f8-a487-df1998bd69a9 --region us-south --resource-type key --resource key123\n        Give name@example.com Editor role for resource key123 of sample service instance with GUID d161aeea-fd02-40f8-a487-df1998bd69a9 in us-south region"),
-              T("\n    ${COMMAND_NAME} iam user-policy-create name@example.com --roles Operator --resource-type resource-group --resource dda27e49d2a1efca58083a01dfde18f6\n        Give name@example.com Operator role for resource group with ID dda27e49d2a1efca58083a01dfde18f6"),
-              T("\n    ${COMMAND_NAME} iam user-policy-create name@example.com --roles Viewer --resource-group-name sample-resource-group\n        Give name@example.com Viewer role for the members of resource group sample-resource-group"),
-              T("\n    ${COMMAND_NAME} iam user-policy-create name@example.com --roles Viewer --resource-group-id dda27e49d2a1efca58083a01dfde18f6\n        Give name@example.com Viewer role for the members of resource group with ID dda27e49d2a1efca58083a01dfde18f6"),
-              T("\n    ${COMMAND_NAME} iam user-policy-create name@example.com --roles Administrator --account-management\n        Give name@example.com Administrator role for all account management services"),
-              T("\n    ${COMMAND_NAME} iam user-policy-create name@example.com --roles Viewer\n        Give name@example.com Viewer role for all resources in account"),
+              T("EXAMPLE:\n    ${COMMAND_NAME} iam user-policy-create name@example.com --file policy.json\n        "
+                "Create a user policy from a JSON file"),
+              T("\n    ${COMMAND_NAME} iam user-policy-create name@example.com --roles Administrator --service-name "
+                "sample-service\n        Give name@example.com Administrator role for all sample-service resources"),
+              T("\n    ${COMMAND_NAME} iam user-policy-create name@example.com --roles Editor --service-name "
+                "sample-service --service-instance d161aeea-fd02-40f8-a487-df1998bd69a9 --region us-south "
+                "--resource-type key --resource key123\n        Give name@example.com Editor role for resource key123 "
+                "of sample service instance with GUID d161aeea-fd02-40f8-a487-df1998bd69a9 in us-south region"),
+              T("\n    ${COMMAND_NAME} iam user-policy-create name@example.com --roles Operator --resource-type "
+                "resource-group --resource dda27e49d2a1efca58083a01dfde18f6\n        Give name@example.com Operator "
+                "role for resource group with ID dda27e49d2a1efca58083a01dfde18f6"),
+              T("\n    ${COMMAND_NAME} iam user-policy-create name@example.com --roles Viewer --resource-group-name "
+                "sample-resource-group\n        Give name@example.com Viewer role for the members of resource group "
+                "sample-resource-group"),
+              T("\n    ${COMMAND_NAME} iam user-policy-create name@example.com --roles Viewer --resource-group-id "
+                "dda27e49d2a1efca58083a01dfde18f6\n        Give name@example.com Viewer role for the members of "
+                "resource group with ID dda27e49d2a1efca58083a01dfde18f6"),
+              T("\n    ${COMMAND_NAME} iam user-policy-create name@example.com --roles Administrator "
+                "--account-management\n        Give name@example.com Administrator role for all account management "
+                "services"),
+              T("\n    ${COMMAND_NAME} iam user-policy-create name@example.com --roles Viewer\n        Give "
+                "name@example.com Viewer role for all resources in account"),
           }),
       PolicyDefinitionFlags());
 }
@@ -169,14 +185,31 @@ command_registry::CommandMetadata UserPolicyUpdate::GetMetadata() const {
           "[--region REGION] [--resource-type RESOURCE_TYPE] [--resource RESOURCE] [--resource-group-name "
           "RESOURCE_GROUP_NAME] [--resource-group-id RESOURCE_GROUP_ID] [--account-management]}",
           {
-              T("EXAMPLE:\n    ${COMMAND_NAME} iam user-policy-update name@example.com user-policy-id --file policy.json\n        Update user policy with the one in JSON file"),
-              T("\n    ${COMMAND_NAME} iam user-policy-update name@example.com user-policy-id --roles Administrator --service-name sample-service\n        Update user policy to give name@example.com Administrator role for all sample-service resources"),
-              T("\n    ${COMMAND_NAME} iam user-policy-update name@example.com user-policy-id --roles Editor --service-name sample-service --service-instance d161aeea-fd02-40f8-a487-df1998bd69a9 --region us-south --resource-type key --resource key123\n        Update user policy to give name@example.com Editor role for resource key123 of sample service instance with GUID d161aeea-fd02-40f8-a487-df1998bd69a9 in us-south region"),
-              T("\n    ${COMMAND_NAME} iam user-policy-update name@example.com user-policy-id --roles Operator --resource-type resource-group --resource dda27e49d2a1efca58083a01dfde18f6\n        Update user policy to give name@example.com Operator role for resource group with ID dda27e49d2a1efca58083a01dfde18f6"),
-              T("\n    ${COMMAND_NAME} iam user-policy-update name@example.com user-policy-id --roles Viewer --resource-group-name sample-resource-group\n        Update user policy to give name@example.com Viewer role for members of resource group sample-resource-group"),
-              T("\n    ${COMMAND_NAME} iam user-policy-update name@example.com user-policy-id --roles Viewer --resource-group-id dda27e49d2a1efca58083a01dfde18f6\n        Update user policy to give name@example.com Viewer role for members of resource group with ID dda27e49d2a1efca58083a01dfde18f6"),
-              T("\n    ${COMMAND_NAME} iam user-policy-update name@example.com user-policy-id --roles Administrator --account-management\n        Update user policy to give name@example.com Administrator role for all account management services"),
-              T("\n    ${COMMAND_NAME} iam user-policy-update name@example.com user-policy-id --roles Viewer\n        Update user policy to give name@example.com Viewer role for all resources in account"),
+              T("EXAMPLE:\n    ${COMMAND_NAME} iam user-policy-update name@example.com user-policy-id --file "
+                "policy.json\n        Update user policy with the one in JSON file"),
+              T("\n    ${COMMAND_NAME} iam user-policy-update name@example.com user-policy-id --roles Administrator "
+                "--service-name sample-service\n        Update user policy to give name@example.com Administrator role "
+                "for all sample-service resources"),
+              T("\n    ${COMMAND_NAME} iam user-policy-update name@example.com user-policy-id --roles Editor "
+                "--service-name sample-service --service-instance d161aeea-fd02-40f8-a487-df1998bd69a9 --region "
+                "us-south --resource-type key --resource key123\n        Update user policy to give name@example.com "
+                "Editor role for resource key123 of sample service instance with GUID "
+                "d161aeea-fd02-40f8-a487-df1998bd69a9 in us-south region"),
+              T("\n    ${COMMAND_NAME} iam user-policy-update name@example.com user-policy-id --roles Operator "
+                "--resource-type resource-group --resource dda27e49d2a1efca58083a01dfde18f6\n        Update user "
+                "policy to give name@example.com Operator role for resource group with ID "
+                "dda27e49d2a1efca58083a01dfde18f6"),
+              T("\n    ${COMMAND_NAME} iam user-policy-update name@example.com user-policy-id --roles Viewer "
+                "--resource-group-name sample-resource-group\n        Update user policy to give name@example.com "
+                "Viewer role for members of resource group sample-resource-group"),
+              T("\n    ${COMMAND_NAME} iam user-policy-update name@example.com user-policy-id --roles Viewer "
+                "--resource-group-id dda27e49d2a1efca58083a01dfde18f6\n        Update user policy to give "
+                "name@example.com Viewer role for members of resource group with ID dda27e49d2a1efca58083a01dfde18f6"),
+              T("\n    ${COMMAND_NAME} iam user-policy-update name@example.com user-policy-id --roles Administrator "
+                "--account-management\n        Update user policy to give name@example.com Administrator role for all "
+                "account management services"),
+              T("\n    ${COMMAND_NAME} iam user-policy-update name@example.com user-policy-id --roles Viewer\n        "
+                "Update user policy to give name@example.com Viewer role for all resources in account"),
           }),
       PolicyDefinitionFlags());
 }
@@ -217,8 +250,9 @@ errs::Result<> UserPolicyDelete::Run(command_registry::Context& context) {
   const auto args = context.Args();
   if (!context.Bool("force")) {
     auto yes = util::ConfirmDelete(
-        *d_.ui, T("Do you really want to remove policy {{.PolicyID}} under current account for user {{.Username}}?[y/N]",
-                  text::Map{{"PolicyID", entity(args[1])}, {"Username", entity(args[0])}}));
+        *d_.ui,
+        T("Do you really want to remove policy {{.PolicyID}} under current account for user {{.Username}}?[y/N]",
+          text::Map{{"PolicyID", entity(args[1])}, {"Username", entity(args[0])}}));
     if (!yes) return errs::Fail(yes.error());
     if (!*yes) return {};
   }
@@ -260,10 +294,9 @@ std::shared_ptr<UserPolicyCreate> NewUserPolicyCreate(
     std::shared_ptr<api::ServiceRoleRepository> roleRepository,
     std::shared_ptr<api::ResourceGroupRepository> resourceGroupRepository,
     std::shared_ptr<api::AccountRepository> accountRepository) {
-  return std::make_shared<UserPolicyCreate>(UserPolicyDeps{&ui, std::move(config), std::move(v1PolicyRepository),
-                                                           std::move(roleRepository),
-                                                           std::move(resourceGroupRepository),
-                                                           std::move(accountRepository)});
+  return std::make_shared<UserPolicyCreate>(
+      UserPolicyDeps{&ui, std::move(config), std::move(v1PolicyRepository), std::move(roleRepository),
+                     std::move(resourceGroupRepository), std::move(accountRepository)});
 }
 
 std::shared_ptr<UserPolicyUpdate> NewUserPolicyUpdate(
@@ -272,14 +305,12 @@ std::shared_ptr<UserPolicyUpdate> NewUserPolicyUpdate(
     std::shared_ptr<api::ServiceRoleRepository> roleRepository,
     std::shared_ptr<api::ResourceGroupRepository> resourceGroupRepository,
     std::shared_ptr<api::AccountRepository> accountRepository) {
-  return std::make_shared<UserPolicyUpdate>(UserPolicyDeps{&ui, std::move(config), std::move(v1PolicyRepository),
-                                                           std::move(roleRepository),
-                                                           std::move(resourceGroupRepository),
-                                                           std::move(accountRepository)});
+  return std::make_shared<UserPolicyUpdate>(
+      UserPolicyDeps{&ui, std::move(config), std::move(v1PolicyRepository), std::move(roleRepository),
+                     std::move(resourceGroupRepository), std::move(accountRepository)});
 }
 
-std::shared_ptr<UserPolicyDelete> NewUserPolicyDelete(terminal::UI& ui,
-                                                      std::shared_ptr<core_config::ReadWriter> config,
+std::shared_ptr<UserPolicyDelete> NewUserPolicyDelete(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
                                                       std::shared_ptr<iampapv1::V1PolicyRepository> v1PolicyRepository,
                                                       std::shared_ptr<api::AccountRepository> accountRepository) {
   return std::make_shared<UserPolicyDelete>(UserPolicyDeps{&ui, std::move(config), std::move(v1PolicyRepository),

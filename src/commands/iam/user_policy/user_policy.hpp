@@ -25,15 +25,15 @@ struct UserPolicyDeps {
   std::shared_ptr<api::AccountRepository> accountRepository;
 };
 
-#define TC_USER_POLICY_COMMAND(Type)                                     \
-  class Type final : public command_registry::Command {                  \
-   public:                                                               \
-    explicit Type(UserPolicyDeps deps) : d_(std::move(deps)) {}          \
-    command_registry::CommandMetadata GetMetadata() const override;      \
-    errs::Result<> Run(command_registry::Context& context) override;     \
-                                                                         \
-   private:                                                              \
-    UserPolicyDeps d_;                                                   \
+#define TC_USER_POLICY_COMMAND(Type)                                 \
+  class Type final : public command_registry::Command {              \
+   public:                                                           \
+    explicit Type(UserPolicyDeps deps) : d_(std::move(deps)) {}      \
+    command_registry::CommandMetadata GetMetadata() const override;  \
+    errs::Result<> Run(command_registry::Context& context) override; \
+                                                                     \
+   private:                                                          \
+    UserPolicyDeps d_;                                               \
   };
 TC_USER_POLICY_COMMAND(UserPolicies)
 TC_USER_POLICY_COMMAND(UserPolicy)
@@ -62,8 +62,7 @@ std::shared_ptr<UserPolicyUpdate> NewUserPolicyUpdate(
     std::shared_ptr<api::ServiceRoleRepository> roleRepository,
     std::shared_ptr<api::ResourceGroupRepository> resourceGroupRepository,
     std::shared_ptr<api::AccountRepository> accountRepository);
-std::shared_ptr<UserPolicyDelete> NewUserPolicyDelete(terminal::UI& ui,
-                                                      std::shared_ptr<core_config::ReadWriter> config,
+std::shared_ptr<UserPolicyDelete> NewUserPolicyDelete(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
                                                       std::shared_ptr<iampapv1::V1PolicyRepository> v1PolicyRepository,
                                                       std::shared_ptr<api::AccountRepository> accountRepository);
 

@@ -153,9 +153,7 @@ class GenerateBodyTest : public ::testing::Test {
     MapContext context(std::move(given));
     return commands::iam::user_policy::GenerateV1PolicyCommonBody(context, *config, roles, groups, *ui);
   }
-  static std::vector<Attribute> attributes(const iampapv1::Policy& policy) {
-    return policy.Resources.at(0).Attributes;
-  }
+  static std::vector<Attribute> attributes(const iampapv1::Policy& policy) { return policy.Resources.at(0).Attributes; }
 
   test_support::ScopedConfigHome home;
   std::shared_ptr<core_config::Repository> config;

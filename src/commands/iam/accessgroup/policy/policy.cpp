@@ -86,8 +86,8 @@ user_policy::PolicyFileCheck groupFileCheck(const std::string& groupID, const st
 // The body from the file or the flags, completed with the group as its one subject.
 errs::Result<iampapv1::Policy> groupPolicyBody(const AccessGroupPolicyDeps& d, const command_registry::Context& context,
                                                const iamuumv1::AccessGroup& group, const std::string& typedName) {
-  auto policy = user_policy::BuildAccessPolicyBody(context, *d.config, *d.serviceRoleRepo, *d.resourceGroupRepo,
-                                                   *d.ui, groupFileCheck(group.ID, typedName));
+  auto policy = user_policy::BuildAccessPolicyBody(context, *d.config, *d.serviceRoleRepo, *d.resourceGroupRepo, *d.ui,
+                                                   groupFileCheck(group.ID, typedName));
   if (!policy) return policy;
   user_policy::CompleteAccessPolicy(*policy, d.config->CurrentAccount().GUID,
                                     user_policy::SingleAttributeSubject("access_group_id", group.ID));
@@ -105,9 +105,10 @@ command_registry::CommandMetadata AccessGroupPolicies::GetMetadata() const {
 
 errs::Result<> AccessGroupPolicies::Run(command_registry::Context& context) {
   if (auto opened = opening(d_, context, 1, false); !opened) return opened;
-  d_.ui->Say(T("Retrieving all policies of access group {{.GroupName}} under account {{.AccountID}} as "
-                            "{{.UserName}}...",
-               progress(d_, context.Args())));
+  d_.ui->Say(
+      T("Retrieving all policies of access group {{.GroupName}} under account {{.AccountID}} as "
+        "{{.UserName}}...",
+        progress(d_, context.Args())));
   const std::string accountID = d_.config->CurrentAccount().GUID;
   auto group = getAccessGroup(context.Args()[0], accountID, *d_.accessGroupRepo, *d_.ui);
   if (!group) return errs::Fail(group.error());
@@ -130,9 +131,10 @@ command_registry::CommandMetadata AccessGroupPolicy::GetMetadata() const {
 
 errs::Result<> AccessGroupPolicy::Run(command_registry::Context& context) {
   if (auto opened = opening(d_, context, 2, false); !opened) return opened;
-  d_.ui->Say(T("Getting policy {{.PolicyID}} of access group {{.GroupName}} under account {{.AccountID}} "
-                            "as {{.UserName}}...",
-               progress(d_, context.Args())));
+  d_.ui->Say(
+      T("Getting policy {{.PolicyID}} of access group {{.GroupName}} under account {{.AccountID}} "
+        "as {{.UserName}}...",
+        progress(d_, context.Args())));
   const auto args = context.Args();
   auto group = getAccessGroup(args[0], d_.config->CurrentAccount().GUID, *d_.accessGroupRepo, *d_.ui);
   if (!group) return errs::Fail(group.error());
@@ -154,23 +156,39 @@ command_registry::CommandMetadata AccessGroupPolicyCreate::GetMetadata() const {
           "[--region REGION] [--resource-type RESOURCE_TYPE] [--resource RESOURCE] [--resource-group-name "
           "RESOURCE_GROUP_NAME] [--resource-group-id RESOURCE_GROUP_ID] [--account-management]}",
           {
-              T("EXAMPLE:\n    ${COMMAND_NAME} iam access-group-policy-create example_group --file policy.json\n        Create an access group policy from a JSON file"),
-              T("\n    ${COMMAND_NAME} iam access-group-policy-create example_group --roles Administrator --service-name sample-service\n        Give example_group Administrator role for all sample-service resources"),
-              T("\n    ${COMMAND_NAME} iam access-group-policy-create example_group --roles Editor --service-name sample-service --service-instance d161aeea-fd02-40f8-a487-df1998bd69a9 --region us-south --resource-type key --resource key123\n        Give example_group Editor role for resource key123 of sample service instance with GUID d161aeea-fd02-40f8-a487-df1998bd69a9 in us-south region"),
-              T("\n    ${COMMAND_NAME} iam access-group-policy-create example_group --roles Operator --resource-type resource-group --resource dda27e49d2a1efca58083a01dfde18f6\n        Give example_group Operator role for resource group with ID dda27e49d2a1efca58083a01dfde18f6"),
-              T("\n    ${COMMAND_NAME} iam access-group-policy-create example_group --roles Viewer --resource-group-name sample-resource-group\n        Give example_group Viewer role for the members of resource group sample-resource-group"),
-              T("\n    ${COMMAND_NAME} iam access-group-policy-create example_group --roles Viewer --resource-group-id dda27e49d2a1efca58083a01dfde18f6\n        Give example_group Viewer role for the members of resource group with ID dda27e49d2a1efca58083a01dfde18f6"),
-              T("\n    ${COMMAND_NAME} iam access-group-policy-create example_group --roles Administrator --account-management\n        Give example_group Administrator role for all account management services"),
-              T("\n    ${COMMAND_NAME} iam access-group-policy-create example_group --roles Viewer\n        Give example_group Viewer role for all resources in account"),
+              T("EXAMPLE:\n    ${COMMAND_NAME} iam access-group-policy-create example_group --file policy.json\n       "
+                " Create an access group policy from a JSON file"),
+              T("\n    ${COMMAND_NAME} iam access-group-policy-create example_group --roles Administrator "
+                "--service-name sample-service\n        Give example_group Administrator role for all sample-service "
+                "resources"),
+              T("\n    ${COMMAND_NAME} iam access-group-policy-create example_group --roles Editor --service-name "
+                "sample-service --service-instance d161aeea-fd02-40f8-a487-df1998bd69a9 --region us-south "
+                "--resource-type key --resource key123\n        Give example_group Editor role for resource key123 of "
+                "sample service instance with GUID d161aeea-fd02-40f8-a487-df1998bd69a9 in us-south region"),
+              T("\n    ${COMMAND_NAME} iam access-group-policy-create example_group --roles Operator --resource-type "
+                "resource-group --resource dda27e49d2a1efca58083a01dfde18f6\n        Give example_group Operator role "
+                "for resource group with ID dda27e49d2a1efca58083a01dfde18f6"),
+              T("\n    ${COMMAND_NAME} iam access-group-policy-create example_group --roles Viewer "
+                "--resource-group-name sample-resource-group\n        Give example_group Viewer role for the members "
+                "of resource group sample-resource-group"),
+              T("\n    ${COMMAND_NAME} iam access-group-policy-create example_group --roles Viewer --resource-group-id "
+                "dda27e49d2a1efca58083a01dfde18f6\n        Give example_group Viewer role for the members of resource "
+                "group with ID dda27e49d2a1efca58083a01dfde18f6"),
+              T("\n    ${COMMAND_NAME} iam access-group-policy-create example_group --roles Administrator "
+                "--account-management\n        Give example_group Administrator role for all account management "
+                "services"),
+              T("\n    ${COMMAND_NAME} iam access-group-policy-create example_group --roles Viewer\n        Give "
+                "example_group Viewer role for all resources in account"),
           }),
       PolicyDefinitionFlags());
 }
 
 errs::Result<> AccessGroupPolicyCreate::Run(command_registry::Context& context) {
   if (auto opened = opening(d_, context, 1, true); !opened) return opened;
-  d_.ui->Say(T("Creating policy for access group {{.GroupName}} under account {{.AccountID}} as "
-                            "{{.UserName}}...",
-               progress(d_, context.Args())));
+  d_.ui->Say(
+      T("Creating policy for access group {{.GroupName}} under account {{.AccountID}} as "
+        "{{.UserName}}...",
+        progress(d_, context.Args())));
   const std::string groupName = context.Args()[0];
   auto group = getAccessGroup(groupName, d_.config->CurrentAccount().GUID, *d_.accessGroupRepo, *d_.ui);
   if (!group) return errs::Fail(group.error());
@@ -195,20 +213,34 @@ command_registry::CommandMetadata AccessGroupPolicyUpdate::GetMetadata() const {
           "[--region REGION] [--resource-type RESOURCE_TYPE] [--resource RESOURCE] [--resource-group-name "
           "RESOURCE_GROUP_NAME] [--resource-group-id RESOURCE_GROUP_ID] [--account-management]}",
           {
-              T("EXAMPLE:\n    ${COMMAND_NAME} iam access-group-policy-update example_group b8638ceb-5c4d-4d58-ae06-7ad95a10c4d4 --file policy.json\n        Update access group policy with the one in JSON file"),
-              T("\n    ${COMMAND_NAME} iam access-group-policy-update example_group b8638ceb-5c4d-4d58-ae06-7ad95a10c4d4 --roles Administrator --service-name sample-service\n        Update access group policy to give example_group Administrator role for all sample-service resources"),
-              T("\n    ${COMMAND_NAME} iam access-group-policy-update example_group b8638ceb-5c4d-4d58-ae06-7ad95a10c4d4 --roles Operator --resource-type resource-group --resource dda27e49d2a1efca58083a01dfde18f6\n        Update access group policy to give example_group Operator role for resource group with ID dda27e49d2a1efca58083a01dfde18f6"),
-              T("\n    ${COMMAND_NAME} iam access-group-policy-update example_group b8638ceb-5c4d-4d58-ae06-7ad95a10c4d4 --roles Viewer --resource-group-name sample-resource-group\n        Update access group policy to give example_group Viewer role for members of resource group sample-resource-group"),
-              T("\n    ${COMMAND_NAME} iam access-group-policy-update example_group b8638ceb-5c4d-4d58-ae06-7ad95a10c4d4 --roles Viewer --resource-group-id dda27e49d2a1efca58083a01dfde18f6\n        Update access group policy to give example_group Viewer role for members of resource group with ID dda27e49d2a1efca58083a01dfde18f6"),
+              T("EXAMPLE:\n    ${COMMAND_NAME} iam access-group-policy-update example_group "
+                "b8638ceb-5c4d-4d58-ae06-7ad95a10c4d4 --file policy.json\n        Update access group policy with the "
+                "one in JSON file"),
+              T("\n    ${COMMAND_NAME} iam access-group-policy-update example_group "
+                "b8638ceb-5c4d-4d58-ae06-7ad95a10c4d4 --roles Administrator --service-name sample-service\n        "
+                "Update access group policy to give example_group Administrator role for all sample-service resources"),
+              T("\n    ${COMMAND_NAME} iam access-group-policy-update example_group "
+                "b8638ceb-5c4d-4d58-ae06-7ad95a10c4d4 --roles Operator --resource-type resource-group --resource "
+                "dda27e49d2a1efca58083a01dfde18f6\n        Update access group policy to give example_group Operator "
+                "role for resource group with ID dda27e49d2a1efca58083a01dfde18f6"),
+              T("\n    ${COMMAND_NAME} iam access-group-policy-update example_group "
+                "b8638ceb-5c4d-4d58-ae06-7ad95a10c4d4 --roles Viewer --resource-group-name sample-resource-group\n     "
+                "   Update access group policy to give example_group Viewer role for members of resource group "
+                "sample-resource-group"),
+              T("\n    ${COMMAND_NAME} iam access-group-policy-update example_group "
+                "b8638ceb-5c4d-4d58-ae06-7ad95a10c4d4 --roles Viewer --resource-group-id "
+                "dda27e49d2a1efca58083a01dfde18f6\n        Update access group policy to give example_group Viewer "
+                "role for members of resource group with ID dda27e49d2a1efca58083a01dfde18f6"),
           }),
       PolicyDefinitionFlags());
 }
 
 errs::Result<> AccessGroupPolicyUpdate::Run(command_registry::Context& context) {
   if (auto opened = opening(d_, context, 2, true); !opened) return opened;
-  d_.ui->Say(T("Updating policy {{.PolicyID}} for access group {{.GroupName}} under account "
-                            "{{.AccountID}} as {{.UserName}}...",
-               progress(d_, context.Args())));
+  d_.ui->Say(
+      T("Updating policy {{.PolicyID}} for access group {{.GroupName}} under account "
+        "{{.AccountID}} as {{.UserName}}...",
+        progress(d_, context.Args())));
   const auto args = context.Args();
   auto group = getAccessGroup(args[0], d_.config->CurrentAccount().GUID, *d_.accessGroupRepo, *d_.ui);
   if (!group) return errs::Fail(group.error());
@@ -235,9 +267,10 @@ command_registry::CommandMetadata AccessGroupPolicyDelete::GetMetadata() const {
 
 errs::Result<> AccessGroupPolicyDelete::Run(command_registry::Context& context) {
   if (auto opened = opening(d_, context, 2, false); !opened) return opened;
-  d_.ui->Say(T("Deleting policy {{.PolicyID}} under account {{.AccountID}} for access group "
-                            "{{.GroupName}} as {{.UserName}}...",
-               progress(d_, context.Args())));
+  d_.ui->Say(
+      T("Deleting policy {{.PolicyID}} under account {{.AccountID}} for access group "
+        "{{.GroupName}} as {{.UserName}}...",
+        progress(d_, context.Args())));
   const auto args = context.Args();
   auto found = d_.accessGroupRepo->FindByName(args[0], d_.config->CurrentAccount().GUID);
   if (!found) return errs::Fail(found.error());
@@ -270,15 +303,17 @@ errs::Result<> AccessGroupPolicyDelete::Run(command_registry::Context& context) 
 std::shared_ptr<AccessGroupPolicies> NewAccessGroupPolicies(terminal::UI& ui, ConfigPtr config,
                                                             PolicyRepoPtr policyRepo, GroupRepoPtr accessGroupRepo,
                                                             ResourceGroupRepoPtr resourceGroupRepo) {
-  return std::make_shared<AccessGroupPolicies>(AccessGroupPolicyDeps{
-      &ui, std::move(config), std::move(policyRepo), std::move(accessGroupRepo), std::move(resourceGroupRepo), nullptr});
+  return std::make_shared<AccessGroupPolicies>(AccessGroupPolicyDeps{&ui, std::move(config), std::move(policyRepo),
+                                                                     std::move(accessGroupRepo),
+                                                                     std::move(resourceGroupRepo), nullptr});
 }
 
 std::shared_ptr<AccessGroupPolicy> NewAccessGroupPolicy(terminal::UI& ui, ConfigPtr config, PolicyRepoPtr policyRepo,
                                                         GroupRepoPtr accessGroupRepo,
                                                         ResourceGroupRepoPtr resourceGroupRepo) {
-  return std::make_shared<AccessGroupPolicy>(AccessGroupPolicyDeps{
-      &ui, std::move(config), std::move(policyRepo), std::move(accessGroupRepo), std::move(resourceGroupRepo), nullptr});
+  return std::make_shared<AccessGroupPolicy>(AccessGroupPolicyDeps{&ui, std::move(config), std::move(policyRepo),
+                                                                   std::move(accessGroupRepo),
+                                                                   std::move(resourceGroupRepo), nullptr});
 }
 
 std::shared_ptr<AccessGroupPolicyCreate> NewAccessGroupPolicyCreate(terminal::UI& ui, ConfigPtr config,

@@ -25,15 +25,15 @@ struct AccessGroupPolicyDeps {
   std::shared_ptr<api::ServiceRoleRepository> serviceRoleRepo;
 };
 
-#define TC_GROUP_POLICY_COMMAND(Type)                                    \
-  class Type final : public command_registry::Command {                  \
-   public:                                                               \
-    explicit Type(AccessGroupPolicyDeps deps) : d_(std::move(deps)) {}   \
-    command_registry::CommandMetadata GetMetadata() const override;      \
-    errs::Result<> Run(command_registry::Context& context) override;     \
-                                                                         \
-   private:                                                              \
-    AccessGroupPolicyDeps d_;                                            \
+#define TC_GROUP_POLICY_COMMAND(Type)                                  \
+  class Type final : public command_registry::Command {                \
+   public:                                                             \
+    explicit Type(AccessGroupPolicyDeps deps) : d_(std::move(deps)) {} \
+    command_registry::CommandMetadata GetMetadata() const override;    \
+    errs::Result<> Run(command_registry::Context& context) override;   \
+                                                                       \
+   private:                                                            \
+    AccessGroupPolicyDeps d_;                                          \
   };
 TC_GROUP_POLICY_COMMAND(AccessGroupPolicies)
 TC_GROUP_POLICY_COMMAND(AccessGroupPolicy)
