@@ -91,6 +91,8 @@ int main(int argc, char** argv) {
   const auto serviceIDPages = pagesOf(items, pages, true);
 
   httplib::Server server;
+  // Headers and body go out as separate writes; without this each page waits for a delayed ACK.
+  server.set_tcp_nodelay(true);
   auto serve = [](const std::vector<std::string>& all) {
     return [&all](const httplib::Request& request, httplib::Response& response) {
       const size_t page = request.has_param("pagetoken") ? std::stoul(request.get_param_value("pagetoken")) : 0;

@@ -1,4 +1,6 @@
 // The access-group lookups shared by the group, member and group-policy commands.
+#include <vector>
+
 #include "commands/iam/accessgroup/accessgroup.hpp"
 #include "commands/util/chooser.hpp"
 #include "commands/util/util.hpp"
@@ -48,11 +50,8 @@ errs::Result<std::vector<iamuumv1::AccessGroupMember>> getAccessGroupMembers(
   auto members = repo.List(groupID);
   if (!members) return errs::Fail(members.error());
   if (memberType.empty()) return members;
-  std::vector<iamuumv1::AccessGroupMember> kept;
-  for (auto& member : *members) {
-    if (member.Type == memberType) kept.push_back(std::move(member));
-  }
-  return kept;
+  std::erase_if(*members, [&](const iamuumv1::AccessGroupMember& member) { return member.Type != memberType; });
+  return members;
 }
 
 errs::Result<std::string> getUserID(const std::string& accountID, const std::string& userName,
