@@ -127,16 +127,15 @@ errs::Result<> AccessGroupUsers::Run(command_registry::Context& context) {
     d_.ui->Say(T("No user found"));
     return {};
   }
-  auto users = d_.accountRepo->GetAccountUsers(accountID);
-  if (!users) return errs::Fail(users.error());
-  // The first user listed with a unique ID names the member.
-  std::unordered_map<std::string_view, const models::AccountUser*> byUniqueID;
-  byUniqueID.reserve(users->size());
-  for (const auto& user : *users) byUniqueID.try_emplace(user.TalvaneUniqueId, &user);
+  // The first user listed with a unique ID names the member; only the names are kept.
+  std::unordered_map<std::string, std::string> byUniqueID;
+  auto listed = d_.accountRepo->ForEachAccountUser(
+      accountID, [&](const models::AccountUser& user) { byUniqueID.try_emplace(user.TalvaneUniqueId, user.UserId); });
+  if (!listed) return listed;
   auto table = d_.ui->Table({T("NAME")});
   for (const auto& member : *members) {
     const auto found = byUniqueID.find(member.ID);
-    table->Add({found != byUniqueID.end() ? found->second->UserId : member.ID});
+    table->Add({found != byUniqueID.end() ? found->second : member.ID});
   }
   table->Print();
   return {};
@@ -163,16 +162,16 @@ errs::Result<> AccessGroupServiceIDs::Run(command_registry::Context& context) {
     d_.ui->Say(T("No service ID found"));
     return {};
   }
-  auto serviceIDs = d_.serviceIDRepo->List(boundTo(*d_.config));
-  if (!serviceIDs) return errs::Fail(serviceIDs.error());
-  std::unordered_map<std::string_view, const models::ServiceID*> byIAMID;
-  byIAMID.reserve(serviceIDs->size());
-  for (const auto& id : *serviceIDs) byIAMID.try_emplace(id.IAMID, &id);
+  // The first service ID listed with an IAM ID names the member; only its UUID and name are kept.
+  std::unordered_map<std::string, std::pair<std::string, std::string>> byIAMID;
+  auto listed = d_.serviceIDRepo->ForEach(
+      boundTo(*d_.config), [&](const models::ServiceID& id) { byIAMID.try_emplace(id.IAMID, id.UUID, id.Name); });
+  if (!listed) return listed;
   auto table = d_.ui->Table({"UUID", "IAM ID", T("NAME")});
   for (const auto& member : *members) {
     const auto found = byIAMID.find(member.ID);
     if (found == byIAMID.end()) continue;
-    table->Add({found->second->UUID, found->second->IAMID, found->second->Name});
+    table->Add({found->second.first, found->first, found->second.second});
   }
   table->Print();
   return {};
