@@ -630,6 +630,17 @@ TEST_F(IAMPolicyTest, MemberRemoveAndPurge) {
             "Removing purged@example.com from all access groups as user@example.com...\nOK\n" +
                 Table({{"Group", "Result"}, {"admins", "Removed"}, {"g-gone", "Not removed. not a member"}}));
   EXPECT_EQ(iam_.Requests("DELETE", "/v1/groups/_allgroups/members/iam-purged").at(0).Query, "account=acc-1");
+
+  // A service ID by name: several are the user's choice, or with -f an error; in no group, "OK" alone.
+  iam_.server.Route("DELETE", "/v1/groups/_allgroups/members/iam-s3", iam_e2e::JSONReply({{"groups", json::array()}}));
+  auto forced = run({"access-group-service-id-purge", "twin", "-f"});
+  EXPECT_EQ(forced.exitCode, 1);
+  EXPECT_THAT(forced.err, HasSubstr("Multiple service ID matches found for name 'twin'"));
+  auto chosen = run({"access-group-service-id-purge", "twin"}, "y\n2\n");
+  ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
+  EXPECT_THAT(chosen.out, HasSubstr("Really remove service ID twin from all access groups?"));
+  EXPECT_TRUE(chosen.out.ends_with("OK\n")) << chosen.out;
+  EXPECT_EQ(iam_.Requests("DELETE", "/v1/groups/_allgroups/members/iam-s3").size(), 1u);
 }
 
 TEST_F(IAMPolicyTest, AccessGroupPoliciesNameTheGroupAsTheirOnlySubject) {

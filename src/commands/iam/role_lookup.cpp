@@ -13,6 +13,17 @@ errs::Result<std::vector<models::Role>> listRoles(const std::string& serviceName
 
 }  // namespace
 
+std::vector<std::string> SplitRoleNames(const std::string& value) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  for (;;) {
+    const size_t comma = value.find(',', at);
+    out.push_back(value.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) return out;
+    at = comma + 1;
+  }
+}
+
 std::string getSupportedRolesString(const std::vector<models::Role>& roles) {
   std::string out;
   for (size_t i = 0; i < roles.size(); ++i) {

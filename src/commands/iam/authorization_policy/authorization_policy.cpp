@@ -80,17 +80,6 @@ errs::Result<std::optional<std::string>> instanceOption(const command_registry::
   return std::nullopt;
 }
 
-std::vector<std::string> splitAtCommas(const std::string& value) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  for (;;) {
-    const size_t comma = value.find(',', at);
-    out.push_back(value.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-    if (comma == std::string::npos) return out;
-    at = comma + 1;
-  }
-}
-
 }  // namespace
 
 // ---- authorization-policies ----
@@ -202,7 +191,7 @@ errs::Result<> AuthorizationPolicyCreate::Run(command_registry::Context& context
   if (!target) return errs::Fail(target.error());
   if (*target) resource.SetServiceInstance(**target);
 
-  auto roles = GetRolesFromRoleNames(splitAtCommas(args[2]), args[1], *d_.serviceRoleRepo);
+  auto roles = GetRolesFromRoleNames(SplitRoleNames(args[2]), args[1], *d_.serviceRoleRepo);
   if (!roles) return errs::Fail(roles.error());
 
   iampapv1::Policy policy;

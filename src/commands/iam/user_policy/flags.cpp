@@ -13,17 +13,6 @@ namespace {
 
 using i18n::T;
 
-std::vector<std::string> splitAtCommas(const std::string& value) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  for (;;) {
-    const size_t comma = value.find(',', at);
-    out.push_back(value.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-    if (comma == std::string::npos) return out;
-    at = comma + 1;
-  }
-}
-
 }  // namespace
 
 const std::vector<command_registry::Flag>& PolicyDefinitionFlags() {
@@ -99,7 +88,7 @@ errs::Result<iampapv1::Policy> GenerateV1PolicyCommonBody(const command_registry
                                                           api::ResourceGroupRepository& resourceGroupRepo,
                                                           terminal::UI& ui) {
   const std::string serviceName = context.IsSet("service-name") ? context.String("service-name") : "";
-  auto roles = GetRolesFromRoleNames(splitAtCommas(context.String("roles")), serviceName, roleRepo);
+  auto roles = GetRolesFromRoleNames(SplitRoleNames(context.String("roles")), serviceName, roleRepo);
   if (!roles) return errs::Fail(roles.error());
 
   iampapv1::Resource resource;

@@ -252,6 +252,14 @@ TEST(FindRoleByNameTest, ExactDisplayNameFirstMatch) {
   terminal::SetNoColor(false);
 }
 
+TEST(SplitRoleNamesTest, EveryCommaCutsAndNothingIsTrimmed) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(commands::iam::SplitRoleNames("Viewer,Editor"), (V{"Viewer", "Editor"}));
+  EXPECT_EQ(commands::iam::SplitRoleNames("Viewer, Editor"), (V{"Viewer", " Editor"}));
+  EXPECT_EQ(commands::iam::SplitRoleNames(""), V{""});
+  EXPECT_EQ(commands::iam::SplitRoleNames("a,,b,"), (V{"a", "", "b", ""}));
+}
+
 TEST(CheckResultsTest, RefusedEntriesNameEveryTypedPositionOfTheirID) {
   using iamuumv1::response::AddedGroupMember;
   namespace ag = commands::iam::accessgroup;
