@@ -615,13 +615,17 @@ TEST_F(IAMPolicyTest, MemberRemoveAndPurge) {
   // By name, only the service IDs in the group count: of the two "twin"s only s2 is a member.
   auto byName = run({"access-group-service-id-remove", "admins", "twin", "-f"});
   ASSERT_EQ(byName.exitCode, 0) << byName.err;
+  // A UUID is taken as it is, member or not; the service decides.
+  iam_.server.Route("DELETE", "/v1/groups/g1/members/iam-s3", test_support::Reply{204, {}, ""});
+  ASSERT_EQ(run({"access-group-service-id-remove", "admins", "s3", "-f"}).exitCode, 0);
   auto notInGroup = run({"access-group-service-id-remove", "twin", "app", "-f"}, "");
   EXPECT_THAT(notInGroup.err, HasSubstr("Multiple access groups have the same name twin"));
   groups_.Add("g5", "empty", "", {});
   auto missing = run({"access-group-service-id-remove", "empty", "app", "-f"});
   EXPECT_THAT(missing.err, HasSubstr("Service ID app was not found under access group empty"));
-  EXPECT_EQ(iam_.Changes(), (std::vector<std::string>{"DELETE /v1/groups/g1/members/iam-alice",
-                                                      "DELETE /v1/groups/g1/members/iam-s2"}));
+  EXPECT_EQ(iam_.Changes(),
+            (std::vector<std::string>{"DELETE /v1/groups/g1/members/iam-alice", "DELETE /v1/groups/g1/members/iam-s2",
+                                      "DELETE /v1/groups/g1/members/iam-s3"}));
 
   platform_.users.push_back({"purged@example.com", "iam-purged"});
   auto purged = run({"access-group-user-purge", "purged@example.com", "-f"});
@@ -819,6 +823,14 @@ TEST_F(IAMPolicyTest, AuthorizationPolicies) {
   auto none = run({"authorization-policy-create", "src", "svc", "Writer", "--source-service-instance-name", "nope"});
   EXPECT_THAT(none.err, HasSubstr("Service instance nope was not found"));
   EXPECT_EQ(platform_.Requests("POST", "/v1/policies").size(), 1u);
+
+  // No target service: the system-defined roles, and an empty "serviceName".
+  auto system = run({"authorization-policy-create", "src", "", "Editor"});
+  ASSERT_EQ(system.exitCode, 0) << system.err;
+  const json sent = json::parse(platform_.Requests("POST", "/v1/policies").back().Body);
+  EXPECT_EQ(sent["roles"][0]["role_id"], kEditorCRN);
+  EXPECT_EQ(sent["resources"][0], Attributes({{"accountId", "acc-1"}, {"serviceName", ""}}));
+  EXPECT_THAT(system.out, HasSubstr("Source service instance:   All instances"));
 
   platform_.listed = {accessPolicy("a1", {{"serviceName", "src"}}, {{"serviceName", "svc"}}, "authorization")};
   auto listed = run({"authorization-policies"});
