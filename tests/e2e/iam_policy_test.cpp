@@ -336,10 +336,12 @@ TEST_F(IAMPolicyTest, UserPolicyFileChecksComeBeforeAnyChange) {
       {file(accessPolicy("", {}, {{"serviceName", "svc"}, {"accountId", "acc-2"}})),
        "Wrong 'accountId' of target resource in 'resources'. Specify the ID of currently targeted account."},
       {file(json::object()), "You must specify a role"},
+      {writeFile("null.json", "null"), "You must specify a role"},
       {file(accessPolicy("", {}, {{"resourceGroupId", "rg-missing"}})), "Status code: 404"},
       {writeFile("bad.json", "{\"roles\": \"Viewer\"}"), "Policy file is not valid"},
       {writeFile("broken.json", "{"), "Policy file is not valid"},
       {"@policy.json", "open @policy.json: no such file or directory"},
+      {"~other/policy.json", "cannot expand user-specific home dir"},
   };
   for (const auto& c : cases) {
     auto result = run({"user-policy-create", "alice@example.com", "--file", c.path});
@@ -349,10 +351,12 @@ TEST_F(IAMPolicyTest, UserPolicyFileChecksComeBeforeAnyChange) {
   }
   EXPECT_TRUE(platform_.Requests("POST", "/v1/policies").empty());
 
-  // Two resources: only the first gets the account; an empty "accountId" stays as it is.
+  // Two resources, read from the home folder: only the first gets the account.
   json two = accessPolicy("", {}, {{"serviceName", "svc"}});
   two["resources"].push_back(Attributes({{"serviceName", "other"}}));
-  ASSERT_EQ(run({"user-policy-create", "alice@example.com", "--file", file(two)}).exitCode, 0);
+  writeFile("two.json", two.dump());
+  auto fromHome = run({"user-policy-create", "alice@example.com", "--file", "~/two.json"});
+  ASSERT_EQ(fromHome.exitCode, 0) << fromHome.err;
   json sent = createdBody();
   EXPECT_EQ(sent["resources"][0], Attributes({{"serviceName", "svc"}, {"accountId", "acc-1"}}));
   EXPECT_EQ(sent["resources"][1], Attributes({{"serviceName", "other"}}));
