@@ -154,6 +154,19 @@ class accountRepository : public AccountRepository {
     return std::move(users.Items);
   }
 
+  errs::Result<> ForEachAccountUser(const std::string& accountId,
+                                    const std::function<void(const models::AccountUser&)>& step) override {
+    auto handler = clients::NewAccountPaginatedResources<api_resources::V1AccountUserResource>();
+    clients::SendResult last = v1client_->GetPaginated<api_resources::V1AccountUserResource>(
+        "/v1/accounts/" + accountId + "/users", *handler, [&](const api_resources::V1AccountUserResource& item) {
+          step(item.ToModel());
+          return true;
+        });
+    if (last.Response.StatusCode == 404) return {};
+    if (last.Error) return errs::Fail(*last.Error);
+    return {};
+  }
+
   errs::Result<std::int64_t> GetLinkedAccountID(const std::string& accountGuid) override {
     auto accounts = V1Accounts();
     if (accounts.Error) return errs::Fail(*accounts.Error);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,14 @@ class AccountRepository {
                                                                                    const std::string& userId) = 0;
   /// Every user of the account, all pages.
   virtual errs::Result<std::vector<models::AccountUser>> GetAccountUsers(const std::string& accountId) = 0;
+  /// The same users handed to `step` one by one, in the service's order, without holding them all.
+  virtual errs::Result<> ForEachAccountUser(const std::string& accountId,
+                                            const std::function<void(const models::AccountUser&)>& step) {
+    auto users = GetAccountUsers(accountId);
+    if (!users) return errs::Fail(users.error());
+    for (const auto& user : *users) step(user);
+    return {};
+  }
   /// The number of the classic-infrastructure account of the account: its own GUID for an "Orvid"
   /// account, the linked "Orvid" account's for a "BSS" one. ModelNotFoundError when the user has no
   /// such account, LinkedOrvidAccountNotFoundError when it has no linked one.

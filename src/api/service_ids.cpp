@@ -88,6 +88,18 @@ class serviceIDRepository : public ServiceIDRepository {
     return list(boundTo, [](const ServiceIDResource&) { return true; });
   }
 
+  errs::Result<> ForEach(const std::string& boundTo,
+                         const std::function<void(const models::ServiceID&)>& step) override {
+    auto handler = clients::NewIAMPaginatedResources<ServiceIDResource>();
+    clients::SendResult result = apiClient_->GetPaginated<ServiceIDResource>(
+        "/serviceids?boundTo=" + net::url::QueryEscape(boundTo), *handler, [&](const ServiceIDResource& item) {
+          step(item.ToModel());
+          return true;
+        });
+    if (result.Error) return errs::Fail(*result.Error);
+    return {};
+  }
+
   errs::Result<> Lock(const std::string& uuid) override {
     return noContent(apiClient_->Post(serviceIDURL(uuid) + "/lock", rest::Body()));
   }

@@ -1,6 +1,7 @@
 // Service IDs of the identity service.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,14 @@ class ServiceIDRepository {
   virtual errs::Result<models::ServiceID> Get(const std::string& uuid) = 0;
   /// Every service ID of the account, page after page; any failure, a 404 included, is an error.
   virtual errs::Result<std::vector<models::ServiceID>> List(const std::string& boundTo) = 0;
+  /// The same service IDs handed to `step` one by one, in the service's order, without holding them all.
+  virtual errs::Result<> ForEach(const std::string& boundTo,
+                                 const std::function<void(const models::ServiceID&)>& step) {
+    auto serviceIDs = List(boundTo);
+    if (!serviceIDs) return errs::Fail(serviceIDs.error());
+    for (const auto& serviceID : *serviceIDs) step(serviceID);
+    return {};
+  }
   virtual errs::Result<> Lock(const std::string& uuid) = 0;
   virtual errs::Result<> Unlock(const std::string& uuid) = 0;
   /// Replaces the content; `entityTag` is sent as "If-Match".

@@ -11,11 +11,17 @@
 #include "cmd/cli/root.hpp"
 #include "commands/api_command.hpp"
 #include "commands/cf/cf.hpp"
+#include "commands/iam/accessgroup/accessgroup.hpp"
+#include "commands/iam/accessgroup/policy/policy.hpp"
 #include "commands/iam/api_keys.hpp"
+#include "commands/iam/authorization_policy/authorization_policy.hpp"
 #include "commands/iam/namespace.hpp"
 #include "commands/iam/oauth_tokens.hpp"
+#include "commands/iam/roles.hpp"
 #include "commands/iam/service_api_key/service_api_keys.hpp"
 #include "commands/iam/service_id/service_ids.hpp"
+#include "commands/iam/service_policy/service_policy.hpp"
+#include "commands/iam/user_policy/user_policy.hpp"
 #include "commands/config_command.hpp"
 #include "commands/login.hpp"
 #include "commands/logout_command.hpp"
@@ -208,20 +214,62 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
                                           locator->ZIDORegionRepository()));  // 6
   commands.push_back(commands::cf::NewHelp(cfExecutor));  // 7
   {
+    namespace ag = commands::iam::accessgroup;
+    namespace agp = commands::iam::accessgroup::policy;
+    const auto groups = locator->AccessGroupRepository();
+    const auto members = locator->AccessGroupMemberRepository();
+    const auto serviceIDs = locator->ServiceIDRepository();
+    const auto accounts = locator->AccountRepository();
+    const auto policies = locator->V1PolicyRepository();
+    const auto resourceGroups = locator->ResourceGroupRepository();
+    const auto roles = locator->ServiceRoleRepository();
+    commands.push_back(ag::NewAccessGroups(ui, config, serviceIDs, accounts, groups, members));        // 8
+    commands.push_back(ag::NewAccessGroup(ui, config, groups));                                        // 9
+    commands.push_back(ag::NewAccessGroupCreate(ui, config, groups));                                  // 10
+    commands.push_back(ag::NewAccessGroupDelete(ui, config, groups));                                  // 11
+    commands.push_back(ag::NewAccessGroupServiceIDAdd(ui, config, serviceIDs, groups, members));       // 12
+    commands.push_back(ag::NewAccessGroupServiceIDPurge(ui, config, serviceIDs, groups, members));     // 13
+    commands.push_back(ag::NewAccessGroupServiceIDRemove(ui, config, serviceIDs, groups, members));    // 14
+    commands.push_back(ag::NewAccessGroupServiceIDs(ui, config, serviceIDs, groups, members));         // 15
+    commands.push_back(ag::NewAccessGroupUpdate(ui, config, groups));                                  // 16
+    commands.push_back(ag::NewAccessGroupUserAdd(ui, config, accounts, groups, members));              // 17
+    commands.push_back(ag::NewAccessGroupUserPurge(ui, config, accounts, groups, members));            // 18
+    commands.push_back(ag::NewAccessGroupUserRemove(ui, config, accounts, groups, members));           // 19
+    commands.push_back(ag::NewAccessGroupUsers(ui, config, accounts, groups, members));                // 20
+    commands.push_back(agp::NewAccessGroupPolicies(ui, config, policies, groups, resourceGroups));     // 21
+    commands.push_back(agp::NewAccessGroupPolicy(ui, config, policies, groups, resourceGroups));       // 22
+    commands.push_back(agp::NewAccessGroupPolicyCreate(ui, config, policies, groups, resourceGroups, roles));  // 23
+    commands.push_back(agp::NewAccessGroupPolicyUpdate(ui, config, policies, roles, resourceGroups, groups));  // 24
+    commands.push_back(agp::NewAccessGroupPolicyDelete(ui, config, policies, groups));                 // 25
+  }
+  {
     namespace iam = commands::iam;
     namespace sak = commands::iam::service_api_key;
     namespace sid = commands::iam::service_id;
+    namespace authz = commands::iam::authorization_policy;
+    namespace sp = commands::iam::service_policy;
+    namespace up = commands::iam::user_policy;
     const auto apiKeys = locator->APIKeyRepository();
     const auto serviceIDs = locator->ServiceIDRepository();
     const auto uaa = locator->UAARepository();
+    const auto policies = locator->V1PolicyRepository();
+    const auto roles = locator->ServiceRoleRepository();
+    const auto resourceGroups = locator->ResourceGroupRepository();
+    const auto accounts = locator->AccountRepository();
     commands.push_back(iam::NewAPIKeyCreate(ui, config, apiKeys));                       // 31
     commands.push_back(iam::NewAPIKeyDelete(ui, config, apiKeys));                       // 32
     commands.push_back(iam::NewAPIKeyLock(ui, config, apiKeys));                         // 33
     commands.push_back(iam::NewAPIKeyUnlock(ui, config, apiKeys));                       // 34
     commands.push_back(iam::NewAPIKeyUpdate(ui, config, apiKeys));                       // 35
     commands.push_back(iam::NewAPIKeys(ui, config, apiKeys));                            // 36
+    commands.push_back(authz::NewAuthorizationPolicyCreate(ui, config, policies, locator->V2ServiceInstanceRepository(),
+                                                           roles));                      // 37
+    commands.push_back(authz::NewAuthorizationPolicies(ui, config, policies));           // 38
+    commands.push_back(authz::NewAuthorizationPolicy(ui, config, policies));             // 39
+    commands.push_back(authz::NewAuthorizationPolicyDelete(ui, config, policies));       // 40
     commands.push_back(iam::NewDedicatedIDDisconnect(ui, config, uaa));                  // 41
     commands.push_back(iam::NewOAuthTokens(ui, config, locator->IAMRepositoryFactory(), uaa));  // 42
+    commands.push_back(iam::NewRoles(ui, config, roles));                                // 43
     commands.push_back(sak::NewServiceAPIKey(ui, config, apiKeys, serviceIDs));          // 44
     commands.push_back(sak::NewServiceAPIKeyCreate(ui, config, apiKeys, serviceIDs));    // 45
     commands.push_back(sak::NewServiceAPIKeyDelete(ui, config, apiKeys, serviceIDs));    // 46
@@ -236,6 +284,16 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
     commands.push_back(sid::NewServiceIDUnlock(ui, config, serviceIDs));                 // 55
     commands.push_back(sid::NewServiceIDUpdate(ui, config, serviceIDs));                 // 56
     commands.push_back(sid::NewServiceIDs(ui, config, serviceIDs));                      // 57
+    commands.push_back(sp::NewServicePolicies(ui, config, resourceGroups, serviceIDs, policies));         // 58
+    commands.push_back(sp::NewServicePolicy(ui, config, resourceGroups, serviceIDs, policies));           // 59
+    commands.push_back(sp::NewServicePolicyCreate(ui, config, resourceGroups, serviceIDs, policies, roles));  // 60
+    commands.push_back(sp::NewServicePolicyDelete(ui, config, serviceIDs, policies));                     // 61
+    commands.push_back(sp::NewServicePolicyUpdate(ui, config, resourceGroups, serviceIDs, policies, roles));  // 62
+    commands.push_back(up::NewUserPolicies(ui, config, policies, resourceGroups, accounts));              // 63
+    commands.push_back(up::NewUserPolicy(ui, config, policies, resourceGroups, accounts));                // 64
+    commands.push_back(up::NewUserPolicyCreate(ui, config, policies, roles, resourceGroups, accounts));   // 65
+    commands.push_back(up::NewUserPolicyDelete(ui, config, policies, accounts));                          // 66
+    commands.push_back(up::NewUserPolicyUpdate(ui, config, policies, roles, resourceGroups, accounts));   // 67
   }
   commands.push_back(network::NewRegions(ui, config, locator->ResourceCatalogRepository(),
                                          locator->ZIDORegionRepository()));  // 115

@@ -11,11 +11,24 @@ errs::Result<std::vector<models::Role>> listRoles(const std::string& serviceName
   return serviceName.empty() ? repo.ListSystemDefinedRoles() : repo.ListServiceRoles(serviceName);
 }
 
-std::string supportedRoles(const std::vector<models::Role>& roles) {
+}  // namespace
+
+std::vector<std::string> SplitRoleNames(const std::string& value) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  for (;;) {
+    const size_t comma = value.find(',', at);
+    out.push_back(value.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) return out;
+    at = comma + 1;
+  }
+}
+
+std::string getSupportedRolesString(const std::vector<models::Role>& roles) {
   std::string out;
-  for (const auto& role : roles) {
-    if (!out.empty()) out += ", ";
-    out += terminal::EntityNameColor(role.Name);
+  for (size_t i = 0; i < roles.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += terminal::EntityNameColor(roles[i].Name);
   }
   return out;
 }
@@ -26,10 +39,8 @@ errs::Result<models::Role> findRoleByName(const std::vector<models::Role>& roles
   }
   return errs::Fail(i18n::T("Role {{.RoleName}} was not found. Valid roles are {{.SupportedRoles}}.",
                             text::Map{{"RoleName", terminal::EntityNameColor(roleName)},
-                                      {"SupportedRoles", supportedRoles(roles)}}));
+                                      {"SupportedRoles", getSupportedRolesString(roles)}}));
 }
-
-}  // namespace
 
 errs::Result<models::Role> GetRoleFromName(const std::string& roleName, const std::string& serviceName,
                                            api::ServiceRoleRepository& repo) {

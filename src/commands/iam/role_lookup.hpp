@@ -22,4 +22,14 @@ errs::Result<std::vector<models::Role>> GetRolesFromRoleNames(const std::vector<
                                                               const std::string& serviceName,
                                                               api::ServiceRoleRepository& repo);
 
+/// A comma-separated option value cut at every ",", the pieces as they are (blanks kept; "" gives one
+/// empty name).
+std::vector<std::string> SplitRoleNames(const std::string& value);
+
+/// The first role of the list whose display name is exactly `roleName` (case and blanks count).
+errs::Result<models::Role> findRoleByName(const std::vector<models::Role>& roles, const std::string& roleName);
+
+/// The display names, coloured, joined by ", ".
+std::string getSupportedRolesString(const std::vector<models::Role>& roles);
+
 }  // namespace commands::iam

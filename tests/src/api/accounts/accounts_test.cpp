@@ -144,6 +144,14 @@ TEST_F(AccountsTest, ListingsReadEveryPageInOrder) {
   EXPECT_EQ(one.AccountId, "acct");
   EXPECT_EQ(one.InvitedOn, "");
   EXPECT_EQ(users->back().UaaGuid, "");
+  // The same users, one at a time.
+  std::vector<std::string> walked;
+  ASSERT_TRUE(repo_->ForEachAccountUser("acct", [&](const models::AccountUser& u) {
+    walked.push_back(u.Id + "/" + u.TalvaneUniqueId + "/" + u.UserId);
+  }));
+  EXPECT_EQ(walked, (std::vector<std::string>{one.Id + "/" + one.TalvaneUniqueId + "/" + one.UserId,
+                                              users->back().Id + "/" + users->back().TalvaneUniqueId + "/" +
+                                                  users->back().UserId}));
 
   for (const auto& request : server_.Requests()) {
     EXPECT_EQ(request.Method, "GET");
@@ -202,6 +210,13 @@ TEST_F(AccountsTest, ANotFoundListingIsEmptyAndOtherFailuresAreTheServiceError) 
       {"/v1/accounts", [&] { return sizeOf(repo_->V1Accounts()); }},
       {"/coe/v2/accounts", [&] { return sizeOf(repo_->V2Accounts()); }},
       {"/v1/accounts/acct/users", [&] { return sizeOf(repo_->GetAccountUsers("acct")); }},
+      {"/v1/accounts/acct/users",
+       [&]() -> errs::Result<size_t> {
+         size_t n = 0;
+         auto walked = repo_->ForEachAccountUser("acct", [&](const models::AccountUser&) { ++n; });
+         if (!walked) return errs::Fail(walked.error());
+         return n;
+       }},
   };
   for (const auto& c : cases) {
     serve("GET", c.path, json(R"({"error_code":"NF","error_description":"none"})", 404));

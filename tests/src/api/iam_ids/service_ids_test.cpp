@@ -128,6 +128,11 @@ TEST_F(ServiceIDRepositoryTest, ListReadsEveryPageWithTheAccountEscaped) {
   for (const auto& s : *all) got.push_back(s.UUID + "=" + s.Name);
   EXPECT_EQ(got, (std::vector<std::string>{"s1=a", "s2=b", "s3=c"}));
   EXPECT_EQ(server_.Requests().front().Path, "/serviceids");
+
+  // The same pages, one service ID at a time.
+  std::vector<std::string> walked;
+  ASSERT_TRUE(repo().ForEach(kAccount, [&](const models::ServiceID& s) { walked.push_back(s.UUID + "=" + s.Name); }));
+  EXPECT_EQ(walked, got);
 }
 
 TEST_F(ServiceIDRepositoryTest, NotFoundIsAnErrorForListingsAndAMissingServiceIDForGet) {
@@ -138,6 +143,9 @@ TEST_F(ServiceIDRepositoryTest, NotFoundIsAnErrorForListingsAndAMissingServiceID
   ASSERT_NE(server, nullptr) << all.error().Text();
   EXPECT_EQ(server->StatusCode, 404);
   EXPECT_EQ(server->Message, "E404 none");
+  auto walked = repo().ForEach(kAccount, [](const models::ServiceID&) {});
+  ASSERT_FALSE(walked);
+  EXPECT_NE(walked.error().As<errors::ServerError>(), nullptr) << walked.error().Text();
 
   auto found = repo().FindByName(kAccount, "a");
   ASSERT_FALSE(found);
