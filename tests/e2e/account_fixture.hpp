@@ -84,7 +84,9 @@ class AccountE2E : public ::testing::Test {
     for (const char* name : {"ACCOUNT_MANAGEMENT_ENDPOINT", "IAM_ENDPOINT", "CONSOLE_API_ENDPOINT"}) {
       cli_.SetEnv(name, platform_.URL());
     }
-    global_.Route("GET", "/v2/regions", [this](const RecordedRequest&) { return JSONReply(regions()); });
+    for (FakeServer* proxy : {&global_, &region_}) {
+      proxy->Route("GET", "/v2/regions", [this](const RecordedRequest&) { return JSONReply(regions()); });
+    }
     for (FakeServer* proxy : {&global_, &region_}) {
       proxy->Route("GET", "/v2/info", [this](const RecordedRequest&) {
         return JSONReply({{"authorization_endpoint", uaa_.URL()}, {"token_endpoint", uaa_.URL()}});
