@@ -97,9 +97,10 @@ TEST_F(CertE2E, DomainsThatNameNoPathSegmentAreRefusedUnsent) {
           std::vector<std::string>{"account", "domain-cert-add", domain, "-k", file("key.pem"), "-c", file("cert.pem")}}) {
       auto r = Run(args);
       EXPECT_EQ(r.exitCode, 1) << args[1];
-      EXPECT_THAT(r.err, HasSubstr("FAILED\n")) << args[1];
+      EXPECT_THAT(r.err, HasSubstr("FAILED\nInvalid domain '" + std::string(domain) + "'.")) << args[1];
     }
   }
+  EXPECT_EQ(Lines(platform_), "");
   legacy();
   auto r = Run({"account", "domain-cert-remove", "..", "-f"});
   EXPECT_EQ(r.exitCode, 1);
