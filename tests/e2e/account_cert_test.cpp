@@ -212,14 +212,48 @@ TEST_F(CertE2E, RequirementsOnOtherClouds) {
 }
 
 TEST_F(AccountE2E, ShowReportsTheLinkedAccount) {
-  auto accounts = [](const json& list) {
-    return [list](const RecordedRequest&) { return JSONReply(list); };
+  json core = Core();
+  core["Account"] = {{"GUID", "1001"}, {"Name", "My Account"}, {"Owner", "owner@example.com"}};
+  std::ofstream(cli_.ConfigHome() / "config.json") << core.dump();
+  auto account = [](int guid, const std::string& origin, const json& linked) {
+    return json{{"metadata", {{"guid", guid}, {"origin", origin}, {"linked_accounts", linked}}},
+                {"entity", {{"name", "x"}}}};
   };
-  platform_.Route("GET", "/v1/accounts",
-                  accounts(Page({{{"metadata", {{"guid", 0}}}, {"entity", {{"name", "x"}}}}})));
+  platform_.Route("GET", "/v1/accounts", [account](const RecordedRequest&) {
+    return JSONReply(Page({account(1001, "BSS", json::array({{{"id", "778"}, {"origin", "Orvid"}}})),
+                           account(1002, "BSS", json::array())}));
+  });
+  const std::string hint =
+      "Linked dravine account access is not initiated. Run '" + Exe() + " dv init' to initiate the dravine configurations\n";
+  // The infrastructure plug-in was never set up for the linked account: "-" and the hint.
+  auto r = Run({"account", "show"});
+  ASSERT_EQ(r.exitCode, 0) << r.err << AllRequests();
+  EXPECT_EQ(Trimmed(r.out),
+            "Retrieving account My Account of user@example.com...\n"
+            "OK\n"
+            "\n"
+            "Account ID:                 1001\n"
+            "Linked Dravine Account:     778\n"
+            "Service Endpoint Enabled:   -\n" +
+                hint);
+
+  core["Account"]["GUID"] = "1002";
+  std::ofstream(cli_.ConfigHome() / "config.json") << core.dump();
+  auto unlinked = Run({"account", "show"});
+  ASSERT_EQ(unlinked.exitCode, 0) << unlinked.err;
+  EXPECT_EQ(Trimmed(unlinked.out),
+            "Retrieving account My Account of user@example.com...\n"
+            "OK\n"
+            "\n"
+            "Account ID:                 1002\n"
+            "Linked Dravine Account:     No linked Dravine account found\n"
+            "Service Endpoint Enabled:   -\n");
+
+  core["Account"]["GUID"] = "1003";
+  std::ofstream(cli_.ConfigHome() / "config.json") << core.dump();
   auto missing = Run({"account", "show"});
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_THAT(missing.out, HasSubstr("Retrieving account My Account of user@example.com...\n"));
+  EXPECT_EQ(missing.err, "FAILED\nAccount '1003' was not found.\n\n");
 
   WriteConfig({.account = false});
   auto none = Run({"account", "show"});
