@@ -274,9 +274,10 @@ TEST_F(AccountE2E, UsersPageAndPrintJSON) {
                               {"linkages", json::array({{{"origin", "UAA"}, {"id", "uaa-" + guid}}})}}},
                 {"entity", {{"account_id", "acc-9"}, {"email", email}, {"state", state}, {"role", "MEMBER"}}}};
   };
-  platform_.Route("GET", "/v1/accounts/acc-9/users", [user](const RecordedRequest& r) {
+  // The second page is named by an absolute address on the same host.
+  platform_.Route("GET", "/v1/accounts/acc-9/users", [this, user](const RecordedRequest& r) {
     if (r.Query == "page=2") return JSONReply(Page({user("u2", "b@example.com", "PENDING")}));
-    return JSONReply(Page({user("u1", "a@example.com", "ACTIVE")}, "/v1/accounts/acc-9/users?page=2"));
+    return JSONReply(Page({user("u1", "a@example.com", "ACTIVE")}, platform_.URL() + "/v1/accounts/acc-9/users?page=2"));
   });
   auto table = Run({"account", "users", "-c", "acc-9"});
   ASSERT_EQ(table.exitCode, 0) << table.err;
@@ -309,6 +310,33 @@ TEST_F(AccountE2E, UsersPageAndPrintJSON) {
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_EQ(none.err,
             "FAILED\nNo account targeted or specified. Use '-c, --account-id ACCOUNT_ID' to specify an account ID.\n\n");
+}
+
+TEST_F(OrgsE2E, BadInput) {
+  // "ALL" is not the word all: it names an account.
+  platform_.Route("GET", "/coe/v2/accounts", JSONReply(Page({})));
+  auto upper = Run({"account", "orgs", "-c", "ALL"});
+  EXPECT_EQ(upper.exitCode, 1);
+  EXPECT_EQ(upper.out, "Getting orgs in region 'us-south' as user@example.com...\nRetrieving account ALL...\n");
+  EXPECT_EQ(upper.err, "FAILED\nAccount 'ALL' was not found.\n\n");
+
+  // An HTML error page is reported with its status.
+  region_.Route("GET", "/v2/organizations", Reply{502, {{"Content-Type", "text/html"}}, "<html><body>Bad Gateway</body></html>"});
+  auto html = Run({"account", "orgs"});
+  EXPECT_EQ(html.exitCode, 1);
+  EXPECT_THAT(html.err, HasSubstr("FAILED\n"));
+  EXPECT_THAT(html.err, HasSubstr("502"));
+
+  // A UAA token without "user_id" cannot name the user.
+  uaa_.Route("POST", "/oauth/token", [](const RecordedRequest&) {
+    return JSONReply({{"access_token", Token({{"user_name", "me"}})}, {"refresh_token", "r"}, {"token_type", "bearer"}});
+  });
+  for (std::vector<std::string> args : {std::vector<std::string>{"account", "org-roles"},
+                                        std::vector<std::string>{"account", "space-roles", "alpha"}}) {
+    auto r = Run(args);
+    EXPECT_EQ(r.exitCode, 1) << args[1];
+    EXPECT_EQ(r.err, "FAILED\nInvalid UAA token. Could not get user's GUID.\n\n") << args[1];
+  }
 }
 
 }  // namespace
