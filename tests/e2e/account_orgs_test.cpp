@@ -83,6 +83,13 @@ TEST_F(OrgsE2E, AllRegionsWithoutAccountListsEveryOrgAndJSONIsByteForByte) {
   EXPECT_EQ(Lines(global_), "GET /v2/info\nGET /v2/organizations?region=all\n");
   EXPECT_EQ(Lines(region_), "");
   EXPECT_EQ(Lines(platform_), "");
+
+  // No row at all: the document is null and nothing else is printed.
+  platform_.Route("GET", "/coe/v2/accounts", JSONReply(Page({})));
+  auto none = Run({"account", "orgs", "-u", "nobody", "--output", "json"});
+  ASSERT_EQ(none.exitCode, 0) << none.err;
+  EXPECT_EQ(none.out, "null\n");
+  EXPECT_EQ(none.err, "");
 }
 
 TEST_F(OrgsE2E, AccountChoices) {
