@@ -1,5 +1,6 @@
 // `orgs`, `org` and `org-account`: organisations of one region or of all, with their accounts, children
 // or owning account.
+#include <deque>
 #include <map>
 #include <optional>
 #include <vector>
@@ -56,9 +57,10 @@ struct Orgs {
     auto& ui = dep->UI();
     auto config = dep->CoreConfig();
     const std::string email = config->UserEmail();
-    std::vector<zido::OrganizationFields> orgs;
-    const auto collect = [&orgs](const zido::OrganizationFields& org) {
-      orgs.push_back(org);
+    // Rows are kept from the start, in a deque: long listings never hold a second copy.
+    std::deque<orgAccountInfo> rows;
+    const auto collect = [&rows](const zido::OrganizationFields& org) {
+      rows.push_back({org.OrgID.GUID, org.Name, org.OrgID.Region, "", "", org.Status});
       return true;
     };
     if (RegionOption.RegionName == "all") {
@@ -108,24 +110,22 @@ struct Orgs {
     if (!chosen) return chosen;
 
     const auto byOrg = getOrgToAccountMap(accounts);
-    std::optional<std::vector<orgAccountInfo>> rows;
-    for (const auto& org : orgs) {
-      orgAccountInfo row{org.OrgID.GUID, org.Name, org.OrgID.Region, "", "", org.Status};
-      if (auto hit = byOrg.find(org.OrgID.GUID); hit != byOrg.end()) {
-        row.AccountOwner = hit->second.OwnerUserId;
-        row.AccountGuid = hit->second.Guid;
-      } else if (!keepUnmatched) {
-        continue;
-      }
-      if (!rows) rows.emplace();
-      rows->push_back(std::move(row));
+    std::erase_if(rows, [&](orgAccountInfo& row) {
+      auto hit = byOrg.find(row.OrgGuid);
+      if (hit == byOrg.end()) return !keepUnmatched;
+      row.AccountOwner = hit->second.OwnerUserId;
+      row.AccountGuid = hit->second.Guid;
+      return false;
+    });
+    if (OutputFormat == "JSON") {
+      if (rows.empty()) return uihelpers::PrintPrettyJSON(ui, jsonrec::Json(nullptr));
+      return uihelpers::PrintPrettyJSONList(ui, rows);
     }
-    if (OutputFormat == "JSON") return uihelpers::PrintPrettyJSON(ui, rows);
-    printResponse(rows ? *rows : std::vector<orgAccountInfo>{});
+    printResponse(rows);
     return {};
   }
 
-  void printResponse(const std::vector<orgAccountInfo>& rows) {
+  void printResponse(const std::deque<orgAccountInfo>& rows) {
     auto& ui = dep->UI();
     if (rows.empty()) {
       ui.Say(T("No organizations were found."));

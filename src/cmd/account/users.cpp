@@ -38,7 +38,7 @@ struct Users {
                           text::Map{{"AccountId", *accountID}, {"ErrorMessage", users.error().Text()}}));
     }
     ui.Ok();
-    if (OutputFormat == "JSON") return uihelpers::PrintPrettyJSON(ui, *users);
+    if (OutputFormat == "JSON") return uihelpers::PrintPrettyJSONList(ui, *users);
     auto table = ui.Table({T("User ID"), T("State"), T("Role")});
     for (const auto& u : *users) table->Add({u.UserId, u.State, u.Role});
     table->Print();

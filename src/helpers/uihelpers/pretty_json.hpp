@@ -1,6 +1,7 @@
 // JSON output of commands with four-blank indentation. Include only in .cpp files.
 #pragma once
 
+#include <string>
 #include <type_traits>
 
 #include "common/errs/errs.hpp"
@@ -17,6 +18,25 @@ template <class T>
   requires(!std::is_same_v<T, jsonrec::Json>)
 errs::Result<> PrintPrettyJSON(terminal::UI& ui, const T& value) {
   return PrintPrettyJSON(ui, jsonrec::ToJson(value));
+}
+
+/// Writes one member of a list written item by item ("[" before the first); an item that cannot be
+/// encoded is not written and its error returned.
+errs::Result<> writePrettyJSONItem(terminal::UI& ui, const jsonrec::Json& item, bool first);
+/// Closes such a list ("[]" when nothing was written).
+void endPrettyJSONList(terminal::UI& ui, bool empty);
+
+/// The text PrintPrettyJSON writes for a list of records, written one item at a time, so that a long
+/// listing never has the JSON tree or the text of the whole list in memory.
+template <class Items>
+errs::Result<> PrintPrettyJSONList(terminal::UI& ui, const Items& items) {
+  bool first = true;
+  for (const auto& item : items) {
+    if (auto written = writePrettyJSONItem(ui, jsonrec::ToJson(item), first); !written) return written;
+    first = false;
+  }
+  endPrettyJSONList(ui, first);
+  return {};
 }
 
 }  // namespace uihelpers

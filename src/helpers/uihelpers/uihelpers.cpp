@@ -68,4 +68,17 @@ errs::Result<> PrintPrettyJSON(terminal::UI& ui, const jsonrec::Json& value) {
   return {};
 }
 
+errs::Result<> writePrettyJSONItem(terminal::UI& ui, const jsonrec::Json& item, bool first) {
+  if (auto unsupported = unsupportedValue(item)) return errs::Fail("json: unsupported value: " + *unsupported);
+  std::string text = first ? "[\n    " : ",\n    ";
+  for (char c : jsonrec::Dump(item, 4)) {
+    text += c;
+    if (c == '\n') text += "    ";
+  }
+  ui.Writer() << text;
+  return {};
+}
+
+void endPrettyJSONList(terminal::UI& ui, bool empty) { ui.Writer() << (empty ? "[]\n" : "\n]\n"); }
+
 }  // namespace uihelpers
