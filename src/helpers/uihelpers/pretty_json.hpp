@@ -20,22 +20,23 @@ errs::Result<> PrintPrettyJSON(terminal::UI& ui, const T& value) {
   return PrintPrettyJSON(ui, jsonrec::ToJson(value));
 }
 
-/// Writes one member of a list written item by item ("[" before the first); an item that cannot be
-/// encoded is not written and its error returned.
-errs::Result<> writePrettyJSONItem(terminal::UI& ui, const jsonrec::Json& item, bool first);
-/// Closes such a list ("[]" when nothing was written).
-void endPrettyJSONList(terminal::UI& ui, bool empty);
+/// Adds one member of a list written item by item to `pending` ("[" before the first) and writes
+/// `pending` once it is long; an item that cannot be encoded is not added and its error returned.
+errs::Result<> writePrettyJSONItem(terminal::UI& ui, std::string& pending, const jsonrec::Json& item, bool first);
+/// Closes such a list ("[]" when nothing was added) and writes what is pending.
+void endPrettyJSONList(terminal::UI& ui, std::string& pending, bool empty);
 
-/// The text PrintPrettyJSON writes for a list of records, written one item at a time, so that a long
+/// The text PrintPrettyJSON writes for a list of records, written a few items at a time, so that a long
 /// listing never has the JSON tree or the text of the whole list in memory.
 template <class Items>
 errs::Result<> PrintPrettyJSONList(terminal::UI& ui, const Items& items) {
+  std::string pending;
   bool first = true;
   for (const auto& item : items) {
-    if (auto written = writePrettyJSONItem(ui, jsonrec::ToJson(item), first); !written) return written;
+    if (auto written = writePrettyJSONItem(ui, pending, jsonrec::ToJson(item), first); !written) return written;
     first = false;
   }
-  endPrettyJSONList(ui, first);
+  endPrettyJSONList(ui, pending, first);
   return {};
 }
 
