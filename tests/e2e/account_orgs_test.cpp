@@ -312,6 +312,12 @@ TEST_F(AccountE2E, UsersPageAndPrintJSON) {
             "        \"role\": \"MEMBER\",\n");
   EXPECT_EQ(json::parse(doc.out).size(), 2u);
 
+  // A listing answered 404 is empty: OK and an empty table, or an empty JSON list.
+  auto missing = Run({"account", "users", "-c", "acc-404"});
+  ASSERT_EQ(missing.exitCode, 0) << missing.err;
+  EXPECT_EQ(Trimmed(missing.out), "Getting users under account acc-404...\nOK\nUser ID   State   Role\n");
+  EXPECT_EQ(Run({"account", "users", "-c", "acc-404", "--output", "json"}).out, "[]\n");
+
   WriteConfig({.account = false});
   auto none = Run({"account", "users"});
   EXPECT_EQ(none.exitCode, 1);
