@@ -1,4 +1,4 @@
-// Pieces of the account tree's commands that their tests reach: joins, sorts and formatting.
+// What the tests of the account tree reach beside the commands: joins, sorts and formatting.
 #pragma once
 
 #include <cstdint>

@@ -61,7 +61,7 @@ struct AccountOption {
 
 /// The tip naming -r and the target command.
 std::string setRegionTipMessage();
-/// The last blank-separated piece of a stored token (the token without its type word).
+/// The last blank-separated word of a stored token (the token without its type word).
 std::string trimTokenType(std::string_view token);
 /// FindByName of the region repository; a miss is the "was either not found" error with the tip.
 errs::Result<zido::Region> getRegion(zido::RegionRepository& regions, const std::string& name);
