@@ -109,6 +109,13 @@ TEST_F(OrgE2E, OrgInAllRegions) {
   auto parsed = json::parse(doc.out);
   ASSERT_TRUE(parsed.is_array());
   EXPECT_EQ(parsed.size(), 2u);
+  auto table = Run({"account", "org", "alpha"});
+  ASSERT_EQ(table.exitCode, 0) << table.err;
+  const std::string text = Trimmed(table.out);
+  EXPECT_EQ(text.substr(0, text.find("alpha:")), "Getting info for org 'alpha' as user@example.com...\nOK\n");
+  EXPECT_THAT(text, HasSubstr("region:         us-south\n"));
+  EXPECT_THAT(text, HasSubstr("region:         eu-gb\n"));
+  EXPECT_EQ(text.find("OK"), text.rfind("OK"));
   auto missing = Run({"account", "org", "nothing", "--guid"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.err, "FAILED\nOrganization 'nothing' was not found.\n\n");
