@@ -105,6 +105,27 @@ TEST_F(TreeTest, CopiesShareTheOptionsOfTheirOwnSourceNode) {
   EXPECT_EQ(*other->Flags().GetString("region"), "");
 }
 
+TEST(AccountRequirements, CloudFoundryCommandsNeedMoreOffThePublicCloud) {
+  veltric::SetClientName("vt");
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error& e) { throw std::runtime_error(e.Text()); });
+  config->SetAPIEndpoint("https://api.example.test");
+  config->SetIAMToken("Bearer x.e30.y");
+  config->SetCloudType("public");
+  for (auto check : {checkCertCommandsRequirement, checkOrgSpaceCommandsRequirement, checkAccountRequirement,
+                     checkUserCommandsRequirement}) {
+    EXPECT_TRUE(check(*config));
+  }
+  config->SetCloudType("dedicated");
+  EXPECT_FALSE(checkCertCommandsRequirement(*config));
+  EXPECT_FALSE(checkOrgSpaceCommandsRequirement(*config));
+  EXPECT_TRUE(checkAccountRequirement(*config));
+  EXPECT_TRUE(checkUserCommandsRequirement(*config));
+  config->SetIAMToken("");
+  EXPECT_FALSE(checkAccountRequirement(*config));
+  EXPECT_FALSE(checkUserCommandsRequirement(*config));
+}
+
 TEST(AccountOptions, TrimTokenType) {
   const std::pair<const char*, const char*> cases[] = {
       {"Bearer abc", "abc"}, {"abc", "abc"}, {"", ""}, {"a b c", "c"}, {"Bearer ", ""}};
