@@ -235,6 +235,14 @@ TEST_F(OrgE2E, OrgRoleSetGrantsMembershipFirstAndStopsAtAFailure) {
   EXPECT_EQ(member[0].Query, "region=us-south");
   EXPECT_EQ(json::parse(member[0].Body), json({{"username", "bob"}}));
 
+  region_.Route("PUT", "/v2/organizations/org-1/billing_managers", Reply{201, {}, "{}"});
+  auto granted = Run({"account", "org-role-set", "bob", "alpha", "BillingManager"});
+  ASSERT_EQ(granted.exitCode, 0) << granted.err << AllRequests();
+  EXPECT_EQ(granted.out, "Assigning role BillingManager to user bob in org alpha as user@example.com...\nOK\n");
+  EXPECT_EQ(Requests(region_, "PUT", "/v2/organizations/org-1/users").size(), 2u);
+  EXPECT_EQ(json::parse(Requests(region_, "PUT", "/v2/organizations/org-1/billing_managers").at(0).Body),
+            json({{"username", "bob"}}));
+
   region_.Route("DELETE", "/v2/organizations/org-1/users", Reply{204, {}, ""});
   auto unset = Run({"account", "org-role-unset", "bob", "alpha", "OrgUser"});
   ASSERT_EQ(unset.exitCode, 0) << unset.err << AllRequests();
@@ -340,6 +348,17 @@ TEST_F(OrgE2E, OrgUserRemoveAsksAndTakesRolesAwayFirst) {
   auto forced = Run({"account", "org-user-remove", "bob", "alpha", "-f"});
   EXPECT_EQ(forced.exitCode, 0);
   EXPECT_THAT(forced.out, Not(HasSubstr(question)));
+}
+
+TEST_F(OrgE2E, OrgUserAdd) {
+  region_.Route("PUT", "/v2/organizations/org-1/users", Reply{201, {}, "{}"});
+  auto added = Run({"account", "org-user-add", "bob", "alpha", "-r", "us-south"});
+  ASSERT_EQ(added.exitCode, 0) << added.err << AllRequests();
+  EXPECT_EQ(added.out, "Adding user bob into org alpha as user@example.com...\nOK\n");
+  auto put = Requests(region_, "PUT", "/v2/organizations/org-1/users");
+  ASSERT_EQ(put.size(), 1u);
+  EXPECT_EQ(put[0].Query, "region=us-south");
+  EXPECT_EQ(json::parse(put[0].Body), json({{"username", "bob"}}));
 }
 
 TEST_F(OrgE2E, OrgUserAddOfAMissingOrganization) {

@@ -255,6 +255,13 @@ TEST_F(SpaceE2E, SpaceRolesAndUsers) {
   EXPECT_EQ(Requests(region_, "PUT", "/v2/organizations/org-1/users").size(), 1u);
   EXPECT_EQ(Requests(region_, "PUT", "/v2/spaces/space-1/auditors").at(0).Query, "region=us-south");
 
+  region_.Route("PUT", "/v2/spaces/space-1/managers", Reply{201, {}, "{}"});
+  auto granted = Run({"account", "space-role-set", "bob", "alpha", "dev", "SpaceManager"});
+  ASSERT_EQ(granted.exitCode, 0) << granted.err << AllRequests();
+  EXPECT_EQ(granted.out,
+            "Assigning role SpaceManager to user bob in org alpha / space dev as user@example.com...\nOK\n");
+  EXPECT_EQ(json::parse(Requests(region_, "PUT", "/v2/spaces/space-1/managers").at(0).Body), json({{"username", "bob"}}));
+
   region_.Route("DELETE", "/v2/spaces/space-1/developers", Reply{204, {}, ""});
   auto unset = Run({"account", "space-role-unset", "bob", "alpha", "dev", "SpaceDeveloper"});
   ASSERT_EQ(unset.exitCode, 0) << unset.err << AllRequests();
