@@ -4,6 +4,10 @@
 #include <string_view>
 
 #include "api/repository_locator.hpp"
+#include "cmd/account/account.hpp"
+#include "cmd/app/app.hpp"
+#include "cmd/iam/iam.hpp"
+#include "cmd/security_deprecated/security.hpp"
 #include "cmd/cli/flags.hpp"
 #include "configuration/confighelpers/refreshers.hpp"
 #include "errors/errors.hpp"
@@ -42,8 +46,11 @@ std::shared_ptr<cmdtree::Command> GetRootCmd(std::shared_ptr<dependency::Depende
   root->PersistentPreRunE = [dep](cmdtree::Command& command, const std::vector<std::string>&) {
     return rootPreRun(*dep, command);
   };
-  // The account, IAM, app and security trees and the Kerrow tree join here as they are built:
-  // NewKerrowCommand, NewAccountCommand, NewIAMCommand, NewAppCommand, NewSecurityCommand, in this order.
+  // The Kerrow tree takes the first place here once it is built.
+  root->AddCommand(account::NewAccountCommand(dep));
+  root->AddCommand(iam::NewIAMCommand(dep));
+  root->AddCommand(app::NewAppCommand(dep));
+  root->AddCommand(security_deprecated::NewSecurityCommand(dep));
   return root;
 }
 

@@ -1,6 +1,7 @@
 // JSON output of commands with four-blank indentation. Include only in .cpp files.
 #pragma once
 
+#include <string>
 #include <type_traits>
 
 #include "common/errs/errs.hpp"
@@ -17,6 +18,26 @@ template <class T>
   requires(!std::is_same_v<T, jsonrec::Json>)
 errs::Result<> PrintPrettyJSON(terminal::UI& ui, const T& value) {
   return PrintPrettyJSON(ui, jsonrec::ToJson(value));
+}
+
+/// Adds one member of a list written item by item to `pending` ("[" before the first) and writes
+/// `pending` once it is long; an item that cannot be encoded is not added and its error returned.
+errs::Result<> writePrettyJSONItem(terminal::UI& ui, std::string& pending, const jsonrec::Json& item, bool first);
+/// Closes such a list ("[]" when nothing was added) and writes what is pending.
+void endPrettyJSONList(terminal::UI& ui, std::string& pending, bool empty);
+
+/// The text PrintPrettyJSON writes for a list of records, written a few items at a time, so that a long
+/// listing never has the JSON tree or the text of the whole list in memory.
+template <class Items>
+errs::Result<> PrintPrettyJSONList(terminal::UI& ui, const Items& items) {
+  std::string pending;
+  bool first = true;
+  for (const auto& item : items) {
+    if (auto written = writePrettyJSONItem(ui, pending, jsonrec::ToJson(item), first); !written) return written;
+    first = false;
+  }
+  endPrettyJSONList(ui, pending, first);
+  return {};
 }
 
 }  // namespace uihelpers

@@ -68,4 +68,23 @@ errs::Result<> PrintPrettyJSON(terminal::UI& ui, const jsonrec::Json& value) {
   return {};
 }
 
+errs::Result<> writePrettyJSONItem(terminal::UI& ui, std::string& pending, const jsonrec::Json& item, bool first) {
+  if (auto unsupported = unsupportedValue(item)) return errs::Fail("json: unsupported value: " + *unsupported);
+  pending += first ? "[\n    " : ",\n    ";
+  for (char c : jsonrec::Dump(item, 4)) {
+    pending += c;
+    if (c == '\n') pending += "    ";
+  }
+  if (pending.size() >= 64 * 1024) {
+    ui.Writer() << pending;
+    pending.clear();
+  }
+  return {};
+}
+
+void endPrettyJSONList(terminal::UI& ui, std::string& pending, bool empty) {
+  ui.Writer() << pending << (empty ? "[]\n" : "\n]\n");
+  pending.clear();
+}
+
 }  // namespace uihelpers

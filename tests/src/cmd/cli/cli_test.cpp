@@ -80,11 +80,14 @@ TEST_F(TreeRootTest, TheRootIsNamedAfterTheClientAndKeepsTheOrderOfItsChildren) 
   EXPECT_EQ(root_->Name(), "vt");
   EXPECT_EQ(root_->Version, "0.13.1+0536e96-2018-12-20T10:00:05+00:00");
   auto later = std::make_shared<cmdtree::Command>();
-  later->Use = "account";
+  later->Use = "later";
   root_->AddCommand(later);
-  ASSERT_EQ(root_->Commands().size(), 2u);
-  EXPECT_EQ(root_->Commands()[0]->Name(), "show");
-  EXPECT_EQ(root_->Commands()[1]->Name(), "account");
+  // The account, iam, app and security trees come first, then what was added after them.
+  ASSERT_EQ(root_->Commands().size(), 6u);
+  EXPECT_EQ(root_->Commands()[0]->Name(), "account");
+  EXPECT_EQ(root_->Commands()[3]->Name(), "security");
+  EXPECT_EQ(root_->Commands()[4]->Name(), "show");
+  EXPECT_EQ(root_->Commands()[5]->Name(), "later");
 }
 
 TEST_F(TreeRootTest, UsageFaultsAreInvalidUsageErrors) {

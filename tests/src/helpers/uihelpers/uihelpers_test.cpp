@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,25 @@ TEST_F(UIHelpersTest, PrettyJSONIndentsFourAndEscapesHTML) {
   ASSERT_FALSE(err);
   EXPECT_EQ(err.error().Text(), "json: unsupported value: NaN");
   EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(UIHelpersTest, ListsWrittenItemByItemReadAsTheWholeList) {
+  struct Nested {
+    std::string Name;
+    std::vector<std::string> Tags;
+    static constexpr auto JSONFields() {
+      return std::tuple{jsonrec::Field{"Name", &Nested::Name}, jsonrec::Field{"Tags", &Nested::Tags}};
+    }
+  };
+  const std::vector<std::vector<Nested>> cases{{}, {{"one", {}}}, {{"a\nb", {"x", "y"}}, {"c", {"z"}}}};
+  for (const auto& items : cases) {
+    out_.str("");
+    ASSERT_TRUE(uihelpers::PrintPrettyJSON(*ui_, items));
+    const std::string whole = out_.str();
+    out_.str("");
+    ASSERT_TRUE(uihelpers::PrintPrettyJSONList(*ui_, items));
+    EXPECT_EQ(out_.str(), whole);
+  }
 }
 
 }  // namespace
