@@ -2,6 +2,7 @@
 // record, the repository interface and the endpoint choice.
 #pragma once
 
+#include <concepts>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,7 +36,12 @@ class Query {
  public:
   Query& Keyword(std::string word);
   Query& Filter(std::string key, std::string value);
-  Query& Filter(std::string key, bool value) { return Filter(std::move(key), std::string(value ? "true" : "false")); }
+  /// A switch's value as "true" or "false" (a text literal takes the overload above).
+  template <class B>
+    requires std::same_as<B, bool>
+  Query& Filter(std::string key, B value) {
+    return Filter(std::move(key), std::string(value ? "true" : "false"));
+  }
   /// The words joined by a blank, then " key:value" per condition, trimmed.
   std::string String() const;
 
