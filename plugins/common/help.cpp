@@ -15,11 +15,11 @@ void replaceAll(std::string& s, std::string_view from, std::string_view to) {
 
 }  // namespace
 
-std::string CommandHelpTemplate(const TranslateFunc& T) {
+std::string CommandHelpTemplate(const TranslateFunc& translate) {
   const text::Value none;
-  return T("NAME:", none) + "\n{{.Name}} - {{.Usage}}{{with .ShortName}}\n" + T("ALIAS:", none) +
-         "\n   {{.}}{{end}}\n\n" + T("USAGE:", none) + "\n   {{.Description}}\n{{with .Flags}}\n" +
-         T("OPTIONS:", none) + "\n{{range .}}   {{.}}\n{{end}}{{end}}\n";
+  return translate("NAME:", none) + "\n{{.Name}} - {{.Usage}}{{with .ShortName}}\n" + translate("ALIAS:", none) +
+         "\n   {{.}}{{end}}\n\n" + translate("USAGE:", none) + "\n   {{.Description}}\n{{with .Flags}}\n" +
+         translate("OPTIONS:", none) + "\n{{range .}}   {{.}}\n{{end}}{{end}}\n";
 }
 
 std::string commandUsage(std::string_view usage, std::string_view ns, const plugin::PluginContext* context) {
