@@ -146,9 +146,9 @@ errs::Result<> Client::GetPaginated(const std::string& url,
   if (!first) return errs::Fail(first.error());
   net::url::URL current = *first;
   for (int page = 1;; ++page) {
-    if (page > kMaxPages) {
+    if (page > options_.MaxPages) {
       return errs::Fail(options_.T("The listing has more than {{.Pages}} pages; stopped.",
-                                   text::Map{{"Pages", kMaxPages}}));
+                                   text::Map{{"Pages", options_.MaxPages}}));
     }
     JSONValueTarget body;
     auto request = rest::GetRequest(current.String());

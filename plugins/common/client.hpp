@@ -58,10 +58,9 @@ struct ClientOptions {
   std::string EndpointOverrideEnv;
   /// The plug-in's translation function, for the login-expired and paging texts.
   TranslateFunc T;
+  /// The longest paged listing followed; past it the listing stops with an error.
+  int MaxPages = 10000;
 };
-
-/// The longest paged listing followed; past it the listing stops with an error.
-inline constexpr int kMaxPages = 10000;
 
 class Client {
  public:
@@ -83,7 +82,7 @@ class Client {
   /// Walks a paged listing from the absolute URL: each page's "resources" item by item to `item`
   /// (false stops), then "next" resolved against the page's URL. An empty page ends it; so does an
   /// empty "next". A "next" on another scheme, host or port than the first page, and more than
-  /// kMaxPages pages, end it with an error.
+  /// MaxPages pages, end it with an error.
   errs::Result<> GetPaginated(const std::string& url, const std::function<errs::Result<bool>(const jsonrec::Json&)>& item);
 
   /// The request URL of a path: unchanged without an endpoint, else the endpoint (or the override

@@ -273,3 +273,27 @@ TEST_F(CatalogE2E, TraceShowsNoToken) {
 
 }  // namespace
 }  // namespace catalog_e2e
+
+namespace catalog_e2e {
+namespace {
+
+TEST_F(CatalogE2E, BadInputGivesAClearErrorNeverACrash) {
+  server_.Route("GET", "/api/v1", JSONReply(Page(json::array())));
+  const std::string big(10 * 1024, 'x');
+  const std::string binary = "\xff\xfe\x80";
+  const std::vector<std::vector<std::string>> runs{
+      {"entry-delete", big},          {"entry", binary},
+      {"search", big, binary},        {"entry-create", "-c", "{\"" + binary + "\":" + big + "}"},
+      {"entry-update", "e", "-c", big + ".json"}, {"entry-visibility-set", "e", "--includes-add", ",,,"},
+      {"blacklist", "--add", ","},    {"entry-copy", " ", " ", " ", "--provider-email", binary},
+      {"locations", "--col", binary}, {"service", "  "},
+  };
+  for (const auto& args : runs) {
+    const auto result = cat(args);
+    EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << args[0] << " " << result.exitCode << result.err;
+    if (result.exitCode == 1) EXPECT_THAT(result.err, StartsWith("FAILED\n")) << args[0];
+  }
+}
+
+}  // namespace
+}  // namespace catalog_e2e

@@ -13,10 +13,12 @@
 #include "plugins/catalog/api/api.hpp"
 #include "plugins/catalog/commands/commands.hpp"
 #include "plugins/catalog/errors/errors.hpp"
+#include "plugins/catalog/i18n/i18n.hpp"
 #include "plugins/catalog/ui/treeTable/tree_table.hpp"
 #include "plugins/common/client.hpp"
 #include "plugins/common/help.hpp"
 #include "plugins/common/locale.hpp"
+#include "support/fake_server.hpp"
 #include "support/scoped_config_home.hpp"
 #include "support/scoped_env.hpp"
 
@@ -384,6 +386,42 @@ TEST(PluginCommon, UsageAndFlags) {
   EXPECT_EQ(plugincommon::CommandHelpTemplate(same),
             "NAME:\n{{.Name}} - {{.Usage}}{{with .ShortName}}\nALIAS:\n   {{.}}{{end}}\n\nUSAGE:\n   {{.Description}}\n"
             "{{with .Flags}}\nOPTIONS:\n{{range .}}   {{.}}\n{{end}}{{end}}\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PluginCommonClient, PagingStopsPastThePageLimit) {
+  test_support::FakeServer server;
+  int served = 0;
+  server.Route("GET", "/list", [&served](const test_support::RecordedRequest&) {
+    ++served;
+    return test_support::Reply{200, {{"Content-Type", "application/json"}},
+                               R"({"resources":[{"id":"x"}],"next":"/list?page=)" + std::to_string(served) + "\"}"};
+  });
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/p"), config);
+  plugincommon::ClientOptions options{
+      .UserAgent = "ua", .EndpointOverrideEnv = "", .T = [](std::string_view id, const text::Value& values) { return catalog::i18n::T(id, values); },
+      .MaxPages = 3};
+  plugincommon::Client client(server.URL(), context, options);
+  int items = 0;
+  auto walked = client.GetPaginated(server.URL() + "/list", [&items](const jsonrec::Json&) -> errs::Result<bool> {
+    ++items;
+    return true;
+  });
+  ASSERT_FALSE(walked);
+  EXPECT_EQ(walked.error().Text(), "The listing has more than 3 pages; stopped.");
+  EXPECT_EQ(served, 3);
+  EXPECT_EQ(items, 3);
+
+  // The callback's false stops at once, without error.
+  served = 0;
+  walked = client.GetPaginated(server.URL() + "/list", [](const jsonrec::Json&) -> errs::Result<bool> { return false; });
+  EXPECT_TRUE(walked);
+  EXPECT_EQ(served, 1);
 }
 
 }  // namespace
