@@ -140,6 +140,42 @@ std::string Client::URL(std::string_view path) const {
   return prefix + cleanPath(path);
 }
 
+namespace {
+
+// One page of a listing, handed item by item to the callback as the reply is decoded (no copy of the
+// page is kept).
+class pageTarget : public rest::ValueTarget {
+ public:
+  explicit pageTarget(const std::function<errs::Result<bool>(const jsonrec::Json&)>& item) : item_(item) {}
+  errs::Result<> Decode(const jsonrec::Json& value) override {
+    if (!value.is_object() || !value.contains("resources")) return errs::Fail("The page has no resources.");
+    const auto& resources = value["resources"];
+    if (resources.is_null() || (resources.is_array() && resources.empty())) {
+      done = true;
+      return {};
+    }
+    if (!resources.is_array()) return errs::Fail("The page's resources are not a list.");
+    for (const auto& resource : resources) {
+      auto more = item_(resource);
+      if (!more) return errs::Fail(more.error());
+      if (!*more) {
+        done = true;
+        return {};
+      }
+    }
+    if (auto it = value.find("next"); it != value.end() && it->is_string()) next = it->get<std::string>();
+    done = next.empty();
+    return {};
+  }
+  bool done = false;
+  std::string next;
+
+ private:
+  const std::function<errs::Result<bool>(const jsonrec::Json&)>& item_;
+};
+
+}  // namespace
+
 errs::Result<> Client::GetPaginated(const std::string& url,
                                     const std::function<errs::Result<bool>(const jsonrec::Json&)>& item) {
   auto first = net::url::Parse(url);
@@ -150,26 +186,12 @@ errs::Result<> Client::GetPaginated(const std::string& url,
       return errs::Fail(options_.T("The listing has more than {{.Pages}} pages; stopped.",
                                    text::Map{{"Pages", options_.MaxPages}}));
     }
-    JSONValueTarget body;
+    pageTarget body(item);
     auto request = rest::GetRequest(current.String());
     auto reply = Send(request, &body);
     if (reply.Error) return errs::Fail(*reply.Error);
-    if (!body.Value.is_object() || !body.Value.contains("resources")) {
-      return errs::Fail("The page has no resources.");
-    }
-    const auto& resources = body.Value["resources"];
-    if (resources.is_null()) return {};
-    if (!resources.is_array()) return errs::Fail("The page's resources are not a list.");
-    if (resources.empty()) return {};
-    for (const auto& resource : resources) {
-      auto more = item(resource);
-      if (!more) return errs::Fail(more.error());
-      if (!*more) return {};
-    }
-    std::string next;
-    if (auto it = body.Value.find("next"); it != body.Value.end() && it->is_string()) next = it->get<std::string>();
-    if (next.empty()) return {};
-    auto resolved = current.Parse(next);
+    if (body.done) return {};
+    auto resolved = current.Parse(body.next);
     if (!resolved) return errs::Fail(resolved.error());
     if (resolved->Scheme != first->Scheme || resolved->Host != first->Host) {
       return errs::Fail(options_.T("The next page {{.URL}} is not on the server of the first page; stopped.",
