@@ -1,4 +1,5 @@
 // The global catalog repository over the plug-in's client, and the endpoint choice.
+#include <algorithm>
 #include <cstdlib>
 
 #include <re2/re2.h>
@@ -247,6 +248,10 @@ std::string resourceCatalogEndpoint(const plugin::PluginContext& context) {
 }
 
 std::vector<models::Entry> flattenSearchResult(std::vector<models::Entry> entries) {
+  // Most listings hold leaves only: kept as they are, without a second list of records.
+  const bool anyChildren =
+      std::any_of(entries.begin(), entries.end(), [](const models::Entry& e) { return !e.ChildList().empty(); });
+  if (!anyChildren) return entries;
   std::vector<models::Entry> out;
   for (auto& entry : entries) leaves(std::move(entry), out);
   return out;
