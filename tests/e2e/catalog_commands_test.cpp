@@ -543,18 +543,21 @@ TEST_F(CatalogCommandsTest, ServiceByIDAndByName) {
   EXPECT_EQ(result.err, "FAILED\nIncorrect usage. Must specify either entry ID or name.\n\n");
 }
 
-TEST_F(CatalogCommandsTest, GlobalScopeOnEveryReadingCommand) {
+TEST_F(CatalogCommandsTest, GlobalScopeOnEveryCommandButBlacklist) {
   server_.Route("GET", "/api/v1", JSONReply(Page(json::array({EntryJSON("geo", "north", "geography")}))));
   server_.Route("GET", "/api/v1/geo", JSONReply(EntryJSON("geo", "north", "geography")));
   server_.Route("GET", "/api/v1/geo/visibility", JSONReply(json{{"owner", "a/o"}}));
   server_.Route("GET", "/resolve/geo/accounts", JSONReply(json::object()));
+  server_.Route("PUT", "/api/v1/geo", Reply{200, {}, ""});
+  server_.Route("POST", "/api/v1", Reply{201, {}, ""});
   const std::vector<std::vector<std::string>> runs{
       {"search", "--global"},          {"entry", "geo", "--global"},   {"entry-visibility", "geo", "--global"},
-      {"locations", "--global"},       {"service-marketplace", "--global"}};
+      {"locations", "--global"},       {"service-marketplace", "--global"}, {"service", "geo", "--global"},
+      {"entry-update", "geo", "-c", "{}", "--global"}, {"entry-copy", "geo", "n", "i", "--global"}};
   for (const auto& args : runs) {
     const auto before = server_.Requests().size();
     const auto result = cat(args);
-    ASSERT_EQ(result.exitCode, 0) << args[0] << result.err;
+    ASSERT_EQ(result.exitCode, args[0] == "service" ? 1 : 0) << args[0] << result.err;
     const auto all = server_.Requests();
     for (size_t i = before; i < all.size(); ++i) EXPECT_EQ(QueryOf(all[i])["account"], "global") << args[0] << all[i].Path;
   }
