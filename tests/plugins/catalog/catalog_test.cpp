@@ -425,3 +425,30 @@ TEST(PluginCommonClient, PagingStopsPastThePageLimit) {
 }
 
 }  // namespace
+
+#include "plugins/catalog/resources/resources.hpp"
+
+namespace {
+
+TEST(CatalogMessages, AssetsAndTranslation) {
+  for (const char* name : {"plugin/i18n/resources/de_DE.all.json", "plugin\\i18n\\resources\\zh_Hant.all.json"}) {
+    auto bytes = catalog::resources::Asset(name);
+    ASSERT_TRUE(bytes) << name;
+    auto parsed = jsonrec::Parse(*bytes);
+    ASSERT_TRUE(parsed && parsed->is_array()) << name;
+    EXPECT_GT(parsed->size(), 100u);
+  }
+  EXPECT_TRUE(catalog::resources::Catalogue("plugin/i18n/resources/ja_JP.all.json").has_value());
+  auto missing = catalog::resources::Asset("plugin/i18n/resources/nl_NL.all.json");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().Text(), "Asset plugin/i18n/resources/nl_NL.all.json not found");
+
+  EXPECT_EQ(catalog::i18n::T("Not logged in. Use '{{.Command}}' to log in.", text::Map{{"Command", "tc login"}}),
+            "Not logged in. Use 'tc login' to log in.");
+  // An id outside the plug-in's catalogue comes back unchanged and unfilled, also when the client has it.
+  EXPECT_EQ(catalog::i18n::T("The Includes list is empty"), "The Includes list is empty");
+  EXPECT_EQ(catalog::i18n::T("Unknown {{.X}}", text::Map{{"X", "y"}}), "Unknown {{.X}}");
+  EXPECT_EQ(catalog::i18n::T("OK"), "OK");
+}
+
+}  // namespace
