@@ -163,6 +163,11 @@ class commandRegistry : public CommandRegistry {
     pending->load = [this, owner, commands = std::move(commands)] {
       for (const auto& declared : commands()) (void)AddCommand(pluginCommand(owner, declared));
     };
+    // A plug-in without namespaces of its own puts its commands into core namespaces: loaded now.
+    if (metadata.Namespaces.empty()) {
+      pending->load();
+      return {};
+    }
     // Marked only once all are added: adding a namespace looks at its parent's children.
     for (const auto& declared : metadata.Namespaces) {
       auto ns = Namespace(declared.ParentName.empty() ? declared.Name : declared.ParentName + " " + declared.Name);

@@ -7,6 +7,7 @@
 #include "builtin_plugins/builtin_plugins.hpp"
 #include "cli/cli.hpp"
 #include "plugin/plugin.hpp"
+#include "plugins/catalog/plugin/plugin.hpp"
 #include "plugins/dravine/plugin/plugin.hpp"
 
 namespace {
@@ -22,13 +23,6 @@ class metadataOnlyPlugin : public plugin::Plugin {
   plugin::PluginMetadata metadata_;
 };
 
-// The resource-catalog plug-in (its commands live in the core namespace "catalog").
-std::shared_ptr<plugin::Plugin> newResourceCatalogPlugin() {
-  plugin::PluginMetadata metadata;
-  metadata.Name = "resource-catalog";
-  return std::make_shared<metadataOnlyPlugin>(std::move(metadata));
-}
-
 // The dedicated-environment admin plug-in (its commands live in the core namespace "kerrow").
 std::shared_ptr<plugin::Plugin> newCFAdminPlugin() {
   plugin::PluginMetadata metadata;
@@ -40,7 +34,7 @@ std::shared_ptr<plugin::Plugin> newCFAdminPlugin() {
 
 int main(int argc, char** argv) {
   builtin_plugins::RegisterPlugin(dravine::NewDravinePlugin());
-  builtin_plugins::RegisterPlugin(newResourceCatalogPlugin());
+  builtin_plugins::RegisterPlugin(catalog::NewResourceCatalogPlugin());
   builtin_plugins::RegisterPlugin(newCFAdminPlugin());
   cli::Run(std::vector<std::string>(argv, argv + argc));
   return 0;

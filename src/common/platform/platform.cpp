@@ -38,6 +38,16 @@ std::string_view PlatformName() {
 #endif
 }
 
+std::string_view OSName() {
+#if defined(_WIN32)
+  return "windows";
+#elif defined(__APPLE__)
+  return "darwin";
+#else
+  return "linux";
+#endif
+}
+
 std::string UserHomeDir() {
   std::string home = getenvText("HOMEDRIVE") + getenvText("HOMEPATH");
   if (!home.empty()) return home;

@@ -22,6 +22,9 @@ std::string_view ExecutableSuffix();
 /// "win64" (Windows on x86-64); "" for builds that have no name of their own.
 std::string_view PlatformName();
 
+/// The operating system's word: "windows", "linux" or "darwin".
+std::string_view OSName();
+
 /// The user's home folder: HOMEDRIVE immediately followed by HOMEPATH when that text is not
 /// empty, else USERPROFILE when not empty, else HOME (possibly empty).
 std::string UserHomeDir();

@@ -30,7 +30,9 @@ struct Set {
   std::string name;
   fs::path dir;  // relative to the source folder
 };
-const Set kSets[] = {{"client", "src/i18n/resources"}, {"sdk", "src/sdk/i18n/resources"}};
+const Set kSets[] = {{"client", "src/i18n/resources"},
+                     {"sdk", "src/sdk/i18n/resources"},
+                     {"catalog", "plugins/catalog/i18n/resources"}};
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -125,6 +127,13 @@ TEST(CataloguesTest, EveryTLiteralIsInItsCatalogue) {
       for (const auto& use : scan::FindTLiterals(rel, readFile(file.path()))) {
         const std::string set = use.sdk ? "sdk" : "client";
         const bool inPlugin = !use.sdk && rel.starts_with("plugins/dravine/") && known["dravine"].contains(use.id);
+        // The catalog plug-in's texts come only from its own catalogue.
+        if (rel.starts_with("plugins/catalog/")) {
+          EXPECT_TRUE(known["catalog"].contains(use.id))
+              << rel << ":" << use.line << ": id missing from the catalog plug-in's en_US catalogue: "
+              << ::testing::PrintToString(use.id);
+          continue;
+        }
         EXPECT_TRUE(inPlugin || known[set].contains(use.id))
             << rel << ":" << use.line << ": id missing from the " << set << " en_US catalogue: "
             << ::testing::PrintToString(use.id);

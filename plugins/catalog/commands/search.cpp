@@ -1,0 +1,236 @@
+// search and service.
+#include <sstream>
+
+#include "plugins/catalog/commands/commands.hpp"
+#include "plugins/catalog/commands/shared/shared.hpp"
+#include "plugins/catalog/errors/errors.hpp"
+#include "plugins/catalog/i18n/i18n.hpp"
+#include "plugins/catalog/ui/treeTable/tree_table.hpp"
+#include "terminal/color.hpp"
+#include "terminal/table.hpp"
+
+namespace catalog::commands {
+
+using i18n::T;
+
+namespace {
+
+const std::vector<std::string> kSupportedRegions{"us-south", "eu-gb"};
+const std::vector<std::string> kSupportedPrices{"free", "paygo", "subscription"};
+const std::vector<std::string> kSupportedColumns{"group", "provider", "tags"};
+
+std::string joined(const std::vector<std::string>& items, std::string_view separator) {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i) out += (i > 0 ? std::string(separator) : "") + items[i];
+  return out;
+}
+
+// The option's value when it is one of the list; "" when the option is not given.
+errs::Result<std::string> oneOf(const cliapp::Context& ctx, const char* flag, const std::vector<std::string>& list,
+                                const char* id, const char* invalid, const char* valid) {
+  if (!ctx.IsSet(flag)) return std::string();
+  std::string value = ctx.String(flag);
+  if (contains(list, value)) return value;
+  return errs::Fail(T(id, text::Map{{invalid, terminal::EntityNameColor(value)}, {valid, joined(list, " ")}}));
+}
+
+}  // namespace
+
+/// The set of --col pieces, each one of the supported columns.
+errs::Result<std::set<std::string>> getColumns(const cliapp::Context& ctx) {
+  std::set<std::string> out;
+  if (!ctx.IsSet("col")) return out;
+  for (const auto& piece : splitComma(ctx.String("col"))) {
+    if (!contains(kSupportedColumns, piece)) {
+      return errs::Fail(T("Unsupported column {{.InvalidColumn}}. The valid inputs are: {{.ValidColumns}}",
+                          text::Map{{"InvalidColumn", terminal::EntityNameColor(piece)},
+                                    {"ValidColumns", joined(kSupportedColumns, " ")}}));
+    }
+    out.insert(piece);
+  }
+  return out;
+}
+
+errs::Result<> Search::Run(cliapp::Context& ctx) {
+  if (auto ok = shared::CheckResourceCatalogService(*pluginContext); !ok) return ok;
+  const std::string keyword = joined(ctx.Args(), " ");
+  auto region = oneOf(ctx, "region", kSupportedRegions,
+                      "Unsupported region {{.InvalidRegion}}. The valid inputs are: {{.ValidRegions}}", "InvalidRegion",
+                      "ValidRegions");
+  const std::string kind = ctx.String("kind");
+  auto price = oneOf(ctx, "price", kSupportedPrices,
+                     "Unsupported price {{.InvalidPrice}}. The valid inputs are: {{.ValidPrices}}", "InvalidPrice",
+                     "ValidPrices");
+  const std::string output = ctx.String("output");
+  const bool global = ctx.Bool("global");
+  const std::string tag = ctx.String("tag");
+  auto columns = getColumns(ctx);
+  std::vector<std::string> fields;
+  if (ctx.IsSet("fields")) fields = splitComma(ctx.String("fields"));
+  if (!region) return errs::Fail(region.error());
+  if (!price) return errs::Fail(price.error());
+  if (!columns) return errs::Fail(columns.error());
+
+  api::Query query = api::NewQuery().Keyword(keyword);
+  if (!region->empty()) query.Filter("geo", *region);
+  if (!kind.empty()) query.Filter("kind", kind);
+  if (!price->empty()) query.Filter("price", *price);
+  if (!tag.empty()) query.Filter("tag", tag);
+  query.Filter("active", true);
+  const api::SearchOption option{.Query = query, .SortBy = ctx.String("sort-by"), .Desending = ctx.Bool("reverse")};
+
+  const std::string mode = lower(output);
+  if (output.empty()) ui->Say(T("Getting catalog entries..."));
+  std::vector<jsonrec::Json> raw;
+  std::vector<models::Entry> entries;
+  if (mode == "json") {
+    auto found = catalogRepo->SearchRaw(option, global);
+    if (!found) return errs::Fail(found.error());
+    raw = std::move(*found);
+  } else {
+    auto found = catalogRepo->Search(option, global, false);
+    if (!found) return errs::Fail(found.error());
+    entries = std::move(*found);
+  }
+  if (mode != "json") ui->Ok();
+  if ((mode == "json" && raw.empty()) || (mode != "json" && entries.empty())) {
+    ui->Say(mode == "json" ? "[]" : T("No entries found"));
+    return {};
+  }
+  if (!fields.empty() && mode != "csv") {
+    auto found = catalogRepo->SearchRaw(option, global);
+    if (!found) return errs::Fail(found.error());
+    std::vector<std::string> header{T("Id")};
+    for (const auto& field : fields) header.push_back(fieldTitle(field));
+    auto table = ui->Table(header);
+    for (const auto& entry : *found) {
+      std::string id;
+      if (auto it = entry.find("id"); it != entry.end() && it->is_string()) id = it->get<std::string>();
+      std::vector<std::string> row{id};
+      for (const auto& field : fields) {
+        auto cell = Field(entry, field);
+        if (!cell) ui->Say(cell.error().Text());
+        // A cell that cannot be shown stays empty, so the later cells keep their columns.
+        row.push_back(cell ? *cell : std::string());
+      }
+      table->Add(row);
+    }
+    table->Print();
+    return {};
+  }
+  if (mode == "json") {
+    jsonrec::Json array = jsonrec::Json::array();
+    for (auto& entry : raw) array.push_back(std::move(entry));
+    ui->Say(jsonrec::DumpSorted(array, 4));
+    return {};
+  }
+  if (mode == "csv") return SaveToCSV(*ui, entries, *columns, fields);
+  std::vector<std::string> header{T("Id"), T("Name"), T("Kind")};
+  if (columns->contains("group")) header.push_back(T("Group"));
+  if (columns->contains("provider")) header.push_back(T("Provider"));
+  if (columns->contains("tags")) header.push_back(T("Tags"));
+  auto table = ui->Table(header);
+  for (const auto& entry : entries) {
+    std::vector<std::string> row{entry.ID, entry.Name, entry.Kind};
+    if (columns->contains("group")) row.push_back(entry.Group ? "true" : "false");
+    if (columns->contains("provider")) row.push_back(entry.Provider.Name);
+    if (columns->contains("tags")) row.push_back(joined(entry.TagList(), ","));
+    table->Add(row);
+  }
+  table->Print();
+  return {};
+}
+
+namespace {
+
+bool isServiceKind(const models::Entry& entry) { return entry.Kind == "service" || entry.Kind == "iaas"; }
+
+treeTable::Node serviceChildNode(const models::Entry& entry) {
+  const std::string& crn = entry.Metadata.Deployment.TargetCRN;
+  const auto colon = crn.rfind(':');
+  treeTable::Node node{{entry.Name, entry.Kind, entry.ID, entry.Metadata.Deployment.Location,
+                        entry.Metadata.Deployment.OriginalLocation,
+                        colon == std::string::npos ? crn : crn.substr(colon + 1)},
+                       {}};
+  for (const auto& child : entry.ChildList()) {
+    if (child.Active) node.Children.push_back(serviceChildNode(child));
+  }
+  return node;
+}
+
+std::string boolText(bool value) { return value ? "true" : "false"; }
+
+}  // namespace
+
+errs::Result<> Service::Run(cliapp::Context& ctx) {
+  const std::string arg = ctx.Args().empty() ? std::string() : ctx.Args()[0];
+  if (arg.empty()) return errs::Fail(T("Incorrect usage. Must specify either entry ID or name."));
+  if (auto ok = shared::CheckResourceCatalogService(*pluginContext); !ok) return ok;
+  const bool global = ctx.Bool("global");
+  const bool json = lower(ctx.String("output")) == "json";
+  if (!json) ui->Say("Getting catalog entry...");
+
+  std::vector<models::Entry> entries;
+  auto byID = catalogRepo->DrillDown(arg, -1, global);
+  if (byID) {
+    if (!isServiceKind(*byID)) return errs::Fail("The specified entry is not a service catalog entry.");
+    if (!byID->Metadata.UI.Hidden) entries.push_back(std::move(*byID));
+  } else if (!byID.error().Is<api::ResourceNotFoundError>()) {
+    return errs::Fail(byID.error());
+  }
+  if (entries.empty()) {
+    auto found = catalogRepo->Search(api::SearchOption{.Query = api::NewQuery().Keyword(arg)}, global, false);
+    if (!found) return errs::Fail(found.error());
+    for (const auto& result : *found) {
+      if (result.Name != arg || !isServiceKind(result) || result.Metadata.UI.Hidden) continue;
+      auto entry = catalogRepo->DrillDown(result.ID, -1, global);
+      if (!entry) return errs::Fail(entry.error());
+      entries.push_back(std::move(*entry));
+    }
+  }
+  if (entries.empty()) {
+    return errs::Fail(T("Entry '{{.Entry}}' was not found.", text::Map{{"Entry", terminal::EntityNameColor(arg)}}));
+  }
+  if (!json) ui->Ok();
+  if (json) {
+    ui->Say(jsonrec::DumpIndented(jsonrec::ToJson(entries), "\t  "));
+    return {};
+  }
+  const std::string language = getLanguage(pluginContext->Locale());
+  for (const auto& entry : entries) {
+    auto table = ui->Table({"", ""});
+    std::string description;
+    if (entry.OverviewUI) {
+      if (auto it = entry.OverviewUI->find(language); it != entry.OverviewUI->end()) description = it->second.Description;
+    }
+    table->Add({T("ID"), entry.ID});
+    table->Add({T("Name"), entry.Name});
+    table->Add({T("Kind"), entry.Kind});
+    table->Add({T("Provider"), entry.Provider.Name});
+    table->Add({T("Tags"), joined(entry.TagList(), ", ")});
+    table->Add({T("Active"), boolText(entry.Active)});
+    table->Add({T("Description"), description});
+    table->Add({T("Bindable"), boolText(entry.Metadata.Service.Bindable)});
+    table->Add({T("Original Name"), entry.Metadata.OriginalName});
+    table->Add({T("RC Compatible"), boolText(entry.Metadata.RCCompatible)});
+    table->Add({T("RC Provisionable"), boolText(entry.Metadata.Service.RCProvisionable)});
+    table->Add({T("IAM Compatible"), boolText(entry.Metadata.Service.IAMCompatible)});
+    if (entry.ChildList().empty()) {
+      table->Add({T("Children"), T("No children found")});
+    } else {
+      std::ostringstream buffer;
+      auto tree = treeTable::New(buffer, {T("Name"), T("Kind"), T("ID"), T("Location"), T("Original Location"), T("Target")});
+      for (const auto& child : entry.ChildList()) {
+        if (child.Active) tree.Add(serviceChildNode(child));
+      }
+      tree.Print();
+      std::string text = buffer.str();
+      if (!text.empty()) text.pop_back();
+      table->Add({T("Children"), text});
+    }
+    table->Print();
+  }
+  return {};
+}
+
+}  // namespace catalog::commands

@@ -1,0 +1,204 @@
+// The plug-in REST client: token refresh, error decoding, paging and URL building.
+#include "plugins/common/client.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "common/text/format.hpp"
+#include "http/http.hpp"
+#include "net/url/url.hpp"
+#include "terminal/color.hpp"
+#include "trace/transport.hpp"
+
+namespace plugincommon {
+
+std::string APIError::Error() const { return "[" + std::to_string(ErrorCode) + "] " + ErrorMessage; }
+
+errs::Error handleErrorResponse(int status, std::string_view body) {
+  int64_t code = 0;
+  std::string message;
+  if (auto parsed = jsonrec::Parse(body); parsed && parsed->is_object()) {
+    // Members that do not decode keep their zero value, as a partial decode does.
+    if (auto it = parsed->find("code"); it != parsed->end() && it->is_number_integer()) code = it->get<int64_t>();
+    if (auto it = parsed->find("message"); it != parsed->end() && it->is_string()) message = it->get<std::string>();
+  }
+  if (code != 0) {
+    auto api = errs::Make<APIError>(code, std::move(message));
+    if (code == 404) return errs::Make<ResourceNotFoundError>(api);
+    return api;
+  }
+  return errs::New("[" + std::to_string(status) + "] " + std::string(body));
+}
+
+std::string cleanPath(std::string_view path) {
+  std::string_view query;
+  if (auto q = path.find('?'); q != std::string_view::npos) {
+    query = path.substr(q);
+    path = path.substr(0, q);
+  }
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (auto part : parts) {
+    out += '/';
+    out += part;
+  }
+  if (out.empty()) out = "/";
+  out += query;
+  return out;
+}
+
+errs::Result<> JSONValueTarget::Decode(const jsonrec::Json& value) {
+  Value = jsonrec::Copy(value);
+  return {};
+}
+
+Client::Client(std::string endpoint, std::shared_ptr<plugin::PluginContext> context, ClientOptions options)
+    : endpoint_(std::move(endpoint)), context_(std::move(context)), options_(std::move(options)) {
+  auto transport = trace::NewTraceLoggingTransport(http::NewProxyTransport(context_->IsSSLDisabled()));
+  const int64_t seconds = context_->HTTPTimeout();
+  client_.HTTPClient = std::make_shared<net::http::Client>(
+      transport, seconds > 0 ? std::chrono::milliseconds(std::chrono::seconds(seconds)) : std::chrono::milliseconds(0));
+  client_.DefaultHeader.Set("User-Agent", options_.UserAgent);
+  client_.DefaultHeader.Set("Authorization", context_->IAMToken());
+  client_.DefaultHeader.Set("Accept-Language", "*");
+}
+
+rest::DoResult Client::Send(rest::Request& request, rest::Target* result) {
+  rest::DoResult reply = client_.Do(request, result);
+  const int status = reply.Response ? reply.Response->StatusCode : 0;
+  if (status == 401) {
+    auto token = context_->RefreshIAMToken();
+    if (!token) {
+      const std::string text = options_.T("Login expired. Use '{{.Command}}' to relogin and try again.\n",
+                                          text::Map{{"Command", terminal::EntityNameColor(context_->CLIName() + " login")}});
+      return {std::move(reply.Response), errs::New(text)};
+    }
+    client_.DefaultHeader.Set("Authorization", *token);
+    reply = client_.Do(request, result);
+  }
+  if (reply.Error) {
+    if (const auto* response = reply.Error->As<rest::ErrorResponse>()) {
+      reply.Error = handleErrorResponse(response->StatusCode, response->Message);
+    }
+  }
+  return reply;
+}
+
+rest::DoResult Client::Get(std::string_view url, rest::Target* result) {
+  auto request = rest::GetRequest(URL(url));
+  return Send(request, result);
+}
+
+namespace {
+rest::JSONEncoder jsonBody(const jsonrec::Json& body) {
+  return rest::JSONEncoder{[copy = jsonrec::Copy(body)]() -> errs::Result<std::string> { return jsonrec::Dump(copy); }};
+}
+}  // namespace
+
+rest::DoResult Client::Put(std::string_view url, const jsonrec::Json& body, rest::Target* result) {
+  auto request = rest::PutRequest(URL(url));
+  request.Body(rest::Body(jsonBody(body)));
+  return Send(request, result);
+}
+
+rest::DoResult Client::Patch(std::string_view url, const jsonrec::Json& body, rest::Target* result) {
+  auto request = rest::NewRequest(URL(url));
+  request.Method("PATCH").Body(rest::Body(jsonBody(body)));
+  return Send(request, result);
+}
+
+rest::DoResult Client::Post(std::string_view url, const jsonrec::Json& body, rest::Target* result) {
+  auto request = rest::PostRequest(URL(url));
+  request.Body(rest::Body(jsonBody(body)));
+  return Send(request, result);
+}
+
+rest::DoResult Client::Delete(std::string_view url) {
+  auto request = rest::DeleteRequest(URL(url));
+  return Send(request, nullptr);
+}
+
+std::string Client::URL(std::string_view path) const {
+  if (endpoint_.empty()) return std::string(path);
+  std::string prefix = endpoint_;
+  if (!options_.EndpointOverrideEnv.empty()) {
+    if (const char* env = std::getenv(options_.EndpointOverrideEnv.c_str()); env != nullptr && *env != '\0') prefix = env;
+  }
+  return prefix + cleanPath(path);
+}
+
+namespace {
+
+// One page of a listing, handed item by item to the callback as the reply is decoded (no copy of the
+// page is kept).
+class pageTarget : public rest::ValueTarget {
+ public:
+  explicit pageTarget(const std::function<errs::Result<bool>(const jsonrec::Json&)>& item) : item_(item) {}
+  errs::Result<> Decode(const jsonrec::Json& value) override {
+    if (!value.is_object() || !value.contains("resources")) return errs::Fail("The page has no resources.");
+    const auto& resources = value["resources"];
+    if (resources.is_null() || (resources.is_array() && resources.empty())) {
+      done = true;
+      return {};
+    }
+    if (!resources.is_array()) return errs::Fail("The page's resources are not a list.");
+    for (const auto& resource : resources) {
+      auto more = item_(resource);
+      if (!more) return errs::Fail(more.error());
+      if (!*more) {
+        done = true;
+        return {};
+      }
+    }
+    if (auto it = value.find("next"); it != value.end() && it->is_string()) next = it->get<std::string>();
+    done = next.empty();
+    return {};
+  }
+  bool done = false;
+  std::string next;
+
+ private:
+  const std::function<errs::Result<bool>(const jsonrec::Json&)>& item_;
+};
+
+}  // namespace
+
+errs::Result<> Client::GetPaginated(const std::string& url,
+                                    const std::function<errs::Result<bool>(const jsonrec::Json&)>& item) {
+  auto first = net::url::Parse(url);
+  if (!first) return errs::Fail(first.error());
+  net::url::URL current = *first;
+  for (int page = 1;; ++page) {
+    if (page > options_.MaxPages) {
+      return errs::Fail(options_.T("The listing has more than {{.Pages}} pages; stopped.",
+                                   text::Map{{"Pages", options_.MaxPages}}));
+    }
+    pageTarget body(item);
+    auto request = rest::GetRequest(current.String());
+    auto reply = Send(request, &body);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    if (body.done) return {};
+    auto resolved = current.Parse(body.next);
+    if (!resolved) return errs::Fail(resolved.error());
+    if (resolved->Scheme != first->Scheme || resolved->Host != first->Host) {
+      return errs::Fail(options_.T("The next page {{.URL}} is not on the server of the first page; stopped.",
+                                   text::Map{{"URL", resolved->Redacted()}}));
+    }
+    current = *resolved;
+  }
+}
+
+}  // namespace plugincommon

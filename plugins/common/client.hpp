@@ -1,0 +1,101 @@
+// The REST client of a built-in plug-in's platform service: the plug-in's identity and the user's IAM
+// token on every request, one token refresh and repeat on 401, "[%d] %s" errors, paged listings and
+// request URLs from paths.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/errs/errs.hpp"
+#include "common/jsonrec/codec.hpp"
+#include "common/rest/rest.hpp"
+#include "plugin/plugin_context.hpp"
+#include "plugins/common/help.hpp"
+
+namespace plugincommon {
+
+/// A decoded error reply: the body's "code" and "message"; reads "[code] message".
+class APIError : public errs::ErrorBase {
+ public:
+  APIError(int64_t code, std::string message) : ErrorCode(code), ErrorMessage(std::move(message)) {}
+  std::string Error() const override;
+  int64_t ErrorCode;
+  std::string ErrorMessage;
+};
+
+/// An error reply whose body code is 404; reads as the APIError it wraps.
+class ResourceNotFoundError : public errs::ErrorBase {
+ public:
+  explicit ResourceNotFoundError(errs::Error err) : Err(std::move(err)) {}
+  std::string Error() const override { return Err.Text(); }
+  const errs::ErrorBase* Unwrap() const override { return &Err.Base(); }
+  errs::Error Err;
+};
+
+/// The error of a reply outside 2xx: the body's non-zero "code" gives an APIError (a
+/// ResourceNotFoundError for 404), otherwise "[status] body".
+errs::Error handleErrorResponse(int status, std::string_view body);
+
+/// "/" for an empty path, a leading "/" added, then lexical cleaning of the path part; the query
+/// (from the first "?") is kept as it is.
+std::string cleanPath(std::string_view path);
+
+/// A reply body kept as one JSON value.
+class JSONValueTarget : public rest::ValueTarget {
+ public:
+  errs::Result<> Decode(const jsonrec::Json& value) override;
+  jsonrec::Json Value;
+};
+
+struct ClientOptions {
+  /// "User-Agent" of every request.
+  std::string UserAgent;
+  /// The environment variable whose non-empty value replaces the endpoint in URL building.
+  std::string EndpointOverrideEnv;
+  /// The plug-in's translation function, for the login-expired and paging texts.
+  TranslateFunc T;
+  /// The longest paged listing followed; past it the listing stops with an error.
+  int MaxPages = 10000;
+};
+
+class Client {
+ public:
+  /// The HTTP client from the context (proxy, certificate checks, time limit, tracing) and the default
+  /// header: User-Agent, the stored IAM token as "Authorization", "Accept-Language" "*".
+  Client(std::string endpoint, std::shared_ptr<plugin::PluginContext> context, ClientOptions options);
+
+  /// Sends the request; on 401 refreshes the token once ("Login expired..." when that fails) and sends
+  /// it again with the new token, which later requests carry too. Error replies are decoded.
+  rest::DoResult Send(rest::Request& request, rest::Target* result);
+
+  /// The method on URL(url), with the body (JSON) where there is one.
+  rest::DoResult Get(std::string_view url, rest::Target* result);
+  rest::DoResult Put(std::string_view url, const jsonrec::Json& body, rest::Target* result);
+  rest::DoResult Patch(std::string_view url, const jsonrec::Json& body, rest::Target* result);
+  rest::DoResult Post(std::string_view url, const jsonrec::Json& body, rest::Target* result);
+  rest::DoResult Delete(std::string_view url);
+
+  /// Walks a paged listing from the absolute URL: each page's "resources" item by item to `item`
+  /// (false stops), then "next" resolved against the page's URL. An empty page ends it; so does an
+  /// empty "next". A "next" on another scheme, host or port than the first page, and more than
+  /// MaxPages pages, end it with an error.
+  errs::Result<> GetPaginated(const std::string& url, const std::function<errs::Result<bool>(const jsonrec::Json&)>& item);
+
+  /// The request URL of a path: unchanged without an endpoint, else the endpoint (or the override
+  /// variable's non-empty value) followed by the cleaned path.
+  std::string URL(std::string_view path) const;
+
+  const std::string& Endpoint() const { return endpoint_; }
+
+ private:
+  std::string endpoint_;
+  std::shared_ptr<plugin::PluginContext> context_;
+  ClientOptions options_;
+  rest::Client client_;
+};
+
+}  // namespace plugincommon

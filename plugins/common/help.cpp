@@ -1,0 +1,81 @@
+// Command records, help template and action exit mapping shared by the built-in plug-ins.
+#include "plugins/common/help.hpp"
+
+#include "cliapp/exit.hpp"
+#include "cliapp/help.hpp"
+
+namespace plugincommon {
+namespace {
+
+void replaceAll(std::string& s, std::string_view from, std::string_view to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+    s.replace(at, from.size(), to);
+  }
+}
+
+}  // namespace
+
+std::string CommandHelpTemplate(const TranslateFunc& translate) {
+  const text::Value none;
+  return translate("NAME:", none) + "\n{{.Name}} - {{.Usage}}{{with .ShortName}}\n" + translate("ALIAS:", none) +
+         "\n   {{.}}{{end}}\n\n" + translate("USAGE:", none) + "\n   {{.Description}}\n{{with .Flags}}\n" +
+         translate("OPTIONS:", none) + "\n{{range .}}   {{.}}\n{{end}}{{end}}\n";
+}
+
+std::string commandUsage(std::string_view usage, std::string_view ns, const plugin::PluginContext* context) {
+  std::string out(usage);
+  const std::string by = context != nullptr ? context->CLIName() + " " + std::string(ns)
+                                            : "${COMMAND_NAME} " + std::string(ns);
+  replaceAll(out, "${BINARY_NAME}", by);
+  return out;
+}
+
+plugin::List<plugin::Flag> convertToPluginFlags(std::span<const FlagSpec> flags, const TranslateFunc& T) {
+  std::vector<plugin::Flag> out;
+  out.reserve(flags.size());
+  for (const auto& flag : flags) {
+    out.push_back(plugin::Flag{.Name = std::string(flag.Name),
+                               .Description = T(flag.Usage, text::Value()),
+                               .HasValue = false,
+                               .Hidden = false});
+  }
+  return out;
+}
+
+std::vector<cliapp::Flag> FrameworkFlags(std::span<const FlagSpec> flags, const TranslateFunc& T) {
+  std::vector<cliapp::Flag> out;
+  out.reserve(flags.size());
+  for (const auto& flag : flags) {
+    std::string name(flag.Name);
+    std::string usage = T(flag.Usage, text::Value());
+    if (flag.TakesValue) {
+      out.emplace_back(cliapp::StringFlag{.Name = std::move(name), .Usage = std::move(usage)});
+    } else {
+      out.emplace_back(cliapp::BoolFlag{.Name = std::move(name), .Usage = std::move(usage)});
+    }
+  }
+  return out;
+}
+
+plugin::Command PublishedCommand(const CommandSpec& spec, const TranslateFunc& T) {
+  return plugin::Command{.Namespace = std::string(spec.Namespace),
+                         .Name = std::string(spec.Name),
+                         .Description = T(spec.Description, text::Value()),
+                         .Usage = commandUsage(spec.Usage, spec.Namespace, nullptr),
+                         .Flags = convertToPluginFlags(spec.Flags, T)};
+}
+
+void FinishAction(const std::optional<errs::Error>& err, const errs::Error& invalidUsage,
+                  const std::string& incorrectUsage, terminal::UI& ui, cliapp::Context& ctx) {
+  if (!err) return;
+  if (*err == invalidUsage) {
+    ui.Failed(incorrectUsage);
+    (void)cliapp::ShowSubcommandHelp(ctx);
+    cliapp::Exit(2);
+    return;
+  }
+  ui.Failed(err->Text());
+  cliapp::Exit(1);
+}
+
+}  // namespace plugincommon

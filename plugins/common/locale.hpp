@@ -1,0 +1,30 @@
+// A built-in plug-in's locale choice and the loading of its compiled catalogue into a message store
+// of its own (an id outside the plug-in's catalogue comes back unchanged, whatever the client holds).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/errs/errs.hpp"
+#include "i18n/detection/detection.hpp"
+#include "plugins/common/help.hpp"
+#include "sdk/i18n/store.hpp"
+#include "sdk/resources/embedded_resource.hpp"
+
+namespace plugincommon {
+
+/// The compiled catalogue of a locale ("de_DE"), or nullopt.
+using CatalogueLookup = std::function<std::optional<sdk::resources::CompiledCatalogue>(std::string_view locale)>;
+
+/// The configured locale when it names a catalogue, else the operating system's locale when it is one
+/// of the supported ones, else a locale of its language, else en_US (the client's rule).
+std::string ChooseLocale(std::string_view configured, detection::Detector& detector, const CatalogueLookup& lookup);
+
+/// Loads the locale's catalogue into `store` and returns the translation function bound to it.
+/// Error: "Asset <name> not found" when the locale has no catalogue.
+errs::Result<TranslateFunc> LoadCatalogue(sdk::i18n::MessageStore& store, std::string_view locale,
+                                          const CatalogueLookup& lookup, std::string_view assetFolder);
+
+}  // namespace plugincommon

@@ -1,0 +1,454 @@
+// Unit tables of the catalog plug-in and the shared plug-in client: paths and URLs, error decoding,
+// query text, flattening, endpoint choice, locale choice, tree prefixes, Field, columns, the e-mail
+// pattern, CSV quoting, account lists and the -c rule.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "configuration/core_config/repository.hpp"
+#include "plugin/plugin_context.hpp"
+#include "plugins/catalog/api/api.hpp"
+#include "plugins/catalog/commands/commands.hpp"
+#include "plugins/catalog/errors/errors.hpp"
+#include "plugins/catalog/i18n/i18n.hpp"
+#include "plugins/catalog/ui/treeTable/tree_table.hpp"
+#include "plugins/common/client.hpp"
+#include "plugins/common/help.hpp"
+#include "plugins/common/locale.hpp"
+#include "support/fake_server.hpp"
+#include "support/scoped_config_home.hpp"
+#include "support/scoped_env.hpp"
+
+namespace {
+
+using catalog::models::Entry;
+using plugincommon::cleanPath;
+
+TEST(CatalogClient, CleanPathKeepsTheQuery) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "/"},
+      {"api/v1//x/", "/api/v1/x"},
+      {"/api/v1/./x/../y", "/api/v1/y"},
+      {"/api/v1/..", "/api"},
+      {"/../..", "/"},
+      {"/api/v1?q=a/../b//c", "/api/v1?q=a/../b//c"},
+      {"/api/v1/a%2Fb", "/api/v1/a%2Fb"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(cleanPath(in), out) << in;
+}
+
+TEST(CatalogClient, URLUsesTheOverrideOnlyWhenNotEmpty) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/resource-catalog"), config);
+  {
+    test_support::ScopedEnv env("RESOURCE_CATALOG_ENDPOINT", std::nullopt);
+    auto client = catalog::api::NewClient("https://e.example", context);
+    EXPECT_EQ(client->URL("api/v1//x/"), "https://e.example/api/v1/x");
+    EXPECT_EQ(client->URL(""), "https://e.example/");
+    EXPECT_EQ(catalog::api::NewClient("", context)->URL("api//x"), "api//x");
+  }
+  {
+    test_support::ScopedEnv env("RESOURCE_CATALOG_ENDPOINT", "");
+    EXPECT_EQ(catalog::api::NewClient("https://e.example", context)->URL("/x"), "https://e.example/x");
+  }
+  {
+    test_support::ScopedEnv env("RESOURCE_CATALOG_ENDPOINT", "http://127.0.0.1:9");
+    EXPECT_EQ(catalog::api::NewClient("https://e.example", context)->URL("/x"), "http://127.0.0.1:9/x");
+  }
+}
+
+TEST(CatalogClient, ErrorDecoding) {
+  struct Case {
+    int status;
+    std::string body;
+    std::string text;
+    bool notFound;
+  };
+  const Case cases[] = {
+      {404, "nothing here", "[404] nothing here", false},
+      {500, R"({"code":500,"message":"boom"})", "[500] boom", false},
+      {400, R"({"code":404,"message":"gone"})", "[404] gone", true},
+      {404, R"({"code":0,"message":"zero"})", R"([404] {"code":0,"message":"zero"})", false},
+      {418, R"({"code":"404","message":"text code"})", R"([418] {"code":"404","message":"text code"})", false},
+      {502, "", "[502] ", false},
+      {400, R"({"code":400})", "[400] ", false},
+      {400, std::string("\xff\xfe"), "[400] \xff\xfe", false},
+  };
+  for (const auto& c : cases) {
+    const auto err = plugincommon::handleErrorResponse(c.status, c.body);
+    EXPECT_EQ(err.Text(), c.text) << c.body;
+    EXPECT_EQ(err.Is<plugincommon::ResourceNotFoundError>(), c.notFound) << c.body;
+  }
+}
+
+TEST(CatalogQuery, Text) {
+  using catalog::api::NewQuery;
+  EXPECT_EQ(NewQuery().String(), "");
+  EXPECT_EQ(NewQuery().Keyword("cloud").Keyword("db").Filter("kind", "service").String(), "cloud db kind:service");
+  EXPECT_EQ(NewQuery().Keyword("").Filter("active", true).String(), "active:true");
+  EXPECT_EQ(NewQuery().Keyword("  x ").Filter("rc", false).String(), "x  rc:false");
+  std::vector<std::pair<std::string, std::string>> params;
+  catalog::api::SearchOption{.Query = NewQuery()}.makeRequest(params);
+  EXPECT_EQ(params, (std::vector<std::pair<std::string, std::string>>{{"q", ""}}));
+  params.clear();
+  catalog::api::SearchOption{.Query = std::nullopt, .SortBy = "name", .Desending = true}.makeRequest(params);
+  EXPECT_EQ(params, (std::vector<std::pair<std::string, std::string>>{{"sort-by", "name"}, {"descending", "true"}}));
+}
+
+Entry entry(std::string id, std::vector<Entry> children = {}) {
+  Entry e;
+  e.ID = std::move(id);
+  if (!children.empty()) e.Children = std::move(children);
+  return e;
+}
+
+std::vector<std::string> ids(const std::vector<Entry>& entries) {
+  std::vector<std::string> out;
+  for (const auto& e : entries) out.push_back(e.ID);
+  return out;
+}
+
+TEST(CatalogRepository, FlatteningGivesLeavesDepthFirst) {
+  const auto flat = catalog::api::flattenSearchResult(
+      {entry("group", {entry("c1", {entry("g1")}), entry("c2")}), entry("alone")});
+  EXPECT_EQ(ids(flat), (std::vector<std::string>{"g1", "c2", "alone"}));
+}
+
+TEST(CatalogRepository, EndpointOfSubdomain) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://api.cloud.example.com", "https://globalcatalog.cloud.example.com"},
+      {"http://api.local.example", "http://globalcatalog.local.example"},
+      {"api.cloud.example.com", "globalcatalog.cloud.example.com"},
+      {"https://localhost", "https://localhost"},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(catalog::api::endpointOfSubdomain(in), out) << in;
+}
+
+TEST(CatalogRepository, EndpointChoice) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/resource-catalog"), config);
+  config->SetAPIEndpoint("https://api.dedicated.example.com");
+  test_support::ScopedEnv unset("RESOURCE_CATALOG_ENDPOINT", std::nullopt);
+  const std::pair<std::string, std::string> clouds[] = {
+      {"veltric", "https://globalcatalog.cloud.talvane.com"},
+      {"staging", "https://globalcatalog.test.cloud.talvane.com"},
+      {"dedicated", "https://globalcatalog.dedicated.example.com"},
+  };
+  for (const auto& [cloud, endpoint] : clouds) {
+    config->SetCloudName(cloud);
+    EXPECT_EQ(catalog::api::resourceCatalogEndpoint(*context), endpoint) << cloud;
+  }
+  {
+    test_support::ScopedEnv empty("RESOURCE_CATALOG_ENDPOINT", "");
+    EXPECT_EQ(catalog::api::resourceCatalogEndpoint(*context), "https://globalcatalog.dedicated.example.com");
+  }
+  test_support::ScopedEnv set("RESOURCE_CATALOG_ENDPOINT", "http://127.0.0.1:8");
+  config->SetCloudName("veltric");
+  EXPECT_EQ(catalog::api::resourceCatalogEndpoint(*context), "http://127.0.0.1:8");
+}
+
+TEST(CatalogRepository, PathSegments) {
+  EXPECT_EQ(*catalog::api::pathSegment("a/b?c#d%e f"), "a%2Fb%3Fc%23d%25e%20f");
+  for (const char* bad : {"", ".", ".."}) EXPECT_FALSE(catalog::api::pathSegment(bad)) << bad;
+  EXPECT_TRUE(catalog::api::pathSegment("..."));
+  EXPECT_TRUE(catalog::api::pathSegment(std::string(10000, 'x')));
+}
+
+class fakeDetector : public detection::Detector {
+ public:
+  fakeDetector(std::string locale, std::string language) : locale_(std::move(locale)), language_(std::move(language)) {}
+  std::string DetectLanguage() override { return language_; }
+  std::string DetectLocale() override { return locale_; }
+
+ private:
+  std::string locale_, language_;
+};
+
+TEST(CatalogLocale, Choice) {
+  const auto lookup = [](std::string_view locale) -> std::optional<sdk::resources::CompiledCatalogue> {
+    static const std::set<std::string, std::less<>> known{"de_DE", "en_US", "es_ES", "fr_FR", "it_IT",
+                                                          "ja_JP", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"};
+    if (!known.contains(locale)) return std::nullopt;
+    return sdk::resources::CompiledCatalogue{};
+  };
+  struct Case {
+    std::string configured, locale, language, chosen;
+  };
+  const Case cases[] = {
+      {"fr_FR", "de-DE", "de", "fr_FR"},  {"", "en-US", "en", "en_US"},   {"", "EN_us", "en", "en_US"},
+      {"", "zh-CN", "zh", "zh_Hans"},     {"", "zh-SG", "zh", "zh_Hans"}, {"", "zh-HK", "zh", "zh_Hant"},
+      {"", "zh-TW", "zh", "zh_Hant"},     {"", "zh-Hans", "zh", "zh_Hans"}, {"", "zh_hant", "zh", "zh_Hant"},
+      {"", "de-AT", "de", "de_DE"},       {"", "pt-PT", "pt", "pt_BR"},   {"", "zh-MO", "zh", "zh_Hans"},
+      {"", "zh-Hant-TW", "zh", "zh_Hans"}, {"", "nl-NL", "nl", "en_US"},  {"", "", "", "en_US"},
+      {"", "x", "deu", "en_US"},          {"xx_YY", "ja-JP", "ja", "ja_JP"}, {"xx_YY", "", "", "en_US"},
+  };
+  for (const auto& c : cases) {
+    fakeDetector detector(c.locale, c.language);
+    EXPECT_EQ(plugincommon::ChooseLocale(c.configured, detector, lookup), c.chosen) << c.configured << " " << c.locale;
+  }
+}
+
+TEST(CatalogTreeTable, Prefixes) {
+  using catalog::treeTable::Node;
+  std::ostringstream out;
+  auto table = catalog::treeTable::New(out, {"ID", "Kind", "Display Name"});
+  table.Add(Node{{"geo", "geography", "Geo"},
+                 {Node{{"R1", "region", ""}, {Node{{"Z1", "az", ""}, {}}, Node{{"Z2", "az", ""}, {}}}},
+                  Node{{"R2", "region", ""}, {Node{{"Z3", "az", ""}, {}}}}}});
+  table.Add(Node{{"geo2", "geography", ""}, {Node{{}, {}}}});
+  table.Print();
+  EXPECT_EQ(out.str(),
+            "ID         Kind        Display Name   \n"
+            "geo        geography   Geo   \n"
+            "|__R1      region         \n"
+            "|  |__Z1   az             \n"
+            "|  |__Z2   az             \n"
+            "|__R2      region         \n"
+            "   |__Z3   az             \n"
+            "geo2       geography      \n"
+            "|__        \n");
+  std::ostringstream empty;
+  auto none = catalog::treeTable::New(empty, {"ID", "Kind"});
+  none.Print();
+  EXPECT_EQ(empty.str(), "ID   Kind   \n");
+}
+
+TEST(CatalogCommands, Field) {
+  const auto entry = jsonrec::Parse(R"({"name":"db","count":3,"big":12345678901234567890,"ratio":0.5,
+      "metadata":{"ui":{"hidden":true},"tags":["a"]},"nothing":null})");
+  ASSERT_TRUE(entry);
+  struct Case {
+    std::string path;
+    std::optional<std::string> text;  // nullopt: an error
+  };
+  const Case cases[] = {
+      {"name", "db"},          {"count", "3"},         {"big", "12345678901234567890"}, {"ratio", "0.5"},
+      {"metadata.ui.hidden", "true"}, {"metadata.ui", std::nullopt}, {"metadata.tags", std::nullopt},
+      {"missing.x", ""},       {"name.x", "db"},       {"nothing.x", ""},   {"", ""},
+  };
+  for (const auto& c : cases) {
+    auto got = catalog::commands::Field(*entry, c.path);
+    if (!c.text) {
+      ASSERT_FALSE(got) << c.path;
+      EXPECT_EQ(got.error().Text(),
+                "Invalid property: " + c.path + ". Property must be a something convertable to a string");
+    } else {
+      ASSERT_TRUE(got) << c.path;
+      EXPECT_EQ(*got, *c.text) << c.path;
+    }
+  }
+}
+
+TEST(CatalogCommands, LanguageAndTitles) {
+  using catalog::commands::getLanguage;
+  for (const auto& [locale, lang] : std::vector<std::pair<std::string, std::string>>{
+           {"pt_BR", "pt"}, {"zh_Hant", "zh"}, {"en", "en"}, {"nl_NL", "en"}, {"", "en"}, {"de-DE", "en"}}) {
+    EXPECT_EQ(getLanguage(locale), lang) << locale;
+  }
+  EXPECT_EQ(catalog::commands::title("iam_compatible"), "Iam_compatible");
+  EXPECT_EQ(catalog::commands::title("display name-x"), "Display Name-X");
+  EXPECT_EQ(catalog::commands::fieldTitle("metadata.service.iam_compatible"), "Iam_compatible");
+}
+
+TEST(CatalogCommands, EmailPattern) {
+  const std::pair<std::string, bool> cases[] = {
+      {"user@example.com", true},     {"first.last+tag@sub.example.org", true}, {"user@example.com.", true},
+{"jöhn@exämple.de", true},          {"user@localhost", false},
+      {"user@", false},               {"@example.com", false},                  {"user example@x.com", false},
+      {"user@example.com\n", false},  {"", false},                              {"a..b@example.com", false},
+      {std::string("\xff@example.com"), false},
+  };
+  for (const auto& [email, valid] : cases) EXPECT_EQ(catalog::commands::validEmail(email), valid) << email;
+  EXPECT_FALSE(catalog::commands::validEmail(std::string(10000, 'a')));
+}
+
+TEST(CatalogCommands, CSVQuoting) {
+  using catalog::commands::csvRecord;
+  EXPECT_EQ(csvRecord({"plain", "", "a,b", "say \"hi\"", " lead", "\\.", "line\nbreak", "x\ry"}),
+            "plain,,\"a,b\",\"say \"\"hi\"\"\",\" lead\",\"\\.\",\"line\nbreak\",\"x\ry\"\n");
+  EXPECT_EQ(csvRecord({"\tTab", "\xc2\xa0nbsp", "trail "}), "\"\tTab\",\"\xc2\xa0nbsp\",trail \n");
+}
+
+TEST(CatalogCommands, AccountLists) {
+  using catalog::commands::addAccounts;
+  using catalog::commands::removeAccounts;
+  auto added = addAccounts(std::nullopt, {"a", "b"});
+  ASSERT_TRUE(added);
+  EXPECT_EQ(*added, (std::map<std::string, std::string>{{"a", ""}, {"b", ""}}));
+  added = addAccounts(std::map<std::string, std::string>{{"a", "global admin"}}, {"a", "c"});
+  EXPECT_EQ(*added, (std::map<std::string, std::string>{{"a", "global admin"}, {"c", ""}}));
+
+  auto removed = removeAccounts(std::map<std::string, std::string>{{"a", "x"}, {"b", ""}}, {"a", "missing"});
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(**removed, (std::map<std::string, std::string>{{"b", ""}}));
+  removed = removeAccounts(std::map<std::string, std::string>{}, {"a"});
+  ASSERT_TRUE(removed);
+  EXPECT_TRUE(removed->has_value());
+  removed = removeAccounts(std::nullopt, {"a"});
+  ASSERT_FALSE(removed);
+  EXPECT_EQ(removed.error(), catalog::errors::ErrListAlreadyEmpty());
+  EXPECT_TRUE(removeAccounts(std::nullopt, {}));
+}
+
+TEST(CatalogCommands, ParametersRule) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("catalog-c-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "doc.json") << R"({"name":"x","n":12345678901234567})";
+  std::ofstream(dir / "doc.txt") << R"({"name":"t"})";
+  std::ofstream(dir / "list.json") << R"([1,2])";
+  std::ofstream(dir / "bad.json") << "{nope";
+  std::ofstream(dir / "doc.JSON") << R"({"name":"x"})";
+  using catalog::commands::readParameters;
+  namespace errors = catalog::errors;
+  struct Case {
+    std::string value;
+    std::optional<errs::Error> error;
+  };
+  const Case cases[] = {
+      {R"({"a":1})", std::nullopt},
+      {(dir / "doc.json").string(), std::nullopt},
+      {(dir / "doc.txt").string(), std::nullopt},
+      {R"({"a":})", errors::ErrUnableToParseJSON()},
+      {R"({"a":)", errors::ErrInvalidEntryInput()},
+      {R"( {"a":1})", errors::ErrInvalidEntryInput()},
+      {R"({"a":1} )", errors::ErrInvalidEntryInput()},
+      {"", errors::ErrInvalidEntryInput()},
+      {"doc.yaml", errors::ErrInvalidEntryInput()},
+      {(dir / "doc.JSON").string(), errors::ErrInvalidEntryInput()},
+      {(dir / "list.json").string(), errors::ErrUnableToParseJSON()},
+      {(dir / "bad.json").string(), errors::ErrUnableToParseJSON()},
+      {(dir / "missing.json").string(), errors::ErrUnableToReadFile()},
+      {"{" + std::string(10000, ' ') + "}", std::nullopt},
+      {std::string("{\"\xff\":1}"), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto got = readParameters(c.value);
+    if (c.error) {
+      ASSERT_FALSE(got) << c.value;
+      EXPECT_EQ(got.error(), *c.error) << c.value;
+    } else {
+      ASSERT_TRUE(got) << c.value << " " << got.error().Text();
+      EXPECT_TRUE(got->is_object());
+    }
+  }
+  // Integers stay exact when the document is written again.
+  EXPECT_EQ(jsonrec::Dump(*readParameters((dir / "doc.json").string())), R"({"name":"x","n":12345678901234567})");
+  fs::remove_all(dir);
+}
+
+TEST(CatalogCommands, GetKind) {
+  Entry geo = entry("geo", {entry("r1", {entry("z1"), entry("z2")}), entry("r2", {entry("z3")})});
+  geo.Kind = "geography";
+  (*geo.Children)[0].Kind = (*geo.Children)[1].Kind = "region";
+  for (auto& region : *geo.Children) {
+    for (auto& zone : *region.Children) zone.Kind = "az";
+  }
+  const auto zones = catalog::commands::getKind({}, {geo}, "az");
+  EXPECT_EQ(ids(zones), (std::vector<std::string>{"z1", "z2", "z3"}));
+  for (const auto& z : zones) EXPECT_TRUE(z.Children && z.Children->empty());
+  EXPECT_EQ(ids(catalog::commands::getKind({}, {geo}, "geography")), (std::vector<std::string>{"geo"}));
+  EXPECT_TRUE(catalog::commands::getKind({}, {geo}, "dc").empty());
+}
+
+TEST(CatalogCommands, Records) {
+  // A visibility without restriction, extension or approval leaves those out; absent lists are null.
+  catalog::models::Visibility visibility;
+  visibility.Owner = "a/1";
+  EXPECT_EQ(jsonrec::Marshal(visibility), R"({"owner":"a/1","include":{"accounts":null},"exclude":{"accounts":null}})");
+  Entry decoded;
+  ASSERT_TRUE(jsonrec::Unmarshal(R"({"ID":"x","overview_ui":{"en":{"display_name":"X"}}})", decoded));
+  EXPECT_EQ(decoded.ID, "x");
+  EXPECT_EQ(decoded.OverviewUI->at("en").DisplayName, "X");
+  EXPECT_EQ(jsonrec::ToJson(decoded)["children"], nullptr);
+  EXPECT_FALSE(jsonrec::Unmarshal(R"({"images":[{"image":"x"}]})", decoded));
+}
+
+TEST(PluginCommon, UsageAndFlags) {
+  EXPECT_EQ(plugincommon::commandUsage("${BINARY_NAME} a ${BINARY_NAME}", "catalog", nullptr),
+            "${COMMAND_NAME} catalog a ${COMMAND_NAME} catalog");
+  EXPECT_EQ(plugincommon::commandUsage("${COMMAND_NAME} catalog x", "catalog", nullptr), "${COMMAND_NAME} catalog x");
+  const plugincommon::FlagSpec flags[] = {{"r, region", "Region", true}, {"force", "Force", false}};
+  const auto same = [](std::string_view id, const text::Value&) { return std::string(id); };
+  const auto published = plugincommon::convertToPluginFlags(flags, same);
+  ASSERT_EQ(published.size(), 2u);
+  EXPECT_EQ(published[0], (plugin::Flag{"r, region", "Region", false, false}));
+  EXPECT_EQ(published[1], (plugin::Flag{"force", "Force", false, false}));
+  const auto framework = plugincommon::FrameworkFlags(flags, same);
+  EXPECT_TRUE(cliapp::FlagTakesValue(framework[0]));
+  EXPECT_FALSE(cliapp::FlagTakesValue(framework[1]));
+  EXPECT_EQ(plugincommon::CommandHelpTemplate(same),
+            "NAME:\n{{.Name}} - {{.Usage}}{{with .ShortName}}\nALIAS:\n   {{.}}{{end}}\n\nUSAGE:\n   {{.Description}}\n"
+            "{{with .Flags}}\nOPTIONS:\n{{range .}}   {{.}}\n{{end}}{{end}}\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PluginCommonClient, PagingStopsPastThePageLimit) {
+  test_support::FakeServer server;
+  int served = 0;
+  server.Route("GET", "/list", [&served](const test_support::RecordedRequest&) {
+    ++served;
+    return test_support::Reply{200, {{"Content-Type", "application/json"}},
+                               R"({"resources":[{"id":"x"}],"next":"/list?page=)" + std::to_string(served) + "\"}"};
+  });
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/p"), config);
+  plugincommon::ClientOptions options{
+      .UserAgent = "ua", .EndpointOverrideEnv = "", .T = [](std::string_view id, const text::Value& values) { return catalog::i18n::T(id, values); },
+      .MaxPages = 3};
+  plugincommon::Client client(server.URL(), context, options);
+  int items = 0;
+  auto walked = client.GetPaginated(server.URL() + "/list", [&items](const jsonrec::Json&) -> errs::Result<bool> {
+    ++items;
+    return true;
+  });
+  ASSERT_FALSE(walked);
+  EXPECT_EQ(walked.error().Text(), "The listing has more than 3 pages; stopped.");
+  EXPECT_EQ(served, 3);
+  EXPECT_EQ(items, 3);
+
+  // The callback's false stops at once, without error.
+  served = 0;
+  walked = client.GetPaginated(server.URL() + "/list", [](const jsonrec::Json&) -> errs::Result<bool> { return false; });
+  EXPECT_TRUE(walked);
+  EXPECT_EQ(served, 1);
+}
+
+}  // namespace
+
+#include "plugins/catalog/resources/resources.hpp"
+
+namespace {
+
+TEST(CatalogMessages, AssetsAndTranslation) {
+  for (const char* name : {"plugin/i18n/resources/de_DE.all.json", "plugin\\i18n\\resources\\zh_Hant.all.json"}) {
+    auto bytes = catalog::resources::Asset(name);
+    ASSERT_TRUE(bytes) << name;
+    auto parsed = jsonrec::Parse(*bytes);
+    ASSERT_TRUE(parsed && parsed->is_array()) << name;
+    EXPECT_GT(parsed->size(), 100u);
+  }
+  EXPECT_TRUE(catalog::resources::Catalogue("plugin/i18n/resources/ja_JP.all.json").has_value());
+  auto missing = catalog::resources::Asset("plugin/i18n/resources/nl_NL.all.json");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().Text(), "Asset plugin/i18n/resources/nl_NL.all.json not found");
+
+  EXPECT_EQ(catalog::i18n::T("Not logged in. Use '{{.Command}}' to log in.", text::Map{{"Command", "tc login"}}),
+            "Not logged in. Use 'tc login' to log in.");
+  // An id outside the plug-in's catalogue comes back unchanged and unfilled, also when the client has it.
+  EXPECT_EQ(catalog::i18n::T("The Includes list is empty"), "The Includes list is empty");
+  EXPECT_EQ(catalog::i18n::T("Unknown {{.X}}", text::Map{{"X", "y"}}), "Unknown {{.X}}");
+  EXPECT_EQ(catalog::i18n::T("OK"), "OK");
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// A paged fake of the global catalog for the catalog listing benchmark, and the baseline it is measured
+// against.
+//   catalog_paged_fake serve <url-file>     serves until killed; writes its base URL to <url-file>
+//   catalog_paged_fake fetch <base-url>     fetches and parses every page
+// 20,000 entries of about 600 bytes in 100 pages chained by relative "next" links.
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/fake_server.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kEntries = 20000;
+constexpr int kPages = 100;
+constexpr int kPerPage = kEntries / kPages;
+
+json entry(int i) {
+  const std::string n = std::to_string(100000 + i);
+  return json{{"id", "svc-" + n},
+              {"name", "service-" + n},
+              {"kind", "service"},
+              {"provider", {{"name", "Talvane"}, {"email", "catalog@example.com"}}},
+              {"group", false},
+              {"tags", {"lite", "storage", "us-south"}},
+              {"active", true},
+              {"metadata", {{"rc_compatible", true}, {"service", {{"iam_compatible", true}, {"bindable", true}}},
+                            {"ui", {{"hidden", false}}}}},
+              {"overview_ui", {{"en", {{"display_name", "Service " + n}, {"description", "A catalog service"}}}}},
+              {"images", {{"image", "https://example.com/i.svg"}}},
+              {"created", "2024-03-06T09:05:01Z"},
+              {"updated", "2024-03-06T09:05:01Z"}};
+}
+
+std::vector<std::string> pages() {
+  std::vector<std::string> out;
+  for (int p = 0; p < kPages; ++p) {
+    json resources = json::array();
+    for (int i = p * kPerPage; i < (p + 1) * kPerPage; ++i) resources.push_back(entry(i));
+    json page{{"offset", p * kPerPage}, {"limit", kPerPage}, {"resource_count", kEntries}, {"resources", resources}};
+    if (p + 1 < kPages) page["next"] = "/api/v1?include=*&q=active:true&_offset=" + std::to_string((p + 1) * kPerPage);
+    out.push_back(page.dump());
+  }
+  return out;
+}
+
+size_t pageOf(const std::string& query) {
+  const auto at = query.find("_offset=");
+  if (at == std::string::npos) return 0;
+  return std::stoul(query.substr(at + 8)) / kPerPage;
+}
+
+int serve(const std::string& urlFile) {
+  const auto all = pages();
+  test_support::FakeServer server;
+  server.Route("GET", "/api/v1", [&](const test_support::RecordedRequest& r) {
+    return test_support::Reply{200, {{"Content-Type", "application/json"}}, all.at(pageOf(r.Query))};
+  });
+  std::ofstream(urlFile) << server.URL() << "\n";
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+int fetch(const std::string& base) {
+  httplib::Client client(base);
+  std::string path = "/api/v1?include=*&q=active:true";
+  size_t records = 0;
+  while (!path.empty()) {
+    auto res = client.Get(path);
+    if (!res || res->status != 200) return 1;
+    const json page = json::parse(res->body);
+    records += page["resources"].size();
+    path = page.contains("next") ? page["next"].get<std::string>() : "";
+  }
+  std::printf("%zu\n", records);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "serve") return serve(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "fetch") return fetch(argv[2]);
+  std::cerr << "usage: catalog_paged_fake serve <url-file> | fetch <base-url>\n";
+  return 64;
+}
