@@ -1,5 +1,7 @@
 // End-to-end runs of `show` and `update` against the linked classic-infrastructure account: a fake
 // infrastructure API on 127.0.0.1 reached through the dv plug-in's token settings.
+#include <string_view>
+
 #include "account_fixture.hpp"
 
 namespace account_e2e {
@@ -61,7 +63,9 @@ class LinkedE2E : public AccountE2E {
     const auto sent = infra_.Requests();
     for (size_t i = seen_; i < sent.size(); ++i) {
       const auto& r = sent[i];
-      out += r.Method + " " + (r.Path.starts_with(kMobile) ? r.Path.substr(std::string(kMobile).size()) : r.Path) + "\n";
+      const std::string_view path(r.Path);
+      out += r.Method + " " + std::string(path.starts_with(kMobile) ? path.substr(std::string_view(kMobile).size()) : path) +
+             "\n";
     }
     return out;
   }
@@ -95,7 +99,8 @@ TEST_F(LinkedE2E, ShowAsksTheNetworkServiceWithTheStoredToken) {
   EXPECT_EQ(sent.Path, std::string(kMobile) + kStatus);
   EXPECT_EQ(sent.Query, "");
   EXPECT_EQ(sent.Header("Authorization"), kBasic);
-  EXPECT_TRUE(sent.Header("User-Agent").ends_with(" Talvane Cloud CLI dravine plugin 0.1.10")) << sent.Header("User-Agent");
+  const std::string agent = sent.Header("User-Agent");
+  EXPECT_TRUE(agent.ends_with(" Talvane Cloud CLI dravine plugin 0.1.10")) << agent;
 }
 
 TEST_F(LinkedE2E, ShowReportsEveryStatusInsideTheTable) {
@@ -179,11 +184,12 @@ TEST_F(LinkedE2E, UpdateUsageErrors) {
     std::vector<std::string> args;
     std::string message;
   };
+  const std::string notBoolean = "Input true or false for '--service-endpoint-enable'";
   const Case cases[] = {
       {{"account", "update"}, "'--service-endpoint-enable' is required"},
       {{"account", "update", "--service-endpoint-enable", ""}, "'--service-endpoint-enable' is required"},
-      {{"account", "update", "--service-endpoint-enable", "yes"}, "Input true or false for '--service-endpoint-enable'"},
-      {{"account", "update", "--service-endpoint-enable", "TRue"}, "Input true or false for '--service-endpoint-enable'"},
+      {{"account", "update", "--service-endpoint-enable", "yes"}, notBoolean},
+      {{"account", "update", "--service-endpoint-enable", "TRue"}, notBoolean},
       {{"account", "update", "--service-endpoint-enable", "true", "extra"}, "command accepts no argument"},
   };
   for (const auto& c : cases) {
@@ -254,7 +260,8 @@ class TicketE2E : public LinkedE2E {
       route("GET", call, apiError(500, "Dravine_Exception_NotReady", "The account is not ready."));
     }
     route("GET", kCurrentUser, Reply{200, {}, R"({"id":9,"username":"me"})"});
-    route("POST", kCreateTicket, Reply{200, {}, R"({"id":4242,"title":"Enable Service Endpoint connectivity for my account"})"});
+    route("POST", kCreateTicket,
+          Reply{200, {}, R"({"id":4242,"title":"Enable Service Endpoint connectivity for my account"})"});
   }
   static std::string question() {
     return std::string("Service Endpoint is not available in linked Dravine Account 778. Enable VRF(Virtual Routing "

@@ -236,7 +236,9 @@ TEST(AccountCommands, Formats) {
 
 TEST(AccountCommands, ServiceEndpointSwitchWords) {
   for (const char* on : {"1", "t", "T", "TRUE", "true", "True"}) EXPECT_EQ(serviceEndpointSwitch(on), true) << on;
-  for (const char* off : {"0", "f", "F", "FALSE", "false", "False"}) EXPECT_EQ(serviceEndpointSwitch(off), false) << off;
+  for (const char* off : {"0", "f", "F", "FALSE", "false", "False"}) {
+    EXPECT_EQ(serviceEndpointSwitch(off), false) << off;
+  }
   for (const char* other : {"", "yes", "no", "on", "tRUE", "fALSE", " true", "true ", "2"}) {
     EXPECT_EQ(serviceEndpointSwitch(other), std::nullopt) << other;
   }
