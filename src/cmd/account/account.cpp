@@ -18,7 +18,8 @@ CommandPtr NewAccountCommand(const DepPtr& dep) {
                     NewUserInviteCommand, NewUserReinviteCommand, NewUserRemoveCommand, NewUsersCommand}) {
     command->AddCommand(make(dep));
   }
-  command->AddCommand(NewShowCommand(dep));
+  command->AddCommand(NewShowCommand(dep, ReadServiceEndpointStatus));
+  command->AddCommand(NewUpdateCommand(dep));
   return command;
 }
 

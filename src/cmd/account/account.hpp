@@ -26,6 +26,10 @@ struct ServiceEndpointStatus {
 };
 /// Asks the infrastructure through the `dravine` plug-in's context (session and network service).
 using ServiceEndpointStatusReader = std::function<ServiceEndpointStatus(plugin::PluginContext& context)>;
+/// The reader of `show`: a session from the plug-in's sign-in settings and the network service's answer.
+/// No session or a stale token: "-" with the hint; an account not ready: "false"; any other failure:
+/// "Can not get service endpoint status: " and the error's text.
+ServiceEndpointStatus ReadServiceEndpointStatus(plugin::PluginContext& context);
 
 CommandPtr NewCertCommand(const DepPtr& dep);
 CommandPtr NewCertAddCommand(const DepPtr& dep);
@@ -59,5 +63,6 @@ CommandPtr NewUsersCommand(const DepPtr& dep);
 /// Without a reader the endpoint status cannot be asked: "-" with the hint, as when no session can be
 /// made from the plug-in's settings.
 CommandPtr NewShowCommand(const DepPtr& dep, ServiceEndpointStatusReader statusReader = nullptr);
+CommandPtr NewUpdateCommand(const DepPtr& dep);
 
 }  // namespace cmd::account

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -43,6 +45,10 @@ void printUsers(terminal::UI& ui, const std::string& title, const std::vector<mo
 using FieldValue = std::variant<std::monostate, std::string, std::vector<std::string>, models::RDNSequence>;
 /// Adds ["", label, text] unless the value's text is empty.
 void printField(terminal::Table& table, const std::string& label, const FieldValue& value);
+
+/// The value of `update --service-endpoint-enable`: "1", "t", "T", "TRUE", "true", "True" switch the
+/// endpoints on, "0", "f", "F", "FALSE", "false", "False" off; nothing for any other word.
+std::optional<bool> serviceEndpointSwitch(std::string_view value);
 
 /// The file's bytes in padded base64; the path as typed names it in the errors.
 errs::Result<std::string> getContent(const std::string& path);

@@ -3,10 +3,12 @@
 #include <cstdint>
 
 #include "api/accounts.hpp"
+#include "api/dravine/dravine.hpp"
 #include "api/repository_locator.hpp"
 #include "cmd/account/account.hpp"
 #include "cmd/cli/flags.hpp"
 #include "i18n/i18n.hpp"
+#include "infra/dv/dv.hpp"
 #include "plugin/start.hpp"
 #include "veltric/env.hpp"
 
@@ -88,6 +90,18 @@ struct Show {
 };
 
 }  // namespace
+
+ServiceEndpointStatus ReadServiceEndpointStatus(plugin::PluginContext& context) {
+  auto sess = dravine::NewDravineClientSessionFromConfig(context);
+  if (!sess) return {"-", true};
+  auto connected = dravine::NewNetworkRepository(*sess)->IsConnectedToPrivateEndpointService();
+  if (connected) return {*connected ? "true" : "false", false};
+  if (const auto* err = connected.error().As<dv::Error>()) {
+    if (err->Exception == "Dravine_Exception_EncryptedToken_InvalidToken") return {"-", true};
+    if (err->Exception == "Dravine_Exception_NotReady") return {"false", false};
+  }
+  return {T("Can not get service endpoint status: ") + connected.error().Text(), false};
+}
 
 CommandPtr NewListCommand(const DepPtr& dep) {
   auto record = std::make_shared<List>(List{dep});

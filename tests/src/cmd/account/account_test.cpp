@@ -78,7 +78,7 @@ TEST_F(TreeTest, RootAddsTheFourTreesWithTheirCommandsInOrder) {
                                       "org-roles", "org-user-add", "org-user-remove", "org-users", "orgs", "space",
                                       "space-create", "space-delete", "space-rename", "space-role-set",
                                       "space-role-unset", "space-roles", "space-users", "spaces", "user-invite",
-                                      "user-reinvite", "user-remove", "users", "show"}));
+                                      "user-reinvite", "user-remove", "users", "show", "update"}));
   EXPECT_EQ(names(*find("iam")),
             (std::vector<std::string>{"accounts*", "org*", "org-account*", "org-create*", "org-rename*", "org-replicate*",
                                       "org-role-set*", "org-role-unset*", "org-roles*", "org-user-add*",
@@ -232,6 +232,16 @@ TEST(AccountCommands, Formats) {
   EXPECT_EQ(formatInstanceMemoryLimit(-2), "-2M");
   EXPECT_EQ(formatAllowed(true), "allowed");
   EXPECT_EQ(formatAllowed(false), "disallowed");
+}
+
+TEST(AccountCommands, ServiceEndpointSwitchWords) {
+  for (const char* on : {"1", "t", "T", "TRUE", "true", "True"}) EXPECT_EQ(serviceEndpointSwitch(on), true) << on;
+  for (const char* off : {"0", "f", "F", "FALSE", "false", "False"}) {
+    EXPECT_EQ(serviceEndpointSwitch(off), false) << off;
+  }
+  for (const char* other : {"", "yes", "no", "on", "tRUE", "fALSE", " true", "true ", "2"}) {
+    EXPECT_EQ(serviceEndpointSwitch(other), std::nullopt) << other;
+  }
 }
 
 TEST(AccountCommands, SecurityGroupRulesSortAndNumberTheirGroups) {
