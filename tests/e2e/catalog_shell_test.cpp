@@ -291,7 +291,9 @@ TEST_F(CatalogE2E, BadInputGivesAClearErrorNeverACrash) {
   for (const auto& args : runs) {
     const auto result = cat(args);
     EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << args[0] << " " << result.exitCode << result.err;
-    if (result.exitCode == 1) EXPECT_THAT(result.err, StartsWith("FAILED\n")) << args[0];
+    if (result.exitCode == 1) {
+      EXPECT_THAT(result.err, StartsWith("FAILED\n")) << args[0];
+    }
   }
 }
 
