@@ -1,0 +1,110 @@
+// Virtual servers and dedicated hosts: listings, reads, the liked-instance template and readiness.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "common/errs/errs.hpp"
+#include "infra/datatypes/records/container.hpp"
+#include "infra/datatypes/records/virtual.hpp"
+#include "infra/services/account.hpp"
+#include "infra/services/product.hpp"
+#include "infra/services/virtual.hpp"
+#include "infra/session/session.hpp"
+
+namespace managers {
+
+/// The steady clock that InstanceIsReady reads and sleeps on; tests script it.
+class Clock {
+ public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+  virtual ~Clock();
+  virtual TimePoint Now() = 0;
+  virtual void Sleep(std::chrono::steady_clock::duration d) = 0;
+};
+
+/// The process's steady clock.
+std::shared_ptr<Clock> SteadyClock();
+
+/// `now` + `wait`, the latest representable time when that does not fit.
+Clock::TimePoint DeadlineAfter(Clock::TimePoint now, std::chrono::seconds wait);
+
+/// The inputs of ListInstances; empty texts, zeros and an empty list add no clause.
+struct InstanceQuery {
+  bool Hourly = false;
+  bool Monthly = false;
+  std::string Domain, Hostname, Datacenter, PublicIP, PrivateIP, Owner;
+  std::int64_t CPU = 0, Memory = 0, Network = 0, OrderId = 0;
+  std::vector<std::string> Tags;
+};
+
+class VirtualServerManager {
+ public:
+  virtual ~VirtualServerManager();
+  virtual errs::Result<datatypes::Container_Virtual_Guest_Configuration> GetCreateOptions() = 0;
+  virtual errs::Result<datatypes::Virtual_DedicatedHost> GetDedicatedHost(std::int64_t hostId) = 0;
+  /// The server with `mask`, or the default instance mask when it is empty.
+  virtual errs::Result<datatypes::Virtual_Guest> GetInstance(std::int64_t id, const std::string& mask) = 0;
+  /// Copies the settings of server `id` into `virtualGuest` and returns it; on an error the template
+  /// stays unchanged and the result is empty.
+  virtual errs::Result<datatypes::Virtual_Guest> GetLikedInstance(datatypes::Virtual_Guest& virtualGuest,
+                                                                  std::int64_t id) = 0;
+  /// Reads the server until it is ready, not ready for good, or `until` passed; at most a second
+  /// between readings. The error comes with its message.
+  virtual std::tuple<bool, std::string, std::optional<errs::Error>> InstanceIsReady(std::int64_t id,
+                                                                                    Clock::TimePoint until) = 0;
+  virtual errs::Result<std::vector<datatypes::Virtual_DedicatedHost>> ListDedicatedHost(const std::string& name,
+                                                                                         const std::string& datacenter,
+                                                                                         const std::string& owner,
+                                                                                         std::int64_t orderId) = 0;
+  virtual errs::Result<std::vector<datatypes::Virtual_Guest>> ListInstances(const InstanceQuery& query) = 0;
+};
+
+/// The default masks of the reads.
+inline constexpr const char* kInstanceDefaultMask =
+    "id, globalIdentifier, hostname, hourlyBillingFlag, domain, fullyQualifiedDomainName, status.name, "
+    "powerState.name, activeTransaction, datacenter.name, account.id, maxCpu, maxMemory, primaryIpAddress, "
+    "primaryBackendIpAddress, privateNetworkOnlyFlag, dedicatedAccountHostOnlyFlag, createDate, modifyDate, "
+    "billingItem[orderItem[id,order.userRecord[username]], recurringFee], notes, tagReferences.tag.name";
+inline constexpr const char* kLikedInstanceMask =
+    "id, hostname, domain, datacenter.name, maxCpu, maxMemory, hourlyBillingFlag, localDiskFlag, "
+    "dedicatedAccountHostOnlyFlag, privateNetworkOnlyFlag, postInstallScriptUri, userData, "
+    "networkComponents[maxSpeed], operatingSystemReferenceCode";
+inline constexpr const char* kReadinessMask =
+    "id, lastOperatingSystemReload[id,modifyDate], activeTransaction[id,transactionStatus.name], provisionDate, "
+    "powerState.keyName";
+inline constexpr const char* kDedicatedHostListMask =
+    "id,name,createDate,cpuCount,diskCapacity,memoryCapacity,guestCount,datacenter,backendRouter,allocationStatus";
+
+struct virtualServerManager final : VirtualServerManager {
+  std::shared_ptr<session::Session> Session;  // keeps the handles' session alive
+  services::Virtual_Guest VirtualGuestService;
+  services::Account AccountService;
+  services::Product_Package PackageService;
+  services::Product_Order OrderService;
+  services::Virtual_DedicatedHost DedicatedHostService;
+  std::shared_ptr<managers::Clock> Clock;
+
+  errs::Result<datatypes::Container_Virtual_Guest_Configuration> GetCreateOptions() override;
+  errs::Result<datatypes::Virtual_DedicatedHost> GetDedicatedHost(std::int64_t hostId) override;
+  errs::Result<datatypes::Virtual_Guest> GetInstance(std::int64_t id, const std::string& mask) override;
+  errs::Result<datatypes::Virtual_Guest> GetLikedInstance(datatypes::Virtual_Guest& virtualGuest,
+                                                          std::int64_t id) override;
+  std::tuple<bool, std::string, std::optional<errs::Error>> InstanceIsReady(std::int64_t id,
+                                                                            Clock::TimePoint until) override;
+  errs::Result<std::vector<datatypes::Virtual_DedicatedHost>> ListDedicatedHost(const std::string& name,
+                                                                                 const std::string& datacenter,
+                                                                                 const std::string& owner,
+                                                                                 std::int64_t orderId) override;
+  errs::Result<std::vector<datatypes::Virtual_Guest>> ListInstances(const InstanceQuery& query) override;
+};
+
+/// The manager on the session, with the process's steady clock.
+std::shared_ptr<VirtualServerManager> NewVirtualServerManager(std::shared_ptr<session::Session> sess);
+
+}  // namespace managers
