@@ -1,10 +1,12 @@
 // Bare-metal servers.
 #include "plugins/dravine/managers/hardware.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "infra/datatypes/records/billing.hpp"
 #include "infra/datatypes/records/container.hpp"
+#include "infra/datatypes/records/software.hpp"
 #include "infra/filter/filter.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/managers/frame.hpp"
@@ -33,9 +35,285 @@ std::map<std::string, std::string> cancellationReasons() {
           {"moving", "Moving to competitor"}};
 }
 
+const char* const kDefaultCategories[] = {"pri_ip_addresses", "vpn_management", "remote_management"};
+const char* const kExtraCategories[] = {"pri_ipv6_addresses", "static_ipv6_addresses", "sec_ip_addresses"};
+
+std::string categoryOf(const datatypes::Product_Item& item) {
+  const auto* category = item.itemCategory.get();
+  return category != nullptr ? category->categoryCode.value_or("") : "";
+}
+
+bool hasAttribute(const datatypes::Product_Item& item, std::string_view keyName) {
+  if (!item.attributes) return false;
+  for (const auto& attribute : *item.attributes) {
+    if (attribute.attributeTypeKeyName == keyName) return true;
+  }
+  return false;
+}
+
+// The id of the first fitting price of the first item that has one.
+template <class ItemFits, class PriceFits>
+std::optional<std::int64_t> findPrice(const std::vector<datatypes::Product_Item>& items, ItemFits itemFits,
+                                      PriceFits priceFits) {
+  for (const auto& item : items) {
+    if (!itemFits(item) || !item.prices) continue;
+    for (const auto& price : *item.prices) {
+      if (priceFits(price)) return price.id.value_or(0);
+    }
+  }
+  return std::nullopt;
+}
+
+// Values of the parameter map by kind; a missing key or another kind reads as empty.
+std::string textParam(const text::Map& params, const char* key) {
+  const auto found = params.find(key);
+  return found != params.end() && found->second.kind() == text::Value::Kind::String ? found->second.AsString() : "";
+}
+
+std::int64_t intParam(const text::Map& params, const char* key) {
+  const auto found = params.find(key);
+  if (found == params.end()) return 0;
+  if (found->second.kind() == text::Value::Kind::Int) return found->second.AsInt();
+  if (found->second.kind() == text::Value::Kind::Uint) return static_cast<std::int64_t>(found->second.AsUint());
+  return 0;
+}
+
 }  // namespace
 
+errs::Result<datatypes::Location_Region> GetLocation(const datatypes::Product_Package& package,
+                                                     const std::string& datacenter) {
+  if (package.regions) {
+    for (const auto& region : *package.regions) {
+      const auto* location = region.location.get();
+      const auto* site = location != nullptr ? location->location.get() : nullptr;
+      if (site != nullptr && site->name && *site->name == datacenter) return region;
+    }
+  }
+  return errs::Fail(ManagerError("Invalid datacenter name specified."));
+}
+
+errs::Result<std::int64_t> GetPresetId(const datatypes::Product_Package& package, const std::string& size) {
+  if (package.activePresets) {
+    for (const auto& preset : *package.activePresets) {
+      if (preset.keyName && *preset.keyName == size) return preset.id.value_or(0);
+    }
+  }
+  return errs::Fail(ManagerError("Could not find valid size for: {{.Size}}", text::Map{{"Size", size}}));
+}
+
+bool matchesBilling(const datatypes::Product_Item_Price& price, bool hourly) {
+  return hourly ? price.hourlyRecurringFee.has_value() : price.recurringFee.has_value();
+}
+
+bool matchesLocation(const datatypes::Product_Item_Price& price, const datatypes::Location_Region& region) {
+  if (!price.locationGroupId) return true;
+  const auto* location = region.location.get();
+  const auto* site = location != nullptr ? location->location.get() : nullptr;
+  if (site == nullptr || !site->priceGroups) return false;
+  for (const auto& group : *site->priceGroups) {
+    if (group.id && *group.id == *price.locationGroupId) return true;
+  }
+  return false;
+}
+
+bool IsPrivatePortSpeedItem(const datatypes::Product_Item& item) { return hasAttribute(item, "IS_PRIVATE_NETWORK_ONLY"); }
+bool IsBonded(const datatypes::Product_Item& item) { return !hasAttribute(item, "NON_LACP"); }
+
 HardwareServerManager::~HardwareServerManager() = default;
+
+errs::Result<datatypes::Product_Package> hardwareServerManager::GetPackage() {
+  auto packages = PackageService.Mask(kBareMetalPackageMask)
+                      .Filter(filter::Build({filter::Path("keyName").Eq("BARE_METAL_SERVER")}))
+                      .GetAllObjects();
+  if (!packages) return std::unexpected(packages.error());
+  if (packages->size() != 1) return errs::Fail(ManagerError("Ordering package is not found"));
+  return std::move(packages->front());
+}
+
+CreateOptions hardwareServerManager::GetCreateOptions(const datatypes::Product_Package& package) {
+  CreateOptions options{{"locations", {}}, {"sizes", {}}, {"operating_systems", {}}, {"port_speed", {}}, {"extras", {}}};
+  auto put = [&](const char* map, const std::optional<std::string>& key, const std::optional<std::string>& value) {
+    if (key && value) options[map][*key] = *value;
+  };
+  if (package.regions) {
+    for (const auto& region : *package.regions) {
+      const auto* location = region.location.get();
+      const auto* site = location != nullptr ? location->location.get() : nullptr;
+      if (site != nullptr) put("locations", site->name, site->longName);
+    }
+  }
+  if (package.activePresets) {
+    for (const auto& preset : *package.activePresets) {
+      if (preset.name) put("sizes", preset.keyName, preset.description);
+    }
+  }
+  if (package.items) {
+    for (const auto& item : *package.items) {
+      const std::string code = categoryOf(item);
+      if (code == "os") {
+        const auto* software = item.softwareDescription.get();
+        if (software != nullptr) put("operating_systems", software->referenceCode, software->longDescription);
+      } else if (code == "port_speed") {
+        if (!IsPrivatePortSpeedItem(item) && IsBonded(item)) {
+          put("port_speed", utils::FormatDVFloatPointerToInt(item.capacity), item.description);
+        }
+      } else if (std::ranges::find(kExtraCategories, code) != std::end(kExtraCategories)) {
+        put("extras", item.keyName, item.description);
+      }
+    }
+  }
+  return options;
+}
+
+errs::Result<std::int64_t> hardwareServerManager::GetDefaultPriceId(const std::vector<datatypes::Product_Item>& items,
+                                                                    const std::string& category, bool hourly,
+                                                                    const datatypes::Location_Region& region) {
+  auto id = findPrice(
+      items, [&](const datatypes::Product_Item& item) { return categoryOf(item) == category; },
+      [&](const datatypes::Product_Item_Price& price) {
+        return price.recurringFee && *price.recurringFee == 0 && price.hourlyRecurringFee &&
+               *price.hourlyRecurringFee == 0 && matchesBilling(price, hourly) && matchesLocation(price, region);
+      });
+  if (!id) {
+    return errs::Fail(ManagerError("Could not find valid price for {{.KeyName}} option", text::Map{{"KeyName", category}}));
+  }
+  return *id;
+}
+
+errs::Result<std::int64_t> hardwareServerManager::GetOSPriceId(const std::vector<datatypes::Product_Item>& items,
+                                                               const std::string& os,
+                                                               const datatypes::Location_Region& region) {
+  auto id = findPrice(
+      items,
+      [&](const datatypes::Product_Item& item) {
+        const auto* software = item.softwareDescription.get();
+        return categoryOf(item) == "os" && software != nullptr && software->referenceCode && *software->referenceCode == os;
+      },
+      [&](const datatypes::Product_Item_Price& price) { return matchesLocation(price, region); });
+  if (!id) return errs::Fail(ManagerError("Could not find valid price for os {{.OS}}", text::Map{{"OS", os}}));
+  return *id;
+}
+
+errs::Result<std::int64_t> hardwareServerManager::GetBandwidthPriceId(const std::vector<datatypes::Product_Item>& items,
+                                                                      bool hourly, bool noPublic,
+                                                                      const datatypes::Location_Region& region) {
+  auto id = findPrice(
+      items,
+      [&](const datatypes::Product_Item& item) {
+        if (categoryOf(item) != "bandwidth") return false;
+        const bool unmetered = item.capacity.value_or(0) == 0;
+        return (hourly || noPublic) ? unmetered : !unmetered;
+      },
+      [&](const datatypes::Product_Item_Price& price) {
+        return matchesBilling(price, hourly) && matchesLocation(price, region);
+      });
+  if (!id) return errs::Fail(ManagerError("Could not find valid price for bandwidth option"));
+  return *id;
+}
+
+errs::Result<std::int64_t> hardwareServerManager::GetPortSpeedPriceId(const std::vector<datatypes::Product_Item>& items,
+                                                                      std::int64_t portSpeed, bool noPublic,
+                                                                      const datatypes::Location_Region& region) {
+  auto id = findPrice(
+      items,
+      [&](const datatypes::Product_Item& item) {
+        return categoryOf(item) == "port_speed" && item.capacity &&
+               *item.capacity == static_cast<datatypes::Float64>(portSpeed) &&
+               IsPrivatePortSpeedItem(item) == noPublic && IsBonded(item);
+      },
+      [&](const datatypes::Product_Item_Price& price) { return matchesLocation(price, region); });
+  if (!id) return errs::Fail(ManagerError("Could not find valid price for port speed:"));
+  return *id;
+}
+
+errs::Result<std::int64_t> hardwareServerManager::GetExtraPriceId(const std::vector<datatypes::Product_Item>& items,
+                                                                  const std::string& keyName, bool hourly,
+                                                                  const datatypes::Location_Region& region) {
+  auto id = findPrice(
+      items, [&](const datatypes::Product_Item& item) { return item.keyName && *item.keyName == keyName; },
+      [&](const datatypes::Product_Item_Price& price) {
+        return matchesBilling(price, hourly) && matchesLocation(price, region);
+      });
+  if (!id) {
+    return errs::Fail(ManagerError("Could not find valid price for extra option {{.KeyName}}", text::Map{{"KeyName", keyName}}));
+  }
+  return *id;
+}
+
+errs::Result<datatypes::Container_Product_Order> hardwareServerManager::GenerateCreateTemplate(
+    const datatypes::Product_Package& package, const text::Map& params) {
+  const bool hourly = textParam(params, "billing") == "hourly";
+  const auto noPublicParam = params.find("noPublic");
+  const bool noPublic = noPublicParam != params.end() && noPublicParam->second.kind() == text::Value::Kind::Bool &&
+                        noPublicParam->second.AsBool();
+  auto region = GetLocation(package, textParam(params, "datacenter"));
+  if (!region) return std::unexpected(region.error());
+
+  const std::vector<datatypes::Product_Item> noItems;
+  const auto& items = package.items ? *package.items : noItems;
+  std::vector<datatypes::Product_Item_Price> prices;
+  auto add = [&](const errs::Result<std::int64_t>& id) {
+    if (!id) return false;
+    datatypes::Product_Item_Price price;
+    price.id = *id;
+    prices.push_back(std::move(price));
+    return true;
+  };
+  std::optional<errs::Error> failed;
+  auto step = [&](const errs::Result<std::int64_t>& id) {
+    if (!failed && !add(id)) failed = id.error();
+  };
+  for (const char* category : kDefaultCategories) {
+    if (!failed) step(GetDefaultPriceId(items, category, hourly, *region));
+  }
+  if (!failed) step(GetOSPriceId(items, textParam(params, "osName"), *region));
+  if (!failed) step(GetBandwidthPriceId(items, hourly, noPublic, *region));
+  if (!failed) step(GetPortSpeedPriceId(items, intParam(params, "portSpeed"), noPublic, *region));
+  if (const auto extras = params.find("extras"); !failed && extras != params.end() &&
+                                                 extras->second.kind() == text::Value::Kind::List) {
+    for (const auto& extra : extras->second.AsList()) {
+      if (failed) break;
+      step(GetExtraPriceId(items, extra.kind() == text::Value::Kind::String ? extra.AsString() : "", hourly, *region));
+    }
+  }
+  if (failed) return std::unexpected(*failed);
+
+  datatypes::Container_Product_Order order;
+  datatypes::Hardware server;
+  server.hostname = textParam(params, "hostname");
+  server.domain = textParam(params, "domain");
+  order.hardware = std::vector{std::move(server)};
+  order.location = region->keyname;
+  order.packageId = package.id;
+  order.prices = std::move(prices);
+  order.useHourlyPricing = hourly;
+  auto preset = GetPresetId(package, textParam(params, "size"));
+  if (!preset) return std::unexpected(preset.error());
+  order.presetId = *preset;
+  if (params.contains("postInstallURL")) order.provisionScripts = std::vector{textParam(params, "postInstallURL")};
+  if (const auto keys = params.find("sshKeys"); keys != params.end() && keys->second.kind() == text::Value::Kind::List) {
+    std::vector<std::int64_t> ids;
+    for (const auto& key : keys->second.AsList()) {
+      if (key.kind() == text::Value::Kind::Int) ids.push_back(key.AsInt());
+    }
+    datatypes::Container_Product_Order_SshKeys sshKeys;
+    sshKeys.sshKeyIds = std::move(ids);
+    order.sshKeys = std::vector{std::move(sshKeys)};
+  }
+  return order;
+}
+
+errs::Result<datatypes::Container_Product_Order> hardwareServerManager::VerifyOrder(
+    const datatypes::Container_Product_Order& order) {
+  datatypes::Container_Product_Order copy = order;
+  return OrderService.VerifyOrder(&copy);
+}
+
+errs::Result<datatypes::Container_Product_Order_Receipt> hardwareServerManager::PlaceOrder(
+    const datatypes::Container_Product_Order& order) {
+  datatypes::Container_Product_Order copy = order;
+  return OrderService.PlaceOrder(&copy, false);
+}
 
 errs::Result<> hardwareServerManager::CancelHardware(std::int64_t id, const std::string& reason,
                                                      const std::string& comment, bool immediate) {
