@@ -1,10 +1,19 @@
 // Virtual server queries.
 #include "plugins/dravine/managers/virtualserver.hpp"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <utility>
 
+#include "infra/datatypes/json.hpp"
+#include "infra/datatypes/records/hardware.hpp"
+#include "infra/datatypes/records/network.hpp"
 #include "infra/datatypes/records/provisioning.hpp"
+#include "infra/datatypes/records/security.hpp"
+#include "infra/datatypes/record.hpp"
+#include "plugins/dravine/managers/hardware.hpp"
 #include "infra/filter/filter.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/managers/frame.hpp"
@@ -19,7 +28,104 @@ class steadyClock final : public Clock {
   void Sleep(std::chrono::steady_clock::duration d) override { std::this_thread::sleep_for(d); }
 };
 
+// A parameter that is missing or present without a value counts as not given.
+const text::Value* given(const text::Map& params, const char* key) {
+  const auto found = params.find(key);
+  return found == params.end() || found->second.IsNil() ? nullptr : &found->second;
+}
+
+std::optional<std::string> textOf(const text::Map& params, const char* key) {
+  const auto* v = given(params, key);
+  if (v == nullptr || v->kind() != text::Value::Kind::String) return std::nullopt;
+  return v->AsString();
+}
+
+std::optional<std::int64_t> intOf(const text::Map& params, const char* key) {
+  const auto* v = given(params, key);
+  if (v == nullptr) return std::nullopt;
+  if (v->kind() == text::Value::Kind::Int) return v->AsInt();
+  if (v->kind() == text::Value::Kind::Uint) return static_cast<std::int64_t>(v->AsUint());
+  return std::nullopt;
+}
+
+std::optional<bool> flagOf(const text::Map& params, const char* key) {
+  const auto* v = given(params, key);
+  if (v == nullptr || v->kind() != text::Value::Kind::Bool) return std::nullopt;
+  return v->AsBool();
+}
+
+std::optional<std::vector<std::int64_t>> intsOf(const text::Map& params, const char* key) {
+  const auto* v = given(params, key);
+  if (v == nullptr || v->kind() != text::Value::Kind::List) return std::nullopt;
+  std::vector<std::int64_t> ids;
+  for (const auto& item : v->AsList()) {
+    if (item.kind() == text::Value::Kind::Int) ids.push_back(item.AsInt());
+    if (item.kind() == text::Value::Kind::Uint) ids.push_back(static_cast<std::int64_t>(item.AsUint()));
+  }
+  return ids;
+}
+
+datatypes::Virtual_Guest_Network_Component onVlan(std::int64_t vlanId) {
+  datatypes::Virtual_Guest_Network_Component component;
+  component.networkVlan.emplace().id = vlanId;
+  return component;
+}
+
+void bindSecurityGroups(datatypes::Box<datatypes::Virtual_Guest_Network_Component>& component,
+                        const std::vector<std::int64_t>& groups) {
+  if (!component.get()) component.emplace();
+  std::vector<datatypes::Virtual_Network_SecurityGroup_NetworkComponentBinding> bindings;
+  for (std::int64_t id : groups) {
+    datatypes::Virtual_Network_SecurityGroup_NetworkComponentBinding binding;
+    binding.securityGroup.emplace().id = id;
+    bindings.push_back(std::move(binding));
+  }
+  component->securityGroupBindings = std::move(bindings);
+}
+
+errs::Error usage(const char* message) { return ManagerError(message); }
+
 }  // namespace
+
+const std::map<std::string, std::string>& FlavorClassNames() {
+  static const std::map<std::string, std::string> names = {
+      {"B1", dravine::i18n::T("balanced")},
+      {"BL1", dravine::i18n::T("balanced local - hdd")},
+      {"BL2", dravine::i18n::T("balanced local - ssd")},
+      {"C1", dravine::i18n::T("compute")},
+      {"M1", dravine::i18n::T("memory")},
+  };
+  return names;
+}
+
+errs::Result<std::int64_t> GetDedicatedHostPriceId(const std::vector<datatypes::Product_Item>& items,
+                                                   const std::string& size, bool hourly,
+                                                   const datatypes::Location_Region& region) {
+  for (const auto& item : items) {
+    if (!item.keyName || *item.keyName != size || !item.prices) continue;
+    for (const auto& price : *item.prices) {
+      if (matchesBilling(price, hourly) && matchesLocation(price, region)) return price.id.value_or(0);
+    }
+  }
+  return errs::Fail(ManagerError("Could not find valid price for dedicated host with size= {{.KeyName}}",
+                                 text::Map{{"KeyName", size}}));
+}
+
+errs::Result<datatypes::Virtual_Guest> getParamsFromTemplate(datatypes::Virtual_Guest& virtualGuest,
+                                                             const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return errs::Fail(errs::FromErrno(errno, "open " + path));
+  std::ostringstream content;
+  content << file.rdbuf();
+  if (file.bad()) return errs::Fail(errs::FromErrno(errno, "read " + path));
+  const std::string text = content.str();
+  auto document = datatypes::ReadJSON(text);
+  if (!document) return std::unexpected(document.error());
+  // Members of the wrong kind are skipped; the others still apply.
+  datatypes::DecodeState state;
+  datatypes::DecodeRecord(document->Root(), virtualGuest, state);
+  return virtualGuest;
+}
 
 Clock::~Clock() = default;
 VirtualServerManager::~VirtualServerManager() = default;
@@ -146,6 +252,131 @@ errs::Result<std::vector<datatypes::Virtual_Guest>> virtualServerManager::ListIn
     if (monthly) return page.GetMonthlyVirtualGuests();
     return page.GetVirtualGuests();
   });
+}
+
+errs::Result<datatypes::Virtual_Guest> virtualServerManager::GenerateInstanceCreationTemplate(
+    datatypes::Virtual_Guest& virtualGuest, const text::Map& params) {
+  if (auto path = textOf(params, "template")) {
+    std::error_code ec;
+    if (!std::filesystem::exists(*path, ec)) {
+      return errs::Fail(ManagerError("Incorrect Usage: Template file: {{.Location}} does not exist.",
+                                     text::Map{{"Location", *path}}));
+    }
+    if (auto read = getParamsFromTemplate(virtualGuest, *path); !read) return std::unexpected(read.error());
+  }
+  if (auto like = intOf(params, "like")) {
+    if (auto liked = GetLikedInstance(virtualGuest, *like); !liked) return std::unexpected(liked.error());
+  }
+  auto& g = virtualGuest;
+  if (auto v = textOf(params, "hostname")) g.hostname = *v;
+  if (auto v = textOf(params, "domain")) g.domain = *v;
+  if (auto flavor = textOf(params, "flavor")) {
+    g.supplementalCreateObjectOptions.emplace().flavorKeyName = *flavor;
+  } else {
+    if (auto v = intOf(params, "cpu")) g.startCpus = *v;
+    if (auto v = intOf(params, "memory")) g.maxMemory = *v;
+    if (auto v = flagOf(params, "dedicated")) g.dedicatedAccountHostOnlyFlag = *v;
+  }
+  if (auto v = textOf(params, "datacenter")) g.datacenter.emplace().name = *v;
+  if (auto v = textOf(params, "os")) g.operatingSystemReferenceCode = *v;
+  if (auto v = textOf(params, "image")) g.blockDeviceTemplateGroup.emplace().globalIdentifier = *v;
+  if (auto v = flagOf(params, "billing")) g.hourlyBillingFlag = *v;
+  if (auto v = flagOf(params, "private")) g.privateNetworkOnlyFlag = *v;
+  g.localDiskFlag = true;
+  if (auto v = flagOf(params, "san")) g.localDiskFlag = !*v;
+  if (auto v = textOf(params, "i")) g.postInstallScriptUri = *v;
+  if (auto ids = intsOf(params, "sshkeys")) {
+    std::vector<datatypes::Security_Ssh_Key> keys;
+    for (std::int64_t id : *ids) keys.emplace_back().id = id;
+    g.sshKeys = std::move(keys);
+  }
+  if (auto sizes = intsOf(params, "disks")) {
+    if (*g.localDiskFlag && sizes->size() > 2) {
+      return errs::Fail(usage("Incorrect Usage: Local disk number cannot excceed two."));
+    }
+    if (!*g.localDiskFlag && sizes->size() > 5) {
+      return errs::Fail(usage("Incorrect Usage: San disk number cannot excceed five."));
+    }
+    std::vector<datatypes::Virtual_Guest_Block_Device> devices;
+    for (std::size_t n = 0; n < sizes->size(); ++n) {
+      auto& device = devices.emplace_back();
+      device.device = n == 0 ? "0" : std::to_string(n + 1);
+      device.diskImage.emplace().capacity = (*sizes)[n];
+    }
+    g.blockDevices = std::move(devices);
+  }
+  if (auto v = intOf(params, "network")) {
+    datatypes::Virtual_Guest_Network_Component component;
+    component.maxSpeed = *v;
+    g.networkComponents = std::vector{std::move(component)};
+  }
+  if (auto v = intOf(params, "vlan-public")) g.primaryNetworkComponent.emplace(onVlan(*v));
+  if (auto v = intOf(params, "vlan-private")) g.primaryBackendNetworkComponent.emplace(onVlan(*v));
+  if (auto v = intOf(params, "host-id")) g.dedicatedHost.emplace().id = *v;
+  if (auto ids = intsOf(params, "public-security-group")) bindSecurityGroups(g.primaryNetworkComponent, *ids);
+  if (auto ids = intsOf(params, "private-security-group")) bindSecurityGroups(g.primaryBackendNetworkComponent, *ids);
+  if (auto v = textOf(params, "userdata")) {
+    datatypes::Virtual_Guest_Attribute attribute;
+    attribute.value = *v;
+    g.userData = std::vector{std::move(attribute)};
+  }
+  if (auto v = textOf(params, "postURL")) g.postInstallScriptUri = *v;
+
+  const auto* options = g.supplementalCreateObjectOptions.get();
+  const bool flavored = options != nullptr && options->flavorKeyName.has_value();
+  if (!g.hostname) return errs::Fail(usage("Incorrect Usage: [-H|--hostname] is required."));
+  if (!g.domain) return errs::Fail(usage("Incorrect Usage: [-D|--domain] is required."));
+  if (!g.startCpus && !flavored) return errs::Fail(usage("Incorrect Usage: either [-c|--cpu] or [--flavor] is required."));
+  if (!g.maxMemory && !flavored) {
+    return errs::Fail(usage("Incorrect Usage: either [-m|--memory] or [--flavor] is required."));
+  }
+  if (g.datacenter.get() == nullptr || !g.datacenter->name) {
+    return errs::Fail(usage("Incorrect Usage: [--datacenter] is required."));
+  }
+  if (!g.operatingSystemReferenceCode && g.blockDeviceTemplateGroup.get() == nullptr) {
+    return errs::Fail(usage("Incorrect Usage: either [-o|--os] or [--image] is required."));
+  }
+  return g;
+}
+
+errs::Result<datatypes::Container_Product_Order> virtualServerManager::VerifyInstanceCreation(
+    const datatypes::Virtual_Guest& virtualGuest) {
+  return VirtualGuestService.GenerateOrderTemplate(virtualGuest);
+}
+
+errs::Result<datatypes::Virtual_Guest> virtualServerManager::CreateInstance(const datatypes::Virtual_Guest& virtualGuest) {
+  return VirtualGuestService.CreateObject(virtualGuest);
+}
+
+errs::Result<datatypes::Container_Product_Order_Receipt> virtualServerManager::CreateDedicatedHost(
+    const std::string& size, const std::string& hostname, const std::string& domain, const std::string& datacenter,
+    const std::string& billing, std::int64_t routerId) {
+  auto packages = PackageService.Mask(kDedicatedHostPackageMask)
+                      .Filter(filter::Build({filter::Path("keyName").Eq("DEDICATED_HOST")}))
+                      .GetAllObjects();
+  if (!packages) return std::unexpected(packages.error());
+  if (packages->size() != 1) return errs::Fail(ManagerError("Ordering package is not found"));
+  const auto& package = packages->front();
+  const bool hourly = billing == "hourly";
+  auto region = GetLocation(package, datacenter);
+  if (!region) return std::unexpected(region.error());
+  const std::vector<datatypes::Product_Item> noItems;
+  auto priceId = GetDedicatedHostPriceId(package.items ? *package.items : noItems, size, hourly, *region);
+  if (!priceId) return std::unexpected(priceId.error());
+
+  datatypes::Container_Product_Order_Virtual_DedicatedHost order;
+  order.location = region->keyname;
+  order.packageId = package.id;
+  datatypes::Product_Item_Price price;
+  price.id = *priceId;
+  order.prices = std::vector{std::move(price)};
+  order.useHourlyPricing = hourly;
+  datatypes::Hardware host;
+  host.hostname = hostname;
+  host.domain = domain;
+  host.primaryBackendNetworkComponent.emplace().router.emplace().id = routerId;
+  order.hardware = std::vector{std::move(host)};
+  return OrderService.PlaceOrder(&order, false);
 }
 
 std::shared_ptr<VirtualServerManager> NewVirtualServerManager(std::shared_ptr<session::Session> sess) {

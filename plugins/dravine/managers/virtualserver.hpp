@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,7 +11,10 @@
 #include <vector>
 
 #include "common/errs/errs.hpp"
+#include "common/text/value.hpp"
 #include "infra/datatypes/records/container.hpp"
+#include "infra/datatypes/records/location.hpp"
+#include "infra/datatypes/records/product.hpp"
 #include "infra/datatypes/records/virtual.hpp"
 #include "infra/services/account.hpp"
 #include "infra/services/product.hpp"
@@ -43,9 +47,30 @@ struct InstanceQuery {
   std::vector<std::string> Tags;
 };
 
+/// Flavour class prefix to class name in the user's language; built on first use, after T is set.
+const std::map<std::string, std::string>& FlavorClassNames();
+
+/// The price of the dedicated-host item of the size key that fits the billing and the region.
+errs::Result<std::int64_t> GetDedicatedHostPriceId(const std::vector<datatypes::Product_Item>& items,
+                                                   const std::string& size, bool hourly,
+                                                   const datatypes::Location_Region& region);
+
+/// Reads the template file's JSON into `virtualGuest`; members of the wrong kind are skipped, a file
+/// that is no JSON document fails with its decode error.
+errs::Result<datatypes::Virtual_Guest> getParamsFromTemplate(datatypes::Virtual_Guest& virtualGuest,
+                                                             const std::string& path);
+
 class VirtualServerManager {
  public:
   virtual ~VirtualServerManager();
+  virtual errs::Result<datatypes::Container_Product_Order_Receipt> CreateDedicatedHost(
+      const std::string& size, const std::string& hostname, const std::string& domain, const std::string& datacenter,
+      const std::string& billing, std::int64_t routerId) = 0;
+  virtual errs::Result<datatypes::Virtual_Guest> CreateInstance(const datatypes::Virtual_Guest& virtualGuest) = 0;
+  /// Fills `virtualGuest` from the creation parameters (a template file, a liked server, then the
+  /// keys) and checks that the required properties are there.
+  virtual errs::Result<datatypes::Virtual_Guest> GenerateInstanceCreationTemplate(datatypes::Virtual_Guest& virtualGuest,
+                                                                                  const text::Map& params) = 0;
   virtual errs::Result<datatypes::Container_Virtual_Guest_Configuration> GetCreateOptions() = 0;
   virtual errs::Result<datatypes::Virtual_DedicatedHost> GetDedicatedHost(std::int64_t hostId) = 0;
   /// The server with `mask`, or the default instance mask when it is empty.
@@ -63,6 +88,8 @@ class VirtualServerManager {
                                                                                          const std::string& owner,
                                                                                          std::int64_t orderId) = 0;
   virtual errs::Result<std::vector<datatypes::Virtual_Guest>> ListInstances(const InstanceQuery& query) = 0;
+  virtual errs::Result<datatypes::Container_Product_Order> VerifyInstanceCreation(
+      const datatypes::Virtual_Guest& virtualGuest) = 0;
 };
 
 /// The default masks of the reads.
@@ -78,6 +105,9 @@ inline constexpr const char* kLikedInstanceMask =
 inline constexpr const char* kReadinessMask =
     "id, lastOperatingSystemReload[id,modifyDate], activeTransaction[id,transactionStatus.name], provisionDate, "
     "powerState.keyName";
+inline constexpr const char* kDedicatedHostPackageMask =
+    "items[keyName,capacity,description,attributes[id,attributeTypeKeyName],itemCategory[id,categoryCode],"
+    "softwareDescription[id,referenceCode,longDescription],prices],activePresets,regions[location[location[priceGroups]]]";
 inline constexpr const char* kDedicatedHostListMask =
     "id,name,createDate,cpuCount,diskCapacity,memoryCapacity,guestCount,datacenter,backendRouter,allocationStatus";
 
@@ -89,6 +119,15 @@ struct virtualServerManager final : VirtualServerManager {
   services::Product_Order OrderService;
   services::Virtual_DedicatedHost DedicatedHostService;
   std::shared_ptr<managers::Clock> Clock;
+
+  errs::Result<datatypes::Container_Product_Order_Receipt> CreateDedicatedHost(
+      const std::string& size, const std::string& hostname, const std::string& domain, const std::string& datacenter,
+      const std::string& billing, std::int64_t routerId) override;
+  errs::Result<datatypes::Virtual_Guest> CreateInstance(const datatypes::Virtual_Guest& virtualGuest) override;
+  errs::Result<datatypes::Virtual_Guest> GenerateInstanceCreationTemplate(datatypes::Virtual_Guest& virtualGuest,
+                                                                          const text::Map& params) override;
+  errs::Result<datatypes::Container_Product_Order> VerifyInstanceCreation(
+      const datatypes::Virtual_Guest& virtualGuest) override;
 
   errs::Result<datatypes::Container_Virtual_Guest_Configuration> GetCreateOptions() override;
   errs::Result<datatypes::Virtual_DedicatedHost> GetDedicatedHost(std::int64_t hostId) override;
