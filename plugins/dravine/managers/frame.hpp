@@ -24,6 +24,13 @@ errs::Error ManagerError(std::string_view message, const text::Value& values = t
 /// The error of a list read that reached the page limit.
 errs::Error PageLimitError();
 
+/// The flag or text that an API call answered dropped, its error kept.
+template <class T>
+errs::Result<> Dropped(const errs::Result<T>& result) {
+  if (!result) return std::unexpected(result.error());
+  return {};
+}
+
 /// Reads a whole list: page p with Limit ResultPageSize and Offset p × ResultPageSize on a copy of
 /// `handle`, until a page comes back empty. A failing page gives its error and nothing read.
 template <class T, class H, class Read>

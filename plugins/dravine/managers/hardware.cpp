@@ -15,13 +15,6 @@
 namespace managers {
 namespace {
 
-// The flag of a call dropped, its error kept.
-template <class T>
-errs::Result<> dropped(const errs::Result<T>& result) {
-  if (!result) return std::unexpected(result.error());
-  return {};
-}
-
 std::map<std::string, std::string> cancellationReasons() {
   return {{"unneeded", "No longer needed"},
           {"closing", "Business closing down"},
@@ -327,7 +320,7 @@ errs::Result<> hardwareServerManager::CancelHardware(std::int64_t id, const std:
   }
   const auto* item = server->billingItem.get();
   if (item == nullptr || !item->id) return errs::Fail(ManagerError("No billing item found for hardware {{.ID}}.", values));
-  return dropped(BillingService.Id(*item->id).CancelItem(immediate, false, text, comment));
+  return Dropped(BillingService.Id(*item->id).CancelItem(immediate, false, text, comment));
 }
 
 EditOutcome hardwareServerManager::Edit(std::int64_t id, const std::string& userData, const std::string& hostname,
@@ -424,16 +417,16 @@ errs::Result<std::vector<datatypes::Hardware_Server>> hardwareServerManager::Lis
   return servers;
 }
 
-errs::Result<> hardwareServerManager::PowerCycle(std::int64_t id) { return dropped(HardwareService.Id(id).PowerCycle()); }
-errs::Result<> hardwareServerManager::PowerOff(std::int64_t id) { return dropped(HardwareService.Id(id).PowerOff()); }
-errs::Result<> hardwareServerManager::PowerOn(std::int64_t id) { return dropped(HardwareService.Id(id).PowerOn()); }
+errs::Result<> hardwareServerManager::PowerCycle(std::int64_t id) { return Dropped(HardwareService.Id(id).PowerCycle()); }
+errs::Result<> hardwareServerManager::PowerOff(std::int64_t id) { return Dropped(HardwareService.Id(id).PowerOff()); }
+errs::Result<> hardwareServerManager::PowerOn(std::int64_t id) { return Dropped(HardwareService.Id(id).PowerOn()); }
 
 errs::Result<> hardwareServerManager::Reboot(std::int64_t id, bool soft, bool hard) {
   if (soft && hard) return errs::Fail(ManagerError("Can not specify both --hard and --soft"));
   const auto server = HardwareService.Id(id);
-  if (soft) return dropped(server.RebootSoft());
-  if (hard) return dropped(server.RebootHard());
-  return dropped(server.RebootDefault());
+  if (soft) return Dropped(server.RebootSoft());
+  if (hard) return Dropped(server.RebootHard());
+  return Dropped(server.RebootDefault());
 }
 
 errs::Result<> hardwareServerManager::Reload(std::int64_t id, const std::string& postURI,
@@ -444,17 +437,17 @@ errs::Result<> hardwareServerManager::Reload(std::int64_t id, const std::string&
   config.upgradeHardDriveFirmware = upgradeFirmware ? 1 : 0;
   if (!postURI.empty()) config.customProvisionScriptUri = postURI;
   if (!sshKeys.empty()) config.sshKeyIds = sshKeys;
-  return dropped(HardwareService.Id(id).ReloadOperatingSystem("FORCE", config));
+  return Dropped(HardwareService.Id(id).ReloadOperatingSystem("FORCE", config));
 }
 
 errs::Result<> hardwareServerManager::Rescure(std::int64_t id) {
-  return dropped(HardwareService.Id(id).BootToRescueLayer(std::nullopt));
+  return Dropped(HardwareService.Id(id).BootToRescueLayer(std::nullopt));
 }
 
 errs::Result<> hardwareServerManager::UpdateFirmware(std::int64_t id, bool ipmi, bool raidController, bool bios,
                                                      bool hardDrive) {
   auto flag = [](bool set) -> std::int64_t { return set ? 1 : 0; };
-  return dropped(HardwareService.Id(id).CreateFirmwareUpdateTransaction(flag(ipmi), flag(raidController), flag(bios),
+  return Dropped(HardwareService.Id(id).CreateFirmwareUpdateTransaction(flag(ipmi), flag(raidController), flag(bios),
                                                                         flag(hardDrive)));
 }
 

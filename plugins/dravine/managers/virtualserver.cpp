@@ -1,6 +1,8 @@
 // Virtual server queries.
 #include "plugins/dravine/managers/virtualserver.hpp"
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,6 +87,16 @@ void bindSecurityGroups(datatypes::Box<datatypes::Virtual_Guest_Network_Componen
 
 errs::Error usage(const char* message) { return ManagerError(message); }
 
+// Now in UTC to the second, RFC 3339: "2024-05-01T12:00:00Z".
+std::string nowUTC() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
 }  // namespace
 
 const std::map<std::string, std::string>& FlavorClassNames() {
@@ -125,6 +137,48 @@ errs::Result<datatypes::Virtual_Guest> getParamsFromTemplate(datatypes::Virtual_
   datatypes::DecodeState state;
   datatypes::DecodeRecord(document->Root(), virtualGuest, state);
   return virtualGuest;
+}
+
+std::vector<datatypes::Virtual_Guest_Block_Device> getDisks(const datatypes::Virtual_Guest& virtualGuest,
+                                                            bool allDisks) {
+  std::vector<datatypes::Virtual_Guest_Block_Device> disks;
+  if (!virtualGuest.blockDevices) return disks;
+  for (const auto& device : *virtualGuest.blockDevices) {
+    if (const auto* image = device.diskImage.get()) {
+      if (image->metadataFlag.value_or(false)) continue;
+      if (const auto* type = image->type.get(); type != nullptr && type->keyName == "SWAP") continue;
+    }
+    if (device.mountType == "CD") continue;
+    if (allDisks || device.device == "0") disks.push_back(device);
+  }
+  return disks;
+}
+
+std::int64_t getPriceIdForUpgrade(const std::vector<datatypes::Product_Item>& items, const std::string& option,
+                                  std::int64_t value, bool isPublic) {
+  const std::string wanted = std::to_string(value);
+  for (const auto& item : items) {
+    const std::string description = item.description.value_or("");
+    const bool isPrivate = description.starts_with("Private");
+    if (!item.prices) continue;
+    for (const auto& price : *item.prices) {
+      if (price.locationGroupId || !price.categories) continue;  // only standard prices
+      for (const auto& category : *price.categories) {
+        if (!item.capacity || category.categoryCode != option) continue;
+        char capacity[64];
+        std::snprintf(capacity, sizeof capacity, "%.0f", *item.capacity);
+        if (capacity != wanted) continue;
+        if (option == "guest_core") {
+          if (isPublic == !isPrivate) return price.id.value_or(0);
+        } else if (option == "port_speed") {
+          if (description.find("Public") != std::string::npos) return price.id.value_or(0);
+        } else {
+          return price.id.value_or(0);
+        }
+      }
+    }
+  }
+  return -1;
 }
 
 Clock::~Clock() = default;
@@ -377,6 +431,159 @@ errs::Result<datatypes::Container_Product_Order_Receipt> virtualServerManager::C
   host.primaryBackendNetworkComponent.emplace().router.emplace().id = routerId;
   order.hardware = std::vector{std::move(host)};
   return OrderService.PlaceOrder(&order, false);
+}
+
+errs::Result<> virtualServerManager::CancelInstance(std::int64_t id) {
+  return Dropped(VirtualGuestService.Id(id).DeleteObject());
+}
+errs::Result<> virtualServerManager::PauseInstance(std::int64_t id) { return Dropped(VirtualGuestService.Id(id).Pause()); }
+errs::Result<> virtualServerManager::ResumeInstance(std::int64_t id) { return Dropped(VirtualGuestService.Id(id).Resume()); }
+errs::Result<> virtualServerManager::PowerOnInstance(std::int64_t id) { return Dropped(VirtualGuestService.Id(id).PowerOn()); }
+
+errs::Result<> virtualServerManager::PowerOffInstance(std::int64_t id, bool soft, bool hard) {
+  const auto guest = VirtualGuestService.Id(id);
+  if (soft && !hard) return Dropped(guest.PowerOffSoft());
+  return Dropped(guest.PowerOff());
+}
+
+errs::Result<> virtualServerManager::RebootInstance(std::int64_t id, bool soft, bool hard) {
+  if (soft && hard) return errs::Fail(ManagerError("Can not specify both --hard and --soft"));
+  const auto guest = VirtualGuestService.Id(id);
+  if (soft) return Dropped(guest.RebootSoft());
+  if (hard) return Dropped(guest.RebootHard());
+  return Dropped(guest.RebootDefault());
+}
+
+errs::Result<> virtualServerManager::ReloadInstance(std::int64_t id, const std::string& postURI,
+                                                    const std::vector<std::int64_t>& sshKeys, std::int64_t imageId) {
+  datatypes::Container_Hardware_Server_Configuration config;
+  if (!postURI.empty()) config.customProvisionScriptUri = postURI;
+  if (!sshKeys.empty()) config.sshKeyIds = sshKeys;
+  if (imageId != 0) config.imageTemplateId = imageId;
+  return Dropped(VirtualGuestService.Id(id).ReloadOperatingSystem("FORCE", config));
+}
+
+errs::Result<> virtualServerManager::RescueInstance(std::int64_t id) {
+  return Dropped(VirtualGuestService.Id(id).ExecuteRescueLayer());
+}
+
+errs::Result<> virtualServerManager::SetNetworkPortSpeed(std::int64_t id, bool isPublic, std::int64_t speed) {
+  const auto guest = VirtualGuestService.Id(id);
+  if (isPublic) return Dropped(guest.SetPublicNetworkInterfaceSpeed(speed));
+  return Dropped(guest.SetPrivateNetworkInterfaceSpeed(speed));
+}
+
+errs::Result<> virtualServerManager::SetTags(std::int64_t id, const std::string& tags) {
+  return Dropped(VirtualGuestService.Id(id).SetTags(tags));
+}
+
+errs::Result<> virtualServerManager::SetUserMetadata(std::int64_t id, const std::vector<std::string>& userData) {
+  return Dropped(VirtualGuestService.Id(id).SetUserMetadata(userData));
+}
+
+errs::Result<datatypes::Provisioning_Version1_Transaction> virtualServerManager::CaptureImage(
+    std::int64_t id, const std::string& imageName, const std::string& note, bool allDisks) {
+  auto guest = GetInstance(id, kCaptureMask);
+  if (!guest) return std::unexpected(guest.error());
+  return VirtualGuestService.Id(id).CreateArchiveTransaction(imageName, getDisks(*guest, allDisks), note);
+}
+
+errs::Result<datatypes::Container_Product_Order_Receipt> virtualServerManager::UpgradeInstance(
+    std::int64_t id, std::int64_t cpu, std::int64_t memory, std::int64_t network, bool privateCPU) {
+  // A fixed order, so that the prices and the first failure do not depend on a map's order.
+  std::vector<std::pair<std::string, std::int64_t>> options;
+  if (cpu != 0) options.emplace_back("guest_core", cpu);
+  if (memory != 0) options.emplace_back("ram", memory / 1024);
+  if (network != 0) options.emplace_back("port_speed", network);
+
+  const char* packageType = "VIRTUAL_SERVER_INSTANCE";
+  auto packages = PackageService.Mask(kUpgradePackageMask)
+                      .Filter(filter::Build({filter::Path("type.keyName").Eq(packageType)}))
+                      .GetAllObjects();
+  if (!packages) return std::unexpected(packages.error());
+  if (packages->empty()) {
+    return errs::Fail(ManagerError("No package found for type: {{.PackageType}}.", text::Map{{"PackageType", packageType}}));
+  }
+  const auto& package = packages->front();
+  if (!package.id) return errs::Fail(ManagerError("No package found for type: {{.PackageType}}.", text::Map{{"PackageType", packageType}}));
+  auto items = PackageService.Id(*package.id).Mask(kUpgradeItemMask).GetItems();
+  if (!items) return std::unexpected(items.error());
+
+  std::vector<datatypes::Product_Item_Price> prices;
+  for (const auto& [option, value] : options) {
+    const std::int64_t priceId = getPriceIdForUpgrade(*items, option, value, !privateCPU);
+    if (priceId == -1) {
+      return errs::Fail(ManagerError("Unable to find {{.Option}} option with value {{.Value}}.",
+                                     text::Map{{"Option", option}, {"Value", value}}));
+    }
+    datatypes::Product_Item_Price price;
+    price.id = priceId;
+    prices.push_back(std::move(price));
+  }
+  if (prices.empty()) return errs::Fail(ManagerError("Unable to find price for upgrade."));
+
+  datatypes::Container_Product_Order_Virtual_Guest_Upgrade order;
+  order.complexType = "Dravine_Container_Product_Order_Virtual_Guest_Upgrade";
+  order.prices = std::move(prices);
+  datatypes::Container_Product_Order_Property window;
+  window.name = "MAINTENANCE_WINDOW";
+  window.value = nowUTC();
+  order.properties = std::vector{std::move(window)};
+  datatypes::Virtual_Guest target;
+  target.id = id;
+  order.virtualGuests = std::vector{std::move(target)};
+  order.packageId = package.id;
+  return OrderService.PlaceOrder(&order, false);
+}
+
+ChangeOutcome virtualServerManager::EditInstance(std::int64_t id, const std::string& hostname, const std::string& domain,
+                                                 const std::string& userData, const std::string& tags,
+                                                 std::int64_t publicSpeed, std::int64_t privateSpeed) {
+  ChangeOutcome out;
+  const text::Map values{{"VsId", id}};
+  auto record = [&](bool ok, const char* message, const std::string& cause = "") {
+    out.first.push_back(ok);
+    out.second.push_back(dravine::i18n::T(message, values) + cause);
+  };
+  auto step = [&](const errs::Result<>& result, const char* success, const char* failure) {
+    if (result) {
+      record(true, success);
+    } else {
+      record(false, failure, result.error().Text());
+    }
+  };
+  if (!hostname.empty() || !domain.empty()) {
+    auto guest = GetInstance(id, "");
+    if (!guest) return {{false}, {guest.error().Text()}};
+    if (!hostname.empty()) guest->hostname = hostname;
+    if (!domain.empty()) guest->domain = domain;
+    auto edited = VirtualGuestService.Id(id).EditObject(*guest);
+    if (!edited) {
+      record(false, "Failed to update the hostname/domain of virtual server instance: {{.VsId}}.\n", edited.error().Text());
+    } else {
+      if (!hostname.empty()) record(true, "The hostname of virtual server instance: {{.VsId}} was updated.");
+      if (!domain.empty()) record(true, "The domain of virtual server instance: {{.VsId}} was updated.");
+    }
+  }
+  if (!userData.empty()) {
+    step(SetUserMetadata(id, {userData}), "The user data of virtual server instance: {{.VsId}} was updated.",
+         "Failed to update the user data of virtual server instance: {{.VsId}}.\n");
+  }
+  if (!tags.empty()) {
+    step(SetTags(id, tags), "The tags of virtual server instance: {{.VsId}} was updated.",
+         "Failed to update the tags of virtual server instance: {{.VsId}}.\n");
+  }
+  if (publicSpeed != 0) {
+    step(SetNetworkPortSpeed(id, true, publicSpeed),
+         "The public network speed of virtual server instance: {{.VsId}} was updated.",
+         "Failed to update the public network speed of virtual server instance: {{.VsId}}.\n");
+  }
+  if (privateSpeed != 0) {
+    step(SetNetworkPortSpeed(id, false, privateSpeed),
+         "The private network speed of virtual server instance: {{.VsId}} was updated.",
+         "Failed to update the private network speed of virtual server instance: {{.VsId}}.\n");
+  }
+  return out;
 }
 
 std::shared_ptr<VirtualServerManager> NewVirtualServerManager(std::shared_ptr<session::Session> sess) {

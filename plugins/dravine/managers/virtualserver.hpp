@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "common/errs/errs.hpp"
@@ -15,6 +16,7 @@
 #include "infra/datatypes/records/container.hpp"
 #include "infra/datatypes/records/location.hpp"
 #include "infra/datatypes/records/product.hpp"
+#include "infra/datatypes/records/provisioning.hpp"
 #include "infra/datatypes/records/virtual.hpp"
 #include "infra/services/account.hpp"
 #include "infra/services/product.hpp"
@@ -60,13 +62,33 @@ errs::Result<std::int64_t> GetDedicatedHostPriceId(const std::vector<datatypes::
 errs::Result<datatypes::Virtual_Guest> getParamsFromTemplate(datatypes::Virtual_Guest& virtualGuest,
                                                              const std::string& path);
 
+/// The block devices an image takes: no metadata, swap or CD disk; only the boot disk ("0") unless
+/// all disks are asked for.
+std::vector<datatypes::Virtual_Guest_Block_Device> getDisks(const datatypes::Virtual_Guest& virtualGuest,
+                                                            bool allDisks);
+
+/// The standard price of the upgrade option ("guest_core", "ram", "port_speed") of that value, or -1.
+std::int64_t getPriceIdForUpgrade(const std::vector<datatypes::Product_Item>& items, const std::string& option,
+                                  std::int64_t value, bool isPublic);
+
+/// Per attempted change of EditInstance: success flags and messages, of equal length.
+using ChangeOutcome = std::pair<std::vector<bool>, std::vector<std::string>>;
+
 class VirtualServerManager {
  public:
   virtual ~VirtualServerManager();
+  virtual errs::Result<> CancelInstance(std::int64_t id) = 0;
+  virtual errs::Result<datatypes::Provisioning_Version1_Transaction> CaptureImage(std::int64_t id,
+                                                                                  const std::string& imageName,
+                                                                                  const std::string& note,
+                                                                                  bool allDisks) = 0;
   virtual errs::Result<datatypes::Container_Product_Order_Receipt> CreateDedicatedHost(
       const std::string& size, const std::string& hostname, const std::string& domain, const std::string& datacenter,
       const std::string& billing, std::int64_t routerId) = 0;
   virtual errs::Result<datatypes::Virtual_Guest> CreateInstance(const datatypes::Virtual_Guest& virtualGuest) = 0;
+  virtual ChangeOutcome EditInstance(std::int64_t id, const std::string& hostname, const std::string& domain,
+                                     const std::string& userData, const std::string& tags, std::int64_t publicSpeed,
+                                     std::int64_t privateSpeed) = 0;
   /// Fills `virtualGuest` from the creation parameters (a template file, a liked server, then the
   /// keys) and checks that the required properties are there.
   virtual errs::Result<datatypes::Virtual_Guest> GenerateInstanceCreationTemplate(datatypes::Virtual_Guest& virtualGuest,
@@ -88,6 +110,25 @@ class VirtualServerManager {
                                                                                          const std::string& owner,
                                                                                          std::int64_t orderId) = 0;
   virtual errs::Result<std::vector<datatypes::Virtual_Guest>> ListInstances(const InstanceQuery& query) = 0;
+  virtual errs::Result<> PauseInstance(std::int64_t id) = 0;
+  /// powerOffSoft for soft alone, powerOff otherwise.
+  virtual errs::Result<> PowerOffInstance(std::int64_t id, bool soft, bool hard) = 0;
+  virtual errs::Result<> PowerOnInstance(std::int64_t id) = 0;
+  /// Both soft and hard are refused unsent.
+  virtual errs::Result<> RebootInstance(std::int64_t id, bool soft, bool hard) = 0;
+  virtual errs::Result<> ReloadInstance(std::int64_t id, const std::string& postURI,
+                                        const std::vector<std::int64_t>& sshKeys, std::int64_t imageId) = 0;
+  virtual errs::Result<> RescueInstance(std::int64_t id) = 0;
+  virtual errs::Result<> ResumeInstance(std::int64_t id) = 0;
+  virtual errs::Result<> SetNetworkPortSpeed(std::int64_t id, bool isPublic, std::int64_t speed) = 0;
+  virtual errs::Result<> SetTags(std::int64_t id, const std::string& tags) = 0;
+  virtual errs::Result<> SetUserMetadata(std::int64_t id, const std::vector<std::string>& userData) = 0;
+  /// Prices the given options in the order guest_core, ram (memory in MB, asked in GB), port_speed
+  /// and places the upgrade order.
+  virtual errs::Result<datatypes::Container_Product_Order_Receipt> UpgradeInstance(std::int64_t id, std::int64_t cpu,
+                                                                                   std::int64_t memory,
+                                                                                   std::int64_t network,
+                                                                                   bool privateCPU) = 0;
   virtual errs::Result<datatypes::Container_Product_Order> VerifyInstanceCreation(
       const datatypes::Virtual_Guest& virtualGuest) = 0;
 };
@@ -108,6 +149,9 @@ inline constexpr const char* kReadinessMask =
 inline constexpr const char* kDedicatedHostPackageMask =
     "items[keyName,capacity,description,attributes[id,attributeTypeKeyName],itemCategory[id,categoryCode],"
     "softwareDescription[id,referenceCode,longDescription],prices],activePresets,regions[location[location[priceGroups]]]";
+inline constexpr const char* kCaptureMask = "id,blockDevices[id,device,mountType,diskImage[id,metadataFlag,type[keyName]]]";
+inline constexpr const char* kUpgradePackageMask = "id,name,description,isActive,type.keyName";
+inline constexpr const char* kUpgradeItemMask = "description,capacity,prices[id,locationGroupId,categories]";
 inline constexpr const char* kDedicatedHostListMask =
     "id,name,createDate,cpuCount,diskCapacity,memoryCapacity,guestCount,datacenter,backendRouter,allocationStatus";
 
@@ -124,6 +168,27 @@ struct virtualServerManager final : VirtualServerManager {
       const std::string& size, const std::string& hostname, const std::string& domain, const std::string& datacenter,
       const std::string& billing, std::int64_t routerId) override;
   errs::Result<datatypes::Virtual_Guest> CreateInstance(const datatypes::Virtual_Guest& virtualGuest) override;
+  errs::Result<> CancelInstance(std::int64_t id) override;
+  errs::Result<datatypes::Provisioning_Version1_Transaction> CaptureImage(std::int64_t id, const std::string& imageName,
+                                                                          const std::string& note,
+                                                                          bool allDisks) override;
+  ChangeOutcome EditInstance(std::int64_t id, const std::string& hostname, const std::string& domain,
+                             const std::string& userData, const std::string& tags, std::int64_t publicSpeed,
+                             std::int64_t privateSpeed) override;
+  errs::Result<> PauseInstance(std::int64_t id) override;
+  errs::Result<> PowerOffInstance(std::int64_t id, bool soft, bool hard) override;
+  errs::Result<> PowerOnInstance(std::int64_t id) override;
+  errs::Result<> RebootInstance(std::int64_t id, bool soft, bool hard) override;
+  errs::Result<> ReloadInstance(std::int64_t id, const std::string& postURI, const std::vector<std::int64_t>& sshKeys,
+                                std::int64_t imageId) override;
+  errs::Result<> RescueInstance(std::int64_t id) override;
+  errs::Result<> ResumeInstance(std::int64_t id) override;
+  errs::Result<> SetNetworkPortSpeed(std::int64_t id, bool isPublic, std::int64_t speed) override;
+  errs::Result<> SetTags(std::int64_t id, const std::string& tags) override;
+  errs::Result<> SetUserMetadata(std::int64_t id, const std::vector<std::string>& userData) override;
+  errs::Result<datatypes::Container_Product_Order_Receipt> UpgradeInstance(std::int64_t id, std::int64_t cpu,
+                                                                           std::int64_t memory, std::int64_t network,
+                                                                           bool privateCPU) override;
   errs::Result<datatypes::Virtual_Guest> GenerateInstanceCreationTemplate(datatypes::Virtual_Guest& virtualGuest,
                                                                           const text::Map& params) override;
   errs::Result<datatypes::Container_Product_Order> VerifyInstanceCreation(
