@@ -1,6 +1,8 @@
 // The session: transport choice, copies with one setting changed, and the user agent.
 #include "infra/session/session.hpp"
 
+#include <mutex>
+
 #include <string>
 
 namespace session {
@@ -75,8 +77,17 @@ std::shared_ptr<TransportHandler> getDefaultTransport(std::string_view endpoint)
 errs::Result<> Session::DoRequest(std::string_view service, std::string_view method,
                                   const std::vector<datatypes::Value>& args, const dv::Options& options,
                                   datatypes::Out result) {
-  if (!TransportHandler) TransportHandler = getDefaultTransport(Endpoint);
-  return TransportHandler->DoRequest(*this, service, method, args, options, result);
+  // Several threads may share one session (the VLAN options command lists routers so): the first
+  // call's choices, the transport and the default user agent, are made once, under a lock.
+  std::shared_ptr<session::TransportHandler> handler;
+  {
+    static std::mutex firstCall;
+    std::lock_guard<std::mutex> lock(firstCall);
+    if (!TransportHandler) TransportHandler = getDefaultTransport(Endpoint);
+    UserAgent();
+    handler = TransportHandler;
+  }
+  return handler->DoRequest(*this, service, method, args, options, result);
 }
 
 Session Session::SetTimeout(std::chrono::nanoseconds timeout) const {

@@ -6,7 +6,10 @@
 
 #include "common/encoding/encoding.hpp"
 #include "common/rest/json.hpp"
+#include "infra/datatypes/records/container.hpp"
+#include "infra/datatypes/records/user.hpp"
 #include "infra/services/account.hpp"
+#include "infra/services/user.hpp"
 #include "plugins/dravine/client/session.hpp"
 #include "plugins/dravine/errors/errors.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
@@ -25,7 +28,33 @@ std::string AccessTokenOf(const std::string& storedToken) {
   return storedToken.substr(blank + 1);
 }
 
+std::string ClassicEndpoint(const std::string& endpoint) {
+  std::string classic = endpoint;
+  if (const std::size_t at = classic.find("/rest/"); at != std::string::npos) classic.replace(at, 6, "/xmlrpc/");
+  return classic;
+}
+
 namespace {
+
+using Binding = datatypes::Container_User_Customer_External_Binding;
+using PortalToken = datatypes::Container_User_Customer_Portal_Token;
+
+// The infrastructure type name of a second-factor vendor; empty for any other vendor.
+std::string bindingType(const std::string& vendor) {
+  if (vendor == "TOTP") return "Dravine_Container_User_Customer_External_Binding_Totp";
+  if (vendor == "VERISIGN") return "Dravine_Container_User_Customer_External_Binding_Verisign";
+  if (vendor == "PHONE_FACTOR") return "Dravine_Container_User_Customer_External_Binding_Phone";
+  return "";
+}
+
+Binding binding(const std::string& userName, const std::string& password, const std::string& vendor) {
+  Binding b;
+  b.username = userName;
+  b.password = password;
+  b.vendor = vendor;
+  b.complexType = bindingType(vendor);
+  return b;
+}
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
@@ -99,6 +128,87 @@ class orvidAuthRepository final : public OrvidAuthRepository {
     return apiKey;
   }
 
+  errs::Result<std::string> AuthenticateDVWith2FAPhoneFactor(const std::string& endpoint, const std::string& userName,
+                                                             const std::string& password,
+                                                             const std::string& authenticationToken) override {
+    Binding b = binding(userName, password, "PHONE_FACTOR");
+    b.authenticationToken = authenticationToken;
+    auto sess = classicSession(endpoint);
+    return keyOf(endpoint, services::GetUserCustomerService(*sess).CheckExternalAuthenticationStatus(b));
+  }
+
+  errs::Result<std::string> AuthenticateDVWith2FATOTP(const std::string& endpoint, const std::string& userName,
+                                                      const std::string& password,
+                                                      const std::string& securityCode) override {
+    return external(endpoint, userName, password, securityCode, "TOTP");
+  }
+
+  errs::Result<std::string> AuthenticateDVWith2FAVerisign(const std::string& endpoint, const std::string& userName,
+                                                          const std::string& password,
+                                                          const std::string& securityCode) override {
+    return external(endpoint, userName, password, securityCode, "VERISIGN");
+  }
+
+  errs::Result<std::string> AuthenticateDVWithMFA(const std::string& endpoint, const std::string& userName,
+                                                  const std::string& password, std::int64_t questionId,
+                                                  const std::string& answer, const std::string& securityCode,
+                                                  const std::string& authenticationToken,
+                                                  const std::string& vendor) override {
+    Binding b;
+    b.authenticationToken = authenticationToken;
+    b.username = userName;
+    b.password = password;
+    b.securityCode = securityCode;
+    b.securityQuestionAnswer = answer;
+    b.securityQuestionId = questionId;
+    b.vendor = vendor;
+    b.complexType = bindingType(vendor);
+    if (b.complexType->empty()) return errs::Fail(dravine::i18n::T("Unsupported authentication type"));
+    auto sess = classicSession(endpoint);
+    auto customer = services::GetUserCustomerService(*sess);
+    if (vendor == "PHONE_FACTOR") return keyOf(endpoint, customer.CheckExternalAuthenticationStatus(b));
+    return keyOf(endpoint, customer.PerformExternalAuthentication(b));
+  }
+
+  errs::Result<std::string> AuthenticateDVWithPassword(const std::string& endpoint, const std::string& userName,
+                                                       const std::string& password) override {
+    auto sess = classicSession(endpoint);
+    return keyOf(endpoint,
+                 services::GetUserCustomerService(*sess).GetPortalLoginToken(userName, password, std::nullopt, std::nullopt));
+  }
+
+  errs::Result<std::string> AuthenticateDVWithPasswordAndSecurityQuestion(const std::string& endpoint,
+                                                                          const std::string& userName,
+                                                                          const std::string& password,
+                                                                          std::int64_t questionId,
+                                                                          const std::string& answer) override {
+    auto sess = classicSession(endpoint);
+    return keyOf(endpoint,
+                 services::GetUserCustomerService(*sess).GetPortalLoginToken(userName, password, questionId, answer));
+  }
+
+  errs::Result<std::string> FetchAPIKey(const std::string& endpoint, const PortalToken& token) override {
+    if (!token.userId || !token.hash) return errs::Fail(dravine::i18n::T("Invalid Portal Login Token"));
+    auto sess = classicSession(endpoint);
+    sess->UserId = *token.userId;
+    sess->AuthToken = *token.hash;
+    auto customer = services::GetUserCustomerService(*sess).Id(*token.userId);
+    auto keys = customer.GetApiAuthenticationKeys();
+    if (!keys) return std::unexpected(keys.error());
+    if (keys->empty()) return customer.AddApiAuthenticationKey();
+    const auto& key = keys->front().authenticationKey;
+    // No empty key is handed on to be stored.
+    if (!key || key->empty()) return errs::Fail(dravine::i18n::T("The first API key of the user carries no key text."));
+    return *key;
+  }
+
+  errs::Result<std::string> InitDVPhoneAuthentication(const std::string& endpoint, const std::string& userName,
+                                                      const std::string& password) override {
+    auto sess = classicSession(endpoint);
+    return services::GetUserCustomerService(*sess).InitiateExternalAuthentication(
+        binding(userName, password, "PHONE_FACTOR"));
+  }
+
   errs::Result<PhoneAuthenticationToken> InitIAMPhoneAuthentication(std::int64_t accountId) override {
     auto fields = [&] {
       return Fields{{"grant_type", "refresh_token"},
@@ -114,6 +224,31 @@ class orvidAuthRepository final : public OrvidAuthRepository {
   }
 
  private:
+  // A session without credentials on the XML-RPC form of the endpoint, with the default user agent.
+  std::unique_ptr<session::Session> classicSession(const std::string& endpoint) const {
+    auto sess = std::make_unique<session::Session>();
+    sess->Endpoint = ClassicEndpoint(endpoint);
+    sess->Debug = TraceOn(context_->Trace());
+    const int64_t timeout = context_->HTTPTimeout();
+    sess->Timeout = std::chrono::seconds(timeout > 0 ? timeout : 0);
+    return sess;
+  }
+
+  errs::Result<std::string> external(const std::string& endpoint, const std::string& userName,
+                                     const std::string& password, const std::string& securityCode,
+                                     const std::string& vendor) {
+    Binding b = binding(userName, password, vendor);
+    b.securityCode = securityCode;
+    auto sess = classicSession(endpoint);
+    return keyOf(endpoint, services::GetUserCustomerService(*sess).PerformExternalAuthentication(b));
+  }
+
+  // The API key of a portal token that a sign-in call returned.
+  errs::Result<std::string> keyOf(const std::string& endpoint, const errs::Result<PortalToken>& token) {
+    if (!token) return std::unexpected(token.error());
+    return FetchAPIKey(endpoint, *token);
+  }
+
   // One token request of the account token exchange; an expired access token is refreshed once and
   // the request sent once more.
   errs::Result<OrvidToken> exchange(std::int64_t accountId, Fields extra) {

@@ -11,6 +11,7 @@
 #include "common/errs/errs.hpp"
 #include "common/jsonrec/fields.hpp"
 #include "common/rest/rest.hpp"
+#include "infra/datatypes/records/forward.hpp"
 #include "plugin/plugin_context.hpp"
 
 namespace client {
@@ -62,18 +63,54 @@ class OrvidAuthRepository {
                                                           const std::string& answer, const std::string& securityCode,
                                                           const std::string& authenticationToken,
                                                           const std::string& vendor) = 0;
+  // Classic sign-in: each gives the user's API key, over XML-RPC on the endpoint's "/xmlrpc/" form.
+  virtual errs::Result<std::string> AuthenticateDVWith2FAPhoneFactor(const std::string& endpoint,
+                                                                     const std::string& userName,
+                                                                     const std::string& password,
+                                                                     const std::string& authenticationToken) = 0;
+  virtual errs::Result<std::string> AuthenticateDVWith2FATOTP(const std::string& endpoint, const std::string& userName,
+                                                              const std::string& password,
+                                                              const std::string& securityCode) = 0;
+  virtual errs::Result<std::string> AuthenticateDVWith2FAVerisign(const std::string& endpoint,
+                                                                  const std::string& userName,
+                                                                  const std::string& password,
+                                                                  const std::string& securityCode) = 0;
   /// The given API key once a call with it has succeeded; a key of other than 64 bytes is refused
   /// unsent.
   virtual errs::Result<std::string> AuthenticateDVWithAPIKey(const std::string& endpoint, const std::string& userName,
                                                              const std::string& apiKey,
                                                              const plugin::PluginContext& context) = 0;
+  /// Vendor "TOTP", "VERISIGN" or "PHONE_FACTOR" (exactly); any other is refused unsent.
+  virtual errs::Result<std::string> AuthenticateDVWithMFA(const std::string& endpoint, const std::string& userName,
+                                                          const std::string& password, std::int64_t questionId,
+                                                          const std::string& answer, const std::string& securityCode,
+                                                          const std::string& authenticationToken,
+                                                          const std::string& vendor) = 0;
+  virtual errs::Result<std::string> AuthenticateDVWithPassword(const std::string& endpoint,
+                                                               const std::string& userName,
+                                                               const std::string& password) = 0;
+  virtual errs::Result<std::string> AuthenticateDVWithPasswordAndSecurityQuestion(const std::string& endpoint,
+                                                                                  const std::string& userName,
+                                                                                  const std::string& password,
+                                                                                  std::int64_t questionId,
+                                                                                  const std::string& answer) = 0;
+  /// The first API key of the token's user, or a new one when the user has none; a first key
+  /// without key text is an error.
+  virtual errs::Result<std::string> FetchAPIKey(const std::string& endpoint,
+                                                const datatypes::Container_User_Customer_Portal_Token& token) = 0;
   virtual errs::Result<PhoneAuthenticationToken> InitIAMPhoneAuthentication(std::int64_t accountId) = 0;
+  /// The authentication token of the phone call that was started.
+  virtual errs::Result<std::string> InitDVPhoneAuthentication(const std::string& endpoint, const std::string& userName,
+                                                              const std::string& password) = 0;
 };
 
 /// The repository over the plug-in context (trace, time-out, identity-service endpoint and tokens) and
 /// the client's REST client.
 std::shared_ptr<OrvidAuthRepository> NewOrvidAuthRepository(std::shared_ptr<plugin::PluginContext> context,
                                                             std::shared_ptr<rest::Client> restClient);
+
+/// The classic sign-in endpoint: the first "/rest/" replaced by "/xmlrpc/".
+std::string ClassicEndpoint(const std::string& endpoint);
 
 /// The access token of a stored identity-service token ("<type> <token>"); empty unless the text
 /// holds exactly one blank.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "net/http/transport.hpp"
 #include "support/fake_server.hpp"
 
@@ -38,6 +41,28 @@ TEST(Session, FirstCallFixesTheTransport) {
   ASSERT_TRUE(sess.DoRequest("Dravine_Account", "getThing", {}, {}, out));
   EXPECT_EQ(out, "y");
   server.ExpectAllRoutesUsed();
+}
+
+TEST(Session, ThreadsSharingAFreshSessionMakeTheFirstChoicesOnce) {
+  test_support::FakeServer server;
+  server.Route("GET", "/Dravine_Account/getThing.json", test_support::Reply{200, {}, "\"x\""});
+  Session sess;
+  sess.Endpoint = server.URL();
+  sess.HTTPClient = std::make_shared<net::http::Client>(std::make_shared<net::http::Transport>());
+  std::vector<int> done(8, 0);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < done.size(); ++i) {
+    threads.emplace_back([&, i] {
+      std::string out;
+      done[i] = sess.DoRequest("Dravine_Account", "getThing", {}, {}, out) && out == "x" ? 1 : 0;
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(done, std::vector<int>(8, 1));
+  ASSERT_TRUE(dynamic_cast<RestTransport*>(sess.TransportHandler.get()));
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 8u);
+  for (const auto& r : requests) EXPECT_EQ(r.Header("User-Agent"), getDefaultUserAgent());
 }
 
 TEST(Session, UserAgent) {

@@ -9,6 +9,8 @@
 
 #include "common/encoding/encoding.hpp"
 #include "configuration/core_config/repository.hpp"
+#include "infra/datatypes/records/container.hpp"
+#include "infra/dv/dv.hpp"
 #include "net/url/url.hpp"
 #include "plugins/dravine/errors/errors.hpp"
 #include "support/fake_server.hpp"
@@ -243,6 +245,192 @@ TEST_F(SignIn, APIKeyIsCheckedWithOneCallOfTheAPI) {
   ASSERT_FALSE(rejected.has_value());
   EXPECT_NE(rejected.error().Text().find("Dravine_Exception_InvalidLegacyToken"), std::string::npos)
       << rejected.error().Text();
+}
+
+std::string xmlValue(const std::string& value) {
+  return "<?xml version=\"1.0\"?><methodResponse><params><param><value>" + value +
+         "</value></param></params></methodResponse>";
+}
+
+std::string xmlFault(const std::string& code, const std::string& text) {
+  return "<?xml version=\"1.0\"?><methodResponse><fault><value><struct><member><name>faultCode</name><value><string>" +
+         code + "</string></value></member><member><name>faultString</name><value><string>" + text +
+         "</string></value></member></struct></value></fault></methodResponse>";
+}
+
+std::string portalToken(const std::string& hash, int userId) {
+  return xmlValue("<struct><member><name>hash</name><value><string>" + hash +
+                  "</string></value></member><member><name>userId</name><value><int>" + std::to_string(userId) +
+                  "</int></value></member></struct>");
+}
+
+std::string keyList(const std::vector<std::string>& keys) {
+  std::string items;
+  for (const auto& key : keys) {
+    items += "<value><struct><member><name>authenticationKey</name><value><string>" + key +
+             "</string></value></member></struct></value>";
+  }
+  return xmlValue("<array><data>" + items + "</data></array>");
+}
+
+std::string methodOf(const test_support::RecordedRequest& r) {
+  const auto from = r.Body.find("<methodName>");
+  const auto to = r.Body.find("</methodName>");
+  if (from == std::string::npos || to == std::string::npos) return "";
+  return r.Body.substr(from + 12, to - from - 12);
+}
+
+// A classic API on XML-RPC: sign-in methods answer a portal token, the key list answers `keys`.
+class ClassicSignIn : public SignIn {
+ protected:
+  void SetUp() override {
+    SignIn::SetUp();
+    api.Route("POST", "/xmlrpc/v3.1/Dravine_User_Customer", [this](const test_support::RecordedRequest& r) {
+      const std::string method = methodOf(r);
+      if (method == "getApiAuthenticationKeys") return Reply{200, {}, keyList(keys)};
+      if (method == "addApiAuthenticationKey") return Reply{200, {}, xmlValue("<string>new-key</string>")};
+      if (method == "initiateExternalAuthentication") return Reply{200, {}, xmlValue("<string>phone-tok</string>")};
+      if (!fail.empty()) return Reply{500, {}, xmlFault(fail, "denied")};
+      return Reply{200, {}, portalToken("h-1", 42)};
+    });
+  }
+  std::string endpoint() const { return api.URL() + "/rest/v3.1"; }
+  std::vector<test_support::RecordedRequest> calls() const { return api.Requests(); }
+
+  test_support::FakeServer api;
+  std::vector<std::string> keys = {"first-key", "second-key", "third-key"};
+  std::string fail;
+};
+
+TEST_F(ClassicSignIn, EachOperationSignsInOverXmlRpcAndFetchesTheFirstKey) {
+  struct Case {
+    std::string name;
+    std::function<errs::Result<std::string>()> call;
+    std::string method;
+    std::vector<std::string> inBody;  // the call's parameters as sent
+    std::string absent;               // a member that must not be sent
+  };
+  const std::string ep = endpoint();
+  const Case cases[] = {
+      {"password", [&] { return repo->AuthenticateDVWithPassword(ep, "ann", "pw-1"); }, "getPortalLoginToken",
+       {"<param><value><string>ann</string></value></param><param><value><string>pw-1</string></value></param>"
+        "<param><value/></param><param><value/></param>"},
+       ""},
+      {"question", [&] { return repo->AuthenticateDVWithPasswordAndSecurityQuestion(ep, "ann", "pw-1", 3, "rex"); },
+       "getPortalLoginToken",
+       {"<param><value><string>pw-1</string></value></param><param><value><int>3</int></value></param>"
+        "<param><value><string>rex</string></value></param>"},
+       ""},
+      {"totp", [&] { return repo->AuthenticateDVWith2FATOTP(ep, "ann", "pw-1", "123456"); },
+       "performExternalAuthentication",
+       {"<name>vendor</name><value><string>TOTP</string>",
+        "<name>complexType</name><value><string>Dravine_Container_User_Customer_External_Binding_Totp</string>",
+        "<name>securityCode</name><value><string>123456</string>", "<name>username</name><value><string>ann</string>",
+        "<name>password</name><value><string>pw-1</string>"},
+       "authenticationToken"},
+      {"verisign", [&] { return repo->AuthenticateDVWith2FAVerisign(ep, "ann", "pw-1", "v-9"); },
+       "performExternalAuthentication",
+       {"<name>vendor</name><value><string>VERISIGN</string>",
+        "Dravine_Container_User_Customer_External_Binding_Verisign", "<name>securityCode</name><value><string>v-9</string>"},
+       "securityQuestionId"},
+      {"phone", [&] { return repo->AuthenticateDVWith2FAPhoneFactor(ep, "ann", "pw-1", "pt-7"); },
+       "checkExternalAuthenticationStatus",
+       {"<name>vendor</name><value><string>PHONE_FACTOR</string>",
+        "Dravine_Container_User_Customer_External_Binding_Phone",
+        "<name>authenticationToken</name><value><string>pt-7</string>"},
+       "securityCode"},
+      // Every value is sent, also when empty or 0.
+      {"mfa totp", [&] { return repo->AuthenticateDVWithMFA(ep, "ann", "pw-1", 0, "", "c-1", "", "TOTP"); },
+       "performExternalAuthentication",
+       {"<name>securityQuestionId</name><value><int>0</int>", "<name>securityQuestionAnswer</name><value><string></string>",
+        "<name>authenticationToken</name><value><string></string>", "_Totp"},
+       ""},
+      {"mfa phone", [&] { return repo->AuthenticateDVWithMFA(ep, "ann", "pw-1", 5, "a", "", "pt-1", "PHONE_FACTOR"); },
+       "checkExternalAuthenticationStatus", {"_Phone", "<name>securityQuestionId</name><value><int>5</int>"}, ""},
+      {"mfa verisign", [&] { return repo->AuthenticateDVWithMFA(ep, "ann", "pw-1", 0, "", "v", "", "VERISIGN"); },
+       "performExternalAuthentication", {"_Verisign"}, ""},
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = calls().size();
+    auto key = c.call();
+    ASSERT_TRUE(key.has_value()) << c.name << ": " << key.error().Text();
+    EXPECT_EQ(*key, "first-key") << c.name;
+    auto sent = calls();
+    ASSERT_EQ(sent.size(), before + 2) << c.name;
+    const auto& signIn = sent[before];
+    EXPECT_EQ(methodOf(signIn), c.method) << c.name;
+    for (const auto& part : c.inBody) EXPECT_NE(signIn.Body.find(part), std::string::npos) << c.name << ": " << part << "\n" << signIn.Body;
+    if (!c.absent.empty()) EXPECT_EQ(signIn.Body.find("<name>" + c.absent + "</name>"), std::string::npos) << c.name;
+    // No credentials on the sign-in call, no product text in the user agent.
+    EXPECT_EQ(signIn.Body.find("authenticate"), std::string::npos) << c.name;
+    EXPECT_EQ(signIn.Body.find("dravine plugin"), std::string::npos) << c.name;
+    EXPECT_EQ(signIn.Body.find("InitParameters"), std::string::npos) << c.name;
+    // The key list is read as the portal token's user.
+    const auto& fetch = sent[before + 1];
+    EXPECT_EQ(methodOf(fetch), "getApiAuthenticationKeys") << c.name;
+    EXPECT_NE(fetch.Body.find("<name>authToken</name><value><string>h-1</string>"), std::string::npos) << fetch.Body;
+    EXPECT_NE(fetch.Body.find("<name>userId</name><value><int>42</int>"), std::string::npos) << fetch.Body;
+    EXPECT_NE(fetch.Body.find("<name>Dravine_User_CustomerInitParameters</name><value><struct><member><name>id</name>"
+                              "<value><int>42</int>"),
+              std::string::npos)
+        << fetch.Body;
+  }
+}
+
+TEST_F(ClassicSignIn, FetchAPIKeyCreatesAKeyWhenNoneAndRefusesAnEmptyOne) {
+  datatypes::Container_User_Customer_Portal_Token token;
+  token.userId = 42;
+  token.hash = "";  // only presence is tested
+  keys.clear();
+  auto created = repo->FetchAPIKey(endpoint(), token);
+  ASSERT_TRUE(created.has_value()) << created.error().Text();
+  EXPECT_EQ(*created, "new-key");
+  ASSERT_EQ(calls().size(), 2u);
+  EXPECT_EQ(methodOf(calls()[1]), "addApiAuthenticationKey");
+
+  keys = {""};
+  auto empty = repo->FetchAPIKey(endpoint(), token);
+  ASSERT_FALSE(empty.has_value());
+  EXPECT_EQ(empty.error().Text(), "The first API key of the user carries no key text.");
+  EXPECT_EQ(calls().size(), 3u);  // no key made, none stored
+
+  const std::size_t before = calls().size();
+  datatypes::Container_User_Customer_Portal_Token noHash, noUser;
+  noHash.userId = 1;
+  noUser.hash = "h";
+  for (const auto& broken : {noHash, noUser}) {
+    auto refused = repo->FetchAPIKey(endpoint(), broken);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().Text(), "Invalid Portal Login Token");
+  }
+  EXPECT_EQ(calls().size(), before);
+}
+
+TEST_F(ClassicSignIn, RefusalsAndAPIErrors) {
+  auto lower = repo->AuthenticateDVWithMFA(endpoint(), "ann", "pw", 0, "", "1", "", "totp");
+  ASSERT_FALSE(lower.has_value());
+  EXPECT_EQ(lower.error().Text(), "Unsupported authentication type");
+  EXPECT_TRUE(calls().empty());
+
+  fail = "Dravine_Exception_User_Customer_InvalidSecurityCode";
+  auto denied = repo->AuthenticateDVWithPassword(endpoint(), "ann", "pw-secret");
+  ASSERT_FALSE(denied.has_value());
+  const auto* api_error = denied.error().As<dv::Error>();
+  ASSERT_NE(api_error, nullptr) << denied.error().Text();
+  EXPECT_EQ(api_error->Exception, fail);
+  EXPECT_EQ(denied.error().Text().find("pw-secret"), std::string::npos);
+  EXPECT_EQ(calls().size(), 1u);  // no key fetched
+
+  auto phone = repo->InitDVPhoneAuthentication(endpoint(), "ann", "pw-1");
+  ASSERT_TRUE(phone.has_value()) << phone.error().Text();
+  EXPECT_EQ(*phone, "phone-tok");
+  EXPECT_NE(calls().back().Body.find("_Phone"), std::string::npos);
+}
+
+TEST(ClassicEndpointTest, FirstRestBecomesXmlRpc) {
+  EXPECT_EQ(ClassicEndpoint("https://api.example.test/rest/v3.1"), "https://api.example.test/xmlrpc/v3.1");
+  EXPECT_EQ(ClassicEndpoint("http://h/rest/rest/"), "http://h/xmlrpc/rest/");
+  EXPECT_EQ(ClassicEndpoint("http://h/mobile/v3"), "http://h/mobile/v3");
 }
 
 }  // namespace

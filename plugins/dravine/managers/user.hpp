@@ -1,0 +1,88 @@
+// Account users: listings, reads, creation and edits, API keys, permissions and their copy, and
+// login attempts and events since a time.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/errs/errs.hpp"
+#include "infra/datatypes/records/event.hpp"
+#include "infra/datatypes/records/user.hpp"
+#include "infra/services/account.hpp"
+#include "infra/services/event.hpp"
+#include "infra/services/user.hpp"
+#include "infra/session/session.hpp"
+
+namespace managers {
+
+using Permission = datatypes::User_Customer_CustomerPermission_Permission;
+/// A start time of activity listings; the epoch means none (30 days before now).
+using StartTime = std::chrono::system_clock::time_point;
+
+inline constexpr const char* kUserDefaultMask =
+    "mask[id, firstName, lastName, email, companyName, address1, city, country, postalCode, state, userStatusId, "
+    "timezoneId]";
+
+/// Whether some permission has exactly that key name.
+bool keyNameSearch(const std::vector<Permission>& permissions, const std::string& keyName);
+
+/// "MM/DD/YYYY HH:MM:SS" in local time: the start of the activity filters.
+std::string ActivityStart(StartTime start);
+
+class UserManager {
+ public:
+  virtual ~UserManager();
+  virtual errs::Result<std::string> AddApiAuthenticationKey(std::int64_t userId) = 0;
+  virtual errs::Result<bool> AddPermission(std::int64_t userId, const std::vector<Permission>& permissions) = 0;
+  virtual errs::Result<datatypes::User_Customer> CreateUser(const datatypes::User_Customer& user,
+                                                            const std::string& password) = 0;
+  virtual errs::Result<bool> EditUser(const datatypes::User_Customer& user, std::int64_t userId) = 0;
+  /// Catalogue records for the key names (upper-cased); "ALL" gives the whole catalogue.
+  virtual errs::Result<std::vector<Permission>> FormatPermissionObject(const std::vector<std::string>& names) = 0;
+  virtual errs::Result<std::vector<Permission>> GetAllPermission() = 0;
+  virtual errs::Result<datatypes::User_Customer> GetCurrentUser() = 0;
+  virtual errs::Result<std::vector<datatypes::Event_Log>> GetEvents(std::int64_t userId, StartTime start) = 0;
+  virtual errs::Result<std::int64_t> GetIdFromUsername(const std::string& username) = 0;
+  virtual errs::Result<std::vector<datatypes::User_Customer_Access_Authentication>> GetLogins(std::int64_t userId,
+                                                                                              StartTime start) = 0;
+  virtual errs::Result<datatypes::User_Customer> GetUser(std::int64_t userId, const std::string& mask) = 0;
+  virtual errs::Result<std::vector<Permission>> GetUserPermissions(std::int64_t userId) = 0;
+  virtual errs::Result<std::vector<datatypes::User_Customer>> ListUsers() = 0;
+  /// Gives the target exactly the source's permissions: the extra ones removed first, then the
+  /// source's added, so a failure never leaves the target with more rights than before.
+  virtual errs::Result<> PermissionFromUser(std::int64_t targetId, std::int64_t sourceId) = 0;
+  virtual errs::Result<bool> RemovePermission(std::int64_t userId, const std::vector<Permission>& permissions) = 0;
+};
+
+struct userManager final : UserManager {
+  std::shared_ptr<session::Session> Session;  // keeps the handles' session alive
+  services::Account AccountService;
+  services::User_Customer UserCustomerService;
+  services::User_Customer_CustomerPermission_Permission UserPermissionService;
+  services::Event_Log EventLogService;
+
+  errs::Result<std::string> AddApiAuthenticationKey(std::int64_t userId) override;
+  errs::Result<bool> AddPermission(std::int64_t userId, const std::vector<Permission>& permissions) override;
+  errs::Result<datatypes::User_Customer> CreateUser(const datatypes::User_Customer& user,
+                                                    const std::string& password) override;
+  errs::Result<bool> EditUser(const datatypes::User_Customer& user, std::int64_t userId) override;
+  errs::Result<std::vector<Permission>> FormatPermissionObject(const std::vector<std::string>& names) override;
+  errs::Result<std::vector<Permission>> GetAllPermission() override;
+  errs::Result<datatypes::User_Customer> GetCurrentUser() override;
+  errs::Result<std::vector<datatypes::Event_Log>> GetEvents(std::int64_t userId, StartTime start) override;
+  errs::Result<std::int64_t> GetIdFromUsername(const std::string& username) override;
+  errs::Result<std::vector<datatypes::User_Customer_Access_Authentication>> GetLogins(std::int64_t userId,
+                                                                                      StartTime start) override;
+  errs::Result<datatypes::User_Customer> GetUser(std::int64_t userId, const std::string& mask) override;
+  errs::Result<std::vector<Permission>> GetUserPermissions(std::int64_t userId) override;
+  errs::Result<std::vector<datatypes::User_Customer>> ListUsers() override;
+  errs::Result<> PermissionFromUser(std::int64_t targetId, std::int64_t sourceId) override;
+  errs::Result<bool> RemovePermission(std::int64_t userId, const std::vector<Permission>& permissions) override;
+};
+
+std::shared_ptr<UserManager> NewUserManager(std::shared_ptr<session::Session> sess);
+
+}  // namespace managers
