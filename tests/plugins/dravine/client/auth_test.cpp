@@ -360,7 +360,9 @@ TEST_F(ClassicSignIn, EachOperationSignsInOverXmlRpcAndFetchesTheFirstKey) {
     const auto& signIn = sent[before];
     EXPECT_EQ(methodOf(signIn), c.method) << c.name;
     for (const auto& part : c.inBody) EXPECT_NE(signIn.Body.find(part), std::string::npos) << c.name << ": " << part << "\n" << signIn.Body;
-    if (!c.absent.empty()) EXPECT_EQ(signIn.Body.find("<name>" + c.absent + "</name>"), std::string::npos) << c.name;
+    if (!c.absent.empty()) {
+      EXPECT_EQ(signIn.Body.find("<name>" + c.absent + "</name>"), std::string::npos) << c.name;
+    }
     // No credentials on the sign-in call, no product text in the user agent.
     EXPECT_EQ(signIn.Body.find("authenticate"), std::string::npos) << c.name;
     EXPECT_EQ(signIn.Body.find("dravine plugin"), std::string::npos) << c.name;
