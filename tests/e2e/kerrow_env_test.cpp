@@ -1,4 +1,6 @@
 // The kerrow tree's environment and organisation resolution, run through `kerrow orgs` and `kerrow spaces`.
+#include <sstream>
+
 #include "kerrow_fixture.hpp"
 
 namespace kerrow_e2e {
@@ -149,6 +151,28 @@ TEST_F(KerrowEnvE2E, AListFailureLeavesTheConfigurationAndAnExpiredTokenIsRefres
   EXPECT_EQ(Core()["IAMToken"], "Bearer new-iam");
   EXPECT_EQ(Requests(admin_, "GET", std::string(kCC) + "/v2/organizations").at(1).Header("Authorization"),
             "Bearer new-iam");
+}
+
+TEST_F(KerrowEnvE2E, TheNamespaceListsItsSixteenCommands) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"help", "kerrow"}, std::vector<std::string>{"kerrow"}}) {
+    auto r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string listed;
+    bool inCommands = false;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line == "COMMANDS:") {
+        inCommands = true;
+        continue;
+      }
+      if (inCommands && line.rfind("   ", 0) != 0) break;
+      if (!inCommands || line.size() < 4 || line[3] == ' ') continue;
+      listed += line.substr(3, line.find(' ', 3) - 3) + " ";
+    }
+    EXPECT_EQ(listed,
+              "orgs org org-create org-delete org-role-set org-role-unset org-users spaces space space-create "
+              "space-rename space-delete space-role-set space-role-unset space-roles space-users help, ");
+  }
 }
 
 TEST_F(KerrowEnvE2E, UsageErrorsComeBeforeAnyRequirementAndMissingLoginIsReported) {
