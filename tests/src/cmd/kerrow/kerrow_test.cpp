@@ -4,7 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include <sstream>
+#include <stdexcept>
+
+#include "api/cfadmin/cfadmin.hpp"
+#include "api/repository_locator.hpp"
 #include "cmd/kerrow/internal.hpp"
+#include "common/rest/rest.hpp"
+#include "support/scoped_config_home.hpp"
+#include "veltric/env.hpp"
 
 namespace cmd::kerrow {
 namespace {
@@ -102,6 +110,97 @@ TEST(KerrowSpaceTest, RoleDisplay) {
   EXPECT_EQ(roleDisplay("SpaceDeveloper"), "Space Developer");
   EXPECT_EQ(roleDisplay("spacemanager"), "spacemanager");
   EXPECT_EQ(roleDisplay(""), "");
+}
+
+class wrapped : public dependency::WrappedDependency {
+ public:
+  wrapped(terminal::UI& ui, std::shared_ptr<core_config::Repository> config)
+      : ui_(&ui), config_(std::move(config)), rest_(std::make_shared<rest::Client>()),
+        locator_(api::NewRepositoryLocator(config_, rest_)) {}
+  builtin_plugins::PluginList BuiltinPlugins() const override { return {}; }
+  std::shared_ptr<core_config::Repository> CoreConfig() const override { return config_; }
+  std::shared_ptr<plugins_config::PluginsConfig> PluginsConfig() const override { return nullptr; }
+  std::shared_ptr<rest::Client> RESTClient() const override { return rest_; }
+  std::shared_ptr<api::RepositoryLocator> RepositoryLocator() const override { return locator_; }
+  terminal::UI& UI() const override { return *ui_; }
+
+ private:
+  terminal::UI* ui_;
+  std::shared_ptr<core_config::Repository> config_;
+  std::shared_ptr<rest::Client> rest_;
+  std::shared_ptr<api::RepositoryLocator> locator_;
+};
+
+class instances : public cfadmin::KerrowInstanceRepository {
+ public:
+  std::vector<cfadmin::KerrowInstance> list;
+  int calls = 0;
+  errs::Result<cfadmin::KerrowInstance> FindKerrowInstanceByName(const std::string& name) override {
+    ++calls;
+    for (auto& i : list) {
+      if (i.Name == name) return i;
+    }
+    return errs::Fail("Kerrow instance '" + name + "' was not found.");
+  }
+  errs::Result<cfadmin::KerrowInstance> GetKerrowInstance(const std::string&) override { return errs::Fail("unused"); }
+  errs::Result<cfadmin::KerrowInstanceStats> GetKerrowInstanceStats(const std::string&) override {
+    return errs::Fail("unused");
+  }
+  errs::Result<std::vector<cfadmin::KerrowInstance>> ListKerrowInstances() override {
+    ++calls;
+    return list;
+  }
+};
+
+class KerrowResolveTest : public ::testing::Test {
+ protected:
+  KerrowResolveTest() {
+    veltric::SetClientName("vt");
+    ui_ = terminal::NewUI(in_, out_, err_);
+    config_ = core_config::NewCoreConfig([](const errs::Error& e) { throw std::runtime_error(e.Text()); });
+  }
+  test_support::ScopedConfigHome home_;
+  std::istringstream in_;
+  std::ostringstream out_, err_;
+  std::unique_ptr<terminal::UI> ui_;
+  std::shared_ptr<core_config::Repository> config_;
+};
+
+TEST_F(KerrowResolveTest, WithoutAnAdminEndpointNothingIsResolvedOrSent) {
+  unsetenv("CF_ADMIN_ENDPOINT");
+  auto dep = dependencyWrapper(dependency::WrapDependency(std::make_shared<wrapped>(*ui_, config_)));
+  EnvOption env{"prod"};
+  auto resolved = resolveEnv(*dep, env);
+  ASSERT_FALSE(resolved);
+  EXPECT_EQ(resolved.error().Text(), "Could not find the Kerrow environment admin endpoint of the targeted API endpoint.");
+}
+
+TEST_F(KerrowResolveTest, ByNameTheConfigurationIsNotTouchedAndBadIdsAreRefused) {
+  instances repo;
+  for (auto [id, name] : {std::pair{"E1", "prod"}, std::pair{"", "empty"}, std::pair{".", "dot"}}) {
+    cfadmin::KerrowInstance instance;
+    instance.ID = id;
+    instance.Name = name;
+    repo.list.push_back(instance);
+  }
+  auto id = getEnvID("prod", *config_, repo);
+  ASSERT_TRUE(id) << id.error().Text();
+  EXPECT_EQ(*id, "E1");
+  EXPECT_EQ(config_->KerrowEnvID(), "");
+  for (const char* name : {"empty", "dot"}) {
+    auto bad = getEnvID(name, *config_, repo);
+    ASSERT_FALSE(bad) << name;
+    EXPECT_THAT(bad.error().Text(), ::testing::StartsWith("Invalid Kerrow environment ID")) << name;
+  }
+  auto missing = getEnvID("nope", *config_, repo);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().Text(), "Could not get Kerrow environment: Kerrow instance 'nope' was not found.");
+
+  repo.calls = 0;
+  auto none = getEnvID("", *config_, repo);
+  ASSERT_FALSE(none);
+  EXPECT_THAT(none.error().Text(), ::testing::StartsWith("Kerrow environment required."));
+  EXPECT_EQ(repo.calls, 0);
 }
 
 }  // namespace
