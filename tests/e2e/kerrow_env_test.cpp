@@ -111,6 +111,13 @@ TEST_F(KerrowEnvE2E, AnEnvironmentIdIsSentAsOnePathSegmentAndDotIdsAreRefusedUns
   ASSERT_EQ(r.exitCode, 0) << r.err << AllRequests();
   EXPECT_EQ(Trimmed(r.out), "Getting orgs as user@example.com...\nOK\n\nNo organizations were found.\n");
 
+  environments_["resources"].push_back(Environment("../x", "sneaky", "z"));
+  admin_.Route("GET", "/api/v1-beta/environments/..%2Fx/cf/v2/organizations", JSONReply(Page({})));
+  auto sneaky = Run({"kerrow", "orgs", "--env", "sneaky"});
+  ASSERT_EQ(sneaky.exitCode, 0) << sneaky.err << AllRequests();
+  EXPECT_EQ(Lines(admin_).substr(Lines(admin_).rfind("GET /api/v1-beta/environments/")),
+            "GET /api/v1-beta/environments/..%2Fx/cf/v2/organizations\n");
+
   const size_t sent = admin_.Requests().size();
   auto dots = Run({"kerrow", "orgs", "--env", "dots"});
   EXPECT_EQ(dots.exitCode, 1);
