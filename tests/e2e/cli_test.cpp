@@ -134,7 +134,6 @@ TEST_F(ClientTest, AnUnregisteredWordFailsWithExitCode2) {
       {{"nosuch"}, "nosuch", exe_},
       {{"nosuch", "--force"}, "nosuch", exe_},
       {{"help", "nosuch"}, "nosuch", exe_},
-      {{"kerrow"}, "kerrow", exe_},  // a reserved name no plug-in has taken
       {{"IAM"}, "IAM", exe_},        // names are matched exactly
       {{"iam", "nosuch"}, "nosuch", exe_ + " iam"},
       {{"help", "run-builtin"}, "run-builtin", exe_},

@@ -1,4 +1,5 @@
 // A paged fake platform for bench/listing: the proxy (regions, Cloud Foundry information, organisations),
+// a Kerrow Environment's admin service and cloud controller,
 // the UAA login server and account management, all on one server of 127.0.0.1.
 //   account_paged_fake serve <url-file>      serves until killed; writes its base URL to <url-file>
 // Organisations and account users: 20,000 each in 20 pages chained by relative next_url links.
@@ -67,6 +68,9 @@ Reply jsonReply(std::string body) { return Reply{200, {{"Content-Type", "applica
 int serve(const std::string& urlFile) {
   const auto orgPages = pages(kOrgsPath, "&region=all", org);
   const auto userPages = pages(kUsersPath, "", user);
+  // One Kerrow Environment "E" whose cloud controller lists the same organisations, next links relative
+  // to its base (which has a path).
+  const auto envOrgPages = pages(kOrgsPath, "", org);
   test_support::FakeServer server;
   const std::string url = server.URL();
   server.Route("GET", "/v2/regions", jsonReply(json::array({{{"name", "us-south"}, {"zido_api", url}, {"cf_api", url}}}).dump()));
@@ -77,6 +81,10 @@ int serve(const std::string& urlFile) {
   server.Route("GET", "/coe/v2/accounts", jsonReply(json{{"resources", json::array()}, {"next_url", nullptr}}.dump()));
   server.Route("GET", kOrgsPath, [&](const RecordedRequest& r) { return jsonReply(orgPages.at(std::stoul(pageNumber(r.Query)))); });
   server.Route("GET", kUsersPath, [&](const RecordedRequest& r) { return jsonReply(userPages.at(std::stoul(pageNumber(r.Query)))); });
+  server.Route("GET", "/api/v1-beta/environments",
+               jsonReply(json{{"resources", json::array({{{"id", "E"}, {"cf_name", "E"}, {"cf_api_endpoint", url}}})}}.dump()));
+  server.Route("GET", std::string("/api/v1-beta/environments/E/cf") + kOrgsPath,
+               [&](const RecordedRequest& r) { return jsonReply(envOrgPages.at(std::stoul(pageNumber(r.Query)))); });
   std::ofstream(urlFile) << url << "\n";
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }

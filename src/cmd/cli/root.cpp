@@ -7,6 +7,7 @@
 #include "cmd/account/account.hpp"
 #include "cmd/app/app.hpp"
 #include "cmd/iam/iam.hpp"
+#include "cmd/kerrow/kerrow.hpp"
 #include "cmd/security_deprecated/security.hpp"
 #include "cmd/cli/flags.hpp"
 #include "configuration/confighelpers/refreshers.hpp"
@@ -46,7 +47,7 @@ std::shared_ptr<cmdtree::Command> GetRootCmd(std::shared_ptr<dependency::Depende
   root->PersistentPreRunE = [dep](cmdtree::Command& command, const std::vector<std::string>&) {
     return rootPreRun(*dep, command);
   };
-  // The Kerrow tree takes the first place here once it is built.
+  root->AddCommand(kerrow::NewKerrowCommand(dep));
   root->AddCommand(account::NewAccountCommand(dep));
   root->AddCommand(iam::NewIAMCommand(dep));
   root->AddCommand(app::NewAppCommand(dep));

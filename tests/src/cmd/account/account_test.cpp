@@ -65,7 +65,7 @@ class TreeTest : public ::testing::Test {
 
 TEST_F(TreeTest, RootAddsTheFourTreesWithTheirCommandsInOrder) {
   auto root = cli::GetRootCmd(dep_);
-  EXPECT_EQ(names(*root), (std::vector<std::string>{"account", "iam", "app", "security*"}));
+  EXPECT_EQ(names(*root), (std::vector<std::string>{"kerrow", "account", "iam", "app", "security*"}));
   auto find = [&](const std::string& name) {
     for (auto* c : root->Commands()) {
       if (c->Name() == name) return c;

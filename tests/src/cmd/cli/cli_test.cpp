@@ -82,12 +82,13 @@ TEST_F(TreeRootTest, TheRootIsNamedAfterTheClientAndKeepsTheOrderOfItsChildren) 
   auto later = std::make_shared<cmdtree::Command>();
   later->Use = "later";
   root_->AddCommand(later);
-  // The account, iam, app and security trees come first, then what was added after them.
-  ASSERT_EQ(root_->Commands().size(), 6u);
-  EXPECT_EQ(root_->Commands()[0]->Name(), "account");
-  EXPECT_EQ(root_->Commands()[3]->Name(), "security");
-  EXPECT_EQ(root_->Commands()[4]->Name(), "show");
-  EXPECT_EQ(root_->Commands()[5]->Name(), "later");
+  // The kerrow, account, iam, app and security trees come first, then what was added after them.
+  ASSERT_EQ(root_->Commands().size(), 7u);
+  EXPECT_EQ(root_->Commands()[0]->Name(), "kerrow");
+  EXPECT_EQ(root_->Commands()[1]->Name(), "account");
+  EXPECT_EQ(root_->Commands()[4]->Name(), "security");
+  EXPECT_EQ(root_->Commands()[5]->Name(), "show");
+  EXPECT_EQ(root_->Commands()[6]->Name(), "later");
 }
 
 TEST_F(TreeRootTest, UsageFaultsAreInvalidUsageErrors) {

@@ -1,0 +1,78 @@
+// What the tree's commands share beyond the public frame, and what its tests reach: the run step, node
+// making, the endpoint comparison and the formatting helpers.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/cf/cloudcontroller/cloudcontroller.hpp"
+#include "cmd/kerrow/kerrow.hpp"
+#include "models/cf.hpp"
+#include "terminal/ui.hpp"
+
+namespace cmd::kerrow {
+
+/// Whether two Cloud Foundry API endpoints name the same place: trailing slashes are dropped and the
+/// scheme and host compared without regard to letter case; the rest byte for byte.
+bool sameEndpoint(std::string_view a, std::string_view b);
+
+/// The id as one path segment.
+std::string envPathSegment(const std::string& envID);
+
+/// What the run step resolved: the environment id (checked) and its cloud controller client.
+struct Resolved {
+  std::string envID;
+  std::shared_ptr<cloudcontroller::Client> cc;
+};
+/// Resolves the environment of `env` and makes its cloud controller client.
+errs::Result<Resolved> resolveEnv(Dependency& dep, EnvOption& env);
+
+/// A child node: word, texts and argument rule; its pre-run is the tree's.
+CommandPtr newChild(std::string use, std::string shortText, std::string longText, cmdtree::Command::RunFunc args);
+
+/// The text in the entity colour.
+std::string entity(std::string_view text);
+/// The client's name followed by `rest`, in the command colour.
+std::string commandText(std::string_view rest);
+
+/// Sets the node's run step to the record's RunE with the positional arguments.
+template <class Record>
+void setRun(cmdtree::Command& command, std::shared_ptr<Record> record) {
+  command.RunE = [record](cmdtree::Command&, const std::vector<std::string>& args) { return record->RunE(args); };
+}
+
+/// x bytes in the largest unit below 1024 of it, up to "EB".
+std::string byteSize(double bytes);
+/// One decimal at most, trailing zeros and point removed.
+std::string formatNumber(double x);
+/// used × 100 ÷ total with one decimal and "%", "N/A" for a total of 0.
+std::string percentage(double used, double total);
+
+/// One line of a rule table: the label ("#n" or empty) and the rule's fields.
+std::vector<std::vector<std::string>> securityGroupRuleRows(std::vector<models::SecurityGroup> groups);
+
+/// "Manager", "Developer" or "Auditor" of a space role.
+std::string roleDisplay(const models::SpaceRole& role);
+
+}  // namespace cmd::kerrow
+
+namespace cmd::kerrow::kerrowhelpers {
+class AccountUserHelper;
+}
+
+namespace cmd::kerrow {
+
+/// One line per user: the account user's "e-mail (ID iam-id)" where the user name is an IAM id of the
+/// account, else the user name. No users: no lookup.
+errs::Result<std::vector<std::string>> getUsersDisplay(kerrowhelpers::AccountUserHelper& helper,
+                                                       const std::vector<models::UserFields>& users);
+/// The title in the header colour, then the lines indented by two blanks, or "No <title> found".
+void printUsers(terminal::UI& ui, const std::string& title, const std::vector<std::string>& lines);
+
+/// The helper of a run, made on first use over the current account.
+std::shared_ptr<kerrowhelpers::AccountUserHelper> userHelperOf(Dependency& dep,
+                                                               std::shared_ptr<kerrowhelpers::AccountUserHelper>& kept);
+
+}  // namespace cmd::kerrow
