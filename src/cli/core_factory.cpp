@@ -10,6 +10,7 @@
 #include "cli/tree_command_view.hpp"
 #include "cmd/cli/root.hpp"
 #include "commands/api_command.hpp"
+#include "commands/billing/billing.hpp"
 #include "commands/cf/cf.hpp"
 #include "commands/iam/api_keys.hpp"
 #include "commands/iam/namespace.hpp"
@@ -161,7 +162,7 @@ std::vector<command_registry::Namespace> coreFactory::coreNamespaces() const {
                         "use '{{.cmdName}} cf' commands.)",
                         cmdName)),
       topLevel("service", T("Manage Cloud Foundry services. (Deprecated, use '{{.cmdName}} cf' commands.)", cmdName)),
-      topLevel("billing", T("Retrieve usage and billing information")),
+      commands::billing::Namespace(),
       commands::plugin::Namespace(),
       commands::cf::Namespace(dep_->CoreConfig()->CFConfig()),
       topLevel("kerrow", T("Manage Kerrow Environments"), true),
@@ -239,6 +240,18 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
   }
   commands.push_back(network::NewRegions(ui, config, locator->ResourceCatalogRepository(),
                                          locator->ZIDORegionRepository()));  // 115
+  {
+    namespace billing = commands::billing;
+    const auto v2Usage = locator->V2UsageRepository();
+    const auto v4Usage = locator->V4UsageRepository();
+    commands.push_back(billing::NewAccountUsage(ui, config, v2Usage, v4Usage));  // 128
+    commands.push_back(billing::NewOrgUsage(ui, config, v2Usage, v4Usage, locator->ZIDOOrgRepository(),
+                                            locator->AccountRepository()));  // 129
+    commands.push_back(billing::NewResourceGroupUsage(ui, config, v4Usage, locator->ResourceGroupRepository()));  // 130
+    commands.push_back(billing::NewResourceInstancesUsage(ui, config, v4Usage, locator->AccountRepository(),
+                                                          locator->ZIDOOrgRepository(),
+                                                          locator->ResourceGroupRepository()));  // 131
+  }
   {
     namespace plugin = commands::plugin;
     const auto pluginsConfig = dep_->PluginsConfig();
