@@ -10,6 +10,7 @@
 #include "cli/tree_command_view.hpp"
 #include "cmd/cli/root.hpp"
 #include "commands/api_command.hpp"
+#include "commands/app/app.hpp"
 #include "commands/billing/billing.hpp"
 #include "commands/cf/cf.hpp"
 #include "commands/iam/api_keys.hpp"
@@ -34,6 +35,7 @@
 #include "commands/resource/key/key.hpp"
 #include "commands/resource/quota/quota.hpp"
 #include "commands/resource/resource.hpp"
+#include "commands/service/service.hpp"
 #include "commands/update_command.hpp"
 #include "configuration/confighelpers/refreshers.hpp"
 #include "i18n/i18n.hpp"
@@ -238,8 +240,11 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
     commands.push_back(sid::NewServiceIDUpdate(ui, config, serviceIDs));                 // 56
     commands.push_back(sid::NewServiceIDs(ui, config, serviceIDs));                      // 57
   }
+  for (auto& command : app::NewCommands(ui, config, cfExecutor)) commands.push_back(std::move(command));  // 68-99
+  for (auto& command : service::NewCommands(config, cfExecutor)) commands.push_back(std::move(command));  // 100-114
   commands.push_back(network::NewRegions(ui, config, locator->ResourceCatalogRepository(),
                                          locator->ZIDORegionRepository()));  // 115
+  for (auto& command : network::NewAppAliases(config, cfExecutor)) commands.push_back(std::move(command));  // 116-127
   {
     namespace billing = commands::billing;
     const auto v2Usage = locator->V2UsageRepository();
