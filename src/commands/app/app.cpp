@@ -14,6 +14,7 @@ using commands::Requirements;
 using commands::WrapperFlag;
 using commands::WrapperMember;
 using command_registry::FlagKind;
+using i18n::T;
 
 constexpr WrapperFlag kForce{FlagKind::Bool, "f", msgid("Force deletion without confirmation")};
 constexpr WrapperFlag kForceFlags[] = {kForce};
@@ -181,7 +182,7 @@ std::shared_ptr<command_registry::Command> NewPush(terminal::UI& ui, std::shared
       std::error_code ec;
       const auto status = std::filesystem::status(path, ec);
       if (ec || !std::filesystem::exists(status)) {
-        ui->Say(i18n::T("The manifest file '{{.Path}}' does not exist.\n", text::Map{{"Path", path}}));
+        ui->Say(T("The manifest file '{{.Path}}' does not exist.\n", text::Map{{"Path", path}}));
         return false;
       }
     }
