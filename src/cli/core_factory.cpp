@@ -12,6 +12,7 @@
 #include "commands/api_command.hpp"
 #include "commands/app/app.hpp"
 #include "commands/billing/billing.hpp"
+#include "commands/catalog/catalog.hpp"
 #include "commands/cf/cf.hpp"
 #include "commands/iam/api_keys.hpp"
 #include "commands/iam/namespace.hpp"
@@ -156,7 +157,7 @@ std::vector<command_registry::Namespace> coreFactory::coreNamespaces() const {
   using i18n::T;
   const text::Map cmdName{{"cmdName", veltric::ClientName()}};
   std::vector<command_registry::Namespace> out{
-      topLevel("catalog", T("Manage catalog")),
+      commands::catalog::Namespace(),
       commands::resource::Namespace(),
       commands::iam::Namespace(),
       topLevel("dev", "", true),
@@ -210,6 +211,13 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
   commands.push_back(commands::NewRegions(ui, config, locator->ResourceCatalogRepository(),
                                           locator->ZIDORegionRepository()));  // 6
   commands.push_back(commands::cf::NewHelp(cfExecutor));  // 7
+  {
+    namespace catalog = commands::catalog;
+    commands.push_back(catalog::NewRuntime(ui, config, locator->ResourceCatalogRepository()));   // 26
+    commands.push_back(catalog::NewRuntimes(ui, config, locator->ResourceCatalogRepository()));  // 27
+    commands.push_back(catalog::NewTemplate(ui, config, locator));                               // 28
+    commands.push_back(catalog::NewTemplates(ui, config, locator));                              // 30
+  }
   {
     namespace iam = commands::iam;
     namespace sak = commands::iam::service_api_key;
