@@ -216,6 +216,9 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
     commands.push_back(catalog::NewRuntime(ui, config, locator->ResourceCatalogRepository()));   // 26
     commands.push_back(catalog::NewRuntimes(ui, config, locator->ResourceCatalogRepository()));  // 27
     commands.push_back(catalog::NewTemplate(ui, config, locator));                               // 28
+    commands.push_back(catalog::NewTemplateRun(ui, config, locator->V1TemplateRepository(),
+                                               locator->V2TemplateRepository(), locator->DomainRepository(),
+                                               cfExecutor));  // 29
     commands.push_back(catalog::NewTemplates(ui, config, locator));                              // 30
   }
   {

@@ -279,6 +279,108 @@ class TemplateShow final : public command_registry::Command {
   std::shared_ptr<api::RepositoryLocator> repoLocator_;
 };
 
+class TemplateRun final : public command_registry::Command {
+ public:
+  TemplateRun(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
+              std::shared_ptr<api::V1TemplateRepository> v1TemplateRepo,
+              std::shared_ptr<console::V2TemplateRepository> v2TemplateRepo,
+              std::shared_ptr<api::DomainRepository> domainRepo, std::shared_ptr<cf_executor::Interface> executor)
+      : ui_(&ui), config_(std::move(config)), v1TemplateRepo_(std::move(v1TemplateRepo)),
+        v2TemplateRepo_(std::move(v2TemplateRepo)), domainRepo_(std::move(domainRepo)), executor_(std::move(executor)) {}
+
+  command_registry::CommandMetadata GetMetadata() const override {
+    using command_registry::BoolFlag;
+    using command_registry::StringFlag;
+    command_registry::CommandMetadata m;
+    m.Namespace = "catalog";
+    m.Name = "template-run";
+    m.Description = T("Create an application based on a template");
+    m.Usage = T("${COMMAND_NAME} catalog template-run TEMPLATE_ID APP_NAME [-n HOSTNAME] [-d DOMAIN] [--desc "
+                "DESCRIPTION] [--no-start]\n\nTEMPLATE_ID is required. Use '{{.Command}}' to view all of the template "
+                "IDs.",
+                text::Map{{"Command", terminal::CommandColor("${COMMAND_NAME} catalog templates")}});
+    m.Flags = {StringFlag("n", T("Hostname of the CF application")), StringFlag("d", T("Domain of the CF application")),
+               StringFlag("desc", T("Description of the CF application")),
+               BoolFlag("no-start", T("Do not start the CF application after creating"))};
+    return m;
+  }
+
+  errs::Result<> Run(command_registry::Context& context) override {
+    if (context.NArg() != 2) return usageError();
+    const auto args = context.Args();
+    const std::string& templateID = args[0];
+    const std::string& appName = args[1];
+    const bool current = config_->CloudType() == "public";
+    const auto checked = current ? Requirements{.HasIAMToken = true, .PublicCFTargeted = true, .SpaceTargeted = true}
+                                       .Check(*config_)
+                                 : Requirements{.PublicCFTargeted = true, .SpaceTargeted = true}.Check(*config_);
+    if (!checked) return checked;
+    ui_->Say(T("Creating application '{{.AppName}}' based on the template '{{.TemplateID}}'...",
+               text::Map{{"AppName", terminal::EntityNameColor(appName)},
+                         {"TemplateID", terminal::EntityNameColor(templateID)}}));
+    const std::string description = context.String("desc");
+    const std::string host = context.IsSet("n") ? context.String("n") : appName;
+    auto domain = context.IsSet("d") ? findDomain(context.String("d")) : defaultDomain();
+    if (!domain) return errs::Fail(domain.error());
+    const std::string spaceGUID = config_->CFConfig()->CurrentSpace().GUID;
+    std::string guid;
+    if (current) {
+      console::CreateAppFromTemplateParams params;
+      params.Name = appName;
+      params.Description = description;
+      params.Host = host;
+      params.DomainGUID = *domain;
+      params.SpaceGUID = spaceGUID;
+      params.CFRegion = config_->CurrentRegion().Name;
+      auto created = v2TemplateRepo_->CreateAppFromTemplate(templateID, params);
+      if (!created) return errs::Fail(created.error());
+      guid = created->GUID;
+    } else {
+      api::AppCreateFromTemplateParams params{appName, description, host, *domain, spaceGUID};
+      auto created = v1TemplateRepo_->CreateAppFromTemplate(templateID, params);
+      if (!created) return errs::Fail(created.error());
+      guid = *created;
+    }
+    ui_->Say(T("\nThe application GUID is: {{.AppGuid}}.\n", text::Map{{"AppGuid", guid}}));
+    if (context.Bool("no-start")) return executor_->Invoke({"app", appName});
+    return executor_->Invoke({"start", appName});
+  }
+
+ private:
+  errs::Result<std::string> defaultDomain() {
+    auto shared = domainRepo_->ListSharedDomains();
+    if (!shared) {
+      return errs::Fail(T("An error occurred when query shared domains. Error: {{.Error}}",
+                          text::Map{{"Error", shared.error().Text()}}));
+    }
+    if (shared->empty()) return errs::Fail(T("Default domain was not found."));
+    return shared->front().Guid;
+  }
+
+  errs::Result<std::string> findDomain(const std::string& name) {
+    auto privateDomain = domainRepo_->PrivateDomainByNameOfCurrentOrg(name);
+    if (!privateDomain) {
+      return errs::Fail(T("An error occurred when query private domains. Error: {{.Error}}",
+                          text::Map{{"Error", privateDomain.error().Text()}}));
+    }
+    if (privateDomain->has_value()) return (*privateDomain)->Guid;
+    auto shared = domainRepo_->SharedDomainByName(name);
+    if (!shared) {
+      return errs::Fail(T("An error occurred when query shared domains. Error: {{.Error}}",
+                          text::Map{{"Error", shared.error().Text()}}));
+    }
+    if (shared->has_value()) return (*shared)->Guid;
+    return errs::Fail(T("Domain {{.Domain}} was not found.", text::Map{{"Domain", terminal::EntityNameColor(name)}}));
+  }
+
+  terminal::UI* ui_;
+  std::shared_ptr<core_config::ReadWriter> config_;
+  std::shared_ptr<api::V1TemplateRepository> v1TemplateRepo_;
+  std::shared_ptr<console::V2TemplateRepository> v2TemplateRepo_;
+  std::shared_ptr<api::DomainRepository> domainRepo_;
+  std::shared_ptr<cf_executor::Interface> executor_;
+};
+
 }  // namespace
 
 command_registry::Namespace Namespace() {
@@ -358,6 +460,16 @@ std::shared_ptr<command_registry::Command> NewTemplate(terminal::UI& ui,
                                                        std::shared_ptr<core_config::ReadWriter> config,
                                                        std::shared_ptr<api::RepositoryLocator> repoLocator) {
   return std::make_shared<TemplateShow>(ui, std::move(config), std::move(repoLocator));
+}
+
+std::shared_ptr<command_registry::Command> NewTemplateRun(terminal::UI& ui,
+                                                          std::shared_ptr<core_config::ReadWriter> config,
+                                                          std::shared_ptr<api::V1TemplateRepository> v1TemplateRepo,
+                                                          std::shared_ptr<console::V2TemplateRepository> v2TemplateRepo,
+                                                          std::shared_ptr<api::DomainRepository> domainRepo,
+                                                          std::shared_ptr<cf_executor::Interface> executor) {
+  return std::make_shared<TemplateRun>(ui, std::move(config), std::move(v1TemplateRepo), std::move(v2TemplateRepo),
+                                       std::move(domainRepo), std::move(executor));
 }
 
 std::shared_ptr<command_registry::Command> NewTemplates(terminal::UI& ui,

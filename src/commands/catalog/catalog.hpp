@@ -6,7 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "api/console/console.hpp"
+#include "api/domains.hpp"
 #include "api/repository_locator.hpp"
+#include "api/v1_templates.hpp"
+#include "cf_executor/cf_executor.hpp"
 #include "api/resource_catalog.hpp"
 #include "command_registry/command.hpp"
 #include "command_registry/namespace.hpp"
@@ -47,6 +51,12 @@ std::shared_ptr<command_registry::Command> NewRuntimes(terminal::UI& ui,
 std::shared_ptr<command_registry::Command> NewTemplate(terminal::UI& ui,
                                                        std::shared_ptr<core_config::ReadWriter> config,
                                                        std::shared_ptr<api::RepositoryLocator> repoLocator);
+std::shared_ptr<command_registry::Command> NewTemplateRun(terminal::UI& ui,
+                                                          std::shared_ptr<core_config::ReadWriter> config,
+                                                          std::shared_ptr<api::V1TemplateRepository> v1TemplateRepo,
+                                                          std::shared_ptr<console::V2TemplateRepository> v2TemplateRepo,
+                                                          std::shared_ptr<api::DomainRepository> domainRepo,
+                                                          std::shared_ptr<cf_executor::Interface> executor);
 std::shared_ptr<command_registry::Command> NewTemplates(terminal::UI& ui,
                                                         std::shared_ptr<core_config::ReadWriter> config,
                                                         std::shared_ptr<api::RepositoryLocator> repoLocator);
