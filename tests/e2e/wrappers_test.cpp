@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/cli_runner.hpp"
+#include "support/fake_server.hpp"
 
 namespace {
 
@@ -76,13 +77,14 @@ class Wrappers : public ::testing::Test {
   }
 
   /// Logged in, with a Cloud Foundry endpoint, login, organisation and space unless left out.
-  void writeConfig(bool org = true, bool space = true, bool kerrow = false, bool cfLogin = true) {
+  void writeConfig(bool org = true, bool space = true, bool kerrow = false, bool cfLogin = true,
+                   const std::string& cloudType = "public") {
     const std::string claims = json{{"iam_id", "IBMid-1"}, {"email", "u@example.com"}, {"exp", 4102444800}}.dump();
-    json core{{"APIEndpoint", "http://127.0.0.1:9"},
-              {"CloudType", "public"},
+    json core{{"APIEndpoint", endpoint_},
+              {"CloudType", cloudType},
               {"CloudName", "veltric"},
               {"Region", "us-south"},
-              {"ConsoleEndpoint", "http://127.0.0.1:9"},
+              {"ConsoleEndpoint", endpoint_},
               {"IAMEndpoint", "http://127.0.0.1:9"},
               {"IAMToken", "Bearer " + base64URL(R"({"alg":"none"})") + "." + base64URL(claims) + ".sig"},
               {"IAMRefreshToken", "refresh"},
@@ -92,7 +94,7 @@ class Wrappers : public ::testing::Test {
               {"UsageStatsDisabled", true}};
     std::ofstream(cli_.ConfigHome() / "config.json") << core.dump();
     fs::create_directories(cli_.ConfigHome() / ".cf");
-    json cf{{"ConfigVersion", 3}, {"Target", "http://127.0.0.1:9"}, {"APIVersion", "2.150.0"}};
+    json cf{{"ConfigVersion", 3}, {"Target", endpoint_}, {"APIVersion", "2.150.0"}};
     if (cfLogin) cf["AccessToken"] = "bearer cf-token";
     if (org) cf["OrganizationFields"] = {{"GUID", "org-guid"}, {"Name", "my-org"}};
     if (space) cf["SpaceFields"] = {{"GUID", "space-guid"}, {"Name", "my-space"}};
@@ -118,6 +120,7 @@ class Wrappers : public ::testing::Test {
     return args;
   }
 
+  std::string endpoint_ = "http://127.0.0.1:9";
   test_support::CLIRunner cli_;
   fs::path record_;
 };
@@ -331,6 +334,125 @@ TEST_F(Wrappers, HelpAndUsageLines) {
     auto help = run({"app", word, "-h"});
     EXPECT_THAT(help.out, HasSubstr(std::string("app ") + word)) << word;
   }
+}
+
+// catalog template-run: the creation over the console, then the tool starts or shows the application.
+class TemplateRun : public Wrappers {
+ protected:
+  TemplateRun() {
+    endpoint_ = server_.URL();
+    cli_.SetEnv("CONSOLE_API_ENDPOINT", server_.URL());
+  }
+  void serveDomains(const json& shared, const json& privateDomains = json::array()) {
+    auto page = [](const json& domains) {
+      json resources = json::array();
+      for (const auto& [guid, name] : domains.items()) {
+        (void)guid;
+        resources.push_back({{"metadata", {{"guid", name[0]}}}, {"entity", {{"name", name[1]}}}});
+      }
+      return json{{"total_results", resources.size()}, {"resources", resources}};
+    };
+    // A query "q=name:<escaped name>" keeps the domains of that name.
+    auto filtered = [=](const json& domains) {
+      return [=](const test_support::RecordedRequest& r) {
+        json kept = json::array();
+        for (const auto& d : domains) {
+          std::string escaped = d[1].get<std::string>();
+          if (escaped == "a&b.com") escaped = "a%26b.com";
+          if (r.Query.find("q=name") == std::string::npos || r.Query.find(escaped) != std::string::npos) {
+            kept.push_back(d);
+          }
+        }
+        return test_support::Reply{200, {{"Content-Type", "application/json"}}, page(kept).dump()};
+      };
+    };
+    server_.Route("GET", "/v2/shared_domains", filtered(shared));
+    server_.Route("GET", "/v2/organizations/org-guid/private_domains", filtered(privateDomains));
+  }
+  std::vector<test_support::RecordedRequest> posts() const {
+    std::vector<test_support::RecordedRequest> out;
+    for (const auto& r : server_.Requests()) {
+      if (r.Method == "POST") out.push_back(r);
+    }
+    return out;
+  }
+
+  test_support::FakeServer server_;
+};
+
+TEST_F(TemplateRun, CurrentInterfaceBodyAndStart) {
+  serveDomains(json::array({json::array({"shared-1", "apps.example.com"}), json::array({"shared-2", "b.com"})}));
+  server_.Route("POST", "/conapi/template/java/create_application",
+                test_support::Reply{201, {{"Content-Type", "application/json"}}, json{{"guid", "app-guid"}}.dump()});
+  auto r = run({"catalog", "template-run", "java", "My-App"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Creating application 'My-App' based on the template 'java'...\n"
+            "\nThe application GUID is: app-guid.\n\n"
+            "Invoking 'cf start My-App'...\n\ntool output\n");
+  EXPECT_EQ(toolArgs(), (std::vector<std::string>{"start", "My-App"}));
+  const auto sent = posts();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(json::parse(sent[0].Body), (json{{"applicationName", "My-App"},
+                                             {"description", ""},
+                                             {"host", "My-App"},
+                                             {"domain_guid", "shared-1"},
+                                             {"space_guid", "space-guid"},
+                                             {"cfRegion", "us-south"},
+                                             {"url", ""},
+                                             {"memory", 0}}));
+
+  // An empty -n is sent as given; --no-start shows the application; the tool's exit code is passed on.
+  cli_.SetEnv("TOOL_EXIT", "4");
+  auto shown = run({"catalog", "template-run", "java", "a", "-n", "", "--no-start", "--desc", "d"});
+  EXPECT_EQ(shown.exitCode, 4);
+  EXPECT_THAT(shown.out, HasSubstr("The application GUID is: app-guid."));
+  EXPECT_EQ(toolArgs(), (std::vector<std::string>{"app", "a"}));
+  const auto second = json::parse(posts().back().Body);
+  EXPECT_EQ(second["host"], "");
+  EXPECT_EQ(second["description"], "d");
+
+  EXPECT_EQ(run({"catalog", "template-run", "java"}).exitCode, 2);
+  EXPECT_EQ(posts().size(), 2u);
+}
+
+TEST_F(TemplateRun, LegacyInterfaceDomainsAndEscaping) {
+  writeConfig(true, true, false, true, "dedicated");
+  serveDomains(json::array({json::array({"shared-ab", "a&b.com"})}),
+               json::array({json::array({"private-ab", "a&b.com"})}));
+  server_.Route("POST", "/rest/templates/createApp/..%2Fx",
+                test_support::Reply{200, {{"Content-Type", "application/json"}}, json{{"app_guid", "legacy-guid"}}.dump()});
+  auto r = run({"catalog", "template-run", "../x", "app", "-d", "a&b.com"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("The application GUID is: legacy-guid."));
+  // The private domain wins; the domain name travels as one escaped query value.
+  const auto sent = posts();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].Path, "/rest/templates/createApp/..%2Fx");
+  EXPECT_EQ(json::parse(sent[0].Body)["domain_guid"], "private-ab");
+  bool escapedQuery = false;
+  for (const auto& req : server_.Requests()) {
+    if (req.Path == "/v2/organizations/org-guid/private_domains") {
+      escapedQuery = req.Query.find("a%26b.com") != std::string::npos;
+      EXPECT_EQ(req.Query.find("&b.com"), std::string::npos) << req.Query;
+    }
+  }
+  EXPECT_TRUE(escapedQuery);
+
+  auto unknown = run({"catalog", "template-run", "t", "app", "-d", "nowhere.com"});
+  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_THAT(unknown.err, HasSubstr("Domain nowhere.com was not found."));
+  EXPECT_EQ(posts().size(), 1u);
+  EXPECT_EQ(toolArgs(), (std::vector<std::string>{"start", "app"}));
+}
+
+TEST_F(TemplateRun, NoSharedDomain) {
+  serveDomains(json::array());
+  auto r = run({"catalog", "template-run", "java", "app"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_THAT(r.err, HasSubstr("Default domain was not found."));
+  EXPECT_TRUE(posts().empty());
+  EXPECT_EQ(toolArgs(), std::nullopt);
 }
 
 }  // namespace
