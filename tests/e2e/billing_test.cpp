@@ -87,7 +87,11 @@ const std::string kRule(70, '=');
 
 class Billing : public ResourceE2E {
  protected:
-  Billing() { cli_.SetEnv("USAGE_V4_ENDPOINT", server_.URL()); }
+  Billing() {
+    for (const char* name : {"USAGE_V4_ENDPOINT", "ZIDO_ENDPOINT", "ACCOUNT_MANAGEMENT_ENDPOINT"}) {
+      cli_.SetEnv(name, server_.URL());
+    }
+  }
 
   test_support::ProcessResult billing(std::vector<std::string> args) {
     args.insert(args.begin(), "billing");
@@ -399,6 +403,73 @@ TEST_F(Billing, ResourceInstancesUsageEmptyAndFailingPage) {
   EXPECT_EQ(failed.exitCode, 1);
   EXPECT_EQ(failed.out, "");
   EXPECT_THAT(failed.err, HasSubstr("page gone"));
+}
+
+TEST_F(Billing, OrgUsageOfOneNameInTwoRegions) {
+  auto org = [](const std::string& guid, const std::string& region) {
+    return json{{"metadata", {{"guid", guid}}}, {"entity", {{"name", "shop"}, {"region", region}}}};
+  };
+  server_.Route("GET", "/v2/organizations",
+                JSONReply(json{{"total_results", 2}, {"resources", json::array({org("o1", "us-south"), org("o2", "eu-de")})}}));
+  server_.Route("POST", "/coe/v2/getaccounts",
+                JSONReply(json{{"resources", json::array({{{"metadata", {{"guid", "owner-acc"}}},
+                                                           {"entity", {{"name", "Owner"}}}}})}}));
+  auto orgUsage = [](const std::string& id, const json& res) {
+    return json{{"account_id", "owner-acc"}, {"organization_id", id}, {"organization_name", "shop"},
+                {"pricing_country", "USA"}, {"currency_code", "USD"}, {"month", "2014-06"}, {"resources", res}};
+  };
+  server_.Route("GET", "/v4/accounts/owner-acc/organizations/us-south:o1/usage/2014-06",
+                JSONReply(orgUsage("us-south:o1", resources())));
+  // An organisation id that does not split in two gives an empty region.
+  server_.Route("GET", "/v4/accounts/owner-acc/organizations/eu-de:o2/usage/2014-06",
+                JSONReply(orgUsage("o2", json::array({resource("kafka", 0, 3, json::array())}))));
+  auto r = billing({"org-usage", "shop", "-d", "2014-06"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Trimmed(r.out),
+            "Retrieving usage for org shop...\nOK\n\n" + kRule + "\nTalvane Cloud Monthly Organization Usage On June 2014\n" +
+                kRule + "\n\nORG shop | REGION us-south\n\n" + kResourceSections +
+                "ORG shop | REGION\n\n"
+                "Resource Usage Summary\n"
+                "----------------------------------------------------------------------\n"
+                "Type    Billable Charges   Non Billable Charges\n"
+                "kafka   0.00 USD           3.00 USD\n"
+                "\n"
+                "Billable Resource Usage\n"
+                "----------------------------------------------------------------------\n"
+                "No reported usage at the end of the billing cycle.\n"
+                "\n"
+                "Non Billable Resource Usage\n"
+                "----------------------------------------------------------------------\n"
+                "No reported usage at the end of the billing cycle.\n"
+                "\n");
+  const auto lookups = requests("GET", "/v2/organizations");
+  ASSERT_FALSE(lookups.empty());
+  EXPECT_THAT(lookups.front().Query, HasSubstr("region=all"));
+  const auto accountQuery = requests("POST", "/coe/v2/getaccounts");
+  ASSERT_EQ(accountQuery.size(), 1u);
+  EXPECT_EQ(json::parse(accountQuery[0].Body),
+            (json{{"organizations_region", json::array({{{"guid", "o1"}, {"region", "us-south"}}})}}));
+
+  auto asJSON = billing({"org-usage", "shop", "-d", "2014-06", "--json"});
+  ASSERT_EQ(asJSON.exitCode, 0) << asJSON.err;
+  EXPECT_EQ(json::parse(asJSON.out),
+            json::array({orgUsage("us-south:o1", resources()),
+                         orgUsage("o2", json::array({resource("kafka", 0, 3, json::array())}))}));
+
+  // The second organisation failing: its error, nothing of the report.
+  server_.Route("GET", "/v4/accounts/owner-acc/organizations/eu-de:o2/usage/2014-05",
+                JSONReply(json{{"errors", json::array({{{"message", "gone"}, {"code", "500"}}})}}, 500));
+  server_.Route("GET", "/v4/accounts/owner-acc/organizations/us-south:o1/usage/2014-05",
+                JSONReply(orgUsage("us-south:o1", resources())));
+  auto failed = billing({"org-usage", "shop", "-d", "2014-05", "--output", "json"});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_THAT(failed.err, HasSubstr("Could not get usage data for org 'shop' in region 'eu-de'.Error: "));
+
+  server_.Route("GET", "/v2/organizations", JSONReply(json{{"total_results", 0}, {"resources", json::array()}}));
+  auto missing = billing({"org-usage", "nope"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_THAT(missing.err, HasSubstr("Org 'nope' was not found."));
 }
 
 }  // namespace
