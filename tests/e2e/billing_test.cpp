@@ -472,5 +472,94 @@ TEST_F(Billing, OrgUsageOfOneNameInTwoRegions) {
   EXPECT_THAT(missing.err, HasSubstr("Org 'nope' was not found."));
 }
 
+// The legacy rated-usage service has no endpoint override: an API endpoint without a dot makes every
+// derived endpoint that host, here the HTTPS fake on loopback.
+class LegacyBilling : public Billing {
+ protected:
+  LegacyBilling() : legacy_(FakeServer::Scheme::HTTPS) {
+    setCore("CloudType", "dedicated");
+    setCore("APIEndpoint", "https://localhost:" + std::to_string(legacy_.Port()));
+    setCore("SSLDisabled", true);
+  }
+  FakeServer legacy_;
+};
+
+json unit(const std::string& name, double quantity, double cost) {
+  return json{{"unit", name}, {"unitId", name + "_ID"}, {"quantity", quantity}, {"cost", cost}};
+}
+
+json legacyUsage(bool withBillable) {
+  const json twoPlans = json::array({{{"id", "p1"}, {"name", "first"}, {"usage", json::array({unit("GB-HOURS", 2, 1.5)})}},
+                                     {{"id", "p2"}, {"name", "second"}, {"usage", json::array({unit("HOURS", 1, 9)})}}});
+  json billable{{"runtimes", json::array({{{"id", "rt-id"}, {"name", "node"}, {"plans", twoPlans}}})},
+                {"containers", json::array({{{"id", "ctr-id"}, {"name", "ctr"}, {"plans", twoPlans}}})},
+                {"services", json::array({{{"id", "svc-id"}, {"name", "db"}, {"plans", twoPlans}}})}};
+  json empty{{"runtimes", json::array()}, {"containers", json::array()}, {"services", json::array()}};
+  auto summary = [](double support, double subscription) {
+    return json{{"runtime_cost", 1.5}, {"services_cost", 10.5}, {"containers_cost", 1.5}, {"third_party_services_cost", 7},
+                {"support", {{"cost", support}, {"type", "basic"}, {"overage", {{"cost", 0}, {"quantity", 0}}}}},
+                {"subscription", {{"cost", subscription}, {"overage", {{"cost", 0}, {"quantity", 0}}}}}};
+  };
+  return json{{"id", kAccountGUID},
+              {"billable_usage", withBillable ? billable : empty},
+              {"non_billable_usage", empty},
+              {"currency_code", "USD"},
+              {"country_code", "USA"},
+              {"summary", {{"billable_usage", summary(0, 5)}, {"non_billable_usage", summary(0, 0)}}}};
+}
+
+TEST_F(LegacyBilling, AccountUsageFromTheRatedUsageService) {
+  legacy_.Route("GET", std::string("/v2/metering/accounts/") + kAccountGUID + "/usage/2014-06",
+                JSONReply(legacyUsage(true)));
+  auto r = billing({"account-usage", "-d", "2014-06"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Trimmed(r.out),
+            "Retrieving usage for account My Account...\nOK\n\n" + kRule +
+                "\nTalvane Cloud Monthly Account Usage On June 2014\n" + kRule + "\n\n" +
+                "Billable Usage Summary\n"
+                "----------------------------------------------------------------------\n"
+                "Type           Charges\n"
+                "Runtimes       1.50 USD\n"
+                "Containers     1.50 USD\n"
+                "Services       10.50 USD\n"
+                "Subscription   5.00 USD\n"
+                "\n"
+                "Billable Runtime Usage\n"
+                "----------------------------------------------------------------------\n"
+                "Item   Unit       Usage   Charges\n"
+                "node   GB-HOURS   2.00    1.50 USD\n"
+                "\n"
+                "Billable Container Usage\n"
+                "----------------------------------------------------------------------\n"
+                "Item     Unit       Usage   Charges\n"
+                "ctr-id   GB-HOURS   2.00    1.50 USD\n"
+                "\n"
+                "Billable Service Usage\n"
+                "----------------------------------------------------------------------\n"
+                "Item   Plan     Unit       Usage   Charges\n"
+                "db     first    GB-HOURS   2.00    1.50 USD\n"
+                "db     second   HOURS      1.00    9.00 USD\n"
+                "\n");
+  EXPECT_TRUE(server_.Requests().empty());
+
+  auto asJSON = billing({"account-usage", "-d", "2014-06", "--json"});
+  ASSERT_EQ(asJSON.exitCode, 0) << asJSON.err;
+  EXPECT_EQ(json::parse(asJSON.out), legacyUsage(true));
+  EXPECT_EQ(asJSON.out.substr(0, 12), "{\n    \"id\": ");
+
+  // The present month heads the charges "Current Charges"; nothing at all gives the no-usage sentence.
+  const std::string now = thisMonth();
+  legacy_.Route("GET", std::string("/v2/metering/accounts/") + kAccountGUID + "/usage/" + now,
+                JSONReply(legacyUsage(false)));
+  auto empty = billing({"account-usage"});
+  ASSERT_EQ(empty.exitCode, 0) << empty.err;
+  EXPECT_THAT(Trimmed(empty.out), ::testing::EndsWith(kRule + "\nNo reported usage at the end of the billing cycle.\n\n"));
+  json current = legacyUsage(true);
+  legacy_.Route("GET", std::string("/v2/metering/accounts/") + kAccountGUID + "/usage/" + now, JSONReply(current));
+  auto present = billing({"account-usage"});
+  ASSERT_EQ(present.exitCode, 0) << present.err;
+  EXPECT_THAT(present.out, HasSubstr("Current Charges"));
+}
+
 }  // namespace
 }  // namespace resource_e2e
