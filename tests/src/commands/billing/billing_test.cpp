@@ -203,3 +203,17 @@ TEST(BillingLegacy, FlatteningOfOrgUsage) {
 
 }  // namespace
 }  // namespace commands::billing
+
+namespace commands::billing {
+namespace {
+
+TEST(BillingJSON, MissingDatesAreTheZeroTime) {
+  const usagev4::Offer offer;
+  EXPECT_EQ(offer.StartDate.String(), "0001-01-01T00:00:00Z");
+  EXPECT_EQ(formattedDay(offer.ExpirationDate), "0001-01-01");
+  const usagev4::Term term;
+  EXPECT_EQ(term.EndDate.String(), "0001-01-01T00:00:00Z");
+}
+
+}  // namespace
+}  // namespace commands::billing
