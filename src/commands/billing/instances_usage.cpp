@@ -1,10 +1,9 @@
 // billing resource-instances-usage: the month's usage of the resource instances of the account,
 // an organisation or a resource group.
-#include <optional>
+#include <string>
 
 #include "commands/billing/billing.hpp"
 #include "commands/requirements.hpp"
-#include "helpers/uihelpers/pretty_json.hpp"
 #include "i18n/i18n.hpp"
 #include "terminal/color.hpp"
 
@@ -88,11 +87,22 @@ class ResourceInstancesUsageCommand final : public command_registry::Command {
     const auto account = config_->CurrentAccount();
     const bool quiet = !format->empty();
 
-    // The JSON form of no instances is null.
-    std::optional<std::vector<usagev4::InstanceUsage>> collected;
-    const usagev4::InstanceStep collect = [&collected](const usagev4::InstanceUsage& instance) {
-      if (!collected) collected.emplace();
-      collected->push_back(instance);
+    // Text keeps the records (they are sorted); JSON keeps only their text, element by element as the
+    // pretty printer lays out an array, and writes it once every page has arrived.
+    std::vector<usagev4::InstanceUsage> collected;
+    std::string json;
+    const bool asJSON = *format == "JSON";
+    const usagev4::InstanceStep collect = [&](const usagev4::InstanceUsage& instance) {
+      if (!asJSON) {
+        collected.push_back(instance);
+        return true;
+      }
+      json += json.empty() ? "[\n    " : ",\n    ";
+      const std::string element = jsonrec::Dump(jsonrec::ToJson(instance), 4);
+      for (const char c : element) {
+        json += c;
+        if (c == '\n') json += "    ";
+      }
       return true;
     };
     const auto entity = [](const std::string& s) { return terminal::EntityNameColor(s); };
@@ -134,10 +144,14 @@ class ResourceInstancesUsageCommand final : public command_registry::Command {
       if (!listed) return listed;
     }
 
-    if (*format == "JSON") return uihelpers::PrintPrettyJSON(*ui_, collected);
+    if (asJSON) {
+      // No instances: null.
+      ui_->Writer() << (json.empty() ? std::string("null") : json + "\n]") << "\n";
+      return {};
+    }
     ui_->Ok();
     ui_->Say("");
-    printInstanceUsage(*ui_, collected ? *collected : std::vector<usagev4::InstanceUsage>{});
+    printInstanceUsage(*ui_, collected);
     return {};
   }
 
