@@ -143,6 +143,8 @@ std::vector<std::string> maskArgs(const std::vector<std::string>& args) {
     std::vector<size_t> words = authPositionals(args);
     if (words.size() >= 2) out[words[1]] = kMask;
   }
+  // set-env APP_NAME ENV_VAR_NAME ENV_VAR_VALUE: the value may be a secret.
+  if (args.size() >= 4 && (args.front() == "set-env" || args.front() == "se")) out[3] = kMask;
   return out;
 }
 

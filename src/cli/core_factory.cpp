@@ -10,6 +10,9 @@
 #include "cli/tree_command_view.hpp"
 #include "cmd/cli/root.hpp"
 #include "commands/api_command.hpp"
+#include "commands/app/app.hpp"
+#include "commands/billing/billing.hpp"
+#include "commands/catalog/catalog.hpp"
 #include "commands/cf/cf.hpp"
 #include "commands/iam/accessgroup/accessgroup.hpp"
 #include "commands/iam/accessgroup/policy/policy.hpp"
@@ -39,6 +42,7 @@
 #include "commands/resource/key/key.hpp"
 #include "commands/resource/quota/quota.hpp"
 #include "commands/resource/resource.hpp"
+#include "commands/service/service.hpp"
 #include "commands/update_command.hpp"
 #include "configuration/confighelpers/refreshers.hpp"
 #include "i18n/i18n.hpp"
@@ -159,7 +163,7 @@ std::vector<command_registry::Namespace> coreFactory::coreNamespaces() const {
   using i18n::T;
   const text::Map cmdName{{"cmdName", veltric::ClientName()}};
   std::vector<command_registry::Namespace> out{
-      topLevel("catalog", T("Manage catalog")),
+      commands::catalog::Namespace(),
       commands::resource::Namespace(),
       commands::iam::Namespace(),
       topLevel("dev", "", true),
@@ -167,7 +171,7 @@ std::vector<command_registry::Namespace> coreFactory::coreNamespaces() const {
                         "use '{{.cmdName}} cf' commands.)",
                         cmdName)),
       topLevel("service", T("Manage Cloud Foundry services. (Deprecated, use '{{.cmdName}} cf' commands.)", cmdName)),
-      topLevel("billing", T("Retrieve usage and billing information")),
+      commands::billing::Namespace(),
       commands::plugin::Namespace(),
       commands::cf::Namespace(dep_->CoreConfig()->CFConfig()),
       topLevel("kerrow", T("Manage Kerrow Environments"), true),
@@ -243,6 +247,16 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
     commands.push_back(agp::NewAccessGroupPolicyDelete(ui, config, policies, groups));                 // 25
   }
   {
+    namespace catalog = commands::catalog;
+    commands.push_back(catalog::NewRuntime(ui, config, locator->ResourceCatalogRepository()));   // 26
+    commands.push_back(catalog::NewRuntimes(ui, config, locator->ResourceCatalogRepository()));  // 27
+    commands.push_back(catalog::NewTemplate(ui, config, locator));                               // 28
+    commands.push_back(catalog::NewTemplateRun(ui, config, locator->V1TemplateRepository(),
+                                               locator->V2TemplateRepository(), locator->DomainRepository(),
+                                               cfExecutor));  // 29
+    commands.push_back(catalog::NewTemplates(ui, config, locator));                              // 30
+  }
+  {
     namespace iam = commands::iam;
     namespace sak = commands::iam::service_api_key;
     namespace sid = commands::iam::service_id;
@@ -295,8 +309,23 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
     commands.push_back(up::NewUserPolicyDelete(ui, config, policies, accounts));                          // 66
     commands.push_back(up::NewUserPolicyUpdate(ui, config, policies, roles, resourceGroups, accounts));   // 67
   }
+  for (auto& command : app::NewCommands(ui, config, cfExecutor)) commands.push_back(std::move(command));  // 68-99
+  for (auto& command : service::NewCommands(config, cfExecutor)) commands.push_back(std::move(command));  // 100-114
   commands.push_back(network::NewRegions(ui, config, locator->ResourceCatalogRepository(),
                                          locator->ZIDORegionRepository()));  // 115
+  for (auto& command : network::NewAppAliases(config, cfExecutor)) commands.push_back(std::move(command));  // 116-127
+  {
+    namespace billing = commands::billing;
+    const auto v2Usage = locator->V2UsageRepository();
+    const auto v4Usage = locator->V4UsageRepository();
+    commands.push_back(billing::NewAccountUsage(ui, config, v2Usage, v4Usage));  // 128
+    commands.push_back(billing::NewOrgUsage(ui, config, v2Usage, v4Usage, locator->ZIDOOrgRepository(),
+                                            locator->AccountRepository()));  // 129
+    commands.push_back(billing::NewResourceGroupUsage(ui, config, v4Usage, locator->ResourceGroupRepository()));  // 130
+    commands.push_back(billing::NewResourceInstancesUsage(ui, config, v4Usage, locator->AccountRepository(),
+                                                          locator->ZIDOOrgRepository(),
+                                                          locator->ResourceGroupRepository()));  // 131
+  }
   {
     namespace plugin = commands::plugin;
     const auto pluginsConfig = dep_->PluginsConfig();

@@ -397,4 +397,19 @@ TEST_F(ClientTest, AnEndpointThatAnswersWithAnErrorIsUnset) {
   EXPECT_EQ(nlohmann::json::parse(cli_.ReadConfigFile("config.json"))["APIEndpoint"], "");
 }
 
+TEST_F(ClientTest, PluginCommandsJoinTheQVNamespacesThatExist) {
+  cli_.SetEnv("E2E_PLUGIN_QV", "1");
+  installPlugin();
+  auto result = run({"qv", "vpc", "vpc-echo", "x"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, StartsWith("args=vpc-echo|x\nns=qv vpc\n"));
+  EXPECT_THAT(run({"qv", "vpc", "help"}).out, HasSubstr("Echo under qv vpc"));
+  EXPECT_THAT(run({"help", "qv"}).out, HasSubstr("Infrastructure QV virtual private cloud"));
+
+  result = run({"qv", "nosuchkind", "lost"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_THAT(result.err, HasSubstr("'nosuchkind' is not a registered command"));
+  EXPECT_THAT(run({"help", "qv"}).out, Not(HasSubstr("nosuchkind")));
+}
+
 }  // namespace

@@ -19,6 +19,11 @@ constexpr const char* kMetadata =
     R"("Usage":"${COMMAND_NAME} e2e wait-interrupt"}],)"
     R"("SDKVersion":{"Major":0,"Minor":2,"Build":0}})";
 
+// With E2E_PLUGIN_QV set: two more commands, in a QV namespace of the client and in one it lacks.
+constexpr const char* kQVCommands =
+    R"({"Namespace":"qv vpc","Name":"vpc-echo","Description":"Echo under qv vpc","Usage":"${COMMAND_NAME} qv vpc vpc-echo"},)"
+    R"({"Namespace":"qv nosuchkind","Name":"lost","Description":"Under a namespace the client lacks"},)";
+
 volatile sig_atomic_t interrupted = 0;
 
 void onInterrupt(int) { interrupted = 1; }
@@ -33,10 +38,15 @@ std::string env(const char* name) {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (argc == 2 && command == "SendMetadata") {
-    std::fputs(kMetadata, stdout);
+    std::string metadata = kMetadata;
+    if (std::getenv("E2E_PLUGIN_QV") != nullptr) {
+      const std::string anchor = R"("Commands":[)";
+      metadata.insert(metadata.find(anchor) + anchor.size(), kQVCommands);
+    }
+    std::fputs(metadata.c_str(), stdout);
     return 0;
   }
-  if (command == "echo") {
+  if (command == "echo" || command == "vpc-echo") {
     std::string joined;
     for (int i = 1; i < argc; ++i) joined += std::string(i > 1 ? "|" : "") + argv[i];
     std::printf("args=%s\nns=%s\ncli=%s\ncfhome=%s\n", joined.c_str(), env("TALVANECLOUD_PLUGIN_NAMESPACE").c_str(),

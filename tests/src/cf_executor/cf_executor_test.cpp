@@ -77,6 +77,10 @@ TEST(MaskArgs, HidesPasswordValuesOnly) {
       {{"cups", "svc", "-p={\"pw\":\"S\"}"}, {"cups", "svc", "-p=******"}},
       {{"x", "--password=S", "-password", "T", "--p=U"}, {"x", "--password=******", "-password", "******", "--p=******"}},
       {{"x", "--pretty", "-path", "v"}, {"x", "--pretty", "-path", "v"}},
+      {{"set-env", "app", "TOKEN", "S3CRET"}, {"set-env", "app", "TOKEN", "******"}},
+      {{"se", "app", "TOKEN", "-p"}, {"se", "app", "TOKEN", "******"}},
+      {{"set-env", "app", "TOKEN"}, {"set-env", "app", "TOKEN"}},
+      {{"env", "app", "TOKEN", "x"}, {"env", "app", "TOKEN", "x"}},
       {{}, {}},
   };
   for (const auto& c : cases) {

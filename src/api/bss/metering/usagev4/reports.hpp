@@ -10,6 +10,9 @@
 
 namespace usagev4 {
 
+/// The time of a date the reply left out: 0001-01-01T00:00:00Z, the service's own zero time.
+inline constexpr jsonrec::Time kZeroTime{-62135596800, 0, 0};
+
 // Account summary.
 
 struct ResourcesSummary {
@@ -37,8 +40,8 @@ struct Offer {
   std::string ID;
   double Total = 0;
   std::string OfferTemplate;
-  jsonrec::Time StartDate;
-  jsonrec::Time ExpirationDate;
+  jsonrec::Time StartDate = kZeroTime;
+  jsonrec::Time ExpirationDate = kZeroTime;
   OfferCredits Credits;
 
   static constexpr auto JSONFields() {
@@ -65,8 +68,8 @@ struct TermCredits {
 };
 
 struct Term {
-  jsonrec::Time StartDate;
-  jsonrec::Time EndDate;
+  jsonrec::Time StartDate = kZeroTime;
+  jsonrec::Time EndDate = kZeroTime;
   TermCredits Credits;
 
   static constexpr auto JSONFields() {
@@ -79,8 +82,8 @@ struct Subscription {
   std::string ID;
   std::string Type;
   double Amount = 0;
-  jsonrec::Time StartDate;
-  jsonrec::Time EndDate;
+  jsonrec::Time StartDate = kZeroTime;
+  jsonrec::Time EndDate = kZeroTime;
   double Total = 0;
   std::string ChargeAgreementNumber;
   std::vector<Term> Terms;
