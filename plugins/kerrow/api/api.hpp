@@ -1,0 +1,41 @@
+// The plug-in's REST client and the admin API repository.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/errs/errs.hpp"
+#include "plugin/plugin_context.hpp"
+#include "plugins/common/client.hpp"
+#include "plugins/kerrow/models/models.hpp"
+
+namespace kerrow::api {
+
+using plugincommon::APIError;
+using plugincommon::Client;
+using plugincommon::ResourceNotFoundError;
+
+/// "kerrow CLI plugin v 0.1.0 /" and the platform word.
+std::string UserAgent();
+
+/// The IAM-token client of a service: the plug-in's User-Agent, the stored IAM token, one refresh on
+/// 401; a non-empty KERROW_ENDPOINT replaces a non-empty base URL.
+std::shared_ptr<Client> NewClient(std::string endpoint, std::shared_ptr<plugin::PluginContext> context);
+
+/// The value escaped as one path segment; "", "." and ".." are refused.
+errs::Result<std::string> pathSegment(std::string_view value);
+
+class CFAdminRepository {
+ public:
+  virtual ~CFAdminRepository() = default;
+  /// Every environment of the account, page after page.
+  virtual errs::Result<std::vector<models::EnvInfo>> ListInstances() = 0;
+  virtual errs::Result<models::KerrowInstanceStats> GetKerrowInstanceStats(const std::string& envID) = 0;
+};
+
+/// The repository over a client of the admin service's endpoint (CF_ADMIN_ENDPOINT or derived).
+std::shared_ptr<CFAdminRepository> NewCFAdminRepository(std::shared_ptr<plugin::PluginContext> context);
+
+}  // namespace kerrow::api

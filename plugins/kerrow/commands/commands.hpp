@@ -1,0 +1,78 @@
+// The twelve kerrow commands and the helpers they share.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plugins/kerrow/api/api.hpp"
+#include "plugins/kerrow/command/command.hpp"
+#include "plugins/kerrow/commands/specs.hpp"
+#include "plugins/kerrow/models/models.hpp"
+
+namespace kerrow::commands {
+
+/// What every command holds: the UI and the plug-in context, filled by Setup; the metadata comes from
+/// its record. Repositories are made by each command's Setup.
+class kerrowCommand : public command::Command {
+ public:
+  explicit kerrowCommand(CommandIndex index) : index_(index) {}
+  command::CommandMetadata GetMetadata() const override;
+  void Setup(std::shared_ptr<terminal::UI> ui, std::shared_ptr<plugin::PluginContext> context) override;
+
+ protected:
+  std::shared_ptr<terminal::UI> ui;
+  std::shared_ptr<plugin::PluginContext> pluginContext;
+
+ private:
+  CommandIndex index_;
+};
+
+/// A command over the admin API repository (made in Setup).
+class adminCommand : public kerrowCommand {
+ public:
+  using kerrowCommand::kerrowCommand;
+  void Setup(std::shared_ptr<terminal::UI> ui, std::shared_ptr<plugin::PluginContext> context) override;
+
+ protected:
+  std::shared_ptr<api::CFAdminRepository> cfAdminRepo;
+};
+
+#define TC_KERROW_COMMAND(Type, Base, index)            \
+  class Type : public Base {                            \
+   public:                                              \
+    Type() : Base(index) {}                             \
+    errs::Result<> Run(cliapp::Context& ctx) override;  \
+  };
+
+TC_KERROW_COMMAND(PermissionGet, kerrowCommand, kPermissionGet)
+TC_KERROW_COMMAND(PermissionSet, kerrowCommand, kPermissionSet)
+TC_KERROW_COMMAND(Create, adminCommand, kCreate)
+TC_KERROW_COMMAND(CreateLocations, adminCommand, kCreateLocations)
+TC_KERROW_COMMAND(CreateStatus, adminCommand, kCreateStatus)
+TC_KERROW_COMMAND(GetEnvironments, adminCommand, kEnvironments)
+TC_KERROW_COMMAND(GetEnvironment, adminCommand, kEnvironment)
+TC_KERROW_COMMAND(ServiceAliasCreate, adminCommand, kServiceAliasCreate)
+TC_KERROW_COMMAND(ServiceCreate, adminCommand, kServiceCreate)
+TC_KERROW_COMMAND(ScaleUp, adminCommand, kScaleUp)
+TC_KERROW_COMMAND(ScaleDown, adminCommand, kScaleDown)
+TC_KERROW_COMMAND(ScaleStatus, adminCommand, kScaleStatus)
+
+#undef TC_KERROW_COMMAND
+
+/// Fresh instances of the twelve commands, in registration order.
+std::vector<std::unique_ptr<command::Command>> getCommands();
+
+// Helpers shared by the commands.
+
+/// The short status text of an environment's last operation ("Ready", "Provision failed", ...).
+std::string statusLabel(const models::LastOperation& operation);
+/// "25.0% (2.0/8.0GB)" for megabytes used and total; "N/A (0.0/0.0GB)" for a zero total.
+std::string memoryUsageText(double usedMB, double totalMB);
+/// The plain mean of the percentages with one decimal and "%"; "N/A" for none.
+std::string averageText(const std::vector<double>& percents);
+/// Whether the output option asks for JSON (lowered, "json").
+bool isJSONOutput(std::string_view output);
+
+}  // namespace kerrow::commands

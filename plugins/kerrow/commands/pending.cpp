@@ -1,0 +1,24 @@
+// Commands whose service calls are not in this build yet: each refuses to run and says so.
+#include "plugins/kerrow/commands/commands.hpp"
+
+namespace kerrow::commands {
+namespace {
+
+errs::Result<> notAvailable(std::string_view name) {
+  return errs::Fail(errs::New("The command '" + std::string(name) + "' is not available in this build."));
+}
+
+}  // namespace
+
+errs::Result<> PermissionGet::Run(cliapp::Context&) { return notAvailable("create-permission-get"); }
+errs::Result<> PermissionSet::Run(cliapp::Context&) { return notAvailable("create-permission-set"); }
+errs::Result<> Create::Run(cliapp::Context&) { return notAvailable("create"); }
+errs::Result<> CreateLocations::Run(cliapp::Context&) { return notAvailable("create-locations"); }
+errs::Result<> CreateStatus::Run(cliapp::Context&) { return notAvailable("create-status"); }
+errs::Result<> ServiceAliasCreate::Run(cliapp::Context&) { return notAvailable("service-alias-create"); }
+errs::Result<> ServiceCreate::Run(cliapp::Context&) { return notAvailable("service-create"); }
+errs::Result<> ScaleUp::Run(cliapp::Context&) { return notAvailable("scale-up"); }
+errs::Result<> ScaleDown::Run(cliapp::Context&) { return notAvailable("scale-down"); }
+errs::Result<> ScaleStatus::Run(cliapp::Context&) { return notAvailable("scale-status"); }
+
+}  // namespace kerrow::commands

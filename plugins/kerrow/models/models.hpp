@@ -1,0 +1,252 @@
+// The plug-in's records in the services' JSON form; fields are written in declared order, keys marked
+// kOmitEmpty are left out when empty, nested records are always written.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "common/jsonrec/fields.hpp"
+
+namespace kerrow::models {
+
+using jsonrec::Field;
+using jsonrec::kOmitEmpty;
+
+struct Message {
+  std::string Message;
+  std::string StatusCode;
+  int64_t Timestamp = 0;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"message", &Message::Message},
+                      Field{"status_code", &Message::StatusCode},
+                      Field{"timestamp", &Message::Timestamp}};
+  }
+};
+
+struct LastOperation {
+  std::string State;
+  std::string Description;
+  std::string Component;
+  std::string Type;
+  std::vector<Message> Messages;
+  std::string Status;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"state", &LastOperation::State, kOmitEmpty},
+                      Field{"description", &LastOperation::Description, kOmitEmpty},
+                      Field{"component", &LastOperation::Component, kOmitEmpty},
+                      Field{"type", &LastOperation::Type},
+                      Field{"messages", &LastOperation::Messages, kOmitEmpty},
+                      Field{"status", &LastOperation::Status, kOmitEmpty}};
+  }
+};
+
+struct ClusterMetadata {
+  std::string ClusterID;
+  std::string ClusterName;
+  bool IsDeleted = false;
+  int64_t CellCount = 0;
+  int64_t CellMemoryGB = 0;
+  int64_t WorkerCount = 0;
+  int64_t ControlPlaneCount = 0;
+  std::string KubeVersion;
+  std::string Isolation;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"cluster_id", &ClusterMetadata::ClusterID},
+                      Field{"cluster_name", &ClusterMetadata::ClusterName},
+                      Field{"is_deleted", &ClusterMetadata::IsDeleted},
+                      Field{"cell_count", &ClusterMetadata::CellCount},
+                      Field{"cell_memory_gb", &ClusterMetadata::CellMemoryGB},
+                      Field{"worker_count", &ClusterMetadata::WorkerCount},
+                      Field{"control_plane_count", &ClusterMetadata::ControlPlaneCount},
+                      Field{"kube_version", &ClusterMetadata::KubeVersion},
+                      Field{"isolation", &ClusterMetadata::Isolation, kOmitEmpty}};
+  }
+};
+
+struct CellMetric {
+  std::string ID;
+  std::string IP;
+  double MemoryUsage = 0;
+  double DiskUsage = 0;
+  double MemoryTotal = 0;
+  double DiskTotal = 0;
+  int64_t CPUTotal = 0;
+  int64_t ContainersUsed = 0;
+  int64_t ContainersTotal = 0;
+  bool Healthy = false;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"id", &CellMetric::ID},
+                      Field{"ip", &CellMetric::IP},
+                      Field{"memory_usage", &CellMetric::MemoryUsage},
+                      Field{"disk_usage", &CellMetric::DiskUsage},
+                      Field{"memory_total", &CellMetric::MemoryTotal},
+                      Field{"disk_total", &CellMetric::DiskTotal},
+                      Field{"cpu_total", &CellMetric::CPUTotal},
+                      Field{"containers_used", &CellMetric::ContainersUsed},
+                      Field{"containers_total", &CellMetric::ContainersTotal},
+                      Field{"healthy_cell", &CellMetric::Healthy}};
+  }
+};
+
+struct MemoryMetric {
+  double ReservedMemoryUsage = 0;
+  double ReservedMemoryTotal = 0;
+  double PhysicalMemoryUsage = 0;
+  double PhysicalMemoryTotal = 0;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"reserved_usage", &MemoryMetric::ReservedMemoryUsage},
+                      Field{"reserved_total", &MemoryMetric::ReservedMemoryTotal},
+                      Field{"physical_memory_usage", &MemoryMetric::PhysicalMemoryUsage},
+                      Field{"physical_max", &MemoryMetric::PhysicalMemoryTotal}};
+  }
+};
+
+struct CellMetrics {
+  std::vector<CellMetric> Resources;
+  models::MemoryMetric MemorySummary;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"resources", &CellMetrics::Resources},
+                      Field{"memory_summary", &CellMetrics::MemorySummary}};
+  }
+};
+
+struct CFAppsMetric {
+  int64_t RunningCount = 0;
+  int64_t StoppedCount = 0;
+  int64_t TotalCount = 0;
+  int64_t StartedInstancesCount = 0;
+  int64_t StoppedInstancesCount = 0;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"running", &CFAppsMetric::RunningCount},
+                      Field{"stopped", &CFAppsMetric::StoppedCount},
+                      Field{"total", &CFAppsMetric::TotalCount},
+                      Field{"instances_started", &CFAppsMetric::StartedInstancesCount},
+                      Field{"instances_stopped", &CFAppsMetric::StoppedInstancesCount}};
+  }
+};
+
+struct CFMetrics {
+  models::CFAppsMetric AppsMetric;
+  int64_t UsersCount = 0;
+  int64_t BuildPacksCount = 0;
+  int64_t OrgsCount = 0;
+  int64_t SpacesCount = 0;
+  int64_t ServiceInstancesCount = 0;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"apps", &CFMetrics::AppsMetric},
+                      Field{"users", &CFMetrics::UsersCount},
+                      Field{"build_packs", &CFMetrics::BuildPacksCount},
+                      Field{"orgs", &CFMetrics::OrgsCount},
+                      Field{"spaces", &CFMetrics::SpacesCount},
+                      Field{"services", &CFMetrics::ServiceInstancesCount}};
+  }
+};
+
+struct NodeMetric {
+  std::string IP;
+  int64_t CPUUsage = 0;
+  int64_t CPUTotal = 0;
+  double CPUPercent = 0;
+  double MemoryUsage = 0;
+  double MemoryTotal = 0;
+  double MemoryPercent = 0;
+  bool Ready = false;
+  bool OutOfDisk = false;
+  bool DiskPressure = false;
+  bool MemoryPressure = false;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"ip", &NodeMetric::IP},
+                      Field{"cpu_usage", &NodeMetric::CPUUsage},
+                      Field{"cpu_total", &NodeMetric::CPUTotal},
+                      Field{"cpu_percent", &NodeMetric::CPUPercent},
+                      Field{"memory_usage", &NodeMetric::MemoryUsage},
+                      Field{"memory_total", &NodeMetric::MemoryTotal},
+                      Field{"memory_percent", &NodeMetric::MemoryPercent},
+                      Field{"is_ready", &NodeMetric::Ready},
+                      Field{"out_of_disk", &NodeMetric::OutOfDisk},
+                      Field{"disk_pressure", &NodeMetric::DiskPressure},
+                      Field{"memory_pressure", &NodeMetric::MemoryPressure}};
+  }
+};
+
+struct NodeMetrics {
+  std::vector<NodeMetric> Resources;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"resources", &NodeMetrics::Resources}};
+  }
+};
+
+struct KerrowInstanceStats {
+  std::string ID;
+  bool Isolated = false;
+  bool Dedicated = false;
+  std::string DisplayName;
+  std::string APIEndpoint;
+  models::CellMetrics CellMetrics;
+  models::CFMetrics CFMetrics;
+  models::NodeMetrics NodeMetrics;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"env_id", &KerrowInstanceStats::ID},
+                      Field{"isolated", &KerrowInstanceStats::Isolated},
+                      Field{"dedicated", &KerrowInstanceStats::Dedicated},
+                      Field{"display_name", &KerrowInstanceStats::DisplayName},
+                      Field{"api_endpoint", &KerrowInstanceStats::APIEndpoint},
+                      Field{"cell_metrics", &KerrowInstanceStats::CellMetrics},
+                      Field{"cf_metrics", &KerrowInstanceStats::CFMetrics},
+                      Field{"node_metrics", &KerrowInstanceStats::NodeMetrics}};
+  }
+};
+
+struct EnvInfo {
+  std::string InstanceID;
+  std::string CRN;
+  std::string CFAPIEndpoint;
+  std::string CFDomain;
+  bool CFSkipSSLValidation = false;
+  std::string AgentEndpoint;
+  std::string CFName;
+  std::string ClusterName;
+  std::string ClusterID;
+  std::string AliasPlanGUID;
+  std::string Location;
+  models::LastOperation LastOperation;
+  std::string PlanID;
+  std::string CFAPIEndpointVersion;
+  std::string Created;
+  std::string ResourceGroupID;
+  std::string KerrowVersion;
+  std::optional<std::vector<std::string>> Realms;
+  models::ClusterMetadata ClusterMetadata;
+  std::string KubeConfig;
+  bool IsDeleted = false;
+  models::KerrowInstanceStats Stats;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"id", &EnvInfo::InstanceID, kOmitEmpty},
+                      Field{"crn", &EnvInfo::CRN, kOmitEmpty},
+                      Field{"cf_api_endpoint", &EnvInfo::CFAPIEndpoint, kOmitEmpty},
+                      Field{"cf_domain", &EnvInfo::CFDomain, kOmitEmpty},
+                      Field{"cf_skip_ssl_validation", &EnvInfo::CFSkipSSLValidation, kOmitEmpty},
+                      Field{"agent_endpoint", &EnvInfo::AgentEndpoint, kOmitEmpty},
+                      Field{"cf_name", &EnvInfo::CFName, kOmitEmpty},
+                      Field{"cluster_name", &EnvInfo::ClusterName, kOmitEmpty},
+                      Field{"cluster_id", &EnvInfo::ClusterID, kOmitEmpty},
+                      Field{"alias_plan_guid", &EnvInfo::AliasPlanGUID, kOmitEmpty},
+                      Field{"location", &EnvInfo::Location, kOmitEmpty},
+                      Field{"last_operation", &EnvInfo::LastOperation},
+                      Field{"plan_id", &EnvInfo::PlanID, kOmitEmpty},
+                      Field{"cf_api_endpoint_version", &EnvInfo::CFAPIEndpointVersion, kOmitEmpty},
+                      Field{"created", &EnvInfo::Created, kOmitEmpty},
+                      Field{"resource_group_id", &EnvInfo::ResourceGroupID, kOmitEmpty},
+                      Field{"kerrow_version", &EnvInfo::KerrowVersion, kOmitEmpty},
+                      Field{"realms", &EnvInfo::Realms},
+                      Field{"cluster_metadata", &EnvInfo::ClusterMetadata},
+                      Field{"kube_config", &EnvInfo::KubeConfig, kOmitEmpty},
+                      Field{"is_deleted", &EnvInfo::IsDeleted},
+                      Field{"stats", &EnvInfo::Stats}};
+  }
+};
+
+}  // namespace kerrow::models

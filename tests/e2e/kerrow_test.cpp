@@ -1,0 +1,234 @@
+// End-to-end runs of the kerrow plug-in: its metadata answer, the exit mapping, token refresh, error
+// decoding, and the environment views against a fake admin service on 127.0.0.1.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "e2e/catalog_fixture.hpp"
+
+namespace kerrow_e2e {
+namespace {
+
+using catalog_e2e::JSONReply;
+using catalog_e2e::QueryOf;
+using catalog_e2e::Trimmed;
+using nlohmann::json;
+using test_support::RecordedRequest;
+using test_support::Reply;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+constexpr const char* kList = "/api/v1-beta/environments";
+
+json Env(const std::string& id, const std::string& name, const std::string& endpoint, const std::string& state,
+         const std::string& type) {
+  return json{{"id", id},           {"cf_name", name},       {"cf_api_endpoint", endpoint},
+              {"created", "2026-01-02"}, {"location", "dal10"}, {"last_operation", {{"state", state}, {"type", type}}}};
+}
+
+json Page(const json& resources, const std::string& next = "") {
+  json page{{"resources", resources}};
+  if (!next.empty()) page["next"] = next;
+  return page;
+}
+
+class KerrowE2E : public catalog_e2e::CatalogE2E {
+ protected:
+  // The child's command line, as the core hands it on (the core namespace "kerrow" comes with the
+  // core's command tree).
+  test_support::ProcessResult kerrow(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), {"run-builtin", "kerrow"});
+    cli_.SetEnv("TALVANECLOUD_CLI", exe());
+    cli_.SetEnv("TALVANECLOUD_PLUGIN_NAMESPACE", "kerrow");
+    return cli_.Run(args, input);
+  }
+};
+
+TEST_F(KerrowE2E, SendMetadataPublishesTheTwelveCommands) {
+  const auto result = cli_.Run({"run-builtin", "kerrow", "SendMetadata"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto metadata = json::parse(result.out);
+  EXPECT_EQ(metadata["Name"], "kerrow");
+  EXPECT_EQ(metadata["Version"], (json{{"Major", 0}, {"Minor", 0}, {"Build", 0}}));
+  EXPECT_EQ(metadata["MinCliVersion"], (json{{"Major", 0}, {"Minor", 1}, {"Build", 0}}));
+  std::vector<std::string> names;
+  for (const auto& c : metadata["Commands"]) {
+    names.push_back(c["Name"]);
+    EXPECT_EQ(c["Namespace"], "kerrow");
+    EXPECT_THAT(c["Usage"].get<std::string>(), HasSubstr("${COMMAND_NAME} kerrow " + c["Name"].get<std::string>()));
+    for (const auto& flag : c["Flags"]) EXPECT_EQ(flag["HasValue"], false) << c["Name"];
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"create-permission-get", "create-permission-set", "create",
+                                             "create-locations", "create-status", "environments", "environment",
+                                             "service-alias-create", "service-create", "scale-up", "scale-down",
+                                             "scale-status"}));
+  EXPECT_EQ(metadata["Commands"][0]["Aliases"], json::array({"cpg"}));
+  EXPECT_EQ(metadata["Commands"][1]["Aliases"], json::array({"cps"}));
+  const std::string cps = metadata["Commands"][1]["Usage"];
+  EXPECT_THAT(cps, StartsWith("The command creates the following access policies for the target user:  Editor"));
+  EXPECT_THAT(cps, HasSubstr("PostgreSQL\n\n${COMMAND_NAME} kerrow create-permission-set USER_NAME [-ag, "
+                             "--access-group GROUP_NAME]"));
+  const auto& flag = metadata["Commands"][1]["Flags"][0];
+  EXPECT_EQ(flag["Name"], "ag, access-group");
+  EXPECT_THAT(flag["Description"].get<std::string>(), HasSubstr("'kerrow-provision-access-group' will be used"));
+  EXPECT_EQ(server_.Requests().size(), 0u);
+}
+
+TEST_F(KerrowE2E, HelpHasNoAliasBlockAndUsesTheTypedName) {
+  const auto result = kerrow({"cps", "--bogus"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_THAT(result.out, StartsWith("Incorrect Usage. flag provided but not defined: -bogus\n\nNAME:\n"));
+  EXPECT_THAT(result.out, HasSubstr("create-permission-set - Give user all the permissions required to create a "
+                                    "Kerrow instance\n"));
+  EXPECT_THAT(result.out, HasSubstr("\n\n" + exe() + " kerrow create-permission-set USER_NAME"));
+  EXPECT_THAT(result.out, Not(HasSubstr("ALIAS:")));
+  EXPECT_EQ(server_.Requests().size(), 0u);
+}
+
+TEST_F(KerrowE2E, EnvironmentsOverTwoPagesWithStatusLabels) {
+  server_.Route("GET", kList, [this](const RecordedRequest& r) {
+    if (QueryOf(r).count("page") == 0) {
+      return JSONReply(Page(json::array({Env("e1", "one", "https://api.one", "succeeded", "create"),
+                                         Env("e2", "two", "https://api.two", "in progress", "scale-up")}),
+                            std::string(kList) + "?page=2"));
+    }
+    return JSONReply(Page(json::array({Env("e3", "three", "https://api.three", "failed", "create"),
+                                       Env("e4", "four", "https://api.four", "in progress", "restage")})));
+  });
+  const auto result = kerrow({"environments"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Trimmed(result.out),
+            "Name    ID   API Endpoint        Created      Location   Status\n"
+            "one     e1   https://api.one     2026-01-02   dal10      Ready\n"
+            "two     e2   https://api.two     2026-01-02   dal10      Scaling up\n"
+            "three   e3   https://api.three   2026-01-02   dal10      Provision failed\n"
+            "four    e4   https://api.four    2026-01-02   dal10\n");
+  const auto pages = requests("GET", kList);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].Header("User-Agent"), "kerrow CLI plugin v 0.1.0 /linux");
+  EXPECT_EQ(pages[0].Header("Accept-Language"), "*");
+  EXPECT_THAT(pages[0].Header("Authorization"), StartsWith("Bearer "));
+}
+
+TEST_F(KerrowE2E, EnvironmentsAsJSON) {
+  server_.Route("GET", kList, JSONReply(Page(json::array())));
+  auto result = kerrow({"environments", "--output", "JSON"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "null\n");
+
+  server_.Route("GET", kList, JSONReply(Page(json::array({Env("e1", "one", "https://api.one", "succeeded", "create")}))));
+  result = kerrow({"environments", "--output", "json"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto doc = json::parse(result.out);
+  ASSERT_EQ(doc.size(), 1u);
+  EXPECT_EQ(doc[0]["id"], "e1");
+  EXPECT_TRUE(doc[0]["stats"].is_object());
+  EXPECT_FALSE(doc[0].contains("crn"));
+  EXPECT_THAT(result.out, HasSubstr("\n    {\n        \"id\": \"e1\""));
+}
+
+TEST_F(KerrowE2E, EnvironmentShowsTheTargetedOneWithStatistics) {
+  const std::string target = server_.URL();
+  server_.Route("GET", kList,
+                JSONReply(Page(json::array({Env("e1", "one", target, "succeeded", "create"),
+                                            Env("e2", "two", "https://api.two", "succeeded", "create"),
+                                            Env("e3", "", "", "succeeded", "create")}))));
+  json stats{{"cell_metrics",
+              {{"resources", json::array({{{"healthy_cell", true}}, {{"healthy_cell", false}}})},
+               {"memory_summary",
+                {{"reserved_usage", 2048}, {"reserved_total", 8192}, {"physical_memory_usage", 0}, {"physical_max", 0}}}}},
+             {"node_metrics", {{"resources", json::array()}}},
+             {"cf_metrics",
+              {{"apps", {{"running", 3}, {"stopped", 1}, {"instances_started", 5}, {"instances_stopped", 2}}},
+               {"users", 7}, {"orgs", 2}, {"spaces", 4}, {"services", 9}}}};
+  server_.Route("GET", "/api/v1-beta/environments/e1/stats", JSONReply(stats));
+  const auto result = kerrow({"environment"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Trimmed(result.out),
+            "\n"
+            "Name:           one\n"
+            "ID:             e1\n"
+            "Status:         Ready\n"
+            "API endpoint:   " + target + "\n"
+            "Created:        2026-01-02\n"
+            "\n"
+            "Cloud Foundry\n"
+            "Application memory usage:   Reserved 25.0% (2.0/8.0GB)\n"
+            "                            Physical N/A (0.0/0.0GB)\n"
+            "Cells:                      1 healthy 2 total\n"
+            "Kubernetes Cluster\n"
+            "Memory usage:        N/A\n"
+            "Node CPU usage:      N/A\n"
+            "Nodes:               0 ready 0 total\n"
+            "Applications\n"
+            "Applications:           3 running 1 stopped\n"
+            "Application instances   5 running 2 stopped\n"
+            "Services:               9\n"
+            "Users\n"
+            "Users:           7\n"
+            "Organizations:   2\n"
+            "Spaces:          4\n");
+  EXPECT_EQ(requests("GET", "/api/v1-beta/environments/e2/stats").size(), 0u);
+}
+
+TEST_F(KerrowE2E, EnvironmentRefusals) {
+  server_.Route("GET", kList, JSONReply(Page(json::array({Env("e3", "nameless", "", "succeeded", "create")}))));
+  auto result = kerrow({"environment", "--instance", "nameless"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err,
+            "FAILED\nTargeted Kerrow could not be found. Please use \"talvanecloud target --cf\" to target available "
+            "Kerrow\n\n");
+}
+
+TEST_F(KerrowE2E, ServiceErrorsAreDecoded) {
+  struct Case {
+    Reply reply;
+    std::string text;
+  };
+  const std::vector<Case> cases{
+      {JSONReply(json{{"code", 500}, {"message", "boom"}}, 500), "[500] boom"},
+      {Reply{502, {}, "oops"}, "[502] oops"},
+      {Reply{404, {}, ""}, "[404] "},
+      {JSONReply(json{{"code", 404}, {"message", "gone"}}, 400), "[404] gone"},
+  };
+  for (const auto& c : cases) {
+    server_.Route("GET", kList, c.reply);
+    const auto result = kerrow({"environments"});
+    EXPECT_EQ(result.exitCode, 1) << c.text;
+    EXPECT_EQ(result.err, "FAILED\n" + c.text + "\n\n") << c.text;
+  }
+}
+
+TEST_F(KerrowE2E, A401IsRefreshedOnceAndRepeated) {
+  server_.Route("POST", "/identity/token", JSONReply(json{{"access_token", "new-access"}, {"refresh_token", "r2"},
+                                                          {"token_type", "Bearer"}, {"expires_in", 3600}}));
+  int calls = 0;
+  server_.Route("GET", kList, [&calls](const RecordedRequest&) {
+    return ++calls == 1 ? JSONReply(json{{"code", 401}, {"message", "expired"}}, 401) : JSONReply(Page(json::array()));
+  });
+  const auto result = kerrow({"environments"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto pages = requests("GET", kList);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].Header("Authorization"), "Bearer new-access");
+  EXPECT_EQ(requests("POST", "/identity/token").size(), 1u);
+}
+
+TEST_F(KerrowE2E, KerrowEndpointReplacesTheBaseURL) {
+  test_support::FakeServer other;
+  other.Route("GET", kList, JSONReply(Page(json::array())));
+  cli_.SetEnv("CF_ADMIN_ENDPOINT", "http://127.0.0.1:1");
+  cli_.SetEnv("KERROW_ENDPOINT", other.URL());
+  const auto result = kerrow({"environments"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(other.Requests().size(), 1u);
+}
+
+TEST_F(KerrowE2E, CommandsNotInThisBuildFailClearly) {
+  const auto result = kerrow({"scale-up", "2"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\nThe command 'scale-up' is not available in this build.\n\n");
+  EXPECT_EQ(server_.Requests().size(), 0u);
+}
+
+}  // namespace
+}  // namespace kerrow_e2e

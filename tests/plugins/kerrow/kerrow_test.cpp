@@ -1,0 +1,136 @@
+// Unit tables of the kerrow plug-in: endpoint locator, status labels, memory and average texts, the
+// output switch, the message fallback and the error values.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "configuration/core_config/repository.hpp"
+#include "plugin/plugin_context.hpp"
+#include "plugins/kerrow/api/api.hpp"
+#include "plugins/kerrow/api/endpoints/endpoints.hpp"
+#include "plugins/kerrow/commands/commands.hpp"
+#include "plugins/kerrow/errors/errors.hpp"
+#include "plugins/kerrow/i18n/i18n.hpp"
+#include "support/scoped_config_home.hpp"
+#include "support/scoped_env.hpp"
+
+namespace {
+
+using kerrow::endpoints::replaceSubDomainAndForceSSL;
+
+TEST(KerrowEndpoints, ReplaceSubDomainAndForceSSL) {
+  const std::tuple<std::string, std::string> cases[] = {
+      {"https://api.us-south.example.com", "https://resource-controller.us-south.example.com"},
+      {"http://api.us-south.example.com:8443/base", "https://resource-controller.us-south.example.com:8443/base"},
+      {"api.us-south.example.com", "https://resource-controller.us-south.example.com"},
+      {"http://localhost:8080", "https://localhost:8080"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(replaceSubDomainAndForceSSL(in, "resource-controller"), out) << in;
+}
+
+TEST(KerrowEndpoints, LocatorRules) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  std::vector<std::unique_ptr<test_support::ScopedEnv>> unset;
+  for (const char* name : {"IAM_ENDPOINT", "ACCOUNT_MANAGEMENT_ENDPOINT", "CF_ENDPOINT", "CF_ADMIN_ENDPOINT",
+                           "RESOURCE_CONTROLLER_ENDPOINT", "RESOURCE_MANAGER_ENDPOINT", "RESOURCE_CATALOG_ENDPOINT"}) {
+    unset.push_back(std::make_unique<test_support::ScopedEnv>(name, std::nullopt));
+  }
+  auto locator = kerrow::endpoints::NewEndpointLocator(context);
+  // No API endpoint on another cloud: nothing derived.
+  config->SetCloudName("dedicated");
+  EXPECT_EQ(locator->ResourceControllerEndpoint(), "");
+  EXPECT_EQ(locator->CFAdminEndpoint(), "");
+  config->SetAPIEndpoint("https://api.eu-de.example.com");
+  EXPECT_EQ(locator->ResourceManagerEndpoint(), "https://resource-manager.eu-de.example.com");
+  EXPECT_EQ(locator->CFAdminEndpoint(), "https://cf-admin.eu-de.example.com");
+  config->SetCloudName("veltric");
+  EXPECT_EQ(locator->ResourceManagerEndpoint(), "https://resource-manager.veltric.net");
+  EXPECT_EQ(locator->AccountManagementEndpoint(), "https://accountmanagement.veltric.net");
+  EXPECT_EQ(locator->CFAdminEndpoint(), "https://cf-admin.veltric.net");
+  config->SetConsoleEndpoint("https://console.cloud.talvane.com");
+  EXPECT_EQ(locator->CFAdminEndpoint(), "https://admin.kerrowsvc.cloud.talvane.com");
+  config->SetCloudName("staging");
+  EXPECT_EQ(locator->CFAdminEndpoint(), "https://admin.kerrowsvc.test.cloud.talvane.com");
+  EXPECT_EQ(locator->ResourceCatalogEndpoint(), "https://resource-catalog.stage1.veltric.net");
+  {
+    test_support::ScopedEnv empty("CF_ADMIN_ENDPOINT", "");
+    EXPECT_EQ(locator->CFAdminEndpoint(), "https://admin.kerrowsvc.test.cloud.talvane.com");
+  }
+  test_support::ScopedEnv set("CF_ADMIN_ENDPOINT", "http://127.0.0.1:7");
+  EXPECT_EQ(locator->CFAdminEndpoint(), "http://127.0.0.1:7");
+}
+
+TEST(KerrowClient, KerrowEndpointCountsWhenNotEmpty) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  {
+    test_support::ScopedEnv unset("KERROW_ENDPOINT", std::nullopt);
+    EXPECT_EQ(kerrow::api::NewClient("https://b.example", context)->URL("/v1//x/../y/"), "https://b.example/v1/y");
+    EXPECT_EQ(kerrow::api::NewClient("https://b.example", context)->URL(""), "https://b.example/");
+  }
+  {
+    test_support::ScopedEnv empty("KERROW_ENDPOINT", "");
+    EXPECT_EQ(kerrow::api::NewClient("https://b.example", context)->URL("v1/x"), "https://b.example/v1/x");
+  }
+  test_support::ScopedEnv set("KERROW_ENDPOINT", "http://127.0.0.1:9");
+  EXPECT_EQ(kerrow::api::NewClient("https://b.example", context)->URL("v1/x"), "http://127.0.0.1:9/v1/x");
+  EXPECT_EQ(kerrow::api::NewClient("", context)->URL("v1//x"), "v1//x");
+  EXPECT_EQ(kerrow::api::UserAgent(), "kerrow CLI plugin v 0.1.0 /linux");
+}
+
+TEST(KerrowCommands, StatusLabels) {
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"succeeded", "delete", "Deleted"},       {"succeeded", "create", "Ready"},
+      {"succeeded", "", "Ready"},               {"in progress", "delete", "Deleting"},
+      {"in progress", "update", "Updating"},    {"in progress", "update-cells", "Updating"},
+      {"in progress", "scale-up", "Scaling up"}, {"in progress", "scale-down", "Scaling down"},
+      {"in progress", "create", "Provisioning"}, {"in progress", "restage", ""},
+      {"failed", "delete", "Deletion failed"},  {"failed", "update-cells", "Update failed"},
+      {"failed", "scale-up", "Scale up failed"}, {"failed", "scale-down", "Scale down failed"},
+      {"failed", "create", "Provision failed"}, {"", "create", "Provision "},
+      {"failed", "restage", ""},                {"Succeeded", "create", "Provision Succeeded"},
+  };
+  for (const auto& [state, type, label] : cases) {
+    kerrow::models::LastOperation operation;
+    operation.State = state;
+    operation.Type = type;
+    EXPECT_EQ(kerrow::commands::statusLabel(operation), label) << state << "/" << type;
+  }
+}
+
+TEST(KerrowCommands, MemoryAndAverageTexts) {
+  EXPECT_EQ(kerrow::commands::memoryUsageText(2048, 8192), "25.0% (2.0/8.0GB)");
+  EXPECT_EQ(kerrow::commands::memoryUsageText(0, 0), "N/A (0.0/0.0GB)");
+  EXPECT_EQ(kerrow::commands::memoryUsageText(1024, 3072), "33.3% (1.0/3.0GB)");
+  EXPECT_EQ(kerrow::commands::averageText({}), "N/A");
+  EXPECT_EQ(kerrow::commands::averageText({10, 20, 40}), "23.3%");
+  for (const char* yes : {"json", "JSON", "Json"}) EXPECT_TRUE(kerrow::commands::isJSONOutput(yes)) << yes;
+  for (const char* no : {"", "yaml", "jsonx"}) EXPECT_FALSE(kerrow::commands::isJSONOutput(no)) << no;
+}
+
+TEST(KerrowMessages, MissingIdsAreFilledInEnglish) {
+  EXPECT_EQ(kerrow::i18n::T("Incorrect Usage."), "Incorrect Usage.");
+  EXPECT_EQ(kerrow::i18n::T("Not in {{.Where}}", text::Map{{"Where", "the catalogue"}}), "Not in the catalogue");
+  EXPECT_EQ(kerrow::i18n::T("Enter a number [1..{{.Upper}}]:", text::Map{{"Upper", 3}}), "Enter a number [1..3]:");
+  EXPECT_EQ(kerrow::i18n::T("{{.UserName}} does not have all the necessary permissions to create a Kerrow instance",
+                            text::Map{{"UserName", "u"}}),
+            "u does not have permissions to create a Kerrow instance");
+  EXPECT_EQ(kerrow::errors::ErrInvalidUsage().Text(), "Invalid usage");
+  EXPECT_EQ(&kerrow::errors::ErrInvalidUsage(), &kerrow::errors::ErrInvalidUsage());
+}
+
+TEST(KerrowCommands, RecordsAndMetadata) {
+  auto commands = kerrow::commands::getCommands();
+  ASSERT_EQ(commands.size(), 12u);
+  const auto cpg = commands[0]->GetMetadata();
+  EXPECT_EQ(cpg.Name, "create-permission-get");
+  EXPECT_EQ(cpg.Aliases, std::vector<std::string>{"cpg"});
+  EXPECT_THAT(cpg.Usage, ::testing::EndsWith(
+                             "PostgreSQL\n\n${BINARY_NAME} create-permission-get USER_NAME [-ag, --access-group "
+                             "GROUP_NAME] [--output FORMAT]"));
+  EXPECT_EQ(commands[11]->GetMetadata().Name, "scale-status");
+}
+
+}  // namespace
