@@ -15,6 +15,7 @@ using nlohmann::json;
 using test_support::RecordedRequest;
 using test_support::Reply;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 constexpr const char* kList = "/api/v1-beta/environments";
@@ -224,10 +225,190 @@ TEST_F(KerrowE2E, KerrowEndpointReplacesTheBaseURL) {
 }
 
 TEST_F(KerrowE2E, CommandsNotInThisBuildFailClearly) {
-  const auto result = kerrow({"scale-up", "2"});
+  const auto result = kerrow({"create-locations"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "FAILED\nThe command 'scale-up' is not available in this build.\n\n");
+  EXPECT_EQ(result.err, "FAILED\nThe command 'create-locations' is not available in this build.\n\n");
   EXPECT_EQ(server_.Requests().size(), 0u);
+}
+
+// The targeted environment "mine" (the fake's URL is the targeted Cloud Foundry endpoint) with two cells.
+class KerrowScaleE2E : public KerrowE2E {
+ protected:
+  static constexpr const char* kCells = "/api/v1-beta/environments/e1/cells";
+  void SetUp() override {
+    server_.Route("GET", kList, JSONReply(Page(json::array({Env("e0", "other", "https://api.other", "succeeded", "create"),
+                                                            Env("e1", "mine", server_.URL(), "succeeded", "create")}))));
+    json cell{{"machineType", "b3c.4x16"}, {"location", "dal10"}};
+    server_.Route("GET", kCells, JSONReply(json{{"total_count", 9}, {"resources", json::array({cell, cell})}}));
+  }
+  std::string statusCommand() const { return exe() + " kerrow scale-status"; }
+};
+
+TEST_F(KerrowScaleE2E, ScaleUpWithinTheLimit) {
+  server_.Route("POST", kCells, Reply{202, {}, ""});
+  const auto result = kerrow({"scale-up", "4"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "Fetching current cell information...\nScaling up cells from 2 to 6. To check on the current "
+                        "status run " + statusCommand() + "\n");
+  const auto posts = requests("POST", kCells);
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(QueryOf(posts[0]), (std::map<std::string, std::string>{{"rgID", "rg-targeted"}}));
+  EXPECT_EQ(posts[0].Header("X-Auth-Refresh-Token"), "refresh");
+  const auto body = json::parse(posts[0].Body);
+  EXPECT_EQ(body["cells"], json::parse(R"([{"cell_count":4,"location":"dal10","cell_type":"b3c.4x16"}])"));
+  EXPECT_EQ(body["refresh_token"], "refresh");
+  EXPECT_THAT(body["access_token"].get<std::string>(), StartsWith("Bearer "));
+}
+
+TEST_F(KerrowScaleE2E, RefusalsBeforeAnyChange) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;
+  };
+  const std::string invalid =
+      "FAILED\nInvalid input. For a list of required parameters, see documentation for the catalog entry model.\n\n";
+  const std::vector<Case> cases{
+      {{"scale-up", "5"}, 1, "FAILED\nCannot scale up to more than 6 cells\n\n"},
+      {{"scale-down", "2"}, 1, "FAILED\nCannot scale down. You must have at least one cell\n\n"},
+      {{"scale-up", "--", "-1"}, 1, invalid},
+      {{"scale-down", "--", "-3"}, 1, invalid},
+      {{"scale-up", "two"}, 1, invalid},
+      {{"scale-up", "0x2"}, 1, invalid},
+      {{"scale-up", "99999999999999999999999"}, 1, invalid},
+      {{"scale-up", ""}, 1, invalid},
+      {{"scale-up", "\xff\xfe"}, 1, invalid},
+      {{"scale-up"}, 2, "FAILED\nIncorrect Usage.\n\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = kerrow(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.args.back();
+    EXPECT_EQ(result.err, c.err) << c.args.back();
+  }
+  EXPECT_EQ(writes(), 0u);
+}
+
+TEST_F(KerrowScaleE2E, ScaleDownAsksFirst) {
+  server_.Route("DELETE", kCells, Reply{202, {}, ""});
+  const std::string question = "Warning: Using a 1 cell Kerrow will mean that the Kerrow will not be able to support "
+                               "high availability. Do you want to continue to scale down? [y/N]";
+  auto result = kerrow({"scale-down", "1"}, "n\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(writes(), 0u);
+  result = kerrow({"scale-down", "1"}, "maybe\n");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_THAT(result.err, HasSubstr("input must be 'y', 'n', 'yes' or 'no'"));
+  EXPECT_EQ(writes(), 0u);
+  result = kerrow({"scale-down", "1"}, "y\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr(question));
+  EXPECT_THAT(result.out, HasSubstr("Scaling down cells from 2 to 1. To check on the current status run " +
+                                    statusCommand() + "\n"));
+  const auto deletes = requests("DELETE", kCells);
+  ASSERT_EQ(deletes.size(), 1u);
+  EXPECT_EQ(QueryOf(deletes[0]), (std::map<std::string, std::string>{{"cell_count", "1"}, {"rgID", "rg-targeted"}}));
+  const auto body = json::parse(deletes[0].Body);
+  EXPECT_EQ(body.size(), 2u);
+  EXPECT_EQ(body["refresh_token"], "refresh");
+}
+
+TEST_F(KerrowScaleE2E, ChangeReplyRules) {
+  struct Case {
+    Reply reply;
+    int exitCode;
+    std::string err;
+  };
+  const std::vector<Case> cases{
+      {Reply{202, {}, ""}, 0, ""},
+      {JSONReply(json::object(), 200), 1, "FAILED\nError updating cells\n\n"},
+      {JSONReply(json{{"code", 7}, {"message", "busy"}}, 409), 1,
+       "FAILED\nScaling operation is currently in progress. Try again once it is completed\n\n"},
+      {JSONReply(json{{"code", 500}, {"message", "boom"}}, 500), 1, "FAILED\n[500] boom\n\n"},
+  };
+  for (const auto& c : cases) {
+    server_.Route("POST", kCells, c.reply);
+    const auto result = kerrow({"scale-up", "1"});
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.err;
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+TEST_F(KerrowScaleE2E, ARefreshedRepeatCarriesTheNewTokens) {
+  server_.Route("POST", "/identity/token", JSONReply(json{{"access_token", "new-access"}, {"refresh_token", "r2"},
+                                                          {"token_type", "Bearer"}, {"expires_in", 3600}}));
+  int calls = 0;
+  server_.Route("POST", kCells, [&calls](const RecordedRequest&) {
+    return ++calls == 1 ? JSONReply(json{{"code", 401}, {"message", "expired"}}, 401) : Reply{202, {}, ""};
+  });
+  const auto result = kerrow({"scale-up", "1"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto posts = requests("POST", kCells);
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_EQ(posts[1].Header("X-Auth-Refresh-Token"), "r2");
+  EXPECT_EQ(posts[1].Header("Authorization"), "Bearer new-access");
+  const auto body = json::parse(posts[1].Body);
+  EXPECT_EQ(body["access_token"], "Bearer new-access");
+  EXPECT_EQ(body["refresh_token"], "r2");
+}
+
+TEST_F(KerrowScaleE2E, ScaleStatusPerState) {
+  const std::vector<std::tuple<std::string, int, std::string, std::string>> cases{
+      {"succeeded", 0, "Scaling operation has succeeded\n", ""},
+      {"in progress", 0, "Scaling operation is in progress...\n", ""},
+      {"paused", 0, "Scaling operation status is paused\n", ""},
+      {"failed", 1, "", "FAILED\nScaling operation failed\n\n"},
+  };
+  for (const auto& [state, code, out, err] : cases) {
+    server_.Route("GET", "/api/v1-beta/environments/e1/nodes/status", JSONReply(json{{"nodes_state", state}}));
+    const auto result = kerrow({"scale-status"});
+    EXPECT_EQ(result.exitCode, code) << state;
+    EXPECT_EQ(result.out, out) << state;
+    EXPECT_EQ(result.err, err) << state;
+  }
+  const auto looks = requests("GET", "/api/v1-beta/environments/e1/nodes/status");
+  ASSERT_FALSE(looks.empty());
+  EXPECT_EQ(looks[0].Header("X-Auth-Refresh-Token"), "refresh");
+  // The token object goes as the GET's body; the fake's server does not keep GET bodies, only their size.
+  EXPECT_NE(looks[0].Header("Content-Length"), "");
+  EXPECT_NE(looks[0].Header("Content-Length"), "0");
+}
+
+TEST_F(KerrowScaleE2E, NoTargetedEnvironment) {
+  auto cf = json::parse(cli_.ReadConfigFile(".cf/config.json"));
+  cf["Target"] = "";
+  std::ofstream(cli_.ConfigHome() / ".cf" / "config.json") << cf.dump();
+  server_.Route("GET", kList, JSONReply(Page(json::array({Env("e9", "bare", "", "succeeded", "create")}))));
+  const auto result = kerrow({"scale-status"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\nError getting the targeted Kerrow information\n\n");
+}
+
+TEST_F(KerrowE2E, CreateStatusInTheMachinesZone) {
+  json env = Env("e1", "one", "https://api.one", "in progress", "create");
+  env["last_operation"]["description"] = "building";
+  env["last_operation"]["messages"] = json::array({{{"message", "m"}, {"status_code", "200"}, {"timestamp", 1583064000}}});
+  server_.Route("GET", kList, JSONReply(Page(json::array({env, Env("e2", "e1", "https://api.two", "failed", "create")}))));
+  cli_.SetEnv("TZ", "UTC");
+  auto result = kerrow({"create-status", "e1"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Trimmed(result.out),
+            "Name   Action   State         Description   Time\n"
+            "one    create   in progress   building      2020-03-01T12:00:00-00:00\n"
+            "\n"
+            "e1     create   failed\n");
+  cli_.SetEnv("TZ", "Etc/GMT-1");
+  result = kerrow({"create-status", "one"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("2020-03-01T13:00:00-00:00"));
+  result = kerrow({"create-status", "one", "--output", "JSON"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(json::parse(result.out)["messages"][0]["timestamp"], 1583064000);
+  EXPECT_THAT(result.out, StartsWith("{\n    \"state\": \"in progress\""));
+  result = kerrow({"create-status", "nobody"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\nThe specified Kerrow could not be found at this time\n\n");
+  result = kerrow({"create-status"});
+  EXPECT_EQ(result.exitCode, 2);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The admin API repository.
 #include "common/rest/json.hpp"
+#include "common/rest/request.hpp"
+#include "plugins/kerrow/errors/errors.hpp"
 #include "plugins/kerrow/api/api.hpp"
 #include "plugins/kerrow/api/endpoints/endpoints.hpp"
 
@@ -35,6 +37,105 @@ class cfAdminRepository : public CFAdminRepository {
     return stats;
   }
 
+  errs::Result<models::Cells> GetCells(const std::string& envID) override {
+    auto segment = pathSegment(envID);
+    if (!segment) return errs::Fail(segment.error());
+    models::Cells cells;
+    rest::JSONTarget<models::Cells> target(cells);
+    auto reply = apiClient->SendBuilt(
+        [&] {
+          return withRefreshToken(rest::GetRequest(apiClient->URL("/api/v1-beta/environments/" + *segment + "/cells")));
+        },
+        &target);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    return cells;
+  }
+
+  errs::Result<models::NodesStatus> GetNodesStatus(const std::string& envID) override {
+    auto segment = pathSegment(envID);
+    if (!segment) return errs::Fail(segment.error());
+    models::NodesStatus status;
+    rest::JSONTarget<models::NodesStatus> target(status);
+    auto reply = apiClient->SendBuilt(
+        [&] {
+          auto request = withRefreshToken(
+              rest::GetRequest(apiClient->URL("/api/v1-beta/environments/" + *segment + "/nodes/status")));
+          request.Body(tokenBody());
+          return request;
+        },
+        &target);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    return status;
+  }
+
+  errs::Result<> AddCells(const std::string& envID, const std::string& resourceGroupID, int64_t count,
+                          const std::string& location, const std::string& cellType) override {
+    auto segment = pathSegment(envID);
+    if (!segment) return errs::Fail(segment.error());
+    plugincommon::JSONValueTarget discarded;
+    auto reply = apiClient->SendBuilt(
+        [&] {
+          auto request = withRefreshToken(
+              rest::PostRequest(apiClient->URL("/api/v1-beta/environments/" + *segment + "/cells")));
+          request.Query("rgID", resourceGroupID);
+          jsonrec::Json cell = jsonrec::Json::object();
+          jsonrec::SetMember(cell, "cell_count", count);
+          jsonrec::SetMember(cell, "location", location);
+          jsonrec::SetMember(cell, "cell_type", cellType);
+          jsonrec::Json body = tokenBody();
+          jsonrec::Json cells = jsonrec::Json::array();
+          cells.push_back(std::move(cell));
+          jsonrec::SetMember(body, "cells", std::move(cells));
+          request.Body(body);
+          return request;
+        },
+        &discarded);
+    return cellsResult(reply);
+  }
+
+  errs::Result<> DeleteCells(const std::string& envID, const std::string& resourceGroupID, int64_t count,
+                             const std::string&, const std::string&) override {
+    auto segment = pathSegment(envID);
+    if (!segment) return errs::Fail(segment.error());
+    plugincommon::JSONValueTarget discarded;
+    auto reply = apiClient->SendBuilt(
+        [&] {
+          auto request = withRefreshToken(
+              rest::DeleteRequest(apiClient->URL("/api/v1-beta/environments/" + *segment + "/cells")));
+          request.Query("cell_count", std::to_string(count));
+          request.Query("rgID", resourceGroupID);
+          request.Body(tokenBody());
+          return request;
+        },
+        &discarded);
+    return cellsResult(reply);
+  }
+
+ private:
+  // The refresh token as the context holds it now (after a refresh, the new one).
+  rest::Request withRefreshToken(rest::Request request) const {
+    request.Set("X-Auth-Refresh-Token", context->IAMRefreshToken());
+    return request;
+  }
+  jsonrec::Json tokenBody() const {
+    jsonrec::Json body = jsonrec::Json::object();
+    jsonrec::SetMember(body, "access_token", context->IAMToken());
+    jsonrec::SetMember(body, "refresh_token", context->IAMRefreshToken());
+    return body;
+  }
+  static errs::Result<> cellsResult(const rest::DoResult& reply) {
+    const int status = reply.Response ? reply.Response->StatusCode : 0;
+    if (reply.Error && reply.Error->Text() != "empty response body") {
+      if (status == 409) return errs::Fail(errors::ErrScalingInProgress());
+      return errs::Fail(*reply.Error);
+    }
+    if (status == 202) return {};
+    return errs::Fail(errors::ErrUpdateCells());
+  }
+
+ public:
+  std::shared_ptr<plugin::PluginContext> context;
+
  private:
   std::shared_ptr<Client> apiClient;
 };
@@ -43,7 +144,9 @@ class cfAdminRepository : public CFAdminRepository {
 
 std::shared_ptr<CFAdminRepository> NewCFAdminRepository(std::shared_ptr<plugin::PluginContext> context) {
   auto locator = endpoints::NewEndpointLocator(context);
-  return std::make_shared<cfAdminRepository>(NewClient(locator->CFAdminEndpoint(), std::move(context)));
+  auto repository = std::make_shared<cfAdminRepository>(NewClient(locator->CFAdminEndpoint(), context));
+  repository->context = std::move(context);
+  return repository;
 }
 
 }  // namespace kerrow::api

@@ -33,6 +33,14 @@ class CFAdminRepository {
   /// Every environment of the account, page after page.
   virtual errs::Result<std::vector<models::EnvInfo>> ListInstances() = 0;
   virtual errs::Result<models::KerrowInstanceStats> GetKerrowInstanceStats(const std::string& envID) = 0;
+  virtual errs::Result<models::Cells> GetCells(const std::string& envID) = 0;
+  /// The tokens go in the body of the GET and in X-Auth-Refresh-Token.
+  virtual errs::Result<models::NodesStatus> GetNodesStatus(const std::string& envID) = 0;
+  /// 202 is success, 409 ErrScalingInProgress, another success status ErrUpdateCells.
+  virtual errs::Result<> AddCells(const std::string& envID, const std::string& resourceGroupID, int64_t count,
+                                  const std::string& location, const std::string& cellType) = 0;
+  virtual errs::Result<> DeleteCells(const std::string& envID, const std::string& resourceGroupID, int64_t count,
+                                     const std::string& location, const std::string& cellType) = 0;
 };
 
 /// The repository over a client of the admin service's endpoint (CF_ADMIN_ENDPOINT or derived).

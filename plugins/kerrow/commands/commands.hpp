@@ -1,7 +1,9 @@
 // The twelve kerrow commands and the helpers they share.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,7 +59,19 @@ TC_KERROW_COMMAND(ServiceAliasCreate, adminCommand, kServiceAliasCreate)
 TC_KERROW_COMMAND(ServiceCreate, adminCommand, kServiceCreate)
 TC_KERROW_COMMAND(ScaleUp, adminCommand, kScaleUp)
 TC_KERROW_COMMAND(ScaleDown, adminCommand, kScaleDown)
-TC_KERROW_COMMAND(ScaleStatus, adminCommand, kScaleStatus)
+
+class ScaleStatus : public adminCommand {
+ public:
+  ScaleStatus() : adminCommand(kScaleStatus) {}
+  errs::Result<> Run(cliapp::Context& ctx) override;
+  /// One look at the latest scale operation: ended (succeeded) or not; "failed" is an error.
+  errs::Result<bool> PollStatus(const std::string& envID);
+  /// Tests hand in their repository and UI.
+  void Use(std::shared_ptr<terminal::UI> u, std::shared_ptr<api::CFAdminRepository> repository) {
+    ui = std::move(u);
+    cfAdminRepo = std::move(repository);
+  }
+};
 
 #undef TC_KERROW_COMMAND
 
@@ -74,5 +88,13 @@ std::string memoryUsageText(double usedMB, double totalMB);
 std::string averageText(const std::vector<double>& percents);
 /// Whether the output option asks for JSON (lowered, "json").
 bool isJSONOutput(std::string_view output);
+/// A signed decimal whole number ("+" or "-", then digits only); nullopt otherwise or out of range.
+std::optional<int64_t> parseCellCount(std::string_view text);
+/// "2020-03-01T12:00:00-00:00\n": the time in the machine's zone, with the fixed "-00:00".
+std::string statusTimeText(int64_t timestamp);
+/// The looks of create-status --poll after the first wait: one row (or JSON document) per matching
+/// environment, again after 120 seconds while one is "in progress". List failures are printed.
+void PollStatus(terminal::UI& ui, terminal::Table& table, api::CFAdminRepository& repository,
+                const std::string& nameOrID, bool json);
 
 }  // namespace kerrow::commands

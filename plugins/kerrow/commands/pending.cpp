@@ -14,11 +14,7 @@ errs::Result<> PermissionGet::Run(cliapp::Context&) { return notAvailable("creat
 errs::Result<> PermissionSet::Run(cliapp::Context&) { return notAvailable("create-permission-set"); }
 errs::Result<> Create::Run(cliapp::Context&) { return notAvailable("create"); }
 errs::Result<> CreateLocations::Run(cliapp::Context&) { return notAvailable("create-locations"); }
-errs::Result<> CreateStatus::Run(cliapp::Context&) { return notAvailable("create-status"); }
 errs::Result<> ServiceAliasCreate::Run(cliapp::Context&) { return notAvailable("service-alias-create"); }
 errs::Result<> ServiceCreate::Run(cliapp::Context&) { return notAvailable("service-create"); }
-errs::Result<> ScaleUp::Run(cliapp::Context&) { return notAvailable("scale-up"); }
-errs::Result<> ScaleDown::Run(cliapp::Context&) { return notAvailable("scale-down"); }
-errs::Result<> ScaleStatus::Run(cliapp::Context&) { return notAvailable("scale-status"); }
 
 }  // namespace kerrow::commands

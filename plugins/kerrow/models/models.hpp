@@ -249,4 +249,148 @@ struct EnvInfo {
   }
 };
 
+struct Node {
+  std::string PrivateVlan;
+  std::string PublicVlan;
+  std::string PrivateIP;
+  std::string PublicIP;
+  std::string MachineType;
+  std::string Location;
+  std::string ID;
+  std::string State;
+  std::string Status;
+  std::string ErrorMessage;
+  std::string Isolation;
+  std::string KubeVersion;
+  std::string TargetVersion;
+  std::string ReasonForDelete;
+  std::string VersionEOS;
+  std::string MasterVersionEOS;
+  std::string TrustedStatus;
+  std::string KerrowVersion;
+  std::string KerrowTargetVersion;
+  models::LastOperation LastOperation;
+  std::string Type;
+  std::string NodeName;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"privateVlan", &Node::PrivateVlan, kOmitEmpty},
+                      Field{"publicVlan", &Node::PublicVlan, kOmitEmpty},
+                      Field{"privateIP", &Node::PrivateIP, kOmitEmpty},
+                      Field{"publicIP", &Node::PublicIP, kOmitEmpty},
+                      Field{"machineType", &Node::MachineType, kOmitEmpty},
+                      Field{"location", &Node::Location, kOmitEmpty},
+                      Field{"id", &Node::ID, kOmitEmpty},
+                      Field{"state", &Node::State, kOmitEmpty},
+                      Field{"status", &Node::Status, kOmitEmpty},
+                      Field{"errorMessage", &Node::ErrorMessage, kOmitEmpty},
+                      Field{"isolation", &Node::Isolation, kOmitEmpty},
+                      Field{"kubeVersion", &Node::KubeVersion, kOmitEmpty},
+                      Field{"targetVersion", &Node::TargetVersion, kOmitEmpty},
+                      Field{"reasonForDelete", &Node::ReasonForDelete, kOmitEmpty},
+                      Field{"versionEOS", &Node::VersionEOS, kOmitEmpty},
+                      Field{"masterVersionEOS", &Node::MasterVersionEOS, kOmitEmpty},
+                      Field{"trustedStatus", &Node::TrustedStatus, kOmitEmpty},
+                      Field{"kerrow_version", &Node::KerrowVersion, kOmitEmpty},
+                      Field{"kerrow_target_version", &Node::KerrowTargetVersion, kOmitEmpty},
+                      Field{"last_operation", &Node::LastOperation},
+                      Field{"type", &Node::Type, kOmitEmpty},
+                      Field{"node_name", &Node::NodeName, kOmitEmpty}};
+  }
+};
+
+struct Cell {
+  std::string PrivateVlan;
+  std::string PublicVlan;
+  std::string PrivateIP;
+  std::string PublicIP;
+  std::string MachineType;
+  std::string Location;
+  std::string ID;
+  std::string State;
+  std::string Status;
+  std::string ErrorMessage;
+  std::string Isolation;
+  std::string KubeVersion;
+  std::string TargetVersion;
+  std::string ReasonForDelete;
+  std::string VersionEOS;
+  std::string MasterVersionEOS;
+  std::string TrustedStatus;
+  std::string KerrowVersion;
+  std::string KerrowTargetVersion;
+  models::LastOperation LastOperation;
+  std::string Type;
+  std::string NodeName;
+  std::string CellName;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"privateVlan", &Cell::PrivateVlan, kOmitEmpty},
+                      Field{"publicVlan", &Cell::PublicVlan, kOmitEmpty},
+                      Field{"privateIP", &Cell::PrivateIP, kOmitEmpty},
+                      Field{"publicIP", &Cell::PublicIP, kOmitEmpty},
+                      Field{"machineType", &Cell::MachineType, kOmitEmpty},
+                      Field{"location", &Cell::Location, kOmitEmpty},
+                      Field{"id", &Cell::ID, kOmitEmpty},
+                      Field{"state", &Cell::State, kOmitEmpty},
+                      Field{"status", &Cell::Status, kOmitEmpty},
+                      Field{"errorMessage", &Cell::ErrorMessage, kOmitEmpty},
+                      Field{"isolation", &Cell::Isolation, kOmitEmpty},
+                      Field{"kubeVersion", &Cell::KubeVersion, kOmitEmpty},
+                      Field{"targetVersion", &Cell::TargetVersion, kOmitEmpty},
+                      Field{"reasonForDelete", &Cell::ReasonForDelete, kOmitEmpty},
+                      Field{"versionEOS", &Cell::VersionEOS, kOmitEmpty},
+                      Field{"masterVersionEOS", &Cell::MasterVersionEOS, kOmitEmpty},
+                      Field{"trustedStatus", &Cell::TrustedStatus, kOmitEmpty},
+                      Field{"kerrow_version", &Cell::KerrowVersion, kOmitEmpty},
+                      Field{"kerrow_target_version", &Cell::KerrowTargetVersion, kOmitEmpty},
+                      Field{"last_operation", &Cell::LastOperation},
+                      Field{"type", &Cell::Type, kOmitEmpty},
+                      Field{"node_name", &Cell::NodeName, kOmitEmpty},
+                      Field{"cell_name", &Cell::CellName, kOmitEmpty}};
+  }
+};
+
+struct NodesStatus {
+  std::string NodesState;
+  std::string NodesType;
+  int64_t Cells = 0;
+  int64_t NewCells = 0;
+  int64_t DeletingCells = 0;
+  std::string KerrowTargetVersion;
+  std::string KerrowVersion;
+  std::vector<models::Cell> FailedCells;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"nodes_state", &NodesStatus::NodesState},
+                      Field{"nodes_type", &NodesStatus::NodesType},
+                      Field{"cells", &NodesStatus::Cells},
+                      Field{"new_cells", &NodesStatus::NewCells, kOmitEmpty},
+                      Field{"deleting_cells", &NodesStatus::DeletingCells, kOmitEmpty},
+                      Field{"kerrow_target_version", &NodesStatus::KerrowTargetVersion},
+                      Field{"kerrow_version", &NodesStatus::KerrowVersion},
+                      Field{"failed_cells", &NodesStatus::FailedCells, kOmitEmpty}};
+  }
+};
+
+struct Cells {
+  int64_t Page = 0;
+  int64_t Offset = 0;
+  int64_t TotalCount = 0;
+  int64_t TotalPages = 0;
+  std::string Next;
+  std::string Previous;
+  std::string First;
+  std::string Last;
+  std::vector<models::Cell> Resources;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"page", &Cells::Page},
+                      Field{"limit", &Cells::Offset},
+                      Field{"total_count", &Cells::TotalCount},
+                      Field{"total_pages", &Cells::TotalPages},
+                      Field{"next", &Cells::Next, kOmitEmpty},
+                      Field{"previous", &Cells::Previous, kOmitEmpty},
+                      Field{"first", &Cells::First, kOmitEmpty},
+                      Field{"last", &Cells::Last, kOmitEmpty},
+                      Field{"resources", &Cells::Resources}};
+  }
+};
+
 }  // namespace kerrow::models

@@ -1,5 +1,8 @@
 // Unit tables of the kerrow plug-in: endpoint locator, status labels, memory and average texts, the
 // output switch, the message fallback and the error values.
+#include <ctime>
+#include <sstream>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +11,9 @@
 #include "plugins/kerrow/api/api.hpp"
 #include "plugins/kerrow/api/endpoints/endpoints.hpp"
 #include "plugins/kerrow/commands/commands.hpp"
+#include "plugins/kerrow/commands/util/util.hpp"
+#include "terminal/table.hpp"
+#include "terminal/ui.hpp"
 #include "plugins/kerrow/errors/errors.hpp"
 #include "plugins/kerrow/i18n/i18n.hpp"
 #include "support/scoped_config_home.hpp"
@@ -131,6 +137,115 @@ TEST(KerrowCommands, RecordsAndMetadata) {
                              "PostgreSQL\n\n${BINARY_NAME} create-permission-get USER_NAME [-ag, --access-group "
                              "GROUP_NAME] [--output FORMAT]"));
   EXPECT_EQ(commands[11]->GetMetadata().Name, "scale-status");
+}
+
+}  // namespace
+
+namespace {
+
+// An admin repository over fixed answers; each ListInstances call takes the next answer.
+class fakeAdmin : public kerrow::api::CFAdminRepository {
+ public:
+  std::vector<errs::Result<std::vector<kerrow::models::EnvInfo>>> lists;
+  std::vector<std::string> nodeStates;
+  size_t listCalls = 0, nodeCalls = 0;
+  errs::Result<std::vector<kerrow::models::EnvInfo>> ListInstances() override {
+    return lists.at(std::min(listCalls++, lists.size() - 1));
+  }
+  errs::Result<kerrow::models::KerrowInstanceStats> GetKerrowInstanceStats(const std::string&) override { return {}; }
+  errs::Result<kerrow::models::Cells> GetCells(const std::string&) override { return {}; }
+  errs::Result<kerrow::models::NodesStatus> GetNodesStatus(const std::string&) override {
+    kerrow::models::NodesStatus status;
+    status.NodesState = nodeStates.at(std::min(nodeCalls++, nodeStates.size() - 1));
+    return status;
+  }
+  errs::Result<> AddCells(const std::string&, const std::string&, int64_t, const std::string&,
+                          const std::string&) override {
+    return {};
+  }
+  errs::Result<> DeleteCells(const std::string&, const std::string&, int64_t, const std::string&,
+                             const std::string&) override {
+    return {};
+  }
+};
+
+kerrow::models::EnvInfo env(const std::string& id, const std::string& state) {
+  kerrow::models::EnvInfo e;
+  e.InstanceID = id;
+  e.CFName = "name-" + id;
+  e.LastOperation.State = state;
+  e.LastOperation.Type = "create";
+  return e;
+}
+
+struct sleeperSpy {
+  std::vector<std::chrono::seconds> waits;
+  kerrow::commands::util::Sleeper saved = kerrow::commands::util::sleeper();
+  sleeperSpy() {
+    kerrow::commands::util::sleeper() = [this](std::chrono::seconds d) { waits.push_back(d); };
+  }
+  ~sleeperSpy() { kerrow::commands::util::sleeper() = saved; }
+};
+
+TEST(KerrowCommands, CellCountIsASignedDecimal) {
+  const std::pair<std::string, std::optional<int64_t>> cases[] = {
+      {"4", 4},           {"+4", 4},           {"-2", -2},          {"0", 0},
+      {"007", 7},         {"", std::nullopt},  {"+", std::nullopt}, {"0x2", std::nullopt},
+      {"2 ", std::nullopt}, {"two", std::nullopt}, {"99999999999999999999", std::nullopt},
+      {"\xff", std::nullopt},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(kerrow::commands::parseCellCount(in), out) << in;
+}
+
+TEST(KerrowCommands, CreateStatusPollingIsALoop) {
+  sleeperSpy spy;
+  fakeAdmin admin;
+  admin.lists = {std::vector{env("e1", "in progress")}, std::vector{env("e1", "in progress")},
+                 std::vector{env("e1", "succeeded")}};
+  std::ostringstream out;
+  terminal::PrintableTable table(out, {"Name", "Action", "State", "Description", "Time"});
+  auto ui = terminal::NewStdUI();
+  kerrow::commands::PollStatus(*ui, table, admin, "e1", false);
+  EXPECT_EQ(admin.listCalls, 3u);
+  EXPECT_EQ(spy.waits, (std::vector<std::chrono::seconds>{std::chrono::seconds(120), std::chrono::seconds(120)}));
+  // A deleted environment ends the polling quietly.
+  fakeAdmin gone;
+  gone.lists = {std::vector<kerrow::models::EnvInfo>{}};
+  kerrow::commands::PollStatus(*ui, table, gone, "e1", false);
+  EXPECT_EQ(gone.listCalls, 1u);
+  EXPECT_EQ(spy.waits.size(), 2u);
+}
+
+TEST(KerrowCommands, StatusTimeInTheMachinesZone) {
+  {
+    test_support::ScopedEnv tz("TZ", "UTC");
+    tzset();
+    EXPECT_EQ(kerrow::commands::statusTimeText(1583064000), "2020-03-01T12:00:00-00:00\n");
+  }
+  {
+    test_support::ScopedEnv tz("TZ", "Etc/GMT-1");
+    tzset();
+    EXPECT_EQ(kerrow::commands::statusTimeText(1583064000), "2020-03-01T13:00:00-00:00\n");
+  }
+  tzset();
+}
+
+TEST(KerrowUtil, CurrentKerrowMatchesTheTargetExactly) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  fakeAdmin admin;
+  auto a = env("a", "succeeded");
+  a.CFAPIEndpoint = "https://api.x";
+  auto b = env("b", "succeeded");
+  b.CFAPIEndpoint = "https://api.x";
+  auto bare = env("bare", "succeeded");
+  admin.lists = {std::vector{bare, a, b}};
+  // No target: no environment, also not the one without an endpoint.
+  auto found = kerrow::commands::util::GetCurrentKerrow(admin, *context);
+  ASSERT_FALSE(found);
+  EXPECT_EQ(found.error(), kerrow::errors::ErrTargetedKerrowInfo());
+  EXPECT_EQ(admin.listCalls, 0u);
 }
 
 }  // namespace
