@@ -383,6 +383,130 @@ TEST_F(KerrowScaleE2E, NoTargetedEnvironment) {
   EXPECT_EQ(result.err, "FAILED\nError getting the targeted Kerrow information\n\n");
 }
 
+class KerrowCreateE2E : public KerrowE2E {
+ protected:
+  static constexpr const char* kVlans = "/ui/v1/provision/datacenters/dal10/vlans";
+  void SetUp() override {
+    json deployment{{"name", "dal10"},
+                    {"tags", json::array({"us-south", "cf-us-south"})},
+                    {"metadata", {{"deployment", {{"location", "dal10"}, {"target_crn", "crn:dal10"}}}}}};
+    json other{{"name", "fra02"}, {"tags", json::array({"eu-de"})},
+               {"metadata", {{"deployment", {{"location", "fra02"}, {"target_crn", "crn:fra02"}}}}}};
+    json details{{"id", "svc"},
+                 {"version", {{"version", "4.1"}}},
+                 {"children", json::array({{{"id", "plan-std"}, {"name", "standard"},
+                                            {"children", json::array({deployment, other})}},
+                                           {{"id", "plan-x"}, {"name", "Standard"}}})}};
+    server_.Route("GET", "/ui/v1/provision/details", JSONReply(details));
+    server_.Route("GET", kVlans,
+                  JSONReply(json{{"resources", json::array({
+                                     {{"id", "p1"}, {"type", "private"}, {"properties", {{"primary_router", "bcr01a"}}}},
+                                     {{"id", "u1"}, {"type", "public"}, {"properties", {{"primary_router", "fcr01a"}}}},
+                                 })}}));
+    server_.Route("POST", "/api/v1-beta/provision", JSONReply(json{{"anything", true}}, 201));
+  }
+  json provisioned() const {
+    const auto posts = requests("POST", "/api/v1-beta/provision");
+    return posts.empty() ? json() : json::parse(posts.back().Body);
+  }
+};
+
+TEST_F(KerrowCreateE2E, ProvisionBody) {
+  const auto result = kerrow({"create", "dev env one", "dal10", "--cells", "0x10", "--isolation", "dedicated"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "Create request in progress\nOK\nCreate request successful\n");
+  const auto posts = requests("POST", "/api/v1-beta/provision");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(QueryOf(posts[0]), (std::map<std::string, std::string>{{"rgID", "rg-targeted"}}));
+  const auto body = provisioned();
+  EXPECT_EQ(body["name"], "dev env one");
+  EXPECT_EQ(body["resource_plan_id"], "plan-std");
+  EXPECT_EQ(body["resource_group_id"], "rg-targeted");
+  EXPECT_EQ(body["region_id"], "dal10");
+  EXPECT_EQ(body["target_crn"], "crn:dal10");
+  const auto& parameters = body["parameters"];
+  EXPECT_EQ(parameters["version"], "4.1");
+  EXPECT_EQ(parameters["iam_user_refresh_token"], "refresh");
+  EXPECT_EQ(parameters["cf"], (json{{"cell_count", 16}}));
+  EXPECT_EQ(parameters["cluster"],
+            json::parse(R"({"name":"dev-env-one-cluster","datacenter":"dal10","encrypt_disk":true,
+                            "vlans":{"private":"p1","public":"u1"},"machine_type":"b2c.4x16","worker_count":18,
+                            "isolation":"private"})"));
+  EXPECT_EQ(parameters["public_cf"], json::parse(R"({"org":"org-guid","org_name":"my-org","space":"space-guid",
+                                                     "space_name":"my-space","region":"us-south"})"));
+  const auto vlans = requests("GET", kVlans);
+  ASSERT_EQ(vlans.size(), 1u);
+  EXPECT_EQ(vlans[0].Header("X-Auth-Refresh-Token"), "refresh");
+}
+
+TEST_F(KerrowCreateE2E, OptionsAndDefaults) {
+  struct Case {
+    std::vector<std::string> options;
+    json cells, isolation, vlans;
+  };
+  const std::vector<Case> cases{
+      {{}, 2, "public", json{{"private", "p1"}, {"public", "u1"}}},
+      {{"--cells", "0", "--isolation", "shared"}, 2, "shared", json{{"private", "p1"}, {"public", "u1"}}},
+      {{"--cells=-3", "--isolation", "DEDICATED", "--private-vlan", "pv"}, 2, "DEDICATED",
+       json{{"private", "pv"}, {"public", ""}}},
+      {{"--cells", "12", "--plan", "mine"}, 12, "public", json{{"private", "p1"}, {"public", "u1"}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"create", "env", "dal10"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto result = kerrow(args);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto body = provisioned();
+    EXPECT_EQ(body["parameters"]["cf"]["cell_count"], c.cells);
+    EXPECT_EQ(body["parameters"]["cluster"]["worker_count"], c.cells.get<int>() + 2);
+    EXPECT_EQ(body["parameters"]["cluster"]["isolation"], c.isolation);
+    EXPECT_EQ(body["parameters"]["cluster"]["vlans"], c.vlans);
+    if (c.options.size() > 2 && c.options[2] == "--plan") {
+      EXPECT_EQ(body["resource_plan_id"], "mine");
+    }
+  }
+  // Only the private VLAN given: no lookup.
+  EXPECT_EQ(requests("GET", kVlans).size(), 3u);
+}
+
+TEST_F(KerrowCreateE2E, Refusals) {
+  auto result = kerrow({"create", "env", "fra02"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "Create request in progress\n");
+  EXPECT_EQ(result.err, "FAILED\nYou must provide a datacenter which is compatible with the target region, "
+                        "\"us-south\". Run \"talvanecloud kerrow create-locations\" to see available datacenters.\n\n");
+  EXPECT_EQ(requests("GET", kVlans).size(), 0u);
+  result = kerrow({"create", "env", "dal10", "--cells", "two"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "FAILED\nInvalid input. For a list of required parameters, see documentation for the catalog "
+                        "entry model.\n\n");
+  result = kerrow({"create", "env"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(writes(), 0u);
+  writeConfig("");
+  result = kerrow({"create", "env", "dal10"});
+  EXPECT_EQ(result.err, "FAILED\nYou must target a resource group, which the Kerrow will be provisioned into\n\n");
+  EXPECT_EQ(writes(), 0u);
+}
+
+TEST_F(KerrowCreateE2E, ATestCloudNeedsNoOrgAndSpace) {
+  auto targetOnly = [this](const std::string& target) {
+    std::ofstream(cli_.ConfigHome() / ".cf" / "config.json")
+        << json{{"ConfigVersion", 3}, {"Target", target}, {"AccessToken", "bearer cf-token"}}.dump();
+  };
+  targetOnly(server_.URL());
+  auto result = kerrow({"create", "env", "dal10"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err,
+            "FAILED\nYou must target an org and space, which the dependency PostgreSQL will be provisioned into\n\n");
+  // The platform endpoint the plug-in sees is the Cloud Foundry target's.
+  targetOnly("http://api.test.example.com");
+  result = kerrow({"create", "env", "dal10"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(provisioned()["parameters"]["public_cf"]["org"], "");
+}
+
 TEST_F(KerrowE2E, CreateStatusInTheMachinesZone) {
   json env = Env("e1", "one", "https://api.one", "in progress", "create");
   env["last_operation"]["description"] = "building";

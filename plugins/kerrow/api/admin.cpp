@@ -111,6 +111,54 @@ class cfAdminRepository : public CFAdminRepository {
     return cellsResult(reply);
   }
 
+  errs::Result<models::Entry> GetServiceInformation() override {
+    models::Entry entry;
+    rest::JSONTarget<models::Entry> target(entry);
+    auto reply = apiClient->Get("/ui/v1/provision/details", &target);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    return entry;
+  }
+
+  errs::Result<std::vector<models::Location>> GetLocations(const std::string& region,
+                                                           const std::string& language) override {
+    auto entry = GetServiceInformation();
+    if (!entry) return errs::Fail(entry.error());
+    std::vector<models::Location> out;
+    for (const auto& plan : entry->Children.value_or(std::vector<models::Entry>{})) {
+      if (plan.Name != "standard") continue;
+      for (const auto& deployment : plan.Children.value_or(std::vector<models::Entry>{})) {
+        for (const auto& tag : deployment.Tags.value_or(std::vector<std::string>{})) {
+          if (tag.find(region) == std::string::npos) continue;
+          const std::string& id = deployment.Metadata.Deployment.Location;
+          out.push_back(models::Location{.ID = id, .DisplayName = getDisplayNameForDC(language, *entry, id)});
+        }
+      }
+    }
+    return out;
+  }
+
+  errs::Result<std::vector<models::VLAN>> GetVlans(const std::string& datacenter, const models::AuthBody& auth) override {
+    auto segment = pathSegment(datacenter);
+    if (!segment) return errs::Fail(segment.error());
+    models::VLANs vlans;
+    rest::JSONTarget<models::VLANs> target(vlans);
+    auto request = rest::GetRequest(apiClient->URL("/ui/v1/provision/datacenters/" + *segment + "/vlans"));
+    request.Set("Authorization", auth.AccessToken);
+    request.Set("X-Auth-Refresh-Token", auth.RefreshToken);
+    auto reply = apiClient->Send(request, &target);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    return std::move(vlans.Resources);
+  }
+
+  errs::Result<> Provision(const models::ProvisionBody& body) override {
+    auto request = rest::PostRequest(apiClient->URL("/api/v1-beta/provision"));
+    request.Query("rgID", body.ResourceGroupID);
+    request.Body(jsonrec::ToJson(body));
+    auto reply = apiClient->Send(request, nullptr);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    return {};
+  }
+
  private:
   // The refresh token as the context holds it now (after a refresh, the new one).
   rest::Request withRefreshToken(rest::Request request) const {
@@ -140,7 +188,27 @@ class cfAdminRepository : public CFAdminRepository {
   std::shared_ptr<Client> apiClient;
 };
 
+std::string checkGeoForDC(const std::string& language, const models::Entry& node, const std::string& datacenter) {
+  if (node.Kind == "dc" && node.ID == datacenter) {
+    auto text = node.OverviewUI.find(language);
+    return text == node.OverviewUI.end() ? std::string() : text->second.DisplayName;
+  }
+  for (const auto& child : node.Children.value_or(std::vector<models::Entry>{})) {
+    auto name = checkGeoForDC(language, child, datacenter);
+    if (!name.empty()) return name;
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string getDisplayNameForDC(const std::string& language, const models::Entry& entry, const std::string& datacenter) {
+  for (const auto& geo : entry.Geos.value_or(std::vector<models::Entry>{})) {
+    auto name = checkGeoForDC(language, geo, datacenter);
+    if (!name.empty()) return name;
+  }
+  return {};
+}
 
 std::shared_ptr<CFAdminRepository> NewCFAdminRepository(std::shared_ptr<plugin::PluginContext> context) {
   auto locator = endpoints::NewEndpointLocator(context);

@@ -41,7 +41,20 @@ class CFAdminRepository {
                                   const std::string& location, const std::string& cellType) = 0;
   virtual errs::Result<> DeleteCells(const std::string& envID, const std::string& resourceGroupID, int64_t count,
                                      const std::string& location, const std::string& cellType) = 0;
+  /// The service's catalog entry with its plans and their deployments.
+  virtual errs::Result<models::Entry> GetServiceInformation() = 0;
+  /// The datacenters of the standard plan whose tags hold the region, with display names in the language.
+  virtual errs::Result<std::vector<models::Location>> GetLocations(const std::string& region,
+                                                                   const std::string& language) = 0;
+  /// The user's VLANs in the datacenter; the tokens of `auth` go in Authorization and X-Auth-Refresh-Token.
+  virtual errs::Result<std::vector<models::VLAN>> GetVlans(const std::string& datacenter,
+                                                           const models::AuthBody& auth) = 0;
+  virtual errs::Result<> Provision(const models::ProvisionBody& body) = 0;
 };
+
+/// The display name of a datacenter: the first non-empty text of a matching "dc" node under the entry's
+/// geographies, depth first; "" when none.
+std::string getDisplayNameForDC(const std::string& language, const models::Entry& entry, const std::string& datacenter);
 
 /// The repository over a client of the admin service's endpoint (CF_ADMIN_ENDPOINT or derived).
 std::shared_ptr<CFAdminRepository> NewCFAdminRepository(std::shared_ptr<plugin::PluginContext> context);

@@ -90,6 +90,14 @@ std::string averageText(const std::vector<double>& percents);
 bool isJSONOutput(std::string_view output);
 /// A signed decimal whole number ("+" or "-", then digits only); nullopt otherwise or out of range.
 std::optional<int64_t> parseCellCount(std::string_view text);
+/// A whole number by number-literal rules: sign, then decimal, "0x" hex, "0b" binary, "0o" or a
+/// leading "0" octal; nullopt for anything else or out of range.
+std::optional<int64_t> parseNumberLiteral(std::string_view text);
+/// The text without its first (UTF-8) character.
+std::string trimLeftChar(std::string_view text);
+/// The private VLAN whose router (first character dropped) matches the first public VLAN's, with that
+/// public VLAN; the last such private one wins; empty when there is none.
+std::pair<std::string, std::string> vlanPair(const std::vector<models::VLAN>& vlans);
 /// "2020-03-01T12:00:00-00:00\n": the time in the machine's zone, with the fixed "-00:00".
 std::string statusTimeText(int64_t timestamp);
 /// The looks of create-status --poll after the first wait: one row (or JSON document) per matching

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -390,6 +391,216 @@ struct Cells {
                       Field{"first", &Cells::First, kOmitEmpty},
                       Field{"last", &Cells::Last, kOmitEmpty},
                       Field{"resources", &Cells::Resources}};
+  }
+};
+
+struct OverviewI18n {
+  std::string DisplayName;
+  std::string Description;
+  std::string LongDespcription;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"display_name", &OverviewI18n::DisplayName},
+                      Field{"description", &OverviewI18n::Description},
+                      Field{"long_description", &OverviewI18n::LongDespcription}};
+  }
+};
+
+/// Display texts by language code.
+using OverviewUI = std::map<std::string, OverviewI18n>;
+
+struct deploymentMetadata {
+  std::string Location;
+  std::string TargetCRN;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"location", &deploymentMetadata::Location},
+                      Field{"target_crn", &deploymentMetadata::TargetCRN}};
+  }
+};
+
+struct metadata {
+  models::deploymentMetadata Deployment;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"deployment", &metadata::Deployment}};
+  }
+};
+
+struct Package {
+  std::string Name;
+  std::string Version;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"name", &Package::Name, kOmitEmpty},
+                      Field{"version", &Package::Version, kOmitEmpty}};
+  }
+};
+
+struct Version {
+  std::string ID;
+  std::string Label;
+  std::vector<std::string> Notes;
+  std::string MinTarget;
+  std::string Version;
+  bool Available = false;
+  std::vector<models::Package> Packages;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"id", &Version::ID, kOmitEmpty},
+                      Field{"label", &Version::Label, kOmitEmpty},
+                      Field{"notes", &Version::Notes, kOmitEmpty},
+                      Field{"minimumTarget", &Version::MinTarget, kOmitEmpty},
+                      Field{"version", &Version::Version, kOmitEmpty},
+                      Field{"available", &Version::Available, kOmitEmpty},
+                      Field{"packages", &Version::Packages, kOmitEmpty}};
+  }
+};
+
+/// A global catalog entry; children and geographies are entries too.
+struct Entry {
+  std::string ID;
+  std::string Name;
+  std::string Kind;
+  std::optional<std::vector<Entry>> Children;
+  models::OverviewUI OverviewUI;
+  std::string ParentID;
+  std::optional<std::vector<Entry>> Geos;
+  models::metadata Metadata;
+  std::optional<std::vector<std::string>> Tags;
+  std::optional<std::vector<std::string>> GeoTags;
+  bool Active = false;
+  models::Version Version;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"id", &Entry::ID},           Field{"name", &Entry::Name},
+                      Field{"kind", &Entry::Kind},       Field{"children", &Entry::Children},
+                      Field{"overview_ui", &Entry::OverviewUI}, Field{"parent_id", &Entry::ParentID},
+                      Field{"geos", &Entry::Geos, kOmitEmpty}, Field{"metadata", &Entry::Metadata},
+                      Field{"tags", &Entry::Tags},       Field{"geo_tags", &Entry::GeoTags},
+                      Field{"active", &Entry::Active},   Field{"version", &Entry::Version}};
+  }
+};
+
+/// A datacenter environments can be made in (no wire form).
+struct Location {
+  std::string ID;
+  std::string DisplayName;
+};
+
+struct VLANsBody {
+  std::string Private;
+  std::string Public;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"private", &VLANsBody::Private},
+                      Field{"public", &VLANsBody::Public}};
+  }
+};
+
+struct Cluster {
+  std::string Name;
+  std::string Datacenter;
+  bool EncryptDisk = false;
+  models::VLANsBody VLANs;
+  std::string MachineType;
+  int64_t WorkerCount = 0;
+  std::string Isolation;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"name", &Cluster::Name},
+                      Field{"datacenter", &Cluster::Datacenter},
+                      Field{"encrypt_disk", &Cluster::EncryptDisk},
+                      Field{"vlans", &Cluster::VLANs},
+                      Field{"machine_type", &Cluster::MachineType},
+                      Field{"worker_count", &Cluster::WorkerCount},
+                      Field{"isolation", &Cluster::Isolation}};
+  }
+};
+
+struct CF {
+  int64_t CellCount = 0;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"cell_count", &CF::CellCount}};
+  }
+};
+
+struct PublicCF {
+  std::string Org;
+  std::string OrgName;
+  std::string Space;
+  std::string SpaceName;
+  std::string Region;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"org", &PublicCF::Org},
+                      Field{"org_name", &PublicCF::OrgName},
+                      Field{"space", &PublicCF::Space},
+                      Field{"space_name", &PublicCF::SpaceName},
+                      Field{"region", &PublicCF::Region}};
+  }
+};
+
+struct Parameters {
+  std::string Name;
+  std::string IAMUserToken;
+  std::string IAMUserRefreshToken;
+  std::string Version;
+  models::CF CF;
+  models::Cluster Cluster;
+  models::PublicCF PublicCF;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"name", &Parameters::Name},
+                      Field{"iam_user_token", &Parameters::IAMUserToken},
+                      Field{"iam_user_refresh_token", &Parameters::IAMUserRefreshToken},
+                      Field{"version", &Parameters::Version},
+                      Field{"cf", &Parameters::CF},
+                      Field{"cluster", &Parameters::Cluster},
+                      Field{"public_cf", &Parameters::PublicCF}};
+  }
+};
+
+struct ProvisionBody {
+  std::string Name;
+  std::string ResourcePlanID;
+  std::string ResourceGroupID;
+  std::string RegionID;
+  std::string TargetCRN;
+  models::Parameters Parameters;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"name", &ProvisionBody::Name},
+                      Field{"resource_plan_id", &ProvisionBody::ResourcePlanID},
+                      Field{"resource_group_id", &ProvisionBody::ResourceGroupID},
+                      Field{"region_id", &ProvisionBody::RegionID},
+                      Field{"target_crn", &ProvisionBody::TargetCRN},
+                      Field{"parameters", &ProvisionBody::Parameters}};
+  }
+};
+
+struct AuthBody {
+  std::string AccessToken;
+  std::string RefreshToken;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"access_token", &AuthBody::AccessToken},
+                      Field{"refresh_token", &AuthBody::RefreshToken}};
+  }
+};
+
+struct VLANProperties {
+  std::string PrimaryRouter;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"primary_router", &VLANProperties::PrimaryRouter}};
+  }
+};
+
+struct VLAN {
+  std::string ID;
+  models::VLANProperties Properties;
+  std::string Type;
+  bool Usable = false;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"id", &VLAN::ID},
+                      Field{"properties", &VLAN::Properties},
+                      Field{"type", &VLAN::Type},
+                      Field{"usable", &VLAN::Usable}};
+  }
+};
+
+struct VLANs {
+  std::vector<models::VLAN> Resources;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"resources", &VLANs::Resources}};
   }
 };
 

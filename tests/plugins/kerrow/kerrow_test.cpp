@@ -167,6 +167,14 @@ class fakeAdmin : public kerrow::api::CFAdminRepository {
                              const std::string&) override {
     return {};
   }
+  errs::Result<kerrow::models::Entry> GetServiceInformation() override { return {}; }
+  errs::Result<std::vector<kerrow::models::Location>> GetLocations(const std::string&, const std::string&) override {
+    return {};
+  }
+  errs::Result<std::vector<kerrow::models::VLAN>> GetVlans(const std::string&, const kerrow::models::AuthBody&) override {
+    return {};
+  }
+  errs::Result<> Provision(const kerrow::models::ProvisionBody&) override { return {}; }
 };
 
 kerrow::models::EnvInfo env(const std::string& id, const std::string& state) {
@@ -246,6 +254,55 @@ TEST(KerrowUtil, CurrentKerrowMatchesTheTargetExactly) {
   ASSERT_FALSE(found);
   EXPECT_EQ(found.error(), kerrow::errors::ErrTargetedKerrowInfo());
   EXPECT_EQ(admin.listCalls, 0u);
+}
+
+TEST(KerrowCommands, NumberLiterals) {
+  const std::pair<std::string, std::optional<int64_t>> cases[] = {
+      {"5", 5},       {"0x10", 16},   {"0X1f", 31},          {"010", 8},           {"0o17", 15},
+      {"0b101", 5},   {"0", 0},       {"-3", -3},            {"+7", 7},            {"abc", std::nullopt},
+      {"", std::nullopt}, {"0x", std::nullopt}, {"09", std::nullopt}, {"1e3", std::nullopt},
+      {"--1", std::nullopt}, {"99999999999999999999", std::nullopt}, {"\xc3\xa9", std::nullopt},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(kerrow::commands::parseNumberLiteral(in), out) << in;
+}
+
+TEST(KerrowCommands, VLANPairing) {
+  using kerrow::models::VLAN;
+  auto vlan = [](std::string id, std::string type, std::string router) {
+    VLAN v;
+    v.ID = std::move(id);
+    v.Type = std::move(type);
+    v.Properties.PrimaryRouter = std::move(router);
+    return v;
+  };
+  EXPECT_EQ(kerrow::commands::trimLeftChar("bcr01a.dal10"), "cr01a.dal10");
+  EXPECT_EQ(kerrow::commands::trimLeftChar("\xc3\xa9x"), "x");
+  EXPECT_EQ(kerrow::commands::trimLeftChar("f"), "");
+  EXPECT_EQ(kerrow::commands::trimLeftChar(""), "");
+  const std::pair<std::string, std::string> none;
+  EXPECT_EQ(kerrow::commands::vlanPair({vlan("p1", "private", "bcr01a")}), none);
+  EXPECT_EQ(kerrow::commands::vlanPair({vlan("u1", "public", "fcr01a"), vlan("p1", "private", "bcr02a")}), none);
+  EXPECT_EQ(kerrow::commands::vlanPair({vlan("p1", "private", "bcr01a"), vlan("u1", "public", "fcr01a"),
+                                        vlan("u2", "public", "fcr02a"), vlan("p2", "private", "bcr01a")}),
+            (std::pair<std::string, std::string>{"p2", "u1"}));
+}
+
+TEST(KerrowAPI, DisplayNameOfADatacenter) {
+  kerrow::models::Entry entry;
+  auto dc = [](std::string id, std::map<std::string, std::string> names) {
+    kerrow::models::Entry node;
+    node.Kind = "dc";
+    node.ID = std::move(id);
+    for (auto& [lang, name] : names) node.OverviewUI[lang].DisplayName = name;
+    return node;
+  };
+  kerrow::models::Entry geo;
+  geo.Kind = "region";
+  geo.Children = std::vector{dc("dal10", {{"de", "Dallas 10 (de)"}}), dc("dal10", {{"en", "Dallas 10"}})};
+  entry.Geos = std::vector{geo};
+  EXPECT_EQ(kerrow::api::getDisplayNameForDC("en", entry, "dal10"), "Dallas 10");
+  EXPECT_EQ(kerrow::api::getDisplayNameForDC("fr", entry, "dal10"), "");
+  EXPECT_EQ(kerrow::api::getDisplayNameForDC("en", entry, "wdc04"), "");
 }
 
 }  // namespace
