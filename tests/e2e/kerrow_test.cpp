@@ -225,9 +225,9 @@ TEST_F(KerrowE2E, KerrowEndpointReplacesTheBaseURL) {
 }
 
 TEST_F(KerrowE2E, CommandsNotInThisBuildFailClearly) {
-  const auto result = kerrow({"create-locations"});
+  const auto result = kerrow({"service-create", "s", "p", "i"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "FAILED\nThe command 'create-locations' is not available in this build.\n\n");
+  EXPECT_EQ(result.err, "FAILED\nThe command 'service-create' is not available in this build.\n\n");
   EXPECT_EQ(server_.Requests().size(), 0u);
 }
 
@@ -505,6 +505,92 @@ TEST_F(KerrowCreateE2E, ATestCloudNeedsNoOrgAndSpace) {
   result = kerrow({"create", "env", "dal10"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(provisioned()["parameters"]["public_cf"]["org"], "");
+}
+
+TEST_F(KerrowCreateE2E, CreateLocationsInTheUsersLanguage) {
+  json details{{"children", json::array({{{"name", "standard"},
+                                          {"children", json::array({{{"tags", json::array({"us-south", "x-us-south"})},
+                                                                     {"metadata", {{"deployment", {{"location", "dal10"}}}}}},
+                                                                    {{"tags", json::array({"eu-de"})},
+                                                                     {"metadata", {{"deployment", {{"location", "fra02"}}}}}}})}}})},
+               {"geos", json::array({{{"kind", "dc"}, {"id", "dal10"},
+                                      {"overview_ui", {{"en", {{"display_name", "Dallas 10"}}},
+                                                       {"fr", {{"display_name", "Dallas dix"}}}}}}})}};
+  server_.Route("GET", "/ui/v1/provision/details", JSONReply(details));
+  auto result = kerrow({"create-locations"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Trimmed(result.out), "ID      Display Name\ndal10   Dallas 10\ndal10   Dallas 10\n");
+  setConfig("Locale", "fr_FR");
+  result = kerrow({"create-locations"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Trimmed(result.out), "ID      Display Name\ndal10   Dallas dix\ndal10   Dallas dix\n");
+  server_.Route("GET", "/ui/v1/provision/details", JSONReply(json{{"code", 500}, {"message", "boom"}}, 500));
+  result = kerrow({"create-locations"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\n[500] boom\n\n");
+}
+
+class KerrowAliasE2E : public KerrowE2E {
+ protected:
+  void SetUp() override {
+    server_.Route("GET", kList, JSONReply(Page(json::array({Env("e1", "mine", server_.URL(), "succeeded", "create")}))));
+    server_.Route("POST", "/api/v1-beta/environments/e1/alias",
+                  JSONReply(json{{"alias_crn", "crn:alias"}, {"service_guid", "g"}}, 201));
+  }
+  void services(const json& resources) {
+    server_.Route("GET", "/api/v1-beta/services", JSONReply(json{{"resources", resources}}));
+  }
+  static json service(const std::string& instance, const std::string& crn) {
+    return json{{"crn", crn}, {"service_name", "cloudantnosqldb"}, {"instance_name", instance}, {"plan_name", "lite"}};
+  }
+};
+
+TEST_F(KerrowAliasE2E, ChosenFromTheTable) {
+  services(json::array({service("db-one", "crn:1"), service("db-two", "crn:2")}));
+  const auto result = kerrow({"service-alias-create"}, "0\nx\n2\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Trimmed(result.out),
+            "Retrieving available services...\n"
+            "Index   Service Name   Offering          Plan\n"
+            "1       db-one         cloudantnosqldb   lite\n"
+            "2       db-two         cloudantnosqldb   lite\n"
+            "\n"
+            "Enter a number [1..2]:> 0\n"
+            "Incorrect input. Enter a number between 1 and 2. Please try again.\n"
+            "Enter a number [1..2]:> x\n"
+            "Incorrect input. Enter a number between 1 and 2. Please try again.\n"
+            "Enter a number [1..2]:> 2\n"
+            "Creating db-two in org my-org / space my-space...\n"
+            "OK\n");
+  const auto listed = requests("GET", "/api/v1-beta/services");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(QueryOf(listed[0]), (std::map<std::string, std::string>{{"env_id", "e1"}}));
+  const auto posts = requests("POST", "/api/v1-beta/environments/e1/alias");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].Header("X-BSS-Account"), "acc-guid");
+  EXPECT_EQ(json::parse(posts[0].Body),
+            (json{{"name", "db-two"}, {"space_guid", "space-guid"}, {"public_service_crn", "crn:2"}}));
+}
+
+TEST_F(KerrowAliasE2E, ByOptionAndRefusals) {
+  services(json::array({service("db-one", ""), service("db-two", "crn:2"), service("db-two", "crn:3")}));
+  auto result = kerrow({"service-alias-create", "-sin", "db-two", "ignored"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(json::parse(requests("POST", "/api/v1-beta/environments/e1/alias").back().Body)["public_service_crn"],
+            "crn:2");
+  for (const char* name : {"db-one", "DB-TWO"}) {
+    result = kerrow({"service-alias-create", "--service-instance-name", name});
+    EXPECT_EQ(result.exitCode, 1) << name;
+    EXPECT_EQ(result.err, "FAILED\nService " + std::string(name) + " could not be found\n\n");
+  }
+  // The end of the input at the number prompt is the prompt's error, nothing is created.
+  result = kerrow({"service-alias-create"}, "");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(requests("POST", "/api/v1-beta/environments/e1/alias").size(), 1u);
+  services(json::array());
+  result = kerrow({"service-alias-create"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "Retrieving available services...\nNo services available to create\n");
 }
 
 TEST_F(KerrowE2E, CreateStatusInTheMachinesZone) {

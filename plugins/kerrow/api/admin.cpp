@@ -159,6 +159,35 @@ class cfAdminRepository : public CFAdminRepository {
     return {};
   }
 
+  errs::Result<ServicesResponse> GetServices(const std::string& envID, const std::string&) override {
+    ServicesResponse services;
+    rest::JSONTarget<ServicesResponse> target(services);
+    auto request = rest::GetRequest(apiClient->URL("/api/v1-beta/services"));
+    request.Query("env_id", envID);
+    auto reply = apiClient->Send(request, &target);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    return services;
+  }
+
+  errs::Result<AliasCreateResponse> CreateServiceAlias(const std::string& envID, const std::string& accountID,
+                                                       const std::string& name, const std::string& spaceGUID,
+                                                       const std::string& publicServiceCRN) override {
+    auto segment = pathSegment(envID);
+    if (!segment) return errs::Fail(segment.error());
+    AliasCreateResponse created;
+    rest::JSONTarget<AliasCreateResponse> target(created);
+    auto request = rest::PostRequest(apiClient->URL("/api/v1-beta/environments/" + *segment + "/alias"));
+    request.Set("X-BSS-Account", accountID);
+    jsonrec::Json body = jsonrec::Json::object();
+    jsonrec::SetMember(body, "name", name);
+    jsonrec::SetMember(body, "space_guid", spaceGUID);
+    jsonrec::SetMember(body, "public_service_crn", publicServiceCRN);
+    request.Body(body);
+    auto reply = apiClient->Send(request, &target);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    return created;
+  }
+
  private:
   // The refresh token as the context holds it now (after a refresh, the new one).
   rest::Request withRefreshToken(rest::Request request) const {

@@ -1,12 +1,15 @@
 // The plug-in's REST client and the admin API repository.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <tuple>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/errs/errs.hpp"
+#include "common/jsonrec/fields.hpp"
 #include "plugin/plugin_context.hpp"
 #include "plugins/common/client.hpp"
 #include "plugins/kerrow/models/models.hpp"
@@ -26,6 +29,50 @@ std::shared_ptr<Client> NewClient(std::string endpoint, std::shared_ptr<plugin::
 
 /// The value escaped as one path segment; "", "." and ".." are refused.
 errs::Result<std::string> pathSegment(std::string_view value);
+
+using jsonrec::Field;
+
+/// One service instance the admin service lists for an environment.
+struct Service {
+  std::string Crn;
+  std::string ServiceName;
+  std::string InstanceName;
+  std::string IconURL;
+  std::string PlanName;
+  std::string Type;
+  bool IsBindable = false;
+  std::string SelfLink;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"crn", &Service::Crn},           Field{"service_name", &Service::ServiceName},
+                      Field{"instance_name", &Service::InstanceName}, Field{"icon_url", &Service::IconURL},
+                      Field{"plan_name", &Service::PlanName}, Field{"type", &Service::Type},
+                      Field{"is_bindable", &Service::IsBindable}, Field{"self_link", &Service::SelfLink}};
+  }
+};
+
+/// One page of services (later pages are not fetched).
+struct ServicesResponse {
+  int64_t Offset = 0;
+  int64_t Limit = 0;
+  int64_t TotalCount = 0;
+  std::string First;
+  std::string Next;
+  std::vector<Service> Resources;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"offset", &ServicesResponse::Offset}, Field{"limit", &ServicesResponse::Limit},
+                      Field{"total_count", &ServicesResponse::TotalCount}, Field{"first", &ServicesResponse::First},
+                      Field{"next", &ServicesResponse::Next}, Field{"resources", &ServicesResponse::Resources}};
+  }
+};
+
+struct AliasCreateResponse {
+  std::string AliasCRN;
+  std::string ServiceGUID;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"alias_crn", &AliasCreateResponse::AliasCRN},
+                      Field{"service_guid", &AliasCreateResponse::ServiceGUID}};
+  }
+};
 
 class CFAdminRepository {
  public:
@@ -50,6 +97,10 @@ class CFAdminRepository {
   virtual errs::Result<std::vector<models::VLAN>> GetVlans(const std::string& datacenter,
                                                            const models::AuthBody& auth) = 0;
   virtual errs::Result<> Provision(const models::ProvisionBody& body) = 0;
+  virtual errs::Result<ServicesResponse> GetServices(const std::string& envID, const std::string& accountID) = 0;
+  virtual errs::Result<AliasCreateResponse> CreateServiceAlias(const std::string& envID, const std::string& accountID,
+                                                               const std::string& name, const std::string& spaceGUID,
+                                                               const std::string& publicServiceCRN) = 0;
 };
 
 /// The display name of a datacenter: the first non-empty text of a matching "dc" node under the entry's

@@ -90,6 +90,8 @@ std::string averageText(const std::vector<double>& percents);
 bool isJSONOutput(std::string_view output);
 /// A signed decimal whole number ("+" or "-", then digits only); nullopt otherwise or out of range.
 std::optional<int64_t> parseCellCount(std::string_view text);
+/// The language of a locale ("ja_JP" gives "ja") when it is de, en, es, fr, it, ja, ko, pt or zh; else "en".
+std::string getLanguage(std::string_view locale);
 /// A whole number by number-literal rules: sign, then decimal, "0x" hex, "0b" binary, "0o" or a
 /// leading "0" octal; nullopt for anything else or out of range.
 std::optional<int64_t> parseNumberLiteral(std::string_view text);

@@ -12,8 +12,6 @@ errs::Result<> notAvailable(std::string_view name) {
 
 errs::Result<> PermissionGet::Run(cliapp::Context&) { return notAvailable("create-permission-get"); }
 errs::Result<> PermissionSet::Run(cliapp::Context&) { return notAvailable("create-permission-set"); }
-errs::Result<> CreateLocations::Run(cliapp::Context&) { return notAvailable("create-locations"); }
-errs::Result<> ServiceAliasCreate::Run(cliapp::Context&) { return notAvailable("service-alias-create"); }
 errs::Result<> ServiceCreate::Run(cliapp::Context&) { return notAvailable("service-create"); }
 
 }  // namespace kerrow::commands

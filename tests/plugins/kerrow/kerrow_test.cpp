@@ -175,6 +175,12 @@ class fakeAdmin : public kerrow::api::CFAdminRepository {
     return {};
   }
   errs::Result<> Provision(const kerrow::models::ProvisionBody&) override { return {}; }
+  errs::Result<kerrow::api::ServicesResponse> GetServices(const std::string&, const std::string&) override { return {}; }
+  errs::Result<kerrow::api::AliasCreateResponse> CreateServiceAlias(const std::string&, const std::string&,
+                                                                    const std::string&, const std::string&,
+                                                                    const std::string&) override {
+    return {};
+  }
 };
 
 kerrow::models::EnvInfo env(const std::string& id, const std::string& state) {
