@@ -507,6 +507,36 @@ TEST_F(KerrowCreateE2E, ATestCloudNeedsNoOrgAndSpace) {
   EXPECT_EQ(provisioned()["parameters"]["public_cf"]["org"], "");
 }
 
+TEST_F(KerrowCreateE2E, TraceShowsNoToken) {
+  setConfig("IAMRefreshToken", "rt-secret-123");
+  cli_.SetEnv("TALVANECLOUD_TRACE", "true");
+  const auto result = kerrow({"create", "env", "dal10"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto config = json::parse(cli_.ReadConfigFile("config.json"));
+  const std::string token = config["IAMToken"].get<std::string>().substr(7);
+  const std::string shown = result.out + result.err;
+  EXPECT_THAT(shown, HasSubstr("REQUEST:"));
+  EXPECT_THAT(shown, HasSubstr("X-Auth-Refresh-Token"));
+  EXPECT_THAT(shown, HasSubstr("iam_user_token"));
+  EXPECT_THAT(shown, Not(HasSubstr(token)));
+  EXPECT_THAT(shown, Not(HasSubstr("rt-secret-123")));
+  EXPECT_EQ(provisioned()["parameters"]["iam_user_refresh_token"], "rt-secret-123");
+}
+
+TEST_F(KerrowScaleE2E, TraceShowsNoToken) {
+  setConfig("IAMRefreshToken", "rt-secret-123");
+  cli_.SetEnv("TALVANECLOUD_TRACE", "true");
+  server_.Route("POST", kCells, Reply{202, {}, ""});
+  const auto result = kerrow({"scale-up", "1"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto config = json::parse(cli_.ReadConfigFile("config.json"));
+  const std::string token = config["IAMToken"].get<std::string>().substr(7);
+  const std::string shown = result.out + result.err;
+  EXPECT_THAT(shown, HasSubstr("REQUEST:"));
+  EXPECT_THAT(shown, Not(HasSubstr(token)));
+  EXPECT_THAT(shown, Not(HasSubstr("rt-secret-123")));
+}
+
 TEST_F(KerrowCreateE2E, CreateLocationsInTheUsersLanguage) {
   json details{{"children", json::array({{{"name", "standard"},
                                           {"children", json::array({{{"tags", json::array({"us-south", "x-us-south"})},
