@@ -623,6 +623,24 @@ TEST_F(KerrowAliasE2E, ByOptionAndRefusals) {
   EXPECT_EQ(result.out, "Retrieving available services...\nNo services available to create\n");
 }
 
+TEST_F(KerrowE2E, BadInputGivesAClearErrorNeverACrash) {
+  server_.Route("GET", kList, JSONReply(Page(json::array({Env("e1", "one", "https://api.one", "succeeded", "create")}))));
+  const std::string big(10 * 1024, 'x');
+  const std::string binary = "\xff\xfe\x80";
+  for (const auto& value : {big, binary, std::string(" ")}) {
+    auto result = kerrow({"create-status", value});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "FAILED\nThe specified Kerrow could not be found at this time\n\n");
+    result = kerrow({"environment", "--instance", value});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.err, StartsWith("FAILED\nTargeted Kerrow could not be found."));
+    result = kerrow({"create", value, value, "--cells", value});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.err, StartsWith("FAILED\nInvalid input."));
+  }
+  EXPECT_EQ(writes(), 0u);
+}
+
 TEST_F(KerrowE2E, CreateStatusInTheMachinesZone) {
   json env = Env("e1", "one", "https://api.one", "in progress", "create");
   env["last_operation"]["description"] = "building";
