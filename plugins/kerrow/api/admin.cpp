@@ -159,6 +159,20 @@ class cfAdminRepository : public CFAdminRepository {
     return {};
   }
 
+  errs::Result<PermissionsResponse> GetServicePermissions(const std::string& accountID,
+                                                          const std::string& resourceGroupID,
+                                                          const std::vector<ServicePermissions>& permissions) override {
+    PermissionsResponse answer;
+    rest::JSONTarget<PermissionsResponse> target(answer);
+    auto request = rest::GetRequest(apiClient->URL("/ui/v1/provision/service_permissions"));
+    request.Query("rgID", resourceGroupID);
+    request.Query("services", permissionsQueryText(permissions));
+    request.Set("X-BSS-Account", accountID);
+    auto reply = apiClient->Send(request, &target);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    return answer;
+  }
+
   errs::Result<ServicesResponse> GetServices(const std::string& envID, const std::string&) override {
     ServicesResponse services;
     rest::JSONTarget<ServicesResponse> target(services);
@@ -230,6 +244,19 @@ std::string checkGeoForDC(const std::string& language, const models::Entry& node
 }
 
 }  // namespace
+
+std::string permissionsQueryText(const std::vector<ServicePermissions>& permissions) {
+  if (permissions.empty()) return "[]";
+  auto quoted = [](const std::string& text) { return jsonrec::Dump(jsonrec::Json(text)); };
+  std::string out = "[";
+  for (size_t i = 0; i < permissions.size(); ++i) {
+    const auto& p = permissions[i];
+    out += i == 0 ? "\n{" : ",\n{";
+    out += "\n\"service_name\": " + quoted(p.Name) + ",\n\"rg_id\": " + quoted(p.ResourceGroup) +
+           ",\n\"action\": " + quoted(p.Action) + ",\n\"iam_id\": " + quoted(p.IAMID) + "\n}";
+  }
+  return out + "\n]";
+}
 
 std::string getDisplayNameForDC(const std::string& language, const models::Entry& entry, const std::string& datacenter) {
   for (const auto& geo : entry.Geos.value_or(std::vector<models::Entry>{})) {

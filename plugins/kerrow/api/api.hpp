@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <tuple>
 #include <string>
@@ -74,6 +75,21 @@ struct AliasCreateResponse {
   }
 };
 
+/// One question of GetServicePermissions: may the user do the action on the service in the group.
+struct ServicePermissions {
+  std::string Name;           // "service_name"
+  std::string ResourceGroup;  // "rg_id"
+  std::string Action;         // "action", such as "instance.create"
+  std::string IAMID;          // "iam_id"
+};
+
+/// Service name → action → allowed; a missing entry reads as not allowed.
+using PermissionsResponse = std::map<std::string, std::map<std::string, bool>>;
+
+/// The questions as the "services" query text: JSON with a line break before every element, member
+/// and closing bracket, no indentation, one blank after each colon; "[]" for none.
+std::string permissionsQueryText(const std::vector<ServicePermissions>& permissions);
+
 class CFAdminRepository {
  public:
   virtual ~CFAdminRepository() = default;
@@ -97,6 +113,10 @@ class CFAdminRepository {
   virtual errs::Result<std::vector<models::VLAN>> GetVlans(const std::string& datacenter,
                                                            const models::AuthBody& auth) = 0;
   virtual errs::Result<> Provision(const models::ProvisionBody& body) = 0;
+  /// X-BSS-Account = accountID; query rgID and services.
+  virtual errs::Result<PermissionsResponse> GetServicePermissions(const std::string& accountID,
+                                                                  const std::string& resourceGroupID,
+                                                                  const std::vector<ServicePermissions>& permissions) = 0;
   virtual errs::Result<ServicesResponse> GetServices(const std::string& envID, const std::string& accountID) = 0;
   virtual errs::Result<AliasCreateResponse> CreateServiceAlias(const std::string& envID, const std::string& accountID,
                                                                const std::string& name, const std::string& spaceGUID,

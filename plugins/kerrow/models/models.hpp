@@ -604,4 +604,175 @@ struct VLANs {
   }
 };
 
+struct ResourceGroup {
+  std::string ID;
+  std::string AccountID;
+  std::string Name;
+  bool Default = false;
+  std::string State;
+  std::string QuotaID;
+  std::string PaymentMethodID;
+  std::string CreatedAt;
+  std::string UpdatedAt;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"id", &ResourceGroup::ID, kOmitEmpty},
+                      Field{"account_id", &ResourceGroup::AccountID, kOmitEmpty},
+                      Field{"name", &ResourceGroup::Name, kOmitEmpty},
+                      Field{"default", &ResourceGroup::Default, kOmitEmpty},
+                      Field{"state", &ResourceGroup::State, kOmitEmpty},
+                      Field{"quota_id", &ResourceGroup::QuotaID, kOmitEmpty},
+                      Field{"payment_method_id", &ResourceGroup::PaymentMethodID, kOmitEmpty},
+                      Field{"created_at", &ResourceGroup::CreatedAt, kOmitEmpty},
+                      Field{"updated_at", &ResourceGroup::UpdatedAt, kOmitEmpty}};
+  }
+};
+
+struct PolicyAttribute {
+  std::string Name;
+  std::string Value;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"name", &PolicyAttribute::Name},
+                      Field{"value", &PolicyAttribute::Value}};
+  }
+};
+
+struct PolicyAttributes {
+  std::vector<models::PolicyAttribute> Attributes;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"attributes", &PolicyAttributes::Attributes}};
+  }
+};
+
+struct AccountUser {
+  std::string UserId;
+  std::string FirstName;
+  std::string LastName;
+  std::string State;
+  std::string TalvaneUniqueId;
+  std::string Email;
+  std::string Phonenumber;
+  std::string Id;
+  std::string UaaGuid;
+  std::string AccountId;
+  std::string Role;
+  std::string InvitedOn;
+  std::string Photo;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"userId", &AccountUser::UserId},
+                      Field{"firstname", &AccountUser::FirstName},
+                      Field{"lastname", &AccountUser::LastName},
+                      Field{"state", &AccountUser::State},
+                      Field{"talvaneUniqueId", &AccountUser::TalvaneUniqueId},
+                      Field{"email", &AccountUser::Email},
+                      Field{"phonenumber", &AccountUser::Phonenumber},
+                      Field{"id", &AccountUser::Id},
+                      Field{"uaaGuid", &AccountUser::UaaGuid},
+                      Field{"accountId", &AccountUser::AccountId},
+                      Field{"role", &AccountUser::Role},
+                      Field{"invitedOn", &AccountUser::InvitedOn},
+                      Field{"photo", &AccountUser::Photo}};
+  }
+};
+
+struct Identity {
+  std::string ID;
+  std::string RealmID;
+  std::string Identifier;
+  std::string Username;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"id", &Identity::ID},
+                      Field{"realmid", &Identity::RealmID},
+                      Field{"identifier", &Identity::Identifier},
+                      Field{"username", &Identity::Username}};
+  }
+};
+
+struct V1AccountUserMetadata {
+  std::string Guid;
+  std::string Url;
+  models::Identity Identity;
+  std::vector<std::map<std::string, std::string>> Linkages;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"guid", &V1AccountUserMetadata::Guid},
+                      Field{"url", &V1AccountUserMetadata::Url},
+                      Field{"identity", &V1AccountUserMetadata::Identity},
+                      Field{"linkages", &V1AccountUserMetadata::Linkages}};
+  }
+};
+
+struct V1AccountUserEntity {
+  std::string AccountId;
+  std::string FirstName;
+  std::string LastName;
+  std::string State;
+  std::string Email;
+  std::string PhoneNumber;
+  std::string Role;
+  std::string Photo;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"account_id", &V1AccountUserEntity::AccountId},
+                      Field{"first_name", &V1AccountUserEntity::FirstName},
+                      Field{"last_name", &V1AccountUserEntity::LastName},
+                      Field{"state", &V1AccountUserEntity::State},
+                      Field{"email", &V1AccountUserEntity::Email},
+                      Field{"phonenumber", &V1AccountUserEntity::PhoneNumber},
+                      Field{"role", &V1AccountUserEntity::Role},
+                      Field{"photo", &V1AccountUserEntity::Photo}};
+  }
+};
+
+struct V1AccountUserResource {
+  models::V1AccountUserMetadata Metadata;
+  models::V1AccountUserEntity Entity;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"metadata", &V1AccountUserResource::Metadata},
+                      Field{"entity", &V1AccountUserResource::Entity}};
+  }
+};
+
+/// The account user of an account-management record; the UAA id is the first "UAA" linkage's.
+inline AccountUser ToModel(const V1AccountUserResource& resource) {
+  AccountUser user;
+  const auto& entity = resource.Entity;
+  user.UserId = entity.Email;
+  user.FirstName = entity.FirstName;
+  user.LastName = entity.LastName;
+  user.State = entity.State;
+  user.Email = entity.Email;
+  user.Role = entity.Role;
+  user.Photo = entity.Photo;
+  user.Phonenumber = entity.PhoneNumber;
+  user.AccountId = entity.AccountId;
+  user.Id = resource.Metadata.Guid;
+  user.TalvaneUniqueId = resource.Metadata.Identity.ID;
+  for (const auto& linkage : resource.Metadata.Linkages) {
+    auto origin = linkage.find("origin");
+    if (origin == linkage.end() || origin->second != "UAA") continue;
+    auto id = linkage.find("id");
+    user.UaaGuid = id == linkage.end() ? std::string() : id->second;
+    break;
+  }
+  return user;
+}
+
+/// A Cloud Foundry user (no wire form).
+struct UserFields {
+  std::string Guid;
+  std::string Name;
+  std::string Username;
+  bool IsAdmin = false;
+  bool IsActive = false;
+};
+
+/// An organisation in a region (no wire form); prints as "region:guid".
+struct OrganizationID {
+  std::string Region;
+  std::string OrgGUID;
+  std::string String() const { return Region + ":" + OrgGUID; }
+};
+
+/// Cloud Foundry organisation and space roles, as their texts.
+using OrgRole = std::string;
+using SpaceRole = std::string;
+
 }  // namespace kerrow::models

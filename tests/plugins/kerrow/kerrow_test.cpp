@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "common/jsonrec/codec.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "plugin/plugin_context.hpp"
 #include "plugins/kerrow/api/api.hpp"
@@ -175,6 +176,10 @@ class fakeAdmin : public kerrow::api::CFAdminRepository {
     return {};
   }
   errs::Result<> Provision(const kerrow::models::ProvisionBody&) override { return {}; }
+  errs::Result<kerrow::api::PermissionsResponse> GetServicePermissions(
+      const std::string&, const std::string&, const std::vector<kerrow::api::ServicePermissions>&) override {
+    return {};
+  }
   errs::Result<kerrow::api::ServicesResponse> GetServices(const std::string&, const std::string&) override { return {}; }
   errs::Result<kerrow::api::AliasCreateResponse> CreateServiceAlias(const std::string&, const std::string&,
                                                                     const std::string&, const std::string&,
@@ -309,6 +314,42 @@ TEST(KerrowAPI, DisplayNameOfADatacenter) {
   EXPECT_EQ(kerrow::api::getDisplayNameForDC("en", entry, "dal10"), "Dallas 10");
   EXPECT_EQ(kerrow::api::getDisplayNameForDC("fr", entry, "dal10"), "");
   EXPECT_EQ(kerrow::api::getDisplayNameForDC("en", entry, "wdc04"), "");
+}
+
+TEST(KerrowModels, ToModelTakesTheFirstUAALinkage) {
+  kerrow::models::V1AccountUserResource resource;
+  ASSERT_TRUE(jsonrec::Unmarshal(R"({"metadata":{"guid":"g","identity":{"id":"IBMid-1"},
+      "linkages":[{"origin":"IMS","id":"i"},{"origin":"uaa","id":"lower"},{"origin":"UAA","id":"u1"},
+                  {"origin":"UAA","id":"u2"}]},
+      "entity":{"account_id":"a","first_name":"F","last_name":"L","state":"ACTIVE","email":"e@x",
+                "phonenumber":"1","role":"MEMBER","photo":"p"}})",
+                                 resource));
+  auto user = kerrow::models::ToModel(resource);
+  EXPECT_EQ(user.UaaGuid, "u1");
+  EXPECT_EQ(user.UserId, "e@x");
+  EXPECT_EQ(user.Id, "g");
+  EXPECT_EQ(user.TalvaneUniqueId, "IBMid-1");
+  EXPECT_EQ(user.Phonenumber, "1");
+  EXPECT_EQ(user.AccountId, "a");
+  EXPECT_EQ(user.InvitedOn, "");
+  resource.Metadata.Linkages.clear();
+  user = kerrow::models::ToModel(resource);
+  EXPECT_EQ(user.UaaGuid, "");
+  EXPECT_EQ(user.Email, "e@x");
+  EXPECT_EQ((kerrow::models::OrganizationID{"us-south", "g"}.String()), "us-south:g");
+  // An empty environment still writes its last operation, and leaves out an empty crn.
+  const auto written = jsonrec::Marshal(kerrow::models::EnvInfo{});
+  EXPECT_THAT(written, ::testing::HasSubstr("\"last_operation\":{"));
+  EXPECT_THAT(written, ::testing::Not(::testing::HasSubstr("\"crn\"")));
+}
+
+TEST(KerrowAPI, PermissionQueryText) {
+  EXPECT_EQ(kerrow::api::permissionsQueryText({}), "[]");
+  EXPECT_EQ(kerrow::api::permissionsQueryText({{"kerrowsvc", "rg1", "instance.create", "IBMid-\"1"},
+                                               {"cos", "rg1", "object.delete", "i2"}}),
+            "[\n{\n\"service_name\": \"kerrowsvc\",\n\"rg_id\": \"rg1\",\n\"action\": \"instance.create\",\n"
+            "\"iam_id\": \"IBMid-\\\"1\"\n},\n{\n\"service_name\": \"cos\",\n\"rg_id\": \"rg1\",\n"
+            "\"action\": \"object.delete\",\n\"iam_id\": \"i2\"\n}\n]");
 }
 
 }  // namespace
