@@ -77,6 +77,11 @@ Client::Client(std::string endpoint, std::shared_ptr<plugin::PluginContext> cont
 }
 
 rest::DoResult Client::Send(rest::Request& request, rest::Target* result) {
+  return SendBuilt([&request] { return request; }, result);
+}
+
+rest::DoResult Client::SendBuilt(const std::function<rest::Request()>& build, rest::Target* result) {
+  auto request = build();
   rest::DoResult reply = client_.Do(request, result);
   const int status = reply.Response ? reply.Response->StatusCode : 0;
   if (status == 401) {
@@ -87,7 +92,8 @@ rest::DoResult Client::Send(rest::Request& request, rest::Target* result) {
       return {std::move(reply.Response), errs::New(text)};
     }
     client_.DefaultHeader.Set("Authorization", *token);
-    reply = client_.Do(request, result);
+    auto repeat = build();
+    reply = client_.Do(repeat, result);
   }
   if (reply.Error) {
     if (const auto* response = reply.Error->As<rest::ErrorResponse>()) {

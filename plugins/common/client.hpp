@@ -72,6 +72,10 @@ class Client {
   /// it again with the new token, which later requests carry too. Error replies are decoded.
   rest::DoResult Send(rest::Request& request, rest::Target* result);
 
+  /// As Send, with the request made by `build`, which is called again for the repeat after a refresh
+  /// (a request that carries the tokens in its body or headers then carries the new ones).
+  rest::DoResult SendBuilt(const std::function<rest::Request()>& build, rest::Target* result);
+
   /// The method on URL(url), with the body (JSON) where there is one.
   rest::DoResult Get(std::string_view url, rest::Target* result);
   rest::DoResult Put(std::string_view url, const jsonrec::Json& body, rest::Target* result);

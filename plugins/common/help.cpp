@@ -57,11 +57,18 @@ std::vector<cliapp::Flag> FrameworkFlags(std::span<const FlagSpec> flags, const 
   return out;
 }
 
+std::string RecordUsage(const CommandSpec& spec, const TranslateFunc& T) {
+  if (spec.UsageNote.empty()) return std::string(spec.Usage);
+  return T(spec.UsageNote, text::Value()) + "\n\n" + std::string(spec.Usage);
+}
+
 plugin::Command PublishedCommand(const CommandSpec& spec, const TranslateFunc& T) {
+  std::vector<std::string> aliases(spec.Aliases.begin(), spec.Aliases.end());
   return plugin::Command{.Namespace = std::string(spec.Namespace),
                          .Name = std::string(spec.Name),
+                         .Aliases = std::move(aliases),
                          .Description = T(spec.Description, text::Value()),
-                         .Usage = commandUsage(spec.Usage, spec.Namespace, nullptr),
+                         .Usage = commandUsage(RecordUsage(spec, T), spec.Namespace, nullptr),
                          .Flags = convertToPluginFlags(spec.Flags, T)};
 }
 

@@ -37,7 +37,14 @@ struct CommandSpec {
   std::string_view Description;
   std::string_view Usage;
   std::span<const FlagSpec> Flags;
+  /// Other names of the command.
+  std::span<const std::string_view> Aliases = {};
+  /// An explanation (an id of the catalogue) put before the usage, with an empty line between.
+  std::string_view UsageNote = {};
 };
+
+/// The usage text of a record as written: the translated note, an empty line, then the usage.
+std::string RecordUsage(const CommandSpec& spec, const TranslateFunc& T);
 
 /// NAME, the one-line usage, ALIAS (only for a command with a short name), USAGE with the usage text,
 /// OPTIONS (only with options); headings through T.
@@ -54,7 +61,7 @@ plugin::List<plugin::Flag> convertToPluginFlags(std::span<const FlagSpec> flags,
 /// The framework's options of the records: text options and switches, help texts through T.
 std::vector<cliapp::Flag> FrameworkFlags(std::span<const FlagSpec> flags, const TranslateFunc& T);
 
-/// The published command of a record (no aliases, not hidden).
+/// The published command of a record (its aliases, not hidden).
 plugin::Command PublishedCommand(const CommandSpec& spec, const TranslateFunc& T);
 
 /// The end of a command action. No error: returns. The invalid-usage value itself (by identity):

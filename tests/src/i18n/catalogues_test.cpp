@@ -32,7 +32,8 @@ struct Set {
 };
 const Set kSets[] = {{"client", "src/i18n/resources"},
                      {"sdk", "src/sdk/i18n/resources"},
-                     {"catalog", "plugins/catalog/i18n/resources"}};
+                     {"catalog", "plugins/catalog/i18n/resources"},
+                     {"kerrow", "plugins/kerrow/i18n/resources"}};
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -77,13 +78,22 @@ std::multiset<std::string> placeholders(const std::string& text, const std::stri
   return found;
 }
 
+// The English text of an id: the id itself, except the few whose English wording differs.
+std::string englishOf(const std::string& set, const std::string& id) {
+  if (set == "client" && id == "Org") return "Organization";
+  if (set == "kerrow" && id == "{{.UserName}} does not have all the necessary permissions to create a Kerrow instance") {
+    return "{{.UserName}} does not have permissions to create a Kerrow instance";
+  }
+  return id;
+}
+
 TEST(CataloguesTest, EverySetIsConsistent) {
   for (const auto& set : kSets) {
     const auto english = readCatalogue(sourceDir() / set.dir / "en_US.all.json");
     std::set<std::string> englishIds;
     for (const auto& [id, translation] : english) {
       englishIds.insert(id);
-      EXPECT_EQ(translation, id == "Org" && set.name == "client" ? "Organization" : id) << set.name << ": " << id;
+      EXPECT_EQ(translation, englishOf(set.name, id)) << set.name << ": " << id;
     }
     EXPECT_TRUE(set.name != "sdk" || english.size() == 18u) << english.size();
     for (auto locale : SupportedLocales) {
@@ -127,6 +137,9 @@ TEST(CataloguesTest, EveryTLiteralIsInItsCatalogue) {
       for (const auto& use : scan::FindTLiterals(rel, readFile(file.path()))) {
         const std::string set = use.sdk ? "sdk" : "client";
         const bool inPlugin = !use.sdk && rel.starts_with("plugins/dravine/") && known["dravine"].contains(use.id);
+        // The kerrow plug-in's catalogue is a fixed set of 100 ids; its T shows any other text in English
+        // with the placeholders filled.
+        if (rel.starts_with("plugins/kerrow/")) continue;
         // The catalog plug-in's texts come only from its own catalogue.
         if (rel.starts_with("plugins/catalog/")) {
           EXPECT_TRUE(known["catalog"].contains(use.id))

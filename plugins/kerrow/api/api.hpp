@@ -1,0 +1,133 @@
+// The plug-in's REST client and the admin API repository.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/errs/errs.hpp"
+#include "common/jsonrec/fields.hpp"
+#include "plugin/plugin_context.hpp"
+#include "plugins/common/client.hpp"
+#include "plugins/kerrow/models/models.hpp"
+
+namespace kerrow::api {
+
+using plugincommon::APIError;
+using plugincommon::Client;
+using plugincommon::ResourceNotFoundError;
+
+/// "kerrow CLI plugin v 0.1.0 /" and the platform word.
+std::string UserAgent();
+
+/// The IAM-token client of a service: the plug-in's User-Agent, the stored IAM token, one refresh on
+/// 401; a non-empty KERROW_ENDPOINT replaces a non-empty base URL.
+std::shared_ptr<Client> NewClient(std::string endpoint, std::shared_ptr<plugin::PluginContext> context);
+
+/// The value escaped as one path segment; "", "." and ".." are refused.
+errs::Result<std::string> pathSegment(std::string_view value);
+
+using jsonrec::Field;
+
+/// One service instance the admin service lists for an environment.
+struct Service {
+  std::string Crn;
+  std::string ServiceName;
+  std::string InstanceName;
+  std::string IconURL;
+  std::string PlanName;
+  std::string Type;
+  bool IsBindable = false;
+  std::string SelfLink;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"crn", &Service::Crn},           Field{"service_name", &Service::ServiceName},
+                      Field{"instance_name", &Service::InstanceName}, Field{"icon_url", &Service::IconURL},
+                      Field{"plan_name", &Service::PlanName}, Field{"type", &Service::Type},
+                      Field{"is_bindable", &Service::IsBindable}, Field{"self_link", &Service::SelfLink}};
+  }
+};
+
+/// One page of services (later pages are not fetched).
+struct ServicesResponse {
+  int64_t Offset = 0;
+  int64_t Limit = 0;
+  int64_t TotalCount = 0;
+  std::string First;
+  std::string Next;
+  std::vector<Service> Resources;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"offset", &ServicesResponse::Offset}, Field{"limit", &ServicesResponse::Limit},
+                      Field{"total_count", &ServicesResponse::TotalCount}, Field{"first", &ServicesResponse::First},
+                      Field{"next", &ServicesResponse::Next}, Field{"resources", &ServicesResponse::Resources}};
+  }
+};
+
+struct AliasCreateResponse {
+  std::string AliasCRN;
+  std::string ServiceGUID;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"alias_crn", &AliasCreateResponse::AliasCRN},
+                      Field{"service_guid", &AliasCreateResponse::ServiceGUID}};
+  }
+};
+
+/// One question of GetServicePermissions: may the user do the action on the service in the group.
+struct ServicePermissions {
+  std::string Name;           // "service_name"
+  std::string ResourceGroup;  // "rg_id"
+  std::string Action;         // "action", such as "instance.create"
+  std::string IAMID;          // "iam_id"
+};
+
+/// Service name → action → allowed; a missing entry reads as not allowed.
+using PermissionsResponse = std::map<std::string, std::map<std::string, bool>>;
+
+/// The questions as the "services" query text: JSON with a line break before every element, member
+/// and closing bracket, no indentation, one blank after each colon; "[]" for none.
+std::string permissionsQueryText(const std::vector<ServicePermissions>& permissions);
+
+class CFAdminRepository {
+ public:
+  virtual ~CFAdminRepository() = default;
+  /// Every environment of the account, page after page.
+  virtual errs::Result<std::vector<models::EnvInfo>> ListInstances() = 0;
+  virtual errs::Result<models::KerrowInstanceStats> GetKerrowInstanceStats(const std::string& envID) = 0;
+  virtual errs::Result<models::Cells> GetCells(const std::string& envID) = 0;
+  /// The tokens go in the body of the GET and in X-Auth-Refresh-Token.
+  virtual errs::Result<models::NodesStatus> GetNodesStatus(const std::string& envID) = 0;
+  /// 202 is success, 409 ErrScalingInProgress, another success status ErrUpdateCells.
+  virtual errs::Result<> AddCells(const std::string& envID, const std::string& resourceGroupID, int64_t count,
+                                  const std::string& location, const std::string& cellType) = 0;
+  virtual errs::Result<> DeleteCells(const std::string& envID, const std::string& resourceGroupID, int64_t count,
+                                     const std::string& location, const std::string& cellType) = 0;
+  /// The service's catalog entry with its plans and their deployments.
+  virtual errs::Result<models::Entry> GetServiceInformation() = 0;
+  /// The datacenters of the standard plan whose tags hold the region, with display names in the language.
+  virtual errs::Result<std::vector<models::Location>> GetLocations(const std::string& region,
+                                                                   const std::string& language) = 0;
+  /// The user's VLANs in the datacenter; the tokens of `auth` go in Authorization and X-Auth-Refresh-Token.
+  virtual errs::Result<std::vector<models::VLAN>> GetVlans(const std::string& datacenter,
+                                                           const models::AuthBody& auth) = 0;
+  virtual errs::Result<> Provision(const models::ProvisionBody& body) = 0;
+  /// X-BSS-Account = accountID; query rgID and services.
+  virtual errs::Result<PermissionsResponse> GetServicePermissions(const std::string& accountID,
+                                                                  const std::string& resourceGroupID,
+                                                                  const std::vector<ServicePermissions>& permissions) = 0;
+  virtual errs::Result<ServicesResponse> GetServices(const std::string& envID, const std::string& accountID) = 0;
+  virtual errs::Result<AliasCreateResponse> CreateServiceAlias(const std::string& envID, const std::string& accountID,
+                                                               const std::string& name, const std::string& spaceGUID,
+                                                               const std::string& publicServiceCRN) = 0;
+};
+
+/// The display name of a datacenter: the first non-empty text of a matching "dc" node under the entry's
+/// geographies, depth first; "" when none.
+std::string getDisplayNameForDC(const std::string& language, const models::Entry& entry, const std::string& datacenter);
+
+/// The repository over a client of the admin service's endpoint (CF_ADMIN_ENDPOINT or derived).
+std::shared_ptr<CFAdminRepository> NewCFAdminRepository(std::shared_ptr<plugin::PluginContext> context);
+
+}  // namespace kerrow::api

@@ -1,0 +1,26 @@
+// The plug-in's IAM-token client.
+#include "common/platform/platform.hpp"
+#include "net/url/url.hpp"
+#include "plugins/kerrow/api/api.hpp"
+#include "plugins/kerrow/i18n/i18n.hpp"
+
+namespace kerrow::api {
+
+std::string UserAgent() { return "kerrow CLI plugin v 0.1.0 /" + std::string(platform::OSName()); }
+
+std::shared_ptr<Client> NewClient(std::string endpoint, std::shared_ptr<plugin::PluginContext> context) {
+  plugincommon::ClientOptions options{
+      .UserAgent = UserAgent(),
+      .EndpointOverrideEnv = "KERROW_ENDPOINT",
+      .T = [](std::string_view id, const text::Value& values) { return i18n::T(id, values); }};
+  return std::make_shared<Client>(std::move(endpoint), std::move(context), std::move(options));
+}
+
+errs::Result<std::string> pathSegment(std::string_view value) {
+  if (value.empty() || value == "." || value == "..") {
+    return errs::Fail(i18n::T("Invalid identifier '{{.Value}}'.", text::Map{{"Value", std::string(value)}}));
+  }
+  return net::url::PathEscape(value);
+}
+
+}  // namespace kerrow::api

@@ -1,0 +1,110 @@
+// The twelve kerrow commands and the helpers they share.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plugins/kerrow/api/api.hpp"
+#include "plugins/kerrow/command/command.hpp"
+#include "plugins/kerrow/commands/specs.hpp"
+#include "plugins/kerrow/models/models.hpp"
+
+namespace kerrow::commands {
+
+/// What every command holds: the UI and the plug-in context, filled by Setup; the metadata comes from
+/// its record. Repositories are made by each command's Setup.
+class kerrowCommand : public command::Command {
+ public:
+  explicit kerrowCommand(CommandIndex index) : index_(index) {}
+  command::CommandMetadata GetMetadata() const override;
+  void Setup(std::shared_ptr<terminal::UI> ui, std::shared_ptr<plugin::PluginContext> context) override;
+
+ protected:
+  std::shared_ptr<terminal::UI> ui;
+  std::shared_ptr<plugin::PluginContext> pluginContext;
+
+ private:
+  CommandIndex index_;
+};
+
+/// A command over the admin API repository (made in Setup).
+class adminCommand : public kerrowCommand {
+ public:
+  using kerrowCommand::kerrowCommand;
+  void Setup(std::shared_ptr<terminal::UI> ui, std::shared_ptr<plugin::PluginContext> context) override;
+
+ protected:
+  std::shared_ptr<api::CFAdminRepository> cfAdminRepo;
+};
+
+#define TC_KERROW_COMMAND(Type, Base, index)            \
+  class Type : public Base {                            \
+   public:                                              \
+    Type() : Base(index) {}                             \
+    errs::Result<> Run(cliapp::Context& ctx) override;  \
+  };
+
+TC_KERROW_COMMAND(PermissionGet, kerrowCommand, kPermissionGet)
+TC_KERROW_COMMAND(PermissionSet, kerrowCommand, kPermissionSet)
+TC_KERROW_COMMAND(Create, adminCommand, kCreate)
+TC_KERROW_COMMAND(CreateLocations, adminCommand, kCreateLocations)
+TC_KERROW_COMMAND(CreateStatus, adminCommand, kCreateStatus)
+TC_KERROW_COMMAND(GetEnvironments, adminCommand, kEnvironments)
+TC_KERROW_COMMAND(GetEnvironment, adminCommand, kEnvironment)
+TC_KERROW_COMMAND(ServiceAliasCreate, adminCommand, kServiceAliasCreate)
+TC_KERROW_COMMAND(ServiceCreate, adminCommand, kServiceCreate)
+TC_KERROW_COMMAND(ScaleUp, adminCommand, kScaleUp)
+TC_KERROW_COMMAND(ScaleDown, adminCommand, kScaleDown)
+
+class ScaleStatus : public adminCommand {
+ public:
+  ScaleStatus() : adminCommand(kScaleStatus) {}
+  errs::Result<> Run(cliapp::Context& ctx) override;
+  /// One look at the latest scale operation: ended (succeeded) or not; "failed" is an error.
+  errs::Result<bool> PollStatus(const std::string& envID);
+  /// Tests hand in their repository and UI.
+  void Use(std::shared_ptr<terminal::UI> u, std::shared_ptr<api::CFAdminRepository> repository) {
+    ui = std::move(u);
+    cfAdminRepo = std::move(repository);
+  }
+};
+
+#undef TC_KERROW_COMMAND
+
+/// Fresh instances of the twelve commands, in registration order.
+std::vector<std::unique_ptr<command::Command>> getCommands();
+
+// Helpers shared by the commands.
+
+/// The short status text of an environment's last operation ("Ready", "Provision failed", ...).
+std::string statusLabel(const models::LastOperation& operation);
+/// "25.0% (2.0/8.0GB)" for megabytes used and total; "N/A (0.0/0.0GB)" for a zero total.
+std::string memoryUsageText(double usedMB, double totalMB);
+/// The plain mean of the percentages with one decimal and "%"; "N/A" for none.
+std::string averageText(const std::vector<double>& percents);
+/// Whether the output option asks for JSON (lowered, "json").
+bool isJSONOutput(std::string_view output);
+/// A signed decimal whole number ("+" or "-", then digits only); nullopt otherwise or out of range.
+std::optional<int64_t> parseCellCount(std::string_view text);
+/// The language of a locale ("ja_JP" gives "ja") when it is de, en, es, fr, it, ja, ko, pt or zh; else "en".
+std::string getLanguage(std::string_view locale);
+/// A whole number by number-literal rules: sign, then decimal, "0x" hex, "0b" binary, "0o" or a
+/// leading "0" octal; nullopt for anything else or out of range.
+std::optional<int64_t> parseNumberLiteral(std::string_view text);
+/// The text without its first (UTF-8) character.
+std::string trimLeftChar(std::string_view text);
+/// The private VLAN whose router (first character dropped) matches the first public VLAN's, with that
+/// public VLAN; the last such private one wins; empty when there is none.
+std::pair<std::string, std::string> vlanPair(const std::vector<models::VLAN>& vlans);
+/// "2020-03-01T12:00:00-00:00\n": the time in the machine's zone, with the fixed "-00:00".
+std::string statusTimeText(int64_t timestamp);
+/// The looks of create-status --poll after the first wait: one row (or JSON document) per matching
+/// environment, again after 120 seconds while one is "in progress". List failures are printed.
+void PollStatus(terminal::UI& ui, terminal::Table& table, api::CFAdminRepository& repository,
+                const std::string& nameOrID, bool json);
+
+}  // namespace kerrow::commands

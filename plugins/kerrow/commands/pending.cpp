@@ -1,0 +1,17 @@
+// Commands whose service calls are not in this build yet: each refuses to run and says so.
+#include "plugins/kerrow/commands/commands.hpp"
+
+namespace kerrow::commands {
+namespace {
+
+errs::Result<> notAvailable(std::string_view name) {
+  return errs::Fail(errs::New("The command '" + std::string(name) + "' is not available in this build."));
+}
+
+}  // namespace
+
+errs::Result<> PermissionGet::Run(cliapp::Context&) { return notAvailable("create-permission-get"); }
+errs::Result<> PermissionSet::Run(cliapp::Context&) { return notAvailable("create-permission-set"); }
+errs::Result<> ServiceCreate::Run(cliapp::Context&) { return notAvailable("service-create"); }
+
+}  // namespace kerrow::commands

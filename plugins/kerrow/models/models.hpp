@@ -1,0 +1,778 @@
+// The plug-in's records in the services' JSON form; fields are written in declared order, keys marked
+// kOmitEmpty are left out when empty, nested records are always written.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "common/jsonrec/fields.hpp"
+
+namespace kerrow::models {
+
+using jsonrec::Field;
+using jsonrec::kOmitEmpty;
+
+struct Message {
+  std::string Message;
+  std::string StatusCode;
+  int64_t Timestamp = 0;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"message", &Message::Message},
+                      Field{"status_code", &Message::StatusCode},
+                      Field{"timestamp", &Message::Timestamp}};
+  }
+};
+
+struct LastOperation {
+  std::string State;
+  std::string Description;
+  std::string Component;
+  std::string Type;
+  std::vector<Message> Messages;
+  std::string Status;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"state", &LastOperation::State, kOmitEmpty},
+                      Field{"description", &LastOperation::Description, kOmitEmpty},
+                      Field{"component", &LastOperation::Component, kOmitEmpty},
+                      Field{"type", &LastOperation::Type},
+                      Field{"messages", &LastOperation::Messages, kOmitEmpty},
+                      Field{"status", &LastOperation::Status, kOmitEmpty}};
+  }
+};
+
+struct ClusterMetadata {
+  std::string ClusterID;
+  std::string ClusterName;
+  bool IsDeleted = false;
+  int64_t CellCount = 0;
+  int64_t CellMemoryGB = 0;
+  int64_t WorkerCount = 0;
+  int64_t ControlPlaneCount = 0;
+  std::string KubeVersion;
+  std::string Isolation;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"cluster_id", &ClusterMetadata::ClusterID},
+                      Field{"cluster_name", &ClusterMetadata::ClusterName},
+                      Field{"is_deleted", &ClusterMetadata::IsDeleted},
+                      Field{"cell_count", &ClusterMetadata::CellCount},
+                      Field{"cell_memory_gb", &ClusterMetadata::CellMemoryGB},
+                      Field{"worker_count", &ClusterMetadata::WorkerCount},
+                      Field{"control_plane_count", &ClusterMetadata::ControlPlaneCount},
+                      Field{"kube_version", &ClusterMetadata::KubeVersion},
+                      Field{"isolation", &ClusterMetadata::Isolation, kOmitEmpty}};
+  }
+};
+
+struct CellMetric {
+  std::string ID;
+  std::string IP;
+  double MemoryUsage = 0;
+  double DiskUsage = 0;
+  double MemoryTotal = 0;
+  double DiskTotal = 0;
+  int64_t CPUTotal = 0;
+  int64_t ContainersUsed = 0;
+  int64_t ContainersTotal = 0;
+  bool Healthy = false;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"id", &CellMetric::ID},
+                      Field{"ip", &CellMetric::IP},
+                      Field{"memory_usage", &CellMetric::MemoryUsage},
+                      Field{"disk_usage", &CellMetric::DiskUsage},
+                      Field{"memory_total", &CellMetric::MemoryTotal},
+                      Field{"disk_total", &CellMetric::DiskTotal},
+                      Field{"cpu_total", &CellMetric::CPUTotal},
+                      Field{"containers_used", &CellMetric::ContainersUsed},
+                      Field{"containers_total", &CellMetric::ContainersTotal},
+                      Field{"healthy_cell", &CellMetric::Healthy}};
+  }
+};
+
+struct MemoryMetric {
+  double ReservedMemoryUsage = 0;
+  double ReservedMemoryTotal = 0;
+  double PhysicalMemoryUsage = 0;
+  double PhysicalMemoryTotal = 0;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"reserved_usage", &MemoryMetric::ReservedMemoryUsage},
+                      Field{"reserved_total", &MemoryMetric::ReservedMemoryTotal},
+                      Field{"physical_memory_usage", &MemoryMetric::PhysicalMemoryUsage},
+                      Field{"physical_max", &MemoryMetric::PhysicalMemoryTotal}};
+  }
+};
+
+struct CellMetrics {
+  std::vector<CellMetric> Resources;
+  models::MemoryMetric MemorySummary;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"resources", &CellMetrics::Resources},
+                      Field{"memory_summary", &CellMetrics::MemorySummary}};
+  }
+};
+
+struct CFAppsMetric {
+  int64_t RunningCount = 0;
+  int64_t StoppedCount = 0;
+  int64_t TotalCount = 0;
+  int64_t StartedInstancesCount = 0;
+  int64_t StoppedInstancesCount = 0;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"running", &CFAppsMetric::RunningCount},
+                      Field{"stopped", &CFAppsMetric::StoppedCount},
+                      Field{"total", &CFAppsMetric::TotalCount},
+                      Field{"instances_started", &CFAppsMetric::StartedInstancesCount},
+                      Field{"instances_stopped", &CFAppsMetric::StoppedInstancesCount}};
+  }
+};
+
+struct CFMetrics {
+  models::CFAppsMetric AppsMetric;
+  int64_t UsersCount = 0;
+  int64_t BuildPacksCount = 0;
+  int64_t OrgsCount = 0;
+  int64_t SpacesCount = 0;
+  int64_t ServiceInstancesCount = 0;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"apps", &CFMetrics::AppsMetric},
+                      Field{"users", &CFMetrics::UsersCount},
+                      Field{"build_packs", &CFMetrics::BuildPacksCount},
+                      Field{"orgs", &CFMetrics::OrgsCount},
+                      Field{"spaces", &CFMetrics::SpacesCount},
+                      Field{"services", &CFMetrics::ServiceInstancesCount}};
+  }
+};
+
+struct NodeMetric {
+  std::string IP;
+  int64_t CPUUsage = 0;
+  int64_t CPUTotal = 0;
+  double CPUPercent = 0;
+  double MemoryUsage = 0;
+  double MemoryTotal = 0;
+  double MemoryPercent = 0;
+  bool Ready = false;
+  bool OutOfDisk = false;
+  bool DiskPressure = false;
+  bool MemoryPressure = false;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"ip", &NodeMetric::IP},
+                      Field{"cpu_usage", &NodeMetric::CPUUsage},
+                      Field{"cpu_total", &NodeMetric::CPUTotal},
+                      Field{"cpu_percent", &NodeMetric::CPUPercent},
+                      Field{"memory_usage", &NodeMetric::MemoryUsage},
+                      Field{"memory_total", &NodeMetric::MemoryTotal},
+                      Field{"memory_percent", &NodeMetric::MemoryPercent},
+                      Field{"is_ready", &NodeMetric::Ready},
+                      Field{"out_of_disk", &NodeMetric::OutOfDisk},
+                      Field{"disk_pressure", &NodeMetric::DiskPressure},
+                      Field{"memory_pressure", &NodeMetric::MemoryPressure}};
+  }
+};
+
+struct NodeMetrics {
+  std::vector<NodeMetric> Resources;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"resources", &NodeMetrics::Resources}};
+  }
+};
+
+struct KerrowInstanceStats {
+  std::string ID;
+  bool Isolated = false;
+  bool Dedicated = false;
+  std::string DisplayName;
+  std::string APIEndpoint;
+  models::CellMetrics CellMetrics;
+  models::CFMetrics CFMetrics;
+  models::NodeMetrics NodeMetrics;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"env_id", &KerrowInstanceStats::ID},
+                      Field{"isolated", &KerrowInstanceStats::Isolated},
+                      Field{"dedicated", &KerrowInstanceStats::Dedicated},
+                      Field{"display_name", &KerrowInstanceStats::DisplayName},
+                      Field{"api_endpoint", &KerrowInstanceStats::APIEndpoint},
+                      Field{"cell_metrics", &KerrowInstanceStats::CellMetrics},
+                      Field{"cf_metrics", &KerrowInstanceStats::CFMetrics},
+                      Field{"node_metrics", &KerrowInstanceStats::NodeMetrics}};
+  }
+};
+
+struct EnvInfo {
+  std::string InstanceID;
+  std::string CRN;
+  std::string CFAPIEndpoint;
+  std::string CFDomain;
+  bool CFSkipSSLValidation = false;
+  std::string AgentEndpoint;
+  std::string CFName;
+  std::string ClusterName;
+  std::string ClusterID;
+  std::string AliasPlanGUID;
+  std::string Location;
+  models::LastOperation LastOperation;
+  std::string PlanID;
+  std::string CFAPIEndpointVersion;
+  std::string Created;
+  std::string ResourceGroupID;
+  std::string KerrowVersion;
+  std::optional<std::vector<std::string>> Realms;
+  models::ClusterMetadata ClusterMetadata;
+  std::string KubeConfig;
+  bool IsDeleted = false;
+  models::KerrowInstanceStats Stats;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"id", &EnvInfo::InstanceID, kOmitEmpty},
+                      Field{"crn", &EnvInfo::CRN, kOmitEmpty},
+                      Field{"cf_api_endpoint", &EnvInfo::CFAPIEndpoint, kOmitEmpty},
+                      Field{"cf_domain", &EnvInfo::CFDomain, kOmitEmpty},
+                      Field{"cf_skip_ssl_validation", &EnvInfo::CFSkipSSLValidation, kOmitEmpty},
+                      Field{"agent_endpoint", &EnvInfo::AgentEndpoint, kOmitEmpty},
+                      Field{"cf_name", &EnvInfo::CFName, kOmitEmpty},
+                      Field{"cluster_name", &EnvInfo::ClusterName, kOmitEmpty},
+                      Field{"cluster_id", &EnvInfo::ClusterID, kOmitEmpty},
+                      Field{"alias_plan_guid", &EnvInfo::AliasPlanGUID, kOmitEmpty},
+                      Field{"location", &EnvInfo::Location, kOmitEmpty},
+                      Field{"last_operation", &EnvInfo::LastOperation},
+                      Field{"plan_id", &EnvInfo::PlanID, kOmitEmpty},
+                      Field{"cf_api_endpoint_version", &EnvInfo::CFAPIEndpointVersion, kOmitEmpty},
+                      Field{"created", &EnvInfo::Created, kOmitEmpty},
+                      Field{"resource_group_id", &EnvInfo::ResourceGroupID, kOmitEmpty},
+                      Field{"kerrow_version", &EnvInfo::KerrowVersion, kOmitEmpty},
+                      Field{"realms", &EnvInfo::Realms},
+                      Field{"cluster_metadata", &EnvInfo::ClusterMetadata},
+                      Field{"kube_config", &EnvInfo::KubeConfig, kOmitEmpty},
+                      Field{"is_deleted", &EnvInfo::IsDeleted},
+                      Field{"stats", &EnvInfo::Stats}};
+  }
+};
+
+struct Node {
+  std::string PrivateVlan;
+  std::string PublicVlan;
+  std::string PrivateIP;
+  std::string PublicIP;
+  std::string MachineType;
+  std::string Location;
+  std::string ID;
+  std::string State;
+  std::string Status;
+  std::string ErrorMessage;
+  std::string Isolation;
+  std::string KubeVersion;
+  std::string TargetVersion;
+  std::string ReasonForDelete;
+  std::string VersionEOS;
+  std::string MasterVersionEOS;
+  std::string TrustedStatus;
+  std::string KerrowVersion;
+  std::string KerrowTargetVersion;
+  models::LastOperation LastOperation;
+  std::string Type;
+  std::string NodeName;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"privateVlan", &Node::PrivateVlan, kOmitEmpty},
+                      Field{"publicVlan", &Node::PublicVlan, kOmitEmpty},
+                      Field{"privateIP", &Node::PrivateIP, kOmitEmpty},
+                      Field{"publicIP", &Node::PublicIP, kOmitEmpty},
+                      Field{"machineType", &Node::MachineType, kOmitEmpty},
+                      Field{"location", &Node::Location, kOmitEmpty},
+                      Field{"id", &Node::ID, kOmitEmpty},
+                      Field{"state", &Node::State, kOmitEmpty},
+                      Field{"status", &Node::Status, kOmitEmpty},
+                      Field{"errorMessage", &Node::ErrorMessage, kOmitEmpty},
+                      Field{"isolation", &Node::Isolation, kOmitEmpty},
+                      Field{"kubeVersion", &Node::KubeVersion, kOmitEmpty},
+                      Field{"targetVersion", &Node::TargetVersion, kOmitEmpty},
+                      Field{"reasonForDelete", &Node::ReasonForDelete, kOmitEmpty},
+                      Field{"versionEOS", &Node::VersionEOS, kOmitEmpty},
+                      Field{"masterVersionEOS", &Node::MasterVersionEOS, kOmitEmpty},
+                      Field{"trustedStatus", &Node::TrustedStatus, kOmitEmpty},
+                      Field{"kerrow_version", &Node::KerrowVersion, kOmitEmpty},
+                      Field{"kerrow_target_version", &Node::KerrowTargetVersion, kOmitEmpty},
+                      Field{"last_operation", &Node::LastOperation},
+                      Field{"type", &Node::Type, kOmitEmpty},
+                      Field{"node_name", &Node::NodeName, kOmitEmpty}};
+  }
+};
+
+struct Cell {
+  std::string PrivateVlan;
+  std::string PublicVlan;
+  std::string PrivateIP;
+  std::string PublicIP;
+  std::string MachineType;
+  std::string Location;
+  std::string ID;
+  std::string State;
+  std::string Status;
+  std::string ErrorMessage;
+  std::string Isolation;
+  std::string KubeVersion;
+  std::string TargetVersion;
+  std::string ReasonForDelete;
+  std::string VersionEOS;
+  std::string MasterVersionEOS;
+  std::string TrustedStatus;
+  std::string KerrowVersion;
+  std::string KerrowTargetVersion;
+  models::LastOperation LastOperation;
+  std::string Type;
+  std::string NodeName;
+  std::string CellName;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"privateVlan", &Cell::PrivateVlan, kOmitEmpty},
+                      Field{"publicVlan", &Cell::PublicVlan, kOmitEmpty},
+                      Field{"privateIP", &Cell::PrivateIP, kOmitEmpty},
+                      Field{"publicIP", &Cell::PublicIP, kOmitEmpty},
+                      Field{"machineType", &Cell::MachineType, kOmitEmpty},
+                      Field{"location", &Cell::Location, kOmitEmpty},
+                      Field{"id", &Cell::ID, kOmitEmpty},
+                      Field{"state", &Cell::State, kOmitEmpty},
+                      Field{"status", &Cell::Status, kOmitEmpty},
+                      Field{"errorMessage", &Cell::ErrorMessage, kOmitEmpty},
+                      Field{"isolation", &Cell::Isolation, kOmitEmpty},
+                      Field{"kubeVersion", &Cell::KubeVersion, kOmitEmpty},
+                      Field{"targetVersion", &Cell::TargetVersion, kOmitEmpty},
+                      Field{"reasonForDelete", &Cell::ReasonForDelete, kOmitEmpty},
+                      Field{"versionEOS", &Cell::VersionEOS, kOmitEmpty},
+                      Field{"masterVersionEOS", &Cell::MasterVersionEOS, kOmitEmpty},
+                      Field{"trustedStatus", &Cell::TrustedStatus, kOmitEmpty},
+                      Field{"kerrow_version", &Cell::KerrowVersion, kOmitEmpty},
+                      Field{"kerrow_target_version", &Cell::KerrowTargetVersion, kOmitEmpty},
+                      Field{"last_operation", &Cell::LastOperation},
+                      Field{"type", &Cell::Type, kOmitEmpty},
+                      Field{"node_name", &Cell::NodeName, kOmitEmpty},
+                      Field{"cell_name", &Cell::CellName, kOmitEmpty}};
+  }
+};
+
+struct NodesStatus {
+  std::string NodesState;
+  std::string NodesType;
+  int64_t Cells = 0;
+  int64_t NewCells = 0;
+  int64_t DeletingCells = 0;
+  std::string KerrowTargetVersion;
+  std::string KerrowVersion;
+  std::vector<models::Cell> FailedCells;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"nodes_state", &NodesStatus::NodesState},
+                      Field{"nodes_type", &NodesStatus::NodesType},
+                      Field{"cells", &NodesStatus::Cells},
+                      Field{"new_cells", &NodesStatus::NewCells, kOmitEmpty},
+                      Field{"deleting_cells", &NodesStatus::DeletingCells, kOmitEmpty},
+                      Field{"kerrow_target_version", &NodesStatus::KerrowTargetVersion},
+                      Field{"kerrow_version", &NodesStatus::KerrowVersion},
+                      Field{"failed_cells", &NodesStatus::FailedCells, kOmitEmpty}};
+  }
+};
+
+struct Cells {
+  int64_t Page = 0;
+  int64_t Offset = 0;
+  int64_t TotalCount = 0;
+  int64_t TotalPages = 0;
+  std::string Next;
+  std::string Previous;
+  std::string First;
+  std::string Last;
+  std::vector<models::Cell> Resources;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"page", &Cells::Page},
+                      Field{"limit", &Cells::Offset},
+                      Field{"total_count", &Cells::TotalCount},
+                      Field{"total_pages", &Cells::TotalPages},
+                      Field{"next", &Cells::Next, kOmitEmpty},
+                      Field{"previous", &Cells::Previous, kOmitEmpty},
+                      Field{"first", &Cells::First, kOmitEmpty},
+                      Field{"last", &Cells::Last, kOmitEmpty},
+                      Field{"resources", &Cells::Resources}};
+  }
+};
+
+struct OverviewI18n {
+  std::string DisplayName;
+  std::string Description;
+  std::string LongDespcription;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"display_name", &OverviewI18n::DisplayName},
+                      Field{"description", &OverviewI18n::Description},
+                      Field{"long_description", &OverviewI18n::LongDespcription}};
+  }
+};
+
+/// Display texts by language code.
+using OverviewUI = std::map<std::string, OverviewI18n>;
+
+struct deploymentMetadata {
+  std::string Location;
+  std::string TargetCRN;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"location", &deploymentMetadata::Location},
+                      Field{"target_crn", &deploymentMetadata::TargetCRN}};
+  }
+};
+
+struct metadata {
+  models::deploymentMetadata Deployment;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"deployment", &metadata::Deployment}};
+  }
+};
+
+struct Package {
+  std::string Name;
+  std::string Version;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"name", &Package::Name, kOmitEmpty},
+                      Field{"version", &Package::Version, kOmitEmpty}};
+  }
+};
+
+struct Version {
+  std::string ID;
+  std::string Label;
+  std::vector<std::string> Notes;
+  std::string MinTarget;
+  std::string Version;
+  bool Available = false;
+  std::vector<models::Package> Packages;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"id", &Version::ID, kOmitEmpty},
+                      Field{"label", &Version::Label, kOmitEmpty},
+                      Field{"notes", &Version::Notes, kOmitEmpty},
+                      Field{"minimumTarget", &Version::MinTarget, kOmitEmpty},
+                      Field{"version", &Version::Version, kOmitEmpty},
+                      Field{"available", &Version::Available, kOmitEmpty},
+                      Field{"packages", &Version::Packages, kOmitEmpty}};
+  }
+};
+
+/// A global catalog entry; children and geographies are entries too.
+struct Entry {
+  std::string ID;
+  std::string Name;
+  std::string Kind;
+  std::optional<std::vector<Entry>> Children;
+  models::OverviewUI OverviewUI;
+  std::string ParentID;
+  std::optional<std::vector<Entry>> Geos;
+  models::metadata Metadata;
+  std::optional<std::vector<std::string>> Tags;
+  std::optional<std::vector<std::string>> GeoTags;
+  bool Active = false;
+  models::Version Version;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"id", &Entry::ID},           Field{"name", &Entry::Name},
+                      Field{"kind", &Entry::Kind},       Field{"children", &Entry::Children},
+                      Field{"overview_ui", &Entry::OverviewUI}, Field{"parent_id", &Entry::ParentID},
+                      Field{"geos", &Entry::Geos, kOmitEmpty}, Field{"metadata", &Entry::Metadata},
+                      Field{"tags", &Entry::Tags},       Field{"geo_tags", &Entry::GeoTags},
+                      Field{"active", &Entry::Active},   Field{"version", &Entry::Version}};
+  }
+};
+
+/// A datacenter environments can be made in (no wire form).
+struct Location {
+  std::string ID;
+  std::string DisplayName;
+};
+
+struct VLANsBody {
+  std::string Private;
+  std::string Public;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"private", &VLANsBody::Private},
+                      Field{"public", &VLANsBody::Public}};
+  }
+};
+
+struct Cluster {
+  std::string Name;
+  std::string Datacenter;
+  bool EncryptDisk = false;
+  models::VLANsBody VLANs;
+  std::string MachineType;
+  int64_t WorkerCount = 0;
+  std::string Isolation;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"name", &Cluster::Name},
+                      Field{"datacenter", &Cluster::Datacenter},
+                      Field{"encrypt_disk", &Cluster::EncryptDisk},
+                      Field{"vlans", &Cluster::VLANs},
+                      Field{"machine_type", &Cluster::MachineType},
+                      Field{"worker_count", &Cluster::WorkerCount},
+                      Field{"isolation", &Cluster::Isolation}};
+  }
+};
+
+struct CF {
+  int64_t CellCount = 0;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"cell_count", &CF::CellCount}};
+  }
+};
+
+struct PublicCF {
+  std::string Org;
+  std::string OrgName;
+  std::string Space;
+  std::string SpaceName;
+  std::string Region;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"org", &PublicCF::Org},
+                      Field{"org_name", &PublicCF::OrgName},
+                      Field{"space", &PublicCF::Space},
+                      Field{"space_name", &PublicCF::SpaceName},
+                      Field{"region", &PublicCF::Region}};
+  }
+};
+
+struct Parameters {
+  std::string Name;
+  std::string IAMUserToken;
+  std::string IAMUserRefreshToken;
+  std::string Version;
+  models::CF CF;
+  models::Cluster Cluster;
+  models::PublicCF PublicCF;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"name", &Parameters::Name},
+                      Field{"iam_user_token", &Parameters::IAMUserToken},
+                      Field{"iam_user_refresh_token", &Parameters::IAMUserRefreshToken},
+                      Field{"version", &Parameters::Version},
+                      Field{"cf", &Parameters::CF},
+                      Field{"cluster", &Parameters::Cluster},
+                      Field{"public_cf", &Parameters::PublicCF}};
+  }
+};
+
+struct ProvisionBody {
+  std::string Name;
+  std::string ResourcePlanID;
+  std::string ResourceGroupID;
+  std::string RegionID;
+  std::string TargetCRN;
+  models::Parameters Parameters;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"name", &ProvisionBody::Name},
+                      Field{"resource_plan_id", &ProvisionBody::ResourcePlanID},
+                      Field{"resource_group_id", &ProvisionBody::ResourceGroupID},
+                      Field{"region_id", &ProvisionBody::RegionID},
+                      Field{"target_crn", &ProvisionBody::TargetCRN},
+                      Field{"parameters", &ProvisionBody::Parameters}};
+  }
+};
+
+struct AuthBody {
+  std::string AccessToken;
+  std::string RefreshToken;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"access_token", &AuthBody::AccessToken},
+                      Field{"refresh_token", &AuthBody::RefreshToken}};
+  }
+};
+
+struct VLANProperties {
+  std::string PrimaryRouter;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"primary_router", &VLANProperties::PrimaryRouter}};
+  }
+};
+
+struct VLAN {
+  std::string ID;
+  models::VLANProperties Properties;
+  std::string Type;
+  bool Usable = false;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"id", &VLAN::ID},
+                      Field{"properties", &VLAN::Properties},
+                      Field{"type", &VLAN::Type},
+                      Field{"usable", &VLAN::Usable}};
+  }
+};
+
+struct VLANs {
+  std::vector<models::VLAN> Resources;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"resources", &VLANs::Resources}};
+  }
+};
+
+struct ResourceGroup {
+  std::string ID;
+  std::string AccountID;
+  std::string Name;
+  bool Default = false;
+  std::string State;
+  std::string QuotaID;
+  std::string PaymentMethodID;
+  std::string CreatedAt;
+  std::string UpdatedAt;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"id", &ResourceGroup::ID, kOmitEmpty},
+                      Field{"account_id", &ResourceGroup::AccountID, kOmitEmpty},
+                      Field{"name", &ResourceGroup::Name, kOmitEmpty},
+                      Field{"default", &ResourceGroup::Default, kOmitEmpty},
+                      Field{"state", &ResourceGroup::State, kOmitEmpty},
+                      Field{"quota_id", &ResourceGroup::QuotaID, kOmitEmpty},
+                      Field{"payment_method_id", &ResourceGroup::PaymentMethodID, kOmitEmpty},
+                      Field{"created_at", &ResourceGroup::CreatedAt, kOmitEmpty},
+                      Field{"updated_at", &ResourceGroup::UpdatedAt, kOmitEmpty}};
+  }
+};
+
+struct PolicyAttribute {
+  std::string Name;
+  std::string Value;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"name", &PolicyAttribute::Name},
+                      Field{"value", &PolicyAttribute::Value}};
+  }
+};
+
+struct PolicyAttributes {
+  std::vector<models::PolicyAttribute> Attributes;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"attributes", &PolicyAttributes::Attributes}};
+  }
+};
+
+struct AccountUser {
+  std::string UserId;
+  std::string FirstName;
+  std::string LastName;
+  std::string State;
+  std::string TalvaneUniqueId;
+  std::string Email;
+  std::string Phonenumber;
+  std::string Id;
+  std::string UaaGuid;
+  std::string AccountId;
+  std::string Role;
+  std::string InvitedOn;
+  std::string Photo;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"userId", &AccountUser::UserId},
+                      Field{"firstname", &AccountUser::FirstName},
+                      Field{"lastname", &AccountUser::LastName},
+                      Field{"state", &AccountUser::State},
+                      Field{"talvaneUniqueId", &AccountUser::TalvaneUniqueId},
+                      Field{"email", &AccountUser::Email},
+                      Field{"phonenumber", &AccountUser::Phonenumber},
+                      Field{"id", &AccountUser::Id},
+                      Field{"uaaGuid", &AccountUser::UaaGuid},
+                      Field{"accountId", &AccountUser::AccountId},
+                      Field{"role", &AccountUser::Role},
+                      Field{"invitedOn", &AccountUser::InvitedOn},
+                      Field{"photo", &AccountUser::Photo}};
+  }
+};
+
+struct Identity {
+  std::string ID;
+  std::string RealmID;
+  std::string Identifier;
+  std::string Username;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"id", &Identity::ID},
+                      Field{"realmid", &Identity::RealmID},
+                      Field{"identifier", &Identity::Identifier},
+                      Field{"username", &Identity::Username}};
+  }
+};
+
+struct V1AccountUserMetadata {
+  std::string Guid;
+  std::string Url;
+  models::Identity Identity;
+  std::vector<std::map<std::string, std::string>> Linkages;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"guid", &V1AccountUserMetadata::Guid},
+                      Field{"url", &V1AccountUserMetadata::Url},
+                      Field{"identity", &V1AccountUserMetadata::Identity},
+                      Field{"linkages", &V1AccountUserMetadata::Linkages}};
+  }
+};
+
+struct V1AccountUserEntity {
+  std::string AccountId;
+  std::string FirstName;
+  std::string LastName;
+  std::string State;
+  std::string Email;
+  std::string PhoneNumber;
+  std::string Role;
+  std::string Photo;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"account_id", &V1AccountUserEntity::AccountId},
+                      Field{"first_name", &V1AccountUserEntity::FirstName},
+                      Field{"last_name", &V1AccountUserEntity::LastName},
+                      Field{"state", &V1AccountUserEntity::State},
+                      Field{"email", &V1AccountUserEntity::Email},
+                      Field{"phonenumber", &V1AccountUserEntity::PhoneNumber},
+                      Field{"role", &V1AccountUserEntity::Role},
+                      Field{"photo", &V1AccountUserEntity::Photo}};
+  }
+};
+
+struct V1AccountUserResource {
+  models::V1AccountUserMetadata Metadata;
+  models::V1AccountUserEntity Entity;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"metadata", &V1AccountUserResource::Metadata},
+                      Field{"entity", &V1AccountUserResource::Entity}};
+  }
+};
+
+/// The account user of an account-management record; the UAA id is the first "UAA" linkage's.
+inline AccountUser ToModel(const V1AccountUserResource& resource) {
+  AccountUser user;
+  const auto& entity = resource.Entity;
+  user.UserId = entity.Email;
+  user.FirstName = entity.FirstName;
+  user.LastName = entity.LastName;
+  user.State = entity.State;
+  user.Email = entity.Email;
+  user.Role = entity.Role;
+  user.Photo = entity.Photo;
+  user.Phonenumber = entity.PhoneNumber;
+  user.AccountId = entity.AccountId;
+  user.Id = resource.Metadata.Guid;
+  user.TalvaneUniqueId = resource.Metadata.Identity.ID;
+  for (const auto& linkage : resource.Metadata.Linkages) {
+    auto origin = linkage.find("origin");
+    if (origin == linkage.end() || origin->second != "UAA") continue;
+    auto id = linkage.find("id");
+    user.UaaGuid = id == linkage.end() ? std::string() : id->second;
+    break;
+  }
+  return user;
+}
+
+/// A Cloud Foundry user (no wire form).
+struct UserFields {
+  std::string Guid;
+  std::string Name;
+  std::string Username;
+  bool IsAdmin = false;
+  bool IsActive = false;
+};
+
+/// An organisation in a region (no wire form); prints as "region:guid".
+struct OrganizationID {
+  std::string Region;
+  std::string OrgGUID;
+  std::string String() const { return Region + ":" + OrgGUID; }
+};
+
+/// Cloud Foundry organisation and space roles, as their texts.
+using OrgRole = std::string;
+using SpaceRole = std::string;
+
+}  // namespace kerrow::models

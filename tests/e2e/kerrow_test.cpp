@@ -1,0 +1,673 @@
+// End-to-end runs of the kerrow plug-in: its metadata answer, the exit mapping, token refresh, error
+// decoding, and the environment views against a fake admin service on 127.0.0.1.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "e2e/catalog_fixture.hpp"
+
+namespace kerrow_e2e {
+namespace {
+
+using catalog_e2e::JSONReply;
+using catalog_e2e::QueryOf;
+using catalog_e2e::Trimmed;
+using nlohmann::json;
+using test_support::RecordedRequest;
+using test_support::Reply;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+constexpr const char* kList = "/api/v1-beta/environments";
+
+json Env(const std::string& id, const std::string& name, const std::string& endpoint, const std::string& state,
+         const std::string& type) {
+  return json{{"id", id},           {"cf_name", name},       {"cf_api_endpoint", endpoint},
+              {"created", "2026-01-02"}, {"location", "dal10"}, {"last_operation", {{"state", state}, {"type", type}}}};
+}
+
+json Page(const json& resources, const std::string& next = "") {
+  json page{{"resources", resources}};
+  if (!next.empty()) page["next"] = next;
+  return page;
+}
+
+class KerrowE2E : public catalog_e2e::CatalogE2E {
+ protected:
+  // The child's command line, as the core hands it on (the core namespace "kerrow" comes with the
+  // core's command tree).
+  test_support::ProcessResult kerrow(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), {"run-builtin", "kerrow"});
+    cli_.SetEnv("TALVANECLOUD_CLI", exe());
+    cli_.SetEnv("TALVANECLOUD_PLUGIN_NAMESPACE", "kerrow");
+    return cli_.Run(args, input);
+  }
+};
+
+TEST_F(KerrowE2E, SendMetadataPublishesTheTwelveCommands) {
+  const auto result = cli_.Run({"run-builtin", "kerrow", "SendMetadata"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto metadata = json::parse(result.out);
+  EXPECT_EQ(metadata["Name"], "kerrow");
+  EXPECT_EQ(metadata["Version"], (json{{"Major", 0}, {"Minor", 0}, {"Build", 0}}));
+  EXPECT_EQ(metadata["MinCliVersion"], (json{{"Major", 0}, {"Minor", 1}, {"Build", 0}}));
+  std::vector<std::string> names;
+  for (const auto& c : metadata["Commands"]) {
+    names.push_back(c["Name"]);
+    EXPECT_EQ(c["Namespace"], "kerrow");
+    EXPECT_THAT(c["Usage"].get<std::string>(), HasSubstr("${COMMAND_NAME} kerrow " + c["Name"].get<std::string>()));
+    for (const auto& flag : c["Flags"]) EXPECT_EQ(flag["HasValue"], false) << c["Name"];
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"create-permission-get", "create-permission-set", "create",
+                                             "create-locations", "create-status", "environments", "environment",
+                                             "service-alias-create", "service-create", "scale-up", "scale-down",
+                                             "scale-status"}));
+  EXPECT_EQ(metadata["Commands"][0]["Aliases"], json::array({"cpg"}));
+  EXPECT_EQ(metadata["Commands"][1]["Aliases"], json::array({"cps"}));
+  const std::string cps = metadata["Commands"][1]["Usage"];
+  EXPECT_THAT(cps, StartsWith("The command creates the following access policies for the target user:  Editor"));
+  EXPECT_THAT(cps, HasSubstr("PostgreSQL\n\n${COMMAND_NAME} kerrow create-permission-set USER_NAME [-ag, "
+                             "--access-group GROUP_NAME]"));
+  const auto& flag = metadata["Commands"][1]["Flags"][0];
+  EXPECT_EQ(flag["Name"], "ag, access-group");
+  EXPECT_THAT(flag["Description"].get<std::string>(), HasSubstr("'kerrow-provision-access-group' will be used"));
+  EXPECT_EQ(server_.Requests().size(), 0u);
+}
+
+TEST_F(KerrowE2E, HelpHasNoAliasBlockAndUsesTheTypedName) {
+  const auto result = kerrow({"cps", "--bogus"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_THAT(result.out, StartsWith("Incorrect Usage. flag provided but not defined: -bogus\n\nNAME:\n"));
+  EXPECT_THAT(result.out, HasSubstr("create-permission-set - Give user all the permissions required to create a "
+                                    "Kerrow instance\n"));
+  EXPECT_THAT(result.out, HasSubstr("\n\n" + exe() + " kerrow create-permission-set USER_NAME"));
+  EXPECT_THAT(result.out, Not(HasSubstr("ALIAS:")));
+  EXPECT_EQ(server_.Requests().size(), 0u);
+}
+
+TEST_F(KerrowE2E, EnvironmentsOverTwoPagesWithStatusLabels) {
+  server_.Route("GET", kList, [this](const RecordedRequest& r) {
+    if (QueryOf(r).count("page") == 0) {
+      return JSONReply(Page(json::array({Env("e1", "one", "https://api.one", "succeeded", "create"),
+                                         Env("e2", "two", "https://api.two", "in progress", "scale-up")}),
+                            std::string(kList) + "?page=2"));
+    }
+    return JSONReply(Page(json::array({Env("e3", "three", "https://api.three", "failed", "create"),
+                                       Env("e4", "four", "https://api.four", "in progress", "restage")})));
+  });
+  const auto result = kerrow({"environments"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Trimmed(result.out),
+            "Name    ID   API Endpoint        Created      Location   Status\n"
+            "one     e1   https://api.one     2026-01-02   dal10      Ready\n"
+            "two     e2   https://api.two     2026-01-02   dal10      Scaling up\n"
+            "three   e3   https://api.three   2026-01-02   dal10      Provision failed\n"
+            "four    e4   https://api.four    2026-01-02   dal10\n");
+  const auto pages = requests("GET", kList);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].Header("User-Agent"), "kerrow CLI plugin v 0.1.0 /linux");
+  EXPECT_EQ(pages[0].Header("Accept-Language"), "*");
+  EXPECT_THAT(pages[0].Header("Authorization"), StartsWith("Bearer "));
+}
+
+TEST_F(KerrowE2E, EnvironmentsAsJSON) {
+  server_.Route("GET", kList, JSONReply(Page(json::array())));
+  auto result = kerrow({"environments", "--output", "JSON"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "null\n");
+
+  server_.Route("GET", kList, JSONReply(Page(json::array({Env("e1", "one", "https://api.one", "succeeded", "create")}))));
+  result = kerrow({"environments", "--output", "json"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto doc = json::parse(result.out);
+  ASSERT_EQ(doc.size(), 1u);
+  EXPECT_EQ(doc[0]["id"], "e1");
+  EXPECT_TRUE(doc[0]["stats"].is_object());
+  EXPECT_FALSE(doc[0].contains("crn"));
+  EXPECT_THAT(result.out, HasSubstr("\n    {\n        \"id\": \"e1\""));
+}
+
+TEST_F(KerrowE2E, EnvironmentShowsTheTargetedOneWithStatistics) {
+  const std::string target = server_.URL();
+  server_.Route("GET", kList,
+                JSONReply(Page(json::array({Env("e1", "one", target, "succeeded", "create"),
+                                            Env("e2", "two", "https://api.two", "succeeded", "create"),
+                                            Env("e3", "", "", "succeeded", "create")}))));
+  json stats{{"cell_metrics",
+              {{"resources", json::array({{{"healthy_cell", true}}, {{"healthy_cell", false}}})},
+               {"memory_summary",
+                {{"reserved_usage", 2048}, {"reserved_total", 8192}, {"physical_memory_usage", 0}, {"physical_max", 0}}}}},
+             {"node_metrics", {{"resources", json::array()}}},
+             {"cf_metrics",
+              {{"apps", {{"running", 3}, {"stopped", 1}, {"instances_started", 5}, {"instances_stopped", 2}}},
+               {"users", 7}, {"orgs", 2}, {"spaces", 4}, {"services", 9}}}};
+  server_.Route("GET", "/api/v1-beta/environments/e1/stats", JSONReply(stats));
+  const auto result = kerrow({"environment"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Trimmed(result.out),
+            "\n"
+            "Name:           one\n"
+            "ID:             e1\n"
+            "Status:         Ready\n"
+            "API endpoint:   " + target + "\n"
+            "Created:        2026-01-02\n"
+            "\n"
+            "Cloud Foundry\n"
+            "Application memory usage:   Reserved 25.0% (2.0/8.0GB)\n"
+            "                            Physical N/A (0.0/0.0GB)\n"
+            "Cells:                      1 healthy 2 total\n"
+            "Kubernetes Cluster\n"
+            "Memory usage:        N/A\n"
+            "Node CPU usage:      N/A\n"
+            "Nodes:               0 ready 0 total\n"
+            "Applications\n"
+            "Applications:           3 running 1 stopped\n"
+            "Application instances   5 running 2 stopped\n"
+            "Services:               9\n"
+            "Users\n"
+            "Users:           7\n"
+            "Organizations:   2\n"
+            "Spaces:          4\n");
+  EXPECT_EQ(requests("GET", "/api/v1-beta/environments/e2/stats").size(), 0u);
+}
+
+TEST_F(KerrowE2E, EnvironmentRefusals) {
+  server_.Route("GET", kList, JSONReply(Page(json::array({Env("e3", "nameless", "", "succeeded", "create")}))));
+  auto result = kerrow({"environment", "--instance", "nameless"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err,
+            "FAILED\nTargeted Kerrow could not be found. Please use \"talvanecloud target --cf\" to target available "
+            "Kerrow\n\n");
+}
+
+TEST_F(KerrowE2E, ServiceErrorsAreDecoded) {
+  struct Case {
+    Reply reply;
+    std::string text;
+  };
+  const std::vector<Case> cases{
+      {JSONReply(json{{"code", 500}, {"message", "boom"}}, 500), "[500] boom"},
+      {Reply{502, {}, "oops"}, "[502] oops"},
+      {Reply{404, {}, ""}, "[404] "},
+      {JSONReply(json{{"code", 404}, {"message", "gone"}}, 400), "[404] gone"},
+  };
+  for (const auto& c : cases) {
+    server_.Route("GET", kList, c.reply);
+    const auto result = kerrow({"environments"});
+    EXPECT_EQ(result.exitCode, 1) << c.text;
+    EXPECT_EQ(result.err, "FAILED\n" + c.text + "\n\n") << c.text;
+  }
+}
+
+TEST_F(KerrowE2E, A401IsRefreshedOnceAndRepeated) {
+  server_.Route("POST", "/identity/token", JSONReply(json{{"access_token", "new-access"}, {"refresh_token", "r2"},
+                                                          {"token_type", "Bearer"}, {"expires_in", 3600}}));
+  int calls = 0;
+  server_.Route("GET", kList, [&calls](const RecordedRequest&) {
+    return ++calls == 1 ? JSONReply(json{{"code", 401}, {"message", "expired"}}, 401) : JSONReply(Page(json::array()));
+  });
+  const auto result = kerrow({"environments"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto pages = requests("GET", kList);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].Header("Authorization"), "Bearer new-access");
+  EXPECT_EQ(requests("POST", "/identity/token").size(), 1u);
+}
+
+TEST_F(KerrowE2E, KerrowEndpointReplacesTheBaseURL) {
+  test_support::FakeServer other;
+  other.Route("GET", kList, JSONReply(Page(json::array())));
+  cli_.SetEnv("CF_ADMIN_ENDPOINT", "http://127.0.0.1:1");
+  cli_.SetEnv("KERROW_ENDPOINT", other.URL());
+  const auto result = kerrow({"environments"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(other.Requests().size(), 1u);
+}
+
+TEST_F(KerrowE2E, CommandsNotInThisBuildFailClearly) {
+  const auto result = kerrow({"service-create", "s", "p", "i"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\nThe command 'service-create' is not available in this build.\n\n");
+  EXPECT_EQ(server_.Requests().size(), 0u);
+}
+
+// The targeted environment "mine" (the fake's URL is the targeted Cloud Foundry endpoint) with two cells.
+class KerrowScaleE2E : public KerrowE2E {
+ protected:
+  static constexpr const char* kCells = "/api/v1-beta/environments/e1/cells";
+  void SetUp() override {
+    server_.Route("GET", kList, JSONReply(Page(json::array({Env("e0", "other", "https://api.other", "succeeded", "create"),
+                                                            Env("e1", "mine", server_.URL(), "succeeded", "create")}))));
+    json cell{{"machineType", "b3c.4x16"}, {"location", "dal10"}};
+    server_.Route("GET", kCells, JSONReply(json{{"total_count", 9}, {"resources", json::array({cell, cell})}}));
+  }
+  std::string statusCommand() const { return exe() + " kerrow scale-status"; }
+};
+
+TEST_F(KerrowScaleE2E, ScaleUpWithinTheLimit) {
+  server_.Route("POST", kCells, Reply{202, {}, ""});
+  const auto result = kerrow({"scale-up", "4"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "Fetching current cell information...\nScaling up cells from 2 to 6. To check on the current "
+                        "status run " + statusCommand() + "\n");
+  const auto posts = requests("POST", kCells);
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(QueryOf(posts[0]), (std::map<std::string, std::string>{{"rgID", "rg-targeted"}}));
+  EXPECT_EQ(posts[0].Header("X-Auth-Refresh-Token"), "refresh");
+  const auto body = json::parse(posts[0].Body);
+  EXPECT_EQ(body["cells"], json::parse(R"([{"cell_count":4,"location":"dal10","cell_type":"b3c.4x16"}])"));
+  EXPECT_EQ(body["refresh_token"], "refresh");
+  EXPECT_THAT(body["access_token"].get<std::string>(), StartsWith("Bearer "));
+}
+
+TEST_F(KerrowScaleE2E, RefusalsBeforeAnyChange) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;
+  };
+  const std::string invalid =
+      "FAILED\nInvalid input. For a list of required parameters, see documentation for the catalog entry model.\n\n";
+  const std::vector<Case> cases{
+      {{"scale-up", "5"}, 1, "FAILED\nCannot scale up to more than 6 cells\n\n"},
+      {{"scale-down", "2"}, 1, "FAILED\nCannot scale down. You must have at least one cell\n\n"},
+      {{"scale-up", "--", "-1"}, 1, invalid},
+      {{"scale-down", "--", "-3"}, 1, invalid},
+      {{"scale-up", "two"}, 1, invalid},
+      {{"scale-up", "0x2"}, 1, invalid},
+      {{"scale-up", "99999999999999999999999"}, 1, invalid},
+      {{"scale-up", ""}, 1, invalid},
+      {{"scale-up", "\xff\xfe"}, 1, invalid},
+      {{"scale-up"}, 2, "FAILED\nIncorrect Usage.\n\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = kerrow(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.args.back();
+    EXPECT_EQ(result.err, c.err) << c.args.back();
+  }
+  EXPECT_EQ(writes(), 0u);
+}
+
+TEST_F(KerrowScaleE2E, ScaleDownAsksFirst) {
+  server_.Route("DELETE", kCells, Reply{202, {}, ""});
+  const std::string question = "Warning: Using a 1 cell Kerrow will mean that the Kerrow will not be able to support "
+                               "high availability. Do you want to continue to scale down? [y/N]";
+  auto result = kerrow({"scale-down", "1"}, "n\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(writes(), 0u);
+  result = kerrow({"scale-down", "1"}, "maybe\n");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_THAT(result.err, HasSubstr("input must be 'y', 'n', 'yes' or 'no'"));
+  EXPECT_EQ(writes(), 0u);
+  result = kerrow({"scale-down", "1"}, "y\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr(question));
+  EXPECT_THAT(result.out, HasSubstr("Scaling down cells from 2 to 1. To check on the current status run " +
+                                    statusCommand() + "\n"));
+  const auto deletes = requests("DELETE", kCells);
+  ASSERT_EQ(deletes.size(), 1u);
+  EXPECT_EQ(QueryOf(deletes[0]), (std::map<std::string, std::string>{{"cell_count", "1"}, {"rgID", "rg-targeted"}}));
+  const auto body = json::parse(deletes[0].Body);
+  EXPECT_EQ(body.size(), 2u);
+  EXPECT_EQ(body["refresh_token"], "refresh");
+}
+
+TEST_F(KerrowScaleE2E, ChangeReplyRules) {
+  struct Case {
+    Reply reply;
+    int exitCode;
+    std::string err;
+  };
+  const std::vector<Case> cases{
+      {Reply{202, {}, ""}, 0, ""},
+      {JSONReply(json::object(), 200), 1, "FAILED\nError updating cells\n\n"},
+      {JSONReply(json{{"code", 7}, {"message", "busy"}}, 409), 1,
+       "FAILED\nScaling operation is currently in progress. Try again once it is completed\n\n"},
+      {JSONReply(json{{"code", 500}, {"message", "boom"}}, 500), 1, "FAILED\n[500] boom\n\n"},
+  };
+  for (const auto& c : cases) {
+    server_.Route("POST", kCells, c.reply);
+    const auto result = kerrow({"scale-up", "1"});
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.err;
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+TEST_F(KerrowScaleE2E, ARefreshedRepeatCarriesTheNewTokens) {
+  server_.Route("POST", "/identity/token", JSONReply(json{{"access_token", "new-access"}, {"refresh_token", "r2"},
+                                                          {"token_type", "Bearer"}, {"expires_in", 3600}}));
+  int calls = 0;
+  server_.Route("POST", kCells, [&calls](const RecordedRequest&) {
+    return ++calls == 1 ? JSONReply(json{{"code", 401}, {"message", "expired"}}, 401) : Reply{202, {}, ""};
+  });
+  const auto result = kerrow({"scale-up", "1"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto posts = requests("POST", kCells);
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_EQ(posts[1].Header("X-Auth-Refresh-Token"), "r2");
+  EXPECT_EQ(posts[1].Header("Authorization"), "Bearer new-access");
+  const auto body = json::parse(posts[1].Body);
+  EXPECT_EQ(body["access_token"], "Bearer new-access");
+  EXPECT_EQ(body["refresh_token"], "r2");
+}
+
+TEST_F(KerrowScaleE2E, ScaleStatusPerState) {
+  const std::vector<std::tuple<std::string, int, std::string, std::string>> cases{
+      {"succeeded", 0, "Scaling operation has succeeded\n", ""},
+      {"in progress", 0, "Scaling operation is in progress...\n", ""},
+      {"paused", 0, "Scaling operation status is paused\n", ""},
+      {"failed", 1, "", "FAILED\nScaling operation failed\n\n"},
+  };
+  for (const auto& [state, code, out, err] : cases) {
+    server_.Route("GET", "/api/v1-beta/environments/e1/nodes/status", JSONReply(json{{"nodes_state", state}}));
+    const auto result = kerrow({"scale-status"});
+    EXPECT_EQ(result.exitCode, code) << state;
+    EXPECT_EQ(result.out, out) << state;
+    EXPECT_EQ(result.err, err) << state;
+  }
+  const auto looks = requests("GET", "/api/v1-beta/environments/e1/nodes/status");
+  ASSERT_FALSE(looks.empty());
+  EXPECT_EQ(looks[0].Header("X-Auth-Refresh-Token"), "refresh");
+  // The token object goes as the GET's body; the fake's server does not keep GET bodies, only their size.
+  EXPECT_NE(looks[0].Header("Content-Length"), "");
+  EXPECT_NE(looks[0].Header("Content-Length"), "0");
+}
+
+TEST_F(KerrowScaleE2E, NoTargetedEnvironment) {
+  auto cf = json::parse(cli_.ReadConfigFile(".cf/config.json"));
+  cf["Target"] = "";
+  std::ofstream(cli_.ConfigHome() / ".cf" / "config.json") << cf.dump();
+  server_.Route("GET", kList, JSONReply(Page(json::array({Env("e9", "bare", "", "succeeded", "create")}))));
+  const auto result = kerrow({"scale-status"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\nError getting the targeted Kerrow information\n\n");
+}
+
+class KerrowCreateE2E : public KerrowE2E {
+ protected:
+  static constexpr const char* kVlans = "/ui/v1/provision/datacenters/dal10/vlans";
+  void SetUp() override {
+    json deployment{{"name", "dal10"},
+                    {"tags", json::array({"us-south", "cf-us-south"})},
+                    {"metadata", {{"deployment", {{"location", "dal10"}, {"target_crn", "crn:dal10"}}}}}};
+    json other{{"name", "fra02"}, {"tags", json::array({"eu-de"})},
+               {"metadata", {{"deployment", {{"location", "fra02"}, {"target_crn", "crn:fra02"}}}}}};
+    json details{{"id", "svc"},
+                 {"version", {{"version", "4.1"}}},
+                 {"children", json::array({{{"id", "plan-std"}, {"name", "standard"},
+                                            {"children", json::array({deployment, other})}},
+                                           {{"id", "plan-x"}, {"name", "Standard"}}})}};
+    server_.Route("GET", "/ui/v1/provision/details", JSONReply(details));
+    server_.Route("GET", kVlans,
+                  JSONReply(json{{"resources", json::array({
+                                     {{"id", "p1"}, {"type", "private"}, {"properties", {{"primary_router", "bcr01a"}}}},
+                                     {{"id", "u1"}, {"type", "public"}, {"properties", {{"primary_router", "fcr01a"}}}},
+                                 })}}));
+    server_.Route("POST", "/api/v1-beta/provision", JSONReply(json{{"anything", true}}, 201));
+  }
+  json provisioned() const {
+    const auto posts = requests("POST", "/api/v1-beta/provision");
+    return posts.empty() ? json() : json::parse(posts.back().Body);
+  }
+};
+
+TEST_F(KerrowCreateE2E, ProvisionBody) {
+  const auto result = kerrow({"create", "dev env one", "dal10", "--cells", "0x10", "--isolation", "dedicated"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "Create request in progress\nOK\nCreate request successful\n");
+  const auto posts = requests("POST", "/api/v1-beta/provision");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(QueryOf(posts[0]), (std::map<std::string, std::string>{{"rgID", "rg-targeted"}}));
+  const auto body = provisioned();
+  EXPECT_EQ(body["name"], "dev env one");
+  EXPECT_EQ(body["resource_plan_id"], "plan-std");
+  EXPECT_EQ(body["resource_group_id"], "rg-targeted");
+  EXPECT_EQ(body["region_id"], "dal10");
+  EXPECT_EQ(body["target_crn"], "crn:dal10");
+  const auto& parameters = body["parameters"];
+  EXPECT_EQ(parameters["version"], "4.1");
+  EXPECT_EQ(parameters["iam_user_refresh_token"], "refresh");
+  EXPECT_EQ(parameters["cf"], (json{{"cell_count", 16}}));
+  EXPECT_EQ(parameters["cluster"],
+            json::parse(R"({"name":"dev-env-one-cluster","datacenter":"dal10","encrypt_disk":true,
+                            "vlans":{"private":"p1","public":"u1"},"machine_type":"b2c.4x16","worker_count":18,
+                            "isolation":"private"})"));
+  EXPECT_EQ(parameters["public_cf"], json::parse(R"({"org":"org-guid","org_name":"my-org","space":"space-guid",
+                                                     "space_name":"my-space","region":"us-south"})"));
+  const auto vlans = requests("GET", kVlans);
+  ASSERT_EQ(vlans.size(), 1u);
+  EXPECT_EQ(vlans[0].Header("X-Auth-Refresh-Token"), "refresh");
+}
+
+TEST_F(KerrowCreateE2E, OptionsAndDefaults) {
+  struct Case {
+    std::vector<std::string> options;
+    json cells, isolation, vlans;
+  };
+  const std::vector<Case> cases{
+      {{}, 2, "public", json{{"private", "p1"}, {"public", "u1"}}},
+      {{"--cells", "0", "--isolation", "shared"}, 2, "shared", json{{"private", "p1"}, {"public", "u1"}}},
+      {{"--cells=-3", "--isolation", "DEDICATED", "--private-vlan", "pv"}, 2, "DEDICATED",
+       json{{"private", "pv"}, {"public", ""}}},
+      {{"--cells", "12", "--plan", "mine"}, 12, "public", json{{"private", "p1"}, {"public", "u1"}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"create", "env", "dal10"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto result = kerrow(args);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto body = provisioned();
+    EXPECT_EQ(body["parameters"]["cf"]["cell_count"], c.cells);
+    EXPECT_EQ(body["parameters"]["cluster"]["worker_count"], c.cells.get<int>() + 2);
+    EXPECT_EQ(body["parameters"]["cluster"]["isolation"], c.isolation);
+    EXPECT_EQ(body["parameters"]["cluster"]["vlans"], c.vlans);
+    if (c.options.size() > 2 && c.options[2] == "--plan") {
+      EXPECT_EQ(body["resource_plan_id"], "mine");
+    }
+  }
+  // Only the private VLAN given: no lookup.
+  EXPECT_EQ(requests("GET", kVlans).size(), 3u);
+}
+
+TEST_F(KerrowCreateE2E, Refusals) {
+  auto result = kerrow({"create", "env", "fra02"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "Create request in progress\n");
+  EXPECT_EQ(result.err, "FAILED\nYou must provide a datacenter which is compatible with the target region, "
+                        "\"us-south\". Run \"talvanecloud kerrow create-locations\" to see available datacenters.\n\n");
+  EXPECT_EQ(requests("GET", kVlans).size(), 0u);
+  result = kerrow({"create", "env", "dal10", "--cells", "two"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "FAILED\nInvalid input. For a list of required parameters, see documentation for the catalog "
+                        "entry model.\n\n");
+  result = kerrow({"create", "env"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(writes(), 0u);
+  writeConfig("");
+  result = kerrow({"create", "env", "dal10"});
+  EXPECT_EQ(result.err, "FAILED\nYou must target a resource group, which the Kerrow will be provisioned into\n\n");
+  EXPECT_EQ(writes(), 0u);
+}
+
+TEST_F(KerrowCreateE2E, ATestCloudNeedsNoOrgAndSpace) {
+  auto targetOnly = [this](const std::string& target) {
+    std::ofstream(cli_.ConfigHome() / ".cf" / "config.json")
+        << json{{"ConfigVersion", 3}, {"Target", target}, {"AccessToken", "bearer cf-token"}}.dump();
+  };
+  targetOnly(server_.URL());
+  auto result = kerrow({"create", "env", "dal10"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err,
+            "FAILED\nYou must target an org and space, which the dependency PostgreSQL will be provisioned into\n\n");
+  // The platform endpoint the plug-in sees is the Cloud Foundry target's.
+  targetOnly("http://api.test.example.com");
+  result = kerrow({"create", "env", "dal10"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(provisioned()["parameters"]["public_cf"]["org"], "");
+}
+
+TEST_F(KerrowCreateE2E, TraceShowsNoToken) {
+  setConfig("IAMRefreshToken", "rt-secret-123");
+  cli_.SetEnv("TALVANECLOUD_TRACE", "true");
+  const auto result = kerrow({"create", "env", "dal10"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto config = json::parse(cli_.ReadConfigFile("config.json"));
+  const std::string token = config["IAMToken"].get<std::string>().substr(7);
+  const std::string shown = result.out + result.err;
+  EXPECT_THAT(shown, HasSubstr("REQUEST:"));
+  EXPECT_THAT(shown, HasSubstr("X-Auth-Refresh-Token"));
+  EXPECT_THAT(shown, HasSubstr("iam_user_token"));
+  EXPECT_THAT(shown, Not(HasSubstr(token)));
+  EXPECT_THAT(shown, Not(HasSubstr("rt-secret-123")));
+  EXPECT_EQ(provisioned()["parameters"]["iam_user_refresh_token"], "rt-secret-123");
+}
+
+TEST_F(KerrowScaleE2E, TraceShowsNoToken) {
+  setConfig("IAMRefreshToken", "rt-secret-123");
+  cli_.SetEnv("TALVANECLOUD_TRACE", "true");
+  server_.Route("POST", kCells, Reply{202, {}, ""});
+  const auto result = kerrow({"scale-up", "1"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto config = json::parse(cli_.ReadConfigFile("config.json"));
+  const std::string token = config["IAMToken"].get<std::string>().substr(7);
+  const std::string shown = result.out + result.err;
+  EXPECT_THAT(shown, HasSubstr("REQUEST:"));
+  EXPECT_THAT(shown, Not(HasSubstr(token)));
+  EXPECT_THAT(shown, Not(HasSubstr("rt-secret-123")));
+}
+
+TEST_F(KerrowCreateE2E, CreateLocationsInTheUsersLanguage) {
+  json details{{"children", json::array({{{"name", "standard"},
+                                          {"children", json::array({{{"tags", json::array({"us-south", "x-us-south"})},
+                                                                     {"metadata", {{"deployment", {{"location", "dal10"}}}}}},
+                                                                    {{"tags", json::array({"eu-de"})},
+                                                                     {"metadata", {{"deployment", {{"location", "fra02"}}}}}}})}}})},
+               {"geos", json::array({{{"kind", "dc"}, {"id", "dal10"},
+                                      {"overview_ui", {{"en", {{"display_name", "Dallas 10"}}},
+                                                       {"fr", {{"display_name", "Dallas dix"}}}}}}})}};
+  server_.Route("GET", "/ui/v1/provision/details", JSONReply(details));
+  auto result = kerrow({"create-locations"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Trimmed(result.out), "ID      Display Name\ndal10   Dallas 10\ndal10   Dallas 10\n");
+  setConfig("Locale", "fr_FR");
+  result = kerrow({"create-locations"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Trimmed(result.out), "ID      Display Name\ndal10   Dallas dix\ndal10   Dallas dix\n");
+  server_.Route("GET", "/ui/v1/provision/details", JSONReply(json{{"code", 500}, {"message", "boom"}}, 500));
+  result = kerrow({"create-locations"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\n[500] boom\n\n");
+}
+
+class KerrowAliasE2E : public KerrowE2E {
+ protected:
+  void SetUp() override {
+    server_.Route("GET", kList, JSONReply(Page(json::array({Env("e1", "mine", server_.URL(), "succeeded", "create")}))));
+    server_.Route("POST", "/api/v1-beta/environments/e1/alias",
+                  JSONReply(json{{"alias_crn", "crn:alias"}, {"service_guid", "g"}}, 201));
+  }
+  void services(const json& resources) {
+    server_.Route("GET", "/api/v1-beta/services", JSONReply(json{{"resources", resources}}));
+  }
+  static json service(const std::string& instance, const std::string& crn) {
+    return json{{"crn", crn}, {"service_name", "cloudantnosqldb"}, {"instance_name", instance}, {"plan_name", "lite"}};
+  }
+};
+
+TEST_F(KerrowAliasE2E, ChosenFromTheTable) {
+  services(json::array({service("db-one", "crn:1"), service("db-two", "crn:2")}));
+  const auto result = kerrow({"service-alias-create"}, "0\nx\n2\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Trimmed(result.out),
+            "Retrieving available services...\n"
+            "Index   Service Name   Offering          Plan\n"
+            "1       db-one         cloudantnosqldb   lite\n"
+            "2       db-two         cloudantnosqldb   lite\n"
+            "\n"
+            "Enter a number [1..2]:> 0\n"
+            "Incorrect input. Enter a number between 1 and 2. Please try again.\n"
+            "Enter a number [1..2]:> x\n"
+            "Incorrect input. Enter a number between 1 and 2. Please try again.\n"
+            "Enter a number [1..2]:> 2\n"
+            "Creating db-two in org my-org / space my-space...\n"
+            "OK\n");
+  const auto listed = requests("GET", "/api/v1-beta/services");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(QueryOf(listed[0]), (std::map<std::string, std::string>{{"env_id", "e1"}}));
+  const auto posts = requests("POST", "/api/v1-beta/environments/e1/alias");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].Header("X-BSS-Account"), "acc-guid");
+  EXPECT_EQ(json::parse(posts[0].Body),
+            (json{{"name", "db-two"}, {"space_guid", "space-guid"}, {"public_service_crn", "crn:2"}}));
+}
+
+TEST_F(KerrowAliasE2E, ByOptionAndRefusals) {
+  services(json::array({service("db-one", ""), service("db-two", "crn:2"), service("db-two", "crn:3")}));
+  auto result = kerrow({"service-alias-create", "-sin", "db-two", "ignored"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(json::parse(requests("POST", "/api/v1-beta/environments/e1/alias").back().Body)["public_service_crn"],
+            "crn:2");
+  for (const char* name : {"db-one", "DB-TWO"}) {
+    result = kerrow({"service-alias-create", "--service-instance-name", name});
+    EXPECT_EQ(result.exitCode, 1) << name;
+    EXPECT_EQ(result.err, "FAILED\nService " + std::string(name) + " could not be found\n\n");
+  }
+  // The end of the input at the number prompt is the prompt's error, nothing is created.
+  result = kerrow({"service-alias-create"}, "");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(requests("POST", "/api/v1-beta/environments/e1/alias").size(), 1u);
+  services(json::array());
+  result = kerrow({"service-alias-create"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "Retrieving available services...\nNo services available to create\n");
+}
+
+TEST_F(KerrowE2E, BadInputGivesAClearErrorNeverACrash) {
+  server_.Route("GET", kList, JSONReply(Page(json::array({Env("e1", "one", "https://api.one", "succeeded", "create")}))));
+  const std::string big(10 * 1024, 'x');
+  const std::string binary = "\xff\xfe\x80";
+  for (const auto& value : {big, binary, std::string(" ")}) {
+    auto result = kerrow({"create-status", value});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "FAILED\nThe specified Kerrow could not be found at this time\n\n");
+    result = kerrow({"environment", "--instance", value});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.err, StartsWith("FAILED\nTargeted Kerrow could not be found."));
+    result = kerrow({"create", value, value, "--cells", value});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.err, StartsWith("FAILED\nInvalid input."));
+  }
+  EXPECT_EQ(writes(), 0u);
+}
+
+TEST_F(KerrowE2E, CreateStatusInTheMachinesZone) {
+  json env = Env("e1", "one", "https://api.one", "in progress", "create");
+  env["last_operation"]["description"] = "building";
+  env["last_operation"]["messages"] = json::array({{{"message", "m"}, {"status_code", "200"}, {"timestamp", 1583064000}}});
+  server_.Route("GET", kList, JSONReply(Page(json::array({env, Env("e2", "e1", "https://api.two", "failed", "create")}))));
+  cli_.SetEnv("TZ", "UTC");
+  auto result = kerrow({"create-status", "e1"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Trimmed(result.out),
+            "Name   Action   State         Description   Time\n"
+            "one    create   in progress   building      2020-03-01T12:00:00-00:00\n"
+            "\n"
+            "e1     create   failed\n");
+  cli_.SetEnv("TZ", "Etc/GMT-1");
+  result = kerrow({"create-status", "one"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("2020-03-01T13:00:00-00:00"));
+  result = kerrow({"create-status", "one", "--output", "JSON"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(json::parse(result.out)["messages"][0]["timestamp"], 1583064000);
+  EXPECT_THAT(result.out, StartsWith("{\n    \"state\": \"in progress\""));
+  result = kerrow({"create-status", "nobody"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\nThe specified Kerrow could not be found at this time\n\n");
+  result = kerrow({"create-status"});
+  EXPECT_EQ(result.exitCode, 2);
+}
+
+}  // namespace
+}  // namespace kerrow_e2e

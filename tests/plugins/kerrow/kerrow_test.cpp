@@ -1,0 +1,355 @@
+// Unit tables of the kerrow plug-in: endpoint locator, status labels, memory and average texts, the
+// output switch, the message fallback and the error values.
+#include <ctime>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "common/jsonrec/codec.hpp"
+#include "configuration/core_config/repository.hpp"
+#include "plugin/plugin_context.hpp"
+#include "plugins/kerrow/api/api.hpp"
+#include "plugins/kerrow/api/endpoints/endpoints.hpp"
+#include "plugins/kerrow/commands/commands.hpp"
+#include "plugins/kerrow/commands/util/util.hpp"
+#include "terminal/table.hpp"
+#include "terminal/ui.hpp"
+#include "plugins/kerrow/errors/errors.hpp"
+#include "plugins/kerrow/i18n/i18n.hpp"
+#include "support/scoped_config_home.hpp"
+#include "support/scoped_env.hpp"
+
+namespace {
+
+using kerrow::endpoints::replaceSubDomainAndForceSSL;
+
+TEST(KerrowEndpoints, ReplaceSubDomainAndForceSSL) {
+  const std::tuple<std::string, std::string> cases[] = {
+      {"https://api.us-south.example.com", "https://resource-controller.us-south.example.com"},
+      {"http://api.us-south.example.com:8443/base", "https://resource-controller.us-south.example.com:8443/base"},
+      {"api.us-south.example.com", "https://resource-controller.us-south.example.com"},
+      {"http://localhost:8080", "https://localhost:8080"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(replaceSubDomainAndForceSSL(in, "resource-controller"), out) << in;
+}
+
+TEST(KerrowEndpoints, LocatorRules) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  std::vector<std::unique_ptr<test_support::ScopedEnv>> unset;
+  for (const char* name : {"IAM_ENDPOINT", "ACCOUNT_MANAGEMENT_ENDPOINT", "CF_ENDPOINT", "CF_ADMIN_ENDPOINT",
+                           "RESOURCE_CONTROLLER_ENDPOINT", "RESOURCE_MANAGER_ENDPOINT", "RESOURCE_CATALOG_ENDPOINT"}) {
+    unset.push_back(std::make_unique<test_support::ScopedEnv>(name, std::nullopt));
+  }
+  auto locator = kerrow::endpoints::NewEndpointLocator(context);
+  // No API endpoint on another cloud: nothing derived.
+  config->SetCloudName("dedicated");
+  EXPECT_EQ(locator->ResourceControllerEndpoint(), "");
+  EXPECT_EQ(locator->CFAdminEndpoint(), "");
+  config->SetAPIEndpoint("https://api.eu-de.example.com");
+  EXPECT_EQ(locator->ResourceManagerEndpoint(), "https://resource-manager.eu-de.example.com");
+  EXPECT_EQ(locator->CFAdminEndpoint(), "https://cf-admin.eu-de.example.com");
+  config->SetCloudName("veltric");
+  EXPECT_EQ(locator->ResourceManagerEndpoint(), "https://resource-manager.veltric.net");
+  EXPECT_EQ(locator->AccountManagementEndpoint(), "https://accountmanagement.veltric.net");
+  EXPECT_EQ(locator->CFAdminEndpoint(), "https://cf-admin.veltric.net");
+  config->SetConsoleEndpoint("https://console.cloud.talvane.com");
+  EXPECT_EQ(locator->CFAdminEndpoint(), "https://admin.kerrowsvc.cloud.talvane.com");
+  config->SetCloudName("staging");
+  EXPECT_EQ(locator->CFAdminEndpoint(), "https://admin.kerrowsvc.test.cloud.talvane.com");
+  EXPECT_EQ(locator->ResourceCatalogEndpoint(), "https://resource-catalog.stage1.veltric.net");
+  {
+    test_support::ScopedEnv empty("CF_ADMIN_ENDPOINT", "");
+    EXPECT_EQ(locator->CFAdminEndpoint(), "https://admin.kerrowsvc.test.cloud.talvane.com");
+  }
+  test_support::ScopedEnv set("CF_ADMIN_ENDPOINT", "http://127.0.0.1:7");
+  EXPECT_EQ(locator->CFAdminEndpoint(), "http://127.0.0.1:7");
+}
+
+TEST(KerrowClient, KerrowEndpointCountsWhenNotEmpty) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  {
+    test_support::ScopedEnv unset("KERROW_ENDPOINT", std::nullopt);
+    EXPECT_EQ(kerrow::api::NewClient("https://b.example", context)->URL("/v1//x/../y/"), "https://b.example/v1/y");
+    EXPECT_EQ(kerrow::api::NewClient("https://b.example", context)->URL(""), "https://b.example/");
+  }
+  {
+    test_support::ScopedEnv empty("KERROW_ENDPOINT", "");
+    EXPECT_EQ(kerrow::api::NewClient("https://b.example", context)->URL("v1/x"), "https://b.example/v1/x");
+  }
+  test_support::ScopedEnv set("KERROW_ENDPOINT", "http://127.0.0.1:9");
+  EXPECT_EQ(kerrow::api::NewClient("https://b.example", context)->URL("v1/x"), "http://127.0.0.1:9/v1/x");
+  EXPECT_EQ(kerrow::api::NewClient("", context)->URL("v1//x"), "v1//x");
+  EXPECT_EQ(kerrow::api::UserAgent(), "kerrow CLI plugin v 0.1.0 /linux");
+}
+
+TEST(KerrowCommands, StatusLabels) {
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"succeeded", "delete", "Deleted"},       {"succeeded", "create", "Ready"},
+      {"succeeded", "", "Ready"},               {"in progress", "delete", "Deleting"},
+      {"in progress", "update", "Updating"},    {"in progress", "update-cells", "Updating"},
+      {"in progress", "scale-up", "Scaling up"}, {"in progress", "scale-down", "Scaling down"},
+      {"in progress", "create", "Provisioning"}, {"in progress", "restage", ""},
+      {"failed", "delete", "Deletion failed"},  {"failed", "update-cells", "Update failed"},
+      {"failed", "scale-up", "Scale up failed"}, {"failed", "scale-down", "Scale down failed"},
+      {"failed", "create", "Provision failed"}, {"", "create", "Provision "},
+      {"failed", "restage", ""},                {"Succeeded", "create", "Provision Succeeded"},
+  };
+  for (const auto& [state, type, label] : cases) {
+    kerrow::models::LastOperation operation;
+    operation.State = state;
+    operation.Type = type;
+    EXPECT_EQ(kerrow::commands::statusLabel(operation), label) << state << "/" << type;
+  }
+}
+
+TEST(KerrowCommands, MemoryAndAverageTexts) {
+  EXPECT_EQ(kerrow::commands::memoryUsageText(2048, 8192), "25.0% (2.0/8.0GB)");
+  EXPECT_EQ(kerrow::commands::memoryUsageText(0, 0), "N/A (0.0/0.0GB)");
+  EXPECT_EQ(kerrow::commands::memoryUsageText(1024, 3072), "33.3% (1.0/3.0GB)");
+  EXPECT_EQ(kerrow::commands::averageText({}), "N/A");
+  EXPECT_EQ(kerrow::commands::averageText({10, 20, 40}), "23.3%");
+  for (const char* yes : {"json", "JSON", "Json"}) EXPECT_TRUE(kerrow::commands::isJSONOutput(yes)) << yes;
+  for (const char* no : {"", "yaml", "jsonx"}) EXPECT_FALSE(kerrow::commands::isJSONOutput(no)) << no;
+}
+
+TEST(KerrowMessages, MissingIdsAreFilledInEnglish) {
+  EXPECT_EQ(kerrow::i18n::T("Incorrect Usage."), "Incorrect Usage.");
+  EXPECT_EQ(kerrow::i18n::T("Not in {{.Where}}", text::Map{{"Where", "the catalogue"}}), "Not in the catalogue");
+  EXPECT_EQ(kerrow::i18n::T("Enter a number [1..{{.Upper}}]:", text::Map{{"Upper", 3}}), "Enter a number [1..3]:");
+  EXPECT_EQ(kerrow::i18n::T("{{.UserName}} does not have all the necessary permissions to create a Kerrow instance",
+                            text::Map{{"UserName", "u"}}),
+            "u does not have permissions to create a Kerrow instance");
+  EXPECT_EQ(kerrow::errors::ErrInvalidUsage().Text(), "Invalid usage");
+  EXPECT_EQ(&kerrow::errors::ErrInvalidUsage(), &kerrow::errors::ErrInvalidUsage());
+}
+
+TEST(KerrowCommands, RecordsAndMetadata) {
+  auto commands = kerrow::commands::getCommands();
+  ASSERT_EQ(commands.size(), 12u);
+  const auto cpg = commands[0]->GetMetadata();
+  EXPECT_EQ(cpg.Name, "create-permission-get");
+  EXPECT_EQ(cpg.Aliases, std::vector<std::string>{"cpg"});
+  EXPECT_THAT(cpg.Usage, ::testing::EndsWith(
+                             "PostgreSQL\n\n${BINARY_NAME} create-permission-get USER_NAME [-ag, --access-group "
+                             "GROUP_NAME] [--output FORMAT]"));
+  EXPECT_EQ(commands[11]->GetMetadata().Name, "scale-status");
+}
+
+}  // namespace
+
+namespace {
+
+// An admin repository over fixed answers; each ListInstances call takes the next answer.
+class fakeAdmin : public kerrow::api::CFAdminRepository {
+ public:
+  std::vector<errs::Result<std::vector<kerrow::models::EnvInfo>>> lists;
+  std::vector<std::string> nodeStates;
+  size_t listCalls = 0, nodeCalls = 0;
+  errs::Result<std::vector<kerrow::models::EnvInfo>> ListInstances() override {
+    return lists.at(std::min(listCalls++, lists.size() - 1));
+  }
+  errs::Result<kerrow::models::KerrowInstanceStats> GetKerrowInstanceStats(const std::string&) override { return {}; }
+  errs::Result<kerrow::models::Cells> GetCells(const std::string&) override { return {}; }
+  errs::Result<kerrow::models::NodesStatus> GetNodesStatus(const std::string&) override {
+    kerrow::models::NodesStatus status;
+    status.NodesState = nodeStates.at(std::min(nodeCalls++, nodeStates.size() - 1));
+    return status;
+  }
+  errs::Result<> AddCells(const std::string&, const std::string&, int64_t, const std::string&,
+                          const std::string&) override {
+    return {};
+  }
+  errs::Result<> DeleteCells(const std::string&, const std::string&, int64_t, const std::string&,
+                             const std::string&) override {
+    return {};
+  }
+  errs::Result<kerrow::models::Entry> GetServiceInformation() override { return {}; }
+  errs::Result<std::vector<kerrow::models::Location>> GetLocations(const std::string&, const std::string&) override {
+    return {};
+  }
+  errs::Result<std::vector<kerrow::models::VLAN>> GetVlans(const std::string&, const kerrow::models::AuthBody&) override {
+    return {};
+  }
+  errs::Result<> Provision(const kerrow::models::ProvisionBody&) override { return {}; }
+  errs::Result<kerrow::api::PermissionsResponse> GetServicePermissions(
+      const std::string&, const std::string&, const std::vector<kerrow::api::ServicePermissions>&) override {
+    return {};
+  }
+  errs::Result<kerrow::api::ServicesResponse> GetServices(const std::string&, const std::string&) override { return {}; }
+  errs::Result<kerrow::api::AliasCreateResponse> CreateServiceAlias(const std::string&, const std::string&,
+                                                                    const std::string&, const std::string&,
+                                                                    const std::string&) override {
+    return {};
+  }
+};
+
+kerrow::models::EnvInfo env(const std::string& id, const std::string& state) {
+  kerrow::models::EnvInfo e;
+  e.InstanceID = id;
+  e.CFName = "name-" + id;
+  e.LastOperation.State = state;
+  e.LastOperation.Type = "create";
+  return e;
+}
+
+struct sleeperSpy {
+  std::vector<std::chrono::seconds> waits;
+  kerrow::commands::util::Sleeper saved = kerrow::commands::util::sleeper();
+  sleeperSpy() {
+    kerrow::commands::util::sleeper() = [this](std::chrono::seconds d) { waits.push_back(d); };
+  }
+  ~sleeperSpy() { kerrow::commands::util::sleeper() = saved; }
+};
+
+TEST(KerrowCommands, CellCountIsASignedDecimal) {
+  const std::pair<std::string, std::optional<int64_t>> cases[] = {
+      {"4", 4},           {"+4", 4},           {"-2", -2},          {"0", 0},
+      {"007", 7},         {"", std::nullopt},  {"+", std::nullopt}, {"0x2", std::nullopt},
+      {"2 ", std::nullopt}, {"two", std::nullopt}, {"99999999999999999999", std::nullopt},
+      {"\xff", std::nullopt},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(kerrow::commands::parseCellCount(in), out) << in;
+}
+
+TEST(KerrowCommands, CreateStatusPollingIsALoop) {
+  sleeperSpy spy;
+  fakeAdmin admin;
+  admin.lists = {std::vector{env("e1", "in progress")}, std::vector{env("e1", "in progress")},
+                 std::vector{env("e1", "succeeded")}};
+  std::ostringstream out;
+  terminal::PrintableTable table(out, {"Name", "Action", "State", "Description", "Time"});
+  auto ui = terminal::NewStdUI();
+  kerrow::commands::PollStatus(*ui, table, admin, "e1", false);
+  EXPECT_EQ(admin.listCalls, 3u);
+  EXPECT_EQ(spy.waits, (std::vector<std::chrono::seconds>{std::chrono::seconds(120), std::chrono::seconds(120)}));
+  // A deleted environment ends the polling quietly.
+  fakeAdmin gone;
+  gone.lists = {std::vector<kerrow::models::EnvInfo>{}};
+  kerrow::commands::PollStatus(*ui, table, gone, "e1", false);
+  EXPECT_EQ(gone.listCalls, 1u);
+  EXPECT_EQ(spy.waits.size(), 2u);
+}
+
+TEST(KerrowCommands, StatusTimeInTheMachinesZone) {
+  {
+    test_support::ScopedEnv tz("TZ", "UTC");
+    tzset();
+    EXPECT_EQ(kerrow::commands::statusTimeText(1583064000), "2020-03-01T12:00:00-00:00\n");
+  }
+  {
+    test_support::ScopedEnv tz("TZ", "Etc/GMT-1");
+    tzset();
+    EXPECT_EQ(kerrow::commands::statusTimeText(1583064000), "2020-03-01T13:00:00-00:00\n");
+  }
+  tzset();
+}
+
+TEST(KerrowUtil, CurrentKerrowMatchesTheTargetExactly) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  fakeAdmin admin;
+  auto a = env("a", "succeeded");
+  a.CFAPIEndpoint = "https://api.x";
+  auto b = env("b", "succeeded");
+  b.CFAPIEndpoint = "https://api.x";
+  auto bare = env("bare", "succeeded");
+  admin.lists = {std::vector{bare, a, b}};
+  // No target: no environment, also not the one without an endpoint.
+  auto found = kerrow::commands::util::GetCurrentKerrow(admin, *context);
+  ASSERT_FALSE(found);
+  EXPECT_EQ(found.error(), kerrow::errors::ErrTargetedKerrowInfo());
+  EXPECT_EQ(admin.listCalls, 0u);
+}
+
+TEST(KerrowCommands, NumberLiterals) {
+  const std::pair<std::string, std::optional<int64_t>> cases[] = {
+      {"5", 5},       {"0x10", 16},   {"0X1f", 31},          {"010", 8},           {"0o17", 15},
+      {"0b101", 5},   {"0", 0},       {"-3", -3},            {"+7", 7},            {"abc", std::nullopt},
+      {"", std::nullopt}, {"0x", std::nullopt}, {"09", std::nullopt}, {"1e3", std::nullopt},
+      {"--1", std::nullopt}, {"99999999999999999999", std::nullopt}, {"\xc3\xa9", std::nullopt},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(kerrow::commands::parseNumberLiteral(in), out) << in;
+}
+
+TEST(KerrowCommands, VLANPairing) {
+  using kerrow::models::VLAN;
+  auto vlan = [](std::string id, std::string type, std::string router) {
+    VLAN v;
+    v.ID = std::move(id);
+    v.Type = std::move(type);
+    v.Properties.PrimaryRouter = std::move(router);
+    return v;
+  };
+  EXPECT_EQ(kerrow::commands::trimLeftChar("bcr01a.dal10"), "cr01a.dal10");
+  EXPECT_EQ(kerrow::commands::trimLeftChar("\xc3\xa9x"), "x");
+  EXPECT_EQ(kerrow::commands::trimLeftChar("f"), "");
+  EXPECT_EQ(kerrow::commands::trimLeftChar(""), "");
+  const std::pair<std::string, std::string> none;
+  EXPECT_EQ(kerrow::commands::vlanPair({vlan("p1", "private", "bcr01a")}), none);
+  EXPECT_EQ(kerrow::commands::vlanPair({vlan("u1", "public", "fcr01a"), vlan("p1", "private", "bcr02a")}), none);
+  EXPECT_EQ(kerrow::commands::vlanPair({vlan("p1", "private", "bcr01a"), vlan("u1", "public", "fcr01a"),
+                                        vlan("u2", "public", "fcr02a"), vlan("p2", "private", "bcr01a")}),
+            (std::pair<std::string, std::string>{"p2", "u1"}));
+}
+
+TEST(KerrowAPI, DisplayNameOfADatacenter) {
+  kerrow::models::Entry entry;
+  auto dc = [](std::string id, std::map<std::string, std::string> names) {
+    kerrow::models::Entry node;
+    node.Kind = "dc";
+    node.ID = std::move(id);
+    for (auto& [lang, name] : names) node.OverviewUI[lang].DisplayName = name;
+    return node;
+  };
+  kerrow::models::Entry geo;
+  geo.Kind = "region";
+  geo.Children = std::vector{dc("dal10", {{"de", "Dallas 10 (de)"}}), dc("dal10", {{"en", "Dallas 10"}})};
+  entry.Geos = std::vector{geo};
+  EXPECT_EQ(kerrow::api::getDisplayNameForDC("en", entry, "dal10"), "Dallas 10");
+  EXPECT_EQ(kerrow::api::getDisplayNameForDC("fr", entry, "dal10"), "");
+  EXPECT_EQ(kerrow::api::getDisplayNameForDC("en", entry, "wdc04"), "");
+}
+
+TEST(KerrowModels, ToModelTakesTheFirstUAALinkage) {
+  kerrow::models::V1AccountUserResource resource;
+  ASSERT_TRUE(jsonrec::Unmarshal(R"({"metadata":{"guid":"g","identity":{"id":"IBMid-1"},
+      "linkages":[{"origin":"IMS","id":"i"},{"origin":"uaa","id":"lower"},{"origin":"UAA","id":"u1"},
+                  {"origin":"UAA","id":"u2"}]},
+      "entity":{"account_id":"a","first_name":"F","last_name":"L","state":"ACTIVE","email":"e@x",
+                "phonenumber":"1","role":"MEMBER","photo":"p"}})",
+                                 resource));
+  auto user = kerrow::models::ToModel(resource);
+  EXPECT_EQ(user.UaaGuid, "u1");
+  EXPECT_EQ(user.UserId, "e@x");
+  EXPECT_EQ(user.Id, "g");
+  EXPECT_EQ(user.TalvaneUniqueId, "IBMid-1");
+  EXPECT_EQ(user.Phonenumber, "1");
+  EXPECT_EQ(user.AccountId, "a");
+  EXPECT_EQ(user.InvitedOn, "");
+  resource.Metadata.Linkages.clear();
+  user = kerrow::models::ToModel(resource);
+  EXPECT_EQ(user.UaaGuid, "");
+  EXPECT_EQ(user.Email, "e@x");
+  EXPECT_EQ((kerrow::models::OrganizationID{"us-south", "g"}.String()), "us-south:g");
+  // An empty environment still writes its last operation, and leaves out an empty crn.
+  const auto written = jsonrec::Marshal(kerrow::models::EnvInfo{});
+  EXPECT_THAT(written, ::testing::HasSubstr("\"last_operation\":{"));
+  EXPECT_THAT(written, ::testing::Not(::testing::HasSubstr("\"crn\"")));
+}
+
+TEST(KerrowAPI, PermissionQueryText) {
+  EXPECT_EQ(kerrow::api::permissionsQueryText({}), "[]");
+  EXPECT_EQ(kerrow::api::permissionsQueryText({{"kerrowsvc", "rg1", "instance.create", "IBMid-\"1"},
+                                               {"cos", "rg1", "object.delete", "i2"}}),
+            "[\n{\n\"service_name\": \"kerrowsvc\",\n\"rg_id\": \"rg1\",\n\"action\": \"instance.create\",\n"
+            "\"iam_id\": \"IBMid-\\\"1\"\n},\n{\n\"service_name\": \"cos\",\n\"rg_id\": \"rg1\",\n"
+            "\"action\": \"object.delete\",\n\"iam_id\": \"i2\"\n}\n]");
+}
+
+}  // namespace
