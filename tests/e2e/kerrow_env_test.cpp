@@ -160,7 +160,7 @@ TEST_F(KerrowEnvE2E, AListFailureLeavesTheConfigurationAndAnExpiredTokenIsRefres
             "Bearer new-iam");
 }
 
-TEST_F(KerrowEnvE2E, TheNamespaceListsItsSixteenCommands) {
+TEST_F(KerrowEnvE2E, TheNamespaceListsItsSixteenCommandsBesideThePlugins) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"help", "kerrow"}, std::vector<std::string>{"kerrow"}}) {
     auto r = Run(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -178,7 +178,10 @@ TEST_F(KerrowEnvE2E, TheNamespaceListsItsSixteenCommands) {
     }
     EXPECT_EQ(listed,
               "orgs org org-create org-delete org-role-set org-role-unset org-users spaces space space-create "
-              "space-rename space-delete space-role-set space-role-unset space-roles space-users help, ");
+              "space-rename space-delete space-role-set space-role-unset space-roles space-users "
+              // The built-in admin plug-in's commands follow under the same namespace.
+              "create create-locations create-permission-get, create-permission-set, create-status environment "
+              "environments scale-down scale-status scale-up service-alias-create service-create help, ");
   }
 }
 
