@@ -225,6 +225,17 @@ class Parser {
     out.clear();
     ++pos_;
     while (true) {
+      // A run of printable ASCII without quote or backslash is copied as it is, in one piece.
+      std::size_t end = pos_;
+      while (end < in_.size()) {
+        const auto b = static_cast<unsigned char>(in_[end]);
+        if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
+        ++end;
+      }
+      if (end > pos_) {
+        out.append(in_.data() + pos_, end - pos_);
+        pos_ = end;
+      }
       if (pos_ >= in_.size()) return (failEnd(), false);
       unsigned char c = at();
       if (c == '"') {
