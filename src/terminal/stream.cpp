@@ -24,6 +24,18 @@ std::string Printable(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
+    // A run of bytes shown as they are is copied in one piece.
+    size_t end = i;
+    while (end < text.size()) {
+      const auto b = static_cast<unsigned char>(text[end]);
+      if (b < 0x20 && b != '\n' && b != '\t') break;
+      ++end;
+    }
+    if (end > i) {
+      out.append(text.data() + i, end - i);
+      i = end - 1;
+      continue;
+    }
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 || c == '\n' || c == '\t' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
       out.push_back(static_cast<char>(c));

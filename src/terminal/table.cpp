@@ -58,7 +58,16 @@ void PrintableTable::Print() {
     printHeader();
     headerPrinted_ = true;
   }
-  for (const auto& row : rows_) printRow(row);
+  // Rows go out in blocks of about 64 KiB: one write per row costs a system call per row.
+  std::string block;
+  for (const auto& row : rows_) {
+    appendRow(block, row);
+    if (block.size() >= 64 * 1024) {
+      write(block);
+      block.clear();
+    }
+  }
+  if (!block.empty()) write(block);
   rows_.clear();
 }
 
@@ -77,12 +86,14 @@ void PrintableTable::printHeader() {
   *writer_ << line;
 }
 
-void PrintableTable::printRow(const std::vector<std::string>& row) {
-  std::string line;
-  for (size_t i = 0; i < row.size(); ++i) line += cellValue(i, i == 0 ? TableContentHeaderColor(row[i]) : row[i]);
-  line += "\n";
+void PrintableTable::appendRow(std::string& out, const std::vector<std::string>& row) const {
+  for (size_t i = 0; i < row.size(); ++i) out += cellValue(i, i == 0 ? TableContentHeaderColor(row[i]) : row[i]);
+  out += "\n";
+}
+
+void PrintableTable::write(const std::string& text) {
   if (!*writer_) writer_->clear();
-  *writer_ << line;
+  *writer_ << text;
 }
 
 }  // namespace terminal
