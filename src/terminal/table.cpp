@@ -10,7 +10,10 @@ namespace terminal {
 
 namespace {
 
-int measure(const std::string& cell) { return DisplayWidth(Decolorize(cell)); }
+int measure(const std::string& cell) {
+  // Only an escape byte starts a colour sequence: most cells have none to take out.
+  return cell.find('\x1b') == std::string::npos ? DisplayWidth(cell) : DisplayWidth(Decolorize(cell));
+}
 
 std::vector<std::string> splitLines(const std::string& cell) {
   std::vector<std::string> lines;
