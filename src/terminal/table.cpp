@@ -35,6 +35,13 @@ std::unique_ptr<PrintableTable> NewTable(std::ostream& writer, std::vector<std::
 }
 
 void PrintableTable::Add(const std::vector<std::string>& cells) {
+  // The common row: no cell spans lines, so the row is the cells as they are.
+  if (!cells.empty() && std::none_of(cells.begin(), cells.end(), [](const std::string& cell) {
+        return cell.find('\n') != std::string::npos;
+      })) {
+    rows_.push_back(cells);
+    return;
+  }
   std::vector<std::vector<std::string>> columns;
   size_t height = 0;
   for (const auto& cell : cells) {
