@@ -14,6 +14,9 @@ if(TC_STATIC_DEPS)
   if(TC_HAVE_PACKED_RELOCS)
     add_link_options(-Wl,-z,pack-relative-relocs)
   endif()
+  # The client executable is linked at a fixed address: a position-independent one has the loader write
+  # every vtable and pointer table of .data.rel.ro on each start (about 450 KiB of private pages).
+  check_linker_flag(CXX "-no-pie" TC_HAVE_NO_PIE)
 endif()
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)

@@ -29,7 +29,11 @@ cliapp::Flag toFrameworkFlag(const command_registry::Flag& flag) {
 std::string VersionText() { return std::string(kClientVersion) + "+" + std::string(kClientBuild); }
 
 cliapp::Command getCommand(const std::shared_ptr<command_registry::Command>& command, CoreCommandRunner& runner) {
-  const auto metadata = command->GetMetadata();
+  return getCommand(command, command->GetMetadata(), runner);
+}
+
+cliapp::Command getCommand(const std::shared_ptr<command_registry::Command>& command,
+                           const command_registry::CommandMetadata& metadata, CoreCommandRunner& runner) {
   cliapp::Command c;
   c.Name = metadata.Name;
   c.Aliases = metadata.Aliases;
@@ -51,8 +55,11 @@ std::vector<cliapp::Command> withHelp(std::vector<cliapp::Command> commands) {
 std::vector<cliapp::Command> getCommands(const command_registry::Namespace& ns, CoreCommandRunner& runner) {
   std::vector<cliapp::Command> core;
   std::vector<cliapp::Command> plugins;
-  for (const auto& command : ns.SubCommands()) {
-    (command->GetMetadata().Plugin != nullptr ? plugins : core).push_back(getCommand(command, runner));
+  // The metadata kept at registration: asking every command again would translate all its texts again.
+  const auto& commands = ns.SubCommands();
+  const auto& metadata = ns.SubCommandMetadata();
+  for (size_t i = 0; i < commands.size(); ++i) {
+    (metadata[i].Plugin != nullptr ? plugins : core).push_back(getCommand(commands[i], metadata[i], runner));
   }
   for (const auto& sub : ns.SubNamespaces()) {
     cliapp::Command c;

@@ -32,6 +32,9 @@ std::vector<cliapp::Command> getCommands(const command_registry::Namespace& ns, 
 
 /// The framework command of one registry command; its action runs the command through `runner`.
 cliapp::Command getCommand(const std::shared_ptr<command_registry::Command>& command, CoreCommandRunner& runner);
+/// The same, from the metadata the command declared at registration.
+cliapp::Command getCommand(const std::shared_ptr<command_registry::Command>& command,
+                           const command_registry::CommandMetadata& metadata, CoreCommandRunner& runner);
 
 /// The unregistered-command handler: prints the failure naming the word and the application, then calls
 /// the framework's exit hook with 2.

@@ -60,8 +60,19 @@ std::shared_ptr<Command> Namespace::SubCommand(std::string_view word) const {
 }
 
 void Namespace::AddSubCommand(std::shared_ptr<Command> command) {
-  subCommandWords_.push_back(command->GetMetadata().NameAndAliases());
+  CommandMetadata metadata = command->GetMetadata();
+  AddSubCommand(std::move(command), std::move(metadata));
+}
+
+void Namespace::AddSubCommand(std::shared_ptr<Command> command, CommandMetadata metadata) {
+  subCommandWords_.push_back(metadata.NameAndAliases());
+  subCommandMetadata_.push_back(std::move(metadata));
   subCommands_.push_back(std::move(command));
+}
+
+const std::vector<CommandMetadata>& Namespace::SubCommandMetadata() const {
+  ensureCommands();
+  return subCommandMetadata_;
 }
 
 bool Namespace::hasChild(std::string_view word) const {

@@ -46,6 +46,10 @@ class Namespace {
   /// Adds a copy of `ns` as a child, or lets a plug-in namespace take over a matching placeholder.
   void AddSubNamespace(const Namespace& ns);
   void AddSubCommand(std::shared_ptr<Command> command);
+  /// Adds a command with the metadata it declared, which is kept beside it.
+  void AddSubCommand(std::shared_ptr<Command> command, CommandMetadata metadata);
+  /// The metadata of each of SubCommands(), in the same order, as declared when added.
+  const std::vector<CommandMetadata>& SubCommandMetadata() const;
 
  private:
   friend class commandRegistry;
@@ -65,6 +69,7 @@ class Namespace {
   // The name and aliases of each sub-command, in the same order, kept at registration so that
   // look-ups do not copy every command's metadata.
   std::vector<std::vector<std::string>> subCommandWords_;
+  std::vector<CommandMetadata> subCommandMetadata_;
   std::shared_ptr<pendingCommands> pending_;
 };
 

@@ -85,7 +85,7 @@ class commandRegistry : public CommandRegistry {
     for (const auto& word : metadata.NameAndAliases()) {
       if (ns->hasChild(word)) return errs::Fail(alreadyExists(metadata.Namespace, word));
     }
-    ns->AddSubCommand(std::move(command));
+    ns->AddSubCommand(std::move(command), std::move(metadata));
     return {};
   }
 

@@ -172,6 +172,12 @@ int DisplayWidth(std::string_view text) {
   const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   auto remaining = static_cast<utf8proc_ssize_t>(text.size());
   while (remaining > 0) {
+    if (*bytes >= 0x20 && *bytes < 0x7F) {  // printable ASCII: one column each
+      ++width;
+      ++bytes;
+      --remaining;
+      continue;
+    }
     utf8proc_int32_t cp = 0;
     utf8proc_ssize_t n = utf8proc_iterate(bytes, remaining, &cp);
     if (n <= 0) {

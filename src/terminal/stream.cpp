@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace terminal {
@@ -24,6 +26,26 @@ std::string Printable(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
+    // A run of bytes shown as they are is copied in one piece.
+    size_t end = i;
+    while (end < text.size()) {
+      // Eight bytes at a time while none of them is below 0x20 (bytes from 0x80 up never match).
+      while (end + 8 <= text.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + end, sizeof word);
+        if (((word - 0x2020202020202020ULL) & ~word & 0x8080808080808080ULL) != 0) break;
+        end += 8;
+      }
+      if (end == text.size()) break;
+      const auto b = static_cast<unsigned char>(text[end]);
+      if (b < 0x20 && b != '\n' && b != '\t') break;
+      ++end;
+    }
+    if (end > i) {
+      out.append(text.data() + i, end - i);
+      i = end - 1;
+      continue;
+    }
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 || c == '\n' || c == '\t' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
       out.push_back(static_cast<char>(c));

@@ -10,7 +10,10 @@ namespace terminal {
 
 namespace {
 
-int measure(const std::string& cell) { return DisplayWidth(Decolorize(cell)); }
+int measure(const std::string& cell) {
+  // Only an escape byte starts a colour sequence: most cells have none to take out.
+  return cell.find('\x1b') == std::string::npos ? DisplayWidth(cell) : DisplayWidth(Decolorize(cell));
+}
 
 std::vector<std::string> splitLines(const std::string& cell) {
   std::vector<std::string> lines;
@@ -32,6 +35,13 @@ std::unique_ptr<PrintableTable> NewTable(std::ostream& writer, std::vector<std::
 }
 
 void PrintableTable::Add(const std::vector<std::string>& cells) {
+  // The common row: no cell spans lines, so the row is the cells as they are.
+  if (!cells.empty() && std::none_of(cells.begin(), cells.end(), [](const std::string& cell) {
+        return cell.find('\n') != std::string::npos;
+      })) {
+    rows_.push_back(cells);
+    return;
+  }
   std::vector<std::vector<std::string>> columns;
   size_t height = 0;
   for (const auto& cell : cells) {
@@ -58,7 +68,16 @@ void PrintableTable::Print() {
     printHeader();
     headerPrinted_ = true;
   }
-  for (const auto& row : rows_) printRow(row);
+  // Rows go out in blocks of about 64 KiB: one write per row costs a system call per row.
+  std::string block;
+  for (const auto& row : rows_) {
+    appendRow(block, row);
+    if (block.size() >= 64 * 1024) {
+      write(block);
+      block.clear();
+    }
+  }
+  if (!block.empty()) write(block);
   rows_.clear();
 }
 
@@ -77,12 +96,14 @@ void PrintableTable::printHeader() {
   *writer_ << line;
 }
 
-void PrintableTable::printRow(const std::vector<std::string>& row) {
-  std::string line;
-  for (size_t i = 0; i < row.size(); ++i) line += cellValue(i, i == 0 ? TableContentHeaderColor(row[i]) : row[i]);
-  line += "\n";
+void PrintableTable::appendRow(std::string& out, const std::vector<std::string>& row) const {
+  for (size_t i = 0; i < row.size(); ++i) out += cellValue(i, i == 0 ? TableContentHeaderColor(row[i]) : row[i]);
+  out += "\n";
+}
+
+void PrintableTable::write(const std::string& text) {
   if (!*writer_) writer_->clear();
-  *writer_ << line;
+  *writer_ << text;
 }
 
 }  // namespace terminal

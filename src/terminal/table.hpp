@@ -27,7 +27,8 @@ class PrintableTable : public Table {
  private:
   void calculateMaxSize(const std::vector<std::string>& row);
   void printHeader();
-  void printRow(const std::vector<std::string>& row);
+  void appendRow(std::string& out, const std::vector<std::string>& row) const;
+  void write(const std::string& text);
   std::string cellValue(size_t col, const std::string& value) const;
 
   std::ostream* writer_;

@@ -15,7 +15,7 @@ Envelope ReadEnvelope(std::string_view body, std::string_view nextKey, std::stri
   auto parsed = jsonrec::Parse(body);
   if (!parsed || !parsed->is_object()) return envelope;
   // Keys match as the JSON records do: an exact match first, else one that differs only in letter case.
-  auto find = [&](std::string_view key) -> const jsonrec::Json* {
+  auto find = [&](std::string_view key) -> jsonrec::Json* {
     if (auto it = parsed->find(key); it != parsed->end()) return &*it;
     for (auto it = parsed->begin(); it != parsed->end(); ++it) {
       const std::string& name = it.key();
@@ -29,7 +29,8 @@ Envelope ReadEnvelope(std::string_view body, std::string_view nextKey, std::stri
     return nullptr;
   };
   if (const auto* next = find(nextKey); next != nullptr && next->is_string()) envelope.Next = next->get<std::string>();
-  if (const auto* list = find(listKey); list != nullptr) envelope.List = *list;
+  // The list is moved out of the parsed page: a page holds thousands of records.
+  if (auto* list = find(listKey); list != nullptr) envelope.List = std::move(*list);
   return envelope;
 }
 

@@ -171,8 +171,11 @@ void RepoPlugins::printRepoPlugins(std::vector<std::pair<std::string, api::Plugi
       }
       plugins.push_back(std::move(entry));
     }
-    std::stable_sort(plugins.begin(), plugins.end(),
-                     [](const repoPlugin& a, const repoPlugin& b) { return a.status < b.status; });
+    const auto byStatus = [](const repoPlugin& a, const repoPlugin& b) { return a.status < b.status; };
+    // Usually every entry has the same status: a stable sort would move each whole record for nothing.
+    if (!std::is_sorted(plugins.begin(), plugins.end(), byStatus)) {
+      std::stable_sort(plugins.begin(), plugins.end(), byStatus);
+    }
     ui_->Say(terminal::Colorize(T("\nRepository: ") + repoName, {33, 1}));
     auto table = ui_->Table({T("Status"), T("Name"), T("Versions"), T("Description")});
     for (auto& entry : plugins) {

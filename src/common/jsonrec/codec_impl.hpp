@@ -212,6 +212,9 @@ void Encode(const T& v, Json& out) {
     }
   } else if constexpr (Record<T>) {
     out = Json::object();
+    // Room for the record's own fields up front: a growing member list copies every key it holds.
+    static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>())
+        .reserve(std::tuple_size_v<std::remove_cvref_t<decltype(T::JSONFields())>>);
     EncodeFields(v, out);
   } else {
     static_assert(kUnsupported<T>, "jsonrec: unsupported member type");

@@ -1,5 +1,7 @@
 // Reading JSON bytes into a Json value, with the checks and error texts of Go's JSON scanner.
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -225,6 +227,30 @@ class Parser {
     out.clear();
     ++pos_;
     while (true) {
+      // A run of printable ASCII without quote or backslash is copied as it is, in one piece.
+      std::size_t end = pos_;
+      // Eight bytes at a time while none is a control byte, a quote, a backslash or from 0x80 up.
+      while (end + 8 <= in_.size()) {
+        std::uint64_t w;
+        std::memcpy(&w, in_.data() + end, sizeof w);
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+        if ((w & kHigh) != 0) break;
+        // With every byte below 0x80, a subtraction sets a byte's high bit only where that byte is below
+        // the subtrahend (0x20), or zero after the XOR (a quote, a backslash).
+        const std::uint64_t special =
+            ((w - kOnes * 0x20) | ((w ^ (kOnes * '"')) - kOnes) | ((w ^ (kOnes * '\\')) - kOnes)) & kHigh;
+        if (special != 0) break;
+        end += 8;
+      }
+      while (end < in_.size()) {
+        const auto b = static_cast<unsigned char>(in_[end]);
+        if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
+        ++end;
+      }
+      if (end > pos_) {
+        out.append(in_.data() + pos_, end - pos_);
+        pos_ = end;
+      }
       if (pos_ >= in_.size()) return (failEnd(), false);
       unsigned char c = at();
       if (c == '"') {

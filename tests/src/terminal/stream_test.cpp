@@ -26,6 +26,15 @@ TEST(Printable, ControlCharactersBecomeCaretForms) {
       {"\x7f \xc2\x9b \xe2\x80\xa8 \\u001b", "\x7f \xc2\x9b \xe2\x80\xa8 \\u001b"},  // JSON output's bytes stay
   };
   for (const auto& c : cases) EXPECT_EQ(terminal::Printable(c.in), c.want) << c.in;
+  // A control character anywhere in a long text, also inside the runs copied whole.
+  for (char control : {'\x01', '\r', '\x1b', '\x1f'}) {
+    for (size_t at = 0; at < 20; ++at) {
+      std::string in(20, 'x');
+      in[at] = control;
+      std::string want = in.substr(0, at) + "^" + static_cast<char>(control + 0x40) + in.substr(at + 1);
+      EXPECT_EQ(terminal::Printable(in), want) << static_cast<int>(control) << " at " << at;
+    }
+  }
 }
 
 TEST(FdOStream, PrintableStreamsFilterAndRawWritesPass) {

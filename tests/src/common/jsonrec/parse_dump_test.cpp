@@ -90,6 +90,25 @@ TEST(JsonrecParse, ValuesKeepOrderNumbersAndDecodedText) {
   }
 }
 
+// Long strings are read eight bytes at a time: an escape, a control byte or a non-ASCII letter at any
+// offset still counts.
+TEST(JsonrecParse, LongStringsSeeEverySpecialByte) {
+  const std::string text(24, 'x');
+  for (size_t at = 0; at < 20; ++at) {
+    const std::string head = text.substr(0, at), tail = text.substr(at);
+    auto quoted = jsonrec::Parse("\"" + head + "\\\"" + tail + "\"");
+    ASSERT_TRUE(quoted.has_value()) << at;
+    EXPECT_EQ(quoted->get<std::string>(), head + "\"" + tail) << at;
+    auto accented = jsonrec::Parse("\"" + head + "\xc3\xa9" + tail + "\"");
+    ASSERT_TRUE(accented.has_value()) << at;
+    EXPECT_EQ(accented->get<std::string>(), head + "\xc3\xa9" + tail) << at;
+    auto control = jsonrec::Parse("\"" + head + "\x01" + tail + "\"");
+    ASSERT_FALSE(control.has_value()) << at;
+    EXPECT_EQ(control.error().Text(), "invalid character '\\x01' in string literal") << at;
+  }
+  EXPECT_FALSE(jsonrec::Parse("\"" + text).has_value());
+}
+
 TEST(JsonrecParse, NestingIsLimitedAtGosDepth) {
   auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
   auto deep = jsonrec::Parse(nested(10000));
