@@ -214,6 +214,23 @@ TEST_F(Billing, AccountUsageJSONAndItsFlags) {
   }
 }
 
+TEST_F(Billing, ListsTheServiceLeftOutAreNullAndEmptyOnesStayEmpty) {
+  json sparse = summary();
+  sparse.erase("offers");
+  sparse["support"] = json::array();
+  json usage = accountUsage();
+  usage.erase("resources");
+  server_.Route("GET", std::string("/v4/accounts/") + kAccountGUID + "/summary/2014-06", JSONReply(sparse));
+  server_.Route("GET", std::string("/v4/accounts/") + kAccountGUID + "/usage/2014-06", JSONReply(usage));
+  auto r = billing({"account-usage", "-d", "2014-06", "--output", "json"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const json got = json::parse(r.out);
+  EXPECT_TRUE(got["Summary"]["offers"].is_null()) << r.out;
+  EXPECT_EQ(got["Summary"]["support"], json::array()) << r.out;
+  EXPECT_TRUE(got["Usage"]["resources"].is_null()) << r.out;
+  EXPECT_EQ(got["Summary"]["subscription"]["subscriptions"].size(), 1u) << r.out;
+}
+
 TEST_F(Billing, AccountUsagePresentMonthAndFailures) {
   // No -d: the present month in local time; no subscription, offer or support headings.
   const std::string month = thisMonth();

@@ -19,6 +19,7 @@
 #include "common/errs/errs.hpp"
 #include "common/jsonrec/errors.hpp"
 #include "common/jsonrec/fields.hpp"
+#include "common/jsonrec/list.hpp"
 
 namespace jsonrec {
 
@@ -81,3 +82,29 @@ errs::Result<> Unmarshal(std::string_view bytes, T& out) {
 }  // namespace jsonrec
 
 #include "common/jsonrec/codec_impl.hpp"
+
+namespace jsonrec {
+
+/// null when never read and empty, else an array.
+template <class T>
+struct Codec<List<T>> {
+  static void Encode(const List<T>& value, Json& out) {
+    if (!value.Sent && value.empty()) {
+      out = nullptr;
+      return;
+    }
+    out = ToJson(static_cast<const std::vector<T>&>(value));
+  }
+  static errs::Result<> Decode(const Json& in, List<T>& value) {
+    value.Sent = true;
+    return FromJson(in, static_cast<std::vector<T>&>(value));
+  }
+  static bool IsEmpty(const List<T>& value) { return value.empty(); }
+  static errs::Result<> DecodeNull(List<T>& value) {
+    value.clear();
+    value.Sent = false;
+    return {};
+  }
+};
+
+}  // namespace jsonrec

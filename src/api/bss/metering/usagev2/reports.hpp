@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/jsonrec/fields.hpp"
+#include "common/jsonrec/list.hpp"
 
 namespace usagev2 {
 
@@ -27,7 +28,7 @@ struct UnitUsage {
 struct PlanUsage {
   std::string PlanID;
   std::string PlanName;
-  std::vector<UnitUsage> Units;
+  jsonrec::List<UnitUsage> Units;
 
   static constexpr auto JSONFields() {
     return std::tuple{jsonrec::Field{"id", &PlanUsage::PlanID}, jsonrec::Field{"name", &PlanUsage::PlanName},
@@ -38,7 +39,7 @@ struct PlanUsage {
 struct ResourceUsage {
   std::string ResourceID;
   std::string ResourceName;
-  std::vector<PlanUsage> Plans;
+  jsonrec::List<PlanUsage> Plans;
 
   static constexpr auto JSONFields() {
     return std::tuple{jsonrec::Field{"id", &ResourceUsage::ResourceID},
@@ -48,9 +49,9 @@ struct ResourceUsage {
 };
 
 struct AccountUsageFields {
-  std::vector<ResourceUsage> Runtimes;
-  std::vector<ResourceUsage> Containers;
-  std::vector<ResourceUsage> Services;
+  jsonrec::List<ResourceUsage> Runtimes;
+  jsonrec::List<ResourceUsage> Containers;
+  jsonrec::List<ResourceUsage> Services;
 
   /// True when there are no runtimes, containers or services.
   bool Empty() const { return Runtimes.empty() && Containers.empty() && Services.empty(); }
@@ -193,14 +194,14 @@ struct OrgUsageSummary {
 
 /// The "summary" member of an account usage reply.
 struct OrgsUsageSummary {
-  std::vector<OrgUsageSummary> Organizations;
+  jsonrec::List<OrgUsageSummary> Organizations;
   static constexpr auto JSONFields() {
     return std::tuple{jsonrec::Field{"organizations", &OrgsUsageSummary::Organizations}};
   }
 };
 
 struct OrgsUsageSummaries {
-  std::vector<OrgUsageSummary> Organizations;
+  jsonrec::List<OrgUsageSummary> Organizations;
   std::string CurrencyCode;
   std::string CountryCode;
 
@@ -237,7 +238,7 @@ struct ApplicationUnitUsage {
 struct ApplicationUsage {
   std::string ApplicationID;
   std::string ApplicationName;
-  std::vector<ApplicationUnitUsage> Units;
+  jsonrec::List<ApplicationUnitUsage> Units;
 
   static constexpr auto JSONFields() {
     return std::tuple{jsonrec::Field{"id", &ApplicationUsage::ApplicationID},
@@ -250,7 +251,7 @@ struct ContainerInstanceUsage {
   std::string InstanceID;
   std::string InstanceName;
   std::string PlanID;
-  std::vector<UnitUsage> Units;
+  jsonrec::List<UnitUsage> Units;
 
   static constexpr auto JSONFields() {
     using C = ContainerInstanceUsage;
@@ -262,8 +263,8 @@ struct ContainerInstanceUsage {
 struct ContainerUsage {
   std::string ID;
   std::string Name;
-  std::vector<ContainerInstanceUsage> Instances;
-  std::vector<UnitUsage> Units;
+  jsonrec::List<ContainerInstanceUsage> Instances;
+  jsonrec::List<UnitUsage> Units;
 
   static constexpr auto JSONFields() {
     return std::tuple{jsonrec::Field{"id", &ContainerUsage::ID}, jsonrec::Field{"name", &ContainerUsage::Name},
@@ -288,7 +289,7 @@ struct ServiceInstanceUsage {
   std::string InstanceID;
   std::string InstanceName;
   std::string PlanID;
-  std::vector<ServiceInstanceUnitUsage> Units;
+  jsonrec::List<ServiceInstanceUnitUsage> Units;
 
   static constexpr auto JSONFields() {
     using S = ServiceInstanceUsage;
@@ -300,7 +301,7 @@ struct ServiceInstanceUsage {
 struct ServiceUsage {
   std::string ServiceOfferingID;
   std::string ServiceOfferingName;
-  std::vector<ServiceInstanceUsage> Instances;
+  jsonrec::List<ServiceInstanceUsage> Instances;
 
   static constexpr auto JSONFields() {
     return std::tuple{jsonrec::Field{"id", &ServiceUsage::ServiceOfferingID},
@@ -312,9 +313,9 @@ struct ServiceUsage {
 struct SpaceUsage {
   std::string SpaceID;
   std::string SpaceName;
-  std::vector<ApplicationUsage> Applications;
-  std::vector<ContainerUsage> Containers;
-  std::vector<ServiceUsage> Services;
+  jsonrec::List<ApplicationUsage> Applications;
+  jsonrec::List<ContainerUsage> Containers;
+  jsonrec::List<ServiceUsage> Services;
 
   static constexpr auto JSONFields() {
     return std::tuple{jsonrec::Field{"id", &SpaceUsage::SpaceID}, jsonrec::Field{"name", &SpaceUsage::SpaceName},
@@ -325,7 +326,7 @@ struct SpaceUsage {
 };
 
 struct OrgUsageFields {
-  std::vector<SpaceUsage> Spaces;
+  jsonrec::List<SpaceUsage> Spaces;
   static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"spaces", &OrgUsageFields::Spaces}}; }
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/jsonrec/fields.hpp"
+#include "common/jsonrec/list.hpp"
 #include "common/jsonrec/time.hpp"
 
 namespace usagev4 {
@@ -86,7 +87,7 @@ struct Subscription {
   jsonrec::Time EndDate = kZeroTime;
   double Total = 0;
   std::string ChargeAgreementNumber;
-  std::vector<Term> Terms;
+  jsonrec::List<Term> Terms;
 
   static constexpr auto JSONFields() {
     using S = Subscription;
@@ -103,7 +104,7 @@ struct Subscription {
 
 struct SubscriptionSummary {
   double Overage = 0;
-  std::vector<usagev4::Subscription> Subscriptions;
+  jsonrec::List<usagev4::Subscription> Subscriptions;
 
   static constexpr auto JSONFields() {
     return std::tuple{jsonrec::Field{"overage", &SubscriptionSummary::Overage},
@@ -128,9 +129,9 @@ struct AccountUsageSummary {
   std::string CurrencyCode;
   std::string CountryCode;
   ResourcesSummary Resources;
-  std::vector<Offer> Offers;
+  jsonrec::List<Offer> Offers;
   SubscriptionSummary Subscription;
-  std::vector<usagev4::Support> Support;
+  jsonrec::List<usagev4::Support> Support;
 
   static constexpr auto JSONFields() {
     using A = AccountUsageSummary;
@@ -168,7 +169,7 @@ struct Plan {
   std::string PricingRegion;
   bool Billable = false;
   double Cost = 0;
-  std::vector<usagev4::Metric> Usage;
+  jsonrec::List<usagev4::Metric> Usage;
 
   static constexpr auto JSONFields() {
     return std::tuple{jsonrec::Field{"plan_id", &Plan::PlanID},
@@ -185,7 +186,7 @@ struct Resource {
   std::string ResourceName;
   double BillableCost = 0;
   double NonBillableCost = 0;
-  std::vector<Plan> Plans;
+  jsonrec::List<Plan> Plans;
 
   static constexpr auto JSONFields() {
     return std::tuple{
@@ -200,7 +201,7 @@ struct AccountUsage {
   std::string PricingCountry;
   std::string CurrencyCode;
   std::string BillingMonth;
-  std::vector<Resource> Resources;
+  jsonrec::List<Resource> Resources;
 
   static constexpr auto JSONFields() {
     using A = AccountUsage;
@@ -218,7 +219,7 @@ struct OrgUsage {
   std::string PricingCountry;
   std::string CurrencyCode;
   std::string BillingMonth;
-  std::vector<Resource> Resources;
+  jsonrec::List<Resource> Resources;
 
   static constexpr auto JSONFields() {
     using O = OrgUsage;
@@ -237,7 +238,7 @@ struct ResourceGroupUsage {
   std::string PricingCountry;
   std::string CurrencyCode;
   std::string BillingMonth;
-  std::vector<Resource> Resources;
+  jsonrec::List<Resource> Resources;
 
   static constexpr auto JSONFields() {
     using G = ResourceGroupUsage;
@@ -273,7 +274,7 @@ struct InstanceUsage {
   std::string PricingCountry;
   std::string CurrencyCode;
   bool Billable = false;
-  std::vector<Metric> Usage;
+  jsonrec::List<Metric> Usage;
   std::string BillingMonth;
 
   static constexpr auto JSONFields() {
