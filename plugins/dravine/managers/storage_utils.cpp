@@ -17,4 +17,24 @@ errs::Result<std::int64_t> GetLocationId(const services::Location_Datacenter& lo
   return errs::Fail(ManagerError("Invalid datacenter name specified."));
 }
 
+std::vector<datatypes::Container_Network_Storage_Host> PopulateHostTemplates(const std::vector<std::int64_t>& hardwareIds,
+                                                                            const std::vector<std::int64_t>& guestIds,
+                                                                            const std::vector<std::int64_t>& ipIds,
+                                                                            const std::vector<std::int64_t>& subnetIds) {
+  std::vector<datatypes::Container_Network_Storage_Host> hosts;
+  hosts.reserve(hardwareIds.size() + guestIds.size() + ipIds.size() + subnetIds.size());
+  const auto add = [&hosts](const std::vector<std::int64_t>& ids, const char* type) {
+    for (std::int64_t id : ids) {
+      auto& host = hosts.emplace_back();
+      host.id = id;
+      host.objectType = type;
+    }
+  };
+  add(hardwareIds, "Dravine_Hardware");
+  add(guestIds, "Dravine_Virtual_Guest");
+  add(ipIds, "Dravine_Network_Subnet_IpAddress");
+  add(subnetIds, "Dravine_Network_Subnet");
+  return hosts;
+}
+
 }  // namespace managers

@@ -1,0 +1,226 @@
+// Block and file storage: volumes, access, snapshots and replication.
+#include "plugins/dravine/managers/storage.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "infra/datatypes/records/billing.hpp"
+#include "infra/filter/filter.hpp"
+#include "plugins/dravine/managers/frame.hpp"
+#include "plugins/dravine/managers/storage_utils.hpp"
+
+namespace managers {
+namespace {
+
+constexpr const char* kBlockListMask =
+    "id,username,lunId,capacityGb,bytesUsed,serviceResource.datacenter.name,serviceResourceBackendIpAddress,"
+    "storageType.keyName,activeTransactionCount,billingItem.orderItem.order[id,userRecord.username],notes";
+constexpr const char* kFileListMask =
+    "id,username,capacityGb,bytesUsed,serviceResource.datacenter.name,serviceResourceBackendIpAddress,"
+    "activeTransactionCount,fileNetworkMountAddress,storageType.keyName,notes";
+constexpr const char* kBlockDetailsMask =
+    "id,username,password,capacityGb,snapshotCapacityGb,parentVolume.snapshotSizeBytes,storageType.keyName,"
+    "serviceResource.datacenter.name,serviceResourceBackendIpAddress,storageTierLevel,iops,lunId,originalVolumeName,"
+    "originalSnapshotName,originalVolumeSize,activeTransactionCount,activeTransactions.transactionStatus.friendlyName,"
+    "replicationPartnerCount,replicationStatus,replicationPartners[id,username,serviceResourceBackendIpAddress,"
+    "serviceResource.datacenter.name,replicationSchedule.type.keyname]";
+constexpr const char* kFileDetailsMask =
+    "id,username,password,capacityGb,bytesUsed,snapshotCapacityGb,parentVolume.snapshotSizeBytes,storageType.keyName,"
+    "serviceResource.datacenter.name,serviceResourceBackendIpAddress,fileNetworkMountAddress,storageTierLevel,iops,"
+    "lunId,originalVolumeName,originalSnapshotName,originalVolumeSize,activeTransactionCount,"
+    "activeTransactions.transactionStatus.friendlyName,replicationPartnerCount,replicationStatus,"
+    "replicationPartners[id,username,serviceResourceBackendIpAddress,serviceResource.datacenter.name,"
+    "replicationSchedule.type.keyname]";
+constexpr const char* kAccessListMask =
+    "id,allowedVirtualGuests.allowedHost.credential,allowedHardware.allowedHost.credential,"
+    "allowedSubnets.allowedHost.credential,allowedIpAddresses.allowedHost.credential";
+
+errs::Error invalidKind() { return ManagerError("Invalid volume type"); }
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// cancelItem's four parameters: immediate, associated items too, the reason, no customer note.
+errs::Result<> cancelBillingItem(const services::Billing_Item& billing, std::int64_t itemId, const std::string& reason,
+                                 bool immediate) {
+  return Dropped(billing.Id(itemId).CancelItem(immediate, true, reason, std::string()));
+}
+
+}  // namespace
+
+StorageManager::~StorageManager() = default;
+
+errs::Result<std::vector<datatypes::Network_Storage>> storageManager::ListVolumes(const std::string& kind,
+                                                                                  const std::string& datacenter,
+                                                                                  const std::string& username,
+                                                                                  const std::string& storageType,
+                                                                                  std::int64_t orderId) {
+  const bool block = kind == "block";
+  if (!block && kind != "file") return errs::Fail(invalidKind());
+  const std::string prefix = block ? "iscsiNetworkStorage." : "nasNetworkStorage.";
+  const std::string suffix = block ? "BLOCK_STORAGE" : "FILE_STORAGE";
+  filter::Filters filters;
+  if (!block) filters.push_back(filter::Path(prefix + "serviceResource.type.type").NotEq("*NAS"));
+  if (!datacenter.empty()) filters.push_back(filter::Path(prefix + "serviceResource.datacenter.name").Eq(datacenter));
+  if (!username.empty()) filters.push_back(filter::Path(prefix + "username").Eq(username));
+  if (!storageType.empty()) {
+    filters.push_back(filter::Path(prefix + "storageType.keyName").Eq(upper(storageType) + "_" + suffix));
+  } else {
+    filters.push_back(filter::Path(prefix + "storageType.keyName").Contains(suffix));
+  }
+  if (orderId != 0) filters.push_back(filter::Path(prefix + "billingItem.orderItem.order.id").Eq(orderId));
+  const auto account = AccountService.Mask(block ? kBlockListMask : kFileListMask).Filter(filter::Build(filters));
+  return ReadAllPages<datatypes::Network_Storage>(account, [block](const services::Account& page) {
+    return block ? page.GetIscsiNetworkStorage() : page.GetNasNetworkStorage();
+  });
+}
+
+errs::Result<datatypes::Network_Storage> storageManager::GetVolumeDetails(const std::string& kind,
+                                                                          std::int64_t volumeId,
+                                                                          const std::string& mask) {
+  std::string chosen = mask;
+  if (chosen.empty()) {
+    if (kind == "block") {
+      chosen = kBlockDetailsMask;
+    } else if (kind == "file") {
+      chosen = kFileDetailsMask;
+    } else {
+      return errs::Fail(invalidKind());
+    }
+  }
+  return StorageService.Id(volumeId).Mask(chosen).GetObject();
+}
+
+errs::Result<datatypes::Network_Storage> storageManager::GetVolumeAccessList(std::int64_t volumeId) {
+  return StorageService.Id(volumeId).Mask(kAccessListMask).GetObject();
+}
+
+errs::Result<std::vector<datatypes::Network_Storage_Allowed_Host>> storageManager::AuthorizeHostToVolume(
+    std::int64_t volumeId, const std::vector<std::int64_t>& hardwareIds, const std::vector<std::int64_t>& guestIds,
+    const std::vector<std::int64_t>& ipIds, const std::vector<std::int64_t>& subnetIds) {
+  return StorageService.Id(volumeId).AllowAccessFromHostList(
+      PopulateHostTemplates(hardwareIds, guestIds, ipIds, subnetIds));
+}
+
+errs::Result<std::vector<datatypes::Network_Storage_Allowed_Host>> storageManager::DeauthorizeHostToVolume(
+    std::int64_t volumeId, const std::vector<std::int64_t>& hardwareIds, const std::vector<std::int64_t>& guestIds,
+    const std::vector<std::int64_t>& ipIds, const std::vector<std::int64_t>& subnetIds) {
+  return StorageService.Id(volumeId).RemoveAccessFromHostList(
+      PopulateHostTemplates(hardwareIds, guestIds, ipIds, subnetIds));
+}
+
+errs::Result<> storageManager::SetCredentialPassword(std::int64_t hostId, const std::string& password) {
+  return Dropped(AllowedHostService.Id(hostId).SetCredentialPassword(password));
+}
+
+errs::Result<datatypes::Network_Storage_Property> storageManager::SetLunId(std::int64_t volumeId, std::int64_t lunId) {
+  return StorageService.Id(volumeId).CreateOrUpdateLunId(lunId);
+}
+
+errs::Result<std::vector<std::string>> storageManager::GetAllDatacenters() {
+  auto locations = LocationService.GetDatacenters();
+  if (!locations) return std::unexpected(locations.error());
+  std::vector<std::string> names;
+  names.reserve(locations->size());
+  for (const auto& location : *locations) {
+    if (location.name) names.push_back(*location.name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+errs::Result<> storageManager::CancelVolume(const std::string& kind, std::int64_t volumeId, const std::string& reason,
+                                            bool immediate) {
+  auto volume = GetVolumeDetails(kind, volumeId, "id,billingItem.id");
+  if (!volume) return std::unexpected(volume.error());
+  const auto* item = volume->billingItem.get();
+  if (item == nullptr || !item->id) return errs::Fail(ManagerError("No billing item is found to cancel."));
+  return cancelBillingItem(BillingService, *item->id, reason, immediate);
+}
+
+// Snapshots and replication.
+
+errs::Result<datatypes::Network_Storage> storageManager::GetVolumeSnapshotSchedules(std::int64_t volumeId) {
+  return StorageService.Id(volumeId).Mask("schedules[type,properties[type]]").GetObject();
+}
+
+errs::Result<std::vector<datatypes::Network_Storage>> storageManager::GetVolumeSnapshotList(std::int64_t volumeId) {
+  return StorageService.Id(volumeId)
+      .Mask("id,username,notes,snapshotSizeBytes,storageType.keyName,snapshotCreationTimestamp,hourlySchedule,"
+            "dailySchedule,weeklySchedule")
+      .GetSnapshots();
+}
+
+errs::Result<datatypes::Network_Storage> storageManager::CreateSnapshot(std::int64_t volumeId,
+                                                                        const std::string& notes) {
+  return StorageService.Id(volumeId).CreateSnapshot(notes);
+}
+
+errs::Result<> storageManager::DeleteSnapshot(std::int64_t snapshotId) {
+  return Dropped(StorageService.Id(snapshotId).DeleteObject());
+}
+
+errs::Result<> storageManager::RestoreFromSnapshot(std::int64_t volumeId, std::int64_t snapshotId) {
+  return Dropped(StorageService.Id(volumeId).RestoreFromSnapshot(snapshotId));
+}
+
+errs::Result<> storageManager::EnableSnapshot(std::int64_t volumeId, const std::string& scheduleType,
+                                              std::int64_t retentionCount, std::int64_t minute, std::int64_t hour,
+                                              const std::string& dayOfWeek) {
+  return Dropped(StorageService.Id(volumeId).EnableSnapshots(scheduleType, retentionCount, minute, hour, dayOfWeek));
+}
+
+errs::Result<> storageManager::DisableSnapshots(std::int64_t volumeId, const std::string& scheduleType) {
+  return Dropped(StorageService.Id(volumeId).DisableSnapshots(scheduleType));
+}
+
+errs::Result<> storageManager::FailOverToReplicant(std::int64_t volumeId, std::int64_t replicaId) {
+  return Dropped(StorageService.Id(volumeId).FailoverToReplicant(replicaId));
+}
+
+errs::Result<> storageManager::FailBackFromReplicant(std::int64_t volumeId) {
+  return Dropped(StorageService.Id(volumeId).FailbackFromReplicant());
+}
+
+errs::Result<std::vector<datatypes::Network_Storage>> storageManager::GetReplicationPartners(std::int64_t volumeId) {
+  return StorageService.Id(volumeId).GetReplicationPartners();
+}
+
+errs::Result<std::vector<datatypes::Location>> storageManager::GetReplicationLocations(std::int64_t volumeId) {
+  return StorageService.Id(volumeId).GetValidReplicationTargetDatacenterLocations();
+}
+
+errs::Result<> storageManager::CancelSnapshotSpace(const std::string& kind, std::int64_t volumeId,
+                                                   const std::string& reason, bool immediate) {
+  auto volume = GetVolumeDetails(kind, volumeId, "id,billingItem.activeChildren");
+  if (!volume) return std::unexpected(volume.error());
+  std::int64_t childId = 0;
+  if (const auto* item = volume->billingItem.get(); item != nullptr && item->activeChildren) {
+    for (const auto& child : *item->activeChildren) {
+      if (child.categoryCode && *child.categoryCode == "storage_snapshot_space") {
+        childId = child.id.value_or(0);
+        break;
+      }
+    }
+  }
+  if (childId == 0) return errs::Fail(ManagerError("No snapshot space found to cancel."));
+  return cancelBillingItem(BillingService, childId, reason, immediate);
+}
+
+std::shared_ptr<StorageManager> NewStorageManager(std::shared_ptr<session::Session> sess) {
+  auto manager = std::make_shared<storageManager>();
+  manager->StorageService = services::GetNetworkStorageService(*sess);
+  manager->PackageService = services::GetProductPackageService(*sess);
+  manager->OrderService = services::GetProductOrderService(*sess);
+  manager->AccountService = services::GetAccountService(*sess);
+  manager->BillingService = services::GetBillingItemService(*sess);
+  manager->LocationService = services::GetLocationDatacenterService(*sess);
+  manager->AllowedHostService = services::GetNetworkStorageAllowedHostService(*sess);
+  manager->Session = std::move(sess);
+  return manager;
+}
+
+}  // namespace managers
