@@ -11,6 +11,7 @@
 #include "infra/datatypes/records/product.hpp"
 #include "infra/filter/filter.hpp"
 #include "plugins/dravine/managers/frame.hpp"
+#include "plugins/dravine/managers/storage_utils.hpp"
 
 namespace managers {
 namespace {
@@ -70,14 +71,7 @@ datatypes::Network_SecurityGroup_Rule buildRule(const std::string& remoteIp, std
 NetworkManager::~NetworkManager() = default;
 
 errs::Result<std::int64_t> networkManager::GetLocationId(const std::string& datacenter) {
-  auto found = LocationService.Mask("longName,id,name")
-                   .Filter(filter::Build({filter::Path("name").Eq(datacenter)}))
-                   .GetDatacenters();
-  if (!found) return std::unexpected(found.error());
-  for (const auto& location : *found) {
-    if (location.name && *location.name == datacenter && location.id) return *location.id;
-  }
-  return errs::Fail(ManagerError("Invalid datacenter name specified."));
+  return managers::GetLocationId(LocationService, datacenter);
 }
 
 errs::Result<datatypes::Container_Product_Order_Receipt> networkManager::AddVlan(const std::string& vlanType,

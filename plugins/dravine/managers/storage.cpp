@@ -210,6 +210,179 @@ errs::Result<> storageManager::CancelSnapshotSpace(const std::string& kind, std:
   return cancelBillingItem(BillingService, childId, reason, immediate);
 }
 
+// Orders.
+
+namespace {
+
+constexpr const char* kStoragePackage = "storage_as_a_service";
+
+std::string keyNameOf(const datatypes::Network_Storage& volume) {
+  const auto* type = volume.storageType.get();
+  return type != nullptr && type->keyName ? *type->keyName : std::string();
+}
+
+datatypes::Box<datatypes::Network_Storage_Iscsi_OS_Type> osFormat(const std::string& keyName) {
+  datatypes::Network_Storage_Iscsi_OS_Type os;
+  os.keyName = keyName;
+  return os;
+}
+
+errs::Error missingField(const char* field) {
+  return ManagerError("The volume record carries no {{.Field}}.", text::Map{{"Field", field}});
+}
+
+}  // namespace
+
+errs::Result<datatypes::Container_Product_Order_Receipt> storageManager::OrderVolume(
+    const std::string& kind, const std::string& datacenter, const std::string& storageType, const std::string& osType,
+    std::int64_t size, double tier, std::int64_t iops, std::int64_t snapshotSize, bool hourly) {
+  auto locationId = GetLocationId(LocationService, datacenter);
+  if (!locationId) {
+    // Only an unknown datacenter becomes the hint; API and transport errors pass unchanged.
+    if (!locationId.error().Is<UnknownDatacenterError>()) return std::unexpected(locationId.error());
+    return errs::Fail(ManagerError(
+        "Invalid datacenter name specified. Please provide the lower case short name (e.g.: dal09)."));
+  }
+  auto package = GetPackage(PackageService, kStoragePackage);
+  if (!package) return std::unexpected(package.error());
+  auto prices = FindVolumePrices(*package, kind, storageType, size, tier, iops, snapshotSize);
+  if (!prices) return std::unexpected(prices.error());
+  datatypes::Container_Product_Order_Network_Storage_AsAService order;
+  order.location = std::to_string(*locationId);
+  order.packageId = package->id;
+  order.quantity = 1;
+  order.prices = std::move(*prices);
+  order.useHourlyPricing = hourly;
+  order.volumeSize = size;
+  if (kind == "block") order.osFormatType = osFormat(osType);
+  if (storageType == "performance") order.iops = iops;
+  return OrderService.PlaceOrder(&order, false);
+}
+
+errs::Result<datatypes::Container_Product_Order_Receipt> storageManager::OrderModifiedVolume(const std::string& kind,
+                                                                                             std::int64_t volumeId,
+                                                                                             double tier,
+                                                                                             std::int64_t size,
+                                                                                             std::int64_t iops) {
+  auto volume = GetVolumeDetails(
+      kind, volumeId, "id,billingItem,storageType[keyName],capacityGb,provisionedIops,storageTierLevel,staasVersion,"
+                      "hasEncryptionAtRest");
+  if (!volume) return std::unexpected(volume.error());
+  if (!volume->billingItem.get()) return errs::Fail(ManagerError("The volume has been cancelled; unable to modify volume."));
+  if (!volume->staasVersion) return errs::Fail(missingField("staasVersion"));
+  auto version = ParseDecimal(*volume->staasVersion);
+  if (!version) return std::unexpected(version.error());
+  if (*version <= 1 || !volume->hasEncryptionAtRest.value_or(false)) {
+    return errs::Fail(ManagerError("This volume cannot be modified since it does not support Encryption at Rest."));
+  }
+  auto package = GetPackage(PackageService, kStoragePackage);
+  if (!package) return std::unexpected(package.error());
+
+  const std::string keyName = keyNameOf(*volume);
+  const bool performance = keyName.find("PERFORMANCE") != std::string::npos;
+  errs::Result<std::vector<datatypes::Product_Item_Price>> prices;
+  if (performance) {
+    if (size == 0 && iops == 0) {
+      return errs::Fail(ManagerError("A size or IOPS value must be given to modify this performance volume."));
+    }
+    if (size == 0) {
+      if (!volume->capacityGb) return errs::Fail(missingField("capacityGb"));
+      size = *volume->capacityGb;
+    } else if (iops == 0) {
+      if (!volume->provisionedIops) return errs::Fail(missingField("provisionedIops"));
+      auto provisioned = ParseDecimal(*volume->provisionedIops);
+      if (!provisioned) return std::unexpected(provisioned.error());
+      if (*provisioned < 1) return errs::Fail(ManagerError("Cannot find volume's provisioned IOPS."));
+      iops = *provisioned;
+    }
+    prices = FindVolumePricesUpgrade(*package, kind, "performance", size, tier, iops);
+  } else if (keyName.find("ENDURANCE") != std::string::npos) {
+    if (size == 0 && tier == 0) {
+      return errs::Fail(ManagerError("A size or tier value must be given to modify this endurance volume."));
+    }
+    if (size == 0) {
+      if (!volume->capacityGb) return errs::Fail(missingField("capacityGb"));
+      size = *volume->capacityGb;
+    } else if (tier == 0) {
+      const auto& tiers = EnduranceTierIOPSPerGB();
+      auto found = volume->storageTierLevel ? tiers.find(*volume->storageTierLevel) : tiers.end();
+      if (found == tiers.end()) return errs::Fail(ManagerError("Could not find tier IOPS per GB for this volume"));
+      tier = found->second;
+    }
+    prices = FindVolumePricesUpgrade(*package, kind, "endurance", size, tier, iops);
+  } else {
+    return errs::Fail(ManagerError(
+        "Volume does not have a valid storage type (with an appropriate \nkeyName to indicate the volume is a "
+        "PERFORMANCE or an ENDURANCE volume)."));
+  }
+  if (!prices) return std::unexpected(prices.error());
+  datatypes::Container_Product_Order_Network_Storage_AsAService_Upgrade order;
+  order.packageId = package->id;
+  order.prices = std::move(*prices);
+  order.volumeSize = size;
+  order.volume.emplace().id = volumeId;
+  if (performance) order.iops = iops;
+  return OrderService.PlaceOrder(&order, false);
+}
+
+errs::Result<datatypes::Container_Product_Order_Receipt> storageManager::OrderSnapshotSpace(const std::string& kind,
+                                                                                            std::int64_t volumeId,
+                                                                                            std::int64_t size,
+                                                                                            double tier,
+                                                                                            std::int64_t iops,
+                                                                                            bool upgrade) {
+  auto package = GetPackage(PackageService, kStoragePackage);
+  if (!package) return std::unexpected(package.error());
+  auto volume = GetVolumeDetails(kind, volumeId, "serviceResource.datacenter.id,billingItem,storageTierLevel,"
+                                                 "storageType.keyName,iops");
+  if (!volume) return std::unexpected(volume.error());
+  const auto* item = volume->billingItem.get();
+  if (item == nullptr || !item->categoryCode) {
+    return errs::Fail(ManagerError("Unable to find category code from this volume."));
+  }
+  const std::string keyName = keyNameOf(*volume);
+  const std::string storageType = keyName.substr(0, keyName.find('_'));
+  if (storageType == "ENDURANCE") {
+    if (tier == 0) {
+      auto found = FindEnduranceTierIOPSPerGB(*volume);
+      if (!found) return std::unexpected(found.error());
+      tier = *found;
+    }
+    iops = 0;
+  } else if (storageType == "PERFORMANCE") {
+    if (iops == 0) {
+      if (!volume->iops) return errs::Fail(missingField("iops"));
+      auto own = ParseDecimal(*volume->iops);
+      if (!own) return std::unexpected(own.error());
+      iops = *own;
+    }
+    tier = 0;
+  } else {
+    return errs::Fail(ManagerError("Invalid storage type"));
+  }
+  auto price = FindSaasSnapshotSpacePrice(*package, size, tier, iops);
+  if (!price) return std::unexpected(price.error());
+  const auto* resource = volume->serviceResource.get();
+  const auto* datacenter = resource != nullptr ? resource->datacenter.get() : nullptr;
+  if (datacenter == nullptr || !datacenter->id) return errs::Fail(missingField("serviceResource.datacenter.id"));
+
+  const auto fill = [&](datatypes::Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace& order) {
+    order.packageId = package->id;
+    order.prices = std::vector{*price};
+    order.quantity = 1;
+    order.location = std::to_string(*datacenter->id);
+    order.volumeId = volumeId;
+  };
+  if (upgrade) {
+    datatypes::Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace_Upgrade order;
+    fill(order);
+    return OrderService.PlaceOrder(&order, false);
+  }
+  datatypes::Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace order;
+  fill(order);
+  return OrderService.PlaceOrder(&order, false);
+}
+
 std::shared_ptr<StorageManager> NewStorageManager(std::shared_ptr<session::Session> sess) {
   auto manager = std::make_shared<storageManager>();
   manager->StorageService = services::GetNetworkStorageService(*sess);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/errs/errs.hpp"
+#include "infra/datatypes/records/container.hpp"
 #include "infra/datatypes/records/location.hpp"
 #include "infra/datatypes/records/network.hpp"
 #include "infra/services/account.hpp"
@@ -54,6 +55,18 @@ class StorageManager {
                                                                             const std::string& username,
                                                                             const std::string& storageType,
                                                                             std::int64_t orderId) = 0;
+  virtual errs::Result<datatypes::Container_Product_Order_Receipt> OrderModifiedVolume(const std::string& kind, std::int64_t volumeId,
+                                                                              double tier, std::int64_t size,
+                                                                              std::int64_t iops) = 0;
+  virtual errs::Result<datatypes::Container_Product_Order_Receipt> OrderSnapshotSpace(const std::string& kind, std::int64_t volumeId,
+                                                                             std::int64_t size, double tier,
+                                                                             std::int64_t iops, bool upgrade) = 0;
+  virtual errs::Result<datatypes::Container_Product_Order_Receipt> OrderVolume(const std::string& kind,
+                                                                      const std::string& datacenter,
+                                                                      const std::string& storageType,
+                                                                      const std::string& osType, std::int64_t size,
+                                                                      double tier, std::int64_t iops,
+                                                                      std::int64_t snapshotSize, bool hourly) = 0;
   virtual errs::Result<> RestoreFromSnapshot(std::int64_t volumeId, std::int64_t snapshotId) = 0;
   virtual errs::Result<> SetCredentialPassword(std::int64_t hostId, const std::string& password) = 0;
   virtual errs::Result<datatypes::Network_Storage_Property> SetLunId(std::int64_t volumeId, std::int64_t lunId) = 0;
@@ -99,6 +112,18 @@ struct storageManager final : StorageManager {
                                                                     const std::string& username,
                                                                     const std::string& storageType,
                                                                     std::int64_t orderId) override;
+  errs::Result<datatypes::Container_Product_Order_Receipt> OrderModifiedVolume(const std::string& kind, std::int64_t volumeId,
+                                                                              double tier, std::int64_t size,
+                                                                              std::int64_t iops) override;
+  errs::Result<datatypes::Container_Product_Order_Receipt> OrderSnapshotSpace(const std::string& kind, std::int64_t volumeId,
+                                                                             std::int64_t size, double tier,
+                                                                             std::int64_t iops, bool upgrade) override;
+  errs::Result<datatypes::Container_Product_Order_Receipt> OrderVolume(const std::string& kind,
+                                                                      const std::string& datacenter,
+                                                                      const std::string& storageType,
+                                                                      const std::string& osType, std::int64_t size,
+                                                                      double tier, std::int64_t iops,
+                                                                      std::int64_t snapshotSize, bool hourly) override;
   errs::Result<> RestoreFromSnapshot(std::int64_t volumeId, std::int64_t snapshotId) override;
   errs::Result<> SetCredentialPassword(std::int64_t hostId, const std::string& password) override;
   errs::Result<datatypes::Network_Storage_Property> SetLunId(std::int64_t volumeId, std::int64_t lunId) override;

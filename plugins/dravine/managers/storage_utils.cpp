@@ -1,6 +1,12 @@
 // Look-ups shared by orders.
 #include "plugins/dravine/managers/storage_utils.hpp"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
 #include "infra/datatypes/records/location.hpp"
 #include "infra/filter/filter.hpp"
 #include "plugins/dravine/managers/frame.hpp"
@@ -14,7 +20,8 @@ errs::Result<std::int64_t> GetLocationId(const services::Location_Datacenter& lo
   for (const auto& location : *found) {
     if (location.name && *location.name == datacenter && location.id) return *location.id;
   }
-  return errs::Fail(ManagerError("Invalid datacenter name specified."));
+  return errs::Fail(errs::Error(
+      std::make_shared<UnknownDatacenterError>(ManagerError("Invalid datacenter name specified.").Text())));
 }
 
 std::vector<datatypes::Container_Network_Storage_Host> PopulateHostTemplates(const std::vector<std::int64_t>& hardwareIds,
@@ -35,6 +42,311 @@ std::vector<datatypes::Container_Network_Storage_Host> PopulateHostTemplates(con
   add(ipIds, "Dravine_Network_Subnet_IpAddress");
   add(subnetIds, "Dravine_Network_Subnet");
   return hosts;
+}
+
+namespace {
+
+using datatypes::Product_Item;
+using datatypes::Product_Item_Price;
+using datatypes::Product_Package;
+
+bool isStandard(const Product_Item_Price& price) { return !price.locationGroupId; }
+
+// Walks the items in order; `price` decides for each standard price of a qualifying item, and may
+// end the search with an error.
+template <class ItemTest, class PriceTest>
+errs::Result<const Product_Item_Price*> firstPrice(const Product_Package& package, ItemTest item, PriceTest price) {
+  if (!package.items) return nullptr;
+  for (const auto& it : *package.items) {
+    auto qualifies = item(it);
+    if (!qualifies) return std::unexpected(qualifies.error());
+    if (!*qualifies || !it.prices) continue;
+    for (const auto& p : *it.prices) {
+      if (!isStandard(p)) continue;
+      auto matches = price(p);
+      if (!matches) return std::unexpected(matches.error());
+      if (*matches) return &p;
+    }
+  }
+  return nullptr;
+}
+
+errs::Result<Product_Item_Price> chosen(const errs::Result<const Product_Item_Price*>& found, errs::Error missing) {
+  if (!found) return std::unexpected(found.error());
+  if (*found == nullptr) return errs::Fail(std::move(missing));
+  return **found;
+}
+
+// Reads maximum then minimum; passed over (false) when either is absent.
+errs::Result<bool> rangeHolds(const std::optional<std::string>& minimum, const std::optional<std::string>& maximum,
+                              std::int64_t value) {
+  if (!minimum || !maximum) return false;
+  auto high = ParseDecimal(*maximum);
+  if (!high) return std::unexpected(high.error());
+  auto low = ParseDecimal(*minimum);
+  if (!low) return std::unexpected(low.error());
+  return *low <= value && value <= *high;
+}
+
+bool itemInCategory(const Product_Item& item, std::string_view code) {
+  return item.itemCategory.get() && item.itemCategory->categoryCode && *item.itemCategory->categoryCode == code;
+}
+
+std::int64_t truncated(double capacity) { return static_cast<std::int64_t>(capacity); }
+
+std::int64_t tierLevel(double tier) {
+  const auto& levels = EnduranceTierLevels();
+  auto found = levels.find(tier);
+  return found == levels.end() ? 0 : found->second;
+}
+
+struct Restriction {
+  std::string type;
+  std::int64_t value = 0;
+};
+
+errs::Result<Restriction> restrictionOf(double tier, std::int64_t iops) {
+  if ((tier != 0) == (iops != 0)) return errs::Fail(ManagerError("Specify either tier or iops, unable to specify both"));
+  if (tier != 0) return Restriction{"STORAGE_TIER_LEVEL", tierLevel(tier)};
+  return Restriction{"IOPS", iops};
+}
+
+// A price of the category whose restriction is of the type and bounds the value.
+auto restrictedPrice(const char* category, const Restriction& restriction) {
+  return [category, restriction](const Product_Item_Price& p) -> errs::Result<bool> {
+    if (!HasCategory(p.categories, category)) return false;
+    if (!p.capacityRestrictionMinimum || !p.capacityRestrictionMaximum) return false;
+    auto low = ParseDecimal(*p.capacityRestrictionMinimum);
+    if (!low) return std::unexpected(low.error());
+    auto high = ParseDecimal(*p.capacityRestrictionMaximum);
+    if (!high) return std::unexpected(high.error());
+    return p.capacityRestrictionType && *p.capacityRestrictionType == restriction.type && *low <= restriction.value &&
+           restriction.value <= *high;
+  };
+}
+
+auto inCategory(const char* category) {
+  return [category](const Product_Item_Price& p) -> errs::Result<bool> { return HasCategory(p.categories, category); };
+}
+
+// The storage-type prices that both volume finders share.
+errs::Result<> addTypePrices(std::vector<Product_Item_Price>& prices, const Product_Package& package,
+                             const std::string& storageType, std::int64_t size, double tier, std::int64_t iops) {
+  errs::Result<Product_Item_Price> first, second;
+  if (storageType == "performance") {
+    first = FindSaasPerformanceSpacePrice(package, size);
+    if (!first) return std::unexpected(first.error());
+    second = FindSaasPerformanceIopsPrice(package, size, iops);
+  } else if (storageType == "endurance") {
+    first = FindSaasEnduranceSpacePrice(package, size, tier);
+    if (!first) return std::unexpected(first.error());
+    second = FineSaasEnduranceTierPrice(package, tier);
+  } else {
+    return errs::Fail(ManagerError("Invalid storage type {{.StorageType}}", text::Map{{"StorageType", storageType}}));
+  }
+  if (!second) return std::unexpected(second.error());
+  prices.push_back(std::move(*first));
+  prices.push_back(std::move(*second));
+  return {};
+}
+
+}  // namespace
+
+const std::map<double, std::int64_t>& EnduranceTierLevels() {
+  static const std::map<double, std::int64_t> levels{{0.25, 100}, {2, 200}, {4, 300}, {10, 1000}};
+  return levels;
+}
+
+const std::map<std::string, double, std::less<>>& EnduranceTierIOPSPerGB() {
+  static const std::map<std::string, double, std::less<>> tiers{
+      {"LOW_INTENSITY_TIER", 0.25}, {"READHEAVY_TIER", 2}, {"WRITEHEAVY_TIER", 4}, {"10_IOPS_PER_GB", 10}};
+  return tiers;
+}
+
+errs::Result<std::int64_t> ParseDecimal(const std::string& text) {
+  std::size_t start = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+  bool digits = start < text.size();
+  for (std::size_t i = start; i < text.size(); ++i) digits = digits && text[i] >= '0' && text[i] <= '9';
+  if (!digits) return errs::Fail("strconv.Atoi: parsing \"" + text + "\": invalid syntax");
+  errno = 0;
+  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  if (errno == ERANGE) return errs::Fail("strconv.Atoi: parsing \"" + text + "\": value out of range");
+  return static_cast<std::int64_t>(value);
+}
+
+errs::Result<datatypes::Product_Package> GetPackage(const services::Product_Package& packages,
+                                                    const std::string& categoryCode) {
+  auto found = packages.Mask("id,name,items[prices[categories],attributes]")
+                   .Filter(filter::Build({filter::Path("categories.categoryCode").Eq(categoryCode),
+                                          filter::Path("statusCode").Eq("ACTIVE")}))
+                   .GetAllObjects();
+  if (!found) return std::unexpected(found.error());
+  if (found->empty()) {
+    return errs::Fail(ManagerError("No packages were found for {{.CategoryCode}}.", text::Map{{"CategoryCode", categoryCode}}));
+  }
+  if (found->size() > 1) {
+    return errs::Fail(
+        ManagerError("More than one packages were found for {{.CategoryCode}}.", text::Map{{"CategoryCode", categoryCode}}));
+  }
+  return std::move(found->front());
+}
+
+bool HasCategory(const datatypes::List<datatypes::Product_Item_Category>& categories, std::string_view code) {
+  if (!categories) return false;
+  for (const auto& category : *categories) {
+    if (category.categoryCode && *category.categoryCode == code) return true;
+  }
+  return false;
+}
+
+errs::Result<Product_Item_Price> FindPriceByCategory(const Product_Package& package, const std::string& code) {
+  auto found = firstPrice(package, [](const Product_Item&) -> errs::Result<bool> { return true; },
+                          [&code](const Product_Item_Price& p) -> errs::Result<bool> { return HasCategory(p.categories, code); });
+  return chosen(found, ManagerError("Could not find price with the category: {{.PriceCategory}}", text::Map{{"PriceCategory", code}}));
+}
+
+errs::Result<Product_Item_Price> FindSaasEnduranceSpacePrice(const Product_Package& package, std::int64_t size,
+                                                            double tier) {
+  char key[96];
+  if (tier == 0.25) {
+    std::snprintf(key, sizeof key, "STORAGE_SPACE_FOR_%.2f_IOPS_PER_GB", tier);
+    for (char* c = key; *c; ++c) {
+      if (*c == '.') *c = '_';
+    }
+  } else {
+    std::snprintf(key, sizeof key, "STORAGE_SPACE_FOR_%lld_IOPS_PER_GB", static_cast<long long>(truncated(tier)));
+  }
+  const std::string name = key;
+  auto found = firstPrice(
+      package,
+      [&](const Product_Item& item) -> errs::Result<bool> {
+        if (!item.keyName || *item.keyName != name) return false;
+        return rangeHolds(item.capacityMinimum, item.capacityMaximum, size);
+      },
+      inCategory("performance_storage_space"));
+  return chosen(found, ManagerError("Could not find price for endurance storage space, size={{.Size}} tier={{.Tier}}",
+                                    text::Map{{"Size", size}, {"Tier", tier}}));
+}
+
+errs::Result<Product_Item_Price> FineSaasEnduranceTierPrice(const Product_Package& package, double tier) {
+  const std::int64_t level = tierLevel(tier);
+  auto found = firstPrice(
+      package,
+      [level](const Product_Item& item) -> errs::Result<bool> {
+        return itemInCategory(item, "storage_tier_level") && item.capacity && truncated(*item.capacity) == level;
+      },
+      inCategory("storage_tier_level"));
+  return chosen(found, ManagerError("Could not find price for endurance tier level, tier={{.Tier}}", text::Map{{"Tier", tier}}));
+}
+
+errs::Result<Product_Item_Price> FindSaasPerformanceSpacePrice(const Product_Package& package, std::int64_t size) {
+  auto found = firstPrice(
+      package,
+      [size](const Product_Item& item) -> errs::Result<bool> {
+        if (!itemInCategory(item, "performance_storage_space")) return false;
+        auto holds = rangeHolds(item.capacityMinimum, item.capacityMaximum, size);
+        if (!holds || !*holds) return holds;
+        return item.keyName && *item.keyName == *item.capacityMinimum + "_" + *item.capacityMaximum + "_GBS";
+      },
+      inCategory("performance_storage_space"));
+  return chosen(found, ManagerError("Could not find price for performance storage space, size={{.Size}}",
+                                    text::Map{{"Size", size}}));
+}
+
+errs::Result<Product_Item_Price> FindSaasPerformanceIopsPrice(const Product_Package& package, std::int64_t size,
+                                                             std::int64_t iops) {
+  auto found = firstPrice(
+      package,
+      [iops](const Product_Item& item) -> errs::Result<bool> {
+        if (!itemInCategory(item, "performance_storage_iops")) return false;
+        return rangeHolds(item.capacityMinimum, item.capacityMaximum, iops);
+      },
+      restrictedPrice("performance_storage_iops", Restriction{"STORAGE_SPACE", size}));
+  return chosen(found, ManagerError("Could not find price for iops for the given volume, size={{.Size}},,Iops={{.IOPS}}",
+                                    text::Map{{"Size", size}, {"IOPS", iops}}));
+}
+
+errs::Result<Product_Item_Price> FindSaasSnapshotSpacePrice(const Product_Package& package, std::int64_t size,
+                                                           double tier, std::int64_t iops) {
+  auto restriction = restrictionOf(tier, iops);
+  if (!restriction) return std::unexpected(restriction.error());
+  auto found = firstPrice(
+      package,
+      [size](const Product_Item& item) -> errs::Result<bool> {
+        return item.capacity && truncated(*item.capacity) == size;
+      },
+      restrictedPrice("storage_snapshot_space", *restriction));
+  return chosen(found,
+                ManagerError("Could not find price for snapshot space,size={{.Size}},tier={{.Tier}},Iops={{.IOPS}}",
+                             text::Map{{"Size", size}, {"Tier", tier}, {"IOPS", iops}}));
+}
+
+errs::Result<Product_Item_Price> FindSaasReplicationPrice(const Product_Package& package, double tier,
+                                                         std::int64_t iops) {
+  auto restriction = restrictionOf(tier, iops);
+  if (!restriction) return std::unexpected(restriction.error());
+  auto found = firstPrice(
+      package,
+      [](const Product_Item& item) -> errs::Result<bool> {
+        return itemInCategory(item, "performance_storage_replication");
+      },
+      restrictedPrice("performance_storage_replication", *restriction));
+  return chosen(found, ManagerError("Could not find price for replication,tier={{.Tier}},Iops={{.IOPS}}",
+                                    text::Map{{"Tier", tier}, {"IOPS", iops}}));
+}
+
+errs::Result<std::vector<Product_Item_Price>> FindVolumePrices(const Product_Package& package, const std::string& kind,
+                                                              const std::string& storageType, std::int64_t size,
+                                                              double tier, std::int64_t iops,
+                                                              std::int64_t snapshotSize) {
+  std::vector<Product_Item_Price> prices;
+  auto service = FindPriceByCategory(package, "storage_as_a_service");
+  if (!service) return std::unexpected(service.error());
+  prices.push_back(std::move(*service));
+  auto kindPrice = FindPriceByCategory(package, "storage_" + kind);
+  if (!kindPrice) return std::unexpected(kindPrice.error());
+  prices.push_back(std::move(*kindPrice));
+  auto typed = addTypePrices(prices, package, storageType, size, tier, iops);
+  if (!typed) return std::unexpected(typed.error());
+  if (snapshotSize > 0) {
+    auto snapshot = FindSaasSnapshotSpacePrice(package, snapshotSize, tier, iops);
+    if (!snapshot) return std::unexpected(snapshot.error());
+    prices.push_back(std::move(*snapshot));
+  }
+  return prices;
+}
+
+errs::Result<std::vector<Product_Item_Price>> FindVolumePricesUpgrade(const Product_Package& package,
+                                                                     const std::string& /*kind*/,
+                                                                     const std::string& storageType,
+                                                                     std::int64_t size, double tier,
+                                                                     std::int64_t iops) {
+  std::vector<Product_Item_Price> prices;
+  auto service = FindPriceByCategory(package, "storage_as_a_service");
+  if (!service) return std::unexpected(service.error());
+  prices.push_back(std::move(*service));
+  auto typed = addTypePrices(prices, package, storageType, size, tier, iops);
+  if (!typed) return std::unexpected(typed.error());
+  return prices;
+}
+
+errs::Result<double> FindEnduranceTierIOPSPerGB(const datatypes::Network_Storage& volume) {
+  if (volume.storageTierLevel) {
+    const auto& tiers = EnduranceTierIOPSPerGB();
+    auto found = tiers.find(*volume.storageTierLevel);
+    if (found != tiers.end() && found->second > 0) return found->second;
+  }
+  return errs::Fail(ManagerError("Could not find tier IOPS per GB for this volume."));
+}
+
+errs::Result<std::int64_t> FindSnapshotScheduleId(const datatypes::Network_Storage& volume, const std::string& keyName) {
+  if (volume.schedules) {
+    for (const auto& schedule : *volume.schedules) {
+      const auto* type = schedule.type.get();
+      if (type != nullptr && type->keyname && *type->keyname == keyName && schedule.id) return *schedule.id;
+    }
+  }
+  return errs::Fail(ManagerError("The given snapshot schedule name was not found for the given storage volume."));
 }
 
 }  // namespace managers

@@ -3,13 +3,25 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "common/errs/errs.hpp"
 #include "infra/services/location.hpp"
 
 namespace managers {
 
+/// The error of a datacenter name that no datacenter has, told apart from API and transport errors.
+class UnknownDatacenterError final : public errs::ErrorBase {
+ public:
+  explicit UnknownDatacenterError(std::string text) : text_(std::move(text)) {}
+  std::string Error() const override { return text_; }
+
+ private:
+  std::string text_;
+};
+
 /// The id of the first datacenter whose short name is exactly `datacenter`.
+/// An unknown name fails with an UnknownDatacenterError.
 errs::Result<std::int64_t> GetLocationId(const services::Location_Datacenter& locations, const std::string& datacenter);
 
 }  // namespace managers
@@ -25,5 +37,58 @@ std::vector<datatypes::Container_Network_Storage_Host> PopulateHostTemplates(con
                                                                             const std::vector<std::int64_t>& guestIds,
                                                                             const std::vector<std::int64_t>& ipIds,
                                                                             const std::vector<std::int64_t>& subnetIds);
+
+}  // namespace managers
+
+#include <map>
+#include <string_view>
+
+#include "infra/datatypes/records/network.hpp"
+#include "infra/datatypes/records/product.hpp"
+#include "infra/services/product.hpp"
+
+namespace managers {
+
+/// Endurance tier (IOPS per GB) to the tier level that tier items and restricted prices carry.
+const std::map<double, std::int64_t>& EnduranceTierLevels();
+/// A volume's storageTierLevel key name to its endurance tier.
+const std::map<std::string, double, std::less<>>& EnduranceTierIOPSPerGB();
+
+/// A decimal integer held as text: optional sign, digits only.
+errs::Result<std::int64_t> ParseDecimal(const std::string& text);
+
+/// The one active package of the category.
+errs::Result<datatypes::Product_Package> GetPackage(const services::Product_Package& packages,
+                                                    const std::string& categoryCode);
+
+bool HasCategory(const datatypes::List<datatypes::Product_Item_Category>& categories, std::string_view code);
+errs::Result<datatypes::Product_Item_Price> FindPriceByCategory(const datatypes::Product_Package& package,
+                                                               const std::string& code);
+errs::Result<datatypes::Product_Item_Price> FindSaasEnduranceSpacePrice(const datatypes::Product_Package& package,
+                                                                       std::int64_t size, double tier);
+errs::Result<datatypes::Product_Item_Price> FineSaasEnduranceTierPrice(const datatypes::Product_Package& package,
+                                                                      double tier);
+errs::Result<datatypes::Product_Item_Price> FindSaasPerformanceSpacePrice(const datatypes::Product_Package& package,
+                                                                         std::int64_t size);
+errs::Result<datatypes::Product_Item_Price> FindSaasPerformanceIopsPrice(const datatypes::Product_Package& package,
+                                                                        std::int64_t size, std::int64_t iops);
+/// Exactly one of tier and IOPS is given (not 0).
+errs::Result<datatypes::Product_Item_Price> FindSaasSnapshotSpacePrice(const datatypes::Product_Package& package,
+                                                                      std::int64_t size, double tier,
+                                                                      std::int64_t iops);
+errs::Result<datatypes::Product_Item_Price> FindSaasReplicationPrice(const datatypes::Product_Package& package,
+                                                                    double tier, std::int64_t iops);
+/// Service, kind, space, IOPS or tier, and snapshot space when its size is above 0.
+errs::Result<std::vector<datatypes::Product_Item_Price>> FindVolumePrices(const datatypes::Product_Package& package,
+                                                                         const std::string& kind,
+                                                                         const std::string& storageType,
+                                                                         std::int64_t size, double tier,
+                                                                         std::int64_t iops, std::int64_t snapshotSize);
+/// Service, space, IOPS or tier.
+errs::Result<std::vector<datatypes::Product_Item_Price>> FindVolumePricesUpgrade(
+    const datatypes::Product_Package& package, const std::string& kind, const std::string& storageType,
+    std::int64_t size, double tier, std::int64_t iops);
+errs::Result<double> FindEnduranceTierIOPSPerGB(const datatypes::Network_Storage& volume);
+errs::Result<std::int64_t> FindSnapshotScheduleId(const datatypes::Network_Storage& volume, const std::string& keyName);
 
 }  // namespace managers
