@@ -227,9 +227,6 @@ datatypes::Box<datatypes::Network_Storage_Iscsi_OS_Type> osFormat(const std::str
   return os;
 }
 
-errs::Error missingField(const char* field) {
-  return ManagerError("The volume record carries no {{.Field}}.", text::Map{{"Field", field}});
-}
 
 }  // namespace
 
@@ -269,7 +266,7 @@ errs::Result<datatypes::Container_Product_Order_Receipt> storageManager::OrderMo
                       "hasEncryptionAtRest");
   if (!volume) return std::unexpected(volume.error());
   if (!volume->billingItem.get()) return errs::Fail(ManagerError("The volume has been cancelled; unable to modify volume."));
-  if (!volume->staasVersion) return errs::Fail(missingField("staasVersion"));
+  if (!volume->staasVersion) return errs::Fail(MissingVolumeField("staasVersion"));
   auto version = ParseDecimal(*volume->staasVersion);
   if (!version) return std::unexpected(version.error());
   if (*version <= 1 || !volume->hasEncryptionAtRest.value_or(false)) {
@@ -286,10 +283,10 @@ errs::Result<datatypes::Container_Product_Order_Receipt> storageManager::OrderMo
       return errs::Fail(ManagerError("A size or IOPS value must be given to modify this performance volume."));
     }
     if (size == 0) {
-      if (!volume->capacityGb) return errs::Fail(missingField("capacityGb"));
+      if (!volume->capacityGb) return errs::Fail(MissingVolumeField("capacityGb"));
       size = *volume->capacityGb;
     } else if (iops == 0) {
-      if (!volume->provisionedIops) return errs::Fail(missingField("provisionedIops"));
+      if (!volume->provisionedIops) return errs::Fail(MissingVolumeField("provisionedIops"));
       auto provisioned = ParseDecimal(*volume->provisionedIops);
       if (!provisioned) return std::unexpected(provisioned.error());
       if (*provisioned < 1) return errs::Fail(ManagerError("Cannot find volume's provisioned IOPS."));
@@ -301,7 +298,7 @@ errs::Result<datatypes::Container_Product_Order_Receipt> storageManager::OrderMo
       return errs::Fail(ManagerError("A size or tier value must be given to modify this endurance volume."));
     }
     if (size == 0) {
-      if (!volume->capacityGb) return errs::Fail(missingField("capacityGb"));
+      if (!volume->capacityGb) return errs::Fail(MissingVolumeField("capacityGb"));
       size = *volume->capacityGb;
     } else if (tier == 0) {
       const auto& tiers = EnduranceTierIOPSPerGB();
@@ -351,7 +348,7 @@ errs::Result<datatypes::Container_Product_Order_Receipt> storageManager::OrderSn
     iops = 0;
   } else if (storageType == "PERFORMANCE") {
     if (iops == 0) {
-      if (!volume->iops) return errs::Fail(missingField("iops"));
+      if (!volume->iops) return errs::Fail(MissingVolumeField("iops"));
       auto own = ParseDecimal(*volume->iops);
       if (!own) return std::unexpected(own.error());
       iops = *own;
@@ -364,7 +361,7 @@ errs::Result<datatypes::Container_Product_Order_Receipt> storageManager::OrderSn
   if (!price) return std::unexpected(price.error());
   const auto* resource = volume->serviceResource.get();
   const auto* datacenter = resource != nullptr ? resource->datacenter.get() : nullptr;
-  if (datacenter == nullptr || !datacenter->id) return errs::Fail(missingField("serviceResource.datacenter.id"));
+  if (datacenter == nullptr || !datacenter->id) return errs::Fail(MissingVolumeField("serviceResource.datacenter.id"));
 
   const auto fill = [&](datatypes::Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace& order) {
     order.packageId = package->id;
@@ -381,6 +378,35 @@ errs::Result<datatypes::Container_Product_Order_Receipt> storageManager::OrderSn
   datatypes::Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace order;
   fill(order);
   return OrderService.PlaceOrder(&order, false);
+}
+
+errs::Result<datatypes::Container_Product_Order_Receipt> storageManager::OrderReplicantVolume(
+    const std::string& kind, std::int64_t volumeId, const std::string& schedule, const std::string& datacenter,
+    double tier, std::int64_t iops, const std::string& osType) {
+  const bool block = kind == "block";
+  // The order builder needs the volume's id and size, so the mask names them.
+  std::string mask =
+      "id,capacityGb,billingItem.activeChildren,snapshotCapacityGb,schedules,hourlySchedule,dailySchedule,"
+      "weeklySchedule,storageType.keyName,iops,storageTierLevel";
+  if (block) mask += ",osType";
+  auto volume = GetVolumeDetails(kind, volumeId, mask);
+  if (!volume) return std::unexpected(volume.error());
+  std::string os = osType;
+  if (block && os.empty()) {
+    const auto* own = volume->osType.get();
+    if (own == nullptr || !own->keyName) {
+      return errs::Fail(ManagerError("Cannot find primary volume's os-type automatically; must specify manually."));
+    }
+    os = *own->keyName;
+  }
+  auto package = GetPackage(PackageService, kStoragePackage);
+  if (!package) return std::unexpected(package.error());
+  auto locationId = GetLocationId(LocationService, datacenter);
+  if (!locationId) return std::unexpected(locationId.error());
+  auto order = PrepareSaaSReplicantOrderObject(*package, schedule, *locationId, tier, iops, *volume, kind);
+  if (!order) return std::unexpected(order.error());
+  if (block) order->osFormatType = osFormat(os);
+  return OrderService.PlaceOrder(&*order, false);
 }
 
 std::shared_ptr<StorageManager> NewStorageManager(std::shared_ptr<session::Session> sess) {

@@ -58,6 +58,9 @@ class StorageManager {
   virtual errs::Result<datatypes::Container_Product_Order_Receipt> OrderModifiedVolume(const std::string& kind, std::int64_t volumeId,
                                                                               double tier, std::int64_t size,
                                                                               std::int64_t iops) = 0;
+  virtual errs::Result<datatypes::Container_Product_Order_Receipt> OrderReplicantVolume(
+      const std::string& kind, std::int64_t volumeId, const std::string& schedule, const std::string& datacenter,
+      double tier, std::int64_t iops, const std::string& osType) = 0;
   virtual errs::Result<datatypes::Container_Product_Order_Receipt> OrderSnapshotSpace(const std::string& kind, std::int64_t volumeId,
                                                                              std::int64_t size, double tier,
                                                                              std::int64_t iops, bool upgrade) = 0;
@@ -115,6 +118,9 @@ struct storageManager final : StorageManager {
   errs::Result<datatypes::Container_Product_Order_Receipt> OrderModifiedVolume(const std::string& kind, std::int64_t volumeId,
                                                                               double tier, std::int64_t size,
                                                                               std::int64_t iops) override;
+  errs::Result<datatypes::Container_Product_Order_Receipt> OrderReplicantVolume(
+      const std::string& kind, std::int64_t volumeId, const std::string& schedule, const std::string& datacenter,
+      double tier, std::int64_t iops, const std::string& osType) override;
   errs::Result<datatypes::Container_Product_Order_Receipt> OrderSnapshotSpace(const std::string& kind, std::int64_t volumeId,
                                                                              std::int64_t size, double tier,
                                                                              std::int64_t iops, bool upgrade) override;

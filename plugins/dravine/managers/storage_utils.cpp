@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "infra/datatypes/records/billing.hpp"
 #include "infra/datatypes/records/location.hpp"
 #include "infra/filter/filter.hpp"
 #include "plugins/dravine/managers/frame.hpp"
@@ -347,6 +348,93 @@ errs::Result<std::int64_t> FindSnapshotScheduleId(const datatypes::Network_Stora
     }
   }
   return errs::Fail(ManagerError("The given snapshot schedule name was not found for the given storage volume."));
+}
+
+errs::Error MissingVolumeField(const char* field) {
+  return ManagerError("The volume record carries no {{.Field}}.", text::Map{{"Field", field}});
+}
+
+errs::Result<datatypes::Container_Product_Order_Network_Storage_AsAService> PrepareSaaSReplicantOrderObject(
+    const Product_Package& package, const std::string& schedule, std::int64_t locationId, double tier,
+    std::int64_t iops, const datatypes::Network_Storage& volume, const std::string& kind) {
+  if (!volume.id) return errs::Fail(MissingVolumeField("id"));
+  if (!volume.capacityGb) return errs::Fail(MissingVolumeField("capacityGb"));
+  const std::int64_t capacity = *volume.capacityGb;
+  if (!volume.snapshotCapacityGb) return errs::Fail(ManagerError("Snapshot capacity not found for the given primary volume."));
+  auto snapshotSize = ParseDecimal(*volume.snapshotCapacityGb);
+  if (!snapshotSize) return std::unexpected(snapshotSize.error());
+  auto scheduleId = FindSnapshotScheduleId(volume, "SNAPSHOT_" + schedule);
+  if (!scheduleId) return std::unexpected(scheduleId.error());
+  if (const auto* item = volume.billingItem.get()) {
+    if (item->cancellationDate) {
+      return errs::Fail(ManagerError("This volume is set for cancellation; unable to order replicant volume."));
+    }
+    if (item->activeChildren) {
+      for (const auto& child : *item->activeChildren) {
+        if (child.categoryCode && *child.categoryCode == "storage_snapshot_space" && child.cancellationDate) {
+          return errs::Fail(ManagerError(
+              "The snapshot space for this volume is set for cancellation; unable to order replicant volume."));
+        }
+      }
+    }
+  }
+  const auto* type = volume.storageType.get();
+  const std::string keyName = type != nullptr && type->keyName ? *type->keyName : std::string();
+  const std::string storageType = keyName.substr(0, keyName.find('_'));
+  const bool performance = storageType == "PERFORMANCE";
+  if (storageType == "ENDURANCE") {
+    if (tier == 0) {
+      auto own = FindEnduranceTierIOPSPerGB(volume);
+      if (!own) return std::unexpected(own.error());
+      tier = *own;
+    }
+    iops = 0;
+  } else if (performance) {
+    if (iops == 0) {
+      if (!volume.iops) return errs::Fail(MissingVolumeField("iops"));
+      auto own = ParseDecimal(*volume.iops);
+      if (!own) return std::unexpected(own.error());
+      iops = *own;
+    }
+    tier = 0;
+  } else {
+    return errs::Fail(ManagerError("Invalid storage type"));
+  }
+
+  std::vector<Product_Item_Price> prices;
+  const auto add = [&prices](errs::Result<Product_Item_Price> price) -> errs::Result<> {
+    if (!price) return std::unexpected(price.error());
+    prices.push_back(std::move(*price));
+    return {};
+  };
+  errs::Result<> step = add(FindPriceByCategory(package, "storage_as_a_service"));
+  if (step) step = add(FindPriceByCategory(package, "storage_" + kind));
+  if (step) {
+    if (tier == 0 && iops != 0) {
+      step = add(FindSaasPerformanceSpacePrice(package, capacity));
+      if (step) step = add(FindSaasPerformanceIopsPrice(package, capacity, iops));
+    } else if (tier != 0 && iops == 0) {
+      step = add(FindSaasEnduranceSpacePrice(package, capacity, tier));
+      if (step) step = add(FineSaasEnduranceTierPrice(package, tier));
+    } else {
+      step = errs::Fail(ManagerError("Specify either iops or tier, cannot specify both."));
+    }
+  }
+  if (step) step = add(FindSaasSnapshotSpacePrice(package, *snapshotSize, tier, iops));
+  if (step) step = add(FindSaasReplicationPrice(package, tier, iops));
+  if (!step) return std::unexpected(step.error());
+
+  datatypes::Container_Product_Order_Network_Storage_AsAService order;
+  order.complexType = "Container_Product_Order_Network_Storage_AsAService";
+  order.packageId = package.id;
+  order.location = std::to_string(locationId);
+  order.quantity = 1;
+  order.prices = std::move(prices);
+  order.originVolumeId = *volume.id;
+  order.originVolumeScheduleId = *scheduleId;
+  order.volumeSize = capacity;
+  if (performance) order.iops = iops;
+  return order;
 }
 
 }  // namespace managers

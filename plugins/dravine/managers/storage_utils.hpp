@@ -92,3 +92,16 @@ errs::Result<double> FindEnduranceTierIOPSPerGB(const datatypes::Network_Storage
 errs::Result<std::int64_t> FindSnapshotScheduleId(const datatypes::Network_Storage& volume, const std::string& keyName);
 
 }  // namespace managers
+
+namespace managers {
+
+/// The error of a volume record without a field that an order needs.
+errs::Error MissingVolumeField(const char* field);
+
+/// The order of a replica of `volume` in the datacenter `locationId`; the schedule is "HOURLY",
+/// "DAILY" or "WEEKLY".
+errs::Result<datatypes::Container_Product_Order_Network_Storage_AsAService> PrepareSaaSReplicantOrderObject(
+    const datatypes::Product_Package& package, const std::string& schedule, std::int64_t locationId, double tier,
+    std::int64_t iops, const datatypes::Network_Storage& volume, const std::string& kind);
+
+}  // namespace managers

@@ -40,7 +40,9 @@ const char* kPackage = R"({"id":759,"name":"Storage As A Service","items":[
      {"id":13,"capacityRestrictionType":"STORAGE_TIER_LEVEL","capacityRestrictionMinimum":"200","capacityRestrictionMaximum":"200","categories":[{"categoryCode":"storage_snapshot_space"}]},
      {"id":14,"capacityRestrictionType":"IOPS","capacityRestrictionMinimum":"100","capacityRestrictionMaximum":"6000","categories":[{"categoryCode":"storage_snapshot_space"}]}]},
   {"itemCategory":{"categoryCode":"performance_storage_replication"},"prices":[
-     {"id":15,"capacityRestrictionType":"STORAGE_TIER_LEVEL","capacityRestrictionMinimum":"300","capacityRestrictionMaximum":"300","categories":[{"categoryCode":"performance_storage_replication"}]}]}
+     {"id":15,"capacityRestrictionType":"STORAGE_TIER_LEVEL","capacityRestrictionMinimum":"300","capacityRestrictionMaximum":"300","categories":[{"categoryCode":"performance_storage_replication"}]},
+     {"id":16,"capacityRestrictionType":"STORAGE_TIER_LEVEL","capacityRestrictionMinimum":"200","capacityRestrictionMaximum":"200","categories":[{"categoryCode":"performance_storage_replication"}]},
+     {"id":17,"capacityRestrictionType":"IOPS","capacityRestrictionMinimum":"100","capacityRestrictionMaximum":"6000","categories":[{"categoryCode":"performance_storage_replication"}]}]}
 ]})";
 
 template <class R>
@@ -118,9 +120,9 @@ TEST(StoragePriceFinders, VolumePricesInStepOrder) {
   auto replication = FindSaasReplicationPrice(pkg, 4, 0);
   ASSERT_TRUE(replication.has_value());
   EXPECT_EQ(replication->id, 15);
-  auto none = FindSaasReplicationPrice(pkg, 0, 100);
+  auto none = FindSaasReplicationPrice(pkg, 0, 7000);
   ASSERT_FALSE(none.has_value());
-  EXPECT_EQ(none.error().Text(), "Could not find price for replication,tier=0,Iops=100");
+  EXPECT_EQ(none.error().Text(), "Could not find price for replication,tier=0,Iops=7000");
 }
 
 TEST(StoragePriceFinders, UnreadableBoundsEndTheSearch) {
@@ -298,6 +300,64 @@ TEST_F(StorageOrders, SnapshotSpace) {
                      {"location", "1441195"}, {"volumeId", 4}},
                     false}));
   }
+}
+
+TEST_F(StorageOrders, Replicas) {
+  const std::string schedules = R"("schedules":[{"id":61,"type":{"keyname":"SNAPSHOT_DAILY"}}],"snapshotCapacityGb":"20",)";
+  struct Case {
+    std::string volume, schedule, os;
+    double tier;
+    std::int64_t iops;
+    std::vector<std::int64_t> prices;  // empty: the error
+    std::string error = "";
+  };
+  const Case cases[] = {
+      {R"({"id":4,"capacityGb":100,)" + schedules + R"("storageType":{"keyName":"ENDURANCE_BLOCK_STORAGE"},
+          "storageTierLevel":"READHEAVY_TIER","osType":{"keyName":"LINUX"}})", "DAILY", "", 0, 500, {2, 3, 6, 9, 13, 16}},
+      {R"({"id":4,"capacityGb":1000,)" + schedules + R"("storageType":{"keyName":"PERFORMANCE_BLOCK_STORAGE"},"iops":"500"})",
+       "DAILY", "WINDOWS", 4, 0, {2, 3, 10, 12, 14, 17}},
+      {R"({"id":4,"capacityGb":100,)" + schedules + R"("storageType":{"keyName":"ENDURANCE_BLOCK_STORAGE"}})", "DAILY", "", 2, 0, {},
+       "Cannot find primary volume's os-type automatically; must specify manually."},
+      {R"({"id":4,"capacityGb":100,)" + schedules + R"("storageType":{"keyName":"ENDURANCE_BLOCK_STORAGE"}})", "HOURLY", "L", 2, 0, {},
+       "The given snapshot schedule name was not found for the given storage volume."},
+      {R"({"id":4,"capacityGb":100,)" + schedules + R"("billingItem":{"activeChildren":[{"categoryCode":"storage_snapshot_space",
+          "cancellationDate":"2026-01-01T00:00:00Z"}]},"storageType":{"keyName":"ENDURANCE_BLOCK_STORAGE"}})", "DAILY", "L", 2, 0, {},
+       "The snapshot space for this volume is set for cancellation; unable to order replicant volume."},
+      {R"({"id":4,)" + schedules + R"("storageType":{"keyName":"ENDURANCE_BLOCK_STORAGE"}})", "DAILY", "L", 2, 0, {},
+       "The volume record carries no capacityGb."},
+  };
+  for (const auto& c : cases) {
+    api.Server.Route("GET", kVolume, Reply{200, {}, c.volume});
+    const std::size_t before = api.Count();
+    auto receipt = manager->OrderReplicantVolume("block", 4, c.schedule, "dal13", c.tier, c.iops, c.os);
+    EXPECT_EQ(testing::Decode(api.Server.Requests()[before]).Mask,
+              "mask[id,capacityGb,billingItem.activeChildren,snapshotCapacityGb,schedules,hourlySchedule,dailySchedule,"
+              "weeklySchedule,storageType.keyName,iops,storageTierLevel,osType]");
+    if (c.prices.empty()) {
+      ASSERT_FALSE(receipt.has_value()) << c.volume;
+      EXPECT_EQ(receipt.error().Text(), c.error);
+      EXPECT_NE(api.Last().Path, kPlace);
+      continue;
+    }
+    ASSERT_TRUE(receipt.has_value()) << c.volume << ": " << receipt.error().Text();
+    const auto sent = priceIds(api.Last().Parameters);
+    json prices = json::array();
+    for (auto id : c.prices) prices.push_back({{"id", id}});
+    json order = {{"complexType", "Dravine_Container_Product_Order_Network_Storage_AsAService"}, {"packageId", 759},
+                  {"location", "1441195"}, {"quantity", 1}, {"prices", prices}, {"originVolumeId", 4},
+                  {"originVolumeScheduleId", 61}, {"volumeSize", c.volume.find("1000") != std::string::npos ? 1000 : 100},
+                  {"osFormatType", {{"keyName", c.os.empty() ? "LINUX" : c.os}}}};
+    if (c.iops == 0) order["iops"] = 500;
+    EXPECT_EQ(sent, (json{order, false}));
+  }
+
+  // An unknown datacenter comes back as the look-up's own error, after the volume and the package.
+  api.Server.Route("GET", kVolume, Reply{200, {}, cases[0].volume});
+  const std::size_t before = api.Count();
+  auto unknown = manager->OrderReplicantVolume("block", 4, "DAILY", "nowhere", 0, 0, "");
+  ASSERT_FALSE(unknown.has_value());
+  EXPECT_EQ(unknown.error().Text(), "Invalid datacenter name specified.");
+  EXPECT_EQ(api.Count(), before + 3);
 }
 
 }  // namespace
