@@ -380,6 +380,31 @@ errs::Result<datatypes::Container_Product_Order_Receipt> storageManager::OrderSn
   return OrderService.PlaceOrder(&order, false);
 }
 
+errs::Result<datatypes::Container_Product_Order_Receipt> storageManager::OrderDuplicateVolume(
+    const std::string& kind, std::int64_t originId, std::int64_t snapshotId, std::int64_t size, std::int64_t iops,
+    double tier, std::int64_t snapshotSize) {
+  const bool block = kind == "block";
+  std::string mask =
+      "id,billingItem.location,snapshotCapacityGb,storageType.keyName,capacityGb,originalVolumeSize,provisionedIops,"
+      "storageTierLevel";
+  if (block) mask += ",osType.keyName";
+  auto origin = GetVolumeDetails(kind, originId, mask);
+  if (!origin) return std::unexpected(origin.error());
+  std::string os;
+  if (block) {
+    const auto* own = origin->osType.get();
+    if (own == nullptr || !own->keyName) return errs::Fail(ManagerError("Cannot find original volume's os-type"));
+    os = *own->keyName;
+  }
+  auto package = GetPackage(PackageService, kStoragePackage);
+  if (!package) return std::unexpected(package.error());
+  auto order = PrepareDuplicateOrderObject(*package, *origin, iops, tier, size, snapshotSize, kind);
+  if (!order) return std::unexpected(order.error());
+  if (block) order->osFormatType = osFormat(os);
+  if (snapshotId != 0) order->duplicateOriginSnapshotId = snapshotId;
+  return OrderService.PlaceOrder(&*order, false);
+}
+
 errs::Result<datatypes::Container_Product_Order_Receipt> storageManager::OrderReplicantVolume(
     const std::string& kind, std::int64_t volumeId, const std::string& schedule, const std::string& datacenter,
     double tier, std::int64_t iops, const std::string& osType) {

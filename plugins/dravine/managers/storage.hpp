@@ -55,6 +55,9 @@ class StorageManager {
                                                                             const std::string& username,
                                                                             const std::string& storageType,
                                                                             std::int64_t orderId) = 0;
+  virtual errs::Result<datatypes::Container_Product_Order_Receipt> OrderDuplicateVolume(
+      const std::string& kind, std::int64_t originId, std::int64_t snapshotId, std::int64_t size, std::int64_t iops,
+      double tier, std::int64_t snapshotSize) = 0;
   virtual errs::Result<datatypes::Container_Product_Order_Receipt> OrderModifiedVolume(const std::string& kind, std::int64_t volumeId,
                                                                               double tier, std::int64_t size,
                                                                               std::int64_t iops) = 0;
@@ -115,6 +118,9 @@ struct storageManager final : StorageManager {
                                                                     const std::string& username,
                                                                     const std::string& storageType,
                                                                     std::int64_t orderId) override;
+  errs::Result<datatypes::Container_Product_Order_Receipt> OrderDuplicateVolume(
+      const std::string& kind, std::int64_t originId, std::int64_t snapshotId, std::int64_t size, std::int64_t iops,
+      double tier, std::int64_t snapshotSize) override;
   errs::Result<datatypes::Container_Product_Order_Receipt> OrderModifiedVolume(const std::string& kind, std::int64_t volumeId,
                                                                               double tier, std::int64_t size,
                                                                               std::int64_t iops) override;

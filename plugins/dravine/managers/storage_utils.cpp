@@ -2,6 +2,7 @@
 #include "plugins/dravine/managers/storage_utils.hpp"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -433,6 +434,126 @@ errs::Result<datatypes::Container_Product_Order_Network_Storage_AsAService> Prep
   order.originVolumeId = *volume.id;
   order.originVolumeScheduleId = *scheduleId;
   order.volumeSize = capacity;
+  if (performance) order.iops = iops;
+  return order;
+}
+
+errs::Result<std::int64_t> ValidateDuplicateSize(const datatypes::Network_Storage& origin, std::int64_t size) {
+  if (!origin.capacityGb) return errs::Fail(ManagerError("Cannot find origin volume's size"));
+  const std::int64_t capacity = *origin.capacityGb;
+  if (size == 0) size = capacity;
+  if (size < capacity) {
+    return errs::Fail(ManagerError("The requested duplicate volume size is too small. Duplicate volumes must be at "
+                                   "least as large as their origin volumes."));
+  }
+  std::int64_t base = capacity;
+  if (origin.originalVolumeSize) {
+    auto original = ParseDecimal(*origin.originalVolumeSize);
+    if (!original) return std::unexpected(original.error());
+    base = *original;
+  }
+  if (size > 10 * base) {
+    return errs::Fail(ManagerError(
+        "The requested duplicate volume size is too large. The maximum size for duplicate block volumes is 10 times "
+        "the size of the origin volume or, if the origin volume was also a duplicate, 10 times the size of the initial "
+        "origin volume (i.e. the origin volume from which the first duplicate was created in the chain of "
+        "duplicates). Requested: {{.DuplicateSize}} GB. Base origin size: {{.BaseSize}} GB.",
+        text::Map{{"DuplicateSize", size}, {"BaseSize", base}}));
+  }
+  return size;
+}
+
+errs::Result<std::int64_t> ValidateDuplicatePerformanceIops(const datatypes::Network_Storage& origin, std::int64_t iops,
+                                                            std::int64_t size) {
+  if (!origin.provisionedIops) return errs::Fail(ManagerError("Cannot find origin volume's provisioned IOPS"));
+  auto own = ParseDecimal(*origin.provisionedIops);
+  if (!own) return std::unexpected(own.error());
+  if (iops == 0) return *own;
+  const float threshold = 0.3F;
+  const float originPerGb = static_cast<float>(*own) / static_cast<float>(origin.capacityGb.value_or(0));
+  const float duplicatePerGb = static_cast<float>(iops) / static_cast<float>(size);
+  char shortest[32];
+  const auto end = std::to_chars(shortest, shortest + sizeof shortest, duplicatePerGb).ptr;
+  const text::Map values{{"DuplicateIopsPerGb", std::string(shortest, end)}, {"DuplicateIops", iops}, {"DuplicateSize", size}};
+  if (originPerGb < threshold && duplicatePerGb >= threshold) {
+    return errs::Fail(ManagerError(
+        "Origin volume performance is < 0.3 IOPS/GB, duplicate volume performance must also be < 0.3 IOPS/GB. "
+        "{{.DuplicateIopsPerGb}} IOPS/GB ({{.DuplicateIops}}/{{.DuplicateSize}}) requested.",
+        values));
+  }
+  if (originPerGb >= threshold && duplicatePerGb < threshold) {
+    return errs::Fail(ManagerError(
+        "Origin volume performance is >= 0.3 IOPS/GB, duplicate volume performance must also be >= 0.3 IOPS/GB. "
+        "{{.DuplicateIopsPerGb}} IOPS/GB ({{.DuplicateIops}}/{{.DuplicateSize}}) requested.",
+        values));
+  }
+  return iops;
+}
+
+errs::Result<double> ValidateDuplicateEnduranceTier(const datatypes::Network_Storage& origin, double tier) {
+  auto own = FindEnduranceTierIOPSPerGB(origin);
+  if (!own) return errs::Fail(ManagerError("Cannot find original volume's tier level"));
+  if (tier == 0) return *own;
+  if (*own == 0.25 && tier != 0.25) {
+    return errs::Fail(ManagerError("Origin volume performance tier is 0.25 IOPS/GB, duplicate volume performance tier "
+                                   "must also be 0.25 IOPS/GB. {{.DuplicateTier}} IOPS/GB requested.",
+                                   text::Map{{"DuplicateTier", tier}}));
+  }
+  if (*own != 0.25 && tier == 0.25) {
+    return errs::Fail(ManagerError("Origin volume performance tier is above 0.25 IOPS/GB, duplicate volume performance "
+                                   "tier must also be above 0.25 IOPS/GB. {{.DuplicateTier}} IOPS/GB requested.",
+                                   text::Map{{"DuplicateTier", tier}}));
+  }
+  return tier;
+}
+
+errs::Result<datatypes::Container_Product_Order_Network_Storage_AsAService> PrepareDuplicateOrderObject(
+    const Product_Package& package, const datatypes::Network_Storage& origin, std::int64_t iops, double tier,
+    std::int64_t size, std::int64_t snapshotSize, const std::string& kind) {
+  const auto* item = origin.billingItem.get();
+  if (item == nullptr) {
+    return errs::Fail(ManagerError("The original volume has been cancelled, unable to order duplicate volume"));
+  }
+  const errs::Result<std::int64_t> snapshot =
+      origin.snapshotCapacityGb ? ParseDecimal(*origin.snapshotCapacityGb) : ParseDecimal("");
+  if (!snapshot) {  // absent or no number: the same message
+    return errs::Fail(ManagerError(
+        "Snapshot space not found for original volume, origin snapshot space is needed for duplication"));
+  }
+  const auto* location = item->location.get();
+  if (location == nullptr || !location->id) return errs::Fail(ManagerError("Cannot find original volume's location"));
+  if (snapshotSize == 0) snapshotSize = *snapshot;
+  auto finalSize = ValidateDuplicateSize(origin, size);
+  if (!finalSize) return std::unexpected(finalSize.error());
+
+  const auto* type = origin.storageType.get();
+  const std::string keyName = type != nullptr && type->keyName ? *type->keyName : std::string();
+  const std::string storageType = keyName.substr(0, keyName.find('_'));
+  const bool performance = storageType == "PERFORMANCE";
+  errs::Result<std::vector<Product_Item_Price>> prices;
+  if (performance) {
+    auto checked = ValidateDuplicatePerformanceIops(origin, iops, *finalSize);
+    if (!checked) return std::unexpected(checked.error());
+    iops = *checked;
+    prices = FindVolumePrices(package, kind, "performance", *finalSize, 0, iops, snapshotSize);
+  } else if (storageType == "ENDURANCE") {
+    auto checked = ValidateDuplicateEnduranceTier(origin, tier);
+    if (!checked) return std::unexpected(checked.error());
+    prices = FindVolumePrices(package, kind, "endurance", *finalSize, *checked, 0, snapshotSize);
+  } else {
+    return errs::Fail(ManagerError("Origin volume does not have a valid storage type (with an appropriate keyName to "
+                                   "indicate the volume is a PERFORMANCE or ENDURANCE volume)"));
+  }
+  if (!prices) return std::unexpected(prices.error());
+
+  datatypes::Container_Product_Order_Network_Storage_AsAService order;
+  order.complexType = "Container_Product_Order_Network_Storage_AsAService";
+  order.packageId = package.id;
+  order.location = std::to_string(*location->id);
+  order.quantity = 1;
+  order.prices = std::move(*prices);
+  order.volumeSize = *finalSize;
+  order.duplicateOriginVolumeId = origin.id;
   if (performance) order.iops = iops;
   return order;
 }

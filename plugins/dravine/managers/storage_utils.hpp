@@ -105,3 +105,16 @@ errs::Result<datatypes::Container_Product_Order_Network_Storage_AsAService> Prep
     std::int64_t iops, const datatypes::Network_Storage& volume, const std::string& kind);
 
 }  // namespace managers
+
+namespace managers {
+
+errs::Result<std::int64_t> ValidateDuplicateSize(const datatypes::Network_Storage& origin, std::int64_t size);
+errs::Result<std::int64_t> ValidateDuplicatePerformanceIops(const datatypes::Network_Storage& origin, std::int64_t iops,
+                                                            std::int64_t size);
+errs::Result<double> ValidateDuplicateEnduranceTier(const datatypes::Network_Storage& origin, double tier);
+/// The order of a duplicate of `origin`; 0 for a size, IOPS, tier or snapshot size keeps the origin's.
+errs::Result<datatypes::Container_Product_Order_Network_Storage_AsAService> PrepareDuplicateOrderObject(
+    const datatypes::Product_Package& package, const datatypes::Network_Storage& origin, std::int64_t iops,
+    double tier, std::int64_t size, std::int64_t snapshotSize, const std::string& kind);
+
+}  // namespace managers

@@ -360,5 +360,104 @@ TEST_F(StorageOrders, Replicas) {
   EXPECT_EQ(api.Count(), before + 3);
 }
 
+TEST(StorageDuplicateChecks, SizesIopsAndTiers) {
+  datatypes::Network_Storage origin;
+  origin.capacityGb = 100;
+  struct SizeCase {
+    std::int64_t size, result;
+    std::string error;
+  };
+  const std::string tooLarge = "The requested duplicate volume size is too large. The maximum size for duplicate block "
+                               "volumes is 10 times the size of the origin volume or, if the origin volume was also a "
+                               "duplicate, 10 times the size of the initial origin volume (i.e. the origin volume from "
+                               "which the first duplicate was created in the chain of duplicates). Requested: ";
+  const std::string tooSmall = "The requested duplicate volume size is too small. Duplicate volumes must be at least as "
+                               "large as their origin volumes.";
+  for (const auto& c : {SizeCase{0, 100, ""}, SizeCase{99, 0, tooSmall}, SizeCase{1000, 1000, ""},
+                        SizeCase{1001, 0, tooLarge + "1001 GB. Base origin size: 100 GB."}}) {
+    auto size = ValidateDuplicateSize(origin, c.size);
+    if (c.error.empty()) {
+      EXPECT_EQ(size.value_or(-1), c.result) << c.size;
+    } else {
+      ASSERT_FALSE(size.has_value()) << c.size;
+      EXPECT_EQ(size.error().Text(), c.error);
+    }
+  }
+  origin.originalVolumeSize = "50";
+  EXPECT_EQ(ValidateDuplicateSize(origin, 500).value_or(-1), 500);
+  EXPECT_FALSE(ValidateDuplicateSize(origin, 501).has_value());
+
+  origin.capacityGb = 500;
+  origin.provisionedIops = "100";
+  EXPECT_FALSE(ValidateDuplicatePerformanceIops(origin, 300, 1000).has_value());
+  auto below = ValidateDuplicatePerformanceIops(origin, 1000, 3000);
+  ASSERT_FALSE(below.has_value());
+  EXPECT_EQ(below.error().Text(), "Origin volume performance is < 0.3 IOPS/GB, duplicate volume performance must also "
+                                  "be < 0.3 IOPS/GB. 0.33333334 IOPS/GB (1000/3000) requested.");
+  EXPECT_EQ(ValidateDuplicatePerformanceIops(origin, 299, 1000).value_or(-1), 299);
+  EXPECT_EQ(ValidateDuplicatePerformanceIops(origin, 0, 5000).value_or(-1), 100);
+  origin.capacityGb = 300;
+  origin.provisionedIops = "300";
+  EXPECT_EQ(ValidateDuplicatePerformanceIops(origin, 100, 300).value_or(-1), 100);
+  auto above = ValidateDuplicatePerformanceIops(origin, 250, 1000);
+  ASSERT_FALSE(above.has_value());
+  EXPECT_EQ(above.error().Text(), "Origin volume performance is >= 0.3 IOPS/GB, duplicate volume performance must also "
+                                  "be >= 0.3 IOPS/GB. 0.25 IOPS/GB (250/1000) requested.");
+
+  origin.storageTierLevel = "READHEAVY_TIER";
+  EXPECT_EQ(ValidateDuplicateEnduranceTier(origin, 0).value_or(-1), 2);
+  EXPECT_EQ(ValidateDuplicateEnduranceTier(origin, 10).value_or(-1), 10);
+  auto low = ValidateDuplicateEnduranceTier(origin, 0.25);
+  ASSERT_FALSE(low.has_value());
+  EXPECT_EQ(low.error().Text(), "Origin volume performance tier is above 0.25 IOPS/GB, duplicate volume performance "
+                                "tier must also be above 0.25 IOPS/GB. 0.25 IOPS/GB requested.");
+  origin.storageTierLevel = "LOW_INTENSITY_TIER";
+  auto high = ValidateDuplicateEnduranceTier(origin, 2);
+  ASSERT_FALSE(high.has_value());
+  EXPECT_EQ(high.error().Text(), "Origin volume performance tier is 0.25 IOPS/GB, duplicate volume performance tier "
+                                 "must also be 0.25 IOPS/GB. 2 IOPS/GB requested.");
+}
+
+TEST_F(StorageOrders, Duplicates) {
+  api.Server.Route("GET", kVolume, Reply{200, {}, R"({"id":4,"billingItem":{"location":{"id":1441195}},"snapshotCapacityGb":"20",
+      "storageType":{"keyName":"ENDURANCE_BLOCK_STORAGE"},"capacityGb":100,"storageTierLevel":"READHEAVY_TIER",
+      "osType":{"keyName":"LINUX"}})"});
+  auto receipt = manager->OrderDuplicateVolume("block", 4, 0, 0, 700, 0, 0);
+  ASSERT_TRUE(receipt.has_value()) << receipt.error().Text();
+  EXPECT_EQ(testing::Decode(api.Server.Requests()[0]).Mask,
+            "mask[id,billingItem.location,snapshotCapacityGb,storageType.keyName,capacityGb,originalVolumeSize,"
+            "provisionedIops,storageTierLevel,osType.keyName]");
+  EXPECT_EQ(priceIds(api.Last().Parameters),
+            (json{{{"complexType", "Dravine_Container_Product_Order_Network_Storage_AsAService"}, {"packageId", 759},
+                   {"location", "1441195"}, {"quantity", 1},
+                   {"prices", {{{"id", 2}}, {{"id", 3}}, {{"id", 6}}, {{"id", 9}}, {{"id", 13}}}}, {"volumeSize", 100},
+                   {"duplicateOriginVolumeId", 4}, {"osFormatType", {{"keyName", "LINUX"}}}},
+                  false}));  // an endurance origin: no iops, no snapshot id
+
+  api.Server.Route("GET", kVolume, Reply{200, {}, R"({"id":4,"billingItem":{"location":{"id":1441195}},"snapshotCapacityGb":"x",
+      "capacityGb":100,"osType":{"keyName":"LINUX"}})"});
+  const std::size_t before = api.Count();
+  auto noSpace = manager->OrderDuplicateVolume("block", 4, 9, 0, 0, 0, 0);
+  ASSERT_FALSE(noSpace.has_value());
+  EXPECT_EQ(noSpace.error().Text(), "Snapshot space not found for original volume, origin snapshot space is needed for duplication");
+  api.Server.Route("GET", kVolume, Reply{200, {}, R"({"id":4,"capacityGb":100})"});
+  auto noOs = manager->OrderDuplicateVolume("block", 4, 9, 0, 0, 0, 0);
+  ASSERT_FALSE(noOs.has_value());
+  EXPECT_EQ(noOs.error().Text(), "Cannot find original volume's os-type");
+  auto cancelled = manager->OrderDuplicateVolume("file", 4, 9, 0, 0, 0, 0);
+  ASSERT_FALSE(cancelled.has_value());
+  EXPECT_EQ(cancelled.error().Text(), "The original volume has been cancelled, unable to order duplicate volume");
+  EXPECT_NE(api.Last().Path, kPlace);
+  EXPECT_EQ(api.Count(), before + 5);  // the volume and the package where read; nothing placed
+
+  api.Server.Route("GET", kVolume, Reply{200, {}, R"({"id":4,"billingItem":{"location":{"id":1441195}},"snapshotCapacityGb":"20",
+      "storageType":{"keyName":"PERFORMANCE_FILE_STORAGE"},"capacityGb":1000,"provisionedIops":"500"})"});
+  ASSERT_TRUE(manager->OrderDuplicateVolume("file", 4, 9, 0, 0, 0, 0).has_value());
+  const auto sent = api.Last().Parameters[0];
+  EXPECT_EQ(sent["iops"], 500);
+  EXPECT_EQ(sent["duplicateOriginSnapshotId"], 9);
+  EXPECT_FALSE(sent.contains("osFormatType"));
+}
+
 }  // namespace
 }  // namespace managers
