@@ -1,4 +1,4 @@
-// Look-ups shared by orders.
+// Look-ups, price finders and order builders that storage and other orders share.
 #include "plugins/dravine/managers/storage_utils.hpp"
 
 #include <cerrno>

@@ -1,12 +1,19 @@
-// Look-ups that storage and other orders share.
+// Look-ups, price finders and order builders that storage and other orders share.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/errs/errs.hpp"
+#include "infra/datatypes/records/container.hpp"
+#include "infra/datatypes/records/network.hpp"
+#include "infra/datatypes/records/product.hpp"
 #include "infra/services/location.hpp"
+#include "infra/services/product.hpp"
 
 namespace managers {
 
@@ -24,30 +31,11 @@ class UnknownDatacenterError final : public errs::ErrorBase {
 /// An unknown name fails with an UnknownDatacenterError.
 errs::Result<std::int64_t> GetLocationId(const services::Location_Datacenter& locations, const std::string& datacenter);
 
-}  // namespace managers
-
-#include <vector>
-
-#include "infra/datatypes/records/container.hpp"
-
-namespace managers {
-
 /// One host reference per id: hardware, then virtual servers, IP addresses and subnets.
 std::vector<datatypes::Container_Network_Storage_Host> PopulateHostTemplates(const std::vector<std::int64_t>& hardwareIds,
                                                                             const std::vector<std::int64_t>& guestIds,
                                                                             const std::vector<std::int64_t>& ipIds,
                                                                             const std::vector<std::int64_t>& subnetIds);
-
-}  // namespace managers
-
-#include <map>
-#include <string_view>
-
-#include "infra/datatypes/records/network.hpp"
-#include "infra/datatypes/records/product.hpp"
-#include "infra/services/product.hpp"
-
-namespace managers {
 
 /// Endurance tier (IOPS per GB) to the tier level that tier items and restricted prices carry.
 const std::map<double, std::int64_t>& EnduranceTierLevels();
@@ -91,10 +79,6 @@ errs::Result<std::vector<datatypes::Product_Item_Price>> FindVolumePricesUpgrade
 errs::Result<double> FindEnduranceTierIOPSPerGB(const datatypes::Network_Storage& volume);
 errs::Result<std::int64_t> FindSnapshotScheduleId(const datatypes::Network_Storage& volume, const std::string& keyName);
 
-}  // namespace managers
-
-namespace managers {
-
 /// The error of a volume record without a field that an order needs.
 errs::Error MissingVolumeField(const char* field);
 
@@ -103,10 +87,6 @@ errs::Error MissingVolumeField(const char* field);
 errs::Result<datatypes::Container_Product_Order_Network_Storage_AsAService> PrepareSaaSReplicantOrderObject(
     const datatypes::Product_Package& package, const std::string& schedule, std::int64_t locationId, double tier,
     std::int64_t iops, const datatypes::Network_Storage& volume, const std::string& kind);
-
-}  // namespace managers
-
-namespace managers {
 
 errs::Result<std::int64_t> ValidateDuplicateSize(const datatypes::Network_Storage& origin, std::int64_t size);
 errs::Result<std::int64_t> ValidateDuplicatePerformanceIops(const datatypes::Network_Storage& origin, std::int64_t iops,
