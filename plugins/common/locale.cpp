@@ -1,6 +1,10 @@
 // Locale choice and catalogue loading of a built-in plug-in.
 #include "plugins/common/locale.hpp"
 
+#include <stdexcept>
+#include <utility>
+
+#include "configuration/core_config/repository.hpp"
 #include "i18n/i18n.hpp"
 #include "sdk/i18n/catalogue.hpp"
 
@@ -21,6 +25,32 @@ errs::Result<TranslateFunc> LoadCatalogue(sdk::i18n::MessageStore& store, std::s
   auto tag = sdk::i18n::TagOfFile(fileName);
   if (!tag) return errs::Fail(tag.error());
   return store.FuncFor(*tag);
+}
+
+void PluginMessages::choose(std::string_view configured, detection::Detector& detector) {
+  locale_ = ChooseLocale(configured, detector, lookup_);
+  auto fn = LoadCatalogue(store_, locale_, lookup_, folder_);
+  if (!fn) {
+    locale_ = "en_US";
+    fn = LoadCatalogue(store_, locale_, lookup_, folder_);
+    if (!fn) throw std::runtime_error(fn.error().Text());
+  }
+  fn_ = std::move(*fn);
+}
+
+std::string PluginMessages::Init(std::string_view configuredLocale, detection::Detector& detector) {
+  std::call_once(chosen_, [&] { choose(configuredLocale, detector); });
+  return locale_;
+}
+
+std::string PluginMessages::Translate(std::string_view id, const text::Value& values) {
+  std::call_once(chosen_, [this] {
+    // A configuration that cannot be read counts as one without a locale.
+    auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+    detection::JibberJabberDetector detector;
+    choose(config->Locale(), detector);
+  });
+  return fn_(id, values);
 }
 
 }  // namespace plugincommon

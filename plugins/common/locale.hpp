@@ -3,11 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/errs/errs.hpp"
+#include "common/text/value.hpp"
 #include "i18n/detection/detection.hpp"
 #include "plugins/common/help.hpp"
 #include "sdk/i18n/store.hpp"
@@ -26,5 +28,29 @@ std::string ChooseLocale(std::string_view configured, detection::Detector& detec
 /// Error: "Asset <name> not found" when the locale has no catalogue.
 errs::Result<TranslateFunc> LoadCatalogue(sdk::i18n::MessageStore& store, std::string_view locale,
                                           const CatalogueLookup& lookup, std::string_view assetFolder);
+
+/// A plug-in's chosen catalogue: the locale is chosen once, by Init or, failing that, by the first
+/// translation (from the client's configuration and the operating system).
+class PluginMessages {
+ public:
+  PluginMessages(std::string_view assetFolder, CatalogueLookup lookup)
+      : folder_(assetFolder), lookup_(std::move(lookup)) {}
+
+  /// Chooses the locale (falling back to en_US when its catalogue cannot be loaded) and returns it.
+  /// Only the first call, or the first translation, chooses.
+  std::string Init(std::string_view configuredLocale, detection::Detector& detector);
+  /// The chosen catalogue's text of `id`; an id the catalogue lacks comes back as it is.
+  std::string Translate(std::string_view id, const text::Value& values);
+
+ private:
+  void choose(std::string_view configured, detection::Detector& detector);
+
+  std::string folder_;
+  CatalogueLookup lookup_;
+  std::once_flag chosen_;
+  std::string locale_;
+  sdk::i18n::MessageStore store_;
+  TranslateFunc fn_;
+};
 
 }  // namespace plugincommon

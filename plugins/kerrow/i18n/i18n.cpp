@@ -1,11 +1,7 @@
 // Locale choice and the plug-in's message store.
 #include "plugins/kerrow/i18n/i18n.hpp"
 
-#include <mutex>
-#include <stdexcept>
-
 #include "common/text/template.hpp"
-#include "configuration/core_config/repository.hpp"
 #include "plugins/common/locale.hpp"
 #include "plugins/kerrow/resources/resources.hpp"
 
@@ -14,32 +10,11 @@ namespace {
 
 constexpr std::string_view kFolder = "plugin/i18n/resources/";
 
-struct state {
-  std::once_flag chosen;
-  std::string locale;
-  sdk::i18n::MessageStore store;
-  plugincommon::TranslateFunc fn;
-};
-
-state& current() {
-  static state s;
-  return s;
-}
-
-std::optional<sdk::resources::CompiledCatalogue> lookup(std::string_view locale) {
-  return resources::Catalogue(std::string(kFolder) + std::string(locale) + ".all.json");
-}
-
-void choose(std::string_view configured, detection::Detector& detector) {
-  auto& s = current();
-  s.locale = plugincommon::ChooseLocale(configured, detector, lookup);
-  auto fn = plugincommon::LoadCatalogue(s.store, s.locale, lookup, kFolder);
-  if (!fn) {
-    s.locale = "en_US";
-    fn = plugincommon::LoadCatalogue(s.store, s.locale, lookup, kFolder);
-    if (!fn) throw std::runtime_error(fn.error().Text());
-  }
-  s.fn = std::move(*fn);
+plugincommon::PluginMessages& messages() {
+  static plugincommon::PluginMessages m(kFolder, [](std::string_view locale) {
+    return resources::Catalogue(std::string(kFolder) + std::string(locale) + ".all.json");
+  });
+  return m;
 }
 
 }  // namespace
@@ -54,18 +29,11 @@ std::string fill(std::string_view id, const text::Value& values) {
 }
 
 std::string Init(std::string_view configuredLocale, detection::Detector& detector) {
-  std::call_once(current().chosen, [&] { choose(configuredLocale, detector); });
-  return current().locale;
+  return messages().Init(configuredLocale, detector);
 }
 
 std::string T(std::string_view id, const text::Value& values) {
-  std::call_once(current().chosen, [] {
-    // A configuration that cannot be read counts as one without a locale.
-    auto config = core_config::NewCoreConfig([](const errs::Error&) {});
-    detection::JibberJabberDetector detector;
-    choose(config->Locale(), detector);
-  });
-  std::string out = current().fn(id, values);
+  std::string out = messages().Translate(id, values);
   // The store gives an unknown id back as it is: fill it here.
   if (out == id) return fill(id, values);
   return out;
