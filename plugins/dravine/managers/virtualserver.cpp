@@ -336,7 +336,8 @@ errs::Result<datatypes::Virtual_Guest> virtualServerManager::GenerateInstanceCre
   if (auto v = textOf(params, "image")) g.blockDeviceTemplateGroup.emplace().globalIdentifier = *v;
   if (auto v = flagOf(params, "billing")) g.hourlyBillingFlag = *v;
   if (auto v = flagOf(params, "private")) g.privateNetworkOnlyFlag = *v;
-  g.localDiskFlag = true;
+  // Local disks unless the template file, the liked server or "san" says otherwise.
+  if (!g.localDiskFlag) g.localDiskFlag = true;
   if (auto v = flagOf(params, "san")) g.localDiskFlag = !*v;
   if (auto v = textOf(params, "i")) g.postInstallScriptUri = *v;
   if (auto ids = intsOf(params, "sshkeys")) {

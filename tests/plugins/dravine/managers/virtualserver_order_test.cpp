@@ -146,7 +146,7 @@ TEST_F(CreationTemplate, TemplateFileAndLikedServer) {
   EXPECT_EQ(guest.hostname, "from-file");
   EXPECT_EQ(guest.notes, "kept");
   EXPECT_EQ(guest.maxMemory, 2);
-  EXPECT_EQ(guest.localDiskFlag, true);  // always set
+  EXPECT_EQ(guest.localDiskFlag, false);  // the file's SAN disks stay
 
   // A file that is no JSON document fails with its decode error.
   auto broken = make({{"template", file("{not json")}, {"hostname", "h"}});
