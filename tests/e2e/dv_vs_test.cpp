@@ -1,0 +1,328 @@
+// End-to-end runs of the `dv vs` commands (other than the dedicated-host ones) against a fake
+// infrastructure API on 127.0.0.1: what each sends, prints and ends with.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "e2e/dv_fixture.hpp"
+#include "support/scoped_config_home.hpp"
+
+namespace {
+
+using dv_testing::Call;
+using json = nlohmann::json;
+using test_support::Reply;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::string kFault = R"({"error":"Nope.","code":"Dravine_Exception_Public"})";
+const std::string kFaultText = "Dravine_Exception_Public: Nope. (HTTP 500)";
+const std::string kMissing = R"({"error":"Unable to find object with id of '5'.","code":"Dravine_Exception_ObjectNotFound"})";
+const std::string kMissingText = "Dravine_Exception_ObjectNotFound: Unable to find object with id of '5'. (HTTP 404)";
+
+Reply ok(const std::string& body) { return Reply{200, {}, body}; }
+Reply fault() { return Reply{500, {}, kFault}; }
+
+class DvVsTest : public dv_testing::DvSessionTest {
+ protected:
+  /// The mask as the session sends it.
+  static std::string Mask(const std::string& mask) { return "mask[" + mask + "]"; }
+
+  /// What the prompt shows for a question answered with `answer` (standard input is no terminal).
+  static std::string Asked(const std::string& question, const std::string& answer) {
+    return question + "> " + answer + "\n";
+  }
+
+  const std::string exe_ = test_support::ClientExecutable();
+};
+
+// --- power actions -----------------------------------------------------------------------------
+
+TEST_F(DvVsTest, PowerActionsAskCallAndReport) {
+  struct Case {
+    std::vector<std::string> args;  // after "dv vs"
+    std::string method;
+    std::string question, success, failure;
+  };
+  const std::string reboot = "This will reboot virtual server instance: 5. Continue?";
+  const std::string powerOff = "This will power off virtual server instance: 5. Continue?";
+  const Case cases[] = {
+      {{"pause", "5"}, "pause", "This will pause virtual server instance: 5. Continue?",
+       "Virtual server instance: 5 was paused.", "Failed to pause virtual server instance: 5."},
+      {{"resume", "5"}, "resume", "This will resume virtual server instance: 5. Continue?",
+       "Virtual server instance: 5 was resumed.", "Failed to resume virtual server instance: 5."},
+      {{"power-on", "5"}, "powerOn", "This will power on virtual server instance: 5. Continue?",
+       "Virtual server instance: 5 was power on.", "Failed to power on virtual server instance: 5."},
+      {{"power-off", "5"}, "powerOff", powerOff, "Virtual server instance: 5 was power off.",
+       "Failed to power off virtual server instance: 5."},
+      {{"power-off", "5", "--soft"}, "powerOffSoft", powerOff, "Virtual server instance: 5 was power off.",
+       "Failed to power off virtual server instance: 5."},
+      {{"power-off", "5", "--hard"}, "powerOff", powerOff, "Virtual server instance: 5 was power off.",
+       "Failed to power off virtual server instance: 5."},
+      {{"reboot", "5"}, "rebootDefault", reboot, "Virtual server instance: 5 was rebooted.",
+       "Failed to reboot virtual server instance: 5."},
+      {{"reboot", "5", "--soft"}, "rebootSoft", reboot, "Virtual server instance: 5 was rebooted.",
+       "Failed to reboot virtual server instance: 5."},
+      {{"reboot", "5", "--hard"}, "rebootHard", reboot, "Virtual server instance: 5 was rebooted.",
+       "Failed to reboot virtual server instance: 5."},
+      // Rescue asks the reboot question and reports a reboot; only its failure says rescue.
+      {{"rescue", "5"}, "executeRescueLayer", reboot, "Virtual server instance: 5 was rebooted.",
+       "Failed to rescue virtual server instance: 5."},
+  };
+  for (const auto& c : cases) {
+    const std::string label = c.args[0] + (c.args.size() > 2 ? " " + c.args[2] : "");
+    std::vector<std::string> args = {"dv", "vs"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::string path = Path("Virtual_Guest", c.method, 5);
+
+    server_.Route("GET", path, ok("true"));
+    const std::size_t before = Calls().size();
+    auto result = Run(args, "y\n");
+    EXPECT_EQ(result.exitCode, 0) << label << result.err;
+    EXPECT_EQ(result.out, Asked(c.question, "y") + "OK\n" + c.success + "\n") << label;
+    EXPECT_EQ(result.err, "") << label;
+    auto calls = Calls();
+    ASSERT_EQ(calls.size(), before + 1) << label;
+    EXPECT_EQ(calls.back().Verb, "GET") << label;
+    EXPECT_EQ(calls.back().Path, path) << label;
+    EXPECT_TRUE(calls.back().Parameters.is_null()) << label;
+
+    server_.Route("GET", path, fault());
+    args.push_back("-f");
+    result = Run(args);
+    EXPECT_EQ(result.exitCode, 2) << label;
+    EXPECT_EQ(result.out, "") << label;
+    EXPECT_EQ(result.err, c.failure + "\n" + kFaultText + "\n") << label;
+  }
+}
+
+TEST_F(DvVsTest, TheAnswerDecides) {
+  const std::string path = Path("Virtual_Guest", "pause", 5);
+  server_.Route("GET", path, ok("true"));
+  const std::string question = "This will pause virtual server instance: 5. Continue?";
+  struct Case {
+    std::string input;
+    bool force;
+    int exitCode;
+    std::string out, err;
+    bool called;
+  };
+  const std::string done = "OK\nVirtual server instance: 5 was paused.\n";
+  const Case cases[] = {
+      {"y\n", false, 0, Asked(question, "y") + done, "", true},
+      {"YES\n", false, 0, Asked(question, "YES") + done, "", true},
+      {"n\n", false, 0, Asked(question, "n") + "Aborted.\n", "", false},
+      {"\n", false, 0, Asked(question, "") + "Aborted.\n", "", false},
+      {"maybe\n", false, 1, Asked(question, "maybe"), "input must be 'y', 'n', 'yes' or 'no'\n", false},
+      {"", false, 1, question + "> \n", "Could not read from input: EOF\n", false},
+      {"", true, 0, done, "", true},
+      {"n\n", true, 0, done, "", true},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"dv", "vs", "pause", "5"};
+    if (c.force) args.push_back("--force");
+    const std::size_t before = Calls().size();
+    const auto result = Run(args, c.input);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.input << c.force;
+    EXPECT_EQ(result.out, c.out) << c.input << c.force;
+    EXPECT_EQ(result.err, c.err) << c.input << c.force;
+    EXPECT_EQ(Calls().size(), before + (c.called ? 1 : 0)) << c.input << c.force;
+  }
+}
+
+TEST_F(DvVsTest, UsageIsRefusedBeforeAnyRequest) {
+  const std::string oneArgument = "Incorrect Usage: This command requires one argument.\n";
+  const std::string notAnId = "Incorrect Usage: The virtual server ID has to be a positive integer.\n";
+  const std::string hardSoft = "Incorrect Usage: Can only specify either --hard or --soft.\n";
+  struct Case {
+    std::vector<std::string> args;  // after "dv vs"
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"pause"}, oneArgument},
+      {{"resume", "1", "2"}, oneArgument},
+      {{"ready"}, oneArgument},
+      {{"detail", "1", "2"}, oneArgument},
+      {{"cancel", "abc"}, notAnId},
+      {{"power-on", "9223372036854775808"}, notAnId},
+      {{"credentials", "1.5"}, notAnId},
+      {{"edit", "0x10"}, notAnId},
+      {{"reboot", "5", "--hard", "--soft", "-f"}, hardSoft},
+      {{"power-off", "5", "--soft", "--hard"}, hardSoft},
+      {{"capture", "5"}, "Incorrect Usage: [-n|--name] is required.\n"},
+      {{"upgrade", "5", "--private", "-m", "2048"}, "Incorrect Usage: Must specify [--cpu] when using [--private].\n"},
+      {{"upgrade", "5", "-f"}, "Incorrect Usage: Must provide [--cpu], [--memory], or [--network] to upgrade.\n"},
+      {{"edit", "5", "-u", "data", "-F", "/no/such/file"},
+       "Incorrect Usage: [-u|--userdata] is not allowed with [-F|--userfile].\n"},
+      {{"edit", "5", "--public-speed", "5"},
+       "Incorrect Usage: Public network interface speed must be in: 0, 10, 100, 1000, 10000 (Mbps).\n"},
+      {{"edit", "5", "--private-speed", "20"},
+       "Incorrect Usage: Private network interface speed must be in: 0, 10, 100, 1000, 10000 (Mbps).\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"dv", "vs"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto result = Run(args, "y\n");
+    EXPECT_EQ(result.exitCode, 1) << c.args[0];
+    EXPECT_EQ(result.err, c.err) << c.args[0];
+    EXPECT_EQ(result.out, "") << c.args[0];
+  }
+  EXPECT_TRUE(Calls().empty());
+
+  // A sign is part of a decimal identifier.
+  server_.Route("GET", Path("Virtual_Guest", "powerOn", 42), ok("true"));
+  const auto result = Run({"dv", "vs", "power-on", "+42", "-f"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "OK\nVirtual server instance: 42 was power on.\n");
+}
+
+TEST_F(DvVsTest, ReadySaysWhyNot) {
+  const std::string path = Path("Virtual_Guest", "getObject", 5);
+  const std::string readinessMask =
+      "id, lastOperatingSystemReload[id,modifyDate], activeTransaction[id,transactionStatus.name], provisionDate, "
+      "powerState.keyName";
+  server_.Route("GET", Path("Virtual_Guest", "isPingable", 5), ok("true"));
+  struct Case {
+    std::string server;
+    std::string out;
+  };
+  const Case cases[] = {
+      {R"({"id":5,"provisionDate":"2024-01-02T03:04:05Z","powerState":{"keyName":"RUNNING"}})",
+       "Virtual server instance: 5 is ready.\n"},
+      {R"({"id":5,"provisionDate":"2024-01-02T03:04:05Z","powerState":{"keyName":"HALTED"}})",
+       "Not ready: Virtual guest instance 5 is power off.\n"},
+      // Still provisioning: without --wait it looks once.
+      {R"({"id":5})", "Not ready: Virtual guest instance 5 is loading operating system.\n"},
+  };
+  for (const auto& c : cases) {
+    server_.Route("GET", path, ok(c.server));
+    const std::size_t before = Calls().size();
+    const auto result = Run({"dv", "vs", "ready", "5"});
+    EXPECT_EQ(result.exitCode, 0) << c.out << result.err;
+    EXPECT_EQ(result.out, c.out);
+    const auto calls = Calls();
+    ASSERT_GT(calls.size(), before);
+    EXPECT_EQ(calls[before].Mask, Mask(readinessMask));
+    EXPECT_EQ(calls.size() - before, c.out.find("ready.") != std::string::npos ? 2u : 1u) << c.out;
+  }
+  server_.Route("GET", path, fault());
+  const auto result = Run({"dv", "vs", "ready", "5", "--wait", "30"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Failed to check virtual server instance 5 is ready.\n" + kFaultText + "\n");
+}
+
+// --- cancel, reload, credentials ---------------------------------------------------------------
+
+TEST_F(DvVsTest, CancelDeletesAndAnUnknownServerIsNoFailure) {
+  const std::string path = Path("Virtual_Guest", "deleteObject", 5);
+  const std::string question = "This will cancel the virtual server instance: 5 and cannot be undone. Continue?";
+  auto result = Run({"dv", "vs", "cancel", "5"}, "no\n");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, Asked(question, "no") + "Aborted.\n");
+  EXPECT_TRUE(Calls().empty());
+
+  server_.Route("DELETE", path, ok("true"));
+  result = Run({"dv", "vs", "cancel", "5"}, "y\n");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, Asked(question, "y") + "OK\nVirtual server instance: 5 was cancelled.\n");
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].Verb, "DELETE");
+  EXPECT_EQ(Calls()[0].Path, path);
+
+  server_.Route("DELETE", path, Reply{404, {}, kMissing});
+  result = Run({"dv", "vs", "cancel", "5", "-f"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Unable to find virtual server instance with ID: 5.\n" + kMissingText + "\n");
+
+  server_.Route("DELETE", path, fault());
+  result = Run({"dv", "vs", "cancel", "5", "-f"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "Failed to cancel virtual server instance: 5.\n" + kFaultText + "\n");
+}
+
+TEST_F(DvVsTest, ReloadSendsOnlyWhatWasGiven) {
+  const std::string path = Path("Virtual_Guest", "reloadOperatingSystem", 5);
+  server_.Route("POST", path, ok("\"1234\""));
+  struct Case {
+    std::vector<std::string> options;
+    json config;
+  };
+  const Case cases[] = {
+      {{}, json::object()},
+      {{"-i", "https://post.example/s.sh", "-k", "7", "-k", "8", "--image", "90"},
+       {{"customProvisionScriptUri", "https://post.example/s.sh"}, {"sshKeyIds", {7, 8}}, {"imageTemplateId", 90}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"dv", "vs", "reload", "5", "-f"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto result = Run(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "OK\nSystem reloading for virtual server instance: 5 is in progress. Run '" + exe_ +
+                              " dv vs ready 5' to check whether it is ready later on.\n");
+    EXPECT_EQ(Calls().back().Verb, "POST");
+    EXPECT_EQ(Calls().back().Parameters, (json{"FORCE", c.config})) << Calls().back().Parameters.dump();
+  }
+  const std::string question =
+      "This will reload operating system of virtual server instance: 5 and cannot be undone. Continue?";
+  server_.Route("POST", path, fault());
+  const auto result = Run({"dv", "vs", "reload", "5"}, "y\n");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, Asked(question, "y"));
+  EXPECT_EQ(result.err, "Failed to reload virtual server instance: 5.\n" + kFaultText + "\n");
+}
+
+TEST_F(DvVsTest, CredentialsAreShownAsReturned) {
+  const std::string path = Path("Virtual_Guest", "getObject", 5);
+  struct Case {
+    std::string server, out;
+  };
+  const Case cases[] = {
+      {R"({"operatingSystem":{"passwords":[{"username":"root","password":"s3cret"},{"username":"admin"}]}})",
+       "username   password   \nroot       s3cret   \nadmin      -   \n"},
+      {R"({"id":5})", "username   password   \n"},
+  };
+  for (const auto& c : cases) {
+    server_.Route("GET", path, ok(c.server));
+    const auto result = Run({"dv", "vs", "credentials", "5"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(Calls().back().Mask, "mask[operatingSystem[passwords[username,password]]]");
+  }
+  server_.Route("GET", path, fault());
+  const auto result = Run({"dv", "vs", "credentials", "5"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "Failed to get virtual server instance: 5.\n" + kFaultText + "\n");
+}
+
+TEST_F(DvVsTest, TheTraceNeverShowsAPassword) {
+  const std::string server =
+      R"({"id":5,"hostname":"web","operatingSystem":{"passwords":[{"username":"root","password":"Pa55-unique"}]}})";
+  server_.Route("GET", Path("Virtual_Guest", "getObject", 5), ok(server));
+  cli_.SetEnv("TALVANECLOUD_TRACE", "true");
+  auto count = [](const std::string& text) {
+    std::size_t n = 0;
+    for (auto at = text.find("Pa55-unique"); at != std::string::npos; at = text.find("Pa55-unique", at + 1)) ++n;
+    return n;
+  };
+  // Shown on request: once, in the table.
+  auto result = Run({"dv", "vs", "credentials", "5"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.err, HasSubstr("[DEBUG] Response:"));
+  EXPECT_EQ(count(result.out) + count(result.err), 1u) << result.out << result.err;
+  // Fetched by the detail mask but not asked for: nowhere.
+  result = Run({"dv", "vs", "detail", "5"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(count(result.out) + count(result.err), 0u) << result.out << result.err;
+}
+
+}  // namespace
