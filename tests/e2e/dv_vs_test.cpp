@@ -326,3 +326,166 @@ TEST_F(DvVsTest, TheTraceNeverShowsAPassword) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- list and detail ---------------------------------------------------------------------------
+
+const char* kThreeServers = R"([
+  {"id":3,"hostname":"beta","domain":"b.org","maxCpu":4,"maxMemory":16384,"primaryIpAddress":"10.0.0.9",
+   "primaryBackendIpAddress":"10.1.0.2","datacenter":{"name":"dal13"},"globalIdentifier":"g-3",
+   "activeTransaction":{"transactionStatus":{"name":"RELOAD"}},"powerState":{"name":"Running"},
+   "billingItem":{"orderItem":{"order":{"userRecord":{"username":"ann"}}}},
+   "tagReferences":[{"tag":{"name":"web"}},{"tag":{"name":"prod"}}]},
+  {"id":1,"hostname":"Zulu","domain":"a.org","maxCpu":2,"maxMemory":2048,"primaryIpAddress":"10.0.0.10",
+   "datacenter":{},"activeTransaction":{},"powerState":{},"billingItem":{"orderItem":{}}},
+  {"id":2,"hostname":"alpha","maxMemory":4096}
+])";
+
+const char* kListMask =
+    "id, globalIdentifier, hostname, hourlyBillingFlag, domain, fullyQualifiedDomainName, status.name, "
+    "powerState.name, activeTransaction, datacenter.name, account.id, maxCpu, maxMemory, primaryIpAddress, "
+    "primaryBackendIpAddress, privateNetworkOnlyFlag, dedicatedAccountHostOnlyFlag, createDate, modifyDate, "
+    "billingItem[orderItem[id,order.userRecord[username]], recurringFee], notes, tagReferences.tag.name";
+
+class DvVsListTest : public DvVsTest {
+ protected:
+  // Serves `servers` as the first page of getVirtualGuests (and an empty second page).
+  void Serve(const std::string& method, const std::string& servers) {
+    server_.Route("GET", Path("Account", method), [servers](const test_support::RecordedRequest& r) {
+      const bool first = r.Query.find("resultLimit=0%2C100") != std::string::npos ||
+                         r.Query.find("resultLimit=0,100") != std::string::npos;
+      return ok(first ? servers : "[]");
+    });
+  }
+
+  // The ids of the table's rows, in order.
+  static std::vector<std::string> RowIds(const std::string& out) {
+    std::vector<std::string> ids;
+    std::istringstream lines(out);
+    std::string line;
+    std::getline(lines, line);  // header
+    while (std::getline(lines, line)) ids.push_back(line.substr(0, line.find(' ')));
+    return ids;
+  }
+};
+
+TEST_F(DvVsListTest, DefaultColumnsInHostnameOrder) {
+  Serve("getVirtualGuests", kThreeServers);
+  const auto result = Run({"dv", "vs", "list", "extra", "args"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  // A missing record leaves its cell empty; a record without the value shows "-".
+  EXPECT_EQ(result.out,
+            "id   hostname   domain   cpu   memory   public_ip   private_ip   datacenter   action   \n"
+            "1    Zulu       a.org    2     2048     10.0.0.10   -            -               \n"
+            "2    alpha      -        -     4096     -           -                            \n"
+            "3    beta       b.org    4     16384    10.0.0.9    10.1.0.2     dal13        RELOAD   \n");
+  EXPECT_EQ(result.err, "");
+  const auto calls = Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].Verb, "GET");
+  EXPECT_EQ(calls[0].Mask, Mask(kListMask));
+  EXPECT_EQ(calls[0].Path, Path("Account", "getVirtualGuests"));
+  EXPECT_EQ(calls[0].ResultLimit, "0,100");
+  EXPECT_EQ(calls[1].ResultLimit, "100,100");
+  EXPECT_EQ(calls[0].Filter, json::object());
+}
+
+TEST_F(DvVsListTest, SortKeys) {
+  Serve("getVirtualGuests", kThreeServers);
+  struct Case {
+    std::string sortby;
+    std::vector<std::string> ids;
+  };
+  const Case cases[] = {
+      {"id", {"1", "2", "3"}},         {"hostname", {"1", "2", "3"}},  // upper case before lower case
+      {"domain", {"2", "1", "3"}},     {"cpu", {"2", "1", "3"}},
+      {"memory", {"1", "2", "3"}},     // as numbers: 2048, 4096, 16384
+      {"public_ip", {"2", "1", "3"}},  // as texts: 10.0.0.10 before 10.0.0.9
+      {"private_ip", {"1", "2", "3"}}, {"datacenter", {"1", "2", "3"}},  // without a name: first, by id
+  };
+  for (const auto& c : cases) {
+    const auto result = Run({"dv", "vs", "list", "--sortby", c.sortby});
+    EXPECT_EQ(result.exitCode, 0) << c.sortby << result.err;
+    EXPECT_EQ(RowIds(result.out), c.ids) << c.sortby << "\n" << result.out;
+  }
+}
+
+TEST_F(DvVsListTest, ChosenColumnsFollowTheDefaults) {
+  Serve("getVirtualGuests", kThreeServers);
+  auto result = Run({"dv", "vs", "list", "--columns", "tags", "--columns", "guid", "--columns", "guid", "--columns",
+                     "id", "--columns", "power_state", "--columns", "created_by", "--sortby", "id"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "id   hostname   domain   cpu   memory   public_ip   private_ip   datacenter   action   tags       guid   "
+            "power_state   created_by   \n"
+            "1    Zulu       a.org    2     2048     10.0.0.10   -            -                                -      -                \n"
+            "2    alpha      -        -     4096     -           -                                             -                       \n"
+            "3    beta       b.org    4     16384    10.0.0.9    10.1.0.2     dal13        RELOAD   web,prod   g-3    Running       ann   \n");
+}
+
+TEST_F(DvVsListTest, FiltersAndPages) {
+  // 250 servers: three pages and the empty one that ends the read.
+  server_.Route("GET", Path("Account", "getHourlyVirtualGuests"), [](const test_support::RecordedRequest& r) {
+    auto query = net::url::ParseQuery(r.Query);
+    const std::string limit = query ? query->Get("resultLimit") : "";
+    const int offset = std::stoi(limit.substr(0, limit.find(',')));
+    json page = json::array();
+    for (int i = offset; i < std::min(offset + 100, 250); ++i) page.push_back({{"id", i + 1}, {"hostname", "h"}});
+    return ok(page.dump());
+  });
+  const auto result = Run({"dv", "vs", "list", "--hourly", "-H", "web*", "-d", "dal13", "-D", "*.org", "-P", "10.0.0.1",
+                           "-p", "10.1.*", "--owner", "ann", "-c", "4", "-m", "0", "-n", "100", "-o", "77", "-g", "a",
+                           "-g", "b", "--sortby", "id"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const auto ids = RowIds(result.out);
+  ASSERT_EQ(ids.size(), 250u);
+  EXPECT_EQ(ids.front(), "1");
+  EXPECT_EQ(ids.back(), "250");
+  const auto calls = Calls();
+  ASSERT_EQ(calls.size(), 4u);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].ResultLimit, std::to_string(i * 100) + ",100");
+    EXPECT_EQ(calls[i].Filter, calls[0].Filter);
+  }
+  EXPECT_EQ(calls[0].Filter, json::parse(R"({"virtualGuests":{
+      "hostname":{"operation":"^= web"},"datacenter":{"name":{"operation":"dal13"}},"domain":{"operation":"$= .org"},
+      "primaryIpAddress":{"operation":"10.0.0.1"},"primaryBackendIpAddress":{"operation":"^= 10.1."},
+      "billingItem":{"orderItem":{"order":{"userRecord":{"username":{"operation":"ann"}},"id":{"operation":77}}}},
+      "maxCpu":{"operation":4},"networkComponents":{"maxSpeed":{"operation":100}},
+      "tagReferences":{"tag":{"name":{"operation":"in","options":[{"name":"data","value":["a","b"]}]}}}}})"))
+      << calls[0].Filter.dump();
+}
+
+TEST_F(DvVsListTest, RefusalsComeBeforeAnyRequest) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--sortby", "action"}, "Incorrect Usage: --sortby action is not supported.\n"},
+      {{"--sortby", "ID"}, "Incorrect Usage: --sortby ID is not supported.\n"},
+      {{"--sortby", "tags"}, "Incorrect Usage: --sortby tags is not supported.\n"},
+      {{"--columns", "id", "--columns", "nosuch", "--columns", "other"}, "Incorrect Usage: --columns nosuch is not supported.\n"},
+      {{"--sortby", "bad", "--columns", "nosuch"}, "Incorrect Usage: --sortby bad is not supported.\n"},
+      {{"--hourly", "--monthly", "--columns", "nosuch"}, "Incorrect Usage: --columns nosuch is not supported.\n"},
+      {{"--hourly", "--monthly"}, "Incorrect Usage: [--hourly] is not allowed with [--monthly].\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"dv", "vs", "list"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto result = Run(args);
+    EXPECT_EQ(result.exitCode, 1) << c.err;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_TRUE(Calls().empty());
+
+  server_.Route("GET", Path("Account", "getMonthlyVirtualGuests"), fault());
+  const auto result = Run({"dv", "vs", "list", "--monthly"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Failed to list virtual server instances on your account.\n" + kFaultText + "\n");
+}
+
+}  // namespace
