@@ -489,3 +489,130 @@ TEST_F(DvVsListTest, RefusalsComeBeforeAnyRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* kDetailServer = R"({
+  "id":5,"globalIdentifier":"g-5","hostname":"web","domain":"x.org","fullyQualifiedDomainName":"web.x.org",
+  "status":{"name":"Active"},"powerState":{"name":"Running"},
+  "activeTransaction":{"transactionStatus":{"name":"CLOUD_RELOAD"}},"datacenter":{"name":"dal13"},
+  "operatingSystem":{"softwareLicense":{"softwareDescription":{"name":"Ubuntu","version":"20.04"}},
+                     "passwords":[{"username":"root","password":"p1"},{"username":"ops"}]},
+  "maxCpu":2,"maxMemory":4096,"primaryIpAddress":"169.1.2.3","primaryBackendIpAddress":"10.1.2.3",
+  "privateNetworkOnlyFlag":false,"dedicatedAccountHostOnlyFlag":true,
+  "createDate":"2024-01-02T03:04:05-06:00","modifyDate":"2024-01-03T00:00:00Z",
+  "billingItem":{"nextInvoiceTotalRecurringAmount":12.25,
+                 "children":[{"nextInvoiceTotalRecurringAmount":22.25},{"categoryCode":"ram"}],
+                 "orderItem":{"order":{"userRecord":{"username":"ann"}}}},
+  "notes":"front end","tagReferences":[{"tag":{"name":"web"}},{"tag":{}}],
+  "networkVlans":[{"id":11,"vlanNumber":1201,"networkSpace":"PUBLIC"},{"id":12,"vlanNumber":1302,"networkSpace":"PRIVATE"}],
+  "networkComponents":[{"port":0,"securityGroupBindings":[{"securityGroup":{"id":7,"name":"allow-ssh"}}]},
+                       {"port":1,"securityGroupBindings":[{"securityGroup":{"id":8,"name":"web"}}]},{"port":1}],
+  "dedicatedHost":{"id":40}
+})";
+
+const char* kDetailMask =
+    "id,globalIdentifier,fullyQualifiedDomainName,hostname,domain,createDate,modifyDate,provisionDate,notes,"
+    "dedicatedAccountHostOnlyFlag,privateNetworkOnlyFlag,primaryBackendIpAddress,primaryIpAddress,"
+    "networkComponents[id,status,speed,maxSpeed,name,macAddress,primaryIpAddress,port,primarySubnet,"
+    "securityGroupBindings[securityGroup[id, name]]],lastKnownPowerState.name,powerState,status,maxCpu,maxMemory,"
+    "datacenter,activeTransaction[id, transactionStatus[friendlyName,name]],lastOperatingSystemReload.id,"
+    "blockDevices,blockDeviceTemplateGroup[id, name, globalIdentifier],postInstallScriptUri,"
+    "operatingSystem[passwords[username,password],softwareLicense.softwareDescription[manufacturer,name,version,"
+    "referenceCode]],softwareComponents[passwords[username,password,notes],softwareLicense[softwareDescription["
+    "manufacturer,name,version,referenceCode]]],hourlyBillingFlag,userData,billingItem[id,"
+    "nextInvoiceTotalRecurringAmount,children[categoryCode,nextInvoiceTotalRecurringAmount],orderItem[id,"
+    "order.userRecord[username],preset.keyName]],tagReferences[id,tag[name,id]],networkVlans[id,vlanNumber,"
+    "networkSpace],dedicatedHost.id";
+
+TEST_F(DvVsTest, DetailWithNestedTables) {
+  server_.Route("GET", Path("Virtual_Guest", "getObject", 5), ok(kDetailServer));
+  server_.Route("GET", Path("Virtual_DedicatedHost", "getObject", 40), ok(R"({"id":40,"name":"host-a"})"));
+  const auto result = Run({"dv", "vs", "detail", "5", "--passwords", "--price"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Name                Value   \n"
+            "ID                  5   \n"
+            "guid                g-5   \n"
+            "hostname            web   \n"
+            "domain              x.org   \n"
+            "fqdn                web.x.org   \n"
+            "status              Active   \n"
+            "state               Running   \n"
+            "active transation   CLOUD_RELOAD   \n"
+            "datacenter          dal13   \n"
+            "os                  Ubuntu   \n"
+            "os version          20.04   \n"
+            "cpu cores           2   \n"
+            "memory              4096   \n"
+            "public ip           169.1.2.3   \n"
+            "private ip          10.1.2.3   \n"
+            "private network     false   \n"
+            "private cpu         true   \n"
+            "created             2024-01-02T09:04:05Z   \n"
+            "updated             2024-01-03T00:00:00Z   \n"
+            "owner               ann   \n"
+            "note                front end   \n"
+            "tag                 web   \n"
+            "vlans               type      number   id      \n"
+            "                    PUBLIC    1201     11      \n"
+            "                    PRIVATE   1302     12      \n"
+            "                       \n"
+            "security groups     interface   id   name      \n"
+            "                    private     7    allow-ssh      \n"
+            "                    public      8    web      \n"
+            "                       \n"
+            "dedicated host      id   name      \n"
+            "                    40   host-a      \n"
+            "                       \n"
+            "users               software   username   password      \n"
+            "                    Ubuntu     root       p1      \n"
+            "                    Ubuntu     ops        -      \n"
+            "                       \n"
+            "price rate          34.50   \n");
+  const auto calls = Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].Mask, Mask(kDetailMask));
+  EXPECT_EQ(calls[1].Path, Path("Virtual_DedicatedHost", "getObject", 40));
+}
+
+TEST_F(DvVsTest, DetailLeavesOutWhatIsNotThere) {
+  const std::string path = Path("Virtual_Guest", "getObject", 5);
+  // Empty notes, no tags, a component without bindings, passwords asked for but none, a price without children.
+  server_.Route("GET", path, ok(R"({"id":5,"hostname":"web","notes":"","tagReferences":[],"networkComponents":[{"port":0}],
+                                   "operatingSystem":{"passwords":[]},"billingItem":{"nextInvoiceTotalRecurringAmount":12.75}})"));
+  auto result = Run({"dv", "vs", "detail", "5", "--passwords", "--price"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Name              Value   \n"
+            "ID                5   \n"
+            "guid              -   \n"
+            "hostname          web   \n"
+            "domain            -   \n"
+            "fqdn              -   \n"
+            "cpu cores         -   \n"
+            "memory            -   \n"
+            "public ip         -   \n"
+            "private ip        -   \n"
+            "private network   -   \n"
+            "private cpu       -   \n"
+            "created           -   \n"
+            "updated           -   \n"
+            "price rate        12.75   \n");
+  EXPECT_EQ(Calls().size(), 1u);
+
+  // The host look-up fails: nothing is printed.
+  server_.Route("GET", path, ok(R"({"id":5,"dedicatedHost":{"id":40}})"));
+  server_.Route("GET", Path("Virtual_DedicatedHost", "getObject", 40), fault());
+  result = Run({"dv", "vs", "detail", "5"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Failed to get virtual server 5 dedicated host: 40.\n" + kFaultText + "\n");
+
+  server_.Route("GET", Path("Virtual_Guest", "getObject", -5), fault());
+  result = Run({"dv", "vs", "detail", "--", "-5"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "Failed to get virtual server instance: -5.\n" + kFaultText + "\n");
+}
+
+}  // namespace
