@@ -616,3 +616,188 @@ TEST_F(DvVsTest, DetailLeavesOutWhatIsNotThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- edit, capture, upgrade, dns-sync ----------------------------------------------------------
+
+TEST_F(DvVsTest, EditReportsEachChangeAndEndsWithTheFailures) {
+  const std::string vg = "Virtual_Guest";
+  server_.Route("GET", Path(vg, "getObject", 5), ok(R"({"id":5,"hostname":"old","domain":"x.org"})"));
+  server_.Route("PUT", Path(vg, "editObject", 5), ok("true"));
+  server_.Route("POST", Path(vg, "setTags", 5), fault());
+  server_.Route("POST", Path(vg, "setUserMetadata", 5), ok("true"));
+  server_.Route("POST", Path(vg, "setPublicNetworkInterfaceSpeed", 5), ok("true"));
+  const auto file = cli_.ConfigHome() / "user-data.txt";
+  std::ofstream(file) << "#cloud-config\nruncmd: []\n";
+
+  auto result = Run({"dv", "vs", "edit", "5", "-H", "new", "-g", "a", "-g", "b", "-F", file.string(),
+                     "--public-speed", "1000", "--private-speed", "0"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out,
+            "OK\nThe hostname of virtual server instance: 5 was updated.\n"
+            "OK\nThe user data of virtual server instance: 5 was updated.\n"
+            "OK\nThe public network speed of virtual server instance: 5 was updated.\n");
+  EXPECT_EQ(result.err, "Failed to update the tags of virtual server instance: 5.\n" + kFaultText + "\n");
+  const auto calls = Calls();
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[1].Verb, "PUT");
+  EXPECT_EQ(calls[1].Parameters, json::parse(R"([{"id":5,"hostname":"new","domain":"x.org"}])"));
+  EXPECT_EQ(calls[2].Path, Path(vg, "setUserMetadata", 5));
+  EXPECT_EQ(calls[2].Parameters, (json{json{"#cloud-config\nruncmd: []\n"}}));
+  EXPECT_EQ(calls[3].Parameters, (json{"a,b"}));
+  EXPECT_EQ(calls[4].Parameters, (json{1000}));
+
+  // Nothing asked: nothing sent, nothing printed.
+  result = Run({"dv", "vs", "edit", "5"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(Calls().size(), 5u);
+
+  const std::string missing = (cli_.ConfigHome() / "none.txt").string();
+  result = Run({"dv", "vs", "edit", "5", "-F", missing});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "Failed to read user data file: " + missing + ".\nopen " + missing +
+                            ": no such file or directory\n");
+  EXPECT_EQ(Calls().size(), 5u);
+}
+
+TEST_F(DvVsTest, CapturePrintsTheTransaction) {
+  const std::string vg = "Virtual_Guest";
+  server_.Route("GET", Path(vg, "getObject", 5),
+                ok(R"({"id":5,"blockDevices":[
+                    {"id":1,"device":"0","mountType":"Disk","diskImage":{"metadataFlag":false,"type":{"keyName":"SYSTEM"}}},
+                    {"id":2,"device":"1","mountType":"Disk","diskImage":{"type":{"keyName":"SWAP"}}},
+                    {"id":3,"device":"2","mountType":"Disk","diskImage":{"type":{"keyName":"SYSTEM"}}}]})"));
+  server_.Route("POST", Path(vg, "createArchiveTransaction", 5),
+                ok(R"({"id":900,"guestId":5,"createDate":"2024-05-06T07:08:09+02:00"})"));
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<int> devices;
+    std::string allDisks;
+  };
+  const Case cases[] = {{{}, {1}, "false"}, {{"--all"}, {1, 3}, "true"}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"dv", "vs", "capture", "5", "-n", "golden", "--note", "n1"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto result = Run(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "name             value   \n"
+              "vs_id            5   \n"
+              "date_time        2024-05-06T05:08:09Z   \n"
+              "transaction         \n"
+              "transaction_id   900   \n"
+              "all_disks        " + c.allDisks + "   \n");
+    const auto sent = Calls().back().Parameters;
+    ASSERT_EQ(sent.size(), 3u) << sent.dump();
+    EXPECT_EQ(sent[0], "golden");
+    EXPECT_EQ(sent[2], "n1");
+    std::vector<int> ids;
+    for (const auto& device : sent[1]) ids.push_back(device["id"]);
+    EXPECT_EQ(ids, c.devices);
+  }
+  server_.Route("POST", Path(vg, "createArchiveTransaction", 5), fault());
+  const auto result = Run({"dv", "vs", "capture", "5", "-n", "golden"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "Failed to capture image for virtual server instance: 5.\n" + kFaultText + "\n");
+}
+
+TEST_F(DvVsTest, UpgradeAsksAndPlacesTheOrder) {
+  server_.Route("GET", Path("Product_Package", "getAllObjects"), ok(R"([{"id":46}])"));
+  server_.Route("GET", Path("Product_Package", "getItems", 46),
+                ok(R"([{"capacity":4,"prices":[{"id":11,"categories":[{"categoryCode":"guest_core"}]}]}])"));
+  server_.Route("POST", Path("Product_Order", "placeOrder"), ok(R"({"orderId":77})"));
+  const std::string question = "This action will incur charges on your account. Continue?";
+  auto result = Run({"dv", "vs", "upgrade", "5", "-c", "4"}, "n\n");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, Asked(question, "n") + "Aborted.\n");
+  EXPECT_TRUE(Calls().empty());
+
+  result = Run({"dv", "vs", "upgrade", "5", "-c", "4"}, "y\n");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, Asked(question, "y") + "OK\nOrder 77 to upgrade virtual server instance: 5 was placed.\n");
+  EXPECT_EQ(Calls().back().Parameters[0]["prices"], json::parse(R"([{"id":11}])"));
+
+  // A receipt without its number still reports the order.
+  server_.Route("POST", Path("Product_Order", "placeOrder"), ok("{}"));
+  result = Run({"dv", "vs", "upgrade", "5", "-c", "4", "-f"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "OK\nOrder - to upgrade virtual server instance: 5 was placed.\n");
+
+  result = Run({"dv", "vs", "upgrade", "5", "-m", "3072", "-f"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "Failed to upgrade virtual server instance: 5.\nUnable to find ram option with value 3.\n");
+}
+
+class DvVsDnsSyncTest : public DvVsTest {
+ protected:
+  DvVsDnsSyncTest() {
+    server_.Route("GET", Path("Virtual_Guest", "getObject", 5),
+                  ok(R"({"id":5,"hostname":"web","domain":"x.org","fullyQualifiedDomainName":"web.x.org",
+                         "primaryIpAddress":"169.1.2.3"})"));
+    server_.Route("GET", Path("Account", "getDomains"), ok(R"([{"id":9}])"));
+    server_.Route("GET", Path("Dns_Domain", "getResourceRecords", 9), ok(R"([{"id":1},{"id":2}])"));
+    server_.Route("GET", Path("Virtual_Guest", "getReverseDomainRecords", 5),
+                  ok(R"([{"id":30,"resourceRecords":[{"id":31,"host":"3","type":"ptr"}]}])"));
+    server_.Route("PUT", Path("Dns_Domain_ResourceRecord", "editObject", 31), ok("true"));
+  }
+
+  std::vector<std::string> Paths() const {
+    std::vector<std::string> paths;
+    for (const auto& call : Calls()) paths.push_back(call.Verb + " " + call.Path);
+    return paths;
+  }
+};
+
+TEST_F(DvVsDnsSyncTest, AThenPtrAndTheFailureLast) {
+  const std::string question = "Attempt to update DNS records for virtual server instance: 5. Continue?";
+  const auto result = Run({"dv", "vs", "dns-sync", "5"}, "y\n");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, Asked(question, "y") + "OK\nSynchronized PTR record for virtual server instance: 5.\n");
+  EXPECT_EQ(result.err,
+            "Failed to synchronize A record for virtual server instance: 5.\n"
+            "Aborting A record sync, found 2 A records exists!\n");
+  EXPECT_EQ(Paths(), (std::vector<std::string>{"GET " + Path("Virtual_Guest", "getObject", 5),
+                                               "GET " + Path("Account", "getDomains"),
+                                               "GET " + Path("Dns_Domain", "getResourceRecords", 9),
+                                               "GET " + Path("Virtual_Guest", "getReverseDomainRecords", 5),
+                                               "PUT " + Path("Dns_Domain_ResourceRecord", "editObject", 31)}));
+  const auto calls = Calls();
+  EXPECT_EQ(calls[0].Mask,
+            Mask("id,globalIdentifier,fullyQualifiedDomainName,hostname,domain,primaryBackendIpAddress,primaryIpAddress,"
+                 "primaryNetworkComponent[id,primaryIpAddress,primaryVersion6IpAddressRecord[ipAddress]]"));
+  EXPECT_EQ(calls[1].Filter, json::parse(R"({"domains":{"name":{"operation":"x.org"}}})"));
+  EXPECT_EQ(calls[4].Parameters, json::parse(R"([{"id":31,"host":"3","type":"ptr","data":"web.x.org","ttl":7200}])"));
+}
+
+TEST_F(DvVsDnsSyncTest, PtrAloneNeedsNoZone) {
+  // The server's domain is no zone of the account: only the forward records would need it.
+  server_.Route("GET", Path("Account", "getDomains"), ok("[]"));
+  auto result = Run({"dv", "vs", "dns-sync", "5", "--ptr", "--ttl", "0", "-f"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "OK\nSynchronized PTR record for virtual server instance: 5.\n");
+  EXPECT_EQ(Paths(), (std::vector<std::string>{"GET " + Path("Virtual_Guest", "getObject", 5),
+                                               "GET " + Path("Virtual_Guest", "getReverseDomainRecords", 5),
+                                               "PUT " + Path("Dns_Domain_ResourceRecord", "editObject", 31)}));
+  EXPECT_EQ(Calls().back().Parameters[0]["ttl"], 0);
+
+  const std::size_t before = Calls().size();
+  result = Run({"dv", "vs", "dns-sync", "5", "--aaaa-record", "-f"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Failed to get zone ID from zone name: x.org.\nFailed to find ID for domain: x.org on your account.\n");
+  EXPECT_EQ(Calls().size(), before + 2);  // the server and the zone, no record touched
+}
+
+TEST_F(DvVsDnsSyncTest, AaaaAloneAndItsFailure) {
+  const auto result = Run({"dv", "vs", "dns-sync", "5", "--aaaa-record", "-f"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "Failed to synchronize AAAA record for virtual server instance: 5.\n"
+            "No IP V6 address associated with virtual server instance: 5.\n");
+  EXPECT_EQ(Calls().size(), 2u);
+}
+
+}  // namespace
