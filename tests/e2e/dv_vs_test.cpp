@@ -801,3 +801,48 @@ TEST_F(DvVsDnsSyncTest, AaaaAloneAndItsFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- options and create ------------------------------------------------------------------------
+
+TEST_F(DvVsTest, OptionsTable) {
+  const std::string path = Path("Virtual_Guest", "getCreateObjectOptions");
+  server_.Route("GET", path, ok(R"({
+      "datacenters":[{"template":{"datacenter":{"name":"dal13"}}}],
+      "flavors":[{"flavor":{"keyName":"B1_2X4X25"}}],
+      "processors":[{"template":{"startCpus":2}}],
+      "memory":[{"template":{"maxMemory":2048}}],
+      "operatingSystems":[{"template":{"operatingSystemReferenceCode":"UBUNTU_20_64"}}],
+      "blockDevices":[{"template":{"localDiskFlag":false,"blockDevices":[{"device":"0","diskImage":{"capacity":25}}]},
+                       "itemPrice":{"dedicatedHostInstanceFlag":false}}],
+      "networkComponents":[{"template":{"networkComponents":[{"maxSpeed":100}]},"itemPrice":{}}]})"));
+  auto result = Run({"dv", "vs", "options", "ignored"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Name                             Value   \n"
+            "datacenter                       dal13   \n"
+            "flavors (balanced)               B1_2X4X25   \n"
+            "flavors (balanced local - hdd)      \n"
+            "flavors (balanced local - ssd)      \n"
+            "flavors (compute)                   \n"
+            "flavors (memory)                    \n"
+            "cpu (standard)                   2   \n"
+            "cpu (dedicated)                     \n"
+            "cpu (dedicated host)                \n"
+            "memory                           2048   \n"
+            "memory (dedicated host)             \n"
+            "os (UBUNTU)                      UBUNTU_20_64   \n"
+            "san disk (0)                     25   \n"
+            "nic                              100   \n"
+            "nic (dedicated host)                \n");
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].Mask, "");
+
+  server_.Route("GET", path, fault());
+  result = Run({"dv", "vs", "options"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "Failed to get virtual server creation options.\n" + kFaultText + "\n");
+}
+
+}  // namespace
