@@ -846,3 +846,227 @@ TEST_F(DvVsTest, OptionsTable) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::vector<std::string> kPlainOptions = {"-H", "web", "-D", "x.org", "-c", "2", "-m", "4096", "-d", "dal13",
+                                                "-o", "UBUNTU_20_64"};
+const char* kCreated = R"({"id":77,"fullyQualifiedDomainName":"web.x.org","createDate":"2024-01-02T03:04:05-01:00",
+                           "globalIdentifier":"g-77"})";
+const std::string kCreatedTable =
+    "name      value   \n"
+    "ID        77   \n"
+    "FQDN      web.x.org   \n"
+    "created   2024-01-02T04:04:05Z   \n"
+    "guid      g-77   \n";
+
+class DvVsCreateTest : public DvVsTest {
+ protected:
+  std::vector<std::string> Create(std::vector<std::string> options, bool plain = true) const {
+    std::vector<std::string> args = {"dv", "vs", "create"};
+    if (plain) args.insert(args.end(), kPlainOptions.begin(), kPlainOptions.end());
+    args.insert(args.end(), options.begin(), options.end());
+    return args;
+  }
+  std::string File(const std::string& name) const { return (cli_.ConfigHome() / name).string(); }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static unsigned Mode(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
+  }
+};
+
+TEST_F(DvVsCreateTest, QuestionsRoad) {
+  server_.Route("POST", Path("Virtual_Guest", "createObject"), ok(kCreated));
+  const std::string options =
+      "Please make sure you know all the creation options by running command: '" + exe_ + " dv vs options'. Continue?";
+  const std::string charge = "This action will incur charges on your account. Continue?";
+  auto result = Run({"dv", "vs", "create"}, "y\nweb\nx.org\n2\n4096\ndal13\nUBUNTU_20_64\ny\n");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, Asked(options, "y") + Asked("Hostname: ", "web") + Asked("Domain: ", "x.org") +
+                            Asked("Cpu: ", "2") + Asked("Memory: ", "4096") + Asked("Datacenter: ", "dal13") +
+                            Asked("Operating System Code: ", "UBUNTU_20_64") + Asked(charge, "y") + kCreatedTable);
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].Parameters, json::parse(R"([{"datacenter":{"name":"dal13"},"domain":"x.org","hostname":"web",
+      "localDiskFlag":true,"maxMemory":4096,"operatingSystemReferenceCode":"UBUNTU_20_64","startCpus":2}])"));
+
+  struct Case {
+    std::string input, out, err;
+    int exitCode;
+  };
+  const Case refused[] = {
+      {"n\n", Asked(options, "n") + "Aborted.\n", "", 0},
+      {"maybe\n", Asked(options, "maybe"), "input must be 'y', 'n', 'yes' or 'no'\n", 1},
+      // The number is read at once; the later questions are not asked.
+      {"y\nweb\nx.org\nabc\n", Asked(options, "y") + Asked("Hostname: ", "web") + Asked("Domain: ", "x.org") +
+                                   Asked("Cpu: ", "abc"),
+       "Incorrect Usage: CPU must be a positive integer.\n", 1},
+      {"y\nweb\nx.org\n-1\n4k\n", Asked(options, "y") + Asked("Hostname: ", "web") + Asked("Domain: ", "x.org") +
+                                      Asked("Cpu: ", "-1") + Asked("Memory: ", "4k"),
+       "Incorrect Usage: Memory must be a positive integer.\n", 1},
+      {"y\nweb\nx.org\n0\n0\ndal13\nX\nno\n",
+       Asked(options, "y") + Asked("Hostname: ", "web") + Asked("Domain: ", "x.org") + Asked("Cpu: ", "0") +
+           Asked("Memory: ", "0") + Asked("Datacenter: ", "dal13") + Asked("Operating System Code: ", "X") +
+           Asked(charge, "no") + "Aborted.\n",
+       "", 0},
+  };
+  for (const auto& c : refused) {
+    result = Run({"dv", "vs", "create"}, c.input);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.input;
+    EXPECT_EQ(result.out, c.out) << c.input;
+    EXPECT_EQ(result.err, c.err) << c.input;
+  }
+  EXPECT_EQ(Calls().size(), 1u);
+}
+
+TEST_F(DvVsCreateTest, ExportThenTestTheFile) {
+  const std::string path = File("vs.json");
+  auto result = Run(Create({"--disk", "25", "--disk", "100", "--export", path, "--test", "-u", "not exported"}));
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "OK\nVirtual server template is exported to: " + path + ".\n");
+  EXPECT_EQ(Read(path),
+            R"({"blockDevices":[{"device":"0","diskImage":{"capacity":25}},{"device":"2","diskImage":{"capacity":100}}],)"
+            R"("datacenter":{"name":"dal13"},"dedicatedAccountHostOnlyFlag":false,"domain":"x.org","hostname":"web",)"
+            R"("hourlyBillingFlag":true,"localDiskFlag":true,"maxMemory":4096,"operatingSystemReferenceCode":"UBUNTU_20_64",)"
+            R"("privateNetworkOnlyFlag":false,"startCpus":2})");
+  EXPECT_EQ(Mode(path), 0644u);
+  EXPECT_TRUE(Calls().empty());
+
+  // The file read back is the order checked; nothing is ordered and nothing asked.
+  server_.Route("POST", Path("Virtual_Guest", "generateOrderTemplate"), ok(R"({"packageId":46})"));
+  result = Run({"dv", "vs", "create", "--template", path, "--test"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "OK\nThe order is correct.\n");
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].Parameters, json{json::parse(Read(path))});
+
+  server_.Route("POST", Path("Virtual_Guest", "generateOrderTemplate"), fault());
+  result = Run({"dv", "vs", "create", "--template", path, "--test"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "Failed to verify virtual server creation.\n" + kFaultText + "\n");
+}
+
+TEST_F(DvVsCreateTest, ALikedServerKeepsItsSettingsAndItsUserDataStaysPrivate) {
+  server_.Route("GET", Path("Virtual_Guest", "getObject", 5), ok(R"({"id":5,"hostname":"liked","domain":"l.org",
+      "datacenter":{"name":"wdc07"},"maxCpu":4,"maxMemory":8192,"hourlyBillingFlag":false,"localDiskFlag":false,
+      "privateNetworkOnlyFlag":true,"userData":[{"value":"#cloud-config"}],"operatingSystemReferenceCode":"CENTOS",
+      "networkComponents":[{"maxSpeed":1000}]})"));
+  const std::string path = File("liked.json");
+  std::ofstream(path) << "old content, readable by all";
+  ::chmod(path.c_str(), 0644);
+  auto result = Run({"dv", "vs", "create", "--like", "0x5", "-H", "mine", "--export", path});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Read(path),
+            R"({"datacenter":{"name":"wdc07"},"dedicatedAccountHostOnlyFlag":false,"domain":"l.org","hostname":"mine",)"
+            R"("hourlyBillingFlag":false,"localDiskFlag":false,"maxMemory":8192,"networkComponents":[{"maxSpeed":1000}],)"
+            R"("operatingSystemReferenceCode":"CENTOS","privateNetworkOnlyFlag":true,"startCpus":4,)"
+            R"("userData":[{"value":"#cloud-config"}]})");
+  EXPECT_EQ(Mode(path), 0600u);
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].Mask, Mask("id, hostname, domain, datacenter.name, maxCpu, maxMemory, hourlyBillingFlag, "
+                                  "localDiskFlag, dedicatedAccountHostOnlyFlag, privateNetworkOnlyFlag, "
+                                  "postInstallScriptUri, userData, networkComponents[maxSpeed], "
+                                  "operatingSystemReferenceCode"));
+
+  // Options given still win over the liked server.
+  result = Run({"dv", "vs", "create", "--like", "5", "--billing", "hourly", "--san", "--export", path});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const auto written = json::parse(Read(path));
+  EXPECT_EQ(written["hourlyBillingFlag"], true);
+  EXPECT_EQ(written["localDiskFlag"], false);
+  EXPECT_EQ(written["hostname"], "liked");
+}
+
+TEST_F(DvVsCreateTest, TagAndWaitFailuresComeAfterTheTable) {
+  server_.Route("POST", Path("Virtual_Guest", "createObject"), ok(kCreated));
+  server_.Route("POST", Path("Virtual_Guest", "setTags", 77), fault());
+  server_.Route("GET", Path("Virtual_Guest", "getObject", 77), fault());
+  const std::string userFile = File("user-data");
+  std::ofstream(userFile) << "#!/bin/sh\necho hi\n";
+  const auto result = Run(Create({"-g", "a", "-g", "b", "--wait", "0", "-f", "-F", userFile, "--vlan-public", "0x10",
+                                  "--vlan-private", "abc", "-k", "3", "-S", "21", "--host-id", "40"}));
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, kCreatedTable + "ready     -   \n");
+  EXPECT_EQ(result.err,
+            "Failed to update the tag of virtual server instance: 77.\n" + kFaultText + "\n" +
+                "Failed to get ready status of virtual server instance: 77.\n" + kFaultText + "\n");
+  const auto calls = Calls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].Parameters, json::parse(R"([{"datacenter":{"name":"dal13"},"dedicatedAccountHostOnlyFlag":true,
+      "dedicatedHost":{"id":40},"domain":"x.org","hostname":"web","hourlyBillingFlag":true,"localDiskFlag":true,
+      "maxMemory":4096,"operatingSystemReferenceCode":"UBUNTU_20_64",
+      "primaryBackendNetworkComponent":{"networkVlan":{"id":0}},
+      "primaryNetworkComponent":{"networkVlan":{"id":16},"securityGroupBindings":[{"securityGroup":{"id":21}}]},
+      "privateNetworkOnlyFlag":false,"sshKeys":[{"id":3}],"startCpus":2,
+      "userData":[{"value":"#!/bin/sh\necho hi\n"}]}])"))
+      << calls[0].Parameters.dump();
+  EXPECT_EQ(calls[1].Parameters, (json{"a,b"}));
+  EXPECT_EQ(calls[2].Path, Path("Virtual_Guest", "getObject", 77));
+}
+
+TEST_F(DvVsCreateTest, AWaitedServerReportsItsReadiness) {
+  server_.Route("POST", Path("Virtual_Guest", "createObject"), ok(kCreated));
+  server_.Route("GET", Path("Virtual_Guest", "getObject", 77),
+                ok(R"({"id":77,"provisionDate":"2024-01-02T03:04:05Z","powerState":{"keyName":"RUNNING"}})"));
+  server_.Route("GET", Path("Virtual_Guest", "isPingable", 77), ok("true"));
+  const auto result = Run(Create({"--wait", "0"}), "yes\n");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, Asked("This action will incur charges on your account. Continue?", "yes") + kCreatedTable +
+                            "ready     true   \n");
+}
+
+TEST_F(DvVsCreateTest, NothingIsOrderedWhenTheInputIsWrong) {
+  const std::string missing = File("none");
+  struct Case {
+    std::vector<std::string> args;
+    bool plain;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--flavor", "B1", "-c", "2", "-o", "X", "--image", "9"}, false,
+       "Incorrect Usage: [-c|--cpu] is not allowed with [--flavor].\n"},
+      {{"--flavor", "B1", "--host-id", "4"}, false, "Incorrect Usage: [--host-id] is not allowed with [--flavor].\n"},
+      {{"-o", "X", "--image", "9"}, false, "Incorrect Usage: [-o|--os] is not allowed with [--image].\n"},
+      {{"-u", "a", "-F", missing, "--flavor", "B1"}, false,
+       "Incorrect Usage: [-u|--userdata] is not allowed with [-F|--userfile].\n"},
+      {{"--billing", "Hourly"}, true, "Incorrect Usage: [--billing] billing rate must be either hourly or monthly.\n"},
+      {{"-f"}, false, "Incorrect Usage: [-H|--hostname] is required.\n"},
+      {{"-H", "web", "--flavor", "B1", "-d", "dal13", "-o", "X"}, false, "Incorrect Usage: [-D|--domain] is required.\n"},
+      {{"--disk", "1", "--disk", "2", "--disk", "3"}, true, "Incorrect Usage: Local disk number cannot excceed two.\n"},
+      {{"--template", missing}, false, "Incorrect Usage: Template file: " + missing + " does not exist.\n"},
+      // The user data file is read before the charge question.
+      {{"-F", missing}, true, "Failed to read user data from file: " + missing + ".\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = Run(Create(c.args, c.plain), "y\n");
+    EXPECT_EQ(result.exitCode, 1) << c.err;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "") << c.err;
+  }
+  EXPECT_TRUE(Calls().empty());
+
+  // Three SAN disks are fine; the image look-up's failure is the message.
+  server_.Route("GET", Path("Virtual_Guest_Block_Device_Template_Group", "getObject", 9), Reply{404, {}, kMissing});
+  auto result = Run(Create({"--image", "9", "-o", "X"}, false));
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "Incorrect Usage: [-o|--os] is not allowed with [--image].\n");
+  result = Run({"dv", "vs", "create", "-H", "h", "-D", "d", "-c", "1", "-m", "1", "-d", "x", "--image", "9"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, kMissingText + "\n");
+
+  server_.Route("POST", Path("Virtual_Guest", "createObject"), fault());
+  result = Run(Create({"--san", "--disk", "1", "--disk", "2", "--disk", "3", "-f", "-g", "t"}));
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Failed to create virtual server instance.\n" + kFaultText + "\n");
+  const auto calls = Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].Parameters[0]["blockDevices"], json::parse(R"([{"device":"0","diskImage":{"capacity":1}},
+      {"device":"2","diskImage":{"capacity":2}},{"device":"3","diskImage":{"capacity":3}}])"));
+  EXPECT_EQ(calls[1].Parameters[0]["localDiskFlag"], false);
+}
+
+}  // namespace
