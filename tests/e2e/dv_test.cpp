@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/encoding/encoding.hpp"
 #include "support/cli_runner.hpp"
 #include "net/url/url.hpp"
 #include "support/fake_server.hpp"
@@ -237,22 +238,30 @@ TEST_F(DvTest, ARefusedCommandLineShowsTheHelpAndFails) {
   EXPECT_EQ(result.err, "FAILED\nflag provided but not defined: -nosuch\n\n");
 }
 
-TEST_F(DvTest, ACommandNotBuiltYetEndsWithExitCode2) {
+// A signed-in command reaches the API with the credential of the settings, on the endpoint of its kind.
+TEST_F(DvTest, EitherCredentialReachesTheAPI) {
   struct Case {
     std::string label;
     nlohmann::json settings;
+    std::string path, user;
   };
   const Case cases[] = {
-      {"API key", {{"DravineUsername", "someone"}, {"DravineApiKey", std::string(64, 'k')}}},
-      {"token", {{"orvid_user_id", "1234"}, {"orvid_token", "tok"}}},
+      {"API key", {{"DravineUsername", "someone"}, {"DravineApiKey", "key"}}, "/rest/v3.1", "someone:key"},
+      {"token", {{"orvid_user_id", "1234"}, {"orvid_token", "tok"}}, "/mobile/v3.1", "1234:tok"},
   };
   for (const auto& c : cases) {
     writeSettings(c.settings);
+    const std::string path = c.path + "/Dravine_Account/getVirtualGuests.json";
+    server_.Route("GET", path, test_support::Reply{200, {}, "[]"});
+    const std::size_t before = server_.Requests().size();
     const auto result = run({"dv", "vs", "list", "--sortby", "memory"});
-    EXPECT_EQ(result.exitCode, 2) << c.label;
-    EXPECT_EQ(result.err, "The command 'dv vs list' is not available yet.\n") << c.label;
+    EXPECT_EQ(result.exitCode, 0) << c.label << result.err;
+    EXPECT_THAT(result.out, StartsWith("id   hostname   domain")) << c.label;
+    const auto requests = server_.Requests();
+    ASSERT_EQ(requests.size(), before + 1) << c.label;
+    EXPECT_EQ(requests.back().Path, path) << c.label;
+    EXPECT_EQ(requests.back().Header("Authorization"), "Basic " + encoding::Base64StdEncode(c.user)) << c.label;
   }
-  EXPECT_EQ(server_.Requests().size(), 0u);
 }
 
 // dv call-api: the request it sends and the reply printed with a tab per level.
