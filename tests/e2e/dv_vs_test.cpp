@@ -2,8 +2,10 @@
 // infrastructure API on 127.0.0.1: what each sends, prints and ends with.
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -220,6 +222,20 @@ TEST_F(DvVsTest, ReadySaysWhyNot) {
   EXPECT_EQ(result.err, "Failed to check virtual server instance 5 is ready.\n" + kFaultText + "\n");
 }
 
+TEST_F(DvVsTest, ReadyWaitsWhileTheSystemLoads) {
+  // The first reading finds the server still provisioning, the next one provisioned and running.
+  auto readings = std::make_shared<std::atomic<int>>(0);
+  server_.Route("GET", Path("Virtual_Guest", "getObject", 5), [readings](const test_support::RecordedRequest&) {
+    return ok(++*readings == 1 ? R"({"id":5})"
+                               : R"({"id":5,"provisionDate":"2024-01-02T03:04:05Z","powerState":{"keyName":"RUNNING"}})");
+  });
+  server_.Route("GET", Path("Virtual_Guest", "isPingable", 5), ok("true"));
+  const auto result = Run({"dv", "vs", "ready", "5", "--wait", "30"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "Virtual server instance: 5 is ready.\n");
+  EXPECT_EQ(*readings, 2);
+}
+
 // --- cancel, reload, credentials ---------------------------------------------------------------
 
 TEST_F(DvVsTest, CancelDeletesAndAnUnknownServerIsNoFailure) {
@@ -318,6 +334,9 @@ TEST_F(DvVsTest, TheTraceNeverShowsAPassword) {
   auto result = Run({"dv", "vs", "credentials", "5"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_THAT(result.err, HasSubstr("[DEBUG] Response:"));
+  EXPECT_EQ(count(result.out) + count(result.err), 1u) << result.out << result.err;
+  result = Run({"dv", "vs", "detail", "5", "--passwords"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(count(result.out) + count(result.err), 1u) << result.out << result.err;
   // Fetched by the detail mask but not asked for: nowhere.
   result = Run({"dv", "vs", "detail", "5"});
