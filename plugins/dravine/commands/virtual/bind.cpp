@@ -26,9 +26,8 @@ void Bind(ActionTable& table, const frame::Deps& deps) {
   table["vs-ready"] = simple<ReadyCommand>(deps);
   table["vs-cancel"] = simple<CancelCommand>(deps);
   table["vs-reload"] = [deps](cliapp::Context& ctx) {
-    return ReloadCommand{.UI = deps.UI,
-                         .VirtualServerManager = managers::NewVirtualServerManager(deps.Session),
-                         .Context = deps.Context}
+    return ReloadCommand{
+        .UI = deps.UI, .VirtualServerManager = managers::NewVirtualServerManager(deps.Session), .Context = deps.Context}
         .Run(ctx);
   };
   table["vs-credentials"] = simple<CredentialsCommand>(deps);

@@ -40,7 +40,9 @@ text::List numbers(const std::vector<std::int64_t>& values) {
 // server keeps its own values unless an option names them.
 errs::Result<text::Map> verifyParams(managers::ImageManager& images, const cliapp::Context& ctx) {
   const bool flavor = ctx.IsSet("flavor");
-  if (flavor && ctx.IsSet("cpu")) return errs::Fail(usage(T("Incorrect Usage: [-c|--cpu] is not allowed with [--flavor].")));
+  if (flavor && ctx.IsSet("cpu")) {
+    return errs::Fail(usage(T("Incorrect Usage: [-c|--cpu] is not allowed with [--flavor].")));
+  }
   if (flavor && ctx.IsSet("memory")) {
     return errs::Fail(usage(T("Incorrect Usage: [-m|--memory] is not allowed with [--flavor].")));
   }
@@ -93,7 +95,9 @@ errs::Result<text::Map> verifyParams(managers::ImageManager& images, const cliap
   if (ctx.IsSet("network")) params["network"] = ctx.Int("network");
   if (ctx.IsSet("vlan-public")) params["vlan-public"] = basedNumber(ctx, "vlan-public");
   if (ctx.IsSet("vlan-private")) params["vlan-private"] = basedNumber(ctx, "vlan-private");
-  if (ctx.IsSet("public-security-group")) params["public-security-group"] = numbers(ctx.IntSlice("public-security-group"));
+  if (ctx.IsSet("public-security-group")) {
+    params["public-security-group"] = numbers(ctx.IntSlice("public-security-group"));
+  }
   if (ctx.IsSet("private-security-group")) {
     params["private-security-group"] = numbers(ctx.IntSlice("private-security-group"));
   }
@@ -182,9 +186,9 @@ errs::Result<> CreateCommand::Run(cliapp::Context& ctx) const {
     // User data copied from a liked server stays readable by its owner only.
     const mode_t mode = guest.userData ? 0600 : 0644;
     if (auto written = writeFile(path, json, mode); !written) {
-      return errs::Fail(usage(T("Failed to write virtual server template file to: {{.Template}}.",
-                                text::Map{{"Template", path}}) +
-                              written.error().Text()));
+      return errs::Fail(
+          usage(T("Failed to write virtual server template file to: {{.Template}}.", text::Map{{"Template", path}}) +
+                written.error().Text()));
     }
     frame::Succeed(*UI, "Virtual server template is exported to: {{.Template}}.", text::Map{{"Template", path}});
     return {};
@@ -228,8 +232,9 @@ errs::Result<> CreateCommand::Run(cliapp::Context& ctx) const {
   if (ctx.IsSet("tag") && server.id) {
     if (auto tagged = VirtualServerManager->SetTags(*server.id, utils::StringSliceToString(ctx.StringSlice("tag")));
         !tagged) {
-      failures.push_back(T("Failed to update the tag of virtual server instance: {{.VsID}}.\n", ServerValues(*server.id)) +
-                         tagged.error().Text());
+      failures.push_back(
+          T("Failed to update the tag of virtual server instance: {{.VsID}}.\n", ServerValues(*server.id)) +
+          tagged.error().Text());
     }
   }
   auto table = UI->Table({T("name"), T("value")});
@@ -240,8 +245,7 @@ errs::Result<> CreateCommand::Run(cliapp::Context& ctx) const {
   if (ctx.IsSet("wait")) {
     std::string ready = "-";
     if (server.id) {
-      const auto until =
-          managers::DeadlineAfter(managers::SteadyClock()->Now(), std::chrono::seconds(ctx.Int("wait")));
+      const auto until = managers::DeadlineAfter(managers::SteadyClock()->Now(), std::chrono::seconds(ctx.Int("wait")));
       auto [isReady, message, err] = VirtualServerManager->InstanceIsReady(*server.id, until);
       if (err) {
         failures.push_back(

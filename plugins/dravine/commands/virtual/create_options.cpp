@@ -56,8 +56,9 @@ std::vector<std::pair<std::string, std::string>> CreateOptionRows(
       }
     }
     const auto name = classNames.find(prefix);
-    rows.emplace_back(T("flavors ({{.Flavor}})", text::Map{{"Flavor", name != classNames.end() ? name->second : prefix}}),
-                      utils::StringSliceToString(keys));
+    rows.emplace_back(
+        T("flavors ({{.Flavor}})", text::Map{{"Flavor", name != classNames.end() ? name->second : prefix}}),
+        utils::StringSliceToString(keys));
   }
 
   std::vector<std::int64_t> standard, dedicated, onHost;
@@ -139,7 +140,9 @@ std::vector<std::pair<std::string, std::string>> CreateOptionRows(
 
 errs::Result<> CreateOptionsCommand::Run(cliapp::Context&) const {
   auto options = VirtualServerManager->GetCreateOptions();
-  if (!options) return errs::Fail(frame::Failure("Failed to get virtual server creation options.\n", {}, options.error()));
+  if (!options) {
+    return errs::Fail(frame::Failure("Failed to get virtual server creation options.\n", {}, options.error()));
+  }
   auto table = UI->Table({T("Name"), T("Value")});
   for (const auto& [name, value] : CreateOptionRows(*options)) table->Add({name, value});
   table->Print();

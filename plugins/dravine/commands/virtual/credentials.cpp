@@ -12,7 +12,8 @@ errs::Result<> CredentialsCommand::Run(cliapp::Context& ctx) const {
   if (!id) return std::unexpected(id.error());
   auto server = VirtualServerManager->GetInstance(*id, "operatingSystem[passwords[username,password]]");
   if (!server) {
-    return errs::Fail(frame::Failure("Failed to get virtual server instance: {{.VsID}}.\n", ServerValues(*id), server.error()));
+    return errs::Fail(
+        frame::Failure("Failed to get virtual server instance: {{.VsID}}.\n", ServerValues(*id), server.error()));
   }
   auto table = UI->Table({i18n::T("username"), i18n::T("password")});
   if (server->operatingSystem && server->operatingSystem->passwords) {

@@ -71,7 +71,8 @@ errs::Result<> DetailCommand::Run(cliapp::Context& ctx) const {
   if (!id) return std::unexpected(id.error());
   auto found = VirtualServerManager->GetInstance(*id, kDetailMask);
   if (!found) {
-    return errs::Fail(frame::Failure("Failed to get virtual server instance: {{.VsID}}.\n", ServerValues(*id), found.error()));
+    return errs::Fail(
+        frame::Failure("Failed to get virtual server instance: {{.VsID}}.\n", ServerValues(*id), found.error()));
   }
   const datatypes::Virtual_Guest& g = *found;
   std::optional<datatypes::Virtual_DedicatedHost> host;
@@ -129,7 +130,8 @@ errs::Result<> DetailCommand::Run(cliapp::Context& ctx) const {
       const std::string label = component.port.value_or(-1) == 0 ? T("private") : T("public");
       for (const auto& binding : *component.securityGroupBindings) {
         if (binding.securityGroup) {
-          groups.Add({label, FormatIntPointer(binding.securityGroup->id), FormatStringPointer(binding.securityGroup->name)});
+          groups.Add(
+              {label, FormatIntPointer(binding.securityGroup->id), FormatStringPointer(binding.securityGroup->name)});
         } else {
           groups.Add({label, "-", "-"});
         }

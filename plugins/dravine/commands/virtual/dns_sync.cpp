@@ -23,7 +23,9 @@ errs::Result<> DnsSyncCommand::Run(cliapp::Context& ctx) const {
   if (!goOn) return std::unexpected(goOn.error());
   if (!*goOn) return {};
   auto server = VirtualServerManager->GetInstance(*id, kSyncMask);
-  if (!server) return errs::Fail(frame::Failure("Failed to get virtual server instance: {{.VsID}}.\n", values, server.error()));
+  if (!server) {
+    return errs::Fail(frame::Failure("Failed to get virtual server instance: {{.VsID}}.\n", values, server.error()));
+  }
 
   bool a = ctx.Bool("a-record");
   const bool aaaa = ctx.Bool("aaaa-record");
@@ -52,7 +54,8 @@ errs::Result<> DnsSyncCommand::Run(cliapp::Context& ctx) const {
     }
   };
   if (a) {
-    report(DNSManager->SyncARecord(*server, zoneId, ttl), "Synchronized A record for virtual server instance: {{.VsId}}.",
+    report(DNSManager->SyncARecord(*server, zoneId, ttl),
+           "Synchronized A record for virtual server instance: {{.VsId}}.",
            "Failed to synchronize A record for virtual server instance: {{.VsId}}.\n");
   }
   if (ptr) {

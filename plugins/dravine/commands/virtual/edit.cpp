@@ -37,12 +37,13 @@ errs::Result<> EditCommand::Run(cliapp::Context& ctx) const {
     auto content = file_helpers::ReadFile(path);
     if (!content) {
       return errs::Fail(frame::ExitError(
-          i18n::T("Failed to read user data file: {{.File}}.\n", text::Map{{"File", path}}) + content.error().Text(), 1));
+          i18n::T("Failed to read user data file: {{.File}}.\n", text::Map{{"File", path}}) + content.error().Text(),
+          1));
     }
     userData = std::move(*content);
   }
-  auto [done, messages] = VirtualServerManager->EditInstance(*id, ctx.String("hostname"), ctx.String("domain"), userData,
-                                                            tags, publicSpeed, privateSpeed);
+  auto [done, messages] = VirtualServerManager->EditInstance(*id, ctx.String("hostname"), ctx.String("domain"),
+                                                             userData, tags, publicSpeed, privateSpeed);
   std::vector<std::string> failures;
   for (std::size_t i = 0; i < done.size() && i < messages.size(); ++i) {
     if (done[i]) {

@@ -1,6 +1,4 @@
 // `dv vs list`: the account's servers, filtered by the service, sorted here, in the chosen columns.
-#include <map>
-
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/commands/virtual/vs.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
@@ -13,8 +11,8 @@ namespace {
 const std::vector<std::string> kDefaultColumns = {"id",        "hostname",   "domain",     "cpu",   "memory",
                                                   "public_ip", "private_ip", "datacenter", "action"};
 const std::vector<std::string> kOptionalColumns = {"guid", "power_state", "created_by", "tags"};
-const std::vector<std::string> kSortColumns = {"id",        "hostname",   "domain", "cpu", "memory",
-                                               "public_ip", "private_ip", "datacenter"};
+const std::vector<std::string> kSortColumns = {"id",     "hostname",  "domain",     "cpu",
+                                               "memory", "public_ip", "private_ip", "datacenter"};
 
 void sortServers(std::vector<datatypes::Virtual_Guest>& servers, const std::string& key) {
   if (key == "id") return utils::VirtualGuestById(servers).Sort();
@@ -61,8 +59,8 @@ std::string cell(const datatypes::Virtual_Guest& g, const std::string& column) {
 
 errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
   const std::string sortby = ctx.String("sortby");
-  auto columns = utils::ValidateColumns(sortby, ctx.StringSlice("columns"), kDefaultColumns, kOptionalColumns,
-                                        kSortColumns);
+  auto columns =
+      utils::ValidateColumns(sortby, ctx.StringSlice("columns"), kDefaultColumns, kOptionalColumns, kSortColumns);
   if (!columns) return errs::Fail(frame::ExitError(columns.error().Text(), 1));
   if (ctx.IsSet("hourly") && ctx.IsSet("monthly")) {
     return errs::Fail(frame::ExitError(i18n::T("Incorrect Usage: [--hourly] is not allowed with [--monthly]."), 1));
@@ -83,7 +81,8 @@ errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
   query.Tags = ctx.StringSlice("tag");
   auto servers = VirtualServerManager->ListInstances(query);
   if (!servers) {
-    return errs::Fail(frame::Failure("Failed to list virtual server instances on your account.\n", {}, servers.error()));
+    return errs::Fail(
+        frame::Failure("Failed to list virtual server instances on your account.\n", {}, servers.error()));
   }
   sortServers(*servers, sortby);
 

@@ -14,7 +14,9 @@ errs::Result<> ReadyCommand::Run(cliapp::Context& ctx) const {
   const auto until = managers::DeadlineAfter(managers::SteadyClock()->Now(), std::chrono::seconds(ctx.Int("wait")));
   auto [ready, message, err] = VirtualServerManager->InstanceIsReady(*id, until);
   const text::Value values = ServerValues(*id);
-  if (err) return errs::Fail(frame::Failure("Failed to check virtual server instance {{.VsID}} is ready.\n", values, *err));
+  if (err) {
+    return errs::Fail(frame::Failure("Failed to check virtual server instance {{.VsID}} is ready.\n", values, *err));
+  }
   if (ready) {
     UI->Say(i18n::T("Virtual server instance: {{.VsId}} is ready.", values));
   } else {

@@ -24,8 +24,8 @@ errs::Result<> UpgradeCommand::Run(cliapp::Context& ctx) const {
   auto receipt = VirtualServerManager->UpgradeInstance(*id, ctx.Int("cpu"), ctx.Int("memory"), ctx.Int("network"),
                                                        ctx.Bool("private"));
   if (!receipt) {
-    return errs::Fail(frame::Failure("Failed to upgrade virtual server instance: {{.VsID}}.\n", ServerValues(*id),
-                                     receipt.error()));
+    return errs::Fail(
+        frame::Failure("Failed to upgrade virtual server instance: {{.VsID}}.\n", ServerValues(*id), receipt.error()));
   }
   // A receipt without an order number names the order "-".
   frame::Succeed(*UI, "Order {{.OrderId}} to upgrade virtual server instance: {{.VsId}} was placed.",
