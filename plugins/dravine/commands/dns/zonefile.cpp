@@ -3,6 +3,7 @@
 
 #include <ldns/ldns.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/text/strconv.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 
 namespace dravine::firewall {
@@ -55,7 +56,7 @@ std::string_view TrimBlanks(std::string_view s) {
 
 /// A decimal integer with an optional sign, or the integer parser's error.
 errs::Result<std::int64_t> ParseInt(std::string_view text) {
-  const std::string quoted = "strconv.ParseInt: parsing \"" + std::string(text) + "\": ";
+  const std::string quoted = "strconv.ParseInt: parsing " + text::Quote(text) + ": ";
   std::string_view digits = text;
   bool negative = false;
   if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
