@@ -2,6 +2,7 @@
 // fake infrastructure API on 127.0.0.1: output, exit codes and the requests sent.
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,51 @@ TEST_F(DvNetsvcTest, CdnOriginAddSendsTheMediaType) {
   }
 }
 
+TEST_F(DvNetsvcTest, CdnListSortsByTheChosenColumn) {
+  server_.Route("GET", Path("Account", "getCdnAccounts"),
+                Reply{200, {}, R"([{"id":3,"cdnAccountName":"b","cdnSolutionName":"POP","createDate":"2020-01-02T03:04:05+02:00"},
+                                   {"id":1,"cdnAccountName":"c","cdnSolutionName":"EDGE","cdnAccountNote":"n"},
+                                   {"id":2,"cdnAccountName":"a","createDate":"2019-05-06T07:08:09Z"}])"});
+  struct Case {
+    std::string sortby;
+    std::vector<std::string> ids;
+  } cases[] = {{"", {"1", "2", "3"}}, {"name", {"2", "3", "1"}}, {"created", {"1", "2", "3"}}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"dv", "cdn", "list"};
+    if (!c.sortby.empty()) args.insert(args.end(), {"--sortby", c.sortby});
+    const auto result = Run(args);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> ids;
+    std::istringstream lines(result.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1), "ID   Account Name   Type   Created                Notes");
+    while (std::getline(lines, line)) ids.push_back(line.substr(0, line.find(' ')));
+    EXPECT_EQ(ids, c.ids) << c.sortby;
+  }
+  const auto all = Run({"dv", "cdn", "list"});
+  EXPECT_NE(all.out.find("3    b              POP    2020-01-02T01:04:05Z   -"), std::string::npos) << all.out;
+  EXPECT_NE(all.out.find("1    c              EDGE   -                      n"), std::string::npos) << all.out;
+}
+
+TEST_F(DvNetsvcTest, CdnOrderAsksThenPointsAtTheListing) {
+  server_.Route("GET", "/rest/v3.1/Dravine_Product_Package/0/getItems.json",
+                Reply{200, {}, R"([{"id":1,"keyName":"CDN_ACCOUNT_PAY_AS_YOU_GROW","capacity":0,
+                                    "itemCategory":{"categoryCode":"cdn"},"prices":[{"id":11}]},
+                                   {"id":2,"capacity":0,"itemCategory":{"categoryCode":"cdn_bandwidth"},"prices":[{"id":12}]},
+                                   {"id":3,"capacity":0,"itemCategory":{"categoryCode":"cdn_storage"},"prices":[{"id":13}]}])"});
+  server_.Route("POST", Path("Product_Order", "placeOrder"), Reply{200, {}, R"({"orderId":555})"});
+  const auto declined = Run({"dv", "cdn", "order"}, "n\n");
+  EXPECT_EQ(declined.exitCode, 0) << declined.err;
+  EXPECT_NE(declined.out.find("This action will incur charges on your account. Continue?"), std::string::npos);
+  EXPECT_TRUE(declined.out.ends_with("Aborted.\n")) << declined.out;
+  EXPECT_TRUE(Calls().empty());
+  const auto placed = Run({"dv", "cdn", "order", "-f"});
+  ASSERT_EQ(placed.exitCode, 0) << placed.err;
+  EXPECT_EQ(placed.out, "OK\nThe order 555 was placed.\nYou may run '" + test_support::ClientExecutable() +
+                            " dv cdn list --order 555' to find this CDN account.\n");
+}
+
 // ---- dv dns ----
 
 TEST_F(DvNetsvcTest, DnsArgumentCountsAndTheirExitCodes) {
@@ -201,6 +247,40 @@ TEST_F(DvNetsvcTest, DnsZonePrintSplitsAtEscapedLineBreaks) {
   EXPECT_EQ(result.out, "$ORIGIN shop.test.\nweb IN A 1.2.3.4\n\n");
 }
 
+TEST_F(DvNetsvcTest, DnsObjectsNotFoundEndWithExitCodeZero) {
+  RouteZone();
+  const std::string missing = R"({"error":"Unable to find object with id of '9'.","code":"Dravine_Exception_ObjectNotFound"})";
+  const std::string missingText = "Dravine_Exception_ObjectNotFound: Unable to find object with id of '9'. (HTTP 404)";
+  server_.Route("DELETE", Path("Dns_Domain", "deleteObject", 9), Reply{404, {}, missing});
+  server_.Route("DELETE", Path("Dns_Domain_ResourceRecord", "deleteObject", 5), Reply{404, {}, missing});
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"dv", "dns", "zone-delete", "shop.test"}, "Unable to find zone with ID: 9.\n" + missingText + "\n"},
+      {{"dv", "dns", "record-remove", "+5"}, "Unable to find resource record with ID: 5.\n" + missingText + "\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = Run(c.args);
+    EXPECT_EQ(result.exitCode, 0) << c.args[2];
+    EXPECT_EQ(result.out, "") << c.args[2];
+    EXPECT_EQ(result.err, c.err) << c.args[2];
+  }
+}
+
+TEST_F(DvNetsvcTest, DnsRecordListPrintsTheTypeInCapitals) {
+  RouteZone();
+  server_.Route("GET", Path("Dns_Domain", "getResourceRecords", 9),
+                Reply{200, {}, R"([{"id":1,"host":"www","type":"cname","ttl":60,"data":"web.shop.test."},{"id":2}])"});
+  const auto result = Run({"dv", "dns", "record-list", "shop.test", "--type", "cname", "--ttl", "0"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "ID   host   type    ttl   data   \n"
+            "1    www    CNAME   60    web.shop.test.   \n"
+            "2    -      -       -     -   \n");
+  EXPECT_EQ(Calls().back().Filter, json::parse(R"({"resourceRecords":{"type":{"operation":"cname"}}})"));
+}
+
 // ---- dv dns import ----
 
 const std::string kZoneFile =
@@ -278,6 +358,34 @@ TEST_F(DvNetsvcTest, DnsImportOfACrLfFileNamesTheZoneWithoutItsDot) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "Zone shop.test was created.\n");
   EXPECT_EQ(Calls().at(0).Parameters[0]["name"], "shop.test");
+}
+
+TEST_F(DvNetsvcTest, DnsImportGoesOnPastARefusedRecordAndStopsAtARefusedZone) {
+  server_.Route("POST", Path("Dns_Domain", "createObject"), Reply{200, {}, R"({"id":9,"name":"shop.test"})"});
+  server_.Route("POST", Path("Dns_Domain_ResourceRecord", "createObject"), [&](const test_support::RecordedRequest& r) {
+    json record = json::parse(r.Body)["parameters"][0];
+    if (record["host"] == "b") return Reply{500, {}, kApiError};
+    record["id"] = 1;
+    return Reply{200, {}, record.dump()};
+  });
+  const std::string file = WriteFile("zone.db", "$ORIGIN shop.test.\na A 10.0.0.1\nb 0 A 10.0.0.2\nc TXT \"x y\"\n");
+  const auto result = Run({"dv", "dns", "import", file});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out,
+            "Zone shop.test was created.\n"
+            "Created resource record under zone shop.test: ID=1, type=A, record=a, data=10.0.0.1, ttl=3600.\n"
+            "Created resource record under zone shop.test: ID=1, type=TXT, record=c, data=x y, ttl=3600.\n");
+  EXPECT_EQ(result.err,
+            "Failed to create resource record under zone shop.test: type=A, record=b, data=10.0.0.2, ttl=0.\n" +
+                kApiErrorText + "\n");
+  EXPECT_EQ(CallsTo(Path("Dns_Domain_ResourceRecord", "createObject")).at(1).Parameters[0]["ttl"], 60);
+
+  server_.Route("POST", Path("Dns_Domain", "createObject"), Reply{500, {}, kApiError});
+  const std::size_t before = Calls().size();
+  const auto refused = Run({"dv", "dns", "import", file});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.err, "Failed to create zone: shop.test.\n" + kApiErrorText + "\n");
+  EXPECT_EQ(Calls().size(), before + 1);
 }
 
 }  // namespace
