@@ -388,4 +388,24 @@ TEST_F(DvNetsvcTest, DnsImportGoesOnPastARefusedRecordAndStopsAtARefusedZone) {
   EXPECT_EQ(Calls().size(), before + 1);
 }
 
+TEST_F(DvNetsvcTest, DnsImportReadsNoFileAboveSixteenMebibytes) {
+  const std::string big = WriteFile("big.db", "$ORIGIN shop.test.\n" + std::string((16u << 20) - 18, ';'));
+  const std::string missing = (cli_.ConfigHome() / "missing.db").string();
+  struct Case {
+    std::string path, err;
+  } cases[] = {
+      {big, "Failed to read file: " + big + ".\nThe file is larger than 16 MiB.\n"},
+      {missing, "Failed to read file: " + missing + ".\nopen " + missing + ": no such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = Run({"dv", "dns", "import", c.path, "--dry-run"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, c.err);
+  }
+  std::filesystem::resize_file(big, 16u << 20);
+  const auto atLimit = Run({"dv", "dns", "import", big, "--dry-run"});
+  EXPECT_EQ(atLimit.exitCode, 0) << atLimit.err;
+  EXPECT_TRUE(Calls().empty());
+}
+
 }  // namespace
