@@ -30,10 +30,10 @@ std::string Upper(std::string text) {
   return text;
 }
 
-std::string StripQuotes(std::string_view piece) {
-  while (!piece.empty() && piece.front() == '"') piece.remove_prefix(1);
-  while (!piece.empty() && piece.back() == '"') piece.remove_suffix(1);
-  return std::string(piece);
+std::string StripQuotes(std::string_view line) {
+  while (!line.empty() && line.front() == '"') line.remove_prefix(1);
+  while (!line.empty() && line.back() == '"') line.remove_suffix(1);
+  return std::string(line);
 }
 
 }  // namespace

@@ -217,36 +217,37 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
       text.empty() ? nullptr : fmemopen(text.data(), text.size(), "r"));
   if (file == nullptr) return errs::Fail(errs::FromErrno(errno, "dns"));
   std::uint32_t defaultTtl = 3600;
-  ldns_rdf* originRaw = nullptr;
-  ldns_rdf* previousRaw = nullptr;
+  // What the reader carries from one entry to the next: the origin and the last owner.
+  struct Names {
+    ldns_rdf* origin = nullptr;
+    ldns_rdf* previous = nullptr;
+    ~Names() {
+      ldns_rdf_deep_free(origin);
+      ldns_rdf_deep_free(previous);
+    }
+  } names;
   Rdf zoneName;
   int lineCounter = 0;
-  const auto freeNames = [&] {
-    ldns_rdf_deep_free(originRaw);
-    ldns_rdf_deep_free(previousRaw);
-  };
   for (bool firstEntry = true;; firstEntry = false) {
     const long begin = std::ftell(file.get());
     ldns_rr* raw = nullptr;
     const ldns_status status =
-        ldns_rr_new_frm_fp_l(&raw, file.get(), &defaultTtl, &originRaw, &previousRaw, &lineCounter);
+        ldns_rr_new_frm_fp_l(&raw, file.get(), &defaultTtl, &names.origin, &names.previous, &lineCounter);
     const Rr rr(raw);
     const long after = std::ftell(file.get());
     const auto from = static_cast<std::size_t>(begin < 0 ? 0 : begin);
     const auto to = std::max(from, std::min(text.size(), static_cast<std::size_t>(after < 0 ? 0 : after)));
     const bool atEnd = std::feof(file.get()) != 0;
-    if (firstEntry && status == LDNS_STATUS_SYNTAX_ORIGIN && originRaw != nullptr) {
-      zoneName.reset(ldns_rdf_clone(originRaw));
+    if (firstEntry && status == LDNS_STATUS_SYNTAX_ORIGIN && names.origin != nullptr) {
+      zoneName.reset(ldns_rdf_clone(names.origin));
     }
     if (status == LDNS_STATUS_OK && rr != nullptr) {
       const std::size_t entry = EntryStart(text, from, to);
       if (zoneName == nullptr) {
-        freeNames();
         return errs::Fail(ParseError(ldns_get_errorstr_by_id(LDNS_STATUS_SYNTAX_ORIGIN), text, entry, to));
       }
       const std::optional<std::string> host = HostOf(ldns_rr_owner(rr.get()), zoneName.get());
       if (!host) {
-        freeNames();
         return errs::Fail(ParseError("owner name outside the zone", text, entry, to));
       }
       const ldns_rr_type type = ldns_rr_get_type(rr.get());
@@ -283,12 +284,10 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
     } else if (status != LDNS_STATUS_SYNTAX_ORIGIN && status != LDNS_STATUS_SYNTAX_TTL &&
                status != LDNS_STATUS_SYNTAX_EMPTY) {
       const std::size_t entry = EntryStart(text, from, to);
-      freeNames();
       return errs::Fail(ParseError(ldns_get_errorstr_by_id(status), text, entry, to));
     }
     if (atEnd || after <= begin) break;
   }
-  freeNames();
   zone.resourceRecords = std::move(records);
   return zone;
 }
