@@ -281,6 +281,26 @@ TEST_F(DvNetsvcTest, DnsRecordListPrintsTheTypeInCapitals) {
   EXPECT_EQ(Calls().back().Filter, json::parse(R"({"resourceRecords":{"type":{"operation":"cname"}}})"));
 }
 
+TEST_F(DvNetsvcTest, DnsZoneListAndZoneCreate) {
+  server_.Route("GET", Path("Account", "getDomains"),
+                Reply{200, {}, R"([{"id":9,"name":"shop.test","serial":2026121501,"updateDate":"2026-12-15T10:00:00-05:00"},
+                                   {"id":10,"name":"b.test"}])"});
+  const auto listed = Run({"dv", "dns", "zone-list", "ignored"});
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_EQ(listed.out,
+            "ID   name        serial       updated   \n"
+            "9    shop.test   2026121501   2026-12-15T15:00:00Z   \n"
+            "10   b.test      -            -   \n");
+  server_.Route("POST", Path("Dns_Domain", "createObject"), Reply{200, {}, R"({"id":11,"name":"new.test"})"});
+  const auto created = Run({"dv", "dns", "zone-create", "new.test"});
+  ASSERT_EQ(created.exitCode, 0) << created.err;
+  EXPECT_EQ(created.out, "OK\nZone new.test was created.\n");
+  server_.Route("POST", Path("Dns_Domain", "createObject"), Reply{500, {}, kApiError});
+  const auto refused = Run({"dv", "dns", "zone-create", "new.test"});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.err, "Failed to create zone: new.test.\n" + kApiErrorText + "\n");
+}
+
 // ---- dv dns import ----
 
 const std::string kZoneFile =
