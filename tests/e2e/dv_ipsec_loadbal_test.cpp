@@ -77,6 +77,8 @@ TEST_F(DvIpsecLoadbalTest, IpsecDetailPrintsIncludedSectionsInFixedOrderAndNever
 
   const auto result = Dv({"ipsec", "detail", "7", "-i", "ss", "-i", "at", "-i", "xx", "-i", "ss"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
+  // The trace shows the reply with the key masked.
+  EXPECT_THAT(result.err, HasSubstr(R"("presharedKey":"********")"));
   EXPECT_THAT(result.out + result.err, Not(HasSubstr("s3cr3t-Key!")));
 
   const auto calls = Calls();
@@ -200,6 +202,7 @@ TEST_F(DvIpsecLoadbalTest, IpsecUpdateSendsGivenValuesAndAGivenZero) {
   const auto result =
       Dv({"ipsec", "update", "7", "-n", "branch", "-k", "n3w-Key?", "-d", "0", "-f", "0", "-t", "120", "-l", "172800"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.err, HasSubstr("[DEBUG] Parameters:"));
   EXPECT_THAT(result.out + result.err, Not(HasSubstr("n3w-Key?")));
   EXPECT_THAT(result.out + result.err, Not(HasSubstr("s3cr3t-Key!")));
   EXPECT_THAT(result.out, HasSubstr("OK\nUpdated IPSec 7.\n"));
