@@ -342,6 +342,8 @@ TEST_F(DvIpsecLoadbalTest, IpsecListOrderAndCancel) {
 
 // ---- dv loadbal ----
 
+constexpr const char* kLB = "Network_Application_Delivery_Controller_LoadBalancer_VirtualIpAddress";
+
 json loadBalancer() {
   return json::parse(R"({
     "id": 5, "ipAddress": {"ipAddress": "203.0.113.5"}, "connectionLimit": 500,
@@ -409,6 +411,52 @@ TEST_F(DvIpsecLoadbalTest, LoadbalDetailNestsGroupsAndServices) {
             "                    Routing type     3:-      \n"
             "                    Routing method   11:LEAST_CONNECTIONS      \n"
             "                       \n");
+}
+
+TEST_F(DvIpsecLoadbalTest, LoadbalDetailNumbersGroupsAcrossServersAndServicesWithinGroups) {
+  // One virtual server with two groups of one service each: both group rows repeat its guest id, and the
+  // service numbering starts again in each group.
+  const json service = {{"id", 41}, {"enabled", 1}, {"healthChecks", {{{"healthCheckTypeId", 21}}}}};
+  json lb = {{"id", 6},
+             {"virtualServers",
+              {{{"id", 31}, {"port", 80}, {"allocation", 100},
+                {"serviceGroups", {{{"routingTypeId", 2}, {"services", {service}}},
+                                   {{"routingTypeId", 3}, {"services", {service}}}}}}}}};
+  Reply("GET", kLB, "getObject", lb, 6);
+  const auto result = Dv({"loadbal", "detail", "6"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto first = result.out.find("Service Group 1 ");
+  const auto second = result.out.find("Service Group 2 ");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  for (const auto& group : {result.out.substr(first, second - first), result.out.substr(second)}) {
+    EXPECT_THAT(group, HasSubstr("Guest ID         31 "));
+    EXPECT_THAT(group, HasSubstr("Service 1 "));
+    EXPECT_THAT(group, Not(HasSubstr("Service 2 ")));
+  }
+  EXPECT_THAT(result.out, HasSubstr("Service Group 1     Name "));
+  EXPECT_THAT(result.out, HasSubstr("Datacenter          -   \n"));
+
+  // No virtual servers: the eight rows of the load balancer only.
+  Reply("GET", kLB, "getObject", {{"id", 6}}, 6);
+  const auto bare = Dv({"loadbal", "detail", "6"});
+  ASSERT_EQ(bare.exitCode, 0) << bare.err;
+  EXPECT_EQ(bare.out,
+            "Name                Value   \n"
+            "ID                  6   \n"
+            "IP address          -   \n"
+            "Datacenter          -   \n"
+            "Connections limit   -   \n"
+            "Dedicated           -   \n"
+            "HA                  -   \n"
+            "SSL enabled         -   \n"
+            "SSL active          -   \n");
+
+  server_.Route("GET", "/rest/v3.1/Dravine_" + std::string(kLB) + "/0.json",
+                test_support::Reply{404, {}, Fault("Gone").dump()});
+  const auto zero = Dv({"loadbal", "detail", "0"});
+  EXPECT_EQ(zero.exitCode, 2);
+  EXPECT_EQ(zero.err, "Failed to get load balancer with ID 0.\nDravine_Exception_Public: Gone (HTTP 404)\n");
 }
 
 TEST_F(DvIpsecLoadbalTest, LoadbalListRowsAndEmptyResult) {
@@ -520,8 +568,6 @@ TEST_F(DvIpsecLoadbalTest, LoadbalUsageErrorsSendNothing) {
   }
   EXPECT_TRUE(Calls().empty());
 }
-
-constexpr const char* kLB = "Network_Application_Delivery_Controller_LoadBalancer_VirtualIpAddress";
 
 TEST_F(DvIpsecLoadbalTest, LoadbalServiceAddressTheServiceDoesNotKnowFailsBeforeAnyChange) {
   Reply("POST", "Network_Subnet_IpAddress", "getByIpAddress", json::object());
