@@ -1,11 +1,11 @@
 // End-to-end runs of `dv ipsec` and `dv loadbal` against a fake infrastructure API on 127.0.0.1:
 // exact output and exit codes, and what each run sent.
-#include <string>
-#include <vector>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "dv_fixture.hpp"
 
@@ -83,9 +83,10 @@ TEST_F(DvIpsecLoadbalTest, IpsecDetailPrintsIncludedSectionsInFixedOrderAndNever
 
   const auto calls = Calls();
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].Mask, std::string("mask[") + kContextBase +
-                               ",addressTranslations[internalIpAddressRecord[ipAddress],customerIpAddressRecord[ipAddress]]"
-                               ",serviceSubnets]");
+  EXPECT_EQ(calls[0].Mask,
+            std::string("mask[") + kContextBase +
+                ",addressTranslations[internalIpAddressRecord[ipAddress],customerIpAddressRecord[ipAddress]]"
+                ",serviceSubnets]");
   EXPECT_EQ(calls[0].Filter, json::parse(R"({"networkTunnelContexts":{"id":{"operation":7}}})"));
 
   cli_.SetEnv("TALVANECLOUD_TRACE", std::nullopt);
@@ -134,7 +135,8 @@ TEST_F(DvIpsecLoadbalTest, IpsecDetailIncludeCodes) {
       // One flag value is one code: "at,is" is not a recognised code.
       {{"at,is"}, "", {"Preshared key                     -   "}},
       {{"rs"}, ",customerSubnets", {"Remote Subnets                    None   "}},
-      {{"is", "sr"}, ",internalSubnets,staticRouteSubnets",
+      {{"is", "sr"},
+       ",internalSubnets,staticRouteSubnets",
        {"Internal Subnets                  None   ", "Static Subnets                    None   "}},
   };
   for (const auto& c : cases) {
@@ -170,8 +172,10 @@ TEST_F(DvIpsecLoadbalTest, IpsecUsageErrorsSendNothing) {
       {{"update", "7", "-e", "4"}, "Incorrect Usage: -e|--phase2-dh must be either 0 or 1 or 2 or 5."},
       {{"update", "7", "-f", "2"}, "Incorrect Usage: -f|--phase2-forward-secrecy must be either 0 or 1."},
       {{"update", "7", "-l", "100"}, "Incorrect Usage: -l|--phase2-key-ttl must be in range 120-172800."},
-      {{"subnet-add", "7", "-s", "5"}, "Incorrect Usage: The subnet type has to be either internal, or remote or service."},
-      {{"subnet-add", "7", "-t", "internal"}, "Incorrect Usage: Either -s|--subnet-id or -n|--network must be provided."},
+      {{"subnet-add", "7", "-s", "5"},
+       "Incorrect Usage: The subnet type has to be either internal, or remote or service."},
+      {{"subnet-add", "7", "-t", "internal"},
+       "Incorrect Usage: Either -s|--subnet-id or -n|--network must be provided."},
       {{"subnet-add", "7", "-t", "internal", "-s", "0", "-n", "10.0.0.0/24"},
        "Incorrect Usage: Unable to create internal subnet."},
       {{"subnet-add", "7", "-t", "service", "-n", "10.0.0.0/24"}, "Incorrect Usage: Unable to create service subnet."},
@@ -262,9 +266,10 @@ TEST_F(DvIpsecLoadbalTest, IpsecSubnetAddCreatesARemoteSubnetOrAttachesAGivenOne
 }
 
 TEST_F(DvIpsecLoadbalTest, IpsecTranslationMessagesJoinTheErrorWithoutALineBreak) {
-  json context = {{"id", 7},
-                  {"addressTranslations",
-                   {{{"id", 3}, {"internalIpAddress", "10.0.0.9"}, {"customerIpAddress", "192.0.2.9"}, {"notes", "web"}}}}};
+  json context = {
+      {"id", 7},
+      {"addressTranslations",
+       {{{"id", 3}, {"internalIpAddress", "10.0.0.9"}, {"customerIpAddress", "192.0.2.9"}, {"notes", "web"}}}}};
   Reply("GET", "Account", "getNetworkTunnelContexts", json::array({context}));
   Reply("POST", "Network_Tunnel_Module_Context", "editAddressTranslation", context["addressTranslations"][0], 7);
   Reply("POST", "Network_Tunnel_Module_Context", "deleteAddressTranslation", Fault("Busy"), 7, 500);
@@ -278,7 +283,8 @@ TEST_F(DvIpsecLoadbalTest, IpsecTranslationMessagesJoinTheErrorWithoutALineBreak
 
   const auto busy = Dv({"ipsec", "translation-remove", "7", "3"});
   EXPECT_EQ(busy.exitCode, 2);
-  EXPECT_EQ(busy.err, "Failed to remove translation with ID 3 from IPSec 7.Dravine_Exception_Public: Busy (HTTP 500)\n");
+  EXPECT_EQ(busy.err,
+            "Failed to remove translation with ID 3 from IPSec 7.Dravine_Exception_Public: Busy (HTTP 500)\n");
 
   const auto updated = Dv({"ipsec", "translation-update", "7", "3"});
   ASSERT_EQ(updated.exitCode, 0) << updated.err;
@@ -314,9 +320,8 @@ TEST_F(DvIpsecLoadbalTest, IpsecListOrderAndCancel) {
   EXPECT_EQ(unknown.err, "Failed to order IPSec.Please try again later.\nInvalid datacenter name specified.\n");
   const auto ordered = Dv({"ipsec", "order", "-d", "dal10"});
   ASSERT_EQ(ordered.exitCode, 0) << ordered.err;
-  EXPECT_EQ(ordered.out,
-            "OK\nOrder 9001 was placed.\nYou may run '" + test_support::ClientExecutable() +
-                " dv ipsec list --order 9001' to find this IPSec VPN after it is ready.\n");
+  EXPECT_EQ(ordered.out, "OK\nOrder 9001 was placed.\nYou may run '" + test_support::ClientExecutable() +
+                             " dv ipsec list --order 9001' to find this IPSec VPN after it is ready.\n");
 
   const auto sent = Calls().size();
   struct Case {
@@ -417,11 +422,14 @@ TEST_F(DvIpsecLoadbalTest, LoadbalDetailNumbersGroupsAcrossServersAndServicesWit
   // One virtual server with two groups of one service each: both group rows repeat its guest id, and the
   // service numbering starts again in each group.
   const json service = {{"id", 41}, {"enabled", 1}, {"healthChecks", {{{"healthCheckTypeId", 21}}}}};
-  json lb = {{"id", 6},
-             {"virtualServers",
-              {{{"id", 31}, {"port", 80}, {"allocation", 100},
-                {"serviceGroups", {{{"routingTypeId", 2}, {"services", {service}}},
-                                   {{"routingTypeId", 3}, {"services", {service}}}}}}}}};
+  json lb = {
+      {"id", 6},
+      {"virtualServers",
+       {{{"id", 31},
+         {"port", 80},
+         {"allocation", 100},
+         {"serviceGroups",
+          {{{"routingTypeId", 2}, {"services", {service}}}, {{"routingTypeId", 3}, {"services", {service}}}}}}}}};
   Reply("GET", kLB, "getObject", lb, 6);
   const auto result = Dv({"loadbal", "detail", "6"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -477,8 +485,9 @@ TEST_F(DvIpsecLoadbalTest, LoadbalListRowsAndEmptyResult) {
             "6    203.0.113.5   dal10      Not Supported   500                  Dedicated   \n"
             "7    203.0.113.5   dal10      On              500                  Standard   \n");
   EXPECT_EQ(Calls()[0].Mask, "mask[loadBalancerHardware[datacenter.name],billingItem.orderItem.order.id,ipAddress]");
-  EXPECT_EQ(Calls()[0].Filter, json::parse(R"({"adcLoadBalancers":{"loadBalancerHardware":{"datacenter":{"name":)"
-                                           R"({"operation":"dal10"}}},"ipAddress":{"ipAddress":{"operation":"203.0.113.5"}}}})"));
+  EXPECT_EQ(Calls()[0].Filter,
+            json::parse(R"({"adcLoadBalancers":{"loadBalancerHardware":{"datacenter":{"name":)"
+                        R"({"operation":"dal10"}}},"ipAddress":{"ipAddress":{"operation":"203.0.113.5"}}}})"));
 
   Reply("GET", "Account", "getAdcLoadBalancers", json::array());
   const auto none = Dv({"loadbal", "list"});
@@ -488,8 +497,7 @@ TEST_F(DvIpsecLoadbalTest, LoadbalListRowsAndEmptyResult) {
 }
 
 TEST_F(DvIpsecLoadbalTest, LoadbalCreateOptionsSortByFeeAndFormatNumbers) {
-  server_.Route("GET", "/rest/v3.1/Dravine_Product_Package/0/getItems.json",
-                test_support::Reply{200, {}, R"([
+  server_.Route("GET", "/rest/v3.1/Dravine_Product_Package/0/getItems.json", test_support::Reply{200, {}, R"([
                   {"id": 1, "description": "Load Balancer 250", "capacity": 12.9, "prices": [{"id": 101, "recurringFee": 10}]},
                   {"id": 2, "prices": [{"id": 102, "recurringFee": 1}]},
                   {"id": 3, "description": "Load Balancer 100", "capacity": 100, "prices": [{"id": 103, "recurringFee": 2.5}]}
@@ -510,10 +518,12 @@ TEST_F(DvIpsecLoadbalTest, LoadbalCreateOptionsSortByFeeAndFormatNumbers) {
 }
 
 TEST_F(DvIpsecLoadbalTest, LoadbalCataloguesSortById) {
-  const json entries = json::parse(R"([{"id": 21, "name": "HTTP"}, {"id": 3, "name": "TCP"}, {"id": 11, "name": "DNS"}])");
+  const json entries =
+      json::parse(R"([{"id": 21, "name": "HTTP"}, {"id": 3, "name": "TCP"}, {"id": 11, "name": "DNS"}])");
   Reply("GET", "Network_Application_Delivery_Controller_LoadBalancer_Health_Check_Type", "getAllObjects", entries);
   Reply("GET", "Network_Application_Delivery_Controller_LoadBalancer_Routing_Method", "getAllObjects", entries);
-  Reply("GET", "Network_Application_Delivery_Controller_LoadBalancer_Routing_Type", "getAllObjects", Fault("No"), 0, 500);
+  Reply("GET", "Network_Application_Delivery_Controller_LoadBalancer_Routing_Type", "getAllObjects", Fault("No"), 0,
+        500);
   const std::string sorted = "ID   Name   \n3    TCP   \n11   DNS   \n21   HTTP   \n";
   // An extra argument is not examined.
   const auto checks = Dv({"loadbal", "health-checks", "extra"});
@@ -537,7 +547,8 @@ TEST_F(DvIpsecLoadbalTest, LoadbalUsageErrorsSendNothing) {
       {{"create", "x", "dal10"}, "Incorrect Usage: The price ID has to be a positive integer."},
       {{"cancel", "x"}, "Incorrect Usage: The load balancer ID has to be a positive integer."},
       {{"group-add", "5"}, "Incorrect Usage: -a|--allocation is required."},
-      {{"group-add", "5", "-a", "0", "-p", "80", "-t", "2", "-m", "10"}, "Incorrect Usage: -a|--allocation is required."},
+      {{"group-add", "5", "-a", "0", "-p", "80", "-t", "2", "-m", "10"},
+       "Incorrect Usage: -a|--allocation is required."},
       {{"group-add", "5", "-a", "50", "-t", "2", "-m", "10"}, "Incorrect Usage: -p|--port is required."},
       {{"group-add", "5", "-a", "50", "-p", "80", "-m", "10"}, "Incorrect Usage: -t|--routing-type is required."},
       {{"group-add", "5", "-a", "50", "-p", "80", "-t", "2"}, "Incorrect Usage: -m|--routing-method is required."},
@@ -577,7 +588,8 @@ TEST_F(DvIpsecLoadbalTest, LoadbalServiceAddressTheServiceDoesNotKnowFailsBefore
   } cases[] = {
       {{"service-add", "5", "31", "-i", "10.9.9.9", "-p", "80", "-w", "1", "-t", "21"},
        "Failed to find IP address 10.9.9.9.IP address 10.9.9.9 is not found.\n"},
-      {{"service-edit", "5", "41", "-i", "10.9.9.9"}, "Failed to find IP address 10.9.9.9.\nIP address 10.9.9.9 is not found.\n"},
+      {{"service-edit", "5", "41", "-i", "10.9.9.9"},
+       "Failed to find IP address 10.9.9.9.\nIP address 10.9.9.9 is not found.\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"loadbal"};
@@ -596,12 +608,15 @@ TEST_F(DvIpsecLoadbalTest, LoadbalServiceAddAndEditWriteTheLoadBalancer) {
   Reply("GET", kLB, "getObject", loadBalancer(), 5);
   Reply("PUT", kLB, "editObject", true, 5);
 
-  const auto added = Dv({"loadbal", "service-add", "5", "32", "-i", "10.0.0.77", "-p", "0", "-w", "3", "-t", "5", "--disabled"});
+  const auto added =
+      Dv({"loadbal", "service-add", "5", "32", "-i", "10.0.0.77", "-p", "0", "-w", "3", "-t", "5", "--disabled"});
   ASSERT_EQ(added.exitCode, 0) << added.err;
   EXPECT_EQ(added.out, "OK\nService is being added to service group 32 in load balancer 5.\n");
   auto calls = Calls();
   ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(calls[1].Mask, "mask[virtualServers[serviceGroups[services[enabled,port,ipAddressId,healthChecks,groupReferences.weight]]]]");
+  EXPECT_EQ(
+      calls[1].Mask,
+      "mask[virtualServers[serviceGroups[services[enabled,port,ipAddressId,healthChecks,groupReferences.weight]]]]");
   const json written = calls[2].Parameters[0]["virtualServers"][1]["serviceGroups"][0]["services"];
   EXPECT_EQ(written, json::parse(R"([{"enabled":0,"port":0,"ipAddressId":777,"healthChecks":[{"healthCheckTypeId":5}],)"
                                  R"("groupReferences":[{"weight":3}]}])"));
@@ -609,7 +624,8 @@ TEST_F(DvIpsecLoadbalTest, LoadbalServiceAddAndEditWriteTheLoadBalancer) {
   // A group that is no virtual server of the load balancer: nothing is written.
   const auto unknown = Dv({"loadbal", "service-add", "5", "99", "-i", "10.0.0.77", "-p", "80", "-w", "1", "-t", "21"});
   EXPECT_EQ(unknown.exitCode, 2);
-  EXPECT_EQ(unknown.err, "Failed to add service to service group 99 in load balancer 5.\nService group is 99 not found.\n");
+  EXPECT_EQ(unknown.err,
+            "Failed to add service to service group 99 in load balancer 5.\nService group is 99 not found.\n");
   EXPECT_EQ(Calls().back().Verb, "GET");
 
   const json servers = json::parse(R"([{"id": 31, "serviceGroups": [{"services": [
@@ -664,7 +680,8 @@ TEST_F(DvIpsecLoadbalTest, LoadbalGroupCommands) {
   ASSERT_EQ(reset.exitCode, 0) << reset.err;
   EXPECT_EQ(reset.out, "OK\nLoad balancer 5's service group 31 connections are being reset.\n");
 
-  Reply("DELETE", "Network_Application_Delivery_Controller_LoadBalancer_VirtualServer", "deleteObject", Fault("Locked"), 31, 500);
+  Reply("DELETE", "Network_Application_Delivery_Controller_LoadBalancer_VirtualServer", "deleteObject", Fault("Locked"),
+        31, 500);
   const auto refused = Dv({"loadbal", "group-delete", "31"}, "n\n");
   EXPECT_EQ(refused.exitCode, 0);
   EXPECT_THAT(refused.out, HasSubstr("This will delete the service group: 31. Continue?"));
@@ -684,13 +701,14 @@ TEST_F(DvIpsecLoadbalTest, LoadbalCreateCancelAndServiceToggle) {
 
   const auto unknown = Dv({"loadbal", "create", "101", "DAL10", "-f"});
   EXPECT_EQ(unknown.exitCode, 2);
-  EXPECT_EQ(unknown.err, "Failed to create load balancer with price ID 101 on DAL10.\nNo data center is found with name DAL10\n");
+  EXPECT_EQ(unknown.err,
+            "Failed to create load balancer with price ID 101 on DAL10.\nNo data center is found with name DAL10\n");
 
   const auto created = Dv({"loadbal", "create", "101", "dal10", "-f"});
   ASSERT_EQ(created.exitCode, 0) << created.err;
-  EXPECT_EQ(created.out,
-            "OK\nOrder 9002 was placed.\nLoad balancer is being created. Run '" + test_support::ClientExecutable() +
-                " dv loadbal list --order 9002' to find this load balancer after it is ready.\n");
+  EXPECT_EQ(created.out, "OK\nOrder 9002 was placed.\nLoad balancer is being created. Run '" +
+                             test_support::ClientExecutable() +
+                             " dv loadbal list --order 9002' to find this load balancer after it is ready.\n");
   EXPECT_EQ(Calls().back().Parameters[0],
             json::parse(R"({"complexType":"Dravine_Container_Product_Order_Network_LoadBalancer","location":"3",)"
                         R"("packageId":0,"prices":[{"id":101}],"quantity":1})"));

@@ -133,16 +133,18 @@ std::optional<errs::Error> checkUpdateFlags(const cliapp::Context& ctx) {
   auto intIn = [&](const char* flag, const std::vector<std::int64_t>& allowed) {
     return !ctx.IsSet(flag) || utils::IntInSlice(ctx.Int(flag), allowed) >= 0;
   };
-  auto lifeIn = [&](const char* flag) {
-    return !ctx.IsSet(flag) || (ctx.Int(flag) >= 120 && ctx.Int(flag) <= 172800);
-  };
-  if (!textIn("phase1-auth", auths)) return Usage("Incorrect Usage: -a|--phase1-auth must be either MD5 or SHA1 or SHA256.");
+  auto lifeIn = [&](const char* flag) { return !ctx.IsSet(flag) || (ctx.Int(flag) >= 120 && ctx.Int(flag) <= 172800); };
+  if (!textIn("phase1-auth", auths)) {
+    return Usage("Incorrect Usage: -a|--phase1-auth must be either MD5 or SHA1 or SHA256.");
+  }
   if (!textIn("phase1-crypto", cryptos)) {
     return Usage("Incorrect Usage: -c|--phase1-crypto must be either DES or 3DES or AES128 or AES192 or AES256.");
   }
   if (!intIn("phase1-dh", groups)) return Usage("Incorrect Usage: -d|--phase1-dh must be either 0 or 1 or 2 or 5.");
   if (!lifeIn("phase1-key-ttl")) return Usage("Incorrect Usage: -t|--phase1-key-ttl must be in range 120-172800.");
-  if (!textIn("phase2-auth", auths)) return Usage("Incorrect Usage: -u|--phase2-auth must be either MD5 or SHA1 or SHA256.");
+  if (!textIn("phase2-auth", auths)) {
+    return Usage("Incorrect Usage: -u|--phase2-auth must be either MD5 or SHA1 or SHA256.");
+  }
   if (!textIn("phase2-crypto", cryptos)) {
     return Usage("Incorrect Usage: -y|--phase2-crypto must be either DES or 3DES or AES128 or AES192 or AES256.");
   }
@@ -200,7 +202,8 @@ errs::Result<> DetailCommand::Run(cliapp::Context& ctx) const {
   const auto sections = IncludedSections(ctx.StringSlice("include"));
   auto context = IPSECManager->GetTunnelContext(*id, DetailMask(sections));
   if (!context) {
-    return errs::Fail(frame::Failure("Failed to get IPSec with ID {{.ID}}.\n", text::Map{{"ID", *id}}, context.error()));
+    return errs::Fail(
+        frame::Failure("Failed to get IPSec with ID {{.ID}}.\n", text::Map{{"ID", *id}}, context.error()));
   }
   auto table = UI->Table({T("Name"), T("Value")});
   printTunnelContext(*table, *context);
@@ -213,11 +216,14 @@ errs::Result<> OrderCommand::Run(cliapp::Context& ctx) const {
   const std::string datacenter = ctx.String("datacenter");
   if (datacenter.empty()) return errs::Fail(Usage("Incorrect Usage: -d|--datacenter is required."));
   auto receipt = IPSECManager->OrderTunnelContext(datacenter);
-  if (!receipt) return errs::Fail(frame::Failure("Failed to order IPSec.Please try again later.\n", {}, receipt.error()));
+  if (!receipt) {
+    return errs::Fail(frame::Failure("Failed to order IPSec.Please try again later.\n", {}, receipt.error()));
+  }
   const text::Map values{{"OrderID", receipt->orderId.value_or(0)}, {"CommandName", Context->CLIName()}};
   frame::Succeed(*UI, "Order {{.OrderID}} was placed.", values);
-  UI->Say(T("You may run '{{.CommandName}} dv ipsec list --order {{.OrderID}}' to find this IPSec VPN after it is ready.",
-            values));
+  UI->Say(
+      T("You may run '{{.CommandName}} dv ipsec list --order {{.OrderID}}' to find this IPSec VPN after it is ready.",
+        values));
   return {};
 }
 
@@ -225,8 +231,8 @@ errs::Result<> CancelCommand::Run(cliapp::Context& ctx) const {
   auto id = ContextID(ctx, 1);
   if (!id) return std::unexpected(id.error());
   const text::Map values{{"ContextID", *id}};
-  auto go = frame::ConfirmUnlessForced(ctx, *UI, "This will cancel the IPSec: {{.ContextID}} and cannot be undone. Continue?",
-                                       values);
+  auto go = frame::ConfirmUnlessForced(
+      ctx, *UI, "This will cancel the IPSec: {{.ContextID}} and cannot be undone. Continue?", values);
   if (!go) return std::unexpected(go.error());
   if (!*go) return {};
   if (auto done = IPSECManager->CancelTunnelContext(*id, ctx.Bool("immediate"), ctx.String("reason")); !done) {

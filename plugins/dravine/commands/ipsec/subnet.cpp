@@ -50,17 +50,20 @@ errs::Result<> AddSubnetCommand::Run(cliapp::Context& ctx) const {
   }
   auto context = IPSECManager->GetTunnelContext(*id, "id,accountId");
   if (!context) {
-    return errs::Fail(frame::Failure("Failed to get IPSec with ID {{.ID}}.\n", text::Map{{"ID", *id}}, context.error()));
+    return errs::Fail(
+        frame::Failure("Failed to get IPSec with ID {{.ID}}.\n", text::Map{{"ID", *id}}, context.error()));
   }
   if (subnetId == 0) {
     const auto parsed = ParseNetwork(network);
     if (!parsed) {
-      return errs::Fail(Usage("Incorrect Usage: The network {{.Network}} has to be an address, a slash and a prefix length.",
-                              text::Map{{"Network", network}}));
+      return errs::Fail(
+          Usage("Incorrect Usage: The network {{.Network}} has to be an address, a slash and a prefix length.",
+                text::Map{{"Network", network}}));
     }
     auto created = IPSECManager->CreateRemoteSubnet(context->accountId.value_or(0), parsed->Address, parsed->Prefix);
     if (!created) {
-      return errs::Fail(frame::Failure("Failed to create subnet with {{.ID}}.\n", text::Map{{"ID", network}}, created.error()));
+      return errs::Fail(
+          frame::Failure("Failed to create subnet with {{.ID}}.\n", text::Map{{"ID", network}}, created.error()));
     }
     subnetId = created->id.value_or(0);
     UI->Say(T("Created subnet {{.ID}}/{{.CIDR}} #{{.Identifier}}.",
@@ -71,7 +74,8 @@ errs::Result<> AddSubnetCommand::Run(cliapp::Context& ctx) const {
                                             : IPSECManager->AddServiceSubnet(*id, subnetId);
   const text::Map values{{"Type", type}, {"ID", subnetId}, {"ContextID", *id}};
   if (!added) {
-    return errs::Fail(frame::Failure("Failed to add {{.Type}} subnet #{{.ID}} to IPSec {{.ContextID}}.\n", values, added.error()));
+    return errs::Fail(
+        frame::Failure("Failed to add {{.Type}} subnet #{{.ID}} to IPSec {{.ContextID}}.\n", values, added.error()));
   }
   frame::Succeed(*UI, "Added {{.Type}} subnet #{{.ID}} to IPSec {{.ContextID}}.", values);
   return {};
@@ -85,15 +89,16 @@ errs::Result<> RemoveSubnetCommand::Run(cliapp::Context& ctx) const {
   const std::string type = ctx.Args()[2];
   if (!knownType(type)) return errs::Fail(typeUsage());
   if (auto context = IPSECManager->GetTunnelContext(*id, ""); !context) {
-    return errs::Fail(frame::Failure("Failed to get IPSec with ID {{.ID}}.\n", text::Map{{"ID", *id}}, context.error()));
+    return errs::Fail(
+        frame::Failure("Failed to get IPSec with ID {{.ID}}.\n", text::Map{{"ID", *id}}, context.error()));
   }
   errs::Result<> removed = type == "internal" ? IPSECManager->RemoveInternalSubnet(*id, *subnetId)
                            : type == "remote" ? IPSECManager->RemoveRemoteSubnet(*id, *subnetId)
                                               : IPSECManager->RemoveServiceSubnet(*id, *subnetId);
   const text::Map values{{"Type", type}, {"ID", *subnetId}, {"ContextID", *id}};
   if (!removed) {
-    return errs::Fail(
-        frame::Failure("Failed to remove {{.Type}} subnet #{{.ID}} from IPSec {{.ContextID}}.\n", values, removed.error()));
+    return errs::Fail(frame::Failure("Failed to remove {{.Type}} subnet #{{.ID}} from IPSec {{.ContextID}}.\n", values,
+                                     removed.error()));
   }
   frame::Succeed(*UI, "Removed {{.Type}} subnet #{{.ID}} from IPSec {{.ContextID}}.", values);
   return {};
@@ -107,12 +112,13 @@ errs::Result<> AddTranslationCommand::Run(cliapp::Context& ctx) const {
   const std::string remoteIP = ctx.String("remote-ip");
   if (remoteIP.empty()) return errs::Fail(Usage("Incorrect Usage: -r|--remote-ip is required."));
   if (auto context = IPSECManager->GetTunnelContext(*id, ""); !context) {
-    return errs::Fail(frame::Failure("Failed to get IPSec with ID {{.ID}}.\n", text::Map{{"ID", *id}}, context.error()));
+    return errs::Fail(
+        frame::Failure("Failed to get IPSec with ID {{.ID}}.\n", text::Map{{"ID", *id}}, context.error()));
   }
   auto created = IPSECManager->CreateTranslation(*id, staticIP, remoteIP, ctx.String("note"));
   if (!created) {
-    return errs::Fail(frame::Failure("Failed to create translation for IPSec with ID {{.ID}}.\n", text::Map{{"ID", *id}},
-                              created.error()));
+    return errs::Fail(frame::Failure("Failed to create translation for IPSec with ID {{.ID}}.\n",
+                                     text::Map{{"ID", *id}}, created.error()));
   }
   UI->Ok();
   UI->Say(T("Created translation from {{.StaticIP}} to {{.RemoteIP}} #{{.ID}}.",
@@ -127,11 +133,12 @@ errs::Result<> RemoveTranslationCommand::Run(cliapp::Context& ctx) const {
   if (!translation) return std::unexpected(translation.error());
   const text::Map values{{"TransID", *translation}, {"ID", *id}};
   if (auto found = IPSECManager->GetTranslation(*id, *translation); !found) {
-    return errs::Fail(frame::Failure("Failed to get translation with ID {{.TransID}} from IPSec {{.ID}}.", values, found.error()));
+    return errs::Fail(
+        frame::Failure("Failed to get translation with ID {{.TransID}} from IPSec {{.ID}}.", values, found.error()));
   }
   if (auto removed = IPSECManager->RemoveTranslation(*id, *translation); !removed) {
-    return errs::Fail(
-        frame::Failure("Failed to remove translation with ID {{.TransID}} from IPSec {{.ID}}.", values, removed.error()));
+    return errs::Fail(frame::Failure("Failed to remove translation with ID {{.TransID}} from IPSec {{.ID}}.", values,
+                                     removed.error()));
   }
   frame::Succeed(*UI, "Removed translation with ID {{.TransID}} from IPSec {{.ID}}.", values);
   return {};
@@ -144,7 +151,8 @@ errs::Result<> UpdateTranslationCommand::Run(cliapp::Context& ctx) const {
   if (!translation) return std::unexpected(translation.error());
   const text::Map values{{"TransID", *translation}, {"ID", *id}};
   if (auto found = IPSECManager->GetTranslation(*id, *translation); !found) {
-    return errs::Fail(frame::Failure("Failed to get translation with ID {{.TransID}} in IPSec {{.ID}}.", values, found.error()));
+    return errs::Fail(
+        frame::Failure("Failed to get translation with ID {{.TransID}} in IPSec {{.ID}}.", values, found.error()));
   }
   auto updated = IPSECManager->UpdateTranslation(*id, *translation, ctx.String("static-ip"), ctx.String("remote-ip"),
                                                  ctx.String("note"));

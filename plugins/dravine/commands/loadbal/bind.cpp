@@ -16,7 +16,8 @@ cliapp::ActionFunc slot(const frame::Deps& deps) {
     command.UI = deps.UI;
     command.LoadBalancerManager = managers::NewLoadBalancerManager(deps.Session);
     if constexpr (requires { command.Context; }) command.Context = deps.Context;
-    if constexpr (requires { command.NetworkManager; }) command.NetworkManager = managers::NewNetworkManager(deps.Session);
+    if constexpr (requires { command.NetworkManager; })
+      command.NetworkManager = managers::NewNetworkManager(deps.Session);
     return command.Run(ctx);
   };
 }

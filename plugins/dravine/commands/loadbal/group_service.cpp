@@ -102,8 +102,9 @@ errs::Result<> ResetGroupCommand::Run(cliapp::Context& ctx) const {
   if (!ids) return std::unexpected(ids.error());
   const text::Map values{{"LBID", ids->LoadBalancer}, {"GroupID", ids->Other}};
   if (auto done = LoadBalancerManager->ResetServiceGroup(ids->LoadBalancer, ids->Other); !done) {
-    return errs::Fail(frame::Failure("Failed to reset connections for load balancer {{.LBID}}'s service group {{.GroupID}}.\n",
-                                     values, done.error()));
+    return errs::Fail(
+        frame::Failure("Failed to reset connections for load balancer {{.LBID}}'s service group {{.GroupID}}.\n",
+                       values, done.error()));
   }
   frame::Succeed(*UI, "Load balancer {{.LBID}}'s service group {{.GroupID}} connections are being reset.", values);
   return {};
@@ -124,8 +125,8 @@ errs::Result<> AddServiceCommand::Run(cliapp::Context& ctx) const {
                                          ctx.Int("weight")};
   const text::Map values{{"LBID", ids->LoadBalancer}, {"GroupID", ids->Other}};
   if (auto done = LoadBalancerManager->AddService(ids->LoadBalancer, ids->Other, options); !done) {
-    return errs::Fail(frame::Failure("Failed to add service to service group {{.GroupID}} in load balancer {{.LBID}}.\n",
-                                     values, done.error()));
+    return errs::Fail(frame::Failure(
+        "Failed to add service to service group {{.GroupID}} in load balancer {{.LBID}}.\n", values, done.error()));
   }
   frame::Succeed(*UI, "Service is being added to service group {{.GroupID}} in load balancer {{.LBID}}.", values);
   return {};
@@ -136,12 +137,13 @@ errs::Result<> DeleteServiceCommand::Run(cliapp::Context& ctx) const {
   auto id = ServiceID(ctx, 0);
   if (!id) return std::unexpected(id.error());
   const auto values = frame::IDValues("ServiceID", *id);
-  auto go = frame::ConfirmUnlessForced(ctx, *UI, "This will delete the service: {{.ServiceID}} from load balancer. Continue?",
-                                       values);
+  auto go = frame::ConfirmUnlessForced(
+      ctx, *UI, "This will delete the service: {{.ServiceID}} from load balancer. Continue?", values);
   if (!go) return std::unexpected(go.error());
   if (!*go) return {};
   if (auto done = LoadBalancerManager->DeleteService(*id); !done) {
-    return errs::Fail(frame::Failure("Failed to delete service {{.ServiceID}} from load balancer.\n", values, done.error()));
+    return errs::Fail(
+        frame::Failure("Failed to delete service {{.ServiceID}} from load balancer.\n", values, done.error()));
   }
   frame::Succeed(*UI, "Service {{.ServiceID}} is being deleted from load balancer.", values);
   return {};
@@ -150,8 +152,8 @@ errs::Result<> DeleteServiceCommand::Run(cliapp::Context& ctx) const {
 errs::Result<> EditServiceCommand::Run(cliapp::Context& ctx) const {
   auto ids = twoIDs(ctx, ServiceID);
   if (!ids) return std::unexpected(ids.error());
-  const bool any = ctx.IsSet("ip-address") || ctx.IsSet("port") || ctx.IsSet("weight") || ctx.IsSet("healthcheck-type") ||
-                   ctx.IsSet("enabled") || ctx.IsSet("disabled");
+  const bool any = ctx.IsSet("ip-address") || ctx.IsSet("port") || ctx.IsSet("weight") ||
+                   ctx.IsSet("healthcheck-type") || ctx.IsSet("enabled") || ctx.IsSet("disabled");
   if (!any) return errs::Fail(usage("Incorrect Usage: At least one property is required to be changed."));
   managers::ServiceOptions options;
   if (ctx.IsSet("enabled") && ctx.IsSet("disabled")) {
@@ -181,12 +183,13 @@ errs::Result<> ToggleServiceCommand::Run(cliapp::Context& ctx) const {
   auto id = ServiceID(ctx, 0);
   if (!id) return std::unexpected(id.error());
   const auto values = frame::IDValues("ServiceID", *id);
-  auto go = frame::ConfirmUnlessForced(ctx, *UI, "This action will toggle the status on the servce {{.ServiceID}}. Continue?",
-                                       values);
+  auto go = frame::ConfirmUnlessForced(
+      ctx, *UI, "This action will toggle the status on the servce {{.ServiceID}}. Continue?", values);
   if (!go) return std::unexpected(go.error());
   if (!*go) return {};
   if (auto done = LoadBalancerManager->ToggleServiceStatus(*id); !done) {
-    return errs::Fail(frame::Failure("Failed to toggle the status on the servce {{.ServiceID}}.\n", values, done.error()));
+    return errs::Fail(
+        frame::Failure("Failed to toggle the status on the servce {{.ServiceID}}.\n", values, done.error()));
   }
   frame::Succeed(*UI, "Load balancer service {{.ServiceID}} status is updated.", values);
   return {};

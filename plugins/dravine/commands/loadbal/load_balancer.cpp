@@ -88,7 +88,8 @@ std::string groupCell(const datatypes::Network_Application_Delivery_Controller_L
   };
   if (group.services) {
     int k = 0;
-    for (const auto& service : *group.services) rows.push_back({T("Service ") + std::to_string(++k), serviceCell(service)});
+    for (const auto& service : *group.services)
+      rows.push_back({T("Service ") + std::to_string(++k), serviceCell(service)});
   }
   return nameValueTable(rows);
 }
@@ -107,7 +108,9 @@ void printCatalogue(terminal::UI& ui, std::vector<Entry> entries) {
 errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
   auto balancers =
       LoadBalancerManager->GetLocalLoadBalancers(ctx.String("datacenter"), ctx.Int("order"), ctx.String("ip-address"));
-  if (!balancers) return errs::Fail(frame::Failure("Failed to get load balancers on your account.", {}, balancers.error()));
+  if (!balancers) {
+    return errs::Fail(frame::Failure("Failed to get load balancers on your account.", {}, balancers.error()));
+  }
   if (balancers->empty()) {
     UI->Say(T("No load balancer was found."));
     return {};
@@ -128,8 +131,8 @@ errs::Result<> DetailCommand::Run(cliapp::Context& ctx) const {
   if (!id) return std::unexpected(id.error());
   auto lb = LoadBalancerManager->GetLocalLoadBalancer(*id, "");
   if (!lb) {
-    return errs::Fail(
-        frame::Failure("Failed to get load balancer with ID {{.LoadbalID}}.\n", frame::IDValues("LoadbalID", *id), lb.error()));
+    return errs::Fail(frame::Failure("Failed to get load balancer with ID {{.LoadbalID}}.\n",
+                                     frame::IDValues("LoadbalID", *id), lb.error()));
   }
   auto table = UI->Table({T("Name"), T("Value")});
   table->Add({T("ID"), FormatIntPointer(lb->id)});
@@ -190,9 +193,10 @@ errs::Result<> CreateCommand::Run(cliapp::Context& ctx) const {
   }
   const text::Map values{{"OrderID", receipt->orderId.value_or(0)}, {"CommandName", Context->CLIName()}};
   frame::Succeed(*UI, "Order {{.OrderID}} was placed.", values);
-  UI->Say(T("Load balancer is being created. Run '{{.CommandName}} dv loadbal list --order {{.OrderID}}' to find this "
-            "load balancer after it is ready.",
-            values));
+  UI->Say(
+      T("Load balancer is being created. Run '{{.CommandName}} dv loadbal list --order {{.OrderID}}' to find this "
+        "load balancer after it is ready.",
+        values));
   return {};
 }
 
@@ -201,8 +205,8 @@ errs::Result<> CancelCommand::Run(cliapp::Context& ctx) const {
   auto id = LoadBalancerID(ctx, 0);
   if (!id) return std::unexpected(id.error());
   const auto values = frame::IDValues("LBID", *id);
-  auto go = frame::ConfirmUnlessForced(ctx, *UI, "This will cancel the load balancer: {{.LBID}} and cannot be undone. Continue?",
-                                       values);
+  auto go = frame::ConfirmUnlessForced(
+      ctx, *UI, "This will cancel the load balancer: {{.LBID}} and cannot be undone. Continue?", values);
   if (!go) return std::unexpected(go.error());
   if (!*go) return {};
   if (auto done = LoadBalancerManager->CancelLoadBalancer(*id); !done) {

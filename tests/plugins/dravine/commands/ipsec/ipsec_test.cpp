@@ -1,8 +1,8 @@
 // The pure helpers of the `dv ipsec` commands: the include codes of detail and the network text of a new
 // remote subnet.
-#include <gtest/gtest.h>
-
 #include "plugins/dravine/commands/ipsec/ipsec.hpp"
+
+#include <gtest/gtest.h>
 
 namespace dravine::ipsec {
 namespace {
@@ -29,16 +29,11 @@ TEST(IpsecSubnetTest, NetworkTextIsAnAddressAndAWholePrefix) {
     std::optional<std::string> address;
     std::int64_t prefix;
   } cases[] = {
-      {"10.0.0.0/24", "10.0.0.0", 24},
-      {"10.0.0.0/24/extra", "10.0.0.0", 24},
-      {"2001:db8::/48", "2001:db8::", 48},
-      {"/8", std::nullopt, 0},
-      {"10.0.0.0/+16", "10.0.0.0", 16},
-      {"10.0.0.0", std::nullopt, 0},
-      {"10.0.0.0/", std::nullopt, 0},
-      {"10.0.0.0/2x", std::nullopt, 0},
-      {"10.0.0.0/ 24", std::nullopt, 0},
-      {"10.0.0.0/99999999999999999999", std::nullopt, 0},
+      {"10.0.0.0/24", "10.0.0.0", 24},     {"10.0.0.0/24/extra", "10.0.0.0", 24},
+      {"2001:db8::/48", "2001:db8::", 48}, {"/8", std::nullopt, 0},
+      {"10.0.0.0/+16", "10.0.0.0", 16},    {"10.0.0.0", std::nullopt, 0},
+      {"10.0.0.0/", std::nullopt, 0},      {"10.0.0.0/2x", std::nullopt, 0},
+      {"10.0.0.0/ 24", std::nullopt, 0},   {"10.0.0.0/99999999999999999999", std::nullopt, 0},
   };
   for (const auto& c : cases) {
     const auto network = ParseNetwork(c.text);
