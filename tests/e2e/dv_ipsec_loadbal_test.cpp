@@ -265,6 +265,63 @@ TEST_F(DvIpsecLoadbalTest, IpsecSubnetAddCreatesARemoteSubnetOrAttachesAGivenOne
   EXPECT_EQ(Calls().size(), 6u);
 }
 
+TEST_F(DvIpsecLoadbalTest, IpsecSubnetTypesCallTheirOwnMethods) {
+  Reply("GET", "Account", "getNetworkTunnelContexts", json::array({{{"id", 7}, {"accountId", 99}}}));
+  struct Case {
+    std::vector<std::string> args;
+    std::string method, out;
+  } cases[] = {
+      {{"subnet-add", "7", "-t", "service", "-s", "12"},
+       "addServiceSubnetToNetworkTunnel",
+       "OK\nAdded service subnet #12 to IPSec 7.\n"},
+      {{"subnet-add", "7", "-t", "remote", "-s", "13"},
+       "addCustomerSubnetToNetworkTunnel",
+       "OK\nAdded remote subnet #13 to IPSec 7.\n"},
+      {{"subnet-remove", "7", "12", "internal"},
+       "removePrivateSubnetFromNetworkTunnel",
+       "OK\nRemoved internal subnet #12 from IPSec 7.\n"},
+      {{"subnet-remove", "7", "13", "remote"},
+       "removeCustomerSubnetFromNetworkTunnel",
+       "OK\nRemoved remote subnet #13 from IPSec 7.\n"},
+      {{"subnet-remove", "7", "14", "service"},
+       "removeServiceSubnetFromNetworkTunnel",
+       "OK\nRemoved service subnet #14 from IPSec 7.\n"},
+  };
+  for (const auto& c : cases) {
+    Reply("POST", "Network_Tunnel_Module_Context", c.method, true, 7);
+    std::vector<std::string> args = {"ipsec"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto result = Dv(args);
+    ASSERT_EQ(result.exitCode, 0) << c.method << ": " << result.err;
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(Calls().back().Path, Path("Network_Tunnel_Module_Context", c.method, 7));
+  }
+
+  Reply("POST", "Network_Tunnel_Module_Context", "removeServiceSubnetFromNetworkTunnel", Fault("Attached"), 7, 500);
+  const auto failed = Dv({"ipsec", "subnet-remove", "7", "14", "service"});
+  EXPECT_EQ(failed.exitCode, 2);
+  EXPECT_EQ(failed.err,
+            "Failed to remove service subnet #14 from IPSec 7.\nDravine_Exception_Public: Attached (HTTP 500)\n");
+
+  Reply("GET", "Network_Tunnel_Module_Context", "applyConfigurationsToDevice", true, 7);
+  const auto config = Dv({"ipsec", "config", "7"});
+  ASSERT_EQ(config.exitCode, 0) << config.err;
+  EXPECT_EQ(config.out, "OK\nConfiguration request received for IPSec 7.\n");
+  Reply("GET", "Network_Tunnel_Module_Context", "applyConfigurationsToDevice", Fault("Busy"), 7, 500);
+  const auto busy = Dv({"ipsec", "config", "7"});
+  EXPECT_EQ(busy.exitCode, 2);
+  EXPECT_EQ(busy.err,
+            "Failed to enqueue configuration request for IPSec 7.\nDravine_Exception_Public: Busy (HTTP 500)\n");
+
+  // A context that does not exist stops subnet-remove before any change.
+  Reply("GET", "Account", "getNetworkTunnelContexts", json::array());
+  const auto missing = Dv({"ipsec", "subnet-remove", "8", "12", "internal"});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.err,
+            "Failed to get IPSec with ID 8.\nDravine_Exception_ObjectNotFound: Unable to find object with id 8\n");
+  EXPECT_EQ(Calls().back().Path, Path("Account", "getNetworkTunnelContexts"));
+}
+
 TEST_F(DvIpsecLoadbalTest, IpsecTranslationMessagesJoinTheErrorWithoutALineBreak) {
   json context = {
       {"id", 7},
