@@ -533,4 +533,199 @@ TEST_F(DvHardwareTest, EditTriesEveryChangeAndReportsTheFailedOnes) {
   EXPECT_EQ(unreadable.err, "Failed to read user data file: no/such/file.\nopen no/such/file: no such file or directory\n");
 }
 
+// ---- create options and create -----------------------------------------------------------------------
+
+json PackagePrice(int id) { return {{"id", id}, {"recurringFee", 0}, {"hourlyRecurringFee", 0}}; }
+json PackageItem(const std::string& category, int price, json extra = json::object()) {
+  json item{{"itemCategory", {{"categoryCode", category}}}, {"prices", {PackagePrice(price)}}};
+  item.update(extra);
+  return item;
+}
+json BareMetalPackage() {
+  return {{"id", 50},
+          {"regions", {{{"keyname", "DALLAS13"},
+                        {"location", {{"location", {{"name", "dal13"}, {"longName", "Dallas 13"}}}}}},
+                       {{"keyname", "AMSTERDAM01"},
+                        {"location", {{"location", {{"name", "ams01"}, {"longName", "Amsterdam 1"}}}}}}}},
+          {"activePresets", {{{"id", 11}, {"keyName", "S1"}, {"name", "S"}, {"description", "small box"}},
+                             {{"id", 12}, {"keyName", "M1"}, {"name", "M"}, {"description", "medium box"}}}},
+          {"items",
+           {PackageItem("pri_ip_addresses", 101), PackageItem("vpn_management", 201),
+            PackageItem("remote_management", 301),
+            PackageItem("os", 401, {{"softwareDescription", {{"referenceCode", "UBUNTU_20"}, {"longDescription", "Ubuntu 20"}}}}),
+            PackageItem("bandwidth", 501, {{"capacity", 0}}), PackageItem("bandwidth", 502, {{"capacity", 500}}),
+            PackageItem("port_speed", 601, {{"capacity", 100}, {"description", "100 Mbps"}}),
+            PackageItem("port_speed", 602, {{"capacity", 1000}, {"description", "1 Gbps"}}),
+            PackageItem("port_speed", 603, {{"capacity", 20}, {"description", "20 Mbps"}}),
+            PackageItem("pri_ipv6_addresses", 701, {{"keyName", "IPV6"}, {"description", "IPv6"}})}}};
+}
+
+TEST_F(DvHardwareTest, CreateOptionsPrintFiveTablesByValue) {
+  route("GET", "Product_Package", "getAllObjects", 0, JSONReply(json::array({BareMetalPackage()})));
+  auto shown = Run({"dv", "hardware", "create-options", "ignored"});
+  EXPECT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_EQ(Trimmed(shown.out),
+            "Data center   Value\nAmsterdam 1   ams01\nDallas 13     dal13\n\n"
+            "Size         Value\nmedium box   M1\nsmall box    S1\n\n"
+            "Operating system   Value\nUbuntu 20          UBUNTU_20\n\n"
+            "Port speed   Value\n100 Mbps     100\n1 Gbps       1000\n20 Mbps      20\n\n"
+            "Extras   Value\nIPv6     IPV6\n\n");
+  route("GET", "Product_Package", "getAllObjects", 0, JSONReply(json::array()));
+  auto missing = Run({"dv", "hardware", "create-options"});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.err, "Failed to get product package for hardware server.Ordering package is not found\n");
+}
+
+class DvHardwareCreateTest : public DvHardwareTest {
+ protected:
+  DvHardwareCreateTest() {
+    route("GET", "Product_Package", "getAllObjects", 0, JSONReply(json::array({BareMetalPackage()})));
+  }
+  static std::vector<std::string> args(std::vector<std::string> extra) {
+    std::vector<std::string> all{"dv", "hardware", "create", "-s", "S1", "-H", "db1", "-D", "x.org", "-o",
+                                 "UBUNTU_20", "-d", "dal13", "-p", "100"};
+    all.insert(all.end(), extra.begin(), extra.end());
+    return all;
+  }
+  static json prices() {
+    return json::array({{{"recurringFee", 1.5}, {"item", {{"description", "Server"}}}},
+                        {{"item", {{"description", "no fee"}}}},
+                        {{"recurringFee", 10.25}, {"item", {{"description", "Ubuntu"}}}},
+                        {{"recurringFee", 3}}});
+  }
+};
+
+TEST_F(DvHardwareCreateTest, RequiredOptionsInOrder) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string err;
+  } cases[] = {
+      {{}, "Incorrect Usage: -s|--size is required.\n"},
+      {{"-s", "S1", "-H", "db1"}, "Incorrect Usage: -D|--domain is required.\n"},
+      {{"-s", "", "-H", "h", "-D", "d", "-o", "o", "-d", "dc"}, "Incorrect Usage: -p|--port-speed is required.\n"},
+      {{"-s", "", "-H", "h", "-D", "d", "-o", "o", "-d", "dc", "-p", "10", "-b", "Hourly"},
+       "Incorrect Usage: -b|--billing has to be either hourly or monthly.\n"},
+      {{"-m", "no-such-template.json", "-s", "S1"},
+       "Incorrect Usage: Template file: no-such-template.json does not exist.\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> all{"dv", "hardware", "create"};
+    all.insert(all.end(), c.options.begin(), c.options.end());
+    auto refused = Run(all);
+    EXPECT_EQ(refused.exitCode, 1) << c.err;
+    EXPECT_EQ(refused.err, c.err);
+  }
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
+TEST_F(DvHardwareCreateTest, TestPricesTheOrderWithoutPlacingIt) {
+  route("POST", "Product_Order", "verifyOrder", 0, JSONReply({{"prices", prices()}}));
+  const auto file = cli_.ConfigHome() / "never.json";
+  auto verified = Run(args({"--test", "--export", file.string(), "-i", ""}));
+  EXPECT_EQ(verified.exitCode, 0) << verified.err;
+  EXPECT_EQ(Trimmed(verified.out),
+            "item                 cost\nServer               1.50\nUbuntu               10.25\nTotal monthly cost   11.75\n"
+            "Prices reflected here are retail and do not ake account level discounts and are not guaranteed.\n");
+  EXPECT_FALSE(std::filesystem::exists(file));
+  const auto calls = Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].Path, Path("Product_Order", "verifyOrder"));
+  const json order = calls[1].Parameters[0];
+  EXPECT_EQ(order["location"], "DALLAS13");
+  EXPECT_EQ(order["presetId"], 11);
+  EXPECT_EQ(order["hardware"], json::array({{{"hostname", "db1"}, {"domain", "x.org"}}}));
+  EXPECT_EQ(order["useHourlyPricing"], true);
+  EXPECT_FALSE(order.contains("provisionScripts")) << order.dump();  // an empty address orders no script
+
+  route("POST", "Product_Order", "verifyOrder", 0, JSONReply(json::object()));
+  auto empty = Run(args({"-t"}));
+  EXPECT_EQ(Trimmed(empty.out),
+            "item                 cost\nTotal monthly cost   0.00\n"
+            "Prices reflected here are retail and do not ake account level discounts and are not guaranteed.\n");
+
+  auto unknown = Run({"dv", "hardware", "create", "-s", "S1", "-H", "db1", "-D", "x.org", "-o", "UBUNTU_20", "-d",
+                      "mars01", "-p", "100", "-x", file.string()});
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_EQ(unknown.err, "Invalid datacenter name specified.\n");
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(DvHardwareCreateTest, ExportedTemplateReadsBackToTheSameOrder) {
+  route("POST", "Product_Order", "verifyOrder", 0, JSONReply({{"prices", prices()}}));
+  const auto file = cli_.ConfigHome() / "hw.json";
+  auto exported = Run(args({"-b", "monthly", "-i", "https://s/x?a=1&b=<2>", "-k", "7", "-k", "8", "-e", "IPV6",
+                            "--export", file.string()}));
+  EXPECT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_EQ(exported.out, "OK\nHardware server template is exported to: " + file.string() + ".\n");
+  std::ifstream in(file);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes,
+            R"({"billing":"monthly","datacenter":"dal13","domain":"x.org","extras":["IPV6"],"hostname":"db1",)"
+            R"("noPublic":false,"osName":"UBUNTU_20","portSpeed":100,"postInstallURL":"https://s/x?a=1\u0026b=\u003c2\u003e",)"
+            R"("size":"S1","sshKeys":[7,8]})");
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  ASSERT_EQ(Calls().size(), 1u);  // the package only: nothing verified or ordered
+
+  // Read back, the options beside -m are ignored and the order is the one of the options.
+  auto fromOptions = Run(args({"-b", "monthly", "-i", "https://s/x?a=1&b=<2>", "-k", "7", "-k", "8", "-e", "IPV6",
+                               "--test"}));
+  auto fromTemplate = Run({"dv", "hardware", "create", "-m", file.string(), "-s", "M1", "--test"});
+  EXPECT_EQ(fromTemplate.exitCode, 0) << fromTemplate.err;
+  EXPECT_EQ(fromTemplate.out, fromOptions.out);
+  const auto calls = Calls();
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[4].Parameters, calls[2].Parameters);
+  EXPECT_EQ(calls[4].Parameters[0]["provisionScripts"], json::array({"https://s/x?a=1&b=<2>"}));
+  EXPECT_EQ(calls[4].Parameters[0]["sshKeys"], json::array({{{"sshKeyIds", {7, 8}}}}));
+
+  struct Bad {
+    std::string content;
+    std::string err;
+  } bad[] = {
+      {"[1]", "the template is not a JSON object"},
+      {"{\"size\":", "unexpected end of JSON input"},
+      {R"({"size":"S1","hostname":"h","domain":"d","osName":"o","datacenter":"dal13","portSpeed":"100","billing":"hourly"})",
+       "member \"portSpeed\" must be a whole number"},
+      {R"({"size":"S1","hostname":"h","domain":"d","osName":"o","datacenter":"dal13","portSpeed":100})",
+       "member \"billing\" is missing"},
+  };
+  for (const auto& b : bad) {
+    std::ofstream(file) << b.content;
+    auto refused = Run({"dv", "hardware", "create", "-m", file.string()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "Failed to unmarshal template file: " + file.string() + ".\n" + b.err + "\n");
+  }
+}
+
+TEST_F(DvHardwareCreateTest, OrderAfterTheQuestion) {
+  route("POST", "Product_Order", "placeOrder", 0, JSONReply({{"orderId", 77}, {"orderDetails", {{"prices", prices()}}}}));
+  auto declined = Run(args({}), "no\n");
+  EXPECT_EQ(declined.exitCode, 0);
+  EXPECT_EQ(declined.out, "This action will incur charges on your account. Continue?> no\nAborted.\n");
+  EXPECT_EQ(Calls().size(), 1u);
+
+  auto placed = Run(args({}), "y\n");
+  EXPECT_EQ(placed.exitCode, 0) << placed.err;
+  EXPECT_EQ(Trimmed(placed.out),
+            "This action will incur charges on your account. Continue?> y\nOK\nOrder 77 was placed.\n\n"
+            "item                 cost\nServer               1.50\nUbuntu               10.25\nTotal monthly cost   11.75\n"
+            "Run '" + test_support::ClientExecutable() +
+                " dv hardware list --order 77' to find this hardware srver after it is ready.\n");
+  ASSERT_EQ(Calls().size(), 3u);
+  EXPECT_EQ(Calls()[2].Parameters[1], false);  // not a quote
+
+  // A receipt without details or number: headers only, "-" for the number.
+  route("POST", "Product_Order", "placeOrder", 0, JSONReply(json::object()));
+  auto bare = Run(args({"-f"}));
+  EXPECT_EQ(bare.exitCode, 0) << bare.err;
+  EXPECT_THAT(Trimmed(bare.out), ::testing::StartsWith("OK\nOrder - was placed.\n\nitem   cost\nRun '"));
+
+  route("POST", "Product_Order", "placeOrder", 0, Fault("Dravine_Exception_Public", "no stock"));
+  auto failed = Run(args({"-f"}));
+  EXPECT_EQ(failed.exitCode, 2);
+  EXPECT_EQ(failed.err, "Failed to place this order.\nDravine_Exception_Public: no stock (HTTP 500)\n");
+}
+
 }  // namespace
