@@ -728,4 +728,268 @@ TEST_F(DvHardwareCreateTest, OrderAfterTheQuestion) {
   EXPECT_EQ(failed.err, "Failed to place this order.\nDravine_Exception_Public: no stock (HTTP 500)\n");
 }
 
+// ---- images ------------------------------------------------------------------------------------------
+
+TEST_F(DvHardwareTest, ImageListPublicThenPrivate) {
+  routePaged("Virtual_Guest_Block_Device_Template_Group", "getPublicImages",
+             json::array({{{"id", 1}, {"name", "ubuntu"}, {"imageType", {{"name", "System"}}}, {"accountId", 9}},
+                          {{"id", 2}, {"name", "centos"}, {"imageType", json::object()}}}));
+  routePaged("Account", "getPrivateBlockDeviceTemplateGroups", json::array({{{"id", 3}, {"name", "mine"}, {"accountId", 4}}}));
+  auto listed = Run({"dv", "image", "list"});
+  EXPECT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_EQ(Trimmed(listed.out),
+            "id   name     type     visibility   account\n"
+            "1    ubuntu   System   Public       9\n"
+            "2    centos   -        Public       -\n"
+            "3    mine              Private      4\n");
+  auto calls = Calls();
+  ASSERT_EQ(calls.size(), 4u);  // each list read to its empty page
+  EXPECT_EQ(calls[0].Path, Path("Virtual_Guest_Block_Device_Template_Group", "getPublicImages"));
+  EXPECT_EQ(calls[0].Mask, "mask[id, name, imageType, accountId]");
+  EXPECT_EQ(calls[1].ResultLimit, "100,100");
+  EXPECT_EQ(calls[2].Path, Path("Account", "getPrivateBlockDeviceTemplateGroups"));
+
+  auto named = Run({"dv", "image", "list", "--name", "ubuntu", "--private"});
+  EXPECT_EQ(named.exitCode, 0) << named.err;
+  calls = Calls();
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[4].Path, Path("Account", "getPrivateBlockDeviceTemplateGroups"));
+  EXPECT_EQ(calls[4].Filter, (json{{"privateBlockDeviceTemplateGroups", {{"name", {{"operation", "ubuntu"}}}}}}));
+
+  auto both = Run({"dv", "image", "list", "--public", "--private"});
+  EXPECT_EQ(both.exitCode, 1);
+  EXPECT_EQ(both.err, "Incorrect Usage: [--public] is not allowed with [--private].\n");
+
+  server_.Route("GET", Path("Virtual_Guest_Block_Device_Template_Group", "getPublicImages"),
+                Fault("Dravine_Exception_Public", "down"));
+  auto failed = Run({"dv", "image", "list"});
+  EXPECT_EQ(failed.exitCode, 2);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_EQ(failed.err, "Failed to list public images.Dravine_Exception_Public: down (HTTP 500)\n");
+  EXPECT_EQ(Calls().size(), 6u);  // the private images were not asked for
+}
+
+TEST_F(DvHardwareTest, ImageDetailSumsItsCopies) {
+  route("GET", "Virtual_Guest_Block_Device_Template_Group", "getObject", 123,
+        JSONReply({{"id", 123},
+                   {"globalIdentifier", "guid-1"},
+                   {"name", "web"},
+                   {"transaction", json::object()},
+                   {"accountId", 9},
+                   {"publicFlag", 1},
+                   {"imageType", {{"name", "System"}}},
+                   {"flexImageFlag", false},
+                   {"createDate", "2021-05-06T07:08:09+02:00"},
+                   {"blockDevicesDiskSpaceTotal", 999999999999},
+                   {"children",
+                    {{{"blockDevicesDiskSpaceTotal", 1073741824.9}, {"datacenter", {{"name", "dal05"}}}},
+                     {{"blockDevicesDiskSpaceTotal", 1073741824.9}, {"datacenter", {{"name", "ams01"}}}},
+                     {{"datacenter", {{"name", "dal05"}}}}}}}));
+  auto shown = Run({"dv", "image", "detail", "123"});
+  EXPECT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_EQ(Trimmed(shown.out),
+            "Name                 Value\n"
+            "ID                   123\n"
+            "global_identifier    guid-1\n"
+            "name                 web\n"
+            "status               -\n"
+            "active_transaction   -\n"
+            "account              9\n"
+            "visibility           Public\n"
+            "type                 System\n"
+            "flex                 false\n"
+            "note                 -\n"
+            "created              2021-05-06T05:08:09Z\n"
+            "disk_space           2.00G\n"
+            "datacenter           ams01,dal05\n");
+
+  route("GET", "Virtual_Guest_Block_Device_Template_Group", "getObject", 124, JSONReply({{"id", 124}}));
+  auto bare = Run({"dv", "image", "detail", "124"});
+  EXPECT_THAT(Trimmed(bare.out), HasSubstr("visibility           Private\n"));
+  EXPECT_THAT(Trimmed(bare.out), ::testing::EndsWith("disk_space           0.00G\ndatacenter\n"));
+
+  auto refused = Run({"dv", "image", "detail", "web"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "Incorrect Usage: The image ID has to be a positive integer.\n");
+  route("GET", "Virtual_Guest_Block_Device_Template_Group", "getObject", 125, Fault(kNotFound, "gone", 404));
+  auto missing = Run({"dv", "image", "detail", "125"});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.err, "Failed to get image: 125.\nDravine_Exception_ObjectNotFound: gone (HTTP 404)\n");
+}
+
+TEST_F(DvHardwareTest, ImageEditAndDelete) {
+  route("PUT", "Virtual_Guest_Block_Device_Template_Group", "editObject", 123, Fault("Dravine_Exception_Public", "taken"));
+  route("POST", "Virtual_Guest_Block_Device_Template_Group", "setTags", 123, JSONReply(true));
+  auto edited = Run({"dv", "image", "edit", "123", "--name", "web", "--note", "n", "--tag", "a,b"});
+  EXPECT_EQ(edited.exitCode, 0) << edited.err;
+  EXPECT_EQ(edited.out,
+            "FAILED\nDravine_Exception_Public: taken (HTTP 500)\nFailed to update the image 123.\n"
+            "OK\nThe tag of the image 123 is updated.\n");
+  EXPECT_EQ(edited.err, "");
+  ASSERT_EQ(Calls().size(), 2u);
+  EXPECT_EQ(Calls()[0].Parameters, json::array({{{"name", "web"}, {"note", "n"}}}));
+  EXPECT_EQ(Calls()[1].Parameters, json::array({"a,b"}));
+  auto nothing = Run({"dv", "image", "edit", "123"});
+  EXPECT_EQ(nothing.exitCode, 0);
+  EXPECT_EQ(nothing.out, "");
+
+  struct Case {
+    Reply reply;
+    int exitCode;
+    std::string out, err;
+  } cases[] = {
+      {JSONReply({{"id", 1}}), 0, "OK\nImage 123 was deleted.\n", ""},
+      {Fault(kNotFound, "gone", 404), 0, "",
+       "Unable to find image with ID 123.\nDravine_Exception_ObjectNotFound: gone (HTTP 404)\n"},
+      {Fault("Dravine_Exception_Public", "in use"), 2, "",
+       "Failed to delete image: 123.\nDravine_Exception_Public: in use (HTTP 500)\n"},
+  };
+  for (const auto& c : cases) {
+    route("DELETE", "Virtual_Guest_Block_Device_Template_Group", "deleteObject", 123, c.reply);
+    auto deleted = Run({"dv", "image", "delete", "123"}, "n\n");  // asks nothing
+    EXPECT_EQ(deleted.exitCode, c.exitCode);
+    EXPECT_EQ(deleted.out, c.out);
+    EXPECT_EQ(deleted.err, c.err);
+  }
+  EXPECT_EQ(Calls().size(), 5u);
+}
+
+// ---- dedicated hosts ---------------------------------------------------------------------------------
+
+TEST_F(DvHardwareTest, HostCreateChecksItsOptionsInOrder) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string err;
+  } cases[] = {
+      {{}, "Incorrect Usage: [-H|--hostname] is required.\n"},
+      {{"-H", "h"}, "Incorrect Usage: [-D|--domain] is required.\n"},
+      {{"-H", "h", "-D", "d"}, "Incorrect Usage: [-d|--datacenter] is required.\n"},
+      {{"-H", "h", "-D", "d", "-d", "dal13", "-b", "Monthly"},
+       "Incorrect Usage: [-b|--billing] has to be either hourly or monthly.\n"},
+      {{"-H", "h", "-D", "d", "-d", "dal13", "-v", "abc"}, "Incorrect Usage: [-v|--vlan-private] is required.\n"},
+      {{"-H", "h", "-D", "d", "-d", "dal13", "-v", "0"}, "Incorrect Usage: [-v|--vlan-private] is required.\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"dv", "vs", "host-create"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    auto refused = Run(args);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, c.err);
+  }
+  EXPECT_TRUE(server_.Requests().empty());
+
+  // The VLAN is read before the question: an unknown one, or one without a router, orders nothing.
+  route("GET", "Network_Vlan", "getObject", 16, Fault(kNotFound, "no vlan", 404));
+  auto unknown = Run({"dv", "vs", "host-create", "-H", "h", "-D", "d", "-d", "dal13", "-v", "0x10"}, "y\n");
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err, "Failed to get vlan 16.\nDravine_Exception_ObjectNotFound: no vlan (HTTP 404)\n");
+  route("GET", "Network_Vlan", "getObject", 8, JSONReply({{"id", 8}, {"primaryRouter", json::object()}}));
+  auto routerless = Run({"dv", "vs", "host-create", "-H", "h", "-D", "d", "-d", "dal13", "-v", "010"}, "y\n");
+  EXPECT_EQ(routerless.exitCode, 2);
+  EXPECT_EQ(routerless.err, "Failed to get vlan 8.\nThe VLAN 8 has no primary router.\n");
+  const auto calls = Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_THAT(calls[1].Mask, HasSubstr("primaryRouter[id,datacenterName,fullyQualifiedDomainName]"));
+}
+
+json HostPackage() {
+  json price{{"id", 901}, {"hourlyRecurringFee", 1}, {"recurringFee", 100}};
+  return {{"id", 60},
+          {"regions", {{{"keyname", "DALLAS13"}, {"location", {{"location", {{"name", "dal13"}}}}}}}},
+          {"items", {{{"keyName", "56_CORES_X_242_RAM_X_1_4_TB"}, {"prices", {price}}},
+                     {{"keyName", ""}, {"prices", {price}}}}}};
+}
+
+TEST_F(DvHardwareTest, HostCreateOrdersOnTheVlansRouter) {
+  route("GET", "Network_Vlan", "getObject", 16, JSONReply({{"id", 16}, {"primaryRouter", {{"id", 300}}}}));
+  route("GET", "Product_Package", "getAllObjects", 0, JSONReply(json::array({HostPackage()})));
+  route("POST", "Product_Order", "placeOrder", 0, JSONReply({{"orderId", 4242}}));
+  auto declined = Run({"dv", "vs", "host-create", "-H", "h", "-D", "d.org", "-d", "dal13", "-v", "16"}, "n\n");
+  EXPECT_EQ(declined.exitCode, 0);
+  EXPECT_EQ(declined.out, "This action will incur charges on your account. Continue?> n\nAborted.\n");
+  EXPECT_EQ(Calls().size(), 1u);
+
+  auto placed = Run({"dv", "vs", "host-create", "-H", "h", "-D", "d.org", "-d", "dal13", "-v", "16", "-f"});
+  EXPECT_EQ(placed.exitCode, 0) << placed.err;
+  EXPECT_EQ(placed.out, "OK\nThe order 4242 was placed.\nYou may run '" + test_support::ClientExecutable() +
+                            " dv vs host-list --order 4242' to find this dedicated host after it is ready.\n");
+  auto calls = Calls();
+  ASSERT_EQ(calls.size(), 4u);
+  const json order = calls.back().Parameters[0];
+  EXPECT_EQ(order["location"], "DALLAS13") << order.dump();
+  EXPECT_EQ(order["useHourlyPricing"], true) << order.dump();
+  EXPECT_EQ(order["prices"], json::array({{{"id", 901}}})) << order.dump();
+  EXPECT_EQ(order["hardware"][0]["primaryBackendNetworkComponent"]["router"]["id"], 300) << order.dump();
+
+  // An empty size is passed on as given.
+  auto emptySize = Run({"dv", "vs", "host-create", "-H", "h", "-D", "d.org", "-d", "dal13", "-v", "16", "-s", "",
+                        "-b", "monthly", "-f"});
+  EXPECT_EQ(emptySize.exitCode, 0) << emptySize.err;
+  EXPECT_EQ(Calls().back().Parameters[0]["useHourlyPricing"], false);
+
+  route("POST", "Product_Order", "placeOrder", 0, Fault("Dravine_Exception_Public", "full"));
+  auto failed = Run({"dv", "vs", "host-create", "-H", "h", "-D", "d.org", "-d", "dal13", "-v", "16", "-f"});
+  EXPECT_EQ(failed.exitCode, 2);
+  EXPECT_EQ(failed.err, "Failed to create dedicated host.\nDravine_Exception_Public: full (HTTP 500)\n");
+}
+
+TEST_F(DvHardwareTest, HostListShowsAllocation) {
+  json hosts = json::array(
+      {{{"id", 7}, {"name", "dh1"}, {"datacenter", {{"name", "dal13"}}}, {"backendRouter", {{"hostname", "bcr01"}}},
+        {"allocationStatus",
+         {{"cpuAllocated", 4}, {"cpuCount", 56}, {"memoryAllocated", 8}, {"memoryCapacity", 242},
+          {"diskAllocated", 100}, {"diskCapacity", 1200}}},
+        {"guestCount", 2}},
+       {{"id", 8}, {"name", "dh2"}, {"datacenter", json::object()}, {"allocationStatus", json::object()}}});
+  routePaged("Account", "getDedicatedHosts", hosts);
+  auto listed = Run({"dv", "vs", "host-list", "-n", "dh1", "--order", "5"});
+  EXPECT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_EQ(Trimmed(listed.out),
+            "id   name   datacenter   router   cpu (allocated/total)   memory (allocated/total)   "
+            "disk (allocated/total)   guests\n"
+            "7    dh1    dal13        bcr01    4/56                    8/242                      100/1200                 2\n"
+            "8    dh2    -            -        -/-                     -/-                        -/-                      -\n");
+  ASSERT_FALSE(Calls().empty());
+  EXPECT_EQ(Calls()[0].Filter, (json{{"dedicatedHosts",
+                                      {{"name", {{"operation", "dh1"}}},
+                                       {"billingItem", {{"orderItem", {{"order", {{"id", {{"operation", 5}}}}}}}}}}}}));
+
+  routePaged("Account", "getDedicatedHosts", json::array());
+  auto none = Run({"dv", "vs", "host-list"});
+  EXPECT_EQ(none.exitCode, 0);
+  EXPECT_EQ(none.out, "No dedicated hosts are found.\n");
+  server_.Route("GET", Path("Account", "getDedicatedHosts"), Fault("Dravine_Exception_Public", "down"));
+  auto failed = Run({"dv", "vs", "host-list"});
+  EXPECT_EQ(failed.exitCode, 2);
+  EXPECT_EQ(failed.err, "Failed to list dedicated hosts on your account.\nDravine_Exception_Public: down (HTTP 500)\n");
+}
+
+// ---- secrets in the trace ------------------------------------------------------------------------------
+
+std::size_t Occurrences(const std::string& text, const std::string& word) {
+  std::size_t n = 0;
+  for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(DvHardwareTest, TracedRunsShowAPasswordOnlyWhereAsked) {
+  cli_.SetEnv("TALVANECLOUD_TRACE", "true");
+  route("GET", "Hardware_Server", "getObject", 5, JSONReply(DetailedServer()));
+  auto credentials = Run({"dv", "hardware", "credentials", "5"});
+  EXPECT_EQ(credentials.exitCode, 0) << credentials.err;
+  EXPECT_THAT(credentials.out + credentials.err, HasSubstr("Dravine_Hardware_Server"));  // the trace is on
+  EXPECT_EQ(Occurrences(credentials.out + credentials.err, "os-secret"), 1u);
+  EXPECT_EQ(Occurrences(credentials.out + credentials.err, "ipmi-secret"), 0u);
+
+  auto detail = Run({"dv", "hardware", "detail", "5"});
+  EXPECT_EQ(detail.exitCode, 0) << detail.err;
+  EXPECT_EQ(Occurrences(detail.out + detail.err, "os-secret"), 0u);
+  EXPECT_EQ(Occurrences(detail.out + detail.err, "ipmi-secret"), 0u);
+
+  auto shown = Run({"dv", "hardware", "detail", "5", "--passwords"});
+  EXPECT_EQ(Occurrences(shown.out + shown.err, "os-secret"), 1u);
+  EXPECT_EQ(Occurrences(shown.out + shown.err, "ipmi-secret"), 1u);
+}
+
 }  // namespace
