@@ -286,7 +286,8 @@ TEST_F(DvHardwareTest, ReloadAlwaysSendsBothUpgradeChoices) {
   route("POST", "Hardware_Server", "reloadOperatingSystem", 5, Fault("Dravine_Exception_Public", "busy"));
   auto failed = Run({"dv", "hardware", "reload", "5"}, "y\n");
   EXPECT_EQ(failed.exitCode, 2);
-  EXPECT_EQ(failed.err, "Failed to reload operating system for hardware server: 5.\nDravine_Exception_Public: busy (HTTP 500)\n");
+  EXPECT_EQ(failed.err,
+            "Failed to reload operating system for hardware server: 5.\nDravine_Exception_Public: busy (HTTP 500)\n");
 }
 
 TEST_F(DvHardwareTest, CredentialsShowCompleteEntriesOnly) {
@@ -511,7 +512,8 @@ TEST_F(DvHardwareTest, EditTriesEveryChangeAndReportsTheFailedOnes) {
             "OK\nThe tags of hardware server: 5 was updated.\n"
             "OK\nThe public network speed of hardware server: 5 was updated.\n");
   EXPECT_EQ(edited.err,
-            "Failed to update the hostname/domain of hardware server: 5.\nDravine_Exception_Public: bad name (HTTP 500)\n"
+            "Failed to update the hostname/domain of hardware server: 5.\n"
+            "Dravine_Exception_Public: bad name (HTTP 500)\n"
             "Failed to update the private network speed of hardware server: 5.\nDravine_Exception_Public: slow (HTTP "
             "500)\n");
   const auto calls = Calls();
@@ -530,7 +532,8 @@ TEST_F(DvHardwareTest, EditTriesEveryChangeAndReportsTheFailedOnes) {
 
   auto unreadable = Run({"dv", "hardware", "edit", "5", "-F", "no/such/file"});
   EXPECT_EQ(unreadable.exitCode, 1);
-  EXPECT_EQ(unreadable.err, "Failed to read user data file: no/such/file.\nopen no/such/file: no such file or directory\n");
+  EXPECT_EQ(unreadable.err,
+            "Failed to read user data file: no/such/file.\nopen no/such/file: no such file or directory\n");
 }
 
 // ---- create options and create -----------------------------------------------------------------------
@@ -552,7 +555,8 @@ json BareMetalPackage() {
           {"items",
            {PackageItem("pri_ip_addresses", 101), PackageItem("vpn_management", 201),
             PackageItem("remote_management", 301),
-            PackageItem("os", 401, {{"softwareDescription", {{"referenceCode", "UBUNTU_20"}, {"longDescription", "Ubuntu 20"}}}}),
+            PackageItem("os", 401,
+                        {{"softwareDescription", {{"referenceCode", "UBUNTU_20"}, {"longDescription", "Ubuntu 20"}}}}),
             PackageItem("bandwidth", 501, {{"capacity", 0}}), PackageItem("bandwidth", 502, {{"capacity", 500}}),
             PackageItem("port_speed", 601, {{"capacity", 100}, {"description", "100 Mbps"}}),
             PackageItem("port_speed", 602, {{"capacity", 1000}, {"description", "1 Gbps"}}),

@@ -247,8 +247,9 @@ errs::Result<> CreateCommand::Run(cliapp::Context& ctx) const {
                                        {"CommandName", Context->CLIName()}};
   frame::Succeed(*UI, "Order {{.OrderID}} was placed.", values);
   UI->Say("");
-  const bool hasPrices = receipt->orderDetails && receipt->orderDetails->prices && !receipt->orderDetails->prices->empty();
-  PrintPriceTable(*UI, hasPrices ? *receipt->orderDetails->prices : std::vector<datatypes::Product_Item_Price>(),
+  const auto& details = receipt->orderDetails;
+  const bool hasPrices = details && details->prices && !details->prices->empty();
+  PrintPriceTable(*UI, hasPrices ? *details->prices : std::vector<datatypes::Product_Item_Price>(),
                   hasPrices);
   UI->Say(i18n::T("Run '{{.CommandName}} dv hardware list --order {{.OrderID}}' to find this hardware srver after it "
                   "is ready.",

@@ -13,7 +13,8 @@ errs::Result<> ListHostCommand::Run(cliapp::Context& ctx) const {
   auto hosts = VirtualServerManager->ListDedicatedHost(ctx.String("name"), ctx.String("datacenter"),
                                                        ctx.String("owner"), ctx.Int("order"));
   if (!hosts) {
-    return errs::Fail(frame::Failure("Failed to list dedicated hosts on your account.\n", text::Value(), hosts.error()));
+    return errs::Fail(
+        frame::Failure("Failed to list dedicated hosts on your account.\n", text::Value(), hosts.error()));
   }
   if (hosts->empty()) {
     UI->Say(i18n::T("No dedicated hosts are found."));
