@@ -807,7 +807,9 @@ TEST_F(DvHardwareTest, ImageDetailSumsItsCopies) {
             "disk_space           2.00G\n"
             "datacenter           ams01,dal05\n");
 
-  route("GET", "Virtual_Guest_Block_Device_Template_Group", "getObject", 124, JSONReply({{"id", 124}}));
+  // A size beyond any byte count adds nothing.
+  route("GET", "Virtual_Guest_Block_Device_Template_Group", "getObject", 124,
+        JSONReply({{"id", 124}, {"children", {{{"blockDevicesDiskSpaceTotal", 1e30}}}}}));
   auto bare = Run({"dv", "image", "detail", "124"});
   EXPECT_THAT(Trimmed(bare.out), HasSubstr("visibility           Private\n"));
   EXPECT_THAT(Trimmed(bare.out), ::testing::EndsWith("disk_space           0.00G\ndatacenter\n"));

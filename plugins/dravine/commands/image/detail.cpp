@@ -2,6 +2,7 @@
 // copies.
 #include "plugins/dravine/commands/image/commands.hpp"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,16 @@
 #include "plugins/dravine/utils/utils.hpp"
 
 namespace dravine::image {
+namespace {
+
+/// The byte count without its fraction; a value beyond the signed 64-bit range, or not a number, is 0.
+std::int64_t wholeBytes(datatypes::Float64 bytes) {
+  constexpr datatypes::Float64 kLimit = 9223372036854775807.0;
+  if (!(bytes > -kLimit && bytes < kLimit)) return 0;
+  return static_cast<std::int64_t>(bytes);
+}
+
+}  // namespace
 
 errs::Result<std::int64_t> ImageIDArg(const cliapp::Context& ctx) {
   if (auto counted = frame::RequireArgs(ctx, 1); !counted) return errs::Fail(counted.error());
@@ -30,7 +41,10 @@ errs::Result<> DetailCommand::Run(cliapp::Context& ctx) const {
   std::vector<std::string> datacenters;
   if (image.children) {
     for (const auto& child : *image.children) {
-      if (child.blockDevicesDiskSpaceTotal) diskSpace += static_cast<std::int64_t>(*child.blockDevicesDiskSpaceTotal);
+      if (child.blockDevicesDiskSpaceTotal &&
+          __builtin_add_overflow(diskSpace, wholeBytes(*child.blockDevicesDiskSpaceTotal), &diskSpace)) {
+        diskSpace = std::numeric_limits<std::int64_t>::max();  // the sum saturates
+      }
       if (child.datacenter && child.datacenter->name) {
         datacenters = utils::MergeAndSortSlice(datacenters, {*child.datacenter->name});
       }
