@@ -619,6 +619,11 @@ TEST_F(DvHardwareCreateTest, RequiredOptionsInOrder) {
     EXPECT_EQ(refused.exitCode, 1) << c.err;
     EXPECT_EQ(refused.err, c.err);
   }
+  // A template path that exists but cannot be read as a file fails in the read.
+  const std::string folder = cli_.ConfigHome().string();
+  auto unreadable = Run({"dv", "hardware", "create", "-m", folder});
+  EXPECT_EQ(unreadable.exitCode, 1);
+  EXPECT_THAT(unreadable.err, ::testing::StartsWith("Failed to read template file: " + folder + ".\nread " + folder));
   EXPECT_TRUE(server_.Requests().empty());
 }
 

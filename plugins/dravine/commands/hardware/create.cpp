@@ -3,6 +3,7 @@
 #include "plugins/dravine/commands/hardware/commands.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -134,7 +135,9 @@ errs::Result<text::Map> paramsOfOptions(const cliapp::Context& ctx) {
 }
 
 errs::Result<text::Map> paramsOfTemplate(const std::string& path) {
-  if (!file_helpers::FileExists(path)) {
+  // Only a missing file is told apart; any other failure to reach it shows in the read.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
     return errs::Fail(frame::ExitError(
         i18n::T("Incorrect Usage: Template file: {{.Location}} does not exist.", text::Map{{"Location", path}}), 1));
   }
