@@ -18,8 +18,11 @@ constexpr const char* kVerisignCode = "Dravine_Exception_User_Customer_External_
 
 // One line, read once; what cannot be read is an empty answer.
 std::string askOnce(terminal::UI& ui, std::string message) {
+  terminal::PromptOptions options;
+  options.Required = true;
+  options.NoLoop = true;
   std::string answer;
-  (void)ui.Prompt(std::move(message), terminal::PromptOptions{.Required = true, .NoLoop = true}).Resolve(&answer);
+  (void)ui.Prompt(std::move(message), options).Resolve(&answer);
   return answer;
 }
 
@@ -27,7 +30,8 @@ std::string askOnce(terminal::UI& ui, std::string message) {
 
 std::string InitCommand::PromptAPIEndPoint(bool sso) const {
   const std::string fallback = client::GetDVApiEndPoint(*Context, sso);
-  terminal::PromptOptions options{.HideDefault = true};
+  terminal::PromptOptions options;
+  options.HideDefault = true;
   options.ValidateFunc = [](std::string_view input) -> errs::Result<> {
     if (net::url::Parse(input)) return {};
     return errs::Fail(
