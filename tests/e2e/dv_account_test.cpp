@@ -1,0 +1,513 @@
+// End to end: `dv init` on both roads, and the order, security and user commands, against fakes on
+// 127.0.0.1 (the infrastructure API over REST and XML-RPC, the identity service, account management).
+#include <sys/stat.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "dv_fixture.hpp"
+#include "session_helpers.hpp"
+#include "support/cli_runner.hpp"
+#include "support/fake_server.hpp"
+
+namespace {
+
+using nlohmann::json;
+using test_support::RecordedRequest;
+using test_support::Reply;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string xmlValue(const std::string& value) {
+  return "<?xml version=\"1.0\"?><methodResponse><params><param><value>" + value +
+         "</value></param></params></methodResponse>";
+}
+
+std::string xmlFault(const std::string& code, const std::string& text) {
+  return "<?xml version=\"1.0\"?><methodResponse><fault><value><struct><member><name>faultCode</name><value><string>" +
+         code + "</string></value></member><member><name>faultString</name><value><string>" + text +
+         "</string></value></member></struct></value></fault></methodResponse>";
+}
+
+std::string methodOf(const RecordedRequest& r) {
+  const auto from = r.Body.find("<methodName>");
+  const auto to = r.Body.find("</methodName>");
+  if (from == std::string::npos || to == std::string::npos) return "";
+  return r.Body.substr(from + 12, to - from - 12);
+}
+
+// Each line without its trailing blanks, as tables pad their last column.
+std::string Trim(const std::string& text) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const bool last = end == std::string::npos;
+    std::string line = text.substr(start, last ? std::string::npos : end - start);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line;
+    if (last) break;
+    out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
+int modeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return -1;
+  return static_cast<int>(info.st_mode & 07777);
+}
+
+// The built-in endpoint in its token form.
+const auto kDefaultMobile = ::testing::MatchesRegex("https://[^/]+/mobile/v3\\.1");
+
+const std::string kPassword = "pass-word-secret";
+const std::string kStoredKey(64, 'K');
+
+// The client signed in to the platform (identity token, targeted account 1001) with one fake for the
+// identity service, account management and the infrastructure API; no plug-in settings yet.
+class DvInitTest : public ::testing::Test {
+ protected:
+  DvInitTest() {
+    cli_.SetEnv("IAM_ENDPOINT", server_.URL());
+    cli_.SetEnv("ACCOUNT_MANAGEMENT_ENDPOINT", server_.URL());
+    WriteCore(true, "1001");
+    Accounts(json::array({Account("1001", "BSS", json::array({{{"id", "778"}, {"origin", "Orvid"}}}))}));
+    server_.Route("POST", "/xmlrpc/v3.1/Dravine_User_Customer", [this](const RecordedRequest& r) {
+      const std::string method = methodOf(r);
+      if (method == "getApiAuthenticationKeys") {
+        std::string items;
+        for (const auto& key : keys_) {
+          items += "<value><struct><member><name>authenticationKey</name><value><string>" + key +
+                   "</string></value></member></struct></value>";
+        }
+        return Reply{200, {}, xmlValue("<array><data>" + items + "</data></array>")};
+      }
+      if (method == "addApiAuthenticationKey") return Reply{200, {}, xmlValue("<string>" + newKey_ + "</string>")};
+      if (!fault_.empty()) return Reply{500, {}, xmlFault(fault_, "denied")};
+      if (method == "initiateExternalAuthentication") return Reply{200, {}, xmlValue("<string>phone-tok</string>")};
+      return Reply{200, {},
+                   xmlValue("<struct><member><name>hash</name><value><string>h-1</string></value></member><member>"
+                            "<name>userId</name><value><int>42</int></value></member></struct>")};
+    });
+    server_.Route("POST", "/xmlrpc/v3.1/Dravine_Account", [](const RecordedRequest&) {
+      return Reply{200, {}, xmlValue("<struct><member><name>id</name><value><int>5</int></value></member></struct>")};
+    });
+    server_.Route("POST", "/oidc/token", [this](const RecordedRequest& r) {
+      exchanges_.push_back(session_e2e::form(r.Body));
+      if (exchangeReplies_.empty()) return Token();
+      Reply reply = exchangeReplies_.front();
+      exchangeReplies_.erase(exchangeReplies_.begin());
+      return reply;
+    });
+  }
+
+  static Reply Token() {
+    return session_e2e::jsonReply(
+        {{"orvid_token", "orvid-secret-token"}, {"orvid_user_id", 4242}, {"token_type", "Bearer"}, {"expires_in", 3600}});
+  }
+  static Reply Demand(const std::string& requirement) {
+    return session_e2e::jsonReply({{"errorCode", "VTNIM0400E"},
+                                   {"errorMessage", "further factor"},
+                                   {"requirements", {{"code", requirement}, {"error", "factor required"}}}},
+                                  400);
+  }
+
+  static json Account(const std::string& guid, const std::string& origin, const json& linked) {
+    return {{"metadata", {{"guid", guid}, {"origin", origin}, {"linked_accounts", linked}}},
+            {"entity", {{"name", "acc " + guid}}}};
+  }
+  void Accounts(const json& list) {
+    server_.Route("GET", "/v1/accounts", [list](const RecordedRequest&) {
+      return session_e2e::jsonReply({{"resources", list}, {"next_url", nullptr}});
+    });
+  }
+
+  void WriteCore(bool loggedIn, const std::string& account) {
+    json core{{"APIEndpoint", server_.URL()},
+              {"ConsoleEndpoint", server_.URL()},
+              {"CloudType", "public"},
+              {"CloudName", "veltric"},
+              {"Region", "us-south"},
+              {"IAMEndpoint", server_.URL()},
+              {"CheckCLIVersionDisabled", true},
+              {"UsageStatsDisabled", true}};
+    if (loggedIn) {
+      core["IAMToken"] = "Bearer " + session_e2e::accessToken({{"iam_id", "IBMid-1"}, {"email", "u@example.com"}});
+      core["IAMRefreshToken"] = "iam-refresh";
+    }
+    if (!account.empty()) core["Account"] = {{"GUID", account}, {"Name", "My Account"}, {"Owner", "o@example.com"}};
+    std::ofstream(cli_.ConfigHome() / "config.json") << core.dump();
+  }
+
+  std::filesystem::path SettingsDir() const { return cli_.ConfigHome() / "plugins" / "dravine"; }
+  /// The plug-in settings; null when there are none.
+  json Settings() const {
+    const std::string text = cli_.ReadConfigFile("plugins/dravine/config.json");
+    return text.empty() ? json(nullptr) : json::parse(text);
+  }
+  std::string Rest() const { return server_.URL() + "/rest/v3.1"; }
+
+  test_support::ProcessResult Run(const std::vector<std::string>& args, const std::string& input = "") const {
+    return cli_.Run(args, input);
+  }
+
+  /// The XML-RPC methods called, in order.
+  std::vector<std::string> Methods() const {
+    std::vector<std::string> out;
+    for (const auto& r : server_.Requests()) {
+      if (r.Path.starts_with("/xmlrpc/")) out.push_back(r.Path.substr(r.Path.rfind('/') + 1) + "." + methodOf(r));
+    }
+    return out;
+  }
+  std::string LastXmlBody() const {
+    std::string body;
+    for (const auto& r : server_.Requests()) {
+      if (r.Path.starts_with("/xmlrpc/")) body = r.Body;
+    }
+    return body;
+  }
+
+  test_support::FakeServer server_;
+  test_support::CLIRunner cli_;
+  std::vector<std::string> keys_{"first-key-of-user"};
+  std::string newKey_ = "brand-new-key";
+  std::string fault_;
+  std::vector<Reply> exchangeReplies_;
+  std::vector<std::map<std::string, std::string>> exchanges_;
+};
+
+TEST_F(DvInitTest, UserNameRoadPicksTheSignInCallOfItsFlags) {
+  const std::string pw64(64, 'p');
+  struct Case {
+    std::vector<std::string> flags;  // after -u ann -a <rest>
+    std::vector<std::string> methods;
+    std::vector<std::string> inBody;  // of the last XML-RPC call
+    std::string stored;               // the API key stored
+  };
+  const Case cases[] = {
+      // 64 bytes are an API key, whatever else is given; one current-user call checks it.
+      {{"-p", pw64, "-q", "101", "-w", "rex", "-v", "TOTP", "-s", "1"}, {"Dravine_Account.getCurrentUser"}, {}, pw64},
+      {{"-p", std::string(63, 'p')},
+       {"Dravine_User_Customer.getPortalLoginToken", "Dravine_User_Customer.getApiAuthenticationKeys"},
+       {},
+       "first-key-of-user"},
+      {{"-p", kPassword, "-q", "103", "-w", "rex", "-s", "77", "-v", "TOTP"},
+       {"Dravine_User_Customer.performExternalAuthentication", "Dravine_User_Customer.getApiAuthenticationKeys"},
+       {},
+       "first-key-of-user"},
+      {{"-p", kPassword, "-q", "103", "-w", "rex"},
+       {"Dravine_User_Customer.getPortalLoginToken", "Dravine_User_Customer.getApiAuthenticationKeys"},
+       {},
+       "first-key-of-user"},
+      {{"-p", kPassword, "-s", "778899", "-v", "TOTP"},
+       {"Dravine_User_Customer.performExternalAuthentication", "Dravine_User_Customer.getApiAuthenticationKeys"},
+       {},
+       "first-key-of-user"},
+      {{"-p", kPassword, "-s", "778899", "-v", "VERISIGN"},
+       {"Dravine_User_Customer.performExternalAuthentication", "Dravine_User_Customer.getApiAuthenticationKeys"},
+       {},
+       "first-key-of-user"},
+      {{"-p", kPassword, "-v", "PHONE_FACTOR", "-t", "phone-tok"},
+       {"Dravine_User_Customer.checkExternalAuthenticationStatus", "Dravine_User_Customer.getApiAuthenticationKeys"},
+       {},
+       "first-key-of-user"},
+      // A code without a vendor, or a vendor in lower case, is the plain password sign-in.
+      {{"-p", kPassword, "-s", "778899"},
+       {"Dravine_User_Customer.getPortalLoginToken", "Dravine_User_Customer.getApiAuthenticationKeys"},
+       {},
+       "first-key-of-user"},
+      {{"-p", kPassword, "-s", "778899", "-v", "totp"},
+       {"Dravine_User_Customer.getPortalLoginToken", "Dravine_User_Customer.getApiAuthenticationKeys"},
+       {},
+       "first-key-of-user"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"dv", "init", "-u", "ann", "-a", Rest()};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const std::size_t before = Methods().size();
+    auto r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << c.flags[1] << r.err;
+    auto methods = Methods();
+    methods.erase(methods.begin(), methods.begin() + static_cast<std::ptrdiff_t>(before));
+    EXPECT_EQ(methods, c.methods) << testing::PrintToString(c.flags);
+    const json settings = Settings();
+    EXPECT_EQ(settings, json({{"DravineApiEndpoint", Rest()}, {"DravineUsername", "ann"}, {"DravineApiKey", c.stored}}))
+        << testing::PrintToString(c.flags);
+    EXPECT_EQ(Trim(r.out), "OK\n\nAPI endpoint:   " + Rest() + "\nUser name:      ann\nAPI key:        ********\n")
+        << testing::PrintToString(c.flags);
+  }
+}
+
+TEST_F(DvInitTest, PasswordSignInWithoutKeysAddsOneAndStoresItInPlaceOfTheTokenSet) {
+  keys_.clear();
+  const auto dir = SettingsDir();
+  std::filesystem::create_directories(dir);
+  std::filesystem::permissions(dir, std::filesystem::perms::all & ~std::filesystem::perms::others_write);
+  std::ofstream(dir / "config.json")
+      << json({{"orvid_account_id", "778"}, {"orvid_user_id", "9"}, {"orvid_token", "old"}, {"other", 1}}).dump();
+  std::filesystem::permissions(dir / "config.json", std::filesystem::perms(0644));
+
+  auto r = Run({"dv", "init", "-u", "ann", "-p", std::string(65, 'p'), "-a", Rest()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Methods(), (std::vector<std::string>{"Dravine_User_Customer.getPortalLoginToken",
+                                                 "Dravine_User_Customer.getApiAuthenticationKeys",
+                                                 "Dravine_User_Customer.addApiAuthenticationKey"}));
+  EXPECT_EQ(Settings(), json({{"DravineApiEndpoint", Rest()},
+                              {"DravineUsername", "ann"},
+                              {"DravineApiKey", "brand-new-key"},
+                              {"other", 1}}));
+  EXPECT_EQ(modeOf(dir / "config.json"), 0600);
+  EXPECT_EQ(modeOf(dir), 0700);
+  EXPECT_THAT(r.out, Not(HasSubstr("brand-new-key")));
+
+  // The stored key set opens the session of every other command.
+  server_.Route("GET", "/rest/v3.1/Dravine_Account.json", Reply{200, {}, R"({"id":5})"});
+  cli_.SetEnv("ENV_DV_API_ENDPOINT", Rest());
+  auto call = Run({"dv", "call-api", "Account", "getObject"});
+  ASSERT_EQ(call.exitCode, 0) << call.err;
+  const auto last = server_.Requests().back();
+  EXPECT_EQ(last.Path, "/rest/v3.1/Dravine_Account.json");
+  EXPECT_EQ(last.Header("Authorization"), "Basic " + std::string("YW5uOmJyYW5kLW5ldy1rZXk="));
+}
+
+TEST_F(DvInitTest, UserNameRoadFailuresStoreNothing) {
+  // One of -u and -p alone is refused before any request.
+  for (const auto& flags : {std::vector<std::string>{"-u", "ann"}, std::vector<std::string>{"-p", kPassword}}) {
+    std::vector<std::string> args{"dv", "init"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    auto r = Run(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              "Incorrect usage: Use Dravine user name and password or Dravine account linked with target account to "
+              "init.\n");
+  }
+  EXPECT_TRUE(server_.Requests().empty());
+
+  fault_ = "Dravine_Exception_User_Customer_LoginFailed";
+  auto failed = Run({"dv", "init", "-u", "ann", "-p", kPassword, "-a", Rest()});
+  EXPECT_EQ(failed.exitCode, 2);
+  EXPECT_EQ(failed.err, "Authentication failed.\nDravine_Exception_User_Customer_LoginFailed: denied (HTTP 500)\n");
+  EXPECT_EQ(failed.out, "");
+
+  // A combined sign-in without a known vendor is refused by the sign-in repository, unsent.
+  fault_.clear();
+  const std::size_t sent = server_.Requests().size();
+  auto unsupported = Run({"dv", "init", "-u", "ann", "-p", kPassword, "-a", Rest(), "-q", "101", "-w", "x", "-s", "1"});
+  EXPECT_EQ(unsupported.exitCode, 2);
+  EXPECT_EQ(unsupported.err, "Authentication failed.\nUnsupported authentication type\n");
+  EXPECT_EQ(server_.Requests().size(), sent);
+  EXPECT_TRUE(Settings().is_null());
+}
+
+TEST_F(DvInitTest, PhoneStartPrintsTheTokenAndTheHintAndStoresNothing) {
+  auto r = Run({"dv", "init", "-u", "ann", "-p", kPassword, "-a", Rest(), "-v", "PHONE_FACTOR"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Methods(), std::vector<std::string>{"Dravine_User_Customer.initiateExternalAuthentication"});
+  EXPECT_THAT(r.out, ::testing::MatchesRegex("phone-tok\nRun command '.* dv init -u ann -p <password> -a " + Rest() +
+                                             " -v PHONE_FACTOR -t phone-tok' after phone authentication is "
+                                             "completed.\n"));
+  EXPECT_THAT(r.out, Not(HasSubstr(kPassword)));
+  EXPECT_TRUE(Settings().is_null());
+
+  fault_ = "Dravine_Exception_Phone";
+  auto failed = Run({"dv", "init", "-u", "ann", "-p", kPassword, "-a", Rest(), "-v", "PHONE_FACTOR"});
+  EXPECT_EQ(failed.exitCode, 2);
+  EXPECT_EQ(failed.err, "Failed to initialize phone authentication.\nDravine_Exception_Phone: denied (HTTP 500)\n");
+}
+
+TEST_F(DvInitTest, TokenRoadWithFlagsExchangesTheLoginForTheLinkedAccount) {
+  auto r = Run({"dv", "init", "-a", "https://any.example/custom/v9"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Trim(r.out),
+            "Setting account to: 778\nOK\n\nAPI endpoint:   https://any.example/custom/v9\nAccount ID:     778\n"
+            "User ID:        4242\nOrvid token:    ********\n");
+  ASSERT_EQ(exchanges_.size(), 1u);
+  EXPECT_EQ(exchanges_[0].at("grant_type"), "urn:talvane:params:oauth:grant-type:derive");
+  EXPECT_EQ(exchanges_[0].at("orvid_account"), "778");
+  EXPECT_EQ(Settings(), json({{"DravineApiEndpoint", "https://any.example/custom/v9"},
+                              {"orvid_account_id", "778"},
+                              {"orvid_user_id", "4242"},
+                              {"orvid_token", "orvid-secret-token"}}));
+  EXPECT_EQ(modeOf(SettingsDir() / "config.json"), 0600);
+
+  // Second factors from flags pick the exchange; the API-key set is erased.
+  struct Case {
+    std::vector<std::string> flags;
+    std::map<std::string, std::string> fields;  // beyond grant type, account and token
+  };
+  const Case cases[] = {
+      {{"-q", "105", "-w", "rex"}, {{"securityQuestionId", "105"}, {"securityQuestionAnswer", "rex"}}},
+      {{"-q", "105", "-w", "rex", "-v", "TOTP"},
+       {{"securityQuestionId", "105"}, {"securityQuestionAnswer", "rex"}, {"vendor", "TOTP"}}},
+      {{"-s", "123", "-v", "TOTP"}, {{"vendor", "TOTP"}, {"securityCode", "123"}}},
+      {{"-s", "123", "-v", "VERISIGN"}, {{"vendor", "VERISIGN"}, {"securityCode", "123"}}},
+      {{"-v", "PHONE_FACTOR", "-t", "pt"}, {{"vendor", "PHONE_FACTOR"}, {"authenticationToken", "pt"}}},
+      {{"-s", "123"}, {}},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(SettingsDir() / "config.json")
+        << json({{"DravineUsername", "ann"}, {"DravineApiKey", kStoredKey}}).dump();
+    exchanges_.clear();
+    std::vector<std::string> args{"dv", "init"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    auto run = Run(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(exchanges_.size(), 1u);
+    auto fields = exchanges_[0];
+    for (const char* common : {"grant_type", "orvid_account", "access_token", "response_type"}) fields.erase(common);
+    EXPECT_EQ(fields, c.fields) << testing::PrintToString(c.flags);
+    const json settings = Settings();
+    EXPECT_FALSE(settings.contains("DravineUsername") || settings.contains("DravineApiKey")) << settings.dump();
+    EXPECT_THAT(settings.value("DravineApiEndpoint", ""), kDefaultMobile) << settings.dump();
+  }
+}
+
+TEST_F(DvInitTest, TokenRoadRefusals) {
+  // Not logged in: the login message before any request or prompt.
+  WriteCore(false, "1001");
+  for (const auto& args : {std::vector<std::string>{"dv", "init"}, std::vector<std::string>{"dv", "init", "-a", "x"}}) {
+    auto r = Run(args, "\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_THAT(r.err, ::testing::MatchesRegex("Please run command '.*' login' to login to Talvane Cloud.\n|"
+                                               "Please run command '.* login' to login to Talvane Cloud.\n"));
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_TRUE(server_.Requests().empty());
+
+  struct Case {
+    std::string account;  // the targeted GUID
+    json accounts;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"1001", json::array({Account("1001", "BSS", json::array())}), 1},  // no linked infrastructure account
+      {"2002", json::array({Account("1001", "Orvid", json::array())}), 1},  // the target is not listed
+      {"", json::array({Account("1001", "Orvid", json::array())}), 1},      // nothing targeted
+      // A GUID that is no decimal number within 64 bits has no account id: nothing is exchanged.
+      {"1001", json::array({Account("1001", "BSS", json::array({{{"id", "abc"}, {"origin", "Orvid"}}}))}), 2},
+      {"1001", json::array({Account("1001", "BSS", json::array({{{"id", "99999999999999999999"}, {"origin", "Orvid"}}}))}),
+       2},
+  };
+  for (const auto& c : cases) {
+    WriteCore(true, c.account);
+    Accounts(c.accounts);
+    auto r = Run({"dv", "init", "-a", Rest()});
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.accounts.dump();
+    EXPECT_EQ(r.err, "No Dravine account was found associated with target account.\n") << c.accounts.dump();
+    EXPECT_EQ(r.out, "") << c.accounts.dump();
+  }
+  EXPECT_TRUE(exchanges_.empty());
+
+  // An Orvid account is its own linked account; a failed exchange stores nothing.
+  WriteCore(true, "555");
+  Accounts(json::array({Account("555", "Orvid", json::array())}));
+  exchangeReplies_ = {session_e2e::jsonReply({{"errorCode", "VTNIM0401E"}, {"errorMessage", "bad"}, {"errorDetails", "why"}}, 400)};
+  auto failed = Run({"dv", "init", "-a", Rest()});
+  EXPECT_EQ(failed.exitCode, 2);
+  EXPECT_EQ(failed.out, "Setting account to: 555\n");
+  EXPECT_EQ(failed.err, "Authentication failed.\nVTNIM0401E bad\nwhy\n");
+  EXPECT_EQ(exchanges_.at(0).at("orvid_account"), "555");
+  EXPECT_TRUE(Settings().is_null());
+}
+
+TEST_F(DvInitTest, InteractiveRoadAsksForTheEndpointAndTheFactorTheServiceDemands) {
+  // An empty line keeps the default; a text that is no URL is asked again.
+  auto r = Run({"dv", "init"}, "%zz\n\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("%zz is not a valid URL. Please input again."));
+  EXPECT_THAT(r.out, HasSubstr("Setting account to: 778\nOK\n"));
+  EXPECT_THAT(Settings().value("DravineApiEndpoint", ""), kDefaultMobile);
+
+  auto typed = Run({"dv", "init"}, "https://h.example/rest/v3\n");
+  ASSERT_EQ(typed.exitCode, 0) << typed.err;
+  EXPECT_EQ(Settings()["DravineApiEndpoint"], "https://h.example/rest/v3");
+
+  struct Case {
+    std::string requirement;
+    std::string input;  // after the endpoint line
+    std::map<std::string, std::string> second;  // the repeated exchange's own fields
+    std::string prompt;
+  };
+  const Case cases[] = {
+      {"Dravine_Exception_User_Customer_InvalidSecurityQuestionAnswer", "1\nmy answer\n",
+       {{"securityQuestionId", "107"}, {"securityQuestionAnswer", "my answer"}},
+       "1. Last 4 digits of your SSN or other id number?"},
+      {"Dravine_Exception_User_Customer_External_Binding_TotpAuthenticationRequired", "654321\n",
+       {{"vendor", "TOTP"}, {"securityCode", "654321"}},
+       "Time-based One Time Password authentication is required"},
+      {"Dravine_Exception_User_Customer_External_Binding_SecurityCodeRequired", "\n",
+       {{"vendor", "VERISIGN"}, {"securityCode", ""}},
+       "VERISIGN authentication is required"},
+  };
+  for (const auto& c : cases) {
+    exchanges_.clear();
+    exchangeReplies_ = {Demand(c.requirement)};
+    auto run = Run({"dv", "init"}, "\n" + c.input);
+    ASSERT_EQ(run.exitCode, 0) << c.requirement << run.err;
+    EXPECT_THAT(run.out, HasSubstr(c.prompt));
+    ASSERT_EQ(exchanges_.size(), 2u) << c.requirement;
+    auto fields = exchanges_[1];
+    for (const char* common : {"grant_type", "orvid_account", "access_token", "response_type"}) fields.erase(common);
+    EXPECT_EQ(fields, c.second) << c.requirement;
+    EXPECT_EQ(Settings()["orvid_token"], "orvid-secret-token");
+  }
+
+  // A question answered, then a one-time password: one combined exchange with both.
+  exchanges_.clear();
+  exchangeReplies_ = {Demand("Dravine_Exception_User_Customer_InvalidSecurityQuestionAnswer"),
+                      Demand("Dravine_Exception_User_Customer_External_Binding_TotpAuthenticationRequired")};
+  auto both = Run({"dv", "init"}, "\n10\nblue\n111222\n");
+  ASSERT_EQ(both.exitCode, 0) << both.err;
+  ASSERT_EQ(exchanges_.size(), 3u);
+  EXPECT_EQ(exchanges_[2].at("securityQuestionId"), "123");
+  EXPECT_EQ(exchanges_[2].at("securityQuestionAnswer"), "blue");
+  EXPECT_EQ(exchanges_[2].at("securityCode"), "111222");
+  EXPECT_EQ(exchanges_[2].at("vendor"), "TOTP");
+
+  // A wrong answer demanded again is the failure; an unknown requirement asks nothing.
+  for (const std::string requirement :
+       {"Dravine_Exception_User_Customer_InvalidSecurityQuestionAnswer", "Some_Other_Requirement"}) {
+    exchanges_.clear();
+    exchangeReplies_ = {Demand(requirement), Demand(requirement)};
+    auto failed = Run({"dv", "init"}, "\n1\nwrong\n");
+    EXPECT_EQ(failed.exitCode, 2) << requirement;
+    EXPECT_EQ(failed.err, "Authentication failed.\n" + requirement + " factor required\n");
+    EXPECT_EQ(exchanges_.size(), requirement.starts_with("Dravine") ? 2u : 1u);
+  }
+}
+
+TEST_F(DvInitTest, InteractivePhoneFactorWaitsForOneLineAndTraceShowsNoSecret) {
+  server_.Route("POST", "/oidc/token/initiate",
+                session_e2e::jsonReply({{"authenticationToken", "phone-secret-token"}}));
+  exchangeReplies_ = {Demand("Dravine_Exception_User_Customer_External_Binding_PhoneAuthenticationRequired")};
+  cli_.SetEnv("TALVANECLOUD_TRACE", "true");
+  auto r = Run({"dv", "init"}, "\n\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(exchanges_.size(), 2u);
+  EXPECT_EQ(exchanges_[1].at("vendor"), "PHONE_FACTOR");
+  EXPECT_EQ(exchanges_[1].at("authenticationToken"), "phone-secret-token");
+  EXPECT_THAT(r.out, HasSubstr("Press Enter after phone authentication is completed"));
+  for (const std::string secret : {"orvid-secret-token", "phone-secret-token", "iam-refresh"}) {
+    EXPECT_THAT(r.out + r.err, Not(HasSubstr(secret))) << secret;
+  }
+
+  exchangeReplies_ = {};
+  auto user = Run({"dv", "init", "-u", "ann", "-p", kPassword, "-a", Rest(), "-q", "101", "-w", "answer-secret"});
+  ASSERT_EQ(user.exitCode, 0) << user.err;
+  for (const std::string& secret : {kPassword, std::string("answer-secret"), std::string("first-key-of-user")}) {
+    EXPECT_THAT(user.out + user.err, Not(HasSubstr(secret))) << secret;
+  }
+}
+
+}  // namespace
