@@ -510,4 +510,389 @@ TEST_F(DvInitTest, InteractivePhoneFactorWaitsForOneLineAndTraceShowsNoSecret) {
   }
 }
 
+
+// ---- order ------------------------------------------------------------------------------------
+
+class DvOrderTest : public dv_testing::DvSessionTest {
+ protected:
+  DvOrderTest() {
+    // A look-up by key name answers the one package of that name.
+    server_.Route("GET", Path("Product_Package", "getAllObjects"), [](const RecordedRequest& r) {
+      const json packages = json::array({{{"id", 46},
+                                          {"name", "Virtual Server"},
+                                          {"keyName", "PUBLIC_CLOUD_SERVER"},
+                                          {"isActive", 1},
+                                          {"type", {{"keyName", "VIRTUAL_SERVER_INSTANCE"}}}},
+                                         {{"id", 47}, {"name", "No type"}, {"keyName", "BARE"}, {"isActive", 1}}});
+      const auto call = dv_testing::Decode(r);
+      if (call.Filter.is_object() && call.Filter.contains("keyName")) {
+        return Json(call.Filter.dump().find("PUBLIC_CLOUD_SERVER") != std::string::npos ? json::array({packages[0]})
+                                                                                         : json::array());
+      }
+      return Json(packages);
+    });
+  }
+  static Reply Json(const json& body) { return Reply{200, {{"Content-Type", "application/json"}}, body.dump()}; }
+  void Items() {
+    server_.Route("GET", Path("Product_Package", "getItems", 46),
+                  Json(json::array({Item("GUEST_CORE_4", "b-cpu", 11), Item("OS_UBUNTU", "a-os", 12),
+                                    Item("GUEST_CORE_8", "b-cpu", 13)})));
+  }
+  static json Item(const std::string& key, const std::string& code, int price) {
+    return {{"keyName", key},
+            {"description", key + " text"},
+            {"itemCategory", {{"categoryCode", code}}},
+            {"prices", json::array({{{"id", price}, {"categories", json::array({{{"categoryCode", code}}})}}})}};
+  }
+  std::string Out(const test_support::ProcessResult& r) const { return Trim(r.out); }
+  std::string Paths() const {
+    std::string out;
+    for (const auto& c : Calls()) out += c.Verb + " " + c.Path + "\n";
+    return out;
+  }
+};
+
+TEST_F(DvOrderTest, ListingsPrintTheCatalogue) {
+  auto packages = Run({"dv", "order", "package-list"});
+  ASSERT_EQ(packages.exitCode, 0) << packages.err;
+  EXPECT_EQ(Out(packages),
+            "id   name             keyName               type\n"
+            "46   Virtual Server   PUBLIC_CLOUD_SERVER   VIRTUAL_SERVER_INSTANCE\n"
+            "47   No type          BARE                  -\n");
+
+  server_.Route("GET", Path("Product_Package", "getConfiguration", 46),
+                Json(json::array({{{"isRequired", 1}, {"itemCategory", {{"name", "Computing"}, {"categoryCode", "guest_core"}}}},
+                                  {{"isRequired", 0}, {"itemCategory", {{"name", "Extras"}, {"categoryCode", "extra"}}}}})));
+  auto required = Run({"dv", "order", "category-list", "PUBLIC_CLOUD_SERVER", "--required"});
+  ASSERT_EQ(required.exitCode, 0) << required.err << Paths();
+  EXPECT_EQ(Out(required), "Name        Category Code   Is Required\nComputing   guest_core      Y\n");
+  auto all = Run({"dv", "order", "category-list", "PUBLIC_CLOUD_SERVER"});
+  EXPECT_THAT(Out(all), HasSubstr("Extras      extra           N\n"));
+
+  Items();
+  auto items = Run({"dv", "order", "item-list", "PUBLIC_CLOUD_SERVER"});
+  ASSERT_EQ(items.exitCode, 0) << items.err;
+  EXPECT_EQ(Out(items),
+            "category   Key Name       Description\n"
+            "a-os       OS_UBUNTU      OS_UBUNTU text\n"
+            "b-cpu      GUEST_CORE_4   GUEST_CORE_4 text\n"
+            "b-cpu      GUEST_CORE_8   GUEST_CORE_8 text\n");
+
+  server_.Route("GET", Path("Product_Package", "getRegions", 46),
+                Json(json::array({{{"description", "DAL13 - Dallas"},
+                                   {"keyname", "DALLAS13"},
+                                   {"locations", json::array({{{"location", {{"id", 1854895}, {"name", "dal13"}}}},
+                                                              {{"location", {{"id", 7}, {"name", "dal99"}}}}})}},
+                                  {{"description", "Empty"}, {"keyname", "NONE"}}})));
+  auto locations = Run({"dv", "order", "package-locations", "PUBLIC_CLOUD_SERVER"});
+  ASSERT_EQ(locations.exitCode, 0) << locations.err;
+  EXPECT_EQ(Out(locations),
+            "id        dc      description      keyName\n"
+            "1854895   dal13   DAL13 - Dallas   DALLAS13\n"
+            "7         dal99   DAL13 - Dallas   DALLAS13\n");
+
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;
+  };
+  const Case refusals[] = {
+      {{"dv", "order", "item-list"}, 1, "Incorrect Usage: This command requires one argument.\n"},
+      {{"dv", "order", "place", "A", "B"}, 1, "Incorrect Usage: This command requires three arguments.\n"},
+      {{"dv", "order", "category-list", "MISSING"}, 2, "Failed to list categories.\n"},
+  };
+  server_.Route("GET", Path("Product_Package", "getAllObjects"), Json(json::array()));
+  for (const auto& c : refusals) {
+    auto r = Run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << testing::PrintToString(c.args);
+    EXPECT_THAT(r.err, ::testing::StartsWith(c.err)) << testing::PrintToString(c.args);
+  }
+}
+
+TEST_F(DvOrderTest, PlaceVerifiesOrPlacesAfterTheChargeQuestion) {
+  Items();
+  const json verified{{"orderContainers",
+                       json::array({{{"prices", json::array({{{"item", {{"keyName", "GUEST_CORE_4"}, {"description", "4 cores"}}},
+                                                              {"hourlyRecurringFee", 0.125},
+                                                              {"recurringFee", 70}},
+                                                             {{"item", {{"keyName", "OS_UBUNTU"}}}}})}}})}};
+  server_.Route("POST", Path("Product_Order", "verifyOrder"), Json(verified));
+  const auto extras = cli_.ConfigHome() / "extras.json";
+  std::ofstream(extras) << R"({"provisionScripts":["https://x.example/s.sh"],"quantity":9})";
+
+  auto verify = Run({"dv", "order", "place", "PUBLIC_CLOUD_SERVER", "1854895", "GUEST_CORE_4,OS_UBUNTU", "--verify",
+                     "--extras", "@" + extras.string(), "--complex-type", "Dravine_Container_Product_Order_Virtual_Guest"});
+  ASSERT_EQ(verify.exitCode, 0) << verify.err << Paths();
+  EXPECT_EQ(Trim(verify.out), "keyName        description   cost\nGUEST_CORE_4   4 cores       0.12\nOS_UBUNTU      -             -\n");
+  const auto sent = Calls().back();
+  EXPECT_EQ(sent.Path, Path("Product_Order", "verifyOrder"));
+  ASSERT_TRUE(sent.Parameters.is_array());
+  const json order = sent.Parameters[0];
+  EXPECT_EQ(order["provisionScripts"], json::array({"https://x.example/s.sh"})) << order.dump();
+  EXPECT_EQ(order.dump().find("\"quantity\":9"), std::string::npos) << order.dump();
+
+  // Monthly billing shows the recurring fee; other billing texts are refused before any request.
+  auto monthly = Run({"dv", "order", "place", "PUBLIC_CLOUD_SERVER", "1854895", "GUEST_CORE_4", "--verify", "--billing",
+                      "MONTHLY", "--complex-type", "X"});
+  ASSERT_EQ(monthly.exitCode, 0) << monthly.err;
+  EXPECT_THAT(Trim(monthly.out), HasSubstr("GUEST_CORE_4   4 cores       70.00\n"));
+  const std::size_t calls = Calls().size();
+  struct Case {
+    std::vector<std::string> flags;
+    std::string err;
+  };
+  const Case refusals[] = {
+      {{"--billing", "yearly"}, "Incorrect Usage: --billing can only be either hourly or monthly.\n"},
+      {{"--extras", "{not json"}, "Unable to unmarshal extras json: "},
+      {{"--extras", "@/nonexistent/extras.json"}, "failed reading file @/nonexistent/extras.json: open /nonexistent"},
+  };
+  for (const auto& c : refusals) {
+    std::vector<std::string> args{"dv", "order", "place", "P", "1", "A", "--verify"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    auto r = Run(args);
+    EXPECT_EQ(r.exitCode, 1) << c.flags[0];
+    EXPECT_THAT(r.err, ::testing::StartsWith(c.err)) << c.flags[0];
+  }
+  EXPECT_EQ(Calls().size(), calls);
+
+  // Without --verify a "no" orders nothing; -f places the order at once.
+  auto no = Run({"dv", "order", "place", "PUBLIC_CLOUD_SERVER", "1854895", "GUEST_CORE_4", "--complex-type", "X"}, "n\n");
+  EXPECT_EQ(no.exitCode, 0) << no.err;
+  EXPECT_THAT(no.out, HasSubstr("This action will incur charges on your account. Continue?"));
+  EXPECT_THAT(no.out, HasSubstr("Aborted."));
+  EXPECT_EQ(Calls().size(), calls);
+  server_.Route("POST", Path("Product_Order", "placeOrder"),
+                Json({{"orderId", 555}, {"orderDate", "2026-12-15T10:00:00Z"}, {"placedOrder", {{"status", "PENDING"}}}}));
+  auto placed = Run({"dv", "order", "place", "PUBLIC_CLOUD_SERVER", "1854895", "GUEST_CORE_4", "--complex-type", "X", "-f"});
+  ASSERT_EQ(placed.exitCode, 0) << placed.err;
+  EXPECT_EQ(Trim(placed.out), "\nID        555\nCreated   2026-12-15T10:00:00Z\nStatus    PENDING\n");
+
+  server_.Route("POST", Path("Product_Order", "placeQuote"),
+                Json({{"orderDate", "2026-12-15T10:00:00Z"},
+                      {"quote", {{"id", 9}, {"name", "my quote"}, {"expirationDate", "2027-01-15T10:00:00Z"}, {"status", "SAVED"}}}}));
+  auto quote = Run({"dv", "order", "place-quote", "PUBLIC_CLOUD_SERVER", "1854895", "GUEST_CORE_4", "--complex-type",
+                    "X", "--name", "my quote"});
+  ASSERT_EQ(quote.exitCode, 0) << quote.err;
+  EXPECT_EQ(Trim(quote.out),
+            "\nID        9\nName      my quote\nCreated   2026-12-15T10:00:00Z\nExpires   2027-01-15T10:00:00Z\nStatus    SAVED\n");
+}
+
+// ---- security ---------------------------------------------------------------------------------
+
+class DvSecurityTest : public dv_testing::DvSessionTest {
+ protected:
+  static Reply Json(const json& body) { return Reply{200, {{"Content-Type", "application/json"}}, body.dump()}; }
+  std::filesystem::path Work() const {
+    const auto dir = cli_.ConfigHome() / "work";
+    std::filesystem::create_directories(dir);
+    return dir;
+  }
+};
+
+TEST_F(DvSecurityTest, SSHKeys) {
+  const auto keyFile = Work() / "id.pub";
+  std::ofstream(keyFile) << "ssh-rsa AAAA me@host\n";
+  server_.Route("POST", Path("Security_Ssh_Key", "createObject"), Json({{"id", 3}, {"fingerprint", "aa:bb"}}));
+  auto added = Run({"dv", "security", "sshkey-add", "mykey", "--in-file", keyFile.string(), "--note", "n1"});
+  ASSERT_EQ(added.exitCode, 0) << added.err;
+  EXPECT_EQ(added.out, "OK\nSSH key was added: aa:bb\n");
+  EXPECT_EQ(Calls().back().Parameters,
+            json::array({{{"key", "ssh-rsa AAAA me@host\n"}, {"label", "mykey"}, {"notes", "n1"}}}));
+
+  server_.Route("GET", Path("Security_Ssh_Key", "getObject", 3),
+                Json({{"id", 3}, {"label", "mykey"}, {"key", "ssh-rsa AAAA me@host"}}));
+  const auto out = Work() / "out.pub";
+  auto printed = Run({"dv", "security", "sshkey-print", "3", "-f", out.string()});
+  ASSERT_EQ(printed.exitCode, 0) << printed.err;
+  EXPECT_EQ(Trim(printed.out), "Name    Value\nID      3\nLabel   mykey\nNotes   -\n");
+  std::ifstream in(out);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ssh-rsa AAAA me@host");
+  EXPECT_EQ(modeOf(out), 0644);
+
+  server_.Route("GET", Path("Account", "getSshKeys"),
+                Json(json::array({{{"id", 9}, {"label", "b"}, {"notes", "zeta"}},
+                                  {{"id", 2}, {"label", "c"}},
+                                  {{"id", 5}, {"label", "a"}, {"notes", "alpha"}}})));
+  const std::size_t before = Calls().size();
+  auto notes = Run({"dv", "security", "sshkey-list", "--sortby", "notes"});
+  EXPECT_EQ(notes.exitCode, 1);
+  EXPECT_EQ(notes.err, "Incorrect Usage: --sortby notes is not supported.\n");
+  EXPECT_EQ(Calls().size(), before + 1);  // the listing comes first
+  auto byLabel = Run({"dv", "security", "sshkey-list", "--sortby", "label"});
+  ASSERT_EQ(byLabel.exitCode, 0) << byLabel.err;
+  EXPECT_EQ(Trim(byLabel.out),
+            "ID   label   fingerprint   note\n5    a       -             alpha\n9    b       -             zeta\n"
+            "2    c       -             -\n");
+
+  auto badID = Run({"dv", "security", "sshkey-remove", "12a", "-f"});
+  EXPECT_EQ(badID.exitCode, 1);
+  EXPECT_EQ(badID.err, "Incorrect Usage: The SSH Key ID has to be a positive integer.\n");
+  auto both = Run({"dv", "security", "sshkey-add", "l", "-k", "x", "-f", keyFile.string()});
+  EXPECT_EQ(both.exitCode, 1);
+  EXPECT_EQ(both.err, "Incorrect Usage: [-k] is not allowed with [-f|--in-file].\n");
+}
+
+TEST_F(DvSecurityTest, CertificateFilesAreReadBeforeAndWrittenWithTheirModes) {
+  const auto crt = Work() / "a.crt";
+  std::ofstream(crt) << "CERT";
+  auto noKey = Run({"dv", "security", "cert-add", "--crt", crt.string(), "--key", ""});
+  EXPECT_EQ(noKey.exitCode, 1);
+  EXPECT_EQ(noKey.err, "Incorrect Usage: [--key] private key file is required.\n");
+  auto missing = Run({"dv", "security", "cert-add", "--crt", crt.string(), "--key", "/nonexistent.key"});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_THAT(missing.err, ::testing::StartsWith("Failed to read private key file: /nonexistent.key.\nopen /nonexistent.key"));
+  EXPECT_TRUE(Calls().empty());
+
+  struct Case {
+    json cert;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {{{"id", 1}, {"commonName", "two.example"}, {"certificate", "C"}, {"privateKey", "K"}},
+       {"two.example.crt", "two.example.key"}},
+      {{{"id", 1},
+        {"commonName", "four.example"},
+        {"certificate", "C"},
+        {"privateKey", "K"},
+        {"intermediateCertificate", "I"},
+        {"certificateSigningRequest", "R"}},
+       {"four.example.crt", "four.example.key", "four.example.icc", "four.example.csr"}},
+  };
+  test_support::ProcessOptions& options = cli_.Options();
+  options.workingDir = Work().string();
+  // A private-key file that exists with wider bits ends up owner-only.
+  std::ofstream(Work() / "two.example.key") << "old";
+  std::filesystem::permissions(Work() / "two.example.key", std::filesystem::perms(0644));
+  for (const auto& c : cases) {
+    server_.Route("GET", Path("Security_Certificate", "getObject", 1), Json(c.cert));
+    auto r = Run({"dv", "security", "cert-download", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "OK\nSSL certificate files are downloaded.\n");
+    for (const auto& file : c.files) {
+      const int expected = file.ends_with(".key") ? 0600 : 0644;
+      EXPECT_EQ(modeOf(Work() / file), expected) << file;
+    }
+  }
+  std::ifstream key(Work() / "two.example.key");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(key), {}), "K");
+
+  // A common name that leaves the folder writes nothing; a ".crt" that cannot be written stops only itself.
+  server_.Route("GET", Path("Security_Certificate", "getObject", 1),
+                Json({{"id", 1}, {"commonName", "../evil"}, {"certificate", "C"}, {"privateKey", "K"}}));
+  auto evil = Run({"dv", "security", "cert-download", "1"});
+  EXPECT_EQ(evil.exitCode, 2);
+  EXPECT_EQ(evil.err,
+            "Failed to write certificate to file: ../evil.crt.\n'../evil' is not a plain file name.\n"
+            "Failed to write private key to file: ../evil.key.\n'../evil' is not a plain file name.\n");
+  EXPECT_FALSE(std::filesystem::exists(cli_.ConfigHome() / "evil.crt"));
+  EXPECT_FALSE(std::filesystem::exists(cli_.ConfigHome() / "evil.key"));
+
+  std::filesystem::create_symlink("/nonexistent-target", Work() / "blocked.crt");
+  server_.Route("GET", Path("Security_Certificate", "getObject", 1),
+                Json({{"id", 1}, {"commonName", "blocked"}, {"certificate", "C"}, {"privateKey", "K"}}));
+  auto blocked = Run({"dv", "security", "cert-download", "1"});
+  EXPECT_EQ(blocked.exitCode, 2);
+  EXPECT_THAT(blocked.err, ::testing::StartsWith("Failed to write certificate to file: blocked.crt.\nopen blocked.crt: "));
+  EXPECT_FALSE(std::filesystem::exists("/nonexistent-target"));
+  EXPECT_EQ(modeOf(Work() / "blocked.key"), 0600);
+}
+
+// ---- user ---------------------------------------------------------------------------------------
+
+class DvUserTest : public dv_testing::DvSessionTest {
+ protected:
+  DvUserTest() {
+    server_.Route("GET", Path("Account", "getCurrentUser"),
+                  Json({{"id", 1}, {"firstName", "Ann"}, {"lastName", "Lee"}, {"companyName", "ACME"},
+                        {"email", "ann@example.com"}, {"userStatusId", 1001}}));
+    server_.Route("POST", Path("User_Customer", "createObject"), [](const RecordedRequest& r) {
+      json body = json::parse(r.Body);
+      json created = body["parameters"][0];
+      created["id"] = 77;
+      return Json(created);
+    });
+  }
+  static Reply Json(const json& body) { return Reply{200, {{"Content-Type", "application/json"}}, body.dump()}; }
+};
+
+TEST_F(DvUserTest, CreateMergesTheTemplateIntoTheCurrentUser) {
+  auto r = Run({"dv", "user", "create", "newbie", "-f", "--email", "n@example.com", "--password", "generate",
+                "--template", R"({"FIRSTNAME":"Bob","companyName":null,"username":"ignored","city":"Paris"})"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto calls = Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].Path, Path("Account", "getCurrentUser"));
+  const json sent = calls[1].Parameters[0];
+  EXPECT_EQ(sent["firstName"], "Bob");
+  EXPECT_EQ(sent["lastName"], "Lee");
+  EXPECT_EQ(sent["companyName"], "ACME");
+  EXPECT_EQ(sent["city"], "Paris");
+  EXPECT_EQ(sent["username"], "newbie");
+  EXPECT_EQ(sent["email"], "n@example.com");
+  const std::string password = calls[1].Parameters[1];
+  ASSERT_EQ(password.size(), 23u);
+  for (char c : password) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || (c >= '&' && c <= '/')) << c;
+  EXPECT_EQ(Trim(r.out), "name       value\nUsername   newbie\nEmail      n@example.com\nPassword   " + password +
+                             "\nAPI Key    -\n");
+
+  // With --from-user the base is that user; a template that is no JSON stops before the question.
+  server_.Route("GET", Path("User_Customer", "getObject", 5), Json({{"id", 5}, {"firstName", "Cy"}}));
+  auto bad = Run({"dv", "user", "create", "x", "--from-user", "5", "--template", "{nope"});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_THAT(bad.err, ::testing::StartsWith("Unable to unmarshal template json: "));
+  EXPECT_EQ(Calls().back().Path, Path("User_Customer", "getObject", 5));
+
+  // A failing base-user look-up creates nothing.
+  server_.Route("GET", Path("Account", "getCurrentUser"),
+                Reply{500, {}, R"({"error":"boom","code":"Dravine_Exception_Public"})"});
+  const std::size_t before = Calls().size();
+  auto failed = Run({"dv", "user", "create", "x", "-f"});
+  EXPECT_EQ(failed.exitCode, 2);
+  EXPECT_EQ(failed.err, "Failed to get user.\nDravine_Exception_Public: boom (HTTP 500)\n");
+  EXPECT_EQ(Calls().size(), before + 1);
+}
+
+TEST_F(DvUserTest, CreateWithKeyAndTheDelegatedInvitation) {
+  server_.Route("GET", Path("User_Customer", "addApiAuthenticationKey", 77), Reply{500, {}, R"({"error":"no key","code":"E"})"});
+  server_.Route("POST", Path("User_Customer", "addApiAuthenticationKey", 77), Reply{500, {}, R"({"error":"no key","code":"E"})"});
+  auto noKey = Run({"dv", "user", "create", "newbie", "-f", "--api-key", "--password", "pw"});
+  EXPECT_EQ(noKey.exitCode, 2);
+  EXPECT_THAT(Trim(noKey.out), HasSubstr("Password   pw\n"));
+  EXPECT_EQ(noKey.err, "Failed to create API key.\nE: no key (HTTP 500)\n");
+
+  server_.Route("POST", Path("User_Customer", "createObject"),
+                Reply{500, {}, R"({"error":"Invitation sent through IAM","code":"Dravine_Exception_User_Customer_DelegateIamIdInvitationToPaas"})"});
+  auto delegated = Run({"dv", "user", "create", "newbie", "-f", "--api-key"});
+  EXPECT_EQ(delegated.exitCode, 0) << delegated.err;
+  EXPECT_EQ(delegated.out, "Failed to create API key.\n\nInvitation sent through IAM\n");
+}
+
+TEST_F(DvUserTest, ListColumnsAndDelete) {
+  server_.Route("GET", Path("Account", "getUsers"),
+                Json(json::array({{{"id", 1}, {"username", "ann"}, {"email", "a@x"}, {"displayName", "Ann"},
+                                   {"userStatus", {{"name", "Active"}}}, {"hardwareCount", 2}},
+                                  {{"id", 2}, {"username", "bob"}}})));
+  auto r = Run({"dv", "user", "list", "--columns", "status", "--columns", "id", "--columns", "status",
+                "--columns", "hardwareCount"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Trim(r.out),
+            "id   username   email   displayName   status   hardwareCount\n"
+            "1    ann        a@x     Ann           Active   2\n"
+            "2    bob        -       -             -        -\n");
+  for (const std::string bad : {"Status", "status,email"}) {
+    auto refused = Run({"dv", "user", "list", "--columns", bad});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "Incorrect Usage: --columns " + bad + " is not supported.\n");
+  }
+
+  server_.Route("PUT", Path("User_Customer", "editObject", 5), Json(true));
+  auto deleted = Run({"dv", "user", "delete", "5", "-f"});
+  ASSERT_EQ(deleted.exitCode, 0) << deleted.err;
+  EXPECT_EQ(deleted.out, "OK\n");
+  EXPECT_EQ(Calls().back().Parameters, json::array({{{"userStatusId", 1021}}}));
+  auto abc = Run({"dv", "user", "delete", "abc"});
+  EXPECT_EQ(abc.exitCode, 1);
+  EXPECT_EQ(abc.err, "Incorrect Usage: User ID should be a number.\n");
+}
+
 }  // namespace
