@@ -627,9 +627,11 @@ TEST_F(DvOrderTest, PlaceVerifiesOrPlacesAfterTheChargeQuestion) {
   const auto sent = Calls().back();
   EXPECT_EQ(sent.Path, Path("Product_Order", "verifyOrder"));
   ASSERT_TRUE(sent.Parameters.is_array());
-  const json order = sent.Parameters[0];
-  EXPECT_EQ(order["provisionScripts"], json::array({"https://x.example/s.sh"})) << order.dump();
-  EXPECT_EQ(order.dump().find("\"quantity\":9"), std::string::npos) << order.dump();
+  // The extras are the base of the inner order; the fields the order sets itself replace theirs.
+  const json order = sent.Parameters[0]["orderContainers"][0];
+  EXPECT_EQ(order.value("provisionScripts", json()), json::array({"https://x.example/s.sh"})) << order.dump();
+  EXPECT_EQ(order.value("quantity", 0), 1) << order.dump();
+  EXPECT_EQ(order.value("useHourlyPricing", false), true) << order.dump();
 
   // Monthly billing shows the recurring fee; other billing texts are refused before any request.
   auto monthly = Run({"dv", "order", "place", "PUBLIC_CLOUD_SERVER", "1854895", "GUEST_CORE_4", "--verify", "--billing",
