@@ -897,4 +897,147 @@ TEST_F(DvUserTest, ListColumnsAndDelete) {
   EXPECT_EQ(abc.err, "Incorrect Usage: User ID should be a number.\n");
 }
 
+
+TEST_F(DvUserTest, DetailPrintsEachSectionAskedForUntilOneFails) {
+  server_.Route("GET", Path("User_Customer", "getObject", 5), [](const RecordedRequest& r) {
+    const std::string mask = dv_testing::Decode(r).Mask;
+    if (mask.find("dedicatedHosts") != std::string::npos) {
+      return Json({{"id", 5},
+                   {"dedicatedHosts", json::array({{{"id", 31}, {"name", "host-a"}, {"cpuCount", 56}}})},
+                   {"hardware", json::array({{{"id", 41}, {"fullyQualifiedDomainName", "hw.example"}}})}});
+    }
+    if (mask.find("virtualGuests") != std::string::npos) {
+      return Json({{"id", 5}, {"virtualGuests", json::array({{{"id", 51}, {"fullyQualifiedDomainName", "vs.example"}}})}});
+    }
+    return Json({{"id", 5},
+                 {"username", "ann"},
+                 {"firstName", "Ann"},
+                 {"apiAuthenticationKeys", json::array({{{"authenticationKey", "key-1"}}, {{"authenticationKey", "key-2"}}})},
+                 {"successfulLogins", json::array({{{"createDate", "2026-12-01T08:00:00Z"}, {"ipAddress", "10.0.0.1"}}})}});
+  });
+  server_.Route("GET", Path("User_Customer", "getPermissions", 5),
+                Json(json::array({{{"keyName", "TICKET_VIEW"}, {"name", "View tickets"}}})));
+  server_.Route("GET", Path("User_Customer", "getLoginAttempts", 5),
+                Json(json::array({{{"createDate", "2026-12-02T09:00:00Z"}, {"ipAddress", "10.0.0.2"}, {"successFlag", true}}})));
+  server_.Route("GET", Path("Event_Log", "getAllObjects"), Reply{500, {}, R"({"error":"log down","code":"E"})"});
+
+  auto plain = Run({"dv", "user", "detail", "5"});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(Trim(plain.out),
+            "name           value\n"
+            "ID             5\n"
+            "Username       ann\n"
+            "Name           Ann -\n"
+            "Email          -\n"
+            "OpenID         -\n"
+            "Address        - - - - - -\n"
+            "Company        -\n"
+            "Created        -\n"
+            "Phone Number   -\n"
+            "PPTP VPN       -\n"
+            "SSL VPN        -\n"
+            "Last Login     2026-12-01T08:00:00Z From: 10.0.0.1\n"
+            "\n");
+
+  auto all = Run({"dv", "user", "detail", "5", "--keys", "--permissions", "--hardware", "--virtual", "--logins",
+                  "--events"});
+  EXPECT_EQ(all.exitCode, 2);
+  EXPECT_EQ(all.err, "Failed to show event log.\nE: log down (HTTP 500)\n");
+  const std::string out = Trim(all.out);
+  EXPECT_THAT(out, HasSubstr("Username       ann\nAPIKEY         key-1\nAPIKEY         key-2\nName"));
+  std::size_t at = 0;
+  for (const std::string part : {"keyName       name", "TICKET_VIEW   View tickets", "ID   Name     Cpus",
+                                 "31   host-a   56     -        -      -", "41   hw.example", "51   vs.example",
+                                 "Date                   IP Address   Successufl Login?",
+                                 "2026-12-02T09:00:00Z   10.0.0.2     true"}) {
+    const std::size_t found = out.find(part, at);
+    ASSERT_NE(found, std::string::npos) << part << "\n" << out;
+    at = found;
+  }
+}
+
+TEST_F(DvUserTest, EditDetailsAndPermissions) {
+  auto noTemplate = Run({"dv", "user", "edit-details", "5"});
+  EXPECT_EQ(noTemplate.exitCode, 1);
+  EXPECT_EQ(noTemplate.err, "Incorrect Usage: json template is required.\n");
+  server_.Route("PUT", Path("User_Customer", "editObject", 5), Reply{500, {}, R"({"error":"nope","code":"E"})"});
+  auto failed = Run({"dv", "user", "edit-details", "5", "--template", R"({"firstname":"Zed"})"});
+  EXPECT_EQ(failed.exitCode, 2);
+  EXPECT_EQ(failed.err, "Failed to update user 5.\nE: nope (HTTP 500)\n");
+  EXPECT_EQ(Calls().back().Parameters, json::array({{{"firstName", "Zed"}}}));
+  server_.Route("PUT", Path("User_Customer", "editObject", 5), Json(true));
+  auto edited = Run({"dv", "user", "edit-details", "5", "--template", R"({"firstname":"Zed"})"});
+  EXPECT_EQ(edited.exitCode, 0) << edited.err;
+  EXPECT_EQ(edited.out, "User 5 updated successfully.\n");
+
+  server_.Route("GET", Path("User_Customer_CustomerPermission_Permission", "getAllObjects"),
+                Json(json::array({{{"keyName", "TICKET_VIEW"}, {"name", "View tickets"}},
+                                  {{"keyName", "ACCOUNT_SUMMARY_VIEW"}, {"name", "View summary"}}})));
+  server_.Route("POST", Path("User_Customer", "addBulkPortalPermission", 5), Json(true));
+  server_.Route("POST", Path("User_Customer", "removeBulkPortalPermission", 5), Json(true));
+  struct Case {
+    std::vector<std::string> flags;
+    int exitCode;
+    std::string out, err, sent;  // sent: the path of the last call
+    std::vector<std::string> keys;  // the key names sent
+  };
+  const Case cases[] = {
+      {{"--permission", "all", "--permission", "bogus"}, 0, "Permissions updated successfully: all,bogus\n", "",
+       Path("User_Customer", "addBulkPortalPermission", 5), {"ACCOUNT_SUMMARY_VIEW", "TICKET_VIEW"}},
+      {{"--permission", "ticket_view", "--enable", "FALSE"}, 0, "Permissions updated successfully: ticket_view\n", "",
+       Path("User_Customer", "removeBulkPortalPermission", 5), {"TICKET_VIEW"}},
+      {{"--permission", "bogus"}, 1, "", "BOGUS is not a valid permission\n", "", {}},
+      {{"--permission", "ticket_view", "--enable", "no"}, 1, "", "options for enable are true, false\n", "", {}},
+      {{"--permission", "x", "--from-user", "6"}, 1, "",
+       "Incorrect Usage: one of --permission and --from-user should be used to specify permissons\n", "", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"dv", "user", "edit-permissions", "5"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const std::size_t before = Calls().size();
+    auto r = Run(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << testing::PrintToString(c.flags) << r.err;
+    EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.flags);
+    EXPECT_EQ(r.err, c.err) << testing::PrintToString(c.flags);
+    if (c.sent.empty()) continue;
+    const auto last = Calls().back();
+    EXPECT_GT(Calls().size(), before);
+    EXPECT_EQ(last.Path, c.sent);
+    std::vector<std::string> keys;
+    for (const auto& p : last.Parameters[0]) keys.push_back(p.value("keyName", ""));
+    EXPECT_EQ(keys, c.keys) << last.Parameters.dump();
+  }
+
+  // Copying from another user: both users' permissions are read, nothing after the colon.
+  server_.Route("GET", Path("User_Customer", "getPermissions", 6),
+                Json(json::array({{{"keyName", "TICKET_VIEW"}, {"name", "View tickets"}}})));
+  server_.Route("GET", Path("User_Customer", "getPermissions", 5),
+                Json(json::array({{{"keyName", "ACCOUNT_SUMMARY_VIEW"}, {"name", "View summary"}}})));
+  auto copied = Run({"dv", "user", "edit-permissions", "5", "--from-user", "6"});
+  EXPECT_EQ(copied.exitCode, 0) << copied.err;
+  EXPECT_EQ(copied.out, "Permissions updated successfully: \n");
+}
+
+TEST_F(DvUserTest, PermissionsOfAMasterUser) {
+  server_.Route("GET", Path("User_Customer", "getObject", 5),
+                Json({{"id", 5},
+                      {"isMasterUserFlag", true},
+                      {"roles", json::array({{{"id", 3}, {"name", "Admin"}, {"description", "All"}}})},
+                      {"permissions", json::array({{{"keyName", "TICKET_VIEW"}}})}}));
+  server_.Route("GET", Path("User_Customer_CustomerPermission_Permission", "getAllObjects"),
+                Json(json::array({{{"keyName", "TICKET_VIEW"}, {"name", "View tickets"}},
+                                  {{"keyName", "ACCOUNT_SUMMARY_VIEW"}, {"name", "View summary"}}})));
+  auto r = Run({"dv", "user", "permissions", "5"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Trim(r.out),
+            "This account is the Master User and has all permissions enabled\n"
+            "ID   Role Name   Description\n"
+            "3    Admin       All\n"
+            "\n"
+            "Description    KeyName                Assigned\n"
+            "View summary   ACCOUNT_SUMMARY_VIEW   false\n"
+            "View tickets   TICKET_VIEW            true\n");
+  EXPECT_EQ(Calls().front().Mask, "mask[id, permissions, isMasterUserFlag, roles]");
+}
+
 }  // namespace
