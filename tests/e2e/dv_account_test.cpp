@@ -373,6 +373,20 @@ TEST_F(DvInitTest, TokenRoadWithFlagsExchangesTheLoginForTheLinkedAccount) {
   }
 }
 
+TEST_F(DvInitTest, AnExpiredPlatformTokenIsRefreshedOnceAndTheExchangeRepeated) {
+  const std::string fresh = session_e2e::accessToken({{"iam_id", "IBMid-1"}, {"email", "u@example.com"}, {"n", 2}});
+  server_.Route("POST", "/identity/token",
+                session_e2e::jsonReply(
+                    {{"access_token", fresh}, {"refresh_token", "rt-2"}, {"token_type", "Bearer"}, {"expires_in", 3600}}));
+  exchangeReplies_ = {session_e2e::jsonReply({{"errorCode", "VTNIM0402E"}, {"errorMessage", "expired"}}, 400)};
+  auto r = Run({"dv", "init", "-a", Rest()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(exchanges_.size(), 2u);
+  EXPECT_NE(exchanges_[0].at("access_token"), fresh);
+  EXPECT_EQ(exchanges_[1].at("access_token"), fresh);
+  EXPECT_EQ(Settings()["orvid_token"], "orvid-secret-token");
+}
+
 TEST_F(DvInitTest, TokenRoadRefusals) {
   // Not logged in: the login message before any request or prompt.
   WriteCore(false, "1001");
