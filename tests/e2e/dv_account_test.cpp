@@ -341,6 +341,15 @@ TEST_F(DvInitTest, TokenRoadWithFlagsExchangesTheLoginForTheLinkedAccount) {
                               {"orvid_token", "orvid-secret-token"}}));
   EXPECT_EQ(modeOf(SettingsDir() / "config.json"), 0600);
 
+  // The token key set opens the session of every other command, on the token form of the endpoint.
+  server_.Route("GET", "/mobile/v3.1/Dravine_Account.json", Reply{200, {}, R"({"id":5})"});
+  cli_.SetEnv("ENV_DV_API_ENDPOINT", Rest());
+  auto call = Run({"dv", "call-api", "Account", "getObject"});
+  ASSERT_EQ(call.exitCode, 0) << call.err;
+  EXPECT_EQ(server_.Requests().back().Path, "/mobile/v3.1/Dravine_Account.json");
+  EXPECT_EQ(server_.Requests().back().Header("Authorization"), "Basic NDI0MjpvcnZpZC1zZWNyZXQtdG9rZW4=");  // 4242:token
+  cli_.SetEnv("ENV_DV_API_ENDPOINT", std::nullopt);
+
   // Second factors from flags pick the exchange; the API-key set is erased.
   struct Case {
     std::vector<std::string> flags;

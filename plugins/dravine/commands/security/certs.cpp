@@ -62,7 +62,7 @@ errs::Result<> CertAddCommand::Run(cliapp::Context& ctx) const {
   auto created = SecurityManager->AddCertificate(cert);
   if (!created) return errs::Fail(frame::Failure("Failed to add certificate.\n", {}, created.error()));
   frame::Succeed(*UI, "SSL certificate for {{.CommonName}} was added.",
-                 text::Map{{"CommonName", created->commonName.value_or("")}});
+                 text::Map{{"CommonName", utils::FormatStringPointer(created->commonName)}});
   return {};
 }
 

@@ -43,7 +43,7 @@ errs::Result<> KeyAddCommand::Run(cliapp::Context& ctx) const {
   auto created = SecurityManager->AddSSHKey(keyText, ctx.Args()[0], ctx.String("note"));
   if (!created) return errs::Fail(frame::Failure("Failed to add SSH key.\n", {}, created.error()));
   UI->Ok();
-  UI->Say(i18n::T("SSH key was added: ") + created->fingerprint.value_or(""));
+  UI->Say(i18n::T("SSH key was added: ") + utils::FormatStringPointer(created->fingerprint));
   return {};
 }
 
