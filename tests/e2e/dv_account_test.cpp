@@ -526,10 +526,19 @@ TEST_F(DvInitTest, InteractivePhoneFactorWaitsForOneLineAndTraceShowsNoSecret) {
   }
 
   exchangeReplies_ = {};
-  auto user = Run({"dv", "init", "-u", "ann", "-p", kPassword, "-a", Rest(), "-q", "101", "-w", "answer-secret"});
+  auto user = Run({"dv", "init", "-u", "ann", "-p", kPassword, "-a", Rest(), "-q", "101", "-w", "answer-secret", "-s",
+                   "code-secret-135", "-v", "TOTP"});
   ASSERT_EQ(user.exitCode, 0) << user.err;
-  for (const std::string& secret : {kPassword, std::string("answer-secret"), std::string("first-key-of-user")}) {
+  for (const std::string& secret : {kPassword, std::string("answer-secret"), std::string("code-secret-135"),
+                                    std::string("first-key-of-user")}) {
     EXPECT_THAT(user.out + user.err, Not(HasSubstr(secret))) << secret;
+  }
+  auto token = Run({"dv", "init", "-q", "101", "-w", "answer-secret", "-s", "code-secret-135", "-v", "TOTP"});
+  ASSERT_EQ(token.exitCode, 0) << token.err;
+  EXPECT_THAT(token.out + token.err, HasSubstr("securityQuestionAnswer=[PRIVATE DATA HIDDEN]"));  // the trace is on
+  EXPECT_EQ(exchanges_.back().at("securityCode"), "code-secret-135");
+  for (const std::string secret : {"answer-secret", "code-secret-135", "orvid-secret-token"}) {
+    EXPECT_THAT(token.out + token.err, Not(HasSubstr(secret))) << secret;
   }
 }
 
