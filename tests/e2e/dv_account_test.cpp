@@ -831,6 +831,53 @@ TEST_F(DvSecurityTest, CertificateFilesAreReadBeforeAndWrittenWithTheirModes) {
   EXPECT_EQ(modeOf(Work() / "blocked.key"), 0600);
 }
 
+TEST_F(DvSecurityTest, CertificateListEditAndRemove) {
+  server_.Route("GET", Path("Account", "getValidSecurityCertificates"),
+                Json(json::array({{{"id", 8}, {"commonName", "b.example"}, {"validityDays", 30}},
+                                  {{"id", 3}, {"commonName", "a.example"}, {"validityDays", 90}, {"notes", "n"}}})));
+  auto listed = Run({"dv", "security", "cert-list", "--status", "valid", "--sortby", "common_name"});
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_EQ(Trim(listed.out),
+            "ID   common_name   days_until_expire   note\n3    a.example     90                  n\n"
+            "8    b.example     30                  -\n");
+  EXPECT_EQ(Calls().back().Mask, "mask[id,commonName,validityDays,notes]");
+  const std::size_t calls = Calls().size();
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case refusals[] = {
+      {{"cert-list", "--status", "Valid"}, "Incorrect Usage: [--status] must be either all, valid or expired.\n"},
+      {{"cert-list", "--sortby", "notes"}, "Incorrect Usage: --sortby notes is not supported.\n"},
+      {{"cert-edit", "x1"}, "Incorrect Usage: The SSL certificate ID has to be a positive integer.\n"},
+      {{"cert-add"}, "Incorrect Usage: [--crt] certificate file is required.\n"},
+      {{"sshkey-edit", "4"}, "Incorrect Usage: either [--label] or [--note] must be specified to edit SSH key.\n"},
+  };
+  for (const auto& c : refusals) {
+    std::vector<std::string> args{"dv", "security"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = Run(args);
+    EXPECT_EQ(r.exitCode, 1) << c.args[0];
+    EXPECT_EQ(r.err, c.err) << c.args[0];
+  }
+  EXPECT_EQ(Calls().size(), calls);
+
+  // An edit without flags sends the ID alone; a "no" removes nothing.
+  server_.Route("PUT", Path("Security_Certificate", "editObject", 3), Json(true));
+  auto edited = Run({"dv", "security", "cert-edit", "+3"});
+  ASSERT_EQ(edited.exitCode, 0) << edited.err;
+  EXPECT_EQ(edited.out, "OK\nSSL certificate 3 was updated.\n");
+  EXPECT_EQ(Calls().back().Parameters, json::array({{{"id", 3}}}));
+  auto kept = Run({"dv", "security", "cert-remove", "3"}, "no\n");
+  EXPECT_EQ(kept.exitCode, 0) << kept.err;
+  EXPECT_THAT(kept.out, HasSubstr("This will remove SSL certificate: 3 and cannot be undone. Continue?"));
+  EXPECT_THAT(kept.out, HasSubstr("Aborted."));
+  server_.Route("DELETE", Path("Security_Certificate", "deleteObject", 3), Reply{500, {}, R"({"error":"busy","code":"E"})"});
+  auto failed = Run({"dv", "security", "cert-remove", "3", "-f"});
+  EXPECT_EQ(failed.exitCode, 2);
+  EXPECT_EQ(failed.err, "Failed to remove SSL certificate: 3.\nE: busy (HTTP 500)\n");
+}
+
 // ---- user ---------------------------------------------------------------------------------------
 
 class DvUserTest : public dv_testing::DvSessionTest {
