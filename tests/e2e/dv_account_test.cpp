@@ -591,6 +591,9 @@ TEST_F(DvOrderTest, ListingsPrintTheCatalogue) {
             "id   name             keyName               type\n"
             "46   Virtual Server   PUBLIC_CLOUD_SERVER   VIRTUAL_SERVER_INSTANCE\n"
             "47   No type          BARE                  -\n");
+  auto typed = Run({"dv", "order", "package-list", "--package-type", "BARE_METAL_CPU", "--keyword", "Virt"});
+  ASSERT_EQ(typed.exitCode, 0) << typed.err;
+  EXPECT_THAT(Calls().back().Filter.dump(), HasSubstr("BARE_METAL_CPU"));
 
   server_.Route("GET", Path("Product_Package", "getConfiguration", 46),
                 Json(json::array({{{"isRequired", 1}, {"itemCategory", {{"name", "Computing"}, {"categoryCode", "guest_core"}}}},
