@@ -38,6 +38,7 @@ errs::Result<> runInit(const std::shared_ptr<plugin::PluginContext>& context, cl
     ui->Failed(i18n::T("Configuration error: %v"), {text::Value((*loadError)->Text())});
     return errs::Fail(cliapp::NewExitError("", 1));
   }
+  client::InstallTransport();  // the user-name road signs in through infrastructure sessions
   dv::InitCommand command{
       .UI = ui,
       .Context = context,
