@@ -761,6 +761,17 @@ TEST_F(DvSecurityTest, SSHKeys) {
             "ID   label   fingerprint   note\n5    a       -             alpha\n9    b       -             zeta\n"
             "2    c       -             -\n");
 
+  // A missing key: print ends with exit code 1, remove with 2.
+  const std::string missing = R"({"error":"Unable to find object with id of '4'.","code":"Dravine_Exception_ObjectNotFound"})";
+  server_.Route("GET", Path("Security_Ssh_Key", "getObject", 4), Reply{404, {}, missing});
+  server_.Route("DELETE", Path("Security_Ssh_Key", "deleteObject", 4), Reply{404, {}, missing});
+  auto print4 = Run({"dv", "security", "sshkey-print", "4"});
+  EXPECT_EQ(print4.exitCode, 1);
+  EXPECT_THAT(print4.err, ::testing::StartsWith("Failed to get SSH Key 4.\nDravine_Exception_ObjectNotFound: "));
+  auto remove4 = Run({"dv", "security", "sshkey-remove", "4", "-f"});
+  EXPECT_EQ(remove4.exitCode, 2);
+  EXPECT_THAT(remove4.err, ::testing::StartsWith("Failed to remove SSH key: 4.\nDravine_Exception_ObjectNotFound: "));
+
   auto badID = Run({"dv", "security", "sshkey-remove", "12a", "-f"});
   EXPECT_EQ(badID.exitCode, 1);
   EXPECT_EQ(badID.err, "Incorrect Usage: The SSH Key ID has to be a positive integer.\n");
