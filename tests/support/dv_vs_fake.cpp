@@ -1,0 +1,90 @@
+// The fake infrastructure API of bench/dv_vs_list and its fetch baseline, on 127.0.0.1:
+//   dv_vs_fake serve <url-file>     serves until killed; writes its base URL to <url-file>
+//   dv_vs_fake fetch <base-url>     the manager's ListInstances over that fake, in this process
+// The account holds 20,000 virtual servers, in the pages of 100 that getVirtualGuests is asked for (an
+// offset past the end gives the empty page that ends the read).
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "infra/session/session.hpp"
+#include "net/http/transport.hpp"
+#include "net/url/url.hpp"
+#include "plugins/dravine/managers/virtualserver.hpp"
+#include "support/fake_server.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kServers = 20000;
+constexpr int kPerPage = 100;
+
+json server(int i) {
+  const std::string n = std::to_string(i);
+  const std::string host = "host-" + std::to_string((i * 7919) % kServers);
+  return {{"id", 100000 + i},
+          {"globalIdentifier", "6c1e9d2f-0b6f-4a7e-" + n},
+          {"hostname", host},
+          {"domain", "example.com"},
+          {"fullyQualifiedDomainName", host + ".example.com"},
+          {"hourlyBillingFlag", i % 2 == 0},
+          {"status", {{"name", "Active"}}},
+          {"powerState", {{"name", "Running"}}},
+          {"datacenter", {{"name", i % 2 ? "dal13" : "ams03"}}},
+          {"maxCpu", 1 << (i % 4)},
+          {"maxMemory", 1024 << (i % 5)},
+          {"primaryIpAddress", "169.45." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256)},
+          {"primaryBackendIpAddress", "10.1." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256)},
+          {"createDate", "2024-03-06T09:05:01-06:00"},
+          {"billingItem", {{"orderItem", {{"order", {{"userRecord", {{"username", "owner" + n}}}}}}}}},
+          {"tagReferences", {{{"tag", {{"name", "web"}}}}, {{"tag", {{"name", "tier" + std::to_string(i % 5)}}}}}}};
+}
+
+int serve(const std::string& urlFile) {
+  std::vector<std::string> pages;
+  for (int from = 0; from < kServers; from += kPerPage) {
+    json page = json::array();
+    for (int i = from; i < from + kPerPage && i < kServers; ++i) page.push_back(server(i));
+    pages.push_back(page.dump());
+  }
+  test_support::FakeServer fake;
+  fake.Route("GET", "/rest/v3.1/Dravine_Account/getVirtualGuests.json", [&pages](const test_support::RecordedRequest& r) {
+    auto query = net::url::ParseQuery(r.Query);
+    const std::string limit = query ? query->Get("resultLimit") : "0,100";
+    const std::size_t page = std::stoul(limit.substr(0, limit.find(','))) / kPerPage;
+    return test_support::Reply{200, {{"Content-Type", "application/json"}}, page < pages.size() ? pages[page] : "[]"};
+  });
+  std::ofstream(urlFile) << fake.URL() << "\n";
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+int fetch(const std::string& url) {
+  auto sess = std::make_shared<session::Session>();
+  sess->Endpoint = url + "/rest/v3.1";
+  sess->UserName = "user";
+  sess->APIKey = "key";
+  sess->HTTPClient = std::make_shared<net::http::Client>(std::make_shared<net::http::Transport>());
+  auto servers = managers::NewVirtualServerManager(sess)->ListInstances({});
+  if (!servers) {
+    std::cerr << servers.error().Text() << "\n";
+    return 1;
+  }
+  std::cout << servers->size() << "\n";
+  return servers->size() == kServers ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "serve") return serve(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "fetch") return fetch(argv[2]);
+  std::cerr << "usage: dv_vs_fake serve <url-file> | fetch <base-url>\n";
+  return 64;
+}
