@@ -669,5 +669,202 @@ TEST_F(KerrowE2E, CreateStatusInTheMachinesZone) {
   EXPECT_EQ(result.exitCode, 2);
 }
 
+// service-create in the targeted environment "mine": the space's marketplace, the plan's deployment
+// locations in the catalog, the instance, then the alias.
+class KerrowServiceCreateE2E : public KerrowE2E {
+ protected:
+  static constexpr const char* kServices = "/v2/spaces/space-guid/services";
+  static constexpr const char* kInstances = "/v2/resource_instances";
+  static constexpr const char* kAlias = "/api/v1-beta/environments/e1/alias";
+  static constexpr const char* kLocations = "/api/v1/plan-uid/*";
+  void SetUp() override {
+    server_.Route("GET", kList, JSONReply(Page(json::array({Env("e1", "mine", server_.URL(), "succeeded", "create")}))));
+    services(json::array({service("svc1", "cloudant", "Cloudant", "{\"displayName\":\"Cloudant\"}")}));
+    server_.Route("GET", "/v2/services/svc1/service_plans",
+                  JSONReply(json{{"next_url", nullptr},
+                                 {"resources", json::array({plan("p0", "Lite", "other-uid"), plan("p1", "lite", "plan-uid")})}}));
+    locations(json::array({location("Dallas", "crn:v1:talvane:public:globalcatalog::::deployment:dallas-dep")}));
+    server_.Route("POST", kInstances, JSONReply(json{{"id", "i1"}, {"crn", "crn:instance"}}, 201));
+    server_.Route("POST", kAlias, JSONReply(json{{"alias_crn", "crn:alias"}, {"service_guid", "g"}}, 201));
+  }
+  void services(const json& resources) {
+    server_.Route("GET", kServices, JSONReply(json{{"next_url", nullptr}, {"resources", resources}}));
+  }
+  void locations(const json& resources) { server_.Route("GET", kLocations, JSONReply(Page(resources))); }
+  static json service(const std::string& guid, const std::string& label, const std::string& description,
+                      const json& extra, const json& tags = json::array()) {
+    return json{{"metadata", {{"guid", guid}}},
+                {"entity", {{"label", label}, {"description", description}, {"extra", extra}, {"tags", tags}}}};
+  }
+  static json plan(const std::string& guid, const std::string& name, const std::string& uid) {
+    return json{{"metadata", {{"guid", guid}}},
+                {"entity", {{"name", name}, {"unique_id", uid}, {"extra", "{\"displayName\":\"" + name + " plan\"}"}}}};
+  }
+  static json location(const std::string& name, const std::string& target) {
+    return json{{"id", name}, {"metadata", {{"deployment", {{"location", name}, {"target_crn", target}}}}}};
+  }
+};
+
+TEST_F(KerrowServiceCreateE2E, CreatesTheInstanceThenTheAlias) {
+  const auto result = kerrow({"service-create", "cloudant", "lite", "my-db", "extra-ignored"}, "0\n 1 \n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Trimmed(result.out),
+            "Index   Location\n"
+            "1       Dallas\n"
+            "\n"
+            "Enter a number [1..1]:> 0\n"
+            "Incorrect input. Enter a number between 1 and 1. Please try again.\n"
+            "Enter a number [1..1]:> 1\n"
+            "Creating service Cloudant plan lite plan in resource group dev...\n"
+            "Creating service alias my-db in org my-org / space my-space...\n"
+            "OK\n");
+  const auto listed = requests("GET", kServices);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(QueryOf(listed[0]), (std::map<std::string, std::string>{{"q", "label:cloudant"}}));
+  EXPECT_EQ(listed[0].Header("Authorization"), "bearer cf-token");
+  const auto children = requests("GET", kLocations);
+  ASSERT_EQ(children.size(), 1u);
+  const auto query = QueryOf(children[0]);
+  EXPECT_EQ(query.at("include"), "*");
+  EXPECT_EQ(query.count("account"), 0u);
+  EXPECT_THAT(query.at("q"), ::testing::AnyOf("active:true ui-hidden:false", "ui-hidden:false active:true"));
+  const auto created = requests("POST", kInstances);
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_THAT(created[0].Header("Authorization"), StartsWith("Bearer "));
+  EXPECT_EQ(json::parse(created[0].Body), (json{{"name", "my-db"}, {"target", "dallas-dep"}, {"resource_group", "rg-targeted"},
+                                                {"resource_plan_id", "plan-uid"}, {"parameters", nullptr}}));
+  const auto aliased = requests("POST", kAlias);
+  ASSERT_EQ(aliased.size(), 1u);
+  EXPECT_EQ(aliased[0].Header("X-BSS-Account"), "acc-guid");
+  EXPECT_EQ(json::parse(aliased[0].Body),
+            (json{{"name", "my-db"}, {"space_guid", "space-guid"}, {"public_service_crn", "crn:instance"}}));
+}
+
+TEST_F(KerrowServiceCreateE2E, ChoosesAmongServicesAndResourceGroups) {
+  // The second service's extra data does not decode: it is left out and the listing goes on.
+  services(json::array({service("svc1", "cloudant", "Doc store", "{\"displayName\":\"Cloudant\"}"),
+                        service("svc2", "cloudant", "Broken", "{not json"),
+                        service("svc3", "cloudant", "Local one", "{\"displayName\":\"Cloudant local\"}",
+                                json::array({"x"}))}));
+  server_.Route("GET", "/v2/services/svc3/service_plans",
+                JSONReply(json{{"resources", json::array({plan("p3", "lite", "plan-uid")})}}));
+  server_.Route("GET", "/v1/resource_groups",
+                JSONReply(Page(json::array({{{"id", "g1"}, {"name", "ops"}, {"default", true}},
+                                            {{"id", "g2"}, {"name", "Ops"}},
+                                            {{"id", "g3"}, {"name", "ops"}}}))));
+  const auto result = kerrow({"service-create", "cloudant", "lite", "db", "--resource-group", "ops"}, "2\nx\n2\n1\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Trimmed(result.out),
+            "Fetching resource group ops under account My Account...\n"
+            "Multiple resource groups match ops. Select one from the table:\n"
+            "Index   ID   Name   Default\n"
+            "1       g1   ops    true\n"
+            "2       g3   ops    false\n"
+            "\n"
+            "Enter a number [1..2]:> 2\n"
+            "Multiple services match cloudant. Select one from the table:\n"
+            "Index   Service          Description   Source\n"
+            "1       Cloudant         Doc store     Local Marketplace\n"
+            "2       Cloudant local   Local one     Local Marketplace\n"
+            "\n"
+            "Enter a number [1..2]:> x\n"
+            "Incorrect input. Enter a number between 1 and 2. Please try again.\n"
+            "Enter a number [1..2]:> 2\n"
+            "Index   Location\n"
+            "1       Dallas\n"
+            "\n"
+            "Enter a number [1..1]:> 1\n"
+            "Creating service Cloudant local plan lite plan in resource group ops...\n"
+            "Creating service alias db in org my-org / space my-space...\n"
+            "OK\n");
+  EXPECT_EQ(QueryOf(requests("GET", "/v1/resource_groups").at(0)),
+            (std::map<std::string, std::string>{{"account_id", "acc-guid"}}));
+  EXPECT_EQ(json::parse(requests("POST", kInstances).at(0).Body)["resource_group"], "g3");
+  EXPECT_EQ(requests("GET", "/v2/services/svc2/service_plans").size(), 0u);
+}
+
+TEST_F(KerrowServiceCreateE2E, Failures) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::function<void()> arrange;
+    std::string input;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"no such group", {"service-create", "cloudant", "lite", "db", "--resource-group", "none"},
+       [&] { server_.Route("GET", "/v1/resource_groups", JSONReply(Page(json::array()))); }, "",
+       "Resource Group none could not be found"},
+      {"group listing fails", {"service-create", "cloudant", "lite", "db", "--resource-group", "ops"},
+       [&] { server_.Route("GET", "/v1/resource_groups", JSONReply(json{{"code", 500}, {"message", "boom"}}, 500)); }, "",
+       "Resource Group ops could not be found"},
+      {"no service", {"service-create", "nothing", "lite", "db"}, [&] { services(json::array()); }, "",
+       "No services match given name nothing"},
+      {"plan differs in case", {"service-create", "cloudant", "LITE", "db"}, [] {}, "",
+       "No plans under service cloudant match the given name LITE"},
+      {"marketplace fails", {"service-create", "cloudant", "lite", "db"},
+       [&] { server_.Route("GET", kServices, JSONReply(json{{"code", 10000}, {"description", "x"}}, 500)); }, "",
+       "[10000] "},
+      {"locations fail", {"service-create", "cloudant", "lite", "db"},
+       [&] { server_.Route("GET", kLocations, JSONReply(json{{"code", 502}, {"message", "oops"}}, 502)); }, "",
+       "Error getting deployment locations for service Cloudant plan lite plan"},
+      {"no location", {"service-create", "cloudant", "lite", "db"}, [&] { locations(json::array()); }, "",
+       "No deployment locations for service Cloudant plan lite plan"},
+      {"malformed target", {"service-create", "cloudant", "lite", "db"},
+       [&] { locations(json::array({location("Dallas", "crn:v1:short")})); }, "1\n", "malformed CRN"},
+      {"input ends", {"service-create", "cloudant", "lite", "db"}, [] {}, "", ""},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    c.arrange();
+    const auto before = requests("POST", kInstances).size();
+    const auto result = kerrow(c.args, c.input);
+    EXPECT_EQ(result.exitCode, 1) << c.name;
+    if (!c.err.empty()) {
+      EXPECT_EQ(result.err, "FAILED\n" + c.err + "\n\n") << c.name;
+    }
+    EXPECT_EQ(requests("POST", kInstances).size(), before) << c.name;
+    EXPECT_THAT(result.out, Not(HasSubstr("Creating service"))) << c.name;
+  }
+  EXPECT_EQ(requests("POST", kAlias).size(), 0u);
+  const size_t requestsBefore = server_.Requests().size();
+  const auto usage = kerrow({"service-create", "cloudant", "lite"});
+  EXPECT_EQ(usage.exitCode, 2);
+  EXPECT_THAT(usage.out, HasSubstr("service-create SERVICE_NAME PLAN_NAME SERVICE_INSTANCE_NAME"));
+  EXPECT_EQ(server_.Requests().size(), requestsBefore);
+}
+
+TEST_F(KerrowServiceCreateE2E, AFailedAliasLeavesTheInstance) {
+  writeConfig("");
+  server_.Route("POST", kAlias, JSONReply(json{{"code", 500}, {"message", "boom"}}, 500));
+  const auto result = kerrow({"service-create", "cloudant", "lite", "db"}, "1\n");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\n[500] boom\n\n");
+  EXPECT_THAT(result.out, HasSubstr("Creating service Cloudant plan lite plan in resource group ...\n"));
+  ASSERT_EQ(requests("POST", kInstances).size(), 1u);
+  EXPECT_EQ(json::parse(requests("POST", kInstances)[0].Body)["resource_group"], "");
+  EXPECT_EQ(requests("DELETE", "/v2/resource_instances/i1").size(), 0u);
+}
+
+TEST_F(KerrowServiceCreateE2E, ARefusedUAATokenIsRefreshedOnce) {
+  int calls = 0;
+  server_.Route("GET", kServices, [&calls](const RecordedRequest&) {
+    return ++calls == 1 ? JSONReply(json{{"code", 1000}, {"description", "expired"}}, 401)
+                        : JSONReply(json{{"resources", json::array()}});
+  });
+  auto path = cli_.ConfigHome() / ".cf" / "config.json";
+  json cf = json::parse(std::ifstream(path));
+  cf["AuthorizationEndpoint"] = server_.URL();
+  std::ofstream(path) << cf.dump();
+  server_.Route("POST", "/oauth/token",
+                JSONReply(json{{"access_token", "new-cf"}, {"refresh_token", "new-refresh"}, {"token_type", "bearer"}}));
+  const auto result = kerrow({"service-create", "cloudant", "lite", "db"});
+  EXPECT_EQ(result.err, "FAILED\nNo services match given name cloudant\n\n");
+  const auto listed = requests("GET", kServices);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].Header("Authorization"), "bearer cf-token");
+  EXPECT_EQ(listed[1].Header("Authorization"), "bearer new-cf");
+}
+
 }  // namespace
 }  // namespace kerrow_e2e

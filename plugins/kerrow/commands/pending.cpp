@@ -12,6 +12,5 @@ errs::Result<> notAvailable(std::string_view name) {
 
 errs::Result<> PermissionGet::Run(cliapp::Context&) { return notAvailable("create-permission-get"); }
 errs::Result<> PermissionSet::Run(cliapp::Context&) { return notAvailable("create-permission-set"); }
-errs::Result<> ServiceCreate::Run(cliapp::Context&) { return notAvailable("service-create"); }
 
 }  // namespace kerrow::commands

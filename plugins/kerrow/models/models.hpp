@@ -627,6 +627,58 @@ struct ResourceGroup {
   }
 };
 
+struct PlanHistoryItem {
+  std::string ResourcePlanID;
+  std::string StartDate;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"resource_plan_id", &PlanHistoryItem::ResourcePlanID},
+                      Field{"start_date", &PlanHistoryItem::StartDate}};
+  }
+};
+
+/// A resource-controller service instance (times as the service writes them; "last_operation" unread).
+struct ResourceInstance {
+  std::string ID;
+  std::string GUID;
+  std::string URL;
+  std::string CreatedAt;
+  std::string UpdatedAt;
+  std::string DeletedAt;
+  std::string Name;
+  std::string RegionID;
+  std::string AccountID;
+  std::string ResourcePlanID;
+  std::string ResourceGroupID;
+  std::string ResourceGroupCrn;
+  std::string TargetCrn;
+  std::string Crn;
+  std::string State;
+  std::string Type;
+  std::string ResourceID;
+  std::string DashboardURL;
+  std::string ResourceAliasesURL;
+  std::string ResourceBindingsURL;
+  std::string ResourceKeysURL;
+  std::vector<PlanHistoryItem> PlanHistory;
+  bool Migrated = false;
+  std::string ControlledBy;
+  static constexpr auto JSONFields() {
+    using R = ResourceInstance;
+    return std::tuple{Field{"id", &R::ID}, Field{"guid", &R::GUID}, Field{"url", &R::URL},
+                      Field{"created_at", &R::CreatedAt}, Field{"updated_at", &R::UpdatedAt},
+                      Field{"deleted_at", &R::DeletedAt}, Field{"name", &R::Name}, Field{"region_id", &R::RegionID},
+                      Field{"account_id", &R::AccountID}, Field{"resource_plan_id", &R::ResourcePlanID},
+                      Field{"resource_group_id", &R::ResourceGroupID},
+                      Field{"resource_group_crn", &R::ResourceGroupCrn}, Field{"target_crn", &R::TargetCrn},
+                      Field{"crn", &R::Crn}, Field{"state", &R::State}, Field{"type", &R::Type},
+                      Field{"resource_id", &R::ResourceID}, Field{"dashboard_url", &R::DashboardURL},
+                      Field{"resource_aliases_url", &R::ResourceAliasesURL},
+                      Field{"resource_bindings_url", &R::ResourceBindingsURL},
+                      Field{"resource_keys_url", &R::ResourceKeysURL}, Field{"plan_history", &R::PlanHistory},
+                      Field{"migrated", &R::Migrated}, Field{"controlled_by", &R::ControlledBy}};
+  }
+};
+
 struct PolicyAttribute {
   std::string Name;
   std::string Value;

@@ -21,6 +21,30 @@ errs::Result<models::EnvInfo> GetCurrentKerrow(api::CFAdminRepository& repositor
   return errs::Fail(errors::ErrTargetedKerrowInfo());
 }
 
+bool IsPublicRegion(api::ResourceCatalogRepository& repository, const std::string& id) {
+  auto entry = repository.Get(id, false);
+  return entry && entry->Kind == "region";
+}
+
+bool hasTag(std::string_view tag, const std::vector<std::string>& tags) {
+  for (const auto& t : tags) {
+    if (t == tag) return true;
+  }
+  return false;
+}
+
+std::string GetServiceType(const resources::ServiceResource& service) {
+  if (service.Entity.Label.find("talvanecloud") != std::string::npos ||
+      hasTag("talvanecloud-platform", service.Entity.Tags)) {
+    return "alias";
+  }
+  return "local";
+}
+
+std::string GetSource(const resources::ServiceResource& service) {
+  return GetServiceType(service) == "alias" ? i18n::T("Talvane Catalog") : i18n::T("Local Marketplace");
+}
+
 errs::Result<int64_t> ChooseNumber(terminal::UI& ui, int64_t n) {
   const text::Map upper{{"Upper", n}};
   terminal::PromptOptions options;
