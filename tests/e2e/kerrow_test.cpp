@@ -225,9 +225,9 @@ TEST_F(KerrowE2E, KerrowEndpointReplacesTheBaseURL) {
 }
 
 TEST_F(KerrowE2E, CommandsNotInThisBuildFailClearly) {
-  const auto result = kerrow({"service-create", "s", "p", "i"});
+  const auto result = kerrow({"create-permission-set", "someone"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "FAILED\nThe command 'service-create' is not available in this build.\n\n");
+  EXPECT_EQ(result.err, "FAILED\nThe command 'create-permission-set' is not available in this build.\n\n");
   EXPECT_EQ(server_.Requests().size(), 0u);
 }
 

@@ -10,6 +10,7 @@
 #include "configuration/core_config/repository.hpp"
 #include "plugin/plugin_context.hpp"
 #include "plugins/kerrow/api/api.hpp"
+#include "plugins/kerrow/api/cf/cf.hpp"
 #include "plugins/kerrow/api/endpoints/endpoints.hpp"
 #include "plugins/kerrow/commands/commands.hpp"
 #include "plugins/kerrow/commands/util/util.hpp"
@@ -350,6 +351,79 @@ TEST(KerrowAPI, PermissionQueryText) {
             "[\n{\n\"service_name\": \"kerrowsvc\",\n\"rg_id\": \"rg1\",\n\"action\": \"instance.create\",\n"
             "\"iam_id\": \"IBMid-\\\"1\"\n},\n{\n\"service_name\": \"cos\",\n\"rg_id\": \"rg1\",\n"
             "\"action\": \"object.delete\",\n\"iam_id\": \"i2\"\n}\n]");
+}
+
+TEST(KerrowCF, ServiceQueryText) {
+  struct Case {
+    std::string active, label, provider, broker, want;
+  };
+  const Case cases[] = {
+      {"", "x", "", "", "q=label:x"},
+      {"true", "", "p", "", "q=active:true AND provider:p"},
+      {"", "", "p", "b", "q=provider:p AND service_broker_guid:b"},
+      {"false", "l", "p", "b", "q=active:false AND label:l AND provider:p AND service_broker_guid:b"},
+      {"", "", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    kerrow::cf::ListServiceQuery query;
+    query.Active = c.active;
+    query.Label = c.label;
+    query.Provider = c.provider;
+    query.ServiceBrokerGUID = c.broker;
+    EXPECT_EQ(query.ToQueryParam(), c.want) << c.want;
+  }
+}
+
+TEST(KerrowCF, RolePaths) {
+  EXPECT_EQ(*kerrow::cf::orgRolePath("o1", "OrgUser"), "/v2/organizations/o1/users");
+  EXPECT_EQ(*kerrow::cf::orgRolePath("o1", "BillingManager"), "/v2/organizations/o1/billing_managers");
+  EXPECT_EQ(*kerrow::cf::spaceRolePath("s 1", "SpaceDeveloper"), "/v2/spaces/s%201/developers");
+  // A role of the other kind is refused, and so is an identifier that would leave its segment.
+  EXPECT_EQ(kerrow::cf::orgRolePath("o1", "SpaceDeveloper").error().Text(), "Unrecognized role: \"SpaceDeveloper\".");
+  EXPECT_EQ(kerrow::cf::spaceRolePath("s1", "OrgUser").error().Text(), "Unrecognized role: \"OrgUser\".");
+  EXPECT_FALSE(kerrow::cf::orgRolePath("..", "OrgUser"));
+}
+
+TEST(KerrowAPI, CatalogQueryAndFlattening) {
+  using kerrow::api::ResourceCatalogQuery;
+  EXPECT_EQ(ResourceCatalogQuery().Keyword("a").Keyword("b").String(), "a b");
+  EXPECT_EQ(ResourceCatalogQuery().Filter("name", std::string("x")).String(), "name:x");
+  EXPECT_EQ(ResourceCatalogQuery().Keyword("a").Filter("active", true).String(), "a active:true");
+  EXPECT_EQ(ResourceCatalogQuery().Filter("n", int64_t{3}).Filter("n", int64_t{4}).String(), "n:4");
+  EXPECT_EQ(ResourceCatalogQuery().String(), "");
+
+  auto entry = [](std::string id, std::vector<kerrow::models::Entry> children = {}) {
+    kerrow::models::Entry e;
+    e.ID = std::move(id);
+    if (!children.empty()) e.Children = std::move(children);
+    return e;
+  };
+  auto root = entry("r", {entry("c1", {entry("g1"), entry("g2")}), entry("c2", {entry("g3"), entry("g4")})});
+  root.Geos = std::vector<kerrow::models::Entry>{entry("geo")};
+  std::vector<std::string> ids;
+  for (const auto& e : kerrow::api::flattenSearchResult({root, entry("leaf")})) ids.push_back(e.ID);
+  EXPECT_EQ(ids, (std::vector<std::string>{"g1", "g2", "g3", "g4", "leaf"}));
+}
+
+TEST(KerrowUtil, ServiceTypeAndSource) {
+  struct Case {
+    std::string label;
+    std::vector<std::string> tags;
+    std::string type;
+  };
+  const Case cases[] = {
+      {"talvanecloud-cos", {}, "alias"},
+      {"cos", {"a", "talvanecloud-platform"}, "alias"},
+      {"Talvanecloud", {}, "local"},
+      {"cos", {"talvanecloud-platform-x", "Talvanecloud-platform"}, "local"},
+  };
+  for (const auto& c : cases) {
+    kerrow::resources::ServiceResource service;
+    service.Entity.Label = c.label;
+    service.Entity.Tags = c.tags;
+    EXPECT_EQ(kerrow::commands::util::GetServiceType(service), c.type) << c.label;
+    EXPECT_EQ(kerrow::commands::util::GetSource(service), c.type == "alias" ? "Talvane Catalog" : "Local Marketplace");
+  }
 }
 
 }  // namespace
