@@ -201,6 +201,25 @@ class ResourceGroupRepository {
   virtual errs::Result<models::ResourceGroup> Get(const std::string& id) = 0;
 };
 
+class AccountRepository {
+ public:
+  virtual ~AccountRepository() = default;
+  /// The account's user with that login; nullopt (no error) when the service lists none or answers 404.
+  virtual errs::Result<std::optional<models::AccountUser>> FindAccountUserByUserId(const std::string& accountID,
+                                                                                   const std::string& userID) = 0;
+  /// Invites the address as a member, with the org role (and the space role) when an org is given.
+  virtual errs::Result<> InviteUser(const std::string& accountID, const std::string& email,
+                                    const models::OrganizationID& org, const std::string& orgRole,
+                                    const std::string& spaceGUID, const std::string& spaceRole) = 0;
+};
+
+/// The invitation body; an unrecognised role is an error.
+errs::Result<jsonrec::Json> inviteBody(const std::string& email, const models::OrganizationID& org,
+                                       const std::string& orgRole, const std::string& spaceGUID,
+                                       const std::string& spaceRole);
+
+std::shared_ptr<AccountRepository> NewAccountRepository(std::shared_ptr<plugin::PluginContext> context);
+
 std::shared_ptr<ResourceCatalogRepository> NewResourceCatalogRepository(std::shared_ptr<plugin::PluginContext> context);
 std::shared_ptr<ResourceControllerRepository> NewResourceControllerRepository(
     std::shared_ptr<plugin::PluginContext> context);

@@ -49,8 +49,6 @@ class adminCommand : public kerrowCommand {
     errs::Result<> Run(cliapp::Context& ctx) override;  \
   };
 
-TC_KERROW_COMMAND(PermissionGet, kerrowCommand, kPermissionGet)
-TC_KERROW_COMMAND(PermissionSet, kerrowCommand, kPermissionSet)
 TC_KERROW_COMMAND(Create, adminCommand, kCreate)
 TC_KERROW_COMMAND(CreateLocations, adminCommand, kCreateLocations)
 TC_KERROW_COMMAND(CreateStatus, adminCommand, kCreateStatus)

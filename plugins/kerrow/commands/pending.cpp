@@ -1,5 +1,6 @@
 // Commands whose service calls are not in this build yet: each refuses to run and says so.
 #include "plugins/kerrow/commands/commands.hpp"
+#include "plugins/kerrow/commands/permissions.hpp"
 
 namespace kerrow::commands {
 namespace {
@@ -10,7 +11,6 @@ errs::Result<> notAvailable(std::string_view name) {
 
 }  // namespace
 
-errs::Result<> PermissionGet::Run(cliapp::Context&) { return notAvailable("create-permission-get"); }
 errs::Result<> PermissionSet::Run(cliapp::Context&) { return notAvailable("create-permission-set"); }
 
 }  // namespace kerrow::commands

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/jsonrec/fields.hpp"
+#include "crn/crn.hpp"
 
 namespace kerrow::models {
 
@@ -676,6 +677,17 @@ struct ResourceInstance {
                       Field{"resource_bindings_url", &R::ResourceBindingsURL},
                       Field{"resource_keys_url", &R::ResourceKeysURL}, Field{"plan_history", &R::PlanHistory},
                       Field{"migrated", &R::Migrated}, Field{"controlled_by", &R::ControlledBy}};
+  }
+};
+
+/// An IAM role: its CRN ("role_id"), display name and description.
+struct Role {
+  crn::CRN ID;
+  std::string Name;
+  std::string Description;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"role_id", &Role::ID}, Field{"displayName", &Role::Name, kOmitEmpty},
+                      Field{"description", &Role::Description, kOmitEmpty}};
   }
 };
 

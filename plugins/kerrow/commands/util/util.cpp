@@ -5,6 +5,7 @@
 
 #include "plugins/kerrow/errors/errors.hpp"
 #include "plugins/kerrow/i18n/i18n.hpp"
+#include "terminal/color.hpp"
 
 namespace kerrow::commands::util {
 
@@ -43,6 +44,16 @@ std::string GetServiceType(const resources::ServiceResource& service) {
 
 std::string GetSource(const resources::ServiceResource& service) {
   return GetServiceType(service) == "alias" ? i18n::T("Talvane Catalog") : i18n::T("Local Marketplace");
+}
+
+errs::Result<models::AccountUser> GetAccountUser(const std::string& accountID, const std::string& userName,
+                                                 api::AccountRepository& repository) {
+  auto user = repository.FindAccountUserByUserId(accountID, userName);
+  if (!user) return errs::Fail(user.error());
+  if (*user) return std::move(**user);
+  return errs::Fail(errs::New(i18n::T("User {{.UserName}} is not found under current account {{.AccountID}}",
+                                      text::Map{{"UserName", terminal::EntityNameColor(userName)},
+                                                {"AccountID", terminal::EntityNameColor(accountID)}})));
 }
 
 errs::Result<int64_t> ChooseNumber(terminal::UI& ui, int64_t n) {

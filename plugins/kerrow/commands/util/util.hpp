@@ -28,6 +28,10 @@ std::string GetSource(const resources::ServiceResource& service);
 
 bool hasTag(std::string_view tag, const std::vector<std::string>& tags);
 
+/// The account's user with that login; "User ... is not found under current account ..." when none.
+errs::Result<models::AccountUser> GetAccountUser(const std::string& accountID, const std::string& userName,
+                                                 api::AccountRepository& repository);
+
 /// Asks "Enter a number [1..n]:" until a whole number from 1 to n is given; the number, or the
 /// prompt's error (such as the end of the input).
 errs::Result<int64_t> ChooseNumber(terminal::UI& ui, int64_t n);
