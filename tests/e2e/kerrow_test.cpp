@@ -866,5 +866,218 @@ TEST_F(KerrowServiceCreateE2E, ARefusedUAATokenIsRefreshedOnce) {
   EXPECT_EQ(listed[1].Header("Authorization"), "bearer new-cf");
 }
 
+// create-permission-get for jdoe: a public region, the Kerrow service visible, jdoe in the account
+// (IAM ID "iam-jdoe", UAA GUID "uaa-jdoe"), in the org and the space, with every service right.
+class KerrowPermissionE2E : public KerrowE2E {
+ protected:
+  static constexpr const char* kPermissions = "/ui/v1/provision/service_permissions";
+  static constexpr const char* kUsers = "/v1/accounts/acc-guid/users";
+  KerrowPermissionE2E() { cli_.SetEnv("ACCOUNT_MANAGEMENT_ENDPOINT", server_.URL()); }
+  void SetUp() override {
+    server_.Route("GET", "/api/v1/us-south", JSONReply(json{{"id", "us-south"}, {"kind", "region"}}));
+    server_.Route("GET", "/api/v1", JSONReply(Page(json::array({{{"id", "kerrowsvc"}, {"kind", "service"}}}))));
+    server_.Route("GET", kUsers,
+                  JSONReply(json{{"resources",
+                                  json::array({{{"metadata", {{"guid", "u1"},
+                                                              {"identity", {{"id", "iam-jdoe"}}},
+                                                              {"linkages", json::array({{{"origin", "UAA"}, {"id", "uaa-jdoe"}}})}}},
+                                                {"entity", {{"email", "jdoe@example.com"}}}}})}}));
+    orgUsers(json::array({user("someone"), user("uaa-jdoe")}));
+    developers(json::array({user("uaa-jdoe")}));
+    rights(true, true, true, true);
+    groups(json::array());
+  }
+  static json user(const std::string& guid) { return json{{"metadata", {{"guid", guid}}}, {"entity", {{"username", guid}}}}; }
+  void orgUsers(const json& users) {
+    server_.Route("GET", "/v2/organizations/org-guid/users", JSONReply(json{{"next_url", nullptr}, {"resources", users}}));
+  }
+  void developers(const json& users) {
+    server_.Route("GET", "/v2/spaces/space-guid/developers", JSONReply(json{{"resources", users}}));
+  }
+  void rights(bool kubernetes, bool objectStorage, bool key, bool kerrow) {
+    server_.Route("GET", kPermissions, [=](const RecordedRequest& r) {
+      if (QueryOf(r).at("services").find("object.delete") != std::string::npos) {
+        return JSONReply(json{{"cloud-object-storage", {{"create", key}}}});
+      }
+      return JSONReply(json{{"containers-kubernetes", {{"create", kubernetes}}},
+                            {"cloud-object-storage", {{"create", objectStorage}}},
+                            {"kerrowsvc", {{"create", kerrow}}}});
+    });
+  }
+  void groups(const json& list) { server_.Route("GET", "/v2/groups", JSONReply(json{{"groups", list}})); }
+  static json policy(const std::string& service, const std::string& type, const std::string& role,
+                     const std::string& group = "rg-targeted") {
+    return json{{"id", "p-" + service + role},
+                {"roles", json::array({{{"role_id", "crn:v1:veltric:public:iam::::" + type + ":" + role}}})},
+                {"resources", json::array({{{"attributes", json::array({{{"name", "serviceName"}, {"value", service}},
+                                                                        {{"name", "resourceGroupId"}, {"value", group}}})}}})}};
+  }
+  static json completePolicies() {
+    return json{{"policies", json::array({policy("kerrowsvc", "role", "Editor"),
+                                          policy("cloud-object-storage", "role", "Administrator"),
+                                          policy("cloud-object-storage", "serviceRole", "Manager"),
+                                          policy("containers-kubernetes", "role", "Administrator")})}};
+  }
+};
+
+TEST_F(KerrowPermissionE2E, FriendlyReportWithTheAccessGroup) {
+  groups(json::array({{{"id", "g1"}, {"name", "kerrow-provision-access-group"}, {"description", "d"}},
+                      {{"id", "g2"}, {"name", "other"}}}));
+  server_.Route("GET", "/v1/policies", JSONReply(completePolicies()));
+  server_.Route("HEAD", "/v2/groups/g1/members/iam-jdoe", Reply{204, {}, ""});
+  const auto result = kerrow({"cpg", "jdoe", "ignored"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Checking if jdoe has the correct permissions to create a Kerrow instance...\n"
+            "Checking Kerrow visibility...\n"
+            "Checking org and space permissions...\n"
+            "\u2714 jdoe has role Auditor in org my-org\n"
+            "\u2714 jdoe has role Developer in space my-space\n"
+            "\u2714 jdoe has permissions to create Talvane Kubernetes\n"
+            "\u2714 jdoe has permissions to create Cloud Object Storage\n"
+            "\u2714 jdoe has permissions to create a service key for Cloud Object Storage\n"
+            "\u2714 jdoe has permissions to create Kerrow\n"
+            "jdoe has Kerrow create permissions via access group kerrow-provision-access-group\n");
+  EXPECT_EQ(QueryOf(requests("GET", kUsers).at(0)), (std::map<std::string, std::string>{{"user_id", "jdoe"}}));
+  EXPECT_EQ(QueryOf(requests("GET", "/api/v1").at(0)),
+            (std::map<std::string, std::string>{{"include", "*"}, {"q", "name:kerrowsvc"}}));
+  EXPECT_EQ(requests("GET", "/v2/organizations/org-guid/users").at(0).Header("Authorization"), "bearer cf-token");
+  const auto asked = requests("GET", kPermissions);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(QueryOf(asked[0]).at("rgID"), "rg-targeted");
+  EXPECT_EQ(asked[0].Header("X-BSS-Account"), "acc-guid");
+  const auto questions = json::parse(QueryOf(asked[0]).at("services"));
+  EXPECT_EQ(questions[2], (json{{"service_name", "containers-kubernetes"}, {"rg_id", "rg-targeted"},
+                                {"action", "cluster.create"}, {"iam_id", "iam-jdoe"}}));
+  EXPECT_EQ(QueryOf(requests("GET", "/v1/policies").at(0)),
+            (std::map<std::string, std::string>{{"account_id", "acc-guid"}, {"access_group_id", "g1"}, {"type", "access"}}));
+  EXPECT_EQ(requests("HEAD", "/v2/groups/g1/members/iam-jdoe").size(), 1u);
+  EXPECT_EQ(writes(), 1u);  // the HEAD of the membership test; nothing is changed
+
+  // A group without the object-storage manager policy, or a user outside it: the plain closing line.
+  server_.Route("GET", "/v1/policies",
+                JSONReply(json{{"policies", json::array({policy("kerrowsvc", "role", "Editor"),
+                                                         policy("cloud-object-storage", "role", "Editor"),
+                                                         policy("cloud-object-storage", "role", "Manager"),
+                                                         policy("containers-kubernetes", "role", "Administrator")})}}));
+  auto plain = kerrow({"create-permission-get", "jdoe", "--output", "JSON"});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_THAT(plain.out, ::testing::EndsWith("\njdoe has Kerrow create permissions\n"));
+}
+
+TEST_F(KerrowPermissionE2E, MissingRightsAndProblems) {
+  struct Case {
+    std::string name;
+    std::function<void()> arrange;
+    std::vector<std::string> lines;  // the friendly lines after "Checking org and space permissions..."
+    json record;                     // the JSON record
+  };
+  const json admin{{"permission", "Administrator"}, {"resource", "containers-kubernetes"}};
+  const json editor{{"permission", "Editor"}, {"resource", "cloud-object-storage"}};
+  const json manager{{"permission", "Manager"}, {"resource", "cloud-object-storage"}};
+  const json kerrowEditor{{"permission", "Editor"}, {"resource", "kerrowsvc"}};
+  const json auditor{{"permission", "Auditor"}, {"resource", "Organization"}};
+  const json developer{{"permission", "Developer"}, {"resource", "Space"}};
+  const std::vector<Case> cases = {
+      {"not in the org",
+       [&] { orgUsers(json::array({user("someone")})); },
+       {"\u274C jdoe has role Auditor in org my-org", "\u2714 jdoe has role Developer in space my-space"},
+       {{"permitted", false},
+        {"missing_permissions", json::array({auditor})},
+        {"errors", json::array({"jdoe does not have role Auditor in org my-org and role Developer in space my-space"})}}},
+      {"not a developer, no Kerrow right",
+       [&] {
+         developers(json::array());
+         server_.Route("GET", kPermissions, JSONReply(json::object()));
+       },
+       {"\u2714 jdoe has role Auditor in org my-org", "\u274C jdoe has role Developer in space my-space"},
+       {{"permitted", false},
+        {"missing_permissions", json::array({developer, admin, editor, manager, kerrowEditor})},
+        {"errors", json::array({"jdoe does not have role Developer in space my-space",
+                                "jdoe does not have Talvane Kubernetes permissions",
+                                "jdoe does not have Cloud Object Storage Editor permissions",
+                                "jdoe does not have Cloud Object Storage Manager permissions",
+                                "jdoe does not have Kerrow permissions"})}}},
+      {"space listing fails",
+       [&] { server_.Route("GET", "/v2/spaces/space-guid/developers", JSONReply(json{{"code", 500}, {"message", "boom"}}, 500)); },
+       {"\u2714 jdoe has role Auditor in org my-org", "\u274C Failed to check if jdoe has role Developer in space my-space"},
+       {{"permitted", false},
+        {"missing_permissions", json::array({developer})},
+        {"errors", json::array({"Error while checking if jdoe has role Developer in space my-space"})}}},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    c.arrange();
+    auto result = kerrow({"create-permission-get", "jdoe"});
+    ASSERT_EQ(result.exitCode, 0) << c.name << result.err;
+    const std::string head = "Checking org and space permissions...\n";
+    const auto at = result.out.find(head);
+    ASSERT_NE(at, std::string::npos) << c.name;
+    std::string expected = c.lines[0] + "\n" + c.lines[1] + "\n";
+    EXPECT_EQ(result.out.substr(at + head.size(), expected.size()), expected) << c.name;
+    // The English catalogue words the closing line so.
+    EXPECT_THAT(result.out, ::testing::EndsWith("\njdoe does not have permissions to create a Kerrow instance\n")) << c.name;
+    result = kerrow({"create-permission-get", "jdoe", "--output", "json"});
+    ASSERT_EQ(result.exitCode, 0) << c.name << result.err;
+    EXPECT_EQ(json::parse(result.out), c.record) << c.name;
+  }
+}
+
+TEST_F(KerrowPermissionE2E, RefusalsBeforeTheChecks) {
+  const std::string cli = exe();
+  struct Case {
+    std::string name;
+    std::function<void()> arrange;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"no resource group", [&] { writeConfig(""); },
+       "No resource group targeted. Use '" + cli + " target -g RESOURCE_GROUP' to target a resource group."},
+      {"not a public region", [&] { server_.Route("GET", "/api/v1/us-south", JSONReply(json{{"kind", "dc"}})); },
+       "A Public Cloud Foundry org and space are not targeted. Use '" + cli + " target --cf' to target a public Cloud "
+       "Foundry and " + cli + " target -o ORG -s SPACE to target an org and space"},
+      {"no visibility", [&] { server_.Route("GET", "/api/v1", JSONReply(Page(json::array()))); },
+       "You do not have visibility to the Kerrow service"},
+      {"not in the account",
+       [&] { server_.Route("GET", kUsers, JSONReply(json{{"code", 1003}, {"message", "no such user"}}, 400)); },
+       "jdoe does not have any permissions because they are not a member of account acc-guid "},
+      {"unknown to the account", [&] { server_.Route("GET", kUsers, JSONReply(json{{"resources", json::array()}})); },
+       "User jdoe is not found under current account acc-guid"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    writeConfig();
+    c.arrange();
+    auto result = kerrow({"create-permission-get", "jdoe"});
+    EXPECT_EQ(result.exitCode, 1) << c.name;
+    EXPECT_EQ(result.err, "FAILED\n" + c.message + "\n\n") << c.name;
+    result = kerrow({"create-permission-get", "jdoe", "--output", "json"});
+    ASSERT_EQ(result.exitCode, 0) << c.name << result.err;
+    const auto record = json::parse(result.out);
+    EXPECT_EQ(record["errors"], json::array({c.message})) << c.name;
+    EXPECT_EQ(record["permitted"], false);
+    EXPECT_EQ(record.contains("missing_permissions"), c.name == "not in the account") << c.name;
+    if (c.name == "not in the account" && record.contains("missing_permissions")) {
+      EXPECT_EQ(record["missing_permissions"].size(), 6u);
+    }
+  }
+  EXPECT_EQ(kerrow({"create-permission-get"}).exitCode, 2);
+}
+
+TEST_F(KerrowPermissionE2E, JSONSuccessAndTheGroupChoiceOnTheErrorStream) {
+  auto result = kerrow({"cpg", "jdoe", "--output", "json"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "{\n    \"permitted\": true\n}\n");
+  groups(json::array({{{"id", "g1"}, {"name", "kerrow-provision-access-group"}, {"description", "one"}},
+                      {{"id", "g2"}, {"name", "kerrow-provision-access-group"}, {"description", "two"}}}));
+  server_.Route("GET", "/v1/policies", JSONReply(completePolicies()));
+  server_.Route("HEAD", "/v2/groups/g2/members/iam-jdoe", Reply{404, {}, ""});
+  result = kerrow({"cpg", "jdoe", "--output", "json"}, "2\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "{\n    \"permitted\": true\n}\n");
+  EXPECT_THAT(result.err, HasSubstr("Select the access group to check the user's permissions in:"));
+  EXPECT_EQ(QueryOf(requests("GET", "/v1/policies").at(0)).at("access_group_id"), "g2");
+}
+
 }  // namespace
 }  // namespace kerrow_e2e
