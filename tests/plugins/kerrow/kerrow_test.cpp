@@ -13,6 +13,8 @@
 #include "plugins/kerrow/api/cf/cf.hpp"
 #include "plugins/kerrow/api/endpoints/endpoints.hpp"
 #include "plugins/kerrow/commands/commands.hpp"
+#include "plugins/kerrow/commands/permissions.hpp"
+#include "plugins/kerrow/api/iam/iam.hpp"
 #include "plugins/kerrow/commands/util/util.hpp"
 #include "terminal/table.hpp"
 #include "terminal/ui.hpp"
@@ -424,6 +426,95 @@ TEST(KerrowUtil, ServiceTypeAndSource) {
     EXPECT_EQ(kerrow::commands::util::GetServiceType(service), c.type) << c.label;
     EXPECT_EQ(kerrow::commands::util::GetSource(service), c.type == "alias" ? "Talvane Catalog" : "Local Marketplace");
   }
+}
+
+namespace perm {
+
+kerrow::iam::AccountPolicy policy(std::vector<std::pair<std::string, std::string>> roles,
+                                  std::vector<std::vector<std::pair<std::string, std::string>>> resources) {
+  kerrow::iam::AccountPolicy p;
+  for (const auto& [type, resource] : roles) {
+    kerrow::models::Role role;
+    role.ID.ResourceType = type;
+    role.ID.Resource = resource;
+    p.Roles.push_back(role);
+  }
+  for (const auto& entry : resources) {
+    kerrow::models::PolicyAttributes attributes;
+    for (const auto& [name, value] : entry) attributes.Attributes.push_back({name, value});
+    p.Resources.push_back(attributes);
+  }
+  return p;
+}
+
+}  // namespace perm
+
+TEST(KerrowPermissions, RolesInTheResourceGroup) {
+  using namespace kerrow::commands;
+  const std::vector<std::pair<std::string, std::string>> inGroup{{"serviceName", "kerrowsvc"}, {"resourceGroupId", "rg"}};
+  struct Case {
+    std::string name;
+    kerrow::iam::AccountPolicy policy;
+    bool admin, editor, viewer, manager;
+  };
+  const Case cases[] = {
+      {"administrator", perm::policy({{"role", "Administrator"}}, {inGroup}), true, true, true, false},
+      {"platform Manager", perm::policy({{"role", "Manager"}}, {inGroup}), false, false, false, false},
+      {"service Manager", perm::policy({{"serviceRole", "Manager"}}, {inGroup}), false, false, false, true},
+      {"lower-case editor", perm::policy({{"role", "editor"}}, {inGroup}), false, false, false, false},
+      {"viewer", perm::policy({{"role", "Viewer"}}, {inGroup}), false, false, true, false},
+      {"group given twice", perm::policy({{"role", "Editor"}}, {{{"resourceGroupId", "x"}, {"resourceGroupId", "rg"}}}),
+       false, true, true, false},
+      {"group in the second entry", perm::policy({{"role", "Editor"}}, {{{"serviceName", "s"}}, {{"resourceGroupId", "rg"}}}),
+       false, false, false, false},
+      {"whole account", perm::policy({{"role", "Administrator"}}, {{{"serviceName", "kerrowsvc"}}}), false, false, false,
+       false},
+      {"no resources", perm::policy({{"role", "Administrator"}}, {}), false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(hasPermission(c.policy, "rg", AdministratorRole()), c.admin) << c.name;
+    EXPECT_EQ(hasPermission(c.policy, "rg", EditorRole()), c.editor) << c.name;
+    EXPECT_EQ(hasPermission(c.policy, "rg", ViewerRole()), c.viewer) << c.name;
+    EXPECT_EQ(hasPermission(c.policy, "rg", ManagerServiceRole()), c.manager) << c.name;
+  }
+  kerrow::models::Role operatorRole = EditorRole();
+  operatorRole.ID.Resource = "Operator";
+  EXPECT_FALSE(hasPermission(perm::policy({{"role", "Operator"}}, {inGroup}), "rg", operatorRole));
+  EXPECT_EQ(AdministratorRole().ID.String(), "crn:v1:veltric:public:iam::::role:Administrator");
+  EXPECT_EQ(ManagerServiceRole().ID.String(), "crn:v1:veltric:public:iam::::serviceRole:Manager");
+  EXPECT_EQ(getServiceFromPolicy(perm::policy({}, {inGroup})), "kerrowsvc");
+  EXPECT_EQ(getServiceFromPolicy(perm::policy({}, {{{"x", "y"}}, inGroup})), "");
+  EXPECT_EQ(getServiceFromPolicy(perm::policy({}, {})), "");
+}
+
+TEST(KerrowPermissions, UserMissingError) {
+  using kerrow::commands::isUserMissingError;
+  EXPECT_TRUE(isUserMissingError(errs::New(R"({"code":1003,"message":"x"})")));
+  EXPECT_FALSE(isUserMissingError(errs::New("code 1003")));
+  // The client decodes such a body into "[1003] ..."; the decoded code counts too.
+  EXPECT_TRUE(isUserMissingError(errs::Make<kerrow::api::APIError>(1003, "no such user")));
+  EXPECT_FALSE(isUserMissingError(errs::Make<kerrow::api::APIError>(1004, "other")));
+}
+
+TEST(KerrowAccount, InvitationBody) {
+  using kerrow::api::inviteBody;
+  const kerrow::models::OrganizationID org{"us-south", "o1"};
+  const std::string member = R"({"users":[{"email":"a@b","account_role":"MEMBER"}]})";
+  EXPECT_EQ(jsonrec::Dump(*inviteBody("a@b", {}, "OrgManager", "s1", "SpaceDeveloper")), member);
+  EXPECT_EQ(jsonrec::Dump(*inviteBody("a@b", org, "OrgUser", "", "bogus")),
+            R"({"users":[{"email":"a@b","account_role":"MEMBER"}],"organization_roles":[{"id":"o1","region":"us-south","users":["a@b"]}]})");
+  EXPECT_EQ(jsonrec::Dump((*inviteBody("a@b", org, "OrgAuditor", "s1", "SpaceDeveloper"))["organization_roles"][0]),
+            R"({"id":"o1","region":"us-south","users":["a@b"],"auditors":["a@b"],"spaces":[{"id":"s1","developers":["a@b"]}]})");
+  EXPECT_EQ(inviteBody("a@b", org, "orgmanager", "", "").error().Text(), "Unrecognized org role 'orgmanager'.");
+  EXPECT_EQ(inviteBody("a@b", org, "OrgUser", "s1", "").error().Text(), "Unrecognized space role ''.");
+}
+
+TEST(KerrowIAM, NextPageStaysOnTheClientsBase) {
+  EXPECT_EQ(*kerrow::iam::nextPath("https://other.example.com/v2/groups?account_id=a&offset=50"),
+            "/v2/groups?account_id=a&offset=50");
+  EXPECT_EQ(*kerrow::iam::nextPath("https://u:p@other.example.com:8443/v2/groups"), "/v2/groups");
+  EXPECT_EQ(*kerrow::iam::nextPath(""), "");
+  EXPECT_FALSE(kerrow::iam::nextPath("http://[::1"));
 }
 
 }  // namespace
