@@ -224,13 +224,6 @@ TEST_F(KerrowE2E, KerrowEndpointReplacesTheBaseURL) {
   EXPECT_EQ(other.Requests().size(), 1u);
 }
 
-TEST_F(KerrowE2E, CommandsNotInThisBuildFailClearly) {
-  const auto result = kerrow({"create-permission-set", "someone"});
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "FAILED\nThe command 'create-permission-set' is not available in this build.\n\n");
-  EXPECT_EQ(server_.Requests().size(), 0u);
-}
-
 // The targeted environment "mine" (the fake's URL is the targeted Cloud Foundry endpoint) with two cells.
 class KerrowScaleE2E : public KerrowE2E {
  protected:
@@ -1077,6 +1070,176 @@ TEST_F(KerrowPermissionE2E, JSONSuccessAndTheGroupChoiceOnTheErrorStream) {
   EXPECT_EQ(result.out, "{\n    \"permitted\": true\n}\n");
   EXPECT_THAT(result.err, HasSubstr("Select the access group to check the user's permissions in:"));
   EXPECT_EQ(QueryOf(requests("GET", "/v1/policies").at(0)).at("access_group_id"), "g2");
+}
+
+// create-permission-set for jdoe over the same arrangement.
+class KerrowPermissionSetE2E : public KerrowPermissionE2E {
+ protected:
+  void SetUp() override {
+    KerrowPermissionE2E::SetUp();
+    groups(json::array({{{"id", "g1"}, {"name", "kerrow-provision-access-group"}, {"description", "d"}}}));
+    server_.Route("GET", "/v1/policies", JSONReply(json{{"policies", json::array()}}));
+    server_.Route("POST", "/v1/policies", JSONReply(json{{"id", "new"}}, 201));
+    server_.Route("HEAD", "/v2/groups/g1/members/iam-jdoe", Reply{404, {}, ""});
+    added(json::array({{{"iam_id", "iam-jdoe"}, {"type", "user"}, {"status_code", 200}}}));
+  }
+  void added(const json& members) {
+    server_.Route("PUT", "/v2/groups/g1/members", JSONReply(json{{"members", members}}));
+  }
+  static json expectedPolicy(const std::string& service, const json& roles) {
+    json list = json::array();
+    for (const auto& role : roles) list.push_back({{"role_id", role}});
+    return json{{"roles", list},
+                {"resources", json::array({{{"attributes", json::array({{{"name", "accountId"}, {"value", "acc-guid"}},
+                                                                        {{"name", "resourceGroupId"}, {"value", "rg-targeted"}},
+                                                                        {{"name", "serviceName"}, {"value", service}}})}}})},
+                {"subjects", json::array({{{"attributes", json::array({{{"name", "access_group_id"}, {"value", "g1"}}})}}})},
+                {"type", "access"}};
+  }
+};
+
+TEST_F(KerrowPermissionSetE2E, FirstRunCreatesTheGroupAndItsPolicies) {
+  groups(json::array());
+  server_.Route("POST", "/v2/groups", JSONReply(json{{"id", "g1"}, {"name", "mine"}, {"description", "x"}}, 201));
+  const auto result = kerrow({"cps", "jdoe", "-ag", "mine"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Access group mine not found. Creating access group mine...\n"
+            "Getting policies for mine...\n"
+            "Adding Administrator role for Talvane Kubernetes to mine...\n"
+            "Adding Editor role for Cloud Object Storage to mine...\n"
+            "Adding Manager role for Cloud Object Storage to mine...\n"
+            "Adding Editor role for Kerrow to mine...\n"
+            "jdoe has Kerrow create permissions via access group mine\n");
+  const auto created = requests("POST", "/v2/groups");
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(QueryOf(created[0]), (std::map<std::string, std::string>{{"account_id", "acc-guid"}}));
+  EXPECT_EQ(json::parse(created[0].Body),
+            (json{{"id", ""}, {"name", "mine"}, {"description", "Access group for Kerrow create permissions"}, {"account_id", ""}}));
+  const auto policies = requests("POST", "/v1/policies");
+  ASSERT_EQ(policies.size(), 3u);
+  EXPECT_EQ(json::parse(policies[0].Body),
+            expectedPolicy("containers-kubernetes", json::array({"crn:v1:veltric:public:iam::::role:Administrator"})));
+  EXPECT_EQ(json::parse(policies[1].Body),
+            expectedPolicy("cloud-object-storage", json::array({"crn:v1:veltric:public:iam::::role:Editor",
+                                                                "crn:v1:veltric:public:iam::::serviceRole:Manager"})));
+  EXPECT_EQ(json::parse(policies[2].Body),
+            expectedPolicy("kerrowsvc", json::array({"crn:v1:veltric:public:iam::::role:Editor"})));
+  const auto members = requests("PUT", "/v2/groups/g1/members");
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(json::parse(members[0].Body), (json{{"members", json::array({{{"iam_id", "iam-jdoe"}, {"type", "user"}}})}}));
+  EXPECT_EQ(requests("PUT", "/v2/organizations/org-guid/users").size(), 0u);
+}
+
+TEST_F(KerrowPermissionSetE2E, SecondRunChangesNothing) {
+  server_.Route("GET", "/v1/policies", JSONReply(completePolicies()));
+  server_.Route("HEAD", "/v2/groups/g1/members/iam-jdoe", Reply{204, {}, ""});
+  const auto result = kerrow({"create-permission-set", "jdoe"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Getting policies for kerrow-provision-access-group...\n"
+            "kerrow-provision-access-group has Editor permissions for kerrowsvc\n"
+            "kerrow-provision-access-group has Editor permissions for cloud-object-storage\n"
+            "kerrow-provision-access-group has Manager permissions for cloud-object-storage\n"
+            "kerrow-provision-access-group has Administrator permissions for containers-kubernetes\n"
+            "jdoe has Kerrow create permissions via access group kerrow-provision-access-group\n");
+  EXPECT_EQ(writes(), 1u);  // the HEAD of the membership test
+}
+
+TEST_F(KerrowPermissionSetE2E, AnObjectStoragePolicyOfTheGroupIsReplaced) {
+  // Editor in the targeted group, then Manager in another one: only the first may be replaced.
+  server_.Route("GET", "/v1/policies",
+                JSONReply(json{{"policies", json::array({policy("kerrowsvc", "role", "Administrator"),
+                                                         policy("containers-kubernetes", "role", "Administrator", "other-rg"),
+                                                         policy("cloud-object-storage", "role", "Editor"),
+                                                         policy("cloud-object-storage", "serviceRole", "Manager", "other-rg")})}}));
+  server_.Route("GET", "/v1/policies/p-cloud-object-storageEditor",
+                Reply{200, {{"ETag", "\"v7\""}, {"Content-Type", "application/json"}}, R"({"id":"p-cloud-object-storageEditor"})"});
+  server_.Route("PUT", "/v1/policies/p-cloud-object-storageEditor", JSONReply(json{{"id", "p"}}));
+  const auto result = kerrow({"cps", "jdoe"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("kerrow-provision-access-group has Editor permissions for kerrowsvc\n"));
+  EXPECT_THAT(result.out,
+              HasSubstr("Adding Administrator role for Talvane Kubernetes to kerrow-provision-access-group...\n"
+                        "Updating policy for service Cloud Object Storage in accees group kerrow-provision-access-group "
+                        "to have Editor role...\n"
+                        "Updating policy for service Cloud Object Storage in accees group kerrow-provision-access-group "
+                        "to have Manager role...\n"
+                        "jdoe has Kerrow"));
+  const auto updates = requests("PUT", "/v1/policies/p-cloud-object-storageEditor");
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_EQ(updates[0].Header("If-Match"), "\"v7\"");
+  EXPECT_EQ(json::parse(updates[0].Body),
+            expectedPolicy("cloud-object-storage", json::array({"crn:v1:veltric:public:iam::::role:Editor",
+                                                                "crn:v1:veltric:public:iam::::serviceRole:Manager"})));
+  ASSERT_EQ(requests("POST", "/v1/policies").size(), 1u);
+  EXPECT_EQ(json::parse(requests("POST", "/v1/policies")[0].Body)["resources"][0]["attributes"][2]["value"],
+            "containers-kubernetes");
+
+  // Only the other group's Manager policy: a new one is added, the other group's stays.
+  server_.Route("GET", "/v1/policies",
+                JSONReply(json{{"policies", json::array({policy("kerrowsvc", "role", "Editor"),
+                                                         policy("containers-kubernetes", "role", "Administrator"),
+                                                         policy("cloud-object-storage", "role", "Editor", "other-rg")})}}));
+  ASSERT_EQ(kerrow({"cps", "jdoe"}).exitCode, 0);
+  EXPECT_EQ(requests("POST", "/v1/policies").size(), 2u);
+  EXPECT_EQ(requests("PUT", "/v1/policies/p-cloud-object-storageEditor").size(), 1u);
+}
+
+TEST_F(KerrowPermissionSetE2E, RolesInviteAndRefusals) {
+  server_.Route("GET", "/v1/policies", JSONReply(completePolicies()));
+  // Not a developer, and the role cannot be set: the run goes on, then fails with that error.
+  developers(json::array());
+  server_.Route("PUT", "/v2/spaces/space-guid/developers", JSONReply(json{{"code", 500}, {"message", "boom"}}, 500));
+  auto result = kerrow({"cps", "jdoe"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\n[500] boom\n\n");
+  EXPECT_THAT(result.out, StartsWith("Assigning role developer to user jdoe in org my-org / space my-space...\n"
+                                     "[500] boom\n"
+                                     "Error adding jdoe to my-org. Use '" + exe() + " account org-user-add jdoe my-org' "
+                                     "to add the user to the target organization\n"
+                                     "Getting policies for"));
+  EXPECT_THAT(result.out, Not(HasSubstr("has Kerrow create permissions")));
+  const auto put = requests("PUT", "/v2/spaces/space-guid/developers");
+  ASSERT_EQ(put.size(), 1u);
+  EXPECT_EQ(QueryOf(put[0]), (std::map<std::string, std::string>{{"region", "us-south"}}));
+  EXPECT_EQ(json::parse(put[0].Body), (json{{"username", "jdoe"}}));
+  EXPECT_EQ(requests("PUT", "/v2/groups/g1/members").size(), 1u);
+
+  // A member refused, or a reply without the member.
+  developers(json::array({user("uaa-jdoe")}));
+  for (const json& members : {json::array({{{"iam_id", "iam-jdoe"}, {"status_code", 400}}}), json::array()}) {
+    added(members);
+    result = kerrow({"cps", "jdoe"});
+    EXPECT_EQ(result.exitCode, 1) << members;
+    EXPECT_EQ(result.err, "FAILED\nFailed to add user to the access group. Unable to give jdoe Kerrow permissions\n\n");
+  }
+
+  // Not in the account (code 1003): invited with the org and space roles, no role assignment.
+  int lookups = 0;
+  server_.Route("GET", kUsers, [&lookups](const RecordedRequest&) {
+    if (++lookups == 1) return JSONReply(json{{"code", 1003}, {"message", "not in account"}}, 400);
+    return JSONReply(json{{"resources", json::array({{{"metadata", {{"identity", {{"id", "iam-jdoe"}}}}}}})}});
+  });
+  server_.Route("POST", kUsers, JSONReply(json::object(), 202));
+  added(json::array({{{"status_code", 200}}}));
+  result = kerrow({"cps", "jdoe"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, StartsWith("Inviting jdoe to account acc-guid and assigning them role auditor in org my-org "
+                                     "and role developer space my-space...\nGetting policies"));
+  EXPECT_EQ(json::parse(requests("POST", kUsers).at(0).Body),
+            json::parse(R"({"users":[{"email":"jdoe","account_role":"MEMBER"}],"organization_roles":[{"id":"org-guid",
+                           "region":"us-south","users":["jdoe"],"auditors":["jdoe"],
+                           "spaces":[{"id":"space-guid","developers":["jdoe"]}]}]})"));
+  EXPECT_EQ(lookups, 2);
+
+  // An account user the service does not list is not invited.
+  server_.Route("GET", kUsers, JSONReply(json{{"resources", json::array()}}));
+  result = kerrow({"cps", "jdoe"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\nUser jdoe is not found under current account acc-guid\n\n");
+  EXPECT_EQ(requests("POST", kUsers).size(), 1u);
+  EXPECT_EQ(kerrow({"cps"}).exitCode, 2);
 }
 
 }  // namespace

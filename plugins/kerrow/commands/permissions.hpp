@@ -80,6 +80,12 @@ class PermissionSet : public permissionCommand {
  public:
   PermissionSet() : permissionCommand(kPermissionSet) {}
   errs::Result<> Run(cliapp::Context& ctx) override;
+
+ private:
+  /// The user in the org (user and auditor) and in the space (developer), where missing.
+  errs::Result<> checkAndSetOrgAndSpacePermissions(const std::string& orgGUID, const std::string& orgName,
+                                                   const std::string& spaceGUID, const std::string& spaceName,
+                                                   const std::string& uaaGUID, const std::string& userName);
 };
 
 }  // namespace kerrow::commands
