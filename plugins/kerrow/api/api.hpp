@@ -101,6 +101,8 @@ class CFAdminRepository {
   /// Every environment of the account, page after page.
   virtual errs::Result<std::vector<models::EnvInfo>> ListInstances() = 0;
   virtual errs::Result<models::KerrowInstanceStats> GetKerrowInstanceStats(const std::string& envID) = 0;
+  /// X-Auth-Refresh-Token = the IAM refresh token.
+  virtual errs::Result<models::AppContext> GetEnvironmentContext(const std::string& envID) = 0;
   virtual errs::Result<models::Cells> GetCells(const std::string& envID) = 0;
   /// The tokens go in the body of the GET and in X-Auth-Refresh-Token.
   virtual errs::Result<models::NodesStatus> GetNodesStatus(const std::string& envID) = 0;

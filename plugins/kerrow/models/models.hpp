@@ -628,6 +628,30 @@ struct ResourceGroup {
   }
 };
 
+/// The application context of an environment ("messages" is not read).
+struct AppContext {
+  std::string CFName;
+  std::string ClusterName;
+  std::string ClusterID;
+  std::string Location;
+  std::string State;
+  std::string Type;
+  std::string Component;
+  bool CanCreate = false;
+  bool CanDelete = false;
+  std::string Description;
+  std::string Created;
+  static constexpr auto JSONFields() {
+    using A = AppContext;
+    return std::tuple{Field{"cf_name", &A::CFName, kOmitEmpty},       Field{"cluster_name", &A::ClusterName, kOmitEmpty},
+                      Field{"cluster_id", &A::ClusterID, kOmitEmpty}, Field{"location", &A::Location, kOmitEmpty},
+                      Field{"state", &A::State, kOmitEmpty},          Field{"type", &A::Type, kOmitEmpty},
+                      Field{"component", &A::Component, kOmitEmpty},  Field{"can_create", &A::CanCreate},
+                      Field{"can_delete", &A::CanDelete},             Field{"description", &A::Description, kOmitEmpty},
+                      Field{"created", &A::Created, kOmitEmpty}};
+  }
+};
+
 struct PlanHistoryItem {
   std::string ResourcePlanID;
   std::string StartDate;

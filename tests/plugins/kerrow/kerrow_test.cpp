@@ -22,6 +22,7 @@
 #include "plugins/kerrow/i18n/i18n.hpp"
 #include "support/scoped_config_home.hpp"
 #include "support/scoped_env.hpp"
+#include "support/fake_server.hpp"
 
 namespace {
 
@@ -157,6 +158,7 @@ class fakeAdmin : public kerrow::api::CFAdminRepository {
     return lists.at(std::min(listCalls++, lists.size() - 1));
   }
   errs::Result<kerrow::models::KerrowInstanceStats> GetKerrowInstanceStats(const std::string&) override { return {}; }
+  errs::Result<kerrow::models::AppContext> GetEnvironmentContext(const std::string&) override { return {}; }
   errs::Result<kerrow::models::Cells> GetCells(const std::string&) override { return {}; }
   errs::Result<kerrow::models::NodesStatus> GetNodesStatus(const std::string&) override {
     kerrow::models::NodesStatus status;
@@ -515,6 +517,36 @@ TEST(KerrowIAM, NextPageStaysOnTheClientsBase) {
   EXPECT_EQ(*kerrow::iam::nextPath("https://u:p@other.example.com:8443/v2/groups"), "/v2/groups");
   EXPECT_EQ(*kerrow::iam::nextPath(""), "");
   EXPECT_FALSE(kerrow::iam::nextPath("http://[::1"));
+}
+
+TEST(KerrowClient, CloudFoundryClientAndEnvironmentContext) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  config->SetIAMRefreshToken("rt-1");
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  {
+    test_support::ScopedEnv unset("CF_ENDPOINT", std::nullopt);
+    EXPECT_EQ(kerrow::cf::NewCFClient("https://api.cf.example", context)->URL("/v2//spaces/../orgs"),
+              "https://api.cf.example/v2/orgs");
+  }
+  test_support::ScopedEnv set("CF_ENDPOINT", "http://127.0.0.1:9");
+  EXPECT_EQ(kerrow::cf::NewCFClient("https://api.cf.example", context)->URL("v2/x?q=a"), "http://127.0.0.1:9/v2/x?q=a");
+  EXPECT_EQ(kerrow::cf::NewCFClient("", context)->URL("v2//x"), "v2//x");
+
+  test_support::FakeServer server;
+  server.Route("GET", "/ui/v1/environments/e%201/app/context",
+               test_support::Reply{200, {{"Content-Type", "application/json"}},
+                                   R"({"cf_name":"one","state":"ready","can_create":true,"messages":[1]})"});
+  test_support::ScopedEnv admin("CF_ADMIN_ENDPOINT", server.URL());
+  test_support::ScopedEnv kerrowEndpoint("KERROW_ENDPOINT", std::nullopt);
+  auto appContext = kerrow::api::NewCFAdminRepository(context)->GetEnvironmentContext("e 1");
+  ASSERT_TRUE(appContext) << appContext.error().Text();
+  EXPECT_EQ(appContext->CFName, "one");
+  EXPECT_EQ(appContext->State, "ready");
+  EXPECT_TRUE(appContext->CanCreate);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].Header("X-Auth-Refresh-Token"), "rt-1");
+  EXPECT_FALSE(kerrow::api::NewCFAdminRepository(context)->GetEnvironmentContext(".."));
 }
 
 }  // namespace
