@@ -630,6 +630,14 @@ TEST_F(KerrowE2E, BadInputGivesAClearErrorNeverACrash) {
     result = kerrow({"create", value, value, "--cells", value});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_THAT(result.err, StartsWith("FAILED\nInvalid input."));
+    result = kerrow({"service-create", value, value, value, "--resource-group", value});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "FAILED\nError getting the targeted Kerrow information\n\n");
+    for (const char* command : {"cpg", "cps"}) {
+      result = kerrow({command, value, "-ag", value});
+      EXPECT_EQ(result.exitCode, 1) << command;
+      EXPECT_THAT(result.err, StartsWith("FAILED\nA Public Cloud Foundry org and space are not targeted.")) << command;
+    }
   }
   EXPECT_EQ(writes(), 0u);
 }
@@ -1240,6 +1248,17 @@ TEST_F(KerrowPermissionSetE2E, RolesInviteAndRefusals) {
   EXPECT_EQ(result.err, "FAILED\nUser jdoe is not found under current account acc-guid\n\n");
   EXPECT_EQ(requests("POST", kUsers).size(), 1u);
   EXPECT_EQ(kerrow({"cps"}).exitCode, 2);
+}
+
+TEST_F(KerrowServiceCreateE2E, TraceShowsNoToken) {
+  cli_.SetEnv("TALVANECLOUD_TRACE", "true");
+  const auto result = kerrow({"service-create", "cloudant", "lite", "db"}, "1\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string shown = result.out + result.err;
+  EXPECT_THAT(shown, HasSubstr("/v2/spaces/space-guid/services"));
+  EXPECT_THAT(shown, Not(HasSubstr("cf-token")));
+  const auto config = json::parse(cli_.ReadConfigFile("config.json"));
+  EXPECT_THAT(shown, Not(HasSubstr(config["IAMToken"].get<std::string>().substr(7))));
 }
 
 }  // namespace
