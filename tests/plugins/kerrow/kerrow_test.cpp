@@ -549,4 +549,10 @@ TEST(KerrowClient, CloudFoundryClientAndEnvironmentContext) {
   EXPECT_FALSE(kerrow::api::NewCFAdminRepository(context)->GetEnvironmentContext(".."));
 }
 
+TEST(KerrowCommands, LanguageOfALocale) {
+  const std::pair<std::string, std::string> cases[] = {{"de_DE", "de"}, {"zh_Hant", "zh"}, {"pt_BR", "pt"}, {"fr", "fr"},
+                                                       {"EN_us", "en"}, {"sv_SE", "en"},   {"", "en"},       {"ko_KR", "ko"}};
+  for (const auto& [locale, language] : cases) EXPECT_EQ(kerrow::commands::getLanguage(locale), language) << locale;
+}
+
 }  // namespace

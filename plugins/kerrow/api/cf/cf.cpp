@@ -251,22 +251,19 @@ class spaceRepository : public SpaceRepository {
     std::string path = "/v2/spaces/" + *segment + "/services";
     if (const std::string q = query.ToQueryParam(); !q.empty()) path += "?q=" + net::url::QueryEscape(q.substr(2));
     std::vector<resources::ServiceResource> services;
-    bool ended = false;
     auto walked = GetCCPaginated(*client, path, [&](const jsonrec::Json& item) -> errs::Result<bool> {
       resources::ServiceResource service;
       if (auto decoded = jsonrec::FromJson(item, service); !decoded) return errs::Fail(decoded.error());
       // A service whose extra data does not decode is left out; the listing goes on.
       if (!jsonrec::Unmarshal(service.Entity.ExtraUnparsed, service.Entity.Extra)) return true;
+      // A service whose plans cannot be listed ends the listing with the services before it.
       auto plans = getServicePlans(service.Metadata.Guid);
-      if (!plans) {
-        ended = true;
-        return false;
-      }
+      if (!plans) return false;
       service.Entity.Plans = std::move(*plans);
       services.push_back(std::move(service));
       return true;
     });
-    if (!walked && !ended) return errs::Fail(walked.error());
+    if (!walked) return errs::Fail(walked.error());
     return services;
   }
 
