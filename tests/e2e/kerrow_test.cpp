@@ -1261,5 +1261,20 @@ TEST_F(KerrowServiceCreateE2E, TraceShowsNoToken) {
   EXPECT_THAT(shown, Not(HasSubstr(config["IAMToken"].get<std::string>().substr(7))));
 }
 
+TEST_F(KerrowPermissionSetE2E, SeveralGroupsOfTheNameAreOffered) {
+  groups(json::array({{{"id", "g1"}, {"name", "kerrow-provision-access-group"}, {"description", "first"}},
+                      {{"id", "g2"}, {"name", "kerrow-provision-access-group"}, {"description", "second"}},
+                      {{"id", "g3"}, {"name", "Kerrow-provision-access-group"}, {"description", "case"}}}));
+  server_.Route("GET", "/v1/policies", JSONReply(completePolicies()));
+  const auto result = kerrow({"cps", "jdoe"}, "\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("Select the access group to add the user to:"));
+  EXPECT_THAT(result.out, HasSubstr("kerrow-provision-access-group(g1) - first"));
+  EXPECT_THAT(result.out, HasSubstr("kerrow-provision-access-group(g2) - second"));
+  EXPECT_THAT(result.out, Not(HasSubstr("(g3)")));
+  EXPECT_EQ(QueryOf(requests("GET", "/v1/policies").at(0)).at("access_group_id"), "g1");
+  EXPECT_EQ(requests("PUT", "/v2/groups/g1/members").size(), 1u);
+}
+
 }  // namespace
 }  // namespace kerrow_e2e
