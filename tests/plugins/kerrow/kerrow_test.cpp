@@ -23,6 +23,7 @@
 #include "support/scoped_config_home.hpp"
 #include "support/scoped_env.hpp"
 #include "support/fake_server.hpp"
+#include "net/url/url.hpp"
 
 namespace {
 
@@ -553,6 +554,68 @@ TEST(KerrowCommands, LanguageOfALocale) {
   const std::pair<std::string, std::string> cases[] = {{"de_DE", "de"}, {"zh_Hant", "zh"}, {"pt_BR", "pt"}, {"fr", "fr"},
                                                        {"EN_us", "en"}, {"sv_SE", "en"},   {"", "en"},       {"ko_KR", "ko"}};
   for (const auto& [locale, language] : cases) EXPECT_EQ(kerrow::commands::getLanguage(locale), language) << locale;
+}
+
+TEST(KerrowAPI, CatalogAndResourceGroupRequests) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  test_support::FakeServer server;
+  const std::string tree =
+      R"({"resources":[{"id":"r","children":[{"id":"c1","children":[{"id":"g1"},{"id":"g2"}]},)"
+      R"({"id":"c2","children":[{"id":"g3"},{"id":"g4"}]}]}]})";
+  const test_support::Reply json{200, {{"Content-Type", "application/json"}}, tree};
+  server.Route("GET", "/api/v1", json);
+  server.Route("GET", "/api/v1/e", test_support::Reply{200, {{"Content-Type", "application/json"}}, R"({"id":"e"})"});
+  server.Route("GET", "/v1/resource_groups",
+               test_support::Reply{200, {{"Content-Type", "application/json"}},
+                                   R"({"resources":[{"id":"1","name":"dev"},{"id":"2","name":"Dev"},{"id":"3","name":"dev"}]})"});
+  test_support::ScopedEnv catalog("RESOURCE_CATALOG_ENDPOINT", server.URL());
+  test_support::ScopedEnv manager("RESOURCE_MANAGER_ENDPOINT", server.URL());
+  test_support::ScopedEnv kerrowEndpoint("KERROW_ENDPOINT", std::nullopt);
+  auto repository = kerrow::api::NewResourceCatalogRepository(context);
+
+  kerrow::api::ResourceCatalogSearchOption option;
+  option.Query = kerrow::api::ResourceCatalogQuery().Keyword("a").Filter("kind", std::string("service"));
+  auto flat = repository->Search(option, true, false);
+  ASSERT_TRUE(flat) << flat.error().Text();
+  EXPECT_EQ(flat->size(), 4u);
+  EXPECT_EQ(flat->back().ID, "g4");
+  auto raw = repository->Search(std::nullopt, false, true);
+  ASSERT_TRUE(raw);
+  ASSERT_EQ(raw->size(), 1u);
+  EXPECT_EQ(raw->front().Children->size(), 2u);
+  option.Query = kerrow::api::ResourceCatalogQuery();
+  ASSERT_TRUE(repository->Search(option, false, false));
+  ASSERT_TRUE(repository->DrillDown("e", -1, false));
+  ASSERT_TRUE(repository->DrillDown("e", 2, true));
+  ASSERT_TRUE(repository->Get("e", false));
+
+  auto query = [&](size_t i) {
+    auto values = net::url::ParseQuery(server.Requests().at(i).Query);
+    std::map<std::string, std::string> out;
+    for (const auto& [key, list] : *values) out[key] = list.front();
+    return out;
+  };
+  using Q = std::map<std::string, std::string>;
+  EXPECT_EQ(query(0), (Q{{"account", "global"}, {"include", "*"}, {"q", "a kind:service"}}));
+  EXPECT_EQ(query(1), (Q{{"include", "*"}}));
+  EXPECT_EQ(query(2), (Q{{"include", "*"}, {"q", ""}}));
+  EXPECT_EQ(query(3), (Q{{"depth", "*"}, {"include", "*"}}));
+  EXPECT_EQ(query(4), (Q{{"account", "global"}, {"depth", "2"}, {"include", "*"}}));
+  EXPECT_EQ(query(5), (Q{{"depth", "0"}, {"include", "*"}}));
+
+  auto groups = kerrow::api::NewResourceGroupRepository(context);
+  kerrow::api::ResourceGroupQuery defaults;
+  defaults.Default = true;
+  auto found = groups->FindByName(defaults, "dev");
+  ASSERT_TRUE(found) << found.error().Text();
+  ASSERT_EQ(found->size(), 2u);
+  EXPECT_EQ((*found)[1].ID, "3");
+  EXPECT_EQ(query(6), (Q{{"default", "true"}}));
+  auto none = groups->FindByName(std::nullopt, "DEV");
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->empty());
 }
 
 }  // namespace
