@@ -618,4 +618,54 @@ TEST(KerrowAPI, CatalogAndResourceGroupRequests) {
   EXPECT_TRUE(none->empty());
 }
 
+TEST(KerrowIAM, GroupsMembersAndPolicies) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  test_support::FakeServer server;
+  const std::vector<std::pair<std::string, std::string>> json{{"Content-Type", "application/json"}};
+  server.Route("GET", "/v2/groups", [&](const test_support::RecordedRequest& r) {
+    if (r.Query.find("offset=1") != std::string::npos) {
+      return test_support::Reply{200, json, R"({"groups":[{"id":"g3","name":"a"}]})"};
+    }
+    return test_support::Reply{
+        200, json,
+        R"({"next":{"href":"https://elsewhere.example/v2/groups?account_id=acc&offset=1"},"groups":[{"id":"g1","name":"a"},{"id":"g2","name":"A"}]})"};
+  });
+  server.Route("HEAD", "/v2/groups/g1/members/yes", test_support::Reply{204, {}, ""});
+  server.Route("HEAD", "/v2/groups/g1/members/no", test_support::Reply{404, {}, ""});
+  server.Route("HEAD", "/v2/groups/g1/members/ok", test_support::Reply{200, {}, ""});
+  server.Route("HEAD", "/v2/groups/g1/members/denied", test_support::Reply{403, {}, ""});
+  server.Route("DELETE", "/v2/groups/g1", test_support::Reply{204, {}, ""});
+  server.Route("PUT", "/v1/policies/p1", test_support::Reply{200, {{"Content-Type", "application/json"}, {"ETag", "v2"}}, R"({"id":"p1"})"});
+  test_support::ScopedEnv iamEndpoint("IAM_ENDPOINT", server.URL());
+  test_support::ScopedEnv kerrowEndpoint("KERROW_ENDPOINT", std::nullopt);
+
+  auto groups = kerrow::iam::NewAccessGroupRepository(context);
+  auto found = groups->FindByName("a", "acc");
+  ASSERT_TRUE(found) << found.error().Text();
+  ASSERT_EQ(found->size(), 2u);
+  EXPECT_EQ((*found)[1].ID, "g3");
+  EXPECT_EQ(server.Requests().at(1).Query, "account_id=acc&offset=1");  // on the client's own server
+  ASSERT_TRUE(groups->Delete("g1", true));
+  EXPECT_EQ(server.Requests().back().Query, "force=true");
+
+  auto members = kerrow::iam::NewAccessGroupMemberRepository(context);
+  EXPECT_TRUE(*members->IsMemberOf("g1", "yes"));
+  EXPECT_FALSE(*members->IsMemberOf("g1", "no"));
+  EXPECT_FALSE(*members->IsMemberOf("g1", "ok"));
+  EXPECT_FALSE(members->IsMemberOf("g1", "denied"));
+
+  auto policies = kerrow::iam::NewAccountPolicyRepository(context);
+  kerrow::iam::AccountPolicy policy;
+  policy.ID = "p1";
+  policy.Version = "v1";
+  auto updated = policies->Update("p1", policy, "");
+  ASSERT_TRUE(updated) << updated.error().Text();
+  EXPECT_EQ(updated->Version, "v2");
+  const auto put = server.Requests().back();
+  EXPECT_EQ(put.Header("If-Match"), "");
+  EXPECT_EQ(put.Body, R"({"roles":[],"resources":[],"subjects":[]})");
+}
+
 }  // namespace
