@@ -668,4 +668,53 @@ TEST(KerrowIAM, GroupsMembersAndPolicies) {
   EXPECT_EQ(put.Body, R"({"roles":[],"resources":[],"subjects":[]})");
 }
 
+TEST(KerrowCF, OrgAndSpaceRequests) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  test_support::FakeServer server;
+  const std::vector<std::pair<std::string, std::string>> json{{"Content-Type", "application/json"}};
+  const test_support::Reply resource{200, json, R"({"metadata":{"guid":"x"},"entity":{}})"};
+  for (const char* path : {"/v2/organizations/o1/users", "/v2/organizations/o1/auditors/u1", "/v2/spaces/s1/developers/u1"}) {
+    server.Route("PUT", path, resource);
+  }
+  server.Route("PUT", "/v2/spaces/s1/managers", test_support::Reply{201, {}, ""});
+  bool failSecond = false;
+  server.Route("GET", "/v2/organizations/o1/users", [&](const test_support::RecordedRequest& r) {
+    if (r.Query == "page=2") {
+      if (failSecond) return test_support::Reply{500, json, R"({"code":10001,"description":"x"})"};
+      return test_support::Reply{200, json, R"({"resources":[{"metadata":{"guid":"u2"},"entity":{"admin":true,"active":false}}]})"};
+    }
+    return test_support::Reply{200, json,
+                               R"({"next_url":"/v2/organizations/o1/users?page=2","resources":[{"metadata":{"guid":"u1"},"entity":{"username":"a"}}]})"};
+  });
+  test_support::ScopedEnv cfEndpoint("CF_ENDPOINT", server.URL());
+  // CF_ENDPOINT is the base URL of both repositories.
+  auto orgs = kerrow::cf::NewOrgRepository(context);
+  auto spaces = kerrow::cf::NewSpaceRepository(context);
+
+  ASSERT_TRUE(orgs->AddUserByUserName("o1", "jdoe", "us south"));
+  auto request = server.Requests().back();
+  EXPECT_EQ(request.Query, "region=us+south");
+  EXPECT_EQ(request.Body, R"({"username":"jdoe"})");
+  ASSERT_TRUE(orgs->AddAuditorByID("o1", "u1", "us-south"));
+  request = server.Requests().back();
+  EXPECT_EQ(request.Query, "");
+  EXPECT_EQ(request.Body, "");
+  ASSERT_TRUE(spaces->AddDeveloperByID("s1", "u1", "us-south"));
+  EXPECT_EQ(server.Requests().back().Query, "region=us-south");
+  EXPECT_EQ(spaces->AddManagerByUserName("s1", "jdoe", "r").error().Text(), "empty response body");
+
+  auto users = orgs->OrgUsers("o1");
+  ASSERT_TRUE(users) << users.error().Text();
+  ASSERT_EQ(users->size(), 2u);
+  EXPECT_EQ((*users)[0].Username, "a");
+  EXPECT_TRUE((*users)[1].IsAdmin);
+  EXPECT_FALSE((*users)[1].IsActive);
+  failSecond = true;
+  users = orgs->OrgUsers("o1");
+  ASSERT_FALSE(users);
+  EXPECT_EQ(users.error().Text(), "[10001] ");
+}
+
 }  // namespace
