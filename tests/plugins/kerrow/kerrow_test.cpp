@@ -717,4 +717,33 @@ TEST(KerrowCF, OrgAndSpaceRequests) {
   EXPECT_EQ(users.error().Text(), "[10001] ");
 }
 
+TEST(KerrowAccount, UserLookUp) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  test_support::FakeServer server;
+  const std::vector<std::pair<std::string, std::string>> json{{"Content-Type", "application/json"}};
+  server.Route("GET", "/v1/accounts/a1/users", [&](const test_support::RecordedRequest& r) {
+    if (r.Query == "user_id=two") {
+      return test_support::Reply{200, json,
+                                 R"({"resources":[{"entity":{"email":"first@x"}},{"entity":{"email":"second@x"}}]})"};
+    }
+    if (r.Query == "user_id=none") return test_support::Reply{200, json, R"({"resources":[]})"};
+    if (r.Query == "user_id=gone") return test_support::Reply{404, json, R"({"code":404,"message":"no"})"};
+    return test_support::Reply{500, json, R"({"code":500,"message":"boom"})"};
+  });
+  test_support::ScopedEnv account("ACCOUNT_MANAGEMENT_ENDPOINT", server.URL());
+  test_support::ScopedEnv kerrowEndpoint("KERROW_ENDPOINT", std::nullopt);
+  auto repository = kerrow::api::NewAccountRepository(context);
+  auto two = repository->FindAccountUserByUserId("a1", "two");
+  ASSERT_TRUE(two && *two);
+  EXPECT_EQ((*two)->Email, "first@x");
+  for (const char* absent : {"none", "gone"}) {
+    auto found = repository->FindAccountUserByUserId("a1", absent);
+    ASSERT_TRUE(found) << absent;
+    EXPECT_FALSE(*found) << absent;
+  }
+  EXPECT_EQ(repository->FindAccountUserByUserId("a1", "other").error().Text(), "[500] boom");
+}
+
 }  // namespace
