@@ -614,6 +614,10 @@ TEST_F(DvNetworkTest, SubnetCreateChecksThenOrders) {
   result = Run({"dv", "subnet", "create", "public", "4", "12", "--test"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "The order is correct.\n");
+  // Given with the value false, --test still only verifies.
+  result = Run({"dv", "subnet", "create", "public", "4", "12", "--test=false"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "The order is correct.\n");
   EXPECT_EQ(Calls().back().Parameters,
             json::parse(R"([{"complexType":"Dravine_Container_Product_Order_Network_Subnet","endPointVlanId":12,
                              "packageId":0,"prices":[{"id":104}],"quantity":1}])"));
