@@ -18,11 +18,6 @@ namespace {
 
 using i18n::T;
 
-template <class ListT>
-std::size_t count(const ListT& list) {
-  return list ? list->size() : 0;
-}
-
 errs::Result<std::int64_t> subnetId(const cliapp::Context& ctx) {
   if (auto ok = frame::RequireArgs(ctx, 1, "Incorrect Usage: This command requires one argument."); !ok) {
     return std::unexpected(ok.error());
@@ -35,18 +30,6 @@ errs::Result<std::int64_t> subnetId(const cliapp::Context& ctx) {
 // "10.0.0.0/26", each part "-" when absent.
 std::string identifier(const datatypes::Network_Subnet& subnet) {
   return utils::FormatStringPointer(subnet.networkIdentifier) + "/" + utils::FormatIntPointer(subnet.cidr);
-}
-
-template <class Server>
-std::string serverCell(const datatypes::List<Server>& servers) {
-  if (!servers || servers->empty()) return T("none");
-  std::vector<std::vector<std::string>> rows;
-  for (const auto& server : *servers) {
-    rows.push_back({utils::FormatStringPointer(server.hostname), utils::FormatStringPointer(server.domain),
-                    utils::FormatStringPointer(server.primaryIpAddress),
-                    utils::FormatStringPointer(server.primaryBackendIpAddress)});
-  }
-  return frame::NestedTable({T("hostname"), T("domain"), T("public_ip"), T("private_ip")}, rows);
 }
 
 }  // namespace
@@ -91,8 +74,8 @@ errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
                 vlan == nullptr ? std::string() : utils::FormatStringPointer(vlan->networkSpace),
                 datacenter == nullptr ? std::string() : utils::FormatStringPointer(datacenter->name),
                 vlan == nullptr ? std::string() : utils::FormatIntPointer(vlan->id),
-                std::to_string(count(subnet.ipAddresses)), std::to_string(count(subnet.hardware)),
-                std::to_string(count(subnet.virtualGuests))});
+                std::to_string(frame::Count(subnet.ipAddresses)), std::to_string(frame::Count(subnet.hardware)),
+                std::to_string(frame::Count(subnet.virtualGuests))});
   }
   table->Print();
   return {};
@@ -118,9 +101,9 @@ errs::Result<> DetailCommand::Run(cliapp::Context& ctx) const {
   if (const auto* datacenter = subnet->datacenter.get()) {
     table->Add({T("datacenter"), utils::FormatStringPointer(datacenter->name)});
   }
-  table->Add({T("usable ips"), std::to_string(count(subnet->ipAddresses))});
-  if (!ctx.IsSet("no-vs")) table->Add({T("virtual guests"), serverCell(subnet->virtualGuests)});
-  if (!ctx.IsSet("no-hardware")) table->Add({T("hardware"), serverCell(subnet->hardware)});
+  table->Add({T("usable ips"), std::to_string(frame::Count(subnet->ipAddresses))});
+  if (!ctx.IsSet("no-vs")) table->Add({T("virtual guests"), frame::ServersCell(subnet->virtualGuests)});
+  if (!ctx.IsSet("no-hardware")) table->Add({T("hardware"), frame::ServersCell(subnet->hardware)});
   table->Print();
   return {};
 }

@@ -20,11 +20,6 @@ namespace {
 
 using i18n::T;
 
-template <class ListT>
-std::size_t count(const ListT& list) {
-  return list ? list->size() : 0;
-}
-
 std::string yesNo(bool yes) { return yes ? T("Yes") : T("No"); }
 
 errs::Result<std::int64_t> vlanId(const cliapp::Context& ctx) {
@@ -34,19 +29,6 @@ errs::Result<std::int64_t> vlanId(const cliapp::Context& ctx) {
   auto id = utils::ResolveVlanId(ctx.Args()[0]);
   if (!id) return errs::Fail(frame::ExitError(T("Incorrect Usage: The VLAN ID has to be a positive integer."), 1));
   return *id;
-}
-
-// Servers under "hostname", "domain", "public_ip", "private_ip", or "none" without any.
-template <class Server>
-std::string serverCell(const datatypes::List<Server>& servers) {
-  if (!servers || servers->empty()) return T("none");
-  std::vector<std::vector<std::string>> rows;
-  for (const auto& server : *servers) {
-    rows.push_back({utils::FormatStringPointer(server.hostname), utils::FormatStringPointer(server.domain),
-                    utils::FormatStringPointer(server.primaryIpAddress),
-                    utils::FormatStringPointer(server.primaryBackendIpAddress)});
-  }
-  return frame::NestedTable({T("hostname"), T("domain"), T("public_ip"), T("private_ip")}, rows);
 }
 
 }  // namespace
@@ -83,7 +65,7 @@ errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
   for (const auto& vlan : *vlans) {
     const auto* router = vlan.primaryRouter.get();
     table->Add({utils::FormatIntPointer(vlan.id), utils::FormatIntPointer(vlan.vlanNumber),
-                utils::FormatStringPointer(vlan.name), yesNo(count(vlan.firewallInterfaces) > 0),
+                utils::FormatStringPointer(vlan.name), yesNo(frame::Count(vlan.firewallInterfaces) > 0),
                 utils::FormatStringPointer(vlan.networkSpace),
                 router == nullptr ? std::string() : utils::FormatStringPointer(router->hostname),
                 utils::FormatUIntPointer(vlan.hardwareCount), utils::FormatUIntPointer(vlan.virtualGuestCount),
@@ -108,8 +90,8 @@ errs::Result<> DetailCommand::Run(cliapp::Context& ctx) const {
     table->Add({T("datacenter"), utils::FormatStringPointer(router->datacenterName)});
     table->Add({T("primary_router"), utils::FormatStringPointer(router->fullyQualifiedDomainName)});
   }
-  table->Add({T("firewall"), yesNo(count(vlan->firewallInterfaces) > 0)});
-  if (count(vlan->subnets) > 0) {
+  table->Add({T("firewall"), yesNo(frame::Count(vlan->firewallInterfaces) > 0)});
+  if (frame::Count(vlan->subnets) > 0) {
     std::vector<std::vector<std::string>> rows;
     for (const auto& subnet : *vlan->subnets) {
       rows.push_back({utils::FormatIntPointer(subnet.id), utils::FormatStringPointer(subnet.networkIdentifier),
@@ -123,8 +105,8 @@ errs::Result<> DetailCommand::Run(cliapp::Context& ctx) const {
   } else {
     table->Add({T("subnets"), T("none")});
   }
-  if (!ctx.IsSet("no-vs")) table->Add({T("virtual servers"), serverCell(vlan->virtualGuests)});
-  if (!ctx.IsSet("no-hardware")) table->Add({T("hardware"), serverCell(vlan->hardware)});
+  if (!ctx.IsSet("no-vs")) table->Add({T("virtual servers"), frame::ServersCell(vlan->virtualGuests)});
+  if (!ctx.IsSet("no-hardware")) table->Add({T("hardware"), frame::ServersCell(vlan->hardware)});
   table->Print();
   return {};
 }
