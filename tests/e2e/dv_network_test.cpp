@@ -664,7 +664,7 @@ const char* kGroups = R"([
   {"id":2,"name":"app","description":"apps"}
 ])";
 
-TEST_F(DvNetworkTest, SecurityGroupListSortsBeforeTheRequestIsChecked) {
+TEST_F(DvNetworkTest, SecurityGroupListChecksTheSortKeyBeforeTheRequest) {
   Serve("GET", Path("Network_SecurityGroup", "getAllObjects"), kGroups);
   auto result = Run({"dv", "securitygroup", "list", "extra"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
