@@ -347,6 +347,11 @@ TEST_F(DvNetworkTest, GlobalIpListShowsTargets) {
             "3    -         Yes        10.0.0.7   \n"
             "4              No         None   \n");
 
+  EXPECT_EQ(Calls().back().Mask,
+            "mask[id,ipAddress,destinationIpAddress[ipAddress,virtualGuest.fullyQualifiedDomainName,"
+            "hardware.fullyQualifiedDomainName]]");
+  EXPECT_TRUE(Calls().back().Filter.is_null());
+
   Serve("GET", Path("Account", "getGlobalIpv6Records"), "[]");
   result = Run({"dv", "globalip", "list", "--v6", "--order", "77"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -544,6 +549,11 @@ TEST_F(DvNetworkTest, SubnetDetailAndLookup) {
             "                 db1        example.com   -           10.0.0.9      \n"
             "                    \n");
 
+  EXPECT_EQ(Calls().back().Mask,
+            "mask[id,broadcastAddress,cidr,datacenter.name,gateway,hardware[id,hostname,domain,primaryIpAddress,"
+            "primaryBackendIpAddress],ipAddresses.id,networkIdentifier,networkVlan[id,networkSpace],subnetType,"
+            "virtualGuests[id,hostname,domain,primaryIpAddress,primaryBackendIpAddress]]");
+
   Serve("GET", Path("Network_Subnet", "getObject", 6), R"({"id":6})");
   result = Run({"dv", "subnet", "detail", "6", "--no-vs", "--no-hardware"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -559,6 +569,8 @@ TEST_F(DvNetworkTest, SubnetDetailAndLookup) {
   result = Run({"dv", "subnet", "lookup", "10.9.9.9"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "IP address 10.9.9.9 is not found.\n");
+  EXPECT_EQ(Calls().back().Mask,
+            "mask[hardware,virtualGuest,subnet[id,networkIdentifier,cidr,netmask,gateway,subnetType]]");
   EXPECT_EQ(Calls().back().Parameters, json::parse(R"(["10.9.9.9"])"));
 
   Serve("POST", Path("Network_Subnet_IpAddress", "getByIpAddress"), R"({"id":40,"ipAddress":"10.0.0.9",
