@@ -1,0 +1,28 @@
+// Ordering a change of a block or file volume.
+#include "plugins/dravine/commands/block/volume_modify.hpp"
+
+#include "plugins/dravine/i18n/i18n.hpp"
+
+namespace dravine::block {
+
+errs::Result<> RunVolumeModify(Kind kind, terminal::UI& ui, managers::StorageManager& storage,
+                               const plugin::PluginContext& context, const cliapp::Context& ctx) {
+  auto id = OneVolumeId(ctx);
+  if (!id) return std::unexpected(id.error());
+  const double tier = ctx.Float64("new-tier");
+  const std::int64_t size = ctx.Int("new-size");
+  const std::int64_t iops = ctx.Int("new-iops");
+  auto go = ConfirmUnlessForced(ctx, ui, i18n::T("This action will incur charges on your account. Continue?"));
+  if (!go) return std::unexpected(go.error());
+  if (!*go) return {};
+
+  auto receipt = storage.OrderModifiedVolume(KindName(kind), *id, tier, size, iops);
+  if (!receipt) return errs::Fail(ExitError(receipt.error().Text(), 1));
+  const std::string orderId = OrderIdText(*receipt);
+  ui.Say(i18n::T("Order {{.OrderID}} was placed successfully!.", text::Map{{"OrderID", orderId}}));
+  SayReceiptItems(ui, *receipt);
+  ui.Say(VolumeListHint(kind, context.CLIName(), orderId));
+  return {};
+}
+
+}  // namespace dravine::block
