@@ -6,13 +6,12 @@
 #include <string>
 
 #include "cliapp/command.hpp"
+#include "plugins/dravine/commands/frame/frame.hpp"
 #include "infra/session/session.hpp"
 #include "plugin/plugin_context.hpp"
 #include "terminal/ui.hpp"
 
 namespace dravine {
-
-using ActionTable = std::map<std::string, cliapp::ActionFunc, std::less<>>;
 
 /// Every action key of the records with its action, all on the one session. A command not built yet
 /// answers with an exit error, code 2, naming the command.

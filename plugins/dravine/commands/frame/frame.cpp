@@ -1,0 +1,64 @@
+// The steps every command takes in the same way.
+#include "plugins/dravine/commands/frame/frame.hpp"
+
+#include "cliapp/exit.hpp"
+#include "plugins/dravine/i18n/i18n.hpp"
+#include "plugins/dravine/utils/utils.hpp"
+
+namespace dravine::frame {
+
+errs::Error ExitError(std::string message, int code) { return cliapp::NewExitError(std::move(message), code); }
+
+errs::Result<> RequireArgs(const cliapp::Context& ctx, std::size_t count, std::string_view usage) {
+  if (ctx.NArg() != count) return errs::Fail(ExitError(i18n::T(usage), 1));
+  return {};
+}
+
+errs::Result<std::int64_t> ParseID(std::string_view text, std::string_view usage) {
+  auto id = utils::ResolveVirtualGuestId(text);
+  if (!id) return errs::Fail(ExitError(i18n::T(usage), 1));
+  return *id;
+}
+
+errs::Result<bool> Confirm(terminal::UI& ui, std::string_view question, const text::Value& values) {
+  // The question is a finished text: it goes through "%s" so a "%" in it stays as it is.
+  auto answer = ui.Confirm("%s", {i18n::T(question, values)});
+  if (!answer) return errs::Fail(ExitError(answer.error().Text(), 1));
+  if (!*answer) {
+    ui.Say(i18n::T("Aborted."));
+    return false;
+  }
+  return true;
+}
+
+errs::Result<bool> ConfirmUnlessForced(const cliapp::Context& ctx, terminal::UI& ui, std::string_view question,
+                                       const text::Value& values, std::string_view force) {
+  if (ctx.IsSet(force)) return true;
+  return Confirm(ui, question, values);
+}
+
+errs::Error Failure(std::string_view failure, const text::Value& values, const errs::Error& err) {
+  return ExitError(i18n::T(failure, values) + err.Text(), 2);
+}
+
+bool IsNotFound(const errs::Error& err) {
+  return err.Text().find("Dravine_Exception_ObjectNotFound") != std::string::npos;
+}
+
+errs::Error NotFound(std::string_view notFound, const text::Value& values, const errs::Error& err) {
+  return ExitError(i18n::T(notFound, values) + err.Text(), 0);
+}
+
+errs::Error FailureOrNotFound(std::string_view failure, std::string_view notFound, const text::Value& values,
+                              const errs::Error& err) {
+  return IsNotFound(err) ? NotFound(notFound, values, err) : Failure(failure, values, err);
+}
+
+void Succeed(terminal::UI& ui, std::string_view success, const text::Value& values) {
+  ui.Ok();
+  ui.Say(i18n::T(success, values));
+}
+
+text::Value IDValues(std::string_view name, std::int64_t id) { return text::Map{{std::string(name), id}}; }
+
+}  // namespace dravine::frame

@@ -1,0 +1,77 @@
+// What every command of the plug-in shares: the dependencies the action table hands to a command, the
+// table itself, and the steps each Run takes in the same way (argument count, identifier, confirmation,
+// exit errors of a failed call or a missing object, the success lines).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cliapp/command.hpp"
+#include "cliapp/context.hpp"
+#include "common/errs/errs.hpp"
+#include "common/text/value.hpp"
+#include "infra/session/session.hpp"
+#include "plugin/plugin_context.hpp"
+#include "terminal/ui.hpp"
+
+namespace dravine {
+
+/// One action per action key of the plug-in's commands.
+using ActionTable = std::map<std::string, cliapp::ActionFunc, std::less<>>;
+
+}  // namespace dravine
+
+namespace dravine::frame {
+
+/// What the action table hands to each command's slot. Managers are made from `Session` inside the
+/// action, when the command runs.
+struct Deps {
+  std::shared_ptr<plugin::PluginContext> Context;
+  std::shared_ptr<terminal::UI> UI;
+  std::shared_ptr<session::Session> Session;
+};
+
+/// An exit error with the message as given (already translated) and the code.
+errs::Error ExitError(std::string message, int code);
+
+/// Exactly `count` positional arguments, else exit code 1 with T(usage).
+errs::Result<> RequireArgs(const cliapp::Context& ctx, std::size_t count,
+                           std::string_view usage = "Incorrect Usage: This command requires one argument.");
+
+/// A decimal signed 64-bit number (optional sign, digits, nothing else): "+42" is 42, "007" is 7.
+/// Anything else is exit code 1 with T(usage).
+errs::Result<std::int64_t> ParseID(std::string_view text, std::string_view usage);
+
+/// The text of the force option's question: unless `force` is given, asks T(question, values). True to go
+/// on. A "no" prints T("Aborted.") and gives false (the command then returns success). An answer that
+/// cannot be read, or is neither yes nor no, is exit code 1 with the prompt error's own text.
+errs::Result<bool> ConfirmUnlessForced(const cliapp::Context& ctx, terminal::UI& ui, std::string_view question,
+                                       const text::Value& values = text::Value(), std::string_view force = "force");
+
+/// As ConfirmUnlessForced, asked always.
+errs::Result<bool> Confirm(terminal::UI& ui, std::string_view question, const text::Value& values = text::Value());
+
+/// Exit code 2: T(failure, values) followed at once by the error's text.
+errs::Error Failure(std::string_view failure, const text::Value& values, const errs::Error& err);
+
+/// True when the error's text holds "Dravine_Exception_ObjectNotFound".
+bool IsNotFound(const errs::Error& err);
+
+/// Exit code 0: T(notFound, values) followed at once by the error's text.
+errs::Error NotFound(std::string_view notFound, const text::Value& values, const errs::Error& err);
+
+/// NotFound when IsNotFound(err), else Failure.
+errs::Error FailureOrNotFound(std::string_view failure, std::string_view notFound, const text::Value& values,
+                              const errs::Error& err);
+
+/// `Ok`, then `Say` with T(success, values).
+void Succeed(terminal::UI& ui, std::string_view success, const text::Value& values = text::Value());
+
+/// The "{{.ID}}"-style placeholder table of one number.
+text::Value IDValues(std::string_view name, std::int64_t id);
+
+}  // namespace dravine::frame

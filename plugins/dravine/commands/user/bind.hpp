@@ -1,0 +1,11 @@
+// The `dv user` commands in their slots of the action table.
+#pragma once
+
+#include "plugins/dravine/commands/frame/frame.hpp"
+
+namespace dravine::user {
+
+/// Fills the slots of this folder's commands.
+void Bind(ActionTable& table, const frame::Deps& deps);
+
+}  // namespace dravine::user

@@ -1,0 +1,94 @@
+// The shared command steps: identifier parsing, the confirmation and the exit errors.
+#include "plugins/dravine/commands/frame/frame.hpp"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "cliapp/exit.hpp"
+#include "terminal/color.hpp"
+
+namespace {
+
+int exitCode(const errs::Error& err) {
+  int code = -1;
+  cliapp::ExitFunc saved = cliapp::OsExiter();
+  cliapp::OsExiter() = [&](int c) { code = c; };
+  std::ostringstream sink;
+  cliapp::HandleExitCoder(err, sink);
+  cliapp::OsExiter() = saved;
+  return code;
+}
+
+TEST(FrameTest, IdentifiersAreDecimalSigned64BitNumbers) {
+  struct Case {
+    const char* text;
+    std::optional<std::int64_t> id;
+  } cases[] = {{"42", 42},       {"+42", 42},   {"-5", -5}, {"007", 7},   {"0", 0},
+               {"9223372036854775807", INT64_MAX}, {"9223372036854775808", std::nullopt},
+               {"abc", std::nullopt}, {"", std::nullopt}, {"0x10", std::nullopt}, {" 1", std::nullopt},
+               {"1 ", std::nullopt},  {"+", std::nullopt}};
+  for (const auto& c : cases) {
+    auto id = dravine::frame::ParseID(c.text, "Incorrect Usage: The virtual server ID has to be a positive integer.");
+    if (c.id) {
+      ASSERT_TRUE(id.has_value()) << c.text;
+      EXPECT_EQ(*id, *c.id) << c.text;
+    } else {
+      ASSERT_FALSE(id.has_value()) << c.text;
+      EXPECT_EQ(id.error().Text(), "Incorrect Usage: The virtual server ID has to be a positive integer.");
+      EXPECT_EQ(exitCode(id.error()), 1);
+    }
+  }
+}
+
+class FrameConfirmTest : public ::testing::Test {
+ protected:
+  void SetUp() override { terminal::SetNoColor(true); }
+  terminal::UI& ui(const std::string& input) {
+    in_.str(input);
+    ui_ = terminal::NewUI(in_, out_, err_);
+    return *ui_;
+  }
+  std::istringstream in_;
+  std::ostringstream out_, err_;
+  std::unique_ptr<terminal::UI> ui_;
+};
+
+TEST_F(FrameConfirmTest, AnswersDecideAndNoPrintsAborted) {
+  struct Case {
+    const char* input;
+    std::optional<bool> goOn;  // nullopt: exit error 1
+  } cases[] = {{"y\n", true}, {"YES\n", true}, {"n\n", false}, {"No\n", false}, {"\n", false}, {"maybe\n", std::nullopt}};
+  for (const auto& c : cases) {
+    out_.str("");
+    auto answer = dravine::frame::Confirm(ui(c.input), "Delete at 100%?");
+    if (!c.goOn) {
+      ASSERT_FALSE(answer.has_value()) << c.input;
+      EXPECT_EQ(exitCode(answer.error()), 1);
+      EXPECT_FALSE(answer.error().Text().empty());
+      continue;
+    }
+    ASSERT_TRUE(answer.has_value()) << c.input;
+    EXPECT_EQ(*answer, *c.goOn) << c.input;
+    EXPECT_NE(out_.str().find("Delete at 100%?"), std::string::npos) << out_.str();
+    EXPECT_EQ(out_.str().ends_with("Aborted.\n"), !*c.goOn) << out_.str();
+  }
+}
+
+TEST(FrameTest, FailureAndNotFoundCarryTheErrorTextAndTheirCodes) {
+  const auto values = dravine::frame::IDValues("ID", 9);
+  const errs::Error missing = errs::New("Dravine_Exception_ObjectNotFound: Unable to find object with id of '9'.");
+  const errs::Error other = errs::New("boom");
+  // Two catalogue texts stand for a command's failure and not-found texts.
+  const char* failure = "Failed to get hardware {{.ID}}.\n";
+  const char* notFoundText = "Failed to update the hostname/domain of hardware server: {{.ID}}.\n";
+  auto notFound = dravine::frame::FailureOrNotFound(failure, notFoundText, values, missing);
+  EXPECT_EQ(notFound.Text(), "Failed to update the hostname/domain of hardware server: 9.\n"
+                             "Dravine_Exception_ObjectNotFound: Unable to find object with id of '9'.");
+  EXPECT_EQ(exitCode(notFound), 0);
+  auto failed = dravine::frame::FailureOrNotFound(failure, notFoundText, values, other);
+  EXPECT_EQ(failed.Text(), "Failed to get hardware 9.\nboom");
+  EXPECT_EQ(exitCode(failed), 2);
+}
+
+}  // namespace
