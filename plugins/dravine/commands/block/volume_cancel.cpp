@@ -1,7 +1,7 @@
 // Cancelling a block or file volume.
 #include "plugins/dravine/commands/block/volume_cancel.hpp"
 
-#include "plugins/dravine/i18n/i18n.hpp"
+#include "plugins/dravine/commands/frame/frame.hpp"
 
 namespace dravine::block {
 
@@ -10,35 +10,28 @@ errs::Result<> RunVolumeCancel(Kind kind, terminal::UI& ui, managers::StorageMan
   const bool block = kind == Kind::Block;
   auto id = OneVolumeId(ctx);
   if (!id) return std::unexpected(id.error());
-  const text::Map data{{"ID", *id}};
-  auto go = ConfirmUnlessForced(
+  const auto data = frame::IDValues("ID", *id);
+  auto go = frame::ConfirmUnlessForced(
       ctx, ui,
-      block ? i18n::T("This will cancel the block volume: {{.ID}} and cannot be undone. Continue?", data)
-            : i18n::T("This will cancel the file volume: {{.ID}} and cannot be undone. Continue?", data));
+      block ? "This will cancel the block volume: {{.ID}} and cannot be undone. Continue?"
+            : "This will cancel the file volume: {{.ID}} and cannot be undone. Continue?",
+      data);
   if (!go) return std::unexpected(go.error());
   if (!*go) return {};
 
   const bool immediate = ctx.IsSet("immediate");
   auto cancelled = storage.CancelVolume(KindName(kind), *id, ctx.String("reason"), immediate);
   if (!cancelled) {
-    const std::string reason = cancelled.error().Text();
-    if (reason.find("Dravine_Exception_ObjectNotFound") != std::string::npos) {
-      return errs::Fail(ExitError(i18n::T("Unable to find volume with ID {{.ID}}.\n", data) + reason, 0));
-    }
-    return errs::Fail(ExitError((block ? i18n::T("Failed to cancel block volume: {{.ID}}.\n", data)
-                                       : i18n::T("Failed to cancel file volume: {{.ID}}.\n", data)) +
-                                    reason,
-                                2));
+    return errs::Fail(frame::FailureOrNotFound(
+        block ? "Failed to cancel block volume: {{.ID}}.\n" : "Failed to cancel file volume: {{.ID}}.\n",
+        "Unable to find volume with ID {{.ID}}.\n", data, cancelled.error()));
   }
-  const text::Map volume{{"VolumeId", *id}};
-  ui.Ok();
-  if (block) {
-    ui.Say(immediate ? i18n::T("Block volume {{.VolumeId}} has been marked for immediate cancellation.", volume)
-                     : i18n::T("Block volume {{.VolumeId}} has been marked for cancellation.", volume));
-  } else {
-    ui.Say(immediate ? i18n::T("File volume {{.VolumeId}} has been marked for immediate cancellation.", volume)
-                     : i18n::T("File volume {{.VolumeId}} has been marked for cancellation.", volume));
-  }
+  const char* success =
+      block ? (immediate ? "Block volume {{.VolumeId}} has been marked for immediate cancellation."
+                         : "Block volume {{.VolumeId}} has been marked for cancellation.")
+            : (immediate ? "File volume {{.VolumeId}} has been marked for immediate cancellation."
+                         : "File volume {{.VolumeId}} has been marked for cancellation.");
+  frame::Succeed(ui, success, frame::IDValues("VolumeId", *id));
   return {};
 }
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <sstream>
 
-#include "cliapp/exit.hpp"
+#include "plugins/dravine/commands/frame/frame.hpp"
 #include "infra/datatypes/records/billing.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/utils/utils.hpp"
@@ -13,23 +13,9 @@ namespace dravine::block {
 
 const char* KindName(Kind kind) { return kind == Kind::Block ? "block" : "file"; }
 
-errs::Error ExitError(std::string message, int code) { return cliapp::NewExitError(std::move(message), code); }
-
 errs::Result<std::int64_t> OneVolumeId(const cliapp::Context& ctx) {
-  if (ctx.NArg() != 1) {
-    return errs::Fail(ExitError(i18n::T("Incorrect Usage: This command requires one argument."), 1));
-  }
-  auto id = utils::ResolveVirtualGuestId(ctx.Args()[0]);
-  if (!id) return errs::Fail(ExitError(i18n::T("Incorrect Usage: The volume ID has to be a positive integer."), 1));
-  return *id;
-}
-
-errs::Result<bool> ConfirmUnlessForced(const cliapp::Context& ctx, terminal::UI& ui, const std::string& question) {
-  if (ctx.IsSet("force")) return true;
-  auto yes = ui.Confirm(question);
-  if (!yes) return errs::Fail(ExitError(yes.error().Text(), 1));
-  if (!*yes) ui.Say(i18n::T("Aborted."));
-  return *yes;
+  if (auto count = frame::RequireArgs(ctx, 1); !count) return std::unexpected(count.error());
+  return frame::ParseID(ctx.Args()[0], "Incorrect Usage: The volume ID has to be a positive integer.");
 }
 
 std::string OrderIdText(const datatypes::Container_Product_Order_Receipt& receipt) {
@@ -42,6 +28,14 @@ void SayReceiptItems(terminal::UI& ui, const datatypes::Container_Product_Order_
     ui.Say(" > " + utils::FormatStringPointer(item.description));
     ui.Say("");
   }
+}
+
+void SayReceipt(Kind kind, terminal::UI& ui, const std::string& cliName,
+                const datatypes::Container_Product_Order_Receipt& receipt, std::string_view placed) {
+  const std::string orderId = OrderIdText(receipt);
+  ui.Say(i18n::T(placed, text::Map{{"OrderID", orderId}}));
+  SayReceiptItems(ui, receipt);
+  ui.Say(VolumeListHint(kind, cliName, orderId));
 }
 
 std::string VolumeListHint(Kind kind, const std::string& cliName, const std::string& orderId) {

@@ -19,18 +19,15 @@ enum class Kind { Block, File };
 /// "block" or "file", as the storage manager takes it.
 const char* KindName(Kind kind);
 
-/// An exit error of the message and the code.
-errs::Error ExitError(std::string message, int code);
-
 /// Exactly one positional argument, a decimal volume id; otherwise a usage error, code 1.
 errs::Result<std::int64_t> OneVolumeId(const cliapp::Context& ctx);
 
-/// Without -f/--force asks the question: true goes on; a "no" says "Aborted." and gives false; a question
-/// that fails ends with code 1 and its own text.
-errs::Result<bool> ConfirmUnlessForced(const cliapp::Context& ctx, terminal::UI& ui, const std::string& question);
-
 /// The receipt's order number in decimal, "-" when it has none.
 std::string OrderIdText(const datatypes::Container_Product_Order_Receipt& receipt);
+
+/// T(placed) with the order number, the receipt's items and the kind's volume-list hint.
+void SayReceipt(Kind kind, terminal::UI& ui, const std::string& cliName,
+                const datatypes::Container_Product_Order_Receipt& receipt, std::string_view placed);
 
 /// One " > description" line and an empty line per item of the placed order ("-" for an item without
 /// a description); nothing without a placed order.

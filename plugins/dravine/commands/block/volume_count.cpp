@@ -4,6 +4,7 @@
 #include <map>
 
 #include "infra/datatypes/records/location.hpp"
+#include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 
 namespace dravine::block {
@@ -12,7 +13,7 @@ errs::Result<> RunVolumeCount(Kind kind, terminal::UI& ui, managers::StorageMana
                               const cliapp::Context& ctx) {
   auto volumes = storage.ListVolumes(KindName(kind), ctx.String("datacenter"), "", "", 0);
   if (!volumes) {
-    return errs::Fail(ExitError(i18n::T("Failed to list volumes on your account.\n") + volumes.error().Text(), 2));
+    return errs::Fail(frame::Failure("Failed to list volumes on your account.\n", {}, volumes.error()));
   }
   std::map<std::string, std::int64_t> counts;
   for (const auto& volume : *volumes) {

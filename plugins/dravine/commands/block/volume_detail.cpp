@@ -3,6 +3,7 @@
 
 #include "infra/datatypes/records/location.hpp"
 #include "infra/datatypes/records/provisioning.hpp"
+#include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/managers/storage_utils.hpp"
 #include "plugins/dravine/utils/utils.hpp"
@@ -93,9 +94,8 @@ errs::Result<> RunVolumeDetail(Kind kind, terminal::UI& ui, managers::StorageMan
   if (!id) return std::unexpected(id.error());
   auto volume = storage.GetVolumeDetails(KindName(kind), *id, "");
   if (!volume) {
-    return errs::Fail(ExitError(
-        i18n::T("Failed to get details of volume {{.VolumeID}}.\n", text::Map{{"VolumeID", *id}}) + volume.error().Text(),
-        2));
+    return errs::Fail(
+        frame::Failure("Failed to get details of volume {{.VolumeID}}.\n", frame::IDValues("VolumeID", *id), volume.error()));
   }
   auto table = ui.Table({i18n::T("Name"), i18n::T("Value")});
   for (const auto& row : VolumeDetailRows(kind, *volume)) table->Add(row);

@@ -1,6 +1,7 @@
 // Ordering a duplicate of a block or file volume.
 #include "plugins/dravine/commands/block/volume_duplicate.hpp"
 
+#include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 
 namespace dravine::block {
@@ -9,7 +10,7 @@ errs::Result<> RunVolumeDuplicate(Kind kind, terminal::UI& ui, managers::Storage
                                   const plugin::PluginContext& context, const cliapp::Context& ctx) {
   auto id = OneVolumeId(ctx);
   if (!id) return std::unexpected(id.error());
-  auto go = ConfirmUnlessForced(ctx, ui, i18n::T("This action will incur charges on your account. Continue?"));
+  auto go = frame::ConfirmUnlessForced(ctx, ui, "This action will incur charges on your account. Continue?");
   if (!go) return std::unexpected(go.error());
   if (!*go) return {};
 
@@ -17,17 +18,12 @@ errs::Result<> RunVolumeDuplicate(Kind kind, terminal::UI& ui, managers::Storage
                                               ctx.Int("duplicate-size"), ctx.Int("duplicate-iops"),
                                               ctx.Float64("duplicate-tier"), ctx.Int("duplicate-snapshot-size"));
   if (!receipt) {
-    return errs::Fail(ExitError(i18n::T("Failed to order duplicate volume from {{.VolumeID}}.Please verify your "
-                                        "options and try again.\n",
-                                        text::Map{{"VolumeID", *id}}) +
-                                    receipt.error().Text(),
-                                2));
+    return errs::Fail(frame::Failure(
+        "Failed to order duplicate volume from {{.VolumeID}}.Please verify your options and try again.\n",
+        frame::IDValues("VolumeID", *id), receipt.error()));
   }
-  const std::string orderId = OrderIdText(*receipt);
   ui.Ok();
-  ui.Say(i18n::T("Order {{.OrderID}} was placed.", text::Map{{"OrderID", orderId}}));
-  SayReceiptItems(ui, *receipt);
-  ui.Say(VolumeListHint(kind, context.CLIName(), orderId));
+  SayReceipt(kind, ui, context.CLIName(), *receipt, "Order {{.OrderID}} was placed.");
   return {};
 }
 

@@ -5,6 +5,7 @@
 
 #include "infra/datatypes/records/billing.hpp"
 #include "infra/datatypes/records/location.hpp"
+#include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/utils/sort.hpp"
 #include "plugins/dravine/utils/utils.hpp"
@@ -95,12 +96,12 @@ errs::Result<> RunVolumeList(Kind kind, terminal::UI& ui, managers::StorageManag
   const std::string sortby = ctx.String("sortby");
   const auto& lists = VolumeListColumns(kind);
   auto columns = validateColumns(sortby, ctx.StringSlice("columns"), lists.defaults, lists.optional, lists.sortable);
-  if (!columns) return errs::Fail(ExitError(i18n::T("Incorrect Usage: ") + columns.error().Text(), 1));
+  if (!columns) return errs::Fail(frame::ExitError(i18n::T("Incorrect Usage: ") + columns.error().Text(), 1));
 
   auto volumes = storage.ListVolumes(KindName(kind), ctx.String("datacenter"), ctx.String("username"),
                                      ctx.String("storage-type"), ctx.Int("order"));
   if (!volumes) {
-    return errs::Fail(ExitError(i18n::T("Failed to list volumes on your account.\n") + volumes.error().Text(), 2));
+    return errs::Fail(frame::Failure("Failed to list volumes on your account.\n", {}, volumes.error()));
   }
   if (!sortby.empty()) SortVolumes(*volumes, sortby);
 

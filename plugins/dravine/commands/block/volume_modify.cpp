@@ -1,6 +1,7 @@
 // Ordering a change of a block or file volume.
 #include "plugins/dravine/commands/block/volume_modify.hpp"
 
+#include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 
 namespace dravine::block {
@@ -12,16 +13,13 @@ errs::Result<> RunVolumeModify(Kind kind, terminal::UI& ui, managers::StorageMan
   const double tier = ctx.Float64("new-tier");
   const std::int64_t size = ctx.Int("new-size");
   const std::int64_t iops = ctx.Int("new-iops");
-  auto go = ConfirmUnlessForced(ctx, ui, i18n::T("This action will incur charges on your account. Continue?"));
+  auto go = frame::ConfirmUnlessForced(ctx, ui, "This action will incur charges on your account. Continue?");
   if (!go) return std::unexpected(go.error());
   if (!*go) return {};
 
   auto receipt = storage.OrderModifiedVolume(KindName(kind), *id, tier, size, iops);
-  if (!receipt) return errs::Fail(ExitError(receipt.error().Text(), 1));
-  const std::string orderId = OrderIdText(*receipt);
-  ui.Say(i18n::T("Order {{.OrderID}} was placed successfully!.", text::Map{{"OrderID", orderId}}));
-  SayReceiptItems(ui, *receipt);
-  ui.Say(VolumeListHint(kind, context.CLIName(), orderId));
+  if (!receipt) return errs::Fail(frame::ExitError(receipt.error().Text(), 1));
+  SayReceipt(kind, ui, context.CLIName(), *receipt, "Order {{.OrderID}} was placed successfully!.");
   return {};
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/utils/utils.hpp"
 
@@ -78,7 +79,7 @@ errs::Result<> RunVolumeOptions(Kind kind, terminal::UI& ui, managers::StorageMa
   auto table = ui.Table({"name", "value"});
   auto datacenters = storage.GetAllDatacenters();
   if (!datacenters) {
-    return errs::Fail(ExitError(i18n::T("Failed to get all datacenters.\n") + datacenters.error().Text(), 2));
+    return errs::Fail(frame::Failure("Failed to get all datacenters.\n", {}, datacenters.error()));
   }
   for (const auto& row : VolumeOptionsRows(kind, *datacenters)) table->Add(row);
   table->Print();

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 
 namespace dravine::block {
@@ -15,7 +16,7 @@ constexpr std::array<std::string_view, 7> kOsTypes = {"HYPER_V", "LINUX", "VMWAR
 
 bool isTier(double tier) { return tier == 0.25 || tier == 2 || tier == 4 || tier == 10; }
 
-errs::Result<> usage(std::string message) { return errs::Fail(ExitError(std::move(message), 1)); }
+errs::Result<> usage(std::string message) { return errs::Fail(frame::ExitError(std::move(message), 1)); }
 
 }  // namespace
 
@@ -125,24 +126,19 @@ errs::Result<> RunVolumeOrder(Kind kind, terminal::UI& ui, managers::StorageMana
                                  cli));
   }
 
-  auto go = ConfirmUnlessForced(ctx, ui, i18n::T("This action will incur charges on your account. Continue?"));
+  auto go = frame::ConfirmUnlessForced(ctx, ui, "This action will incur charges on your account. Continue?");
   if (!go) return std::unexpected(go.error());
   if (!*go) return {};
 
   auto receipt = storage.OrderVolume(KindName(kind), datacenter, storageType, osType, size, performance ? 0 : tier,
                                      performance ? iops : 0, ctx.Int("snapshot-size"), billing == "hourly");
   if (!receipt) {
-    return errs::Fail(ExitError(
-        (block ? i18n::T("Failed to order block volume.Please verify your options and try again.\n")
-               : i18n::T("Failed to order file volume.Please verify your options and try again.\n")) +
-            receipt.error().Text(),
-        2));
+    return errs::Fail(frame::Failure(block ? "Failed to order block volume.Please verify your options and try again.\n"
+                                           : "Failed to order file volume.Please verify your options and try again.\n",
+                                     {}, receipt.error()));
   }
-  const std::string orderId = OrderIdText(*receipt);
   ui.Ok();
-  ui.Say(i18n::T("Order {{.OrderID}} was placed.", text::Map{{"OrderID", orderId}}));
-  SayReceiptItems(ui, *receipt);
-  ui.Say(VolumeListHint(kind, context.CLIName(), orderId));
+  SayReceipt(kind, ui, context.CLIName(), *receipt, "Order {{.OrderID}} was placed.");
   return {};
 }
 

@@ -2,6 +2,7 @@
 #include "plugins/dravine/commands/block/volume_set_lun_id.hpp"
 
 #include "plugins/dravine/commands/block/volume_common.hpp"
+#include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/managers/storage_utils.hpp"
 #include "plugins/dravine/utils/utils.hpp"
@@ -9,27 +10,24 @@
 namespace dravine::block {
 
 errs::Result<> VolumeLunCommand::Run(cliapp::Context& ctx) const {
-  if (ctx.NArg() != 2) {
-    return errs::Fail(ExitError(i18n::T("Incorrect Usage: This command requires two arguments."), 1));
+  if (auto count = frame::RequireArgs(ctx, 2, "Incorrect Usage: This command requires two arguments."); !count) {
+    return std::unexpected(count.error());
   }
-  auto id = utils::ResolveVirtualGuestId(ctx.Args()[0]);
-  if (!id) return errs::Fail(ExitError(i18n::T("Incorrect Usage: The volume ID has to be a positive integer."), 1));
-  auto lun = utils::ResolveVirtualGuestId(ctx.Args()[1]);
-  if (!lun) return errs::Fail(ExitError(i18n::T("Incorrect Usage: The LUN ID has to be a positive integer."), 1));
+  auto id = frame::ParseID(ctx.Args()[0], "Incorrect Usage: The volume ID has to be a positive integer.");
+  if (!id) return std::unexpected(id.error());
+  auto lun = frame::ParseID(ctx.Args()[1], "Incorrect Usage: The LUN ID has to be a positive integer.");
+  if (!lun) return std::unexpected(lun.error());
 
   auto property = StorageManager->SetLunId(*id, *lun);
   if (!property) {
-    return errs::Fail(ExitError(
-        i18n::T("Failed to set LUN ID for volume {{.VolumeID}}.\n", text::Map{{"VolumeID", *id}}) +
-            property.error().Text(),
-        2));
+    return errs::Fail(
+        frame::Failure("Failed to set LUN ID for volume {{.VolumeID}}.\n", frame::IDValues("VolumeID", *id), property.error()));
   }
   const text::Map volume{{"VolumeId", *id}, {"LunID", *lun}};
   if (property->value) {
     auto reported = managers::ParseDecimal(*property->value);
     if (reported && *reported == *lun) {
-      UI->Ok();
-      UI->Say(i18n::T("Block volume {{.VolumeId}} is reporting LUN ID {{.LunID}}.", volume));
+      frame::Succeed(*UI, "Block volume {{.VolumeId}} is reporting LUN ID {{.LunID}}.", volume);
       return {};
     }
   }
