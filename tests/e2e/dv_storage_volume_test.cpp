@@ -21,7 +21,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::string kCli = "talvanecloud";
+// The client names itself as it was started.
+const std::string kCli = test_support::ClientExecutable();
 const std::string kNotFound =
     R"({"error":"Unable to find object with id of '5'.","code":"Dravine_Exception_ObjectNotFound"})";
 const std::string kServerError = R"({"error":"Internal error","code":"Dravine_Exception_Public"})";
@@ -622,8 +623,10 @@ TEST_F(DvStorageVolumeTest, VolumeCancelDeclinedForcedFailingAndNotFound) {
        json{false, true, "", ""}},
       {"block", {"5", "-f"}, "", "", 0, 0, "", "Unable to find volume with ID 5.\n" + kNotFoundText + "\n"},
       {"file", {"5", "-f"}, "", "", 0, 0, "", "Unable to find volume with ID 5.\n" + kNotFoundText + "\n"},
-      {"block", {"5", "-f"}, "", billed, 500, 2, "", "Failed to cancel block volume: 5.\n" + kServerErrorText + "\n"},
-      {"file", {"5", "-f"}, "", billed, 500, 2, "", "Failed to cancel file volume: 5.\n" + kServerErrorText + "\n"},
+      {"block", {"5", "-f"}, "", billed, 500, 2, "", "Failed to cancel block volume: 5.\n" + kServerErrorText + "\n",
+       json{false, true, "", ""}},
+      {"file", {"5", "-f"}, "", billed, 500, 2, "", "Failed to cancel file volume: 5.\n" + kServerErrorText + "\n",
+       json{false, true, "", ""}},
       {"file", {"5", "-f"}, "", R"({"id":5})", 0, 2, "", "Failed to cancel file volume: 5.\nNo billing item is found to cancel.\n"},
   };
   for (const auto& c : cases) {
@@ -674,11 +677,12 @@ TEST_F(DvStorageVolumeTest, VolumeDuplicateAsksThenReportsTheManagersRefusal) {
   // An origin without a billing item is the manager's refusal, after the question.
   route("GET", "Network_Storage", "getObject", 5, R"({"id":5,"capacityGb":100})");
   for (const auto& kind : kKinds) {
+    const std::size_t before = Calls().size();
     auto refused = dv(kind, "volume-duplicate", {"5", "-s", "200", "-i", "400", "-t", "2", "-n", "10", "-o", "9"}, "y\n");
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_THAT(refused.err, ::testing::StartsWith(
                                  "Failed to order duplicate volume from 5.Please verify your options and try again.\n"));
-    EXPECT_EQ(Calls().back().Path, Path("Network_Storage", "getObject", 5));
+    EXPECT_EQ(Calls().at(before).Path, Path("Network_Storage", "getObject", 5));
   }
   route("GET", "Network_Storage", "getObject", 5, kServerError, 500);
   auto failed = dv("file", "volume-duplicate", {"5", "-f"});
