@@ -549,6 +549,15 @@ TEST_F(DvStorageVolumeTest, VolumeDetailShowsEachKindsRowsAndNestedTables) {
                                                              ? "mask[id,username,password,capacityGb,snapshotCapacityGb,"
                                                              : "mask[id,username,password,capacityGb,bytesUsed,"));
   }
+  // The password the mask fetches is not in the trace either.
+  cli_.SetEnv("TALVANECLOUD_TRACE", "true");
+  for (const auto& kind : kKinds) {
+    const auto traced = dv(kind, "volume-detail", {"7"});
+    ASSERT_EQ(traced.exitCode, 0) << traced.err;
+    EXPECT_THAT(traced.out + traced.err, HasSubstr("[DEBUG] Response:"));
+    EXPECT_THAT(traced.out + traced.err, HasSubstr("\"SL07\""));
+    EXPECT_THAT(traced.out + traced.err, Not(HasSubstr("very-secret-pw")));
+  }
 }
 
 TEST_F(DvStorageVolumeTest, VolumeDetailOfASparseVolumeAndItsFailures) {
