@@ -5,20 +5,22 @@
 //                                                 "file" list every volume, "access" reads volume 1's hosts
 // Volumes: 20,000 block and 20,000 file volumes in 200 pages of 100 (resultLimit offsets), then an
 // empty page. Access: one reply with 20,000 allowed virtual servers, each with a credential.
-#include <chrono>
+// Replies go out without waiting for the peer's acknowledgement, so kept-alive page reads are not held
+// back by delayed acknowledgements (the listing's cost, not the fake's, is what the bench measures).
+#define CPPHTTPLIB_TCP_NODELAY true
+#include <httplib.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "infra/session/session.hpp"
 #include "net/http/transport.hpp"
-#include "net/url/url.hpp"
 #include "plugins/dravine/managers/storage.hpp"
-#include "support/fake_server.hpp"
 
 namespace {
 
@@ -70,21 +72,23 @@ int serve(const std::string& urlFile) {
   file.emplace_back("[]");
   const std::string access = accessReply();
 
-  test_support::FakeServer server;
+  httplib::Server server;
   auto paged = [](const std::vector<std::string>& pages) {
-    return [&pages](const test_support::RecordedRequest& r) {
-      auto query = net::url::ParseQuery(r.Query);
-      const std::string limit = query ? query->Get("resultLimit") : "";
+    return [&pages](const httplib::Request& req, httplib::Response& res) {
+      const std::string limit = req.get_param_value("resultLimit");
       const int offset = limit.empty() ? 0 : std::stoi(limit.substr(0, limit.find(',')));
       const int p = std::min(offset / kPerPage, kPages);
-      return test_support::Reply{200, {}, pages[static_cast<std::size_t>(p)]};
+      res.set_content(pages[static_cast<std::size_t>(p)], "application/json");
     };
   };
-  server.Route("GET", "/rest/v3.1/Dravine_Account/getIscsiNetworkStorage.json", paged(block));
-  server.Route("GET", "/rest/v3.1/Dravine_Account/getNasNetworkStorage.json", paged(file));
-  server.Route("GET", "/rest/v3.1/Dravine_Network_Storage/1.json", test_support::Reply{200, {}, access});
-  std::ofstream(urlFile) << server.URL() << "\n";
-  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  server.Get(R"(/rest/v3\.1/Dravine_Account/getIscsiNetworkStorage\.json)", paged(block));
+  server.Get(R"(/rest/v3\.1/Dravine_Account/getNasNetworkStorage\.json)", paged(file));
+  server.Get(R"(/rest/v3\.1/Dravine_Network_Storage/1\.json)",
+             [&access](const httplib::Request&, httplib::Response& res) { res.set_content(access, "application/json"); });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  if (port <= 0) return 1;
+  std::ofstream(urlFile) << "http://127.0.0.1:" << port << "\n";
+  return server.listen_after_bind() ? 0 : 1;
 }
 
 int fetch(const std::string& url, const std::string& what) {
