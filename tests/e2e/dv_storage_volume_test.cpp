@@ -151,6 +151,7 @@ const char* kPackage = R"([{"id":759,"name":"Storage As A Service","items":[
   {"capacityMinimum":"100","capacityMaximum":"6000","itemCategory":{"categoryCode":"performance_storage_iops"},
    "prices":[{"id":12,"capacityRestrictionType":"STORAGE_SPACE","capacityRestrictionMinimum":"1000","capacityRestrictionMaximum":"1999","categories":[{"categoryCode":"performance_storage_iops"}]}]},
   {"capacity":20,"prices":[
+     {"id":13,"capacityRestrictionType":"STORAGE_TIER_LEVEL","capacityRestrictionMinimum":"200","capacityRestrictionMaximum":"200","categories":[{"categoryCode":"storage_snapshot_space"}]},
      {"id":14,"capacityRestrictionType":"IOPS","capacityRestrictionMinimum":"100","capacityRestrictionMaximum":"6000","categories":[{"categoryCode":"storage_snapshot_space"}]}]}
 ]}])";
 
@@ -698,6 +699,27 @@ TEST_F(DvStorageVolumeTest, VolumeDuplicateAsksThenReportsTheManagersRefusal) {
   EXPECT_EQ(failed.exitCode, 2);
   EXPECT_EQ(failed.err, "Failed to order duplicate volume from 5.Please verify your options and try again.\n" +
                             kServerErrorText + "\n");
+}
+
+TEST_F(DvStorageVolumeTest, VolumeDuplicateOrdersACopyOfTheOrigin) {
+  route("GET", "Product_Package", "getAllObjects", 0, kPackage);
+  route("POST", "Product_Order", "placeOrder", 0, R"({"orderId":51,"placedOrder":{"items":[{"description":"Copy"}]}})");
+  route("GET", "Network_Storage", "getObject", 5, R"({"id":5,"billingItem":{"location":{"id":1441195}},
+      "snapshotCapacityGb":"20","storageType":{"keyName":"ENDURANCE_STORAGE"},"capacityGb":100,
+      "storageTierLevel":"READHEAVY_TIER","osType":{"keyName":"LINUX"}})");
+  for (const auto& [kind, prices] : std::vector<std::pair<std::string, json>>{{"block", {2, 3, 6, 9, 13}},
+                                                                              {"file", {2, 4, 6, 9, 13}}}) {
+    auto ordered = dv(kind, "volume-duplicate", {"5", "--origin-snapshot-id", "9"}, "y\n");
+    ASSERT_EQ(ordered.exitCode, 0) << ordered.err;
+    EXPECT_TRUE(ordered.out.ends_with("OK\nOrder 51 was placed.\n > Copy\n\nYou may run '" + kCli + " dv " + kind +
+                                      " volume-list --order 51' to find this " + kind + " volume after it is ready.\n"))
+        << ordered.out;
+    const auto order = Calls().back().Parameters[0];
+    EXPECT_EQ(priceIds(order["prices"]), prices) << kind << order.dump();
+    EXPECT_EQ(order["duplicateOriginVolumeId"], 5);
+    EXPECT_EQ(order["duplicateOriginSnapshotId"], 9);
+    EXPECT_EQ(order.contains("osFormatType"), kind == "block");
+  }
 }
 
 TEST_F(DvStorageVolumeTest, VolumeModifyOrdersWithoutOkAndFailsWithTheBareError) {
