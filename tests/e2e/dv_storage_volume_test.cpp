@@ -234,6 +234,11 @@ TEST_F(DvStorageVolumeTest, VolumeOrderConfirmationAndFailures) {
                               " volume.Please verify your options and try again.\nInvalid datacenter name specified. "
                               "Please provide the lower case short name (e.g.: dal09).\n");
   }
+  // Block passes a size of 0 and an empty datacenter to the manager, whose refusal follows the question.
+  auto empty = dv("block", "volume-order", {"-t", "endurance", "-s", "0", "-e", "2", "-o", "XEN", "-d", ""}, "y\n");
+  EXPECT_EQ(empty.exitCode, 2);
+  EXPECT_THAT(empty.err, HasSubstr("Invalid datacenter name specified."));
+  EXPECT_EQ(Calls().back().Path, Path("Location_Datacenter", "getDatacenters"));
 }
 
 TEST_F(DvStorageVolumeTest, AReceiptWithoutItsFieldsPrintsDashes) {
