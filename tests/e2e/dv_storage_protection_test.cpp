@@ -355,14 +355,12 @@ TEST_F(DvStorageProtectionTest, AccessListShowsEveryKindInItsGroupWithItsCredent
       "allowed_host_id   \n"
       "11   web.example.test   VIRTUAL    10.0.0.11            10.0.0.0/24     iqn.vs     user1      pw-one     901   "
       "\n"
-      "12   .                  VIRTUAL    -                    -               -          -          -          -     "
-      "\n"
+      "12   .                  VIRTUAL    -                    -               -          -          -          -   \n"
       "22   db.example.test    HARDWARE   10.0.0.22            10.0.0.0/24     iqn.hw     -          -          902   "
       "\n"
       "44   10.1.2.0/26(db)    SUBNET     10.1.2.1             -               -          user3      -          903   "
       "\n"
-      "45   10.1.3.0/24        SUBNET     -                    -               -          -          -          -     "
-      "\n"
+      "45   10.1.3.0/24        SUBNET     -                    -               -          -          -          -   \n"
       "33   10.1.2.3(nfs)      IP         10.1.2.3             -               iqn.ip     user4      pw-four    904   "
       "\n";
   for (const char* kind : kKinds) {
@@ -418,7 +416,7 @@ TEST_F(DvStorageProtectionTest, TraceShowsACredentialPasswordOnlyInTheAccessTabl
   EXPECT_EQ(list.exitCode, 0) << list.err;
   EXPECT_EQ(count(list.out, password), 1) << list.out;
   EXPECT_EQ(count(list.err, password), 0) << list.err;
-  EXPECT_THAT(list.err, ::testing::HasSubstr("getObject"));
+  EXPECT_THAT(list.err, ::testing::HasSubstr("Dravine_Network_Storage/5.json"));
 
   const auto set = Run({"dv", "block", "access-password", "901", password});
   EXPECT_EQ(set.exitCode, 0) << set.err;
@@ -442,13 +440,13 @@ TEST_F(DvStorageProtectionTest, ReplicaPartnersAndLocations) {
   const Case cases[] = {
       {{"replica-partners", "5"},
        "ID   User name         Account ID   Capacity (GB)   Hardware ID   Guest ID   Host ID   \n"
-       "51   SL01SEV_1_REP_1   300          20              7             8          9         \n"
-       "52   -                 -            -               -             -          -         \n"},
+       "51   SL01SEV_1_REP_1   300          20              7             8          9   \n"
+       "52   -                 -            -               -             -          -   \n"},
       {{"replica-partners", "6"}, "There are no replication partners for volume 6.\n\n"},
       {{"replica-locations", "5"},
        "ID     Short Name   Long Name   \n"
-       "1001   dal09        Dallas 9    \n"
-       "1002   -            -           \n"},
+       "1001   dal09        Dallas 9   \n"
+       "1002   -            -   \n"},
       {{"replica-locations", "6"}, "No data centers compatible for replication.\n"},
   };
   for (const char* kind : kKinds) {
@@ -529,10 +527,10 @@ TEST_F(DvStorageProtectionTest, SnapshotListSortsAfterItsOneRequest) {
           {{"id", 10}, {"username", "snap-c"}, {"snapshotCreationTimestamp", "2024-01-01T00:00:00Z"},
            {"snapshotSizeBytes", "900"}},
           {{"id", 20}, {"snapshotSizeBytes", "5000"}}});
-  const std::string header = "ID   name     created                size_bytes   notes    \n";
+  const std::string header = "ID   name     created                size_bytes   notes   \n";
   const std::string a = "30   snap-b   2024-03-01T00:00:00Z   1000         weekly   \n";
-  const std::string b = "10   snap-c   2024-01-01T00:00:00Z   900          -        \n";
-  const std::string c = "20   -        -                      5000         -        \n";
+  const std::string b = "10   snap-c   2024-01-01T00:00:00Z   900          -   \n";
+  const std::string c = "20   -        -                      5000         -   \n";
   struct Case {
     std::vector<std::string> sort;
     std::string rows;
@@ -608,7 +606,7 @@ TEST_F(DvStorageProtectionTest, SnapshotCancelAsksUnlessForced) {
       std::string out = c.out;
       if (auto at = out.find("{Kind}"); at != std::string::npos) out.replace(at, 6, title);
       const bool asked = !c.input.empty();
-      EXPECT_EQ(result.out, (asked ? fill(question, kind, "") + "\n> " : std::string()) + out) << line;
+      EXPECT_EQ(result.out, (asked ? fill(question, kind, "") + "> " + c.input : std::string()) + out) << line;
       EXPECT_EQ(result.err, c.err) << line;
       const auto calls = Calls();
       if (c.cancel.is_null()) {
@@ -682,17 +680,198 @@ TEST_F(DvStorageProtectionTest, SnapshotScheduleListRows) {
     EXPECT_EQ(result.out,
               header +
                   "1    *        WEEKLY   -             2024-05-06T08:20:30Z   30       2      -     -      WEDNESDAY     "
-                  "-               -               *                   \n"
+                  "-               -               *   \n"
                   "2             HOURLY   *             -                      -        4      -     -      -             "
-                  "-               -               -                   \n"
+                  "-               -               -   \n"
                   "3             -        -             -                      -        -      -     -      -             "
-                  "-               -               -                   \n")
+                  "-               -               -   \n")
         << kind;
     const auto empty = Run({"dv", kind, "snapshot-schedule-list", "6"});
     EXPECT_EQ(empty.exitCode, 0) << empty.err;
-    EXPECT_EQ(empty.out, header);
+    EXPECT_EQ(empty.out,
+              "id   active   type   replication   date_created   minute   hour   day   week   day_of_week   "
+              "date_of_month   month_of_year   maximum_snapshots   \n");
   }
   for (const auto& call : Calls()) EXPECT_EQ(call.Mask, "mask[schedules[type,properties[type]]]");
+}
+
+// A storage package with one price of each kind the orders below look for.
+json storagePackage() {
+  auto price = [](int id, const char* category, json restriction = json::object()) {
+    json p = {{"id", id}, {"categories", {{{"categoryCode", category}}}}};
+    p.update(restriction);
+    return p;
+  };
+  auto restricted = [](const char* type, const char* low, const char* high) {
+    return json{{"capacityRestrictionType", type}, {"capacityRestrictionMinimum", low}, {"capacityRestrictionMaximum", high}};
+  };
+  return json::array({{{"id", 759},
+                       {"name", "Storage As A Service"},
+                       {"items",
+                        {{{"id", 1}, {"prices", {price(11, "storage_as_a_service")}}},
+                         {{"id", 2}, {"prices", {price(12, "storage_block"), price(13, "storage_file")}}},
+                         {{"id", 3},
+                          {"keyName", "20_40_GBS"},
+                          {"capacityMinimum", "20"},
+                          {"capacityMaximum", "40"},
+                          {"itemCategory", {{"categoryCode", "performance_storage_space"}}},
+                          {"prices", {price(14, "performance_storage_space")}}},
+                         {{"id", 4},
+                          {"capacityMinimum", "100"},
+                          {"capacityMaximum", "6000"},
+                          {"itemCategory", {{"categoryCode", "performance_storage_iops"}}},
+                          {"prices", {price(15, "performance_storage_iops", restricted("STORAGE_SPACE", "20", "40"))}}},
+                         {{"id", 5},
+                          {"capacity", 10},
+                          {"prices", {price(16, "storage_snapshot_space", restricted("IOPS", "100", "6000"))}}},
+                         {{"id", 6},
+                          {"capacity", 100},
+                          {"prices",
+                           {price(19, "storage_snapshot_space", restricted("STORAGE_TIER_LEVEL", "300", "300")),
+                            price(20, "storage_snapshot_space", restricted("STORAGE_TIER_LEVEL", "200", "200"))}}},
+                         {{"id", 7},
+                          {"itemCategory", {{"categoryCode", "performance_storage_replication"}}},
+                          {"prices",
+                           {price(22, "performance_storage_replication", restricted("IOPS", "100", "6000"))}}}}}}});
+}
+
+const json kReceipt = {{"orderId", 9001},
+                       {"placedOrder", {{"items", {{{"description", "20 GB Storage Space"}}, {{"description", "Replication"}}}}}}};
+
+std::vector<std::int64_t> priceIds(const json& order) {
+  std::vector<std::int64_t> ids;
+  for (const auto& price : order["prices"]) ids.push_back(price["id"].get<std::int64_t>());
+  return ids;
+}
+
+TEST_F(DvStorageProtectionTest, ReplicaOrderPlacesTheOrderAndPrintsTheReceipt) {
+  Answer("GET", Path("Product_Package", "getAllObjects"), storagePackage());
+  Answer("GET", Path("Location_Datacenter", "getDatacenters"), {{{"id", 1441195}, {"name", "dal09"}}});
+  Answer("POST", Path("Product_Order", "placeOrder"), kReceipt);
+  Answer("GET", Storage("getObject", 5),
+         {{"id", 5},
+          {"capacityGb", 20},
+          {"snapshotCapacityGb", "10"},
+          {"schedules", {{{"id", 61}, {"type", {{"keyname", "SNAPSHOT_DAILY"}}}}}},
+          {"storageType", {{"keyName", "PERFORMANCE_STORAGE"}}},
+          {"iops", "1000"},
+          {"osType", {{"keyName", "LINUX"}}}});
+  const std::string receipt = "OK\nOrder 9001 was placed.\n > 20 GB Storage Space\n\n > Replication\n\n";
+  const std::string question = "This action will incur charges on your account. Continue?> ";
+  for (const char* kind : kKinds) {
+    const bool block = std::string(kind) == "block";
+    // Declined: nothing is read or ordered.
+    const std::size_t before = server_.Requests().size();
+    const auto declined = Run({"dv", kind, "replica-order", "5", "-s", "DAILY", "-d", "dal09"}, "no\n");
+    EXPECT_EQ(declined.exitCode, 0) << declined.err;
+    EXPECT_EQ(declined.out, question + "no\nAborted.\n");
+    EXPECT_EQ(server_.Requests().size(), before);
+
+    std::vector<std::string> args = {"dv", kind, "replica-order", "5", "-s", "DAILY", "-d", "dal09", "-i", "0", "-t", "0"};
+    if (block) args.insert(args.end(), {"-o", "XEN"});
+    const auto asked = Run(args, "y\n");
+    EXPECT_EQ(asked.exitCode, 0) << asked.err;
+    EXPECT_EQ(asked.out, question + "y\n" + receipt);
+    const auto calls = Calls();
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls[before].Mask, std::string("mask[id,capacityGb,billingItem.activeChildren,snapshotCapacityGb,schedules,"
+                                              "hourlySchedule,dailySchedule,weeklySchedule,storageType.keyName,iops,"
+                                              "storageTierLevel") +
+                                      (block ? ",osType]" : "]"));
+    const json& order = calls.back().Parameters[0];
+    EXPECT_EQ(calls.back().Parameters[1], false);
+    EXPECT_EQ(priceIds(order), (std::vector<std::int64_t>{11, block ? 12 : 13, 14, 15, 16, 22})) << kind;
+    EXPECT_EQ(order["location"], "1441195");
+    EXPECT_EQ(order["iops"], 1000);
+    if (block) {
+      EXPECT_EQ(order["osFormatType"]["keyName"], "XEN");
+    } else {
+      EXPECT_FALSE(order.contains("osFormatType"));
+    }
+
+    const auto forced = Run({"dv", kind, "replica-order", "5", "-s", "DAILY", "-d", "dal09", "--force"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(forced.out, receipt);
+    if (block) {
+      EXPECT_EQ(Calls().back().Parameters[0]["osFormatType"]["keyName"], "LINUX");
+    }
+
+    const auto unknown = Run({"dv", kind, "replica-order", "5", "-s", "WEEKLY", "-d", "dal09", "-f"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.err,
+              "Failed to order replicant for volume 5.Please verify your options and try again.\n"
+              "The given snapshot schedule name was not found for the given storage volume.\n");
+  }
+}
+
+TEST_F(DvStorageProtectionTest, SnapshotOrderPricesByTheGivenTier) {
+  Answer("GET", Path("Product_Package", "getAllObjects"), storagePackage());
+  Answer("POST", Path("Product_Order", "placeOrder"),
+         {{"orderId", 9002},
+          {"placedOrder",
+           {{"items", {{{"description", "100 GB Snapshot Space"}}, {{"id", 3}}, {{"description", "Tier"}}}}}}});
+  Answer("GET", Storage("getObject", 5),
+         {{"id", 5},
+          {"billingItem", {{"id", 400}, {"categoryCode", "storage_service_enterprise"}}},
+          {"storageTierLevel", "READHEAVY_TIER"},
+          {"storageType", {{"keyName", "ENDURANCE_STORAGE"}}},
+          {"serviceResource", {{"datacenter", {{"id", 138124}}}}}});
+  struct Case {
+    std::vector<std::string> options;
+    std::string input;
+    std::int64_t price;  // 0: nothing ordered
+    std::string complexType;
+  };
+  const std::string question = "This action will incur charges on your account. Continue?> ";
+  const Case cases[] = {
+      {{"-s", "100"}, "n\n", 0, ""},
+      {{"-s", "100"}, "y\n", 20, "Dravine_Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace"},
+      {{"-s", "100", "-t", "4", "-f"}, "", 19, "Dravine_Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace"},
+      {{"-s", "100", "--tier", "4.0", "-u", "--force"}, "", 19,
+       "Dravine_Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace_Upgrade"},
+      {{"-s", "100", "-t", "0", "-f"}, "", 20, "Dravine_Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace"},
+  };
+  for (const char* kind : kKinds) {
+    for (const auto& c : cases) {
+      std::vector<std::string> args = {"dv", kind, "snapshot-order", "5"};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      const std::size_t before = server_.Requests().size();
+      const auto result = Run(args, c.input);
+      const std::string line = ::testing::PrintToString(args);
+      EXPECT_EQ(result.exitCode, 0) << line << result.err;
+      const std::string asked = c.input.empty() ? "" : question + c.input;
+      if (c.price == 0) {
+        EXPECT_EQ(result.out, asked + "Aborted.\n") << line;
+        EXPECT_EQ(server_.Requests().size(), before) << line;
+        continue;
+      }
+      EXPECT_EQ(result.out, asked + "OK\nOrder 9002 was placed.\n > 100 GB Snapshot Space\n\n > -\n\n > Tier\n\n") << line;
+      const auto calls = Calls();
+      ASSERT_EQ(calls.size(), before + 3) << line;
+      EXPECT_EQ(calls[before + 1].Mask,
+                "mask[serviceResource.datacenter.id,billingItem,storageTierLevel,storageType.keyName,iops]");
+      const json& order = calls.back().Parameters[0];
+      EXPECT_EQ(priceIds(order), std::vector<std::int64_t>{c.price}) << line;
+      EXPECT_EQ(order["complexType"], c.complexType) << line;
+      EXPECT_EQ(order["volumeId"], 5);
+      EXPECT_EQ(order["location"], "138124");
+    }
+  }
+}
+
+TEST_F(DvStorageProtectionTest, AReceiptWithoutOrderOrItemsStillPrints) {
+  Answer("GET", Path("Product_Package", "getAllObjects"), storagePackage());
+  Answer("POST", Path("Product_Order", "placeOrder"), json::object());
+  Answer("GET", Storage("getObject", 5),
+         {{"billingItem", {{"categoryCode", "storage_service_enterprise"}}},
+          {"storageTierLevel", "WRITEHEAVY_TIER"},
+          {"storageType", {{"keyName", "ENDURANCE_STORAGE"}}},
+          {"serviceResource", {{"datacenter", {{"id", 138124}}}}}});
+  for (const char* kind : kKinds) {
+    const auto result = Run({"dv", kind, "snapshot-order", "5", "-s", "100", "-f"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "OK\nOrder - was placed.\n");
+  }
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST(ProtectionCommonTest, ScheduleRows) {
       schedule.type.emplace();
       schedule.type->keyname = c.keyname;
     }
-    if (!c.properties.empty()) schedule.properties.emplace(c.properties);
+    if (!c.properties.empty()) schedule.properties = c.properties;
     EXPECT_EQ(ScheduleRow(schedule), c.row) << c.what;
   }
 
