@@ -44,6 +44,7 @@ std::string HostName(const datatypes::Network_Subnet_IpAddress& address);
 /// eight property columns.
 std::array<std::string, 13> ScheduleRow(const datatypes::Network_Storage_Schedule& schedule);
 
+/// What a run needs of its command record.
 struct Command {
   std::shared_ptr<terminal::UI> UI;
   std::shared_ptr<managers::StorageManager> StorageManager;
