@@ -64,9 +64,11 @@ TEST_F(DvStorageProtectionTest, UsageErrorsComeInCheckOrderAndSendNothing) {
   const std::string iopsStep =
       "Incorrect Usage: -i|--iops must be a multiple of 100.\nRun '{cli} dv {kind} volume-options' to check available "
       "options.";
-  const std::string schedule = "Incorrect Usage: [-s|--snapshot-schedule] is required, options are: HOURLY, DAILY, WEEKLY.";
+  const std::string schedule =
+      "Incorrect Usage: [-s|--snapshot-schedule] is required, options are: HOURLY, DAILY, WEEKLY.";
   const std::string datacenter =
-      "Incorrect Usage: [-d|--datacetner] is required.\n Run '{cli} dv {kind} volume-options' to get available options.";
+      "Incorrect Usage: [-d|--datacetner] is required.\n Run '{cli} dv {kind} volume-options' to get available "
+      "options.";
   const std::string tier = "Incorrect Usage: [-t|--tier] is optional, options are: 0.25,2,4,10.";
   const std::string size =
       "Incorrect Usage: [-s|--size] is required.\nRun '{cli} dv {kind} volume-options' to get available options.";
@@ -104,7 +106,8 @@ TEST_F(DvStorageProtectionTest, UsageErrorsComeInCheckOrderAndSendNothing) {
       {{"snapshot-order", "5", "-s", "100", "-i", "0"}, iopsRange},
       {{"snapshot-order", "5", "-s", "100", "-i", "6100"}, iopsRange},
       {{"snapshot-order", "5", "-s", "100", "-t", "4", "-i", "150"}, iopsStep},
-      {{"snapshot-enable", "5"}, "Incorrect Usage: [-s|--schedule-type] is required, options are: HOURLY, DAILY, WEEKLY."},
+      {{"snapshot-enable", "5"},
+       "Incorrect Usage: [-s|--schedule-type] is required, options are: HOURLY, DAILY, WEEKLY."},
       {{"snapshot-enable", "5", "-s", "hourly", "-c", "3"},
        "Incorrect Usage: [-s|--schedule-type] must be HOURLY, DAILY, or WEEKLY."},
       {{"snapshot-enable", "5", "-s", "HOURLY", "-m", "60"}, "Incorrect Usage: [-c|--retention-count] is required."},
@@ -118,8 +121,10 @@ TEST_F(DvStorageProtectionTest, UsageErrorsComeInCheckOrderAndSendNothing) {
        "Incorrect Usage: [-d|--day-of-week] value must be between 0 and 6."},
       {{"snapshot-enable", "5", "-s", "WEEKLY", "-c", "3", "--day-of-week=-1"},
        "Incorrect Usage: [-d|--day-of-week] value must be between 0 and 6."},
-      {{"snapshot-disable", "5"}, "Incorrect Usage: [--schedule-type] is required, options are: HOURLY, DAILY, WEEKLY."},
-      {{"snapshot-disable", "5", "-s", "weekly"}, "Incorrect Usage: [--schedule-type] must be HOURLY, DAILY, or WEEKLY."},
+      {{"snapshot-disable", "5"},
+       "Incorrect Usage: [--schedule-type] is required, options are: HOURLY, DAILY, WEEKLY."},
+      {{"snapshot-disable", "5", "-s", "weekly"},
+       "Incorrect Usage: [--schedule-type] must be HOURLY, DAILY, or WEEKLY."},
       {{"snapshot-schedule-list", "5", "6"}, oneArg},
       {{"snapshot-list", "abc"}, volumeId},
       {{"snapshot-create", "12a"}, volumeId},
@@ -138,7 +143,8 @@ TEST_F(DvStorageProtectionTest, UsageErrorsComeInCheckOrderAndSendNothing) {
       {{"access-revoke", "x"}, volumeId},
       {{"access-list"}, oneArg},
       {{"access-password", "901"}, twoArgs, "block"},
-      {{"access-password", "x", "secret"}, "Incorrect Usage: The allowed access host ID has to be a positive integer.",
+      {{"access-password", "x", "secret"},
+       "Incorrect Usage: The allowed access host ID has to be a positive integer.",
        "block"},
   };
   const std::string cli = CLIName();
@@ -200,8 +206,8 @@ TEST_F(DvStorageProtectionTest, AuthorizeAndRevokeSendHostsInManagerOrderAndRepo
        fileHosts},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> args = {"dv", c.kind, c.command, "5", "-d", "22", "-p", "10.1.2.3", "-v", "11",
-                                     "-i", "33", "-d", "23"};
+    std::vector<std::string> args = {"dv",       c.kind, c.command, "5",  "-d", "22", "-p",
+                                     "10.1.2.3", "-v",   "11",      "-i", "33", "-d", "23"};
     if (std::string(c.kind) == "file") args.insert(args.end(), {"-s", "44", "-s", "44"});
     const std::size_t before = server_.Requests().size();
     const auto result = Run(args);
@@ -211,9 +217,11 @@ TEST_F(DvStorageProtectionTest, AuthorizeAndRevokeSendHostsInManagerOrderAndRepo
     const auto calls = Calls();
     ASSERT_EQ(calls.size(), before + 2) << c.kind << " " << c.command;
     EXPECT_EQ(calls[before].Parameters, json::array({"10.1.2.3"}));
-    EXPECT_EQ(calls[before].Mask, "mask[hardware,virtualGuest,subnet[id,networkIdentifier,cidr,netmask,gateway,subnetType]]");
-    EXPECT_EQ(calls[before + 1].Path,
-              Storage(std::string(c.command) == "access-revoke" ? "removeAccessFromHostList" : "allowAccessFromHostList", 5));
+    EXPECT_EQ(calls[before].Mask,
+              "mask[hardware,virtualGuest,subnet[id,networkIdentifier,cidr,netmask,gateway,subnetType]]");
+    EXPECT_EQ(
+        calls[before + 1].Path,
+        Storage(std::string(c.command) == "access-revoke" ? "removeAccessFromHostList" : "allowAccessFromHostList", 5));
     EXPECT_EQ(calls[before + 1].Parameters, json::array({c.hosts})) << c.kind << " " << c.command;
   }
 }
@@ -269,34 +277,65 @@ TEST_F(DvStorageProtectionTest, FailedManagerCallsEndWithTheFailureTextAndTheErr
     const char* only = nullptr;
   };
   const Case cases[] = {
-      {{"access-authorize", "5", "-v", "1"}, "POST", Storage("allowAccessFromHostList", 5),
+      {{"access-authorize", "5", "-v", "1"},
+       "POST",
+       Storage("allowAccessFromHostList", 5),
        "Failed to authorize host to volume 5.\n"},
-      {{"access-revoke", "5"}, "POST", Storage("removeAccessFromHostList", 5), "Failed to revoke access to volume 5.\n"},
+      {{"access-revoke", "5"},
+       "POST",
+       Storage("removeAccessFromHostList", 5),
+       "Failed to revoke access to volume 5.\n"},
       {{"access-list", "5"}, "GET", Storage("getObject", 5), "Failed to get access list for volume 5.\n"},
-      {{"access-password", "901", "pw"}, "POST", Path("Network_Storage_Allowed_Host", "setCredentialPassword", 901),
-       "Failed to set password for host 901.\n", "block"},
-      {{"replica-locations", "5"}, "GET", Storage("getValidReplicationTargetDatacenterLocations", 5),
+      {{"access-password", "901", "pw"},
+       "POST",
+       Path("Network_Storage_Allowed_Host", "setCredentialPassword", 901),
+       "Failed to set password for host 901.\n",
+       "block"},
+      {{"replica-locations", "5"},
+       "GET",
+       Storage("getValidReplicationTargetDatacenterLocations", 5),
        "Failed to get datacenters for volume 5.\n"},
-      {{"replica-partners", "5"}, "GET", Storage("getReplicationPartners", 5),
+      {{"replica-partners", "5"},
+       "GET",
+       Storage("getReplicationPartners", 5),
        "Failed to get replication partners for volume 5.\n"},
-      {{"replica-failover", "5", "6"}, "POST", Storage("failoverToReplicant", 5),
+      {{"replica-failover", "5", "6"},
+       "POST",
+       Storage("failoverToReplicant", 5),
        "Failover operation could not be initiated for volume 5.\n"},
-      {{"replica-failback", "5"}, "GET", Storage("failbackFromReplicant", 5),
+      {{"replica-failback", "5"},
+       "GET",
+       Storage("failbackFromReplicant", 5),
        "Failback operation could not be initiated for volume 5.\n"},
-      {{"snapshot-create", "5"}, "POST", Storage("createSnapshot", 5),
+      {{"snapshot-create", "5"},
+       "POST",
+       Storage("createSnapshot", 5),
        "Error occurred while creating snapshot for volume 5.Ensure volume is not failed over or in another state which "
        "prevents taking snapshots.\n"},
-      {{"snapshot-list", "5", "--sortby", "Name"}, "GET", Storage("getSnapshots", 5),
+      {{"snapshot-list", "5", "--sortby", "Name"},
+       "GET",
+       Storage("getSnapshots", 5),
        "Failed to get snapshot list on your account.\n"},
       {{"snapshot-delete", "9"}, "DELETE", Storage("deleteObject", 9), "Failed to delete snapshot 9.\n"},
-      {{"snapshot-restore", "5", "9"}, "POST", Storage("restoreFromSnapshot", 5),
+      {{"snapshot-restore", "5", "9"},
+       "POST",
+       Storage("restoreFromSnapshot", 5),
        "Failed to restore volume 5 from snapshot 9.\n"},
-      {{"snapshot-cancel", "5", "-f"}, "GET", Storage("getObject", 5), "Failed to cancel snapshot space for volume 5.\n"},
-      {{"snapshot-enable", "5", "-s", "DAILY", "-c", "3"}, "POST", Storage("enableSnapshots", 5),
+      {{"snapshot-cancel", "5", "-f"},
+       "GET",
+       Storage("getObject", 5),
+       "Failed to cancel snapshot space for volume 5.\n"},
+      {{"snapshot-enable", "5", "-s", "DAILY", "-c", "3"},
+       "POST",
+       Storage("enableSnapshots", 5),
        "Failed to enable DAILY snapshot for volume 5.\n"},
-      {{"snapshot-disable", "5", "-s", "HOURLY"}, "POST", Storage("disableSnapshots", 5),
+      {{"snapshot-disable", "5", "-s", "HOURLY"},
+       "POST",
+       Storage("disableSnapshots", 5),
        "Failed to disable HOURLY snapshot for volume 5.\n"},
-      {{"snapshot-schedule-list", "5"}, "GET", Storage("getObject", 5),
+      {{"snapshot-schedule-list", "5"},
+       "GET",
+       Storage("getObject", 5),
        "Failed to get snapshot schedule list on your account.\n"},
   };
   for (const char* kind : kKinds) {
@@ -383,9 +422,10 @@ TEST_F(DvStorageProtectionTest, AccessListShowsEveryKindInItsGroupWithItsCredent
   Answer("GET", Storage("getObject", 6), {{"id", 6}});
   const auto empty = Run({"dv", "file", "access-list", "6"});
   EXPECT_EQ(empty.exitCode, 0) << empty.err;
-  EXPECT_EQ(empty.out,
-            "ID   name   type   private_ip_address   source_subnet   host_iqn   username   password   allowed_host_id   "
-            "\n");
+  EXPECT_EQ(
+      empty.out,
+      "ID   name   type   private_ip_address   source_subnet   host_iqn   username   password   allowed_host_id   "
+      "\n");
 }
 
 TEST_F(DvStorageProtectionTest, AccessPasswordSetsTheTypedPassword) {
@@ -426,8 +466,13 @@ TEST_F(DvStorageProtectionTest, TraceShowsACredentialPasswordOnlyInTheAccessTabl
 
 TEST_F(DvStorageProtectionTest, ReplicaPartnersAndLocations) {
   Answer("GET", Storage("getReplicationPartners", 5),
-         {{{"id", 51}, {"username", "SL01SEV_1_REP_1"}, {"accountId", 300}, {"capacityGb", 20}, {"hardwareId", 7},
-           {"guestId", 8}, {"hostId", 9}},
+         {{{"id", 51},
+           {"username", "SL01SEV_1_REP_1"},
+           {"accountId", 300},
+           {"capacityGb", 20},
+           {"hardwareId", 7},
+           {"guestId", 8},
+           {"hostId", 9}},
           {{"id", 52}}});
   Answer("GET", Storage("getReplicationPartners", 6), json::array());
   Answer("GET", Storage("getValidReplicationTargetDatacenterLocations", 5),
@@ -492,12 +537,16 @@ TEST_F(DvStorageProtectionTest, SnapshotCreateDeleteAndRestore) {
   };
   const std::vector<Case> cases = {
       {{"snapshot-create", "5"}, "OK\nNew snapshot 700 was created.\n", "", json::array({""})},
-      {{"snapshot-create", "5", "-n", "before upgrade"}, "OK\nNew snapshot 700 was created.\n", "",
+      {{"snapshot-create", "5", "-n", "before upgrade"},
+       "OK\nNew snapshot 700 was created.\n",
+       "",
        json::array({"before upgrade"})},
       {{"snapshot-create", "6"}, "OK\nNew snapshot - was created.\n", "", json::array({""})},
       {{"snapshot-delete", "700"}, "OK\nSnapshot 700 was deleted.\n", "", nullptr},
       {{"snapshot-delete", "9"}, "", "Unable to find snapshot with ID 9.\n" + kNotFoundText + "\n", nullptr},
-      {{"snapshot-restore", "5", "700"}, "OK\n{Kind} volume 5 is being restored using snapshot 700.\n", "",
+      {{"snapshot-restore", "5", "700"},
+       "OK\n{Kind} volume 5 is being restored using snapshot 700.\n",
+       "",
        json::array({700})},
   };
   for (const char* kind : kKinds) {
@@ -522,9 +571,14 @@ TEST_F(DvStorageProtectionTest, SnapshotCreateDeleteAndRestore) {
 
 TEST_F(DvStorageProtectionTest, SnapshotListSortsAfterItsOneRequest) {
   Answer("GET", Storage("getSnapshots", 5),
-         {{{"id", 30}, {"username", "snap-b"}, {"snapshotCreationTimestamp", "2024-03-01T00:00:00Z"},
-           {"snapshotSizeBytes", "1000"}, {"notes", "weekly"}},
-          {{"id", 10}, {"username", "snap-c"}, {"snapshotCreationTimestamp", "2024-01-01T00:00:00Z"},
+         {{{"id", 30},
+           {"username", "snap-b"},
+           {"snapshotCreationTimestamp", "2024-03-01T00:00:00Z"},
+           {"snapshotSizeBytes", "1000"},
+           {"notes", "weekly"}},
+          {{"id", 10},
+           {"username", "snap-c"},
+           {"snapshotCreationTimestamp", "2024-01-01T00:00:00Z"},
            {"snapshotSizeBytes", "900"}},
           {{"id", 20}, {"snapshotSizeBytes", "5000"}}});
   const std::string header = "ID   name     created                size_bytes   notes   \n";
@@ -569,8 +623,7 @@ TEST_F(DvStorageProtectionTest, SnapshotCancelAsksUnlessForced) {
   Answer("GET", Storage("getObject", 5),
          {{"id", 5},
           {"billingItem",
-           {{"id", 400},
-            {"activeChildren", {{{"id", 401}, {"categoryCode", "storage_snapshot_space"}}}}}}});
+           {{"id", 400}, {"activeChildren", {{{"id", 401}, {"categoryCode", "storage_snapshot_space"}}}}}}});
   Answer("POST", Path("Billing_Item", "cancelItem", 401), true);
   struct Case {
     std::vector<std::string> options;
@@ -585,14 +638,30 @@ TEST_F(DvStorageProtectionTest, SnapshotCancelAsksUnlessForced) {
       {{}, "n\n", 0, "Aborted.\n", "", nullptr},
       {{}, "\n", 0, "Aborted.\n", "", nullptr},
       {{}, "maybe\n", 1, "", "input must be 'y', 'n', 'yes' or 'no'\n", nullptr},
-      {{}, "YES\n", 0, "OK\n{Kind} volume 5 has been marked for snapshot cancellation.\n", "",
+      {{},
+       "YES\n",
+       0,
+       "OK\n{Kind} volume 5 has been marked for snapshot cancellation.\n",
+       "",
        json::array({false, true, "", ""})},
-      {{"-f", "--reason", "no longer needed"}, "", 0, "OK\n{Kind} volume 5 has been marked for snapshot cancellation.\n",
-       "", json::array({false, true, "no longer needed", ""})},
-      {{"--immediate", "-f"}, "", 0, "OK\n{Kind} volume 5 has been marked for immediate snapshot cancellation.\n", "",
+      {{"-f", "--reason", "no longer needed"},
+       "",
+       0,
+       "OK\n{Kind} volume 5 has been marked for snapshot cancellation.\n",
+       "",
+       json::array({false, true, "no longer needed", ""})},
+      {{"--immediate", "-f"},
+       "",
+       0,
+       "OK\n{Kind} volume 5 has been marked for immediate snapshot cancellation.\n",
+       "",
        json::array({true, true, "", ""})},
-      {{"--immediate=false", "--force=false"}, "", 0,
-       "OK\n{Kind} volume 5 has been marked for immediate snapshot cancellation.\n", "", json::array({true, true, "", ""})},
+      {{"--immediate=false", "--force=false"},
+       "",
+       0,
+       "OK\n{Kind} volume 5 has been marked for immediate snapshot cancellation.\n",
+       "",
+       json::array({true, true, "", ""})},
   };
   for (const char* kind : kKinds) {
     const std::string title = std::string(kind) == "block" ? "Block" : "File";
@@ -630,12 +699,16 @@ TEST_F(DvStorageProtectionTest, SnapshotEnableAndDisableSendTheSchedule) {
   };
   const Case cases[] = {
       {{"snapshot-enable", "5", "-s", "DAILY", "-c", "3", "-m", "30", "-r", "2", "-d", "3"},
-       "OK\nDAILY snapshots have been enabled for volume 5.\n", json::array({"DAILY", 3, 30, 2, "WEDNESDAY"})},
+       "OK\nDAILY snapshots have been enabled for volume 5.\n",
+       json::array({"DAILY", 3, 30, 2, "WEDNESDAY"})},
       {{"snapshot-enable", "5", "--schedule-type", "HOURLY", "--retention-count", "0"},
-       "OK\nHOURLY snapshots have been enabled for volume 5.\n", json::array({"HOURLY", 0, 0, 0, "SUNDAY"})},
+       "OK\nHOURLY snapshots have been enabled for volume 5.\n",
+       json::array({"HOURLY", 0, 0, 0, "SUNDAY"})},
       {{"snapshot-enable", "5", "-s", "WEEKLY", "-c", "-2", "-m", "59", "-r", "23", "-d", "6"},
-       "OK\nWEEKLY snapshots have been enabled for volume 5.\n", json::array({"WEEKLY", -2, 59, 23, "SATURDAY"})},
-      {{"snapshot-disable", "5", "-s", "WEEKLY"}, "OK\nWEEKLY snapshots have been disabled for volume 5.\n",
+       "OK\nWEEKLY snapshots have been enabled for volume 5.\n",
+       json::array({"WEEKLY", -2, 59, 23, "SATURDAY"})},
+      {{"snapshot-disable", "5", "-s", "WEEKLY"},
+       "OK\nWEEKLY snapshots have been disabled for volume 5.\n",
        json::array({"WEEKLY"})},
   };
   for (const char* kind : kKinds) {
@@ -677,14 +750,15 @@ TEST_F(DvStorageProtectionTest, SnapshotScheduleListRows) {
   for (const char* kind : kKinds) {
     const auto result = Run({"dv", kind, "snapshot-schedule-list", "5"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out,
-              header +
-                  "1    *        WEEKLY   -             2024-05-06T08:20:30Z   30       2      -     -      WEDNESDAY     "
-                  "-               -               *   \n"
-                  "2             HOURLY   *             -                      -        4      -     -      -             "
-                  "-               -               -   \n"
-                  "3             -        -             -                      -        -      -     -      -             "
-                  "-               -               -   \n")
+    EXPECT_EQ(
+        result.out,
+        header +
+            "1    *        WEEKLY   -             2024-05-06T08:20:30Z   30       2      -     -      WEDNESDAY     "
+            "-               -               *   \n"
+            "2             HOURLY   *             -                      -        4      -     -      -             "
+            "-               -               -   \n"
+            "3             -        -             -                      -        -      -     -      -             "
+            "-               -               -   \n")
         << kind;
     const auto empty = Run({"dv", kind, "snapshot-schedule-list", "6"});
     EXPECT_EQ(empty.exitCode, 0) << empty.err;
@@ -703,40 +777,42 @@ json storagePackage() {
     return p;
   };
   auto restricted = [](const char* type, const char* low, const char* high) {
-    return json{{"capacityRestrictionType", type}, {"capacityRestrictionMinimum", low}, {"capacityRestrictionMaximum", high}};
+    return json{
+        {"capacityRestrictionType", type}, {"capacityRestrictionMinimum", low}, {"capacityRestrictionMaximum", high}};
   };
-  return json::array({{{"id", 759},
-                       {"name", "Storage As A Service"},
-                       {"items",
-                        {{{"id", 1}, {"prices", {price(11, "storage_as_a_service")}}},
-                         {{"id", 2}, {"prices", {price(12, "storage_block"), price(13, "storage_file")}}},
-                         {{"id", 3},
-                          {"keyName", "20_40_GBS"},
-                          {"capacityMinimum", "20"},
-                          {"capacityMaximum", "40"},
-                          {"itemCategory", {{"categoryCode", "performance_storage_space"}}},
-                          {"prices", {price(14, "performance_storage_space")}}},
-                         {{"id", 4},
-                          {"capacityMinimum", "100"},
-                          {"capacityMaximum", "6000"},
-                          {"itemCategory", {{"categoryCode", "performance_storage_iops"}}},
-                          {"prices", {price(15, "performance_storage_iops", restricted("STORAGE_SPACE", "20", "40"))}}},
-                         {{"id", 5},
-                          {"capacity", 10},
-                          {"prices", {price(16, "storage_snapshot_space", restricted("IOPS", "100", "6000"))}}},
-                         {{"id", 6},
-                          {"capacity", 100},
-                          {"prices",
-                           {price(19, "storage_snapshot_space", restricted("STORAGE_TIER_LEVEL", "300", "300")),
-                            price(20, "storage_snapshot_space", restricted("STORAGE_TIER_LEVEL", "200", "200"))}}},
-                         {{"id", 7},
-                          {"itemCategory", {{"categoryCode", "performance_storage_replication"}}},
-                          {"prices",
-                           {price(22, "performance_storage_replication", restricted("IOPS", "100", "6000"))}}}}}}});
+  return json::array(
+      {{{"id", 759},
+        {"name", "Storage As A Service"},
+        {"items",
+         {{{"id", 1}, {"prices", {price(11, "storage_as_a_service")}}},
+          {{"id", 2}, {"prices", {price(12, "storage_block"), price(13, "storage_file")}}},
+          {{"id", 3},
+           {"keyName", "20_40_GBS"},
+           {"capacityMinimum", "20"},
+           {"capacityMaximum", "40"},
+           {"itemCategory", {{"categoryCode", "performance_storage_space"}}},
+           {"prices", {price(14, "performance_storage_space")}}},
+          {{"id", 4},
+           {"capacityMinimum", "100"},
+           {"capacityMaximum", "6000"},
+           {"itemCategory", {{"categoryCode", "performance_storage_iops"}}},
+           {"prices", {price(15, "performance_storage_iops", restricted("STORAGE_SPACE", "20", "40"))}}},
+          {{"id", 5},
+           {"capacity", 10},
+           {"prices", {price(16, "storage_snapshot_space", restricted("IOPS", "100", "6000"))}}},
+          {{"id", 6},
+           {"capacity", 100},
+           {"prices",
+            {price(19, "storage_snapshot_space", restricted("STORAGE_TIER_LEVEL", "300", "300")),
+             price(20, "storage_snapshot_space", restricted("STORAGE_TIER_LEVEL", "200", "200"))}}},
+          {{"id", 7},
+           {"itemCategory", {{"categoryCode", "performance_storage_replication"}}},
+           {"prices", {price(22, "performance_storage_replication", restricted("IOPS", "100", "6000"))}}}}}}});
 }
 
-const json kReceipt = {{"orderId", 9001},
-                       {"placedOrder", {{"items", {{{"description", "20 GB Storage Space"}}, {{"description", "Replication"}}}}}}};
+const json kReceipt = {
+    {"orderId", 9001},
+    {"placedOrder", {{"items", {{{"description", "20 GB Storage Space"}}, {{"description", "Replication"}}}}}}};
 
 std::vector<std::int64_t> priceIds(const json& order) {
   std::vector<std::int64_t> ids;
@@ -767,17 +843,19 @@ TEST_F(DvStorageProtectionTest, ReplicaOrderPlacesTheOrderAndPrintsTheReceipt) {
     EXPECT_EQ(declined.out, question + "no\nAborted.\n");
     EXPECT_EQ(server_.Requests().size(), before);
 
-    std::vector<std::string> args = {"dv", kind, "replica-order", "5", "-s", "DAILY", "-d", "dal09", "-i", "0", "-t", "0"};
+    std::vector<std::string> args = {"dv", kind, "replica-order", "5", "-s", "DAILY", "-d", "dal09", "-i", "0",
+                                     "-t", "0"};
     if (block) args.insert(args.end(), {"-o", "XEN"});
     const auto asked = Run(args, "y\n");
     EXPECT_EQ(asked.exitCode, 0) << asked.err;
     EXPECT_EQ(asked.out, question + "y\n" + receipt);
     const auto calls = Calls();
     ASSERT_GE(calls.size(), 4u);
-    EXPECT_EQ(calls[before].Mask, std::string("mask[id,capacityGb,billingItem.activeChildren,snapshotCapacityGb,schedules,"
-                                              "hourlySchedule,dailySchedule,weeklySchedule,storageType.keyName,iops,"
-                                              "storageTierLevel") +
-                                      (block ? ",osType]" : "]"));
+    EXPECT_EQ(calls[before].Mask,
+              std::string("mask[id,capacityGb,billingItem.activeChildren,snapshotCapacityGb,schedules,"
+                          "hourlySchedule,dailySchedule,weeklySchedule,storageType.keyName,iops,"
+                          "storageTierLevel") +
+                  (block ? ",osType]" : "]"));
     const json& order = calls.back().Parameters[0];
     EXPECT_EQ(calls.back().Parameters[1], false);
     EXPECT_EQ(priceIds(order), (std::vector<std::int64_t>{11, block ? 12 : 13, 14, 15, 16, 22})) << kind;
@@ -826,10 +904,18 @@ TEST_F(DvStorageProtectionTest, SnapshotOrderPricesByTheGivenTier) {
   const Case cases[] = {
       {{"-s", "100"}, "n\n", 0, ""},
       {{"-s", "100"}, "y\n", 20, "Dravine_Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace"},
-      {{"-s", "100", "-t", "4", "-f"}, "", 19, "Dravine_Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace"},
-      {{"-s", "100", "--tier", "4.0", "-u", "--force"}, "", 19,
+      {{"-s", "100", "-t", "4", "-f"},
+       "",
+       19,
+       "Dravine_Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace"},
+      {{"-s", "100", "--tier", "4.0", "-u", "--force"},
+       "",
+       19,
        "Dravine_Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace_Upgrade"},
-      {{"-s", "100", "-t", "0", "-f"}, "", 20, "Dravine_Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace"},
+      {{"-s", "100", "-t", "0", "-f"},
+       "",
+       20,
+       "Dravine_Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace"},
   };
   for (const char* kind : kKinds) {
     for (const auto& c : cases) {
@@ -845,7 +931,8 @@ TEST_F(DvStorageProtectionTest, SnapshotOrderPricesByTheGivenTier) {
         EXPECT_EQ(server_.Requests().size(), before) << line;
         continue;
       }
-      EXPECT_EQ(result.out, asked + "OK\nOrder 9002 was placed.\n > 100 GB Snapshot Space\n\n > -\n\n > Tier\n\n") << line;
+      EXPECT_EQ(result.out, asked + "OK\nOrder 9002 was placed.\n > 100 GB Snapshot Space\n\n > -\n\n > Tier\n\n")
+          << line;
       const auto calls = Calls();
       ASSERT_EQ(calls.size(), before + 3) << line;
       EXPECT_EQ(calls[before + 1].Mask,

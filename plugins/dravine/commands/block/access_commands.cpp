@@ -1,4 +1,4 @@
-// The block twins of the shared runs.
+// The block access commands, each over its shared run.
 #include "plugins/dravine/commands/block/access_commands.hpp"
 
 #include "plugins/dravine/commands/block/protection_common.hpp"
@@ -6,7 +6,8 @@
 namespace dravine::block {
 
 errs::Result<> AccessAuthorizeCommand::Run(cliapp::Context& ctx) const {
-  return storage::RunAccessAuthorize(storage::Kind::Block, storage::Command{UI, StorageManager, NetworkManager, ""}, ctx);
+  return storage::RunAccessAuthorize(storage::Kind::Block, storage::Command{UI, StorageManager, NetworkManager, ""},
+                                     ctx);
 }
 
 errs::Result<> AccessRevokeCommand::Run(cliapp::Context& ctx) const {

@@ -1,4 +1,5 @@
-// Host access of a block volume: authorize and revoke hosts, list them, their credentials, and set a credential's password.
+// Host access of a block volume: authorize and revoke hosts, list them with their credentials, set a
+// credential's password.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,6 @@
 // The slots of the access, replica, snapshot and schedule commands.
-#include "plugins/dravine/commands/block/bind.hpp"
-
 #include "plugins/dravine/commands/block/access_commands.hpp"
+#include "plugins/dravine/commands/block/bind.hpp"
 #include "plugins/dravine/commands/block/replica_commands.hpp"
 #include "plugins/dravine/commands/block/snapshot_commands.hpp"
 #include "plugins/dravine/managers/network.hpp"
@@ -12,11 +11,13 @@ namespace dravine::block {
 void BindProtection(ActionTable& table, const frame::Deps& deps) {
   table["block-access-authorize"] = [deps](cliapp::Context& ctx) {
     return AccessAuthorizeCommand{deps.UI, managers::NewStorageManager(deps.Session),
-                                   managers::NewNetworkManager(deps.Session)}.Run(ctx);
+                                  managers::NewNetworkManager(deps.Session)}
+        .Run(ctx);
   };
   table["block-access-revoke"] = [deps](cliapp::Context& ctx) {
     return AccessRevokeCommand{deps.UI, managers::NewStorageManager(deps.Session),
-                                managers::NewNetworkManager(deps.Session)}.Run(ctx);
+                               managers::NewNetworkManager(deps.Session)}
+        .Run(ctx);
   };
   table["block-access-list"] = [deps](cliapp::Context& ctx) {
     return AccessListCommand{deps.UI, managers::NewStorageManager(deps.Session)}.Run(ctx);

@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
-#include "plugins/dravine/commands/frame/frame.hpp"
 #include "infra/datatypes/records/billing.hpp"
 #include "infra/datatypes/records/hardware.hpp"
 #include "infra/datatypes/records/location.hpp"
 #include "infra/datatypes/records/virtual.hpp"
+#include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/utils/sort.hpp"
 #include "plugins/dravine/utils/utils.hpp"
@@ -127,7 +127,8 @@ errs::Result<> runAccessChange(Kind kind, bool revoke, const Command& cmd, const
 }
 
 // The five allowed-host cells of an access-list row.
-void addAllowedHost(std::vector<std::string>& row, const datatypes::Box<datatypes::Network_Storage_Allowed_Host>& host) {
+void addAllowedHost(std::vector<std::string>& row,
+                    const datatypes::Box<datatypes::Network_Storage_Allowed_Host>& host) {
   if (!host) {
     row.insert(row.end(), 5, "-");
     return;
@@ -253,7 +254,8 @@ errs::Result<> RunAccessList(const Command& cmd, const cliapp::Context& ctx) {
 
 errs::Result<> RunAccessPassword(const Command& cmd, const cliapp::Context& ctx) {
   if (auto ok = frame::RequireArgs(ctx, 2, kTwoArguments); !ok) return ok;
-  auto host = frame::ParseID(ctx.Args()[0], "Incorrect Usage: The allowed access host ID has to be a positive integer.");
+  auto host =
+      frame::ParseID(ctx.Args()[0], "Incorrect Usage: The allowed access host ID has to be a positive integer.");
   if (!host) return errs::Fail(host.error());
   const text::Value data = frame::IDValues("HostID", *host);
   if (auto set = cmd.StorageManager->SetCredentialPassword(*host, ctx.Args()[1]); !set) {
@@ -294,8 +296,9 @@ errs::Result<> RunReplicaOrder(Kind kind, const Command& cmd, const cliapp::Cont
     static constexpr std::array<std::string_view, 7> kOsTypes = {"HYPER_V",     "LINUX",   "VMWARE", "WINDOWS_2008",
                                                                  "WINDOWS_GPT", "WINDOWS", "XEN"};
     if (!osType.empty() && std::find(kOsTypes.begin(), kOsTypes.end(), osType) == kOsTypes.end()) {
-      return errs::Fail(usage(i18n::T("Incorrect Usage: -o|--os-type is optional, options are: "
-                                      "HYPER_V,LINUX,VMWARE,WINDOWS_2008,WINDOWS_GPT,WINDOWS,XEN.")));
+      return errs::Fail(
+          usage(i18n::T("Incorrect Usage: -o|--os-type is optional, options are: "
+                        "HYPER_V,LINUX,VMWARE,WINDOWS_2008,WINDOWS_GPT,WINDOWS,XEN.")));
     }
   }
   auto yes = frame::ConfirmUnlessForced(ctx, *cmd.UI, kChargesQuestion);
@@ -304,9 +307,9 @@ errs::Result<> RunReplicaOrder(Kind kind, const Command& cmd, const cliapp::Cont
   auto receipt = cmd.StorageManager->OrderReplicantVolume(std::string(KindName(kind)), *volume, schedule, datacenter,
                                                           tier, iops, osType);
   if (!receipt) {
-    return errs::Fail(frame::Failure(
-        "Failed to order replicant for volume {{.VolumeID}}.Please verify your options and try again.\n",
-        frame::IDValues("VolumeID", *volume), receipt.error()));
+    return errs::Fail(
+        frame::Failure("Failed to order replicant for volume {{.VolumeID}}.Please verify your options and try again.\n",
+                       frame::IDValues("VolumeID", *volume), receipt.error()));
   }
   cmd.UI->Ok();
   PrintReceipt(*cmd.UI, *receipt);
@@ -391,9 +394,10 @@ errs::Result<> RunSnapshotCreate(const Command& cmd, const cliapp::Context& ctx)
   if (!volume) return errs::Fail(volume.error());
   auto snapshot = cmd.StorageManager->CreateSnapshot(*volume, ctx.String("note"));
   if (!snapshot) {
-    return errs::Fail(frame::Failure("Error occurred while creating snapshot for volume {{.VolumeID}}.Ensure volume is "
-                                     "not failed over or in another state which prevents taking snapshots.\n",
-                                     frame::IDValues("VolumeID", *volume), snapshot.error()));
+    return errs::Fail(
+        frame::Failure("Error occurred while creating snapshot for volume {{.VolumeID}}.Ensure volume is "
+                       "not failed over or in another state which prevents taking snapshots.\n",
+                       frame::IDValues("VolumeID", *volume), snapshot.error()));
   }
   frame::Succeed(*cmd.UI, "New snapshot {{.SnapshotId}} was created.",
                  Map{{"SnapshotId", utils::FormatIntPointer(snapshot->id)}});
@@ -405,7 +409,8 @@ errs::Result<> RunSnapshotList(const Command& cmd, const cliapp::Context& ctx) {
   if (!volume) return errs::Fail(volume.error());
   auto snapshots = cmd.StorageManager->GetVolumeSnapshotList(*volume);
   if (!snapshots) {
-    return errs::Fail(frame::Failure("Failed to get snapshot list on your account.\n", text::Value(), snapshots.error()));
+    return errs::Fail(
+        frame::Failure("Failed to get snapshot list on your account.\n", text::Value(), snapshots.error()));
   }
   // The sort key is read only after the fetch.
   const std::string sortby = ctx.String("sortby");
@@ -418,7 +423,8 @@ errs::Result<> RunSnapshotList(const Command& cmd, const cliapp::Context& ctx) {
   } else if (sortby == "size_bytes") {
     utils::SnapshotsBySize(*snapshots).Sort();
   } else if (!sortby.empty()) {
-    return errs::Fail(usage(i18n::T("Incorrect Usage: --sortby {{.Column}} is not supported.", Map{{"Column", sortby}})));
+    return errs::Fail(
+        usage(i18n::T("Incorrect Usage: --sortby {{.Column}} is not supported.", Map{{"Column", sortby}})));
   }
   auto table =
       cmd.UI->Table({i18n::T("ID"), i18n::T("name"), i18n::T("created"), i18n::T("size_bytes"), i18n::T("notes")});
@@ -599,10 +605,10 @@ errs::Result<> RunSnapshotScheduleList(const Command& cmd, const cliapp::Context
     return errs::Fail(
         frame::Failure("Failed to get snapshot schedule list on your account.\n", text::Value(), storage.error()));
   }
-  auto table = cmd.UI->Table({i18n::T("id"), i18n::T("active"), i18n::T("type"), i18n::T("replication"),
-                              i18n::T("date_created"), i18n::T("minute"), i18n::T("hour"), i18n::T("day"),
-                              i18n::T("week"), i18n::T("day_of_week"), i18n::T("date_of_month"),
-                              i18n::T("month_of_year"), i18n::T("maximum_snapshots")});
+  auto table =
+      cmd.UI->Table({i18n::T("id"), i18n::T("active"), i18n::T("type"), i18n::T("replication"), i18n::T("date_created"),
+                     i18n::T("minute"), i18n::T("hour"), i18n::T("day"), i18n::T("week"), i18n::T("day_of_week"),
+                     i18n::T("date_of_month"), i18n::T("month_of_year"), i18n::T("maximum_snapshots")});
   for (const auto& schedule : items(storage->schedules)) {
     const auto row = ScheduleRow(schedule);
     table->Add(std::vector<std::string>(row.begin(), row.end()));

@@ -49,7 +49,7 @@ struct Command {
   std::shared_ptr<terminal::UI> UI;
   std::shared_ptr<managers::StorageManager> StorageManager;
   std::shared_ptr<managers::NetworkManager> NetworkManager;  // access-authorize and access-revoke only
-  std::string CLIName;                                        // the orders' usage hints
+  std::string CLIName;                                       // the orders' usage hints
 };
 
 // The runs. Each checks the positional arguments and options in its command's order, asks where its

@@ -1,4 +1,4 @@
-// The block twins of the shared runs.
+// The block replica commands, each over its shared run.
 #include "plugins/dravine/commands/block/replica_commands.hpp"
 
 #include "plugins/dravine/commands/block/protection_common.hpp"
@@ -6,7 +6,8 @@
 namespace dravine::block {
 
 errs::Result<> ReplicaOrderCommand::Run(cliapp::Context& ctx) const {
-  return storage::RunReplicaOrder(storage::Kind::Block, storage::Command{UI, StorageManager, nullptr, Context->CLIName()}, ctx);
+  return storage::RunReplicaOrder(storage::Kind::Block,
+                                  storage::Command{UI, StorageManager, nullptr, Context->CLIName()}, ctx);
 }
 
 errs::Result<> ReplicaLocationsCommand::Run(cliapp::Context& ctx) const {

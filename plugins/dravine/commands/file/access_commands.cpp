@@ -1,4 +1,4 @@
-// The file twins of the shared runs.
+// The file access commands, each over its shared run.
 #include "plugins/dravine/commands/file/access_commands.hpp"
 
 #include "plugins/dravine/commands/block/protection_common.hpp"
@@ -6,7 +6,8 @@
 namespace dravine::file {
 
 errs::Result<> AccessAuthorizeCommand::Run(cliapp::Context& ctx) const {
-  return storage::RunAccessAuthorize(storage::Kind::File, storage::Command{UI, StorageManager, NetworkManager, ""}, ctx);
+  return storage::RunAccessAuthorize(storage::Kind::File, storage::Command{UI, StorageManager, NetworkManager, ""},
+                                     ctx);
 }
 
 errs::Result<> AccessRevokeCommand::Run(cliapp::Context& ctx) const {

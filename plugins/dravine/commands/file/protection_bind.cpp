@@ -1,7 +1,6 @@
 // The slots of the access, replica, snapshot and schedule commands.
-#include "plugins/dravine/commands/file/bind.hpp"
-
 #include "plugins/dravine/commands/file/access_commands.hpp"
+#include "plugins/dravine/commands/file/bind.hpp"
 #include "plugins/dravine/commands/file/replica_commands.hpp"
 #include "plugins/dravine/commands/file/snapshot_commands.hpp"
 #include "plugins/dravine/managers/network.hpp"
@@ -12,11 +11,13 @@ namespace dravine::file {
 void BindProtection(ActionTable& table, const frame::Deps& deps) {
   table["file-access-authorize"] = [deps](cliapp::Context& ctx) {
     return AccessAuthorizeCommand{deps.UI, managers::NewStorageManager(deps.Session),
-                                   managers::NewNetworkManager(deps.Session)}.Run(ctx);
+                                  managers::NewNetworkManager(deps.Session)}
+        .Run(ctx);
   };
   table["file-access-revoke"] = [deps](cliapp::Context& ctx) {
     return AccessRevokeCommand{deps.UI, managers::NewStorageManager(deps.Session),
-                                managers::NewNetworkManager(deps.Session)}.Run(ctx);
+                               managers::NewNetworkManager(deps.Session)}
+        .Run(ctx);
   };
   table["file-access-list"] = [deps](cliapp::Context& ctx) {
     return AccessListCommand{deps.UI, managers::NewStorageManager(deps.Session)}.Run(ctx);

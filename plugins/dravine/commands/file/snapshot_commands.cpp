@@ -1,4 +1,4 @@
-// The file twins of the shared runs.
+// The file snapshot commands, each over its shared run.
 #include "plugins/dravine/commands/file/snapshot_commands.hpp"
 
 #include "plugins/dravine/commands/block/protection_common.hpp"
@@ -22,7 +22,8 @@ errs::Result<> SnapshotRestoreCommand::Run(cliapp::Context& ctx) const {
 }
 
 errs::Result<> SnapshotOrderCommand::Run(cliapp::Context& ctx) const {
-  return storage::RunSnapshotOrder(storage::Kind::File, storage::Command{UI, StorageManager, nullptr, Context->CLIName()}, ctx);
+  return storage::RunSnapshotOrder(storage::Kind::File,
+                                   storage::Command{UI, StorageManager, nullptr, Context->CLIName()}, ctx);
 }
 
 errs::Result<> SnapshotCancelCommand::Run(cliapp::Context& ctx) const {

@@ -5,8 +5,8 @@
 
 #include "cliapp/context.hpp"
 #include "common/errs/errs.hpp"
-#include "plugins/dravine/managers/storage.hpp"
 #include "plugin/plugin_context.hpp"
+#include "plugins/dravine/managers/storage.hpp"
 #include "terminal/ui.hpp"
 
 namespace dravine::file {

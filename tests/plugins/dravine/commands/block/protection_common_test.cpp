@@ -1,5 +1,7 @@
 // The pure helpers of the block and file protection commands: tiers, week days, access-list names and
 // snapshot schedule rows.
+#include "plugins/dravine/commands/block/protection_common.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,15 +13,14 @@
 #include "infra/datatypes/records/hardware.hpp"
 #include "infra/datatypes/records/network.hpp"
 #include "infra/datatypes/records/virtual.hpp"
-#include "plugins/dravine/commands/block/protection_common.hpp"
 
 namespace dravine::storage {
 namespace {
 
 TEST(ProtectionCommonTest, AcceptedTiersAreExactlyNoneAndTheFourTiers) {
-  const std::pair<double, bool> cases[] = {{0, true},      {0.25, true},  {2, true},  {4, true},    {10, true},
-                                           {0.5, false},   {3, false},    {1, false}, {-4, false},  {0.2500001, false},
-                                           {9.999, false}, {100, false}};
+  const std::pair<double, bool> cases[] = {{0, true},   {0.25, true},       {2, true},      {4, true},
+                                           {10, true},  {0.5, false},       {3, false},     {1, false},
+                                           {-4, false}, {0.2500001, false}, {9.999, false}, {100, false}};
   for (const auto& [tier, accepted] : cases) EXPECT_EQ(IsAcceptedTier(tier), accepted) << tier;
 }
 
@@ -70,7 +71,8 @@ TEST(ProtectionCommonTest, HostNamesJoinTheirPartsAndAddANonEmptyNote) {
   EXPECT_EQ(HostName(hardware), ".example.test");
 }
 
-datatypes::Network_Storage_Schedule_Property property(std::optional<std::string> key, std::optional<std::string> value) {
+datatypes::Network_Storage_Schedule_Property property(std::optional<std::string> key,
+                                                      std::optional<std::string> value) {
   datatypes::Network_Storage_Schedule_Property p;
   if (key) {
     p.type.emplace();
