@@ -29,6 +29,17 @@ std::string fill(std::string text, const std::string& kind, const std::string& c
   return text;
 }
 
+struct UsageCase {
+  std::vector<std::string> args;  // after "dv <kind>"
+  std::string message;
+  const char* only = nullptr;  // the one kind the case is for
+};
+
+std::vector<std::string> with(std::vector<std::string> base, const std::vector<std::string>& more) {
+  base.insert(base.end(), more.begin(), more.end());
+  return base;
+}
+
 class DvStorageProtectionTest : public dv_testing::DvSessionTest {
  protected:
   void Answer(const std::string& verb, const std::string& path, const json& body, int status = 200) {
@@ -44,6 +55,24 @@ class DvStorageProtectionTest : public dv_testing::DvSessionTest {
     const auto end = result.err.find(" dv block volume-options");
     return end == std::string::npos ? "" : result.err.substr(prefix.size(), end - prefix.size());
   }
+
+  // Each case for each kind it is for: exit code 1, the message alone on the error stream, nothing sent.
+  void ExpectUsageErrors(const std::vector<UsageCase>& cases) {
+    const std::string cli = CLIName();
+    for (const char* kind : kKinds) {
+      for (const auto& c : cases) {
+        if (c.only != nullptr && std::string(c.only) != kind) continue;
+        std::vector<std::string> args = {"dv", kind};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto result = Run(args);
+        const std::string line = ::testing::PrintToString(args);
+        EXPECT_EQ(result.exitCode, 1) << line;
+        EXPECT_EQ(result.err, fill(c.message, kind, cli) + "\n") << line;
+        EXPECT_EQ(result.out, "") << line;
+      }
+    }
+    EXPECT_TRUE(server_.Requests().empty());
+  }
 };
 
 const json kNotFound = {{"error", "Unable to find object with id of '9'."},
@@ -52,60 +81,58 @@ const std::string kNotFoundText = "Dravine_Exception_ObjectNotFound: Unable to f
 const json kRefused = {{"error", "Volume is busy."}, {"code", "Dravine_Exception_Public"}};
 const std::string kRefusedText = "Dravine_Exception_Public: Volume is busy. (HTTP 500)";
 
-TEST_F(DvStorageProtectionTest, UsageErrorsComeInCheckOrderAndSendNothing) {
-  struct Case {
-    std::vector<std::string> args;  // after "dv <kind>"
-    std::string message;
-    const char* only = nullptr;  // the one kind the case is for
-  };
-  const std::string iopsRange =
-      "Incorrect Usage: -i|--iops must be between 100 and 6000, inclusive.\nRun '{cli} dv {kind} volume-options' to "
-      "check available options.";
-  const std::string iopsStep =
-      "Incorrect Usage: -i|--iops must be a multiple of 100.\nRun '{cli} dv {kind} volume-options' to check available "
-      "options.";
-  const std::string schedule =
-      "Incorrect Usage: [-s|--snapshot-schedule] is required, options are: HOURLY, DAILY, WEEKLY.";
-  const std::string datacenter =
-      "Incorrect Usage: [-d|--datacetner] is required.\n Run '{cli} dv {kind} volume-options' to get available "
-      "options.";
-  const std::string tier = "Incorrect Usage: [-t|--tier] is optional, options are: 0.25,2,4,10.";
-  const std::string size =
-      "Incorrect Usage: [-s|--size] is required.\nRun '{cli} dv {kind} volume-options' to get available options.";
-  const std::string oneArg = "Incorrect Usage: This command requires one argument.";
-  const std::string twoArgs = "Incorrect Usage: This command requires two arguments.";
-  const std::string volumeId = "Incorrect Usage: The volume ID has to be a positive integer.";
-  const std::string snapshotId = "Incorrect Usage: The snapshot ID has to be a positive integer.";
+// Usage messages of these tables: "{kind}" and "{cli}" stand for the kind and the client's name.
+const std::string kIopsRange =
+    "Incorrect Usage: -i|--iops must be between 100 and 6000, inclusive.\nRun '{cli} dv {kind} volume-options' to "
+    "check available options.";
+const std::string kIopsStep =
+    "Incorrect Usage: -i|--iops must be a multiple of 100.\nRun '{cli} dv {kind} volume-options' to check available "
+    "options.";
+const std::string kSchedule =
+    "Incorrect Usage: [-s|--snapshot-schedule] is required, options are: HOURLY, DAILY, WEEKLY.";
+const std::string kDatacenter =
+    "Incorrect Usage: [-d|--datacetner] is required.\n Run '{cli} dv {kind} volume-options' to get available "
+    "options.";
+const std::string kTier = "Incorrect Usage: [-t|--tier] is optional, options are: 0.25,2,4,10.";
+const std::string kSize =
+    "Incorrect Usage: [-s|--size] is required.\nRun '{cli} dv {kind} volume-options' to get available options.";
+const std::string kOneArg = "Incorrect Usage: This command requires one argument.";
+const std::string kTwoArgs = "Incorrect Usage: This command requires two arguments.";
+const std::string kVolumeId = "Incorrect Usage: The volume ID has to be a positive integer.";
+const std::string kSnapshotId = "Incorrect Usage: The snapshot ID has to be a positive integer.";
+
+TEST_F(DvStorageProtectionTest, OrderUsageErrorsComeInCheckOrderAndSendNothing) {
   const std::vector<std::string> order = {"replica-order", "5", "-s", "DAILY", "-d", "dal09"};
-  auto with = [](std::vector<std::string> base, std::vector<std::string> more) {
-    base.insert(base.end(), more.begin(), more.end());
-    return base;
-  };
-  const Case cases[] = {
-      {{"replica-order"}, oneArg},
-      {{"replica-order", "x"}, volumeId},
-      {{"replica-order", "5", "-d", "dal09"}, schedule},
-      {{"replica-order", "5"}, schedule},
-      {{"replica-order", "5", "-s", "daily", "-d", "dal09"}, schedule},
-      {{"replica-order", "5", "-s", "DAILY", "-t", "3"}, datacenter},
-      {{"replica-order", "5", "-s", "DAILY", "-d", ""}, datacenter},
-      {with(order, {"-t", "3"}), tier},
-      {with(order, {"-t", "0.5", "-i", "50"}), tier},
-      {with(order, {"-i", "50"}), iopsRange},
-      {with(order, {"--iops=-100"}), iopsRange},
-      {with(order, {"-i", "6100"}), iopsRange},
-      {with(order, {"-i", "150"}), iopsStep},
-      {with(order, {"-i", "150", "-o", "linux"}), iopsStep, "block"},
+  ExpectUsageErrors({
+      {{"replica-order"}, kOneArg},
+      {{"replica-order", "x"}, kVolumeId},
+      {{"replica-order", "5", "-d", "dal09"}, kSchedule},
+      {{"replica-order", "5"}, kSchedule},
+      {{"replica-order", "5", "-s", "daily", "-d", "dal09"}, kSchedule},
+      {{"replica-order", "5", "-s", "DAILY", "-t", "3"}, kDatacenter},
+      {{"replica-order", "5", "-s", "DAILY", "-d", ""}, kDatacenter},
+      {with(order, {"-t", "3"}), kTier},
+      {with(order, {"-t", "0.5", "-i", "50"}), kTier},
+      {with(order, {"-i", "50"}), kIopsRange},
+      {with(order, {"--iops=-100"}), kIopsRange},
+      {with(order, {"-i", "6100"}), kIopsRange},
+      {with(order, {"-i", "150"}), kIopsStep},
+      {with(order, {"-i", "150", "-o", "linux"}), kIopsStep, "block"},
       {with(order, {"-o", "linux"}),
        "Incorrect Usage: -o|--os-type is optional, options are: HYPER_V,LINUX,VMWARE,WINDOWS_2008,WINDOWS_GPT,WINDOWS,"
        "XEN.",
        "block"},
-      {{"snapshot-order", "5"}, size},
-      {{"snapshot-order", "5", "-t", "3", "-i", "50"}, size},
-      {{"snapshot-order", "5", "-s", "100", "-t", "3", "-i", "50"}, tier},
-      {{"snapshot-order", "5", "-s", "100", "-i", "0"}, iopsRange},
-      {{"snapshot-order", "5", "-s", "100", "-i", "6100"}, iopsRange},
-      {{"snapshot-order", "5", "-s", "100", "-t", "4", "-i", "150"}, iopsStep},
+      {{"snapshot-order", "5"}, kSize},
+      {{"snapshot-order", "5", "-t", "3", "-i", "50"}, kSize},
+      {{"snapshot-order", "5", "-s", "100", "-t", "3", "-i", "50"}, kTier},
+      {{"snapshot-order", "5", "-s", "100", "-i", "0"}, kIopsRange},
+      {{"snapshot-order", "5", "-s", "100", "-i", "6100"}, kIopsRange},
+      {{"snapshot-order", "5", "-s", "100", "-t", "4", "-i", "150"}, kIopsStep},
+  });
+}
+
+TEST_F(DvStorageProtectionTest, ScheduleUsageErrorsComeInCheckOrderAndSendNothing) {
+  ExpectUsageErrors({
       {{"snapshot-enable", "5"},
        "Incorrect Usage: [-s|--schedule-type] is required, options are: HOURLY, DAILY, WEEKLY."},
       {{"snapshot-enable", "5", "-s", "hourly", "-c", "3"},
@@ -125,42 +152,33 @@ TEST_F(DvStorageProtectionTest, UsageErrorsComeInCheckOrderAndSendNothing) {
        "Incorrect Usage: [--schedule-type] is required, options are: HOURLY, DAILY, WEEKLY."},
       {{"snapshot-disable", "5", "-s", "weekly"},
        "Incorrect Usage: [--schedule-type] must be HOURLY, DAILY, or WEEKLY."},
-      {{"snapshot-schedule-list", "5", "6"}, oneArg},
-      {{"snapshot-list", "abc"}, volumeId},
-      {{"snapshot-create", "12a"}, volumeId},
-      {{"snapshot-delete", "x"}, snapshotId},
-      {{"snapshot-restore", "5"}, twoArgs},
-      {{"snapshot-restore", "x", "y"}, volumeId},
-      {{"snapshot-restore", "5", "y"}, snapshotId},
-      {{"snapshot-cancel", "x", "-f"}, volumeId},
-      {{"replica-failover", "5"}, twoArgs},
-      {{"replica-failover", "x", "y"}, volumeId},
+  });
+}
+
+TEST_F(DvStorageProtectionTest, ArgumentErrorsSendNothing) {
+  ExpectUsageErrors({
+      {{"snapshot-schedule-list", "5", "6"}, kOneArg},
+      {{"snapshot-list", "abc"}, kVolumeId},
+      {{"snapshot-create", "12a"}, kVolumeId},
+      {{"snapshot-delete", "x"}, kSnapshotId},
+      {{"snapshot-restore", "5"}, kTwoArgs},
+      {{"snapshot-restore", "x", "y"}, kVolumeId},
+      {{"snapshot-restore", "5", "y"}, kSnapshotId},
+      {{"snapshot-cancel", "x", "-f"}, kVolumeId},
+      {{"replica-failover", "5"}, kTwoArgs},
+      {{"replica-failover", "x", "y"}, kVolumeId},
       {{"replica-failover", "5", "y"}, "Incorrect Usage: The replica ID has to be a positive integer."},
-      {{"replica-failback", "5", "6"}, oneArg},
-      {{"replica-partners"}, oneArg},
-      {{"replica-locations", "x"}, volumeId},
-      {{"access-authorize", "5", "6"}, oneArg},
-      {{"access-revoke", "x"}, volumeId},
-      {{"access-list"}, oneArg},
-      {{"access-password", "901"}, twoArgs, "block"},
+      {{"replica-failback", "5", "6"}, kOneArg},
+      {{"replica-partners"}, kOneArg},
+      {{"replica-locations", "x"}, kVolumeId},
+      {{"access-authorize", "5", "6"}, kOneArg},
+      {{"access-revoke", "x"}, kVolumeId},
+      {{"access-list"}, kOneArg},
+      {{"access-password", "901"}, kTwoArgs, "block"},
       {{"access-password", "x", "secret"},
        "Incorrect Usage: The allowed access host ID has to be a positive integer.",
        "block"},
-  };
-  const std::string cli = CLIName();
-  for (const char* kind : kKinds) {
-    for (const auto& c : cases) {
-      if (c.only != nullptr && std::string(c.only) != kind) continue;
-      std::vector<std::string> args = {"dv", kind};
-      args.insert(args.end(), c.args.begin(), c.args.end());
-      const auto result = Run(args);
-      const std::string line = ::testing::PrintToString(args);
-      EXPECT_EQ(result.exitCode, 1) << line;
-      EXPECT_EQ(result.err, fill(c.message, kind, cli) + "\n") << line;
-      EXPECT_EQ(result.out, "") << line;
-    }
-  }
-  EXPECT_TRUE(server_.Requests().empty());
+  });
 }
 
 TEST_F(DvStorageProtectionTest, AuthorizeAndRevokeSendHostsInManagerOrderAndReportThemInOutputOrder) {
