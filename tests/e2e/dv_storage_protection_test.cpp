@@ -47,18 +47,10 @@ class DvStorageProtectionTest : public dv_testing::DvSessionTest {
   }
   static std::string Storage(const std::string& method, std::int64_t id) { return Path("Network_Storage", method, id); }
 
-  // The client's name as the plug-in receives it, which fills the hints of the orders.
-  std::string CLIName() const {
-    const auto result = Run({"dv", "block", "snapshot-order", "5"});
-    const std::string prefix = "Incorrect Usage: [-s|--size] is required.\nRun '";
-    EXPECT_EQ(result.err.rfind(prefix, 0), 0u) << result.err;
-    const auto end = result.err.find(" dv block volume-options");
-    return end == std::string::npos ? "" : result.err.substr(prefix.size(), end - prefix.size());
-  }
-
   // Each case for each kind it is for: exit code 1, the message alone on the error stream, nothing sent.
   void ExpectUsageErrors(const std::vector<UsageCase>& cases) {
-    const std::string cli = CLIName();
+    // The hints name the client as it was started.
+    const std::string cli = test_support::ClientExecutable();
     for (const char* kind : kKinds) {
       for (const auto& c : cases) {
         if (c.only != nullptr && std::string(c.only) != kind) continue;
