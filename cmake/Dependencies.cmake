@@ -27,6 +27,8 @@ pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+# ldns (libldns-dev) reads zone files for `dv dns import`.
+pkg_check_modules(LDNS REQUIRED IMPORTED_TARGET ldns)
 find_package(OpenSSL REQUIRED COMPONENTS SSL)
 # GSS-API for NTLM proxy authentication (libkrb5-dev; the NTLMSSP mechanism is gss-ntlmssp, used
 # at run time when installed). Without it NTLM proxy authentication reports that it is unavailable.
@@ -37,6 +39,10 @@ function(tc_use_static_archive target lib)
   find_library(archive_${lib} NAMES lib${lib}.a REQUIRED)
   set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${archive_${lib}};Threads::Threads")
 endfunction()
+# ldns always from its archive: the client starts without loading one more shared library. It needs
+# libcrypto, which the client links already.
+find_library(archive_ldns NAMES libldns.a REQUIRED)
+set_target_properties(PkgConfig::LDNS PROPERTIES INTERFACE_LINK_LIBRARIES "${archive_ldns};OpenSSL::Crypto")
 if(TC_STATIC_DEPS)
   tc_use_static_archive(PkgConfig::RE2 re2)
   tc_use_static_archive(PkgConfig::UTF8PROC utf8proc)

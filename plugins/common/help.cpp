@@ -85,4 +85,14 @@ void FinishAction(const std::optional<errs::Error>& err, const errs::Error& inva
   cliapp::Exit(1);
 }
 
+std::vector<std::string> SpecNamespaces(std::span<const CommandSpec> specs) {
+  std::vector<std::string> namespaces;
+  for (const auto& spec : specs) {
+    if (std::find(namespaces.begin(), namespaces.end(), spec.Namespace) == namespaces.end()) {
+      namespaces.emplace_back(spec.Namespace);
+    }
+  }
+  return namespaces;
+}
+
 }  // namespace plugincommon

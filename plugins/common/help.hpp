@@ -63,6 +63,8 @@ std::vector<cliapp::Flag> FrameworkFlags(std::span<const FlagSpec> flags, const 
 
 /// The published command of a record (its aliases, not hidden).
 plugin::Command PublishedCommand(const CommandSpec& spec, const TranslateFunc& T);
+/// The distinct namespaces of the records, in first-seen order, without making any command.
+std::vector<std::string> SpecNamespaces(std::span<const CommandSpec> specs);
 
 /// The end of a command action. No error: returns. The invalid-usage value itself (by identity):
 /// "FAILED" with `incorrectUsage`, the running command's help, exit code 2. Any other error: "FAILED"

@@ -25,6 +25,7 @@ class builtinPlugin : public plugin::Plugin {
     return metadata_;
   }
   plugin::PluginMetadata GetMetadataWithoutCommands() override { return header_; }
+  std::vector<std::string> CommandNamespaces() override { return plugin_->CommandNamespaces(); }
   void Run(std::shared_ptr<plugin::PluginContext> context, const std::vector<std::string>& args) override {
     plugin_->Run(std::move(context), args);
   }

@@ -68,8 +68,10 @@ std::vector<cliapp::Command> getCommands(const command_registry::Namespace& ns, 
     c.Description = sub->Description;
     c.Flags = {cliapp::HelpFlag()};
     if (!sub->CommandsLoaded()) {
-      // A built-in plug-in's commands are made only when a run reaches its namespace.
+      // Commands added lazily (a family of core commands, a built-in plug-in's) are made only when a run
+      // reaches their namespace; until then the namespace declares whether it is hidden.
       c.LoadSubcommands = [sub, runner = &runner] { return withHelp(getCommands(*sub, *runner)); };
+      c.Hidden = sub->Hidden;
     } else {
       c.Subcommands = getCommands(*sub, runner);
       c.Hidden = !sub->DefaultRun &&

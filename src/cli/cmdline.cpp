@@ -72,9 +72,10 @@ errs::Result<> Cmdline::LoadPluginCommands(const plugin::PluginMetadata& metadat
   return reg_->LoadFromPlugin(metadata, builtin);
 }
 
-errs::Result<> Cmdline::LoadPluginCommandsLazily(const plugin::PluginMetadata& metadata,
+errs::Result<> Cmdline::LoadPluginCommandsLazily(const std::vector<std::string>& hosts,
+                                                 const plugin::PluginMetadata& metadata,
                                                  std::function<std::vector<plugin::Command>()> commands) {
-  return reg_->LoadFromPluginLazily(metadata, std::move(commands), true);
+  return reg_->LoadFromPluginLazily(metadata, std::move(commands), true, hosts);
 }
 
 errs::Result<> Cmdline::Run(const std::vector<std::string>& args) {

@@ -47,7 +47,7 @@ class Cmdline {
   errs::Result<> LoadCoreCommands(CoreFactory& factory);
   errs::Result<> LoadPluginCommands(const plugin::PluginMetadata& metadata, bool builtin);
   /// A built-in plug-in: its namespaces now, its commands when the run first reaches them.
-  errs::Result<> LoadPluginCommandsLazily(const plugin::PluginMetadata& metadata,
+  errs::Result<> LoadPluginCommandsLazily(const std::vector<std::string>& hosts, const plugin::PluginMetadata& metadata,
                                           std::function<std::vector<plugin::Command>()> commands);
 
   /// Dispatches the command line (the program name first) once.

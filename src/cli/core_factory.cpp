@@ -1,6 +1,7 @@
 // The core namespaces, the core command table and the command-tree root.
 #include "cli/core_factory.hpp"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -177,6 +178,7 @@ std::vector<command_registry::Namespace> coreFactory::coreNamespaces() const {
       topLevel("kerrow", T("Manage Kerrow Environments"), true),
       topLevel("network", T("Manage network settings")),
   };
+  out.back().Hidden = true;  // its commands are all deprecated and hidden
   for (auto& ns : quorvinNamespaces()) out.push_back(std::move(ns));
   return out;
 }
@@ -362,19 +364,35 @@ std::shared_ptr<cmdtree::Command> coreFactory::TreeRootCommand() {
   return treeRoot_;
 }
 
+const std::vector<CoreFamily>& CoreFamilies() {
+  // The slots of createCoreCommands by namespace; the top-level commands come first and are not lazy.
+  static const std::vector<CoreFamily> families{
+      {0, 7, ""},           {7, 8, "cf"},        {8, 26, "iam"},      {26, 31, "catalog"}, {31, 68, "iam"},     {68, 100, "app"},
+      {100, 115, "service"}, {115, 128, "network"}, {128, 132, "billing"}, {132, 142, "plugin"}, {142, 169, "resource"},
+  };
+  return families;
+}
+
 errs::Result<> coreFactory::LoadCoreCommands(command_registry::CommandRegistry& registry) {
   loadCommands();
   for (const auto& ns : namespaces_) {
     if (auto added = registry.AddNamespace(ns); !added) return added;
   }
-  for (const auto& command : commands_) {
-    if (auto added = registry.AddCommand(command); !added) return added;
+  // A family's metadata is made when a run first reaches its namespace; top-level commands at once.
+  for (const auto& family : CoreFamilies()) {
+    const size_t begin = std::min(family.Begin, commands_.size()), end = std::min(family.End, commands_.size());
+    std::vector<std::shared_ptr<command_registry::Command>> commands(commands_.begin() + begin, commands_.begin() + end);
+    if (family.Namespace.empty()) {
+      for (auto& command : commands) {
+        if (auto added = registry.AddCommand(std::move(command)); !added) return added;
+      }
+    } else if (auto added = registry.AddCommandsLazily(family.Namespace, std::move(commands)); !added) {
+      return added;
+    }
   }
-  const auto view = NewTreeCommandView(*treeRoot_);
-  for (const auto* child : view->Commands()) {
-    if (auto loaded = registry.LoadFromTree(child); !loaded) return loaded;
-  }
-  return {};
+  auto holder = std::make_shared<std::pair<std::shared_ptr<cmdtree::Command>, std::unique_ptr<TreeCommandView>>>(
+      treeRoot_, NewTreeCommandView(*treeRoot_));
+  return registry.LoadFromTreeLazily(std::shared_ptr<const command_registry::TreeCommand>(holder, holder->second.get()));
 }
 
 }  // namespace cli

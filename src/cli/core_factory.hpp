@@ -14,6 +14,16 @@
 
 namespace cli {
 
+/// A run of slots of the core command table [Begin, End) whose commands all lie in one namespace or below
+/// it ("" for the top level).
+struct CoreFamily {
+  size_t Begin;
+  size_t End;
+  std::string_view Namespace;
+};
+/// The families, in slot order, covering every slot.
+const std::vector<CoreFamily>& CoreFamilies();
+
 class coreFactory final : public CoreFactory {
  public:
   explicit coreFactory(std::shared_ptr<dependency> dep) : dep_(std::move(dep)) {}

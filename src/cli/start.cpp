@@ -65,7 +65,9 @@ errs::Result<> main::Run(const std::vector<std::string>& args) {
   if (auto loaded = cmdline.LoadCoreCommands(factory); !loaded) return loaded;
   for (const auto& builtin : dep->BuiltinPlugins()) {
     auto commands = [builtin] { return std::vector<plugin::Command>(builtin->GetMetadata().Commands); };
-    if (auto loaded = cmdline.LoadPluginCommandsLazily(builtin->GetMetadataWithoutCommands(), commands); !loaded) {
+    if (auto loaded = cmdline.LoadPluginCommandsLazily(builtin->CommandNamespaces(), builtin->GetMetadataWithoutCommands(),
+                                                       commands);
+        !loaded) {
       return loaded;
     }
   }

@@ -24,6 +24,7 @@ std::vector<std::string> Namespace::NameAndAliases() const {
 }
 
 std::vector<std::shared_ptr<Namespace>> Namespace::SubNamespaces() const {
+  ensureCommands(true);
   std::vector<std::shared_ptr<Namespace>> visible;
   for (const auto& ns : subNamespaces_) {
     if (!ns->PlaceHolder || ns->Plugin != nullptr) visible.push_back(ns);
@@ -32,6 +33,7 @@ std::vector<std::shared_ptr<Namespace>> Namespace::SubNamespaces() const {
 }
 
 std::shared_ptr<Namespace> Namespace::SubNamespace(std::string_view word) const {
+  ensureCommands(true);
   for (const auto& ns : subNamespaces_) {
     if (ns->PlaceHolder && ns->Plugin == nullptr) continue;
     if (ns->AnswersTo(word)) return ns;
@@ -39,11 +41,25 @@ std::shared_ptr<Namespace> Namespace::SubNamespace(std::string_view word) const 
   return nullptr;
 }
 
-void Namespace::ensureCommands() const {
-  if (pending_ == nullptr || pending_->started) return;
-  pending_->started = true;  // before loading: the load itself adds commands through look-ups
-  const auto pending = pending_;
-  pending->load();
+bool Namespace::CommandsLoaded() const {
+  return std::all_of(pending_.begin(), pending_.end(), [](const auto& p) { return p->started; });
+}
+
+void Namespace::ensureCommands(bool forNamespaces) const {
+  if (loading_) return;
+  size_t end = pending_.size();
+  if (forNamespaces) {
+    while (end > 0 && !pending_[end - 1]->addsNamespaces) --end;
+  }
+  // By index and copied: a load may add to this namespace, and look-ups inside it come back here.
+  for (size_t i = 0; i < end; ++i) {
+    const auto pending = pending_[i];
+    if (pending->started) continue;
+    pending->started = true;  // before loading: the load itself adds commands through look-ups
+    loading_ = true;
+    pending->load();
+    loading_ = false;
+  }
 }
 
 const std::vector<std::shared_ptr<Command>>& Namespace::SubCommands() const {

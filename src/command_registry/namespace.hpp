@@ -27,6 +27,8 @@ class Namespace {
   DefaultRunFunc DefaultRun;
   /// Absent for core namespaces.
   std::shared_ptr<const command_registry::Plugin> Plugin;
+  /// Left out of listings while its commands wait to be loaded: the namespace's commands are all hidden.
+  bool Hidden = false;
 
   std::vector<std::string> NameAndAliases() const;
   /// The name or one of the aliases equals the word.
@@ -41,8 +43,9 @@ class Namespace {
   /// The first sub-command whose name or an alias equals the word; nullptr when none.
   std::shared_ptr<Command> SubCommand(std::string_view word) const;
   const std::vector<std::shared_ptr<Command>>& SubCommands() const;
-  /// False while the commands of a plug-in namespace still wait to be loaded (see LoadFromPluginLazily).
-  bool CommandsLoaded() const { return pending_ == nullptr || pending_->started; }
+  /// False while commands added lazily (a plug-in's, a core family's, a command tree's) still wait to be
+  /// loaded. Any look-up of a child loads them.
+  bool CommandsLoaded() const;
   /// Adds a copy of `ns` as a child, or lets a plug-in namespace take over a matching placeholder.
   void AddSubNamespace(const Namespace& ns);
   void AddSubCommand(std::shared_ptr<Command> command);
@@ -53,13 +56,15 @@ class Namespace {
 
  private:
   friend class commandRegistry;
-  // The commands of a lazily loaded plug-in, shared by its namespaces and loaded once, when the first
-  // of them is asked for its commands.
+  // Commands added lazily, loaded once, when the first namespace holding them is asked for a child; a
+  // plug-in's are shared by all its namespaces.
   struct pendingCommands {
     std::function<void()> load;
     bool started = false;
+    bool addsNamespaces = false;  // a command tree's: sub-namespace look-ups wait for it too
   };
-  void ensureCommands() const;
+  /// Runs what waits, in order; for a namespace look-up only up to the last that adds namespaces.
+  void ensureCommands(bool forNamespaces = false) const;
 
   bool hasChild(std::string_view word) const;
   std::shared_ptr<Namespace> placeHolder(std::string_view word) const;
@@ -70,7 +75,10 @@ class Namespace {
   // look-ups do not copy every command's metadata.
   std::vector<std::vector<std::string>> subCommandWords_;
   std::vector<CommandMetadata> subCommandMetadata_;
-  std::shared_ptr<pendingCommands> pending_;
+  // Loaded in the order they were added.
+  std::vector<std::shared_ptr<pendingCommands>> pending_;
+  // Set while this namespace's waiting commands load: their own look-ups must not start the later ones.
+  mutable bool loading_ = false;
 };
 
 }  // namespace command_registry

@@ -12,11 +12,29 @@ CommandRegistry::~CommandRegistry() = default;
 
 errs::Result<> CommandRegistry::LoadFromPluginLazily(const plugin::PluginMetadata& metadata,
                                                      std::function<std::vector<plugin::Command>()> commands,
-                                                     bool builtin) {
+                                                     bool builtin, const std::vector<std::string>& hosts) {
+  (void)hosts;
   plugin::PluginMetadata whole = metadata;
   whole.Commands = commands();
   return LoadFromPlugin(whole, builtin);
 }
+
+errs::Result<> CommandRegistry::AddCommandsLazily(std::string_view path,
+                                                  std::vector<std::shared_ptr<command_registry::Command>> commands) {
+  (void)path;
+  for (auto& command : commands) {
+    if (auto added = AddCommand(std::move(command)); !added) return added;
+  }
+  return {};
+}
+
+errs::Result<> CommandRegistry::LoadFromTreeLazily(std::shared_ptr<const TreeCommand> root) {
+  for (const auto* child : root->Commands()) {
+    if (auto loaded = LoadFromTree(child); !loaded) return loaded;
+  }
+  return {};
+}
+
 TreeCommand::~TreeCommand() = default;
 
 namespace {
@@ -156,22 +174,63 @@ class commandRegistry : public CommandRegistry {
   }
 
   errs::Result<> LoadFromPluginLazily(const plugin::PluginMetadata& metadata,
-                                      std::function<std::vector<plugin::Command>()> commands,
-                                      bool builtin) override {
+                                      std::function<std::vector<plugin::Command>()> commands, bool builtin,
+                                      const std::vector<std::string>& hosts) override {
     auto owner = addPluginNamespaces(metadata, builtin);
     auto pending = std::make_shared<command_registry::Namespace::pendingCommands>();
     pending->load = [this, owner, commands = std::move(commands)] {
       for (const auto& declared : commands()) (void)AddCommand(pluginCommand(owner, declared));
     };
-    // A plug-in without namespaces of its own puts its commands into core namespaces: loaded now.
+    // A plug-in without namespaces of its own puts its commands into existing namespaces: it waits in
+    // the hosts it names, else it is loaded now.
     if (metadata.Namespaces.empty()) {
-      pending->load();
+      std::vector<std::shared_ptr<command_registry::Namespace>> found;
+      for (const auto& host : hosts) {
+        if (auto ns = Namespace(host)) found.push_back(std::move(ns));
+      }
+      if (found.empty() || found.size() != hosts.size()) {
+        pending->load();
+        return {};
+      }
+      for (const auto& ns : found) ns->pending_.push_back(pending);
       return {};
     }
     // Marked only once all are added: adding a namespace looks at its parent's children.
+    std::vector<std::shared_ptr<command_registry::Namespace>> owned;
     for (const auto& declared : metadata.Namespaces) {
       auto ns = Namespace(declared.ParentName.empty() ? declared.Name : declared.ParentName + " " + declared.Name);
-      if (ns != nullptr && ns->Plugin == owner) ns->pending_ = pending;
+      if (ns != nullptr && ns->Plugin == owner) owned.push_back(std::move(ns));
+    }
+    for (const auto& ns : owned) ns->pending_.push_back(pending);
+    return {};
+  }
+
+  errs::Result<> AddCommandsLazily(std::string_view path,
+                                   std::vector<std::shared_ptr<command_registry::Command>> commands) override {
+    auto ns = Namespace(path);
+    if (ns == nullptr) return errs::Fail(fmt::format("command registry: namespace '{}' was not recognized", path));
+    addPending(*ns, [this, commands = std::move(commands)] {
+      for (const auto& command : commands) (void)AddCommand(command);
+    });
+    return {};
+  }
+
+  errs::Result<> LoadFromTreeLazily(std::shared_ptr<const TreeCommand> root) override {
+    for (const TreeCommand* child : root->Commands()) {
+      if (child->Commands().empty()) {
+        if (auto loaded = LoadFromTree(child); !loaded) return loaded;
+        continue;
+      }
+      command_registry::Namespace ns;
+      ns.Name = child->Name();
+      ns.Aliases = child->Aliases();
+      ns.Description = child->Short();
+      (void)AddNamespace(ns);  // a namespace already registered under the name takes the children
+      auto target = Namespace(ns.Name);
+      if (target == nullptr) continue;
+      addPending(*target, [this, root, child] {
+        for (const TreeCommand* grandchild : child->Commands()) (void)LoadFromTree(grandchild);
+      }, true);
     }
     return {};
   }
@@ -186,6 +245,13 @@ class commandRegistry : public CommandRegistry {
   }
 
   ParseResult Parse(const std::vector<std::string>& args) const override { return match(root_, args); }
+
+  static void addPending(command_registry::Namespace& ns, std::function<void()> load, bool addsNamespaces = false) {
+    auto pending = std::make_shared<command_registry::Namespace::pendingCommands>();
+    pending->load = std::move(load);
+    pending->addsNamespaces = addsNamespaces;
+    ns.pending_.push_back(std::move(pending));
+  }
 
   std::shared_ptr<command_registry::Namespace> Root() const override { return root_; }
 

@@ -37,9 +37,19 @@ class CommandRegistry {
   /// Adds a plug-in's namespaces now and its commands, from `commands`, when a look-up or listing first
   /// reaches one of those namespaces: a run that never reaches them pays nothing for them. For a plug-in
   /// whose commands all lie in its own namespaces. By default everything is loaded at once.
+  /// A plug-in without namespaces of its own waits in `hosts`, the existing namespaces its commands go to;
+  /// with none given its commands are loaded at once.
   virtual errs::Result<> LoadFromPluginLazily(const plugin::PluginMetadata& metadata,
                                               std::function<std::vector<plugin::Command>()> commands,
-                                              bool builtin);
+                                              bool builtin, const std::vector<std::string>& hosts = {});
+  /// Adds commands that all lie in the namespace at `path` or below it, when a look-up or listing first
+  /// reaches that namespace (a run that never does pays nothing for their metadata). Commands waiting
+  /// in one namespace are loaded in the order they were added. By default everything is added at once.
+  virtual errs::Result<> AddCommandsLazily(std::string_view path,
+                                           std::vector<std::shared_ptr<command_registry::Command>> commands);
+  /// Mirrors the top-level commands of a command tree: a leaf at once, a parent as a namespace now and its
+  /// children when the namespace is first reached. The tree is kept for that. By default all at once.
+  virtual errs::Result<> LoadFromTreeLazily(std::shared_ptr<const TreeCommand> root);
   /// The namespace of that path (words separated by white space); the root for ""; nullptr when none.
   virtual std::shared_ptr<command_registry::Namespace> Namespace(std::string_view path) const = 0;
   /// Parses the words after the program name, rewriting help requests first.

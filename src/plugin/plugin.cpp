@@ -10,6 +10,8 @@ namespace plugin {
 
 Plugin::~Plugin() = default;
 
+std::vector<std::string> Plugin::CommandNamespaces() { return {}; }
+
 PluginMetadata Plugin::GetMetadataWithoutCommands() {
   PluginMetadata metadata = GetMetadata();
   metadata.Commands.SetNull();

@@ -117,6 +117,10 @@ class Plugin {
   /// The metadata without its commands: what the client reads of a built-in plug-in at every start.
   /// By default GetMetadata() with the commands left out; a plug-in with many commands makes it cheaply.
   virtual PluginMetadata GetMetadataWithoutCommands();
+  /// For a plug-in without namespaces of its own: the existing namespaces its commands go to, known
+  /// without making the commands (so the client can load them when a run reaches one). Empty when not
+  /// known, the default: the commands are then loaded at every start.
+  virtual std::vector<std::string> CommandNamespaces();
   virtual void Run(std::shared_ptr<PluginContext> context, const std::vector<std::string>& args) = 0;
 };
 

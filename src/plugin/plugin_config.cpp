@@ -48,6 +48,18 @@ class pluginConfig : public PluginConfig {
  public:
   explicit pluginConfig(std::shared_ptr<configuration::Persistor> persistor) : persistor_(std::move(persistor)) {}
 
+  errs::Result<> Apply(const std::vector<std::pair<std::string, text::Value>>& changes) override {
+    std::unique_lock lock(lock_);
+    init();
+    for (const auto& [key, value] : changes) {
+      if (value.IsNil()) {
+        data_.erase(key);
+      } else {
+        data_.insert_or_assign(key, value);
+      }
+    }
+    return save();
+  }
   errs::Result<> Erase(const std::string& key) override {
     std::unique_lock lock(lock_);
     init();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/errs/errs.hpp"
@@ -35,6 +36,10 @@ class PluginConfig {
  public:
   virtual ~PluginConfig();
 
+  /// One change per key: the value is stored, or the key removed when the value is nil. The document
+  /// is then written once, so the file holds all of the changes or none of them; a failed write is
+  /// Set's error, and the in-memory values stay changed.
+  virtual errs::Result<> Apply(const std::vector<std::pair<std::string, text::Value>>& changes) = 0;
   virtual errs::Result<> Erase(const std::string& key) = 0;
   /// The key holds a value that is not null.
   virtual bool Exists(const std::string& key) = 0;

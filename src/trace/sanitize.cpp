@@ -52,7 +52,8 @@ bool isSecretName(std::string_view name) {
   for (size_t at; (at = lower.find("token_type")) != std::string::npos;) lower.erase(at, 10);
   static constexpr std::string_view kWords[] = {"password", "passwd",  "token",      "secret",
                                                 "apikey",   "api_key", "api-key",    "passcode",
-                                                "refresh",  "private_key", "privatekey", "credential"};
+                                                "refresh",  "private_key", "privatekey", "credential",
+                                                "securitycode", "securityquestionanswer"};
   return std::any_of(std::begin(kWords), std::end(kWords),
                      [&](std::string_view w) { return lower.find(w) != std::string::npos; });
 }

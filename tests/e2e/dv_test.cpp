@@ -180,10 +180,12 @@ TEST_F(DvTest, HelpOfAGroupACommandAndInit) {
   EXPECT_THAT(result.out, Not(HasSubstr("dv-user")));  // the hidden flags
   EXPECT_THAT(result.out, Not(HasSubstr("dv-password")));
 
-  // The hidden flag is accepted all the same; init itself is not built yet.
-  result = runBuiltin("dv", {"init", "--dv-user", "someone", "-p", "secret"});
-  EXPECT_EQ(result.exitCode, 2);
-  EXPECT_EQ(result.err, "The command 'dv init' is not available yet.\n");
+  // The hidden flag is accepted all the same: a user name without a password is init's own refusal.
+  result = runBuiltin("dv", {"init", "--dv-user", "someone"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err,
+            "Incorrect usage: Use Dravine user name and password or Dravine account linked with target account to "
+            "init.\n");
 }
 
 TEST_F(DvTest, HelpTextsShowTheClientName) {

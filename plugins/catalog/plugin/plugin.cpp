@@ -28,6 +28,8 @@ plugin::PluginMetadata ResourceCatalogPlugin::GetMetadataWithoutCommands() {
   return metadata;
 }
 
+std::vector<std::string> ResourceCatalogPlugin::CommandNamespaces() { return plugincommon::SpecNamespaces(commands::CommandSpecs()); }
+
 plugin::PluginMetadata ResourceCatalogPlugin::GetMetadata() {
   plugin::PluginMetadata metadata = GetMetadataWithoutCommands();
   std::vector<plugin::Command> commands;

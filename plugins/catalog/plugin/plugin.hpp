@@ -18,6 +18,7 @@ class ResourceCatalogPlugin : public plugin::Plugin {
   plugin::PluginMetadata GetMetadata() override;
   /// The same without the commands, without translating anything.
   plugin::PluginMetadata GetMetadataWithoutCommands() override;
+  std::vector<std::string> CommandNamespaces() override;
   /// Runs "catalog" and the arguments in the plug-in's application ("veltric catalog", 0.1.0): the
   /// command's Setup and Run, its error mapped onto the exit code (invalid usage 2 with the help, any
   /// other 1); a command line the framework refuses prints its report and the help and ends with 2.

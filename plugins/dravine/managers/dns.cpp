@@ -31,17 +31,31 @@ std::string ZoneContactMailbox() { return TC_DV_DNS_MAILBOX; }
 
 DNSManager::~DNSManager() = default;
 
+errs::Result<datatypes::Dns_Domain_ResourceRecord> DNSManager::CreateResourceRecord(
+    std::int64_t zoneId, const std::string& host, const std::string& recordType, const std::string& data,
+    std::int64_t ttl, std::optional<std::int64_t> mxPriority) {
+  (void)mxPriority;  // a manager without the field creates the record without it
+  return CreateResourceRecord(zoneId, host, recordType, data, ttl);
+}
+
 errs::Result<datatypes::Dns_Domain_ResourceRecord> DNSmanager::CreateResourceRecord(std::int64_t zoneId,
                                                                                    const std::string& host,
                                                                                    const std::string& recordType,
                                                                                    const std::string& data,
                                                                                    std::int64_t ttl) {
+  return CreateResourceRecord(zoneId, host, recordType, data, ttl, std::nullopt);
+}
+
+errs::Result<datatypes::Dns_Domain_ResourceRecord> DNSmanager::CreateResourceRecord(
+    std::int64_t zoneId, const std::string& host, const std::string& recordType, const std::string& data,
+    std::int64_t ttl, std::optional<std::int64_t> mxPriority) {
   datatypes::Dns_Domain_ResourceRecord record;
   record.domainId = zoneId;
   record.host = host;
   record.type = recordType;
   record.data = data;
   record.ttl = ttl == 0 ? 60 : ttl;
+  record.mxPriority = mxPriority;
   return ResourceRecordService.CreateObject(record);
 }
 

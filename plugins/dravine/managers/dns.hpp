@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ class DNSManager {
                                                                                  const std::string& recordType,
                                                                                  const std::string& data,
                                                                                  std::int64_t ttl) = 0;
+  /// As above; an MX preference, when given, is sent as the record's mxPriority.
+  virtual errs::Result<datatypes::Dns_Domain_ResourceRecord> CreateResourceRecord(
+      std::int64_t zoneId, const std::string& host, const std::string& recordType, const std::string& data,
+      std::int64_t ttl, std::optional<std::int64_t> mxPriority);
   virtual errs::Result<datatypes::Dns_Domain> CreateZone(const std::string& zoneName) = 0;
   virtual errs::Result<> DeleteResourceRecord(std::int64_t recordId) = 0;
   virtual errs::Result<> DeleteZone(std::int64_t zoneId) = 0;
@@ -63,6 +68,10 @@ struct DNSmanager final : DNSManager {
                                                                          const std::string& recordType,
                                                                          const std::string& data,
                                                                          std::int64_t ttl) override;
+  errs::Result<datatypes::Dns_Domain_ResourceRecord> CreateResourceRecord(std::int64_t zoneId, const std::string& host,
+                                                                         const std::string& recordType,
+                                                                         const std::string& data, std::int64_t ttl,
+                                                                         std::optional<std::int64_t> mxPriority) override;
   errs::Result<datatypes::Dns_Domain> CreateZone(const std::string& zoneName) override;
   errs::Result<> DeleteResourceRecord(std::int64_t recordId) override;
   errs::Result<> DeleteZone(std::int64_t zoneId) override;

@@ -283,7 +283,10 @@ errs::Result<datatypes::Container_Product_Order> hardwareServerManager::Generate
   auto preset = GetPresetId(package, textParam(params, "size"));
   if (!preset) return std::unexpected(preset.error());
   order.presetId = *preset;
-  if (params.contains("postInstallURL")) order.provisionScripts = std::vector{textParam(params, "postInstallURL")};
+  // An empty address is no script: the options road always holds the key.
+  if (const std::string script = textParam(params, "postInstallURL"); !script.empty()) {
+    order.provisionScripts = std::vector{script};
+  }
   if (const auto keys = params.find("sshKeys"); keys != params.end() && keys->second.kind() == text::Value::Kind::List) {
     std::vector<std::int64_t> ids;
     for (const auto& key : keys->second.AsList()) {

@@ -1,7 +1,15 @@
 // The dispatcher: the action of every leaf command of the plug-in's application.
 #include "cliapp/app.hpp"
 #include "plugins/dravine/client/session.hpp"
+#include "api/accounts.hpp"
+#include "api/clients/service_clients.hpp"
+#include "cliapp/exit.hpp"
+#include "common/rest/rest.hpp"
+#include "configuration/core_config/repository.hpp"
+#include "http/http.hpp"
+#include "plugins/dravine/client/auth.hpp"
 #include "plugins/dravine/commands/dv/help.hpp"
+#include "plugins/dravine/commands/dv/init.hpp"
 #include "plugins/dravine/errors/errors.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/metadata/records.hpp"
@@ -14,6 +22,30 @@ namespace {
 errs::Error notRegistered(const std::string& command, const std::string& app) {
   return errs::Make<errs::TextError>(i18n::T("'{{.Command}}' is not a registered command. See '{{.App}} help'.",
                                              text::Map{{"Command", command}, {"App", app}}));
+}
+
+// `dv init` over the client's configuration and HTTP client, without an infrastructure session.
+errs::Result<> runInit(const std::shared_ptr<plugin::PluginContext>& context, cliapp::Context& ctx) {
+  std::shared_ptr<terminal::UI> ui = terminal::NewStdUI();
+  auto loadError = std::make_shared<std::optional<errs::Error>>();
+  auto config = core_config::NewCoreConfig([loadError](const errs::Error& err) {
+    if (!*loadError) *loadError = err;
+  });
+  auto restClient = std::make_shared<rest::Client>();
+  restClient->HTTPClient = http::NewHTTPClient(*config);
+  restClient->DefaultHeader = http::DefaultHeader(*config);
+  if (*loadError) {
+    ui->Failed(i18n::T("Configuration error: %v"), {text::Value((*loadError)->Text())});
+    return errs::Fail(cliapp::NewExitError("", 1));
+  }
+  client::InstallTransport();  // the user-name road signs in through infrastructure sessions
+  dv::InitCommand command{
+      .UI = ui,
+      .Context = context,
+      .OrvidAuthRepo = client::NewOrvidAuthRepository(context, restClient),
+      .AccountRepo = api::NewAccountRepository(clients::NewV2AccountAPIClient(config, restClient),
+                                               clients::NewV1AccountAPIClient(config, restClient))};
+  return command.Run(ctx);
 }
 
 }  // namespace
@@ -36,7 +68,7 @@ cliapp::ActionFunc GetCommandAction(std::shared_ptr<plugin::PluginContext> conte
     }
     if (appName.empty()) return errs::Fail(notRegistered(name, appName));
     if (name == "help") return dv::HelpCommand{.UI = ui, .Context = context}.Run(ctx);
-    if (name == "init") return emptySlot("dv-init")(ctx);  // until the init command is built
+    if (name == "init") return runInit(context, ctx);
     auto sess = client::NewDravineClientSessionFromConfig(*context);
     if (!sess) return errs::Fail(errors::Error_Config_Auth(*context));
     client::InstallTransport();

@@ -28,6 +28,8 @@ plugin::PluginMetadata CFAdminPlugin::GetMetadataWithoutCommands() {
   return metadata;
 }
 
+std::vector<std::string> CFAdminPlugin::CommandNamespaces() { return plugincommon::SpecNamespaces(commands::CommandSpecs()); }
+
 plugin::PluginMetadata CFAdminPlugin::GetMetadata() {
   plugin::PluginMetadata metadata = GetMetadataWithoutCommands();
   std::vector<plugin::Command> commands;

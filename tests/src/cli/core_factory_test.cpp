@@ -149,5 +149,41 @@ TEST_F(CoreFactoryTest, LoadsTheSameObjectsIntoEveryRegistryAndStopsAtTheFirstCl
   EXPECT_EQ(clashing->Namespace("iam"), nullptr) << "nothing after the clash is added";
 }
 
+// Families are added lazily: a command outside its family's namespace, or one that clashes, would be
+// missing from every run that reaches the namespace first, and a namespace declared hidden must be one
+// whose commands all are.
+TEST_F(CoreFactoryTest, EveryFamilyLiesInItsNamespaceAndEveryCommandIsReachable) {
+  coreFactory factory(dep_);
+  const auto table = factory.createCoreCommands();
+  auto registry = command_registry::NewCommandRegistry();
+  ASSERT_TRUE(factory.LoadCoreCommands(*registry));
+
+  size_t expected = 0;
+  for (const auto& family : CoreFamilies()) {
+    EXPECT_EQ(family.Begin, expected) << family.Namespace;
+    expected = family.End;
+    for (size_t slot = family.Begin; slot < family.End && slot < table.size(); ++slot) {
+      const auto metadata = table[slot]->GetMetadata();
+      const std::string ns(family.Namespace);
+      EXPECT_TRUE(metadata.Namespace == ns || (!ns.empty() && metadata.Namespace.starts_with(ns + " ")))
+          << "slot " << slot << " '" << metadata.Name << "' is in '" << metadata.Namespace << "', not '" << ns << "'";
+      // The registry holds the object of the same slot (as loaded into it) under the command's full name.
+      const std::string full = metadata.Namespace.empty() ? metadata.Name : metadata.Namespace + " " + metadata.Name;
+      const auto found = registry->Command(full);
+      ASSERT_NE(found, nullptr) << full;
+      EXPECT_EQ(found->GetMetadata().Name, metadata.Name) << full;
+    }
+  }
+  EXPECT_EQ(expected, table.size()) << "the families cover every slot";
+
+  for (const auto& declared : factory.coreNamespaces()) {
+    if (!declared.Hidden) continue;
+    const auto ns = registry->Namespace(declared.Name);
+    ASSERT_NE(ns, nullptr) << declared.Name;
+    ASSERT_FALSE(ns->SubCommands().empty()) << declared.Name;
+    for (const auto& metadata : ns->SubCommandMetadata()) EXPECT_TRUE(metadata.Hidden) << metadata.Name;
+  }
+}
+
 }  // namespace
 }  // namespace cli

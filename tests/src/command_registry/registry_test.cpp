@@ -318,3 +318,86 @@ TEST(CommandRegistryLoadFromPluginLazily, LoadsTheCommandsOnlyWhenANamespaceIsRe
 
 }  // namespace
 }  // namespace command_registry
+
+namespace command_registry {
+namespace {
+
+// A command that counts how often its metadata is made.
+class countingCommand : public Command {
+ public:
+  countingCommand(CommandMetadata metadata, int& count) : metadata_(std::move(metadata)), count_(&count) {}
+  CommandMetadata GetMetadata() const override {
+    ++*count_;
+    return metadata_;
+  }
+  errs::Result<> Run(Context&) override { return {}; }
+
+ private:
+  CommandMetadata metadata_;
+  int* count_;
+};
+
+// Core families, a command tree and a plug-in without namespaces of its own all wait in "iam" until a run
+// reaches it; then they load in the order they were added, whichever look-up comes first.
+TEST(CommandRegistryLazy, FamiliesTreesAndHostedPluginsLoadInOrderWhenReached) {
+  for (const bool byNamespace : {false, true}) {
+    int made = 0, pluginLoads = 0;
+    auto reg = NewCommandRegistry();
+    ASSERT_TRUE(reg->AddNamespace(space("", "iam")));
+    ASSERT_TRUE(reg->AddCommandsLazily(
+        "iam", {std::make_shared<countingCommand>(CommandMetadata{.Name = "api-keys", .Namespace = "iam"}, made),
+                std::make_shared<countingCommand>(CommandMetadata{.Name = "roles", .Namespace = "iam"}, made)}));
+    auto root = std::make_shared<fakeTree>("vt");
+    fakeTree iam("iam", root.get()), groups("groups", &iam), list("list", &groups), account("account", root.get()),
+        show("show", &account), version("version", root.get());
+    ASSERT_TRUE(reg->LoadFromTreeLazily(root));
+    plugin::PluginMetadata hosted{.Name = "hosted"};
+    ASSERT_TRUE(reg->LoadFromPluginLazily(
+        hosted,
+        [&pluginLoads] {
+          ++pluginLoads;
+          return std::vector<plugin::Command>{{.Namespace = "iam", .Name = "extra"}};
+        },
+        true, {"iam"}));
+
+    // Registration and the top level pay for nothing that waits.
+    EXPECT_NE(reg->Command("version"), nullptr);  // a top-level leaf is there at once
+    EXPECT_NE(reg->Namespace("account"), nullptr);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(pluginLoads, 0);
+    EXPECT_FALSE(reg->Namespace("iam")->CommandsLoaded());
+
+    if (byNamespace) {
+      EXPECT_NE(reg->Namespace("iam groups"), nullptr);  // the tree's sub-namespace, after the families
+    } else {
+      EXPECT_NE(reg->Command("iam roles"), nullptr);
+    }
+    const auto ns = reg->Namespace("iam");
+    std::vector<std::string> names;
+    for (const auto& metadata : ns->SubCommandMetadata()) names.push_back(metadata.Name);
+    EXPECT_TRUE(ns->CommandsLoaded());
+    EXPECT_EQ(names, (std::vector<std::string>{"api-keys", "roles", "extra"})) << byNamespace;
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(pluginLoads, 1);
+    EXPECT_NE(reg->Command("iam groups list"), nullptr);
+    EXPECT_NE(reg->Command("account show"), nullptr);
+  }
+}
+
+TEST(CommandRegistryLazy, APluginWhoseHostIsMissingIsLoadedAtOnce) {
+  auto reg = NewCommandRegistry();
+  int loads = 0;
+  ASSERT_TRUE(reg->AddNamespace(space("", "catalog")));
+  ASSERT_TRUE(reg->LoadFromPluginLazily(
+      plugin::PluginMetadata{.Name = "p"},
+      [&loads] {
+        ++loads;
+        return std::vector<plugin::Command>{{.Namespace = "catalog", .Name = "search"}};
+      },
+      true, {"catalog", "nowhere"}));
+  EXPECT_EQ(loads, 1);
+  EXPECT_NE(reg->Command("catalog search"), nullptr);
+}
+
+}  // namespace
+}  // namespace command_registry

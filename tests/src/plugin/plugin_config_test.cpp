@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "common/text/strconv.hpp"
+#include "configuration/persistor.hpp"
 #include "support/scoped_env.hpp"
 
 namespace plugin {
@@ -177,6 +178,35 @@ TEST(PluginConfig, AnUnsavableValueStaysInMemoryAndFailsLaterSavesUntilReplaced)
   EXPECT_EQ(later.error().Text(), "Unable to save plugin config: json: unsupported value: NaN");
   ASSERT_TRUE(config->Erase("x"));
   EXPECT_EQ(readFile(dir.Sub("config.json")), "{\n  \"y\": 1\n}");
+}
+
+// A disk persistor that counts its writes.
+class countingPersistor : public configuration::DiskPersistor {
+ public:
+  using DiskPersistor::DiskPersistor;
+  errs::Result<> Save(configuration::DataInterface& data) override {
+    ++Saves;
+    return DiskPersistor::Save(data);
+  }
+  int Saves = 0;
+};
+
+TEST(PluginConfig, ApplyWritesEveryChangeInOneSaveOrLeavesTheOldDocument) {
+  test_support::ScopedTempDir dir;
+  const std::string path = dir.Sub("config.json");
+  writeFile(path, R"({"keep":1,"token":"old","user":"u"})");
+  auto persistor = std::make_shared<countingPersistor>(path);
+  auto config = NewPluginConfig(persistor);
+  ASSERT_TRUE(config->Apply({{"key", text::Value("k")}, {"token", text::Value()}, {"user", text::Value("v")},
+                             {"never", text::Value()}}));
+  EXPECT_EQ(persistor->Saves, 1);
+  EXPECT_EQ(readFile(path), "{\n  \"keep\": 1,\n  \"key\": \"k\",\n  \"user\": \"v\"\n}");
+
+  // A write that fails takes none of the changes to the document.
+  auto failed = config->Apply({{"user", text::Value("w")}, {"bad", std::numeric_limits<double>::quiet_NaN()}});
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().Text(), "Unable to save plugin config: json: unsupported value: NaN");
+  EXPECT_EQ(readFile(path), "{\n  \"keep\": 1,\n  \"key\": \"k\",\n  \"user\": \"v\"\n}");
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ TEST(Sanitize, Table) {
       {"client secrets, api keys, passcodes", "client_secret=s&apikey=k&api_key=k2&passcode=123&client_id=cf",
        "client_secret=#&apikey=#&api_key=#&passcode=#&client_id=cf"},
       {"token_type field stays", "token_type=bearer&x=1", "token_type=bearer&x=1"},
+      {"second factors", "securityCode=123456&securityQuestionAnswer=rex&securityQuestionId=101&vendor=TOTP",
+       "securityCode=#&securityQuestionAnswer=#&securityQuestionId=101&vendor=TOTP"},
       {"token response",
        R"({"access_token":"a.b.c","token_type":"bearer","refresh_token":"r","expires_in":3600})",
        R"({"access_token":"#","token_type":"bearer","refresh_token":"#","expires_in":3600})"},

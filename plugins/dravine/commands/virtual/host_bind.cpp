@@ -1,11 +1,22 @@
 // The slots of the dedicated-host commands.
 #include "plugins/dravine/commands/virtual/bind.hpp"
 
+#include "plugins/dravine/commands/virtual/host_commands.hpp"
+
 namespace dravine::vs {
 
 void BindHosts(ActionTable& table, const frame::Deps& deps) {
-  (void)table;
-  (void)deps;
+  table["vs-host-create"] = [deps](cliapp::Context& ctx) {
+    return CreateHostCommand{.UI = deps.UI,
+                             .VirtualServerManager = managers::NewVirtualServerManager(deps.Session),
+                             .NetworkManager = managers::NewNetworkManager(deps.Session),
+                             .Context = deps.Context}
+        .Run(ctx);
+  };
+  table["vs-host-list"] = [deps](cliapp::Context& ctx) {
+    return ListHostCommand{.UI = deps.UI, .VirtualServerManager = managers::NewVirtualServerManager(deps.Session)}
+        .Run(ctx);
+  };
 }
 
 }  // namespace dravine::vs

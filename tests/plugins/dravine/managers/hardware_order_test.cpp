@@ -187,6 +187,15 @@ TEST_F(BareMetalOrdering, ScriptsKeysAndTheOrderSent) {
   EXPECT_EQ(api.Last().Parameters, (json{want, false}));
 }
 
+TEST_F(BareMetalOrdering, AnEmptyScriptAddressOrdersNoScript) {
+  text::Map params = {{"hostname", "db1"}, {"domain", "x.org"}, {"datacenter", "dal13"}, {"size", "S1"},
+                      {"osName", "UBUNTU_20"}, {"portSpeed", 100}, {"billing", "monthly"},
+                      {"postInstallURL", ""}};
+  auto order = manager->GenerateCreateTemplate(package, params);
+  ASSERT_TRUE(order.has_value()) << order.error().Text();
+  EXPECT_FALSE(order->provisionScripts.has_value());
+}
+
 TEST(BareMetalPackageFunctions, LocationAndPortSpeedTests) {
   auto region = [](std::vector<int> groups) {
     datatypes::Location_Region r;

@@ -1,0 +1,295 @@
+// Zone-file reading over ldns's one-record reader, from memory.
+#include "plugins/dravine/commands/dns/zonefile.hpp"
+
+#include <ldns/ldns.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/text/strconv.hpp"
+#include "plugins/dravine/i18n/i18n.hpp"
+
+namespace dravine::dns {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+struct RdfFree {
+  void operator()(ldns_rdf* r) const { ldns_rdf_deep_free(r); }
+};
+struct RrFree {
+  void operator()(ldns_rr* r) const { ldns_rr_free(r); }
+};
+struct CharFree {
+  void operator()(char* p) const { std::free(p); }
+};
+using Rdf = std::unique_ptr<ldns_rdf, RdfFree>;
+using Rr = std::unique_ptr<ldns_rr, RrFree>;
+using CString = std::unique_ptr<char, CharFree>;
+
+std::string Owned(char* text) {
+  const CString hold(text);
+  return text == nullptr ? std::string() : std::string(text);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsSpace(char c) { return IsBlank(c) || c == '\n' || c == '\r'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+/// One field of an entry as written: its text (quotes and escapes kept) and where it begins.
+struct Field {
+  std::string text;
+  std::size_t offset = 0;  // in the whole text
+};
+
+/// The fields of the entry that starts at `begin`: blanks, line breaks and parentheses separate,
+/// ";" comments to the end of its line, "..." and backslash escapes hold together.
+std::vector<Field> Fields(std::string_view text, std::size_t begin, std::size_t end) {
+  std::vector<Field> fields;
+  std::size_t i = begin;
+  while (i < end) {
+    const char c = text[i];
+    if (IsSpace(c) || c == '(' || c == ')') {
+      ++i;
+      continue;
+    }
+    if (c == ';') {
+      while (i < end && text[i] != '\n') ++i;
+      continue;
+    }
+    Field field;
+    field.offset = i;
+    if (c == '"') {
+      ++i;
+      while (i < end && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+      i = std::min(i + 1, end);
+    } else {
+      while (i < end && !IsSpace(text[i]) && text[i] != '(' && text[i] != ')' && text[i] != ';' && text[i] != '"') {
+        i += text[i] == '\\' ? 2 : 1;
+      }
+      i = std::min(i, end);
+    }
+    field.text = std::string(text.substr(field.offset, i - field.offset));
+    fields.push_back(std::move(field));
+  }
+  return fields;
+}
+
+bool ReadsAsTtl(const std::string& s) {
+  if (s.empty()) return false;
+  const char* end = nullptr;
+  ldns_str2period(s.c_str(), &end);
+  return end != nullptr && *end == '\0';
+}
+
+bool ReadsAsClass(const std::string& s) { return ldns_get_rr_class_by_name(s.c_str()) != 0; }
+
+bool ReadsAsDname(const std::string& s) {
+  if (s == "@") return true;
+  const Rdf rdf(ldns_dname_new_frm_str(s.c_str()));
+  return rdf != nullptr;
+}
+
+bool ReadsAsRdata(ldns_rdf_type type, std::string s) {
+  if (type == LDNS_RDF_TYPE_DNAME) return ReadsAsDname(s);
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+  const Rdf rdf(ldns_rdf_new_frm_str(type, s.c_str()));
+  return rdf != nullptr;
+}
+
+/// The first field of the entry that does not read on its own in its place; else the first field.
+const Field* Culprit(const std::vector<Field>& fields, bool ownerWritten) {
+  if (fields.empty()) return nullptr;
+  const std::string& first = fields.front().text;
+  if (first == "$INCLUDE") return &fields.front();
+  if (!first.empty() && first.front() == '$') return fields.size() > 1 ? &fields[1] : &fields.front();
+  std::size_t i = 0;
+  if (ownerWritten) {
+    if (!ReadsAsDname(first)) return &fields.front();
+    i = 1;
+  }
+  while (i < fields.size() && (ReadsAsTtl(fields[i].text) || ReadsAsClass(fields[i].text))) ++i;
+  if (i == fields.size()) return &fields.front();
+  const ldns_rr_type type = ldns_get_rr_type_by_name(fields[i].text.c_str());
+  if (type == 0) return &fields[i];
+  const ldns_rr_descriptor* descriptor = ldns_rr_descript(type);
+  for (std::size_t k = i + 1, n = 0; k < fields.size() && descriptor != nullptr; ++k, ++n) {
+    if (n >= ldns_rr_descriptor_maximum(descriptor)) return &fields[k];
+    if (!ReadsAsRdata(ldns_rr_descriptor_field_type(descriptor, n), fields[k].text)) return &fields[k];
+  }
+  return &fields.front();
+}
+
+/// Where the entry read from [begin, end) starts: past the blank and comment lines before it.
+std::size_t EntryStart(std::string_view text, std::size_t begin, std::size_t end) {
+  std::size_t line = begin;
+  while (line < end) {
+    std::size_t i = line;
+    while (i < end && IsBlank(text[i])) ++i;
+    if (i < end && text[i] != '\n' && text[i] != ';' && text[i] != '\r') return line;
+    while (i < end && text[i] != '\n') ++i;
+    if (i >= end) return end;
+    line = i + 1;
+  }
+  return std::min(line, end);
+}
+
+errs::Error ParseError(std::string_view reason, std::string_view text, std::size_t entry, std::size_t end) {
+  const bool ownerWritten = entry < end && !IsSpace(text[entry]);
+  const std::vector<Field> fields = Fields(text, entry, end);
+  const Field* culprit = Culprit(fields, ownerWritten);
+  const std::size_t at = culprit != nullptr ? culprit->offset : entry;
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < entry && i < text.size(); ++i) line += text[i] == '\n' ? 1 : 0;
+  std::size_t lineStart = text.rfind('\n', at == 0 ? 0 : at - 1);
+  lineStart = (lineStart == std::string_view::npos || at == 0) ? 0 : lineStart + 1;
+  std::string message = "dns: ";
+  message += reason;
+  message += ": ";
+  text::AppendQuote(message, culprit != nullptr ? std::string_view(culprit->text) : std::string_view(), true);
+  message += " at line: " + std::to_string(line) + ":" + std::to_string(at - lineStart + 1);
+  return errs::New(std::move(message));
+}
+
+/// The owner relative to the zone by whole labels ("@" for the apex), or nullopt outside it.
+std::optional<std::string> HostOf(const ldns_rdf* owner, const ldns_rdf* zone) {
+  if (ldns_dname_compare(owner, zone) == 0) return "@";
+  if (!ldns_dname_is_subdomain(owner, zone)) return std::nullopt;
+  const int labels = ldns_dname_label_count(owner) - ldns_dname_label_count(zone);
+  std::string host;
+  for (int i = 0; i < labels; ++i) {
+    const Rdf label(ldns_dname_label(owner, static_cast<std::uint8_t>(i)));
+    if (label == nullptr) return std::nullopt;
+    std::string part = Owned(ldns_rdf2str(label.get()));
+    if (!part.empty() && part.back() == '.') part.pop_back();
+    if (!host.empty()) host += '.';
+    host += part;
+  }
+  return host.empty() ? std::optional<std::string>("@") : std::optional<std::string>(host);
+}
+
+std::string_view FieldAt(std::string_view line, int index) {
+  for (int i = 0; i < index; ++i) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return {};
+    line.remove_prefix(tab + 1);
+  }
+  return line.substr(0, line.find('\t'));
+}
+
+std::string StripQuotes(std::string_view s) {
+  while (!s.empty() && s.front() == '"') s.remove_prefix(1);
+  while (!s.empty() && s.back() == '"') s.remove_suffix(1);
+  return std::string(s);
+}
+
+}  // namespace
+
+errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
+  std::string text;
+  text.reserve(content.size());
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') continue;
+    text += content[i];
+  }
+  if (!text.starts_with("$ORIGIN")) {
+    return errs::Fail(i18n::T("Unable to parse zone from BIND file."));
+  }
+  std::string first = text.substr(0, text.find('\n'));
+  for (std::size_t at; (at = first.find("$ORIGIN")) != std::string::npos;) first.erase(at, 7);
+  while (!first.empty() && first.back() == '.') first.pop_back();
+  datatypes::Dns_Domain zone;
+  zone.name = std::string(Trim(first));
+  std::vector<datatypes::Dns_Domain_ResourceRecord> records;
+
+  const std::unique_ptr<std::FILE, FileCloser> file(
+      text.empty() ? nullptr : fmemopen(text.data(), text.size(), "r"));
+  if (file == nullptr) return errs::Fail(errs::FromErrno(errno, "dns"));
+  std::uint32_t defaultTtl = 3600;
+  // What the reader carries from one entry to the next: the origin and the last owner.
+  struct Names {
+    ldns_rdf* origin = nullptr;
+    ldns_rdf* previous = nullptr;
+    ~Names() {
+      ldns_rdf_deep_free(origin);
+      ldns_rdf_deep_free(previous);
+    }
+  } names;
+  Rdf zoneName;
+  int lineCounter = 0;
+  for (bool firstEntry = true;; firstEntry = false) {
+    const long begin = std::ftell(file.get());
+    ldns_rr* raw = nullptr;
+    const ldns_status status =
+        ldns_rr_new_frm_fp_l(&raw, file.get(), &defaultTtl, &names.origin, &names.previous, &lineCounter);
+    const Rr rr(raw);
+    const long after = std::ftell(file.get());
+    const auto from = static_cast<std::size_t>(begin < 0 ? 0 : begin);
+    const auto to = std::max(from, std::min(text.size(), static_cast<std::size_t>(after < 0 ? 0 : after)));
+    const bool atEnd = std::feof(file.get()) != 0;
+    if (firstEntry && status == LDNS_STATUS_SYNTAX_ORIGIN && names.origin != nullptr) {
+      zoneName.reset(ldns_rdf_clone(names.origin));
+    }
+    if (status == LDNS_STATUS_OK && rr != nullptr) {
+      const std::size_t entry = EntryStart(text, from, to);
+      if (zoneName == nullptr) {
+        return errs::Fail(ParseError(ldns_get_errorstr_by_id(LDNS_STATUS_SYNTAX_ORIGIN), text, entry, to));
+      }
+      const std::optional<std::string> host = HostOf(ldns_rr_owner(rr.get()), zoneName.get());
+      if (!host) {
+        return errs::Fail(ParseError("owner name outside the zone", text, entry, to));
+      }
+      const ldns_rr_type type = ldns_rr_get_type(rr.get());
+      std::string line = Owned(ldns_rr2str(rr.get()));
+      while (!line.empty() && line.back() == '\n') line.pop_back();
+      const std::string data(FieldAt(line, 4));
+      datatypes::Dns_Domain_ResourceRecord record;
+      record.host = *host;
+      record.type = Owned(ldns_rr_type2str(type));
+      record.ttl = static_cast<std::int64_t>(ldns_rr_ttl(rr.get()));
+      bool keep = true;
+      switch (type) {
+        case LDNS_RR_TYPE_SOA:
+          keep = false;
+          break;
+        case LDNS_RR_TYPE_NS:
+          keep = *host != "@";
+          record.data = data;
+          break;
+        case LDNS_RR_TYPE_MX: {
+          const std::size_t blank = data.find(' ');
+          const std::string preference = data.substr(0, blank);
+          record.data = blank == std::string::npos ? std::string() : data.substr(blank + 1);
+          record.mxPriority = std::strtoll(preference.c_str(), nullptr, 10);
+          break;
+        }
+        case LDNS_RR_TYPE_TXT:
+          record.data = StripQuotes(data);
+          break;
+        default:
+          record.data = data;
+      }
+      if (keep) records.push_back(std::move(record));
+    } else if (status != LDNS_STATUS_SYNTAX_ORIGIN && status != LDNS_STATUS_SYNTAX_TTL &&
+               status != LDNS_STATUS_SYNTAX_EMPTY) {
+      const std::size_t entry = EntryStart(text, from, to);
+      return errs::Fail(ParseError(ldns_get_errorstr_by_id(status), text, entry, to));
+    }
+    if (atEnd || after <= begin) break;
+  }
+  zone.resourceRecords = std::move(records);
+  return zone;
+}
+
+}  // namespace dravine::dns

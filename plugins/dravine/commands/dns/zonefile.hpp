@@ -1,0 +1,22 @@
+// Zone files in the master-file format: the zone name of the first "$ORIGIN" line and the records
+// to create, read with ldns one record at a time.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "common/errs/errs.hpp"
+#include "infra/datatypes/records/dns.hpp"
+
+namespace dravine::dns {
+
+/// The largest zone file the import reads.
+inline constexpr std::size_t kMaxZoneFileSize = std::size_t{16} << 20;
+
+/// The zone (its `name`) and, in file order, the records to create (`host`, `type`, `data`, `ttl`,
+/// and `mxPriority` for MX). The start-of-authority record and the apex name servers are left out.
+/// CR LF reads as LF; "$INCLUDE" and owners outside the zone are parse errors; no file is opened.
+/// A parse error reads "dns: <reason>: \"<token>\" at line: <line>:<column>".
+errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content);
+
+}  // namespace dravine::dns

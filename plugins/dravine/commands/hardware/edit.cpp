@@ -1,0 +1,65 @@
+// `dv hardware edit`: each asked-for change is tried; successes print as they come, failures end the
+// command together.
+#include "plugins/dravine/commands/hardware/commands.hpp"
+
+#include "common/file_helpers/file_helpers.hpp"
+#include "plugins/dravine/commands/frame/frame.hpp"
+#include "plugins/dravine/i18n/i18n.hpp"
+#include "plugins/dravine/utils/utils.hpp"
+
+namespace dravine::hardware {
+namespace {
+
+bool validSpeed(std::int64_t speed) {
+  return speed == 0 || speed == 10 || speed == 100 || speed == 1000 || speed == 10000;
+}
+
+}  // namespace
+
+errs::Result<> EditCommand::Run(cliapp::Context& ctx) const {
+  auto id = HardwareIDArg(ctx);
+  if (!id) return errs::Fail(id.error());
+  if (ctx.IsSet("userdata") && ctx.IsSet("userfile")) {
+    return errs::Fail(
+        frame::ExitError(i18n::T("Incorrect Usage: [-u|--userdata] is not allowed with [-F|--userfile]."), 1));
+  }
+  const std::int64_t publicSpeed = ctx.Int("public-speed");
+  if (ctx.IsSet("public-speed") && !validSpeed(publicSpeed)) {
+    return errs::Fail(frame::ExitError(
+        i18n::T("Incorrect Usage: Public network interface speed must be in: 0, 10, 100, 1000, 10000 (Mbps)."), 1));
+  }
+  const std::int64_t privateSpeed = ctx.Int("private-speed");
+  if (ctx.IsSet("private-speed") && !validSpeed(privateSpeed)) {
+    return errs::Fail(frame::ExitError(
+        i18n::T("Incorrect Usage: Private network interface speed must be in: 0, 10, 100, 1000, 10000 (Mbps)."), 1));
+  }
+  const std::string tags = ctx.IsSet("tag") ? utils::StringSliceToString(ctx.StringSlice("tag")) : std::string();
+  std::string userData = ctx.String("userdata");
+  if (ctx.IsSet("userfile")) {
+    const std::string path = ctx.String("userfile");
+    auto content = file_helpers::ReadFile(path);
+    if (!content) {
+      return errs::Fail(frame::ExitError(
+          i18n::T("Failed to read user data file: {{.File}}.\n", text::Map{{"File", path}}) + content.error().Text(),
+          1));
+    }
+    userData = std::move(*content);
+  }
+
+  const auto [succeeded, messages] = HardwareManager->Edit(*id, userData, ctx.String("hostname"),
+                                                           ctx.String("domain"), "", tags, publicSpeed, privateSpeed);
+  std::string failures;
+  for (std::size_t i = 0; i < succeeded.size() && i < messages.size(); ++i) {
+    if (succeeded[i]) {
+      UI->Ok();
+      UI->Say(messages[i]);
+    } else {
+      if (!failures.empty()) failures += "\n";
+      failures += messages[i];
+    }
+  }
+  if (!failures.empty()) return errs::Fail(frame::ExitError(failures, 2));
+  return {};
+}
+
+}  // namespace dravine::hardware

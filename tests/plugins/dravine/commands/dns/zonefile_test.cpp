@@ -1,0 +1,94 @@
+// Zone files read into the zone name and the records to create.
+#include "plugins/dravine/commands/dns/zonefile.hpp"
+
+#include <gtest/gtest.h>
+
+namespace dravine::dns {
+namespace {
+
+struct Want {
+  std::string host, type, data;
+  std::int64_t ttl;
+  std::optional<std::int64_t> mxPriority = std::nullopt;
+};
+
+TEST(ZoneFileTest, RecordsAsCreated) {
+  struct Case {
+    std::string name, text, zone;
+    std::vector<Want> records;
+  } cases[] = {
+      {"apex records the zone supplies are left out",
+       "$ORIGIN shop.test.\n@ 3600 IN SOA ns1 admin 1 2 3 4 5\n@ NS ns1.p.test.\nsub NS ns1.p.test.\n",
+       "shop.test",
+       {{"sub", "NS", "ns1.p.test.", 3600}}},
+      {"hosts by whole labels and omitted owners",
+       "$ORIGIN shop.test.\n$TTL 120\na.b IN A 10.0.0.1\n  IN AAAA ::1\nWEB.Shop.Test. 0 A 10.0.0.2\n",
+       "shop.test",
+       {{"a.b", "A", "10.0.0.1", 120}, {"a.b", "AAAA", "::1", 120}, {"WEB", "A", "10.0.0.2", 0}}},
+      {"data by type",
+       "$ORIGIN shop.test.\nt TXT \"a\" \"b\"\nc CNAME web\n_sip._tcp SRV 10 20 5060 sip\n@ MX 5 mail\nx TYPE999 \\# 0\n",
+       "shop.test",
+       {{"t", "TXT", "a\" \"b", 3600},
+        {"c", "CNAME", "web.shop.test.", 3600},
+        {"_sip._tcp", "SRV", "10 20 5060 sip.shop.test.", 3600},
+        {"@", "MX", "mail.shop.test.", 3600, 5},
+        {"x", "TYPE999", "\\# 0", 3600}}},
+      {"a later origin", "$ORIGIN shop.test.\n$ORIGIN sub.shop.test.\nw A 10.0.0.3\n", "shop.test",
+       {{"w.sub", "A", "10.0.0.3", 3600}}},
+      {"blank and comment lines", "$ORIGIN shop.test. \n\n; note\nw A 10.0.0.4 ; web\n", "shop.test.",
+       {{"w", "A", "10.0.0.4", 3600}}},
+      {"no final line break", "$ORIGIN shop.test.\nw A 10.0.0.5", "shop.test", {{"w", "A", "10.0.0.5", 3600}}},
+  };
+  for (const auto& c : cases) {
+    auto zone = parseFileContent(c.text);
+    ASSERT_TRUE(zone.has_value()) << c.name << ": " << zone.error().Text();
+    EXPECT_EQ(zone->name, c.zone) << c.name;
+    ASSERT_TRUE(zone->resourceRecords) << c.name;
+    ASSERT_EQ(zone->resourceRecords->size(), c.records.size()) << c.name;
+    for (std::size_t i = 0; i < c.records.size(); ++i) {
+      const auto& got = (*zone->resourceRecords)[i];
+      const auto& want = c.records[i];
+      EXPECT_EQ(got.host, want.host) << c.name << " " << i;
+      EXPECT_EQ(got.type, want.type) << c.name << " " << i;
+      EXPECT_EQ(got.data, want.data) << c.name << " " << i;
+      EXPECT_EQ(got.ttl, want.ttl) << c.name << " " << i;
+      EXPECT_EQ(got.mxPriority, want.mxPriority) << c.name << " " << i;
+      EXPECT_FALSE(got.id.has_value());
+    }
+  }
+}
+
+TEST(ZoneFileTest, ErrorsNameTheEntryLineAndTheField) {
+  struct Case {
+    std::string text, error;
+  } cases[] = {
+      {"", "Unable to parse zone from BIND file."},
+      {" $ORIGIN shop.test.\n", "Unable to parse zone from BIND file."},
+      {"$origin shop.test.\n", "Unable to parse zone from BIND file."},
+      {"$ORIGIN shop.test.\n\n; c\nw IN BOGUS 1\n", "dns: Syntax error, could not parse the RR's rdata: \"BOGUS\" at line: 4:6"},
+      {"$ORIGIN shop.test.\nw 10 IN A 10.0.0.1 10.0.0.2\n",
+       "dns: Syntax error, superfluous text present: \"10.0.0.2\" at line: 2:20"},
+      {"$ORIGIN shop.test.\nw MX 10\n", "dns: Syntax error, value expected: \"w\" at line: 2:1"},
+      {"$ORIGIN shop.test.\nw\\195\\169 A 10.0.0\n",
+       "dns: Syntax error, could not parse the RR's rdata: \"10.0.0\" at line: 2:13"},
+      {"$ORIGIN shop.test.\n\xc3\xa9.other. A 10.0.0.1\n",
+       "dns: owner name outside the zone: \"\\u00e9.other.\" at line: 2:1"},
+      {"$ORIGIN shop.test.\n$INCLUDE other.db shop.test.\n",
+       "dns: $INCLUDE directive was seen in the zone: \"$INCLUDE\" at line: 2:1"},
+  };
+  for (const auto& c : cases) {
+    auto zone = parseFileContent(c.text);
+    ASSERT_FALSE(zone.has_value()) << c.text;
+    EXPECT_EQ(zone.error().Text(), c.error) << c.text;
+  }
+}
+
+TEST(ZoneFileTest, CrLfReadsAsLf) {
+  auto zone = parseFileContent("$ORIGIN shop.test.\r\nw A 10.0.0.1\r\n");
+  ASSERT_TRUE(zone.has_value()) << zone.error().Text();
+  EXPECT_EQ(zone->name, "shop.test");
+  EXPECT_EQ((*zone->resourceRecords)[0].data, "10.0.0.1");
+}
+
+}  // namespace
+}  // namespace dravine::dns

@@ -1,0 +1,78 @@
+// The fake infrastructure API of bench/dv_hardware_list and its fetch baseline, on 127.0.0.1:
+//   dv_hardware_fake serve <url-file>     serves until killed; writes its base URL to <url-file>
+//   dv_hardware_fake fetch <base-url>     the manager's ListHardware over that fake, in this process
+// The account holds 20,000 bare-metal servers, all in the one reply of getHardware.
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "infra/session/session.hpp"
+#include "net/http/transport.hpp"
+#include "plugins/dravine/managers/hardware.hpp"
+#include "support/fake_server.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kServers = 20000;
+
+json server(int i) {
+  const std::string n = std::to_string(i);
+  return {{"id", 100000 + i},
+          {"hostname", "host-" + std::to_string((i * 7919) % kServers)},
+          {"domain", "example.com"},
+          {"globalIdentifier", "0b6f7a4e-9d2f-4c1e-" + n},
+          {"fullyQualifiedDomainName", "host-" + n + ".example.com"},
+          {"hardwareStatus", {{"status", "ACTIVE"}}},
+          {"processorPhysicalCoreAmount", 8 + i % 4 * 8},
+          {"memoryCapacity", 64 << (i % 3)},
+          {"provisionDate", "2024-03-06T09:05:01-06:00"},
+          {"primaryIpAddress", "10.0." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256)},
+          {"primaryBackendIpAddress", "10.1." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256)},
+          {"networkManagementIpAddress", "10.2.0.1"},
+          {"datacenter", {{"name", i % 2 ? "dal13" : "ams03"}}},
+          {"operatingSystem", {{"softwareLicense", {{"softwareDescription", {{"name", "Ubuntu"}, {"version", "22.04"}}}}}}},
+          {"billingItem", {{"id", i}, {"orderItem", {{"order", {{"userRecord", {{"username", "owner" + n}}}}}}}}},
+          {"tagReferences", {{{"tag", {{"name", "web"}}}}, {{"tag", {{"name", "tier" + std::to_string(i % 5)}}}}}}};
+}
+
+int serve(const std::string& urlFile) {
+  json servers = json::array();
+  for (int i = 0; i < kServers; ++i) servers.push_back(server(i));
+  const std::string body = servers.dump();
+  test_support::FakeServer fake;
+  fake.Route("GET", "/rest/v3.1/Dravine_Account/getHardware.json",
+             test_support::Reply{200, {{"Content-Type", "application/json"}}, body});
+  std::ofstream(urlFile) << fake.URL() << "\n";
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+int fetch(const std::string& url) {
+  auto sess = std::make_shared<session::Session>();
+  sess->Endpoint = url + "/rest/v3.1";
+  sess->UserName = "user";
+  sess->APIKey = "key";
+  sess->HTTPClient = std::make_shared<net::http::Client>(std::make_shared<net::http::Transport>());
+  auto servers = managers::NewHardwareServerManager(sess)->ListHardware({});
+  if (!servers) {
+    std::cerr << servers.error().Text() << "\n";
+    return 1;
+  }
+  std::cout << servers->size() << "\n";
+  return servers->size() == kServers ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "serve") return serve(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "fetch") return fetch(argv[2]);
+  std::cerr << "usage: dv_hardware_fake serve <url-file> | fetch <base-url>\n";
+  return 64;
+}
