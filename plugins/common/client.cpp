@@ -72,7 +72,9 @@ Client::Client(std::string endpoint, std::shared_ptr<plugin::PluginContext> cont
   client_.HTTPClient = std::make_shared<net::http::Client>(
       transport, seconds > 0 ? std::chrono::milliseconds(std::chrono::seconds(seconds)) : std::chrono::milliseconds(0));
   client_.DefaultHeader.Set("User-Agent", options_.UserAgent);
-  client_.DefaultHeader.Set("Authorization", context_->IAMToken());
+  if (!options_.Token) options_.Token = [](const plugin::PluginContext& c) { return c.IAMToken(); };
+  if (!options_.RefreshToken) options_.RefreshToken = [](plugin::PluginContext& c) { return c.RefreshIAMToken(); };
+  client_.DefaultHeader.Set("Authorization", options_.Token(*context_));
   client_.DefaultHeader.Set("Accept-Language", "*");
 }
 
@@ -85,7 +87,7 @@ rest::DoResult Client::SendBuilt(const std::function<rest::Request()>& build, re
   rest::DoResult reply = client_.Do(request, result);
   const int status = reply.Response ? reply.Response->StatusCode : 0;
   if (status == 401) {
-    auto token = context_->RefreshIAMToken();
+    auto token = options_.RefreshToken(*context_);
     if (!token) {
       const std::string text = options_.T("Login expired. Use '{{.Command}}' to relogin and try again.\n",
                                           text::Map{{"Command", terminal::EntityNameColor(context_->CLIName() + " login")}});

@@ -60,6 +60,9 @@ struct ClientOptions {
   TranslateFunc T;
   /// The longest paged listing followed; past it the listing stops with an error.
   int MaxPages = 10000;
+  /// The stored token and its refresh; the context's IAM token when not given.
+  std::function<std::string(const plugin::PluginContext&)> Token = {};
+  std::function<errs::Result<std::string>(plugin::PluginContext&)> RefreshToken = {};
 };
 
 class Client {

@@ -225,6 +225,7 @@ class commandRegistry : public CommandRegistry {
       ns.Name = child->Name();
       ns.Aliases = child->Aliases();
       ns.Description = child->Short();
+      ns.Hidden = treeHidden(*child);
       (void)AddNamespace(ns);  // a namespace already registered under the name takes the children
       auto target = Namespace(ns.Name);
       if (target == nullptr) continue;
@@ -245,6 +246,14 @@ class commandRegistry : public CommandRegistry {
   }
 
   ParseResult Parse(const std::vector<std::string>& args) const override { return match(root_, args); }
+
+  // A tree parent mirrored as a namespace is hidden when every leaf below it is.
+  static bool treeHidden(const TreeCommand& parent) {
+    const auto children = parent.Commands();
+    return std::all_of(children.begin(), children.end(), [](const TreeCommand* child) {
+      return child->Commands().empty() ? child->Hidden() : treeHidden(*child);
+    });
+  }
 
   static void addPending(command_registry::Namespace& ns, std::function<void()> load, bool addsNamespaces = false) {
     auto pending = std::make_shared<command_registry::Namespace::pendingCommands>();

@@ -224,13 +224,6 @@ TEST_F(KerrowE2E, KerrowEndpointReplacesTheBaseURL) {
   EXPECT_EQ(other.Requests().size(), 1u);
 }
 
-TEST_F(KerrowE2E, CommandsNotInThisBuildFailClearly) {
-  const auto result = kerrow({"service-create", "s", "p", "i"});
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "FAILED\nThe command 'service-create' is not available in this build.\n\n");
-  EXPECT_EQ(server_.Requests().size(), 0u);
-}
-
 // The targeted environment "mine" (the fake's URL is the targeted Cloud Foundry endpoint) with two cells.
 class KerrowScaleE2E : public KerrowE2E {
  protected:
@@ -637,6 +630,14 @@ TEST_F(KerrowE2E, BadInputGivesAClearErrorNeverACrash) {
     result = kerrow({"create", value, value, "--cells", value});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_THAT(result.err, StartsWith("FAILED\nInvalid input."));
+    result = kerrow({"service-create", value, value, value, "--resource-group", value});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "FAILED\nError getting the targeted Kerrow information\n\n");
+    for (const char* command : {"cpg", "cps"}) {
+      result = kerrow({command, value, "-ag", value});
+      EXPECT_EQ(result.exitCode, 1) << command;
+      EXPECT_THAT(result.err, StartsWith("FAILED\nA Public Cloud Foundry org and space are not targeted.")) << command;
+    }
   }
   EXPECT_EQ(writes(), 0u);
 }
@@ -667,6 +668,612 @@ TEST_F(KerrowE2E, CreateStatusInTheMachinesZone) {
   EXPECT_EQ(result.err, "FAILED\nThe specified Kerrow could not be found at this time\n\n");
   result = kerrow({"create-status"});
   EXPECT_EQ(result.exitCode, 2);
+}
+
+// service-create in the targeted environment "mine": the space's marketplace, the plan's deployment
+// locations in the catalog, the instance, then the alias.
+class KerrowServiceCreateE2E : public KerrowE2E {
+ protected:
+  static constexpr const char* kServices = "/v2/spaces/space-guid/services";
+  static constexpr const char* kInstances = "/v2/resource_instances";
+  static constexpr const char* kAlias = "/api/v1-beta/environments/e1/alias";
+  static constexpr const char* kLocations = "/api/v1/plan-uid/*";
+  void SetUp() override {
+    server_.Route("GET", kList, JSONReply(Page(json::array({Env("e1", "mine", server_.URL(), "succeeded", "create")}))));
+    services(json::array({service("svc1", "cloudant", "Cloudant", "{\"displayName\":\"Cloudant\"}")}));
+    server_.Route("GET", "/v2/services/svc1/service_plans",
+                  JSONReply(json{{"next_url", nullptr},
+                                 {"resources", json::array({plan("p0", "Lite", "other-uid"), plan("p1", "lite", "plan-uid")})}}));
+    locations(json::array({location("Dallas", "crn:v1:talvane:public:globalcatalog::::deployment:dallas-dep")}));
+    server_.Route("POST", kInstances, JSONReply(json{{"id", "i1"}, {"crn", "crn:instance"}}, 201));
+    server_.Route("POST", kAlias, JSONReply(json{{"alias_crn", "crn:alias"}, {"service_guid", "g"}}, 201));
+  }
+  void services(const json& resources) {
+    server_.Route("GET", kServices, JSONReply(json{{"next_url", nullptr}, {"resources", resources}}));
+  }
+  void locations(const json& resources) { server_.Route("GET", kLocations, JSONReply(Page(resources))); }
+  static json service(const std::string& guid, const std::string& label, const std::string& description,
+                      const json& extra, const json& tags = json::array()) {
+    return json{{"metadata", {{"guid", guid}}},
+                {"entity", {{"label", label}, {"description", description}, {"extra", extra}, {"tags", tags}}}};
+  }
+  static json plan(const std::string& guid, const std::string& name, const std::string& uid) {
+    return json{{"metadata", {{"guid", guid}}},
+                {"entity", {{"name", name}, {"unique_id", uid}, {"extra", "{\"displayName\":\"" + name + " plan\"}"}}}};
+  }
+  static json location(const std::string& name, const std::string& target) {
+    return json{{"id", name}, {"metadata", {{"deployment", {{"location", name}, {"target_crn", target}}}}}};
+  }
+};
+
+TEST_F(KerrowServiceCreateE2E, CreatesTheInstanceThenTheAlias) {
+  const auto result = kerrow({"service-create", "cloudant", "lite", "my-db", "extra-ignored"}, "0\n 1 \n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Trimmed(result.out),
+            "Index   Location\n"
+            "1       Dallas\n"
+            "\n"
+            "Enter a number [1..1]:> 0\n"
+            "Incorrect input. Enter a number between 1 and 1. Please try again.\n"
+            "Enter a number [1..1]:> 1\n"
+            "Creating service Cloudant plan lite plan in resource group dev...\n"
+            "Creating service alias my-db in org my-org / space my-space...\n"
+            "OK\n");
+  const auto listed = requests("GET", kServices);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(QueryOf(listed[0]), (std::map<std::string, std::string>{{"q", "label:cloudant"}}));
+  EXPECT_EQ(listed[0].Header("Authorization"), "bearer cf-token");
+  const auto children = requests("GET", kLocations);
+  ASSERT_EQ(children.size(), 1u);
+  const auto query = QueryOf(children[0]);
+  EXPECT_EQ(query.at("include"), "*");
+  EXPECT_EQ(query.count("account"), 0u);
+  EXPECT_THAT(query.at("q"), ::testing::AnyOf("active:true ui-hidden:false", "ui-hidden:false active:true"));
+  const auto created = requests("POST", kInstances);
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_THAT(created[0].Header("Authorization"), StartsWith("Bearer "));
+  EXPECT_EQ(json::parse(created[0].Body), (json{{"name", "my-db"}, {"target", "dallas-dep"}, {"resource_group", "rg-targeted"},
+                                                {"resource_plan_id", "plan-uid"}, {"parameters", nullptr}}));
+  const auto aliased = requests("POST", kAlias);
+  ASSERT_EQ(aliased.size(), 1u);
+  EXPECT_EQ(aliased[0].Header("X-BSS-Account"), "acc-guid");
+  EXPECT_EQ(json::parse(aliased[0].Body),
+            (json{{"name", "my-db"}, {"space_guid", "space-guid"}, {"public_service_crn", "crn:instance"}}));
+}
+
+TEST_F(KerrowServiceCreateE2E, ChoosesAmongServicesAndResourceGroups) {
+  // The second service's extra data does not decode: it is left out and the listing goes on.
+  services(json::array({service("svc1", "cloudant", "Doc store", "{\"displayName\":\"Cloudant\"}"),
+                        service("svc2", "cloudant", "Broken", "{not json"),
+                        service("svc3", "cloudant", "Local one", "{\"displayName\":\"Cloudant local\"}",
+                                json::array({"x"}))}));
+  server_.Route("GET", "/v2/services/svc3/service_plans",
+                JSONReply(json{{"resources", json::array({plan("p3", "lite", "plan-uid")})}}));
+  server_.Route("GET", "/v1/resource_groups",
+                JSONReply(Page(json::array({{{"id", "g1"}, {"name", "ops"}, {"default", true}},
+                                            {{"id", "g2"}, {"name", "Ops"}},
+                                            {{"id", "g3"}, {"name", "ops"}}}))));
+  const auto result = kerrow({"service-create", "cloudant", "lite", "db", "--resource-group", "ops"}, "2\nx\n2\n1\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Trimmed(result.out),
+            "Fetching resource group ops under account My Account...\n"
+            "Multiple resource groups match ops. Select one from the table:\n"
+            "Index   ID   Name   Default\n"
+            "1       g1   ops    true\n"
+            "2       g3   ops    false\n"
+            "\n"
+            "Enter a number [1..2]:> 2\n"
+            "Multiple services match cloudant. Select one from the table:\n"
+            "Index   Service          Description   Source\n"
+            "1       Cloudant         Doc store     Local Marketplace\n"
+            "2       Cloudant local   Local one     Local Marketplace\n"
+            "\n"
+            "Enter a number [1..2]:> x\n"
+            "Incorrect input. Enter a number between 1 and 2. Please try again.\n"
+            "Enter a number [1..2]:> 2\n"
+            "Index   Location\n"
+            "1       Dallas\n"
+            "\n"
+            "Enter a number [1..1]:> 1\n"
+            "Creating service Cloudant local plan lite plan in resource group ops...\n"
+            "Creating service alias db in org my-org / space my-space...\n"
+            "OK\n");
+  EXPECT_EQ(QueryOf(requests("GET", "/v1/resource_groups").at(0)),
+            (std::map<std::string, std::string>{{"account_id", "acc-guid"}}));
+  EXPECT_EQ(json::parse(requests("POST", kInstances).at(0).Body)["resource_group"], "g3");
+  EXPECT_EQ(requests("GET", "/v2/services/svc2/service_plans").size(), 0u);
+}
+
+TEST_F(KerrowServiceCreateE2E, Failures) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::function<void()> arrange;
+    std::string input;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"no such group", {"service-create", "cloudant", "lite", "db", "--resource-group", "none"},
+       [&] { server_.Route("GET", "/v1/resource_groups", JSONReply(Page(json::array()))); }, "",
+       "Resource Group none could not be found"},
+      {"group listing fails", {"service-create", "cloudant", "lite", "db", "--resource-group", "ops"},
+       [&] { server_.Route("GET", "/v1/resource_groups", JSONReply(json{{"code", 500}, {"message", "boom"}}, 500)); }, "",
+       "Resource Group ops could not be found"},
+      {"no service", {"service-create", "nothing", "lite", "db"}, [&] { services(json::array()); }, "",
+       "No services match given name nothing"},
+      {"plan differs in case", {"service-create", "cloudant", "LITE", "db"}, [] {}, "",
+       "No plans under service cloudant match the given name LITE"},
+      {"marketplace fails", {"service-create", "cloudant", "lite", "db"},
+       [&] { server_.Route("GET", kServices, JSONReply(json{{"code", 10000}, {"description", "x"}}, 500)); }, "",
+       "[10000] "},
+      {"locations fail", {"service-create", "cloudant", "lite", "db"},
+       [&] { server_.Route("GET", kLocations, JSONReply(json{{"code", 502}, {"message", "oops"}}, 502)); }, "",
+       "Error getting deployment locations for service Cloudant plan lite plan"},
+      {"no location", {"service-create", "cloudant", "lite", "db"}, [&] { locations(json::array()); }, "",
+       "No deployment locations for service Cloudant plan lite plan"},
+      {"malformed target", {"service-create", "cloudant", "lite", "db"},
+       [&] { locations(json::array({location("Dallas", "crn:v1:short")})); }, "1\n", "malformed CRN"},
+      {"input ends", {"service-create", "cloudant", "lite", "db"}, [] {}, "", ""},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    c.arrange();
+    const auto before = requests("POST", kInstances).size();
+    const auto result = kerrow(c.args, c.input);
+    EXPECT_EQ(result.exitCode, 1) << c.name;
+    if (!c.err.empty()) {
+      EXPECT_EQ(result.err, "FAILED\n" + c.err + "\n\n") << c.name;
+    }
+    EXPECT_EQ(requests("POST", kInstances).size(), before) << c.name;
+    EXPECT_THAT(result.out, Not(HasSubstr("Creating service"))) << c.name;
+  }
+  EXPECT_EQ(requests("POST", kAlias).size(), 0u);
+  const size_t requestsBefore = server_.Requests().size();
+  const auto usage = kerrow({"service-create", "cloudant", "lite"});
+  EXPECT_EQ(usage.exitCode, 2);
+  EXPECT_THAT(usage.out, HasSubstr("service-create SERVICE_NAME PLAN_NAME SERVICE_INSTANCE_NAME"));
+  EXPECT_EQ(server_.Requests().size(), requestsBefore);
+}
+
+TEST_F(KerrowServiceCreateE2E, AFailedAliasLeavesTheInstance) {
+  writeConfig("");
+  server_.Route("POST", kAlias, JSONReply(json{{"code", 500}, {"message", "boom"}}, 500));
+  const auto result = kerrow({"service-create", "cloudant", "lite", "db"}, "1\n");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\n[500] boom\n\n");
+  EXPECT_THAT(result.out, HasSubstr("Creating service Cloudant plan lite plan in resource group ...\n"));
+  ASSERT_EQ(requests("POST", kInstances).size(), 1u);
+  EXPECT_EQ(json::parse(requests("POST", kInstances)[0].Body)["resource_group"], "");
+  EXPECT_EQ(requests("DELETE", "/v2/resource_instances/i1").size(), 0u);
+}
+
+TEST_F(KerrowServiceCreateE2E, ARefusedUAATokenIsRefreshedOnce) {
+  int calls = 0;
+  server_.Route("GET", kServices, [&calls](const RecordedRequest&) {
+    return ++calls == 1 ? JSONReply(json{{"code", 1000}, {"description", "expired"}}, 401)
+                        : JSONReply(json{{"resources", json::array()}});
+  });
+  auto path = cli_.ConfigHome() / ".cf" / "config.json";
+  json cf = json::parse(std::ifstream(path));
+  cf["AuthorizationEndpoint"] = server_.URL();
+  std::ofstream(path) << cf.dump();
+  server_.Route("POST", "/oauth/token",
+                JSONReply(json{{"access_token", "new-cf"}, {"refresh_token", "new-refresh"}, {"token_type", "bearer"}}));
+  const auto result = kerrow({"service-create", "cloudant", "lite", "db"});
+  EXPECT_EQ(result.err, "FAILED\nNo services match given name cloudant\n\n");
+  const auto listed = requests("GET", kServices);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].Header("Authorization"), "bearer cf-token");
+  EXPECT_EQ(listed[1].Header("Authorization"), "bearer new-cf");
+}
+
+// create-permission-get for jdoe: a public region, the Kerrow service visible, jdoe in the account
+// (IAM ID "iam-jdoe", UAA GUID "uaa-jdoe"), in the org and the space, with every service right.
+class KerrowPermissionE2E : public KerrowE2E {
+ protected:
+  static constexpr const char* kPermissions = "/ui/v1/provision/service_permissions";
+  static constexpr const char* kUsers = "/v1/accounts/acc-guid/users";
+  KerrowPermissionE2E() { cli_.SetEnv("ACCOUNT_MANAGEMENT_ENDPOINT", server_.URL()); }
+  void SetUp() override {
+    server_.Route("GET", "/api/v1/us-south", JSONReply(json{{"id", "us-south"}, {"kind", "region"}}));
+    server_.Route("GET", "/api/v1", JSONReply(Page(json::array({{{"id", "kerrowsvc"}, {"kind", "service"}}}))));
+    server_.Route("GET", kUsers,
+                  JSONReply(json{{"resources",
+                                  json::array({{{"metadata", {{"guid", "u1"},
+                                                              {"identity", {{"id", "iam-jdoe"}}},
+                                                              {"linkages", json::array({{{"origin", "UAA"}, {"id", "uaa-jdoe"}}})}}},
+                                                {"entity", {{"email", "jdoe@example.com"}}}}})}}));
+    orgUsers(json::array({user("someone"), user("uaa-jdoe")}));
+    developers(json::array({user("uaa-jdoe")}));
+    rights(true, true, true, true);
+    groups(json::array());
+  }
+  static json user(const std::string& guid) { return json{{"metadata", {{"guid", guid}}}, {"entity", {{"username", guid}}}}; }
+  void orgUsers(const json& users) {
+    server_.Route("GET", "/v2/organizations/org-guid/users", JSONReply(json{{"next_url", nullptr}, {"resources", users}}));
+  }
+  void developers(const json& users) {
+    server_.Route("GET", "/v2/spaces/space-guid/developers", JSONReply(json{{"resources", users}}));
+  }
+  void rights(bool kubernetes, bool objectStorage, bool key, bool kerrow) {
+    server_.Route("GET", kPermissions, [=](const RecordedRequest& r) {
+      if (QueryOf(r).at("services").find("object.delete") != std::string::npos) {
+        return JSONReply(json{{"cloud-object-storage", {{"create", key}}}});
+      }
+      return JSONReply(json{{"containers-kubernetes", {{"create", kubernetes}}},
+                            {"cloud-object-storage", {{"create", objectStorage}}},
+                            {"kerrowsvc", {{"create", kerrow}}}});
+    });
+  }
+  void groups(const json& list) { server_.Route("GET", "/v2/groups", JSONReply(json{{"groups", list}})); }
+  static json policy(const std::string& service, const std::string& type, const std::string& role,
+                     const std::string& group = "rg-targeted") {
+    return json{{"id", "p-" + service + role},
+                {"roles", json::array({{{"role_id", "crn:v1:veltric:public:iam::::" + type + ":" + role}}})},
+                {"resources", json::array({{{"attributes", json::array({{{"name", "serviceName"}, {"value", service}},
+                                                                        {{"name", "resourceGroupId"}, {"value", group}}})}}})}};
+  }
+  static json completePolicies() {
+    return json{{"policies", json::array({policy("kerrowsvc", "role", "Editor"),
+                                          policy("cloud-object-storage", "role", "Administrator"),
+                                          policy("cloud-object-storage", "serviceRole", "Manager"),
+                                          policy("containers-kubernetes", "role", "Administrator")})}};
+  }
+};
+
+TEST_F(KerrowPermissionE2E, FriendlyReportWithTheAccessGroup) {
+  groups(json::array({{{"id", "g1"}, {"name", "kerrow-provision-access-group"}, {"description", "d"}},
+                      {{"id", "g2"}, {"name", "other"}}}));
+  server_.Route("GET", "/v1/policies", JSONReply(completePolicies()));
+  server_.Route("HEAD", "/v2/groups/g1/members/iam-jdoe", Reply{204, {}, ""});
+  const auto result = kerrow({"cpg", "jdoe", "ignored"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Checking if jdoe has the correct permissions to create a Kerrow instance...\n"
+            "Checking Kerrow visibility...\n"
+            "Checking org and space permissions...\n"
+            "\u2714 jdoe has role Auditor in org my-org\n"
+            "\u2714 jdoe has role Developer in space my-space\n"
+            "\u2714 jdoe has permissions to create Talvane Kubernetes\n"
+            "\u2714 jdoe has permissions to create Cloud Object Storage\n"
+            "\u2714 jdoe has permissions to create a service key for Cloud Object Storage\n"
+            "\u2714 jdoe has permissions to create Kerrow\n"
+            "jdoe has Kerrow create permissions via access group kerrow-provision-access-group\n");
+  EXPECT_EQ(QueryOf(requests("GET", kUsers).at(0)), (std::map<std::string, std::string>{{"user_id", "jdoe"}}));
+  EXPECT_EQ(QueryOf(requests("GET", "/api/v1").at(0)),
+            (std::map<std::string, std::string>{{"include", "*"}, {"q", "name:kerrowsvc"}}));
+  EXPECT_EQ(requests("GET", "/v2/organizations/org-guid/users").at(0).Header("Authorization"), "bearer cf-token");
+  const auto asked = requests("GET", kPermissions);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(QueryOf(asked[0]).at("rgID"), "rg-targeted");
+  EXPECT_EQ(asked[0].Header("X-BSS-Account"), "acc-guid");
+  const auto questions = json::parse(QueryOf(asked[0]).at("services"));
+  EXPECT_EQ(questions[2], (json{{"service_name", "containers-kubernetes"}, {"rg_id", "rg-targeted"},
+                                {"action", "cluster.create"}, {"iam_id", "iam-jdoe"}}));
+  EXPECT_EQ(QueryOf(requests("GET", "/v1/policies").at(0)),
+            (std::map<std::string, std::string>{{"account_id", "acc-guid"}, {"access_group_id", "g1"}, {"type", "access"}}));
+  EXPECT_EQ(requests("HEAD", "/v2/groups/g1/members/iam-jdoe").size(), 1u);
+  EXPECT_EQ(writes(), 1u);  // the HEAD of the membership test; nothing is changed
+
+  // A group without the object-storage manager policy, or a user outside it: the plain closing line.
+  server_.Route("GET", "/v1/policies",
+                JSONReply(json{{"policies", json::array({policy("kerrowsvc", "role", "Editor"),
+                                                         policy("cloud-object-storage", "role", "Editor"),
+                                                         policy("cloud-object-storage", "role", "Manager"),
+                                                         policy("containers-kubernetes", "role", "Administrator")})}}));
+  auto plain = kerrow({"create-permission-get", "jdoe", "--output", "JSON"});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_THAT(plain.out, ::testing::EndsWith("\njdoe has Kerrow create permissions\n"));
+}
+
+TEST_F(KerrowPermissionE2E, MissingRightsAndProblems) {
+  struct Case {
+    std::string name;
+    std::function<void()> arrange;
+    std::vector<std::string> lines;  // the friendly lines after "Checking org and space permissions..."
+    json record;                     // the JSON record
+  };
+  const json admin{{"permission", "Administrator"}, {"resource", "containers-kubernetes"}};
+  const json editor{{"permission", "Editor"}, {"resource", "cloud-object-storage"}};
+  const json manager{{"permission", "Manager"}, {"resource", "cloud-object-storage"}};
+  const json kerrowEditor{{"permission", "Editor"}, {"resource", "kerrowsvc"}};
+  const json auditor{{"permission", "Auditor"}, {"resource", "Organization"}};
+  const json developer{{"permission", "Developer"}, {"resource", "Space"}};
+  const std::vector<Case> cases = {
+      {"not in the org",
+       [&] { orgUsers(json::array({user("someone")})); },
+       {"\u274C jdoe has role Auditor in org my-org", "\u2714 jdoe has role Developer in space my-space"},
+       {{"permitted", false},
+        {"missing_permissions", json::array({auditor})},
+        {"errors", json::array({"jdoe does not have role Auditor in org my-org and role Developer in space my-space"})}}},
+      {"not a developer, no Kerrow right",
+       [&] {
+         developers(json::array());
+         server_.Route("GET", kPermissions, JSONReply(json::object()));
+       },
+       {"\u2714 jdoe has role Auditor in org my-org", "\u274C jdoe has role Developer in space my-space"},
+       {{"permitted", false},
+        {"missing_permissions", json::array({developer, admin, editor, manager, kerrowEditor})},
+        {"errors", json::array({"jdoe does not have role Developer in space my-space",
+                                "jdoe does not have Talvane Kubernetes permissions",
+                                "jdoe does not have Cloud Object Storage Editor permissions",
+                                "jdoe does not have Cloud Object Storage Manager permissions",
+                                "jdoe does not have Kerrow permissions"})}}},
+      {"space listing fails",
+       [&] { server_.Route("GET", "/v2/spaces/space-guid/developers", JSONReply(json{{"code", 500}, {"message", "boom"}}, 500)); },
+       {"\u2714 jdoe has role Auditor in org my-org", "\u274C Failed to check if jdoe has role Developer in space my-space"},
+       {{"permitted", false},
+        {"missing_permissions", json::array({developer})},
+        {"errors", json::array({"Error while checking if jdoe has role Developer in space my-space"})}}},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    c.arrange();
+    auto result = kerrow({"create-permission-get", "jdoe"});
+    ASSERT_EQ(result.exitCode, 0) << c.name << result.err;
+    const std::string head = "Checking org and space permissions...\n";
+    const auto at = result.out.find(head);
+    ASSERT_NE(at, std::string::npos) << c.name;
+    std::string expected = c.lines[0] + "\n" + c.lines[1] + "\n";
+    EXPECT_EQ(result.out.substr(at + head.size(), expected.size()), expected) << c.name;
+    // The English catalogue words the closing line so.
+    EXPECT_THAT(result.out, ::testing::EndsWith("\njdoe does not have permissions to create a Kerrow instance\n")) << c.name;
+    result = kerrow({"create-permission-get", "jdoe", "--output", "json"});
+    ASSERT_EQ(result.exitCode, 0) << c.name << result.err;
+    EXPECT_EQ(json::parse(result.out), c.record) << c.name;
+  }
+}
+
+TEST_F(KerrowPermissionE2E, RefusalsBeforeTheChecks) {
+  const std::string cli = exe();
+  struct Case {
+    std::string name;
+    std::function<void()> arrange;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"no resource group", [&] { writeConfig(""); },
+       "No resource group targeted. Use '" + cli + " target -g RESOURCE_GROUP' to target a resource group."},
+      {"not a public region", [&] { server_.Route("GET", "/api/v1/us-south", JSONReply(json{{"kind", "dc"}})); },
+       "A Public Cloud Foundry org and space are not targeted. Use '" + cli + " target --cf' to target a public Cloud "
+       "Foundry and " + cli + " target -o ORG -s SPACE to target an org and space"},
+      {"no visibility", [&] { server_.Route("GET", "/api/v1", JSONReply(Page(json::array()))); },
+       "You do not have visibility to the Kerrow service"},
+      {"not in the account",
+       [&] { server_.Route("GET", kUsers, JSONReply(json{{"code", 1003}, {"message", "no such user"}}, 400)); },
+       "jdoe does not have any permissions because they are not a member of account acc-guid "},
+      {"unknown to the account", [&] { server_.Route("GET", kUsers, JSONReply(json{{"resources", json::array()}})); },
+       "User jdoe is not found under current account acc-guid"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    writeConfig();
+    c.arrange();
+    auto result = kerrow({"create-permission-get", "jdoe"});
+    EXPECT_EQ(result.exitCode, 1) << c.name;
+    EXPECT_EQ(result.err, "FAILED\n" + c.message + "\n\n") << c.name;
+    result = kerrow({"create-permission-get", "jdoe", "--output", "json"});
+    ASSERT_EQ(result.exitCode, 0) << c.name << result.err;
+    const auto record = json::parse(result.out);
+    EXPECT_EQ(record["errors"], json::array({c.message})) << c.name;
+    EXPECT_EQ(record["permitted"], false);
+    EXPECT_EQ(record.contains("missing_permissions"), c.name == "not in the account") << c.name;
+    if (c.name == "not in the account" && record.contains("missing_permissions")) {
+      EXPECT_EQ(record["missing_permissions"].size(), 6u);
+    }
+  }
+  EXPECT_EQ(kerrow({"create-permission-get"}).exitCode, 2);
+}
+
+TEST_F(KerrowPermissionE2E, JSONSuccessAndTheGroupChoiceOnTheErrorStream) {
+  auto result = kerrow({"cpg", "jdoe", "--output", "json"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "{\n    \"permitted\": true\n}\n");
+  groups(json::array({{{"id", "g1"}, {"name", "kerrow-provision-access-group"}, {"description", "one"}},
+                      {{"id", "g2"}, {"name", "kerrow-provision-access-group"}, {"description", "two"}}}));
+  server_.Route("GET", "/v1/policies", JSONReply(completePolicies()));
+  server_.Route("HEAD", "/v2/groups/g2/members/iam-jdoe", Reply{404, {}, ""});
+  result = kerrow({"cpg", "jdoe", "--output", "json"}, "2\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "{\n    \"permitted\": true\n}\n");
+  EXPECT_THAT(result.err, HasSubstr("Select the access group to check the user's permissions in:"));
+  EXPECT_EQ(QueryOf(requests("GET", "/v1/policies").at(0)).at("access_group_id"), "g2");
+}
+
+// create-permission-set for jdoe over the same arrangement.
+class KerrowPermissionSetE2E : public KerrowPermissionE2E {
+ protected:
+  void SetUp() override {
+    KerrowPermissionE2E::SetUp();
+    groups(json::array({{{"id", "g1"}, {"name", "kerrow-provision-access-group"}, {"description", "d"}}}));
+    server_.Route("GET", "/v1/policies", JSONReply(json{{"policies", json::array()}}));
+    server_.Route("POST", "/v1/policies", JSONReply(json{{"id", "new"}}, 201));
+    server_.Route("HEAD", "/v2/groups/g1/members/iam-jdoe", Reply{404, {}, ""});
+    added(json::array({{{"iam_id", "iam-jdoe"}, {"type", "user"}, {"status_code", 200}}}));
+  }
+  void added(const json& members) {
+    server_.Route("PUT", "/v2/groups/g1/members", JSONReply(json{{"members", members}}));
+  }
+  static json expectedPolicy(const std::string& service, const json& roles) {
+    json list = json::array();
+    for (const auto& role : roles) list.push_back({{"role_id", role}});
+    return json{{"roles", list},
+                {"resources", json::array({{{"attributes", json::array({{{"name", "accountId"}, {"value", "acc-guid"}},
+                                                                        {{"name", "resourceGroupId"}, {"value", "rg-targeted"}},
+                                                                        {{"name", "serviceName"}, {"value", service}}})}}})},
+                {"subjects", json::array({{{"attributes", json::array({{{"name", "access_group_id"}, {"value", "g1"}}})}}})},
+                {"type", "access"}};
+  }
+};
+
+TEST_F(KerrowPermissionSetE2E, FirstRunCreatesTheGroupAndItsPolicies) {
+  groups(json::array());
+  server_.Route("POST", "/v2/groups", JSONReply(json{{"id", "g1"}, {"name", "mine"}, {"description", "x"}}, 201));
+  const auto result = kerrow({"cps", "jdoe", "-ag", "mine"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Access group mine not found. Creating access group mine...\n"
+            "Getting policies for mine...\n"
+            "Adding Administrator role for Talvane Kubernetes to mine...\n"
+            "Adding Editor role for Cloud Object Storage to mine...\n"
+            "Adding Manager role for Cloud Object Storage to mine...\n"
+            "Adding Editor role for Kerrow to mine...\n"
+            "jdoe has Kerrow create permissions via access group mine\n");
+  const auto created = requests("POST", "/v2/groups");
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(QueryOf(created[0]), (std::map<std::string, std::string>{{"account_id", "acc-guid"}}));
+  EXPECT_EQ(json::parse(created[0].Body),
+            (json{{"id", ""}, {"name", "mine"}, {"description", "Access group for Kerrow create permissions"}, {"account_id", ""}}));
+  const auto policies = requests("POST", "/v1/policies");
+  ASSERT_EQ(policies.size(), 3u);
+  EXPECT_EQ(json::parse(policies[0].Body),
+            expectedPolicy("containers-kubernetes", json::array({"crn:v1:veltric:public:iam::::role:Administrator"})));
+  EXPECT_EQ(json::parse(policies[1].Body),
+            expectedPolicy("cloud-object-storage", json::array({"crn:v1:veltric:public:iam::::role:Editor",
+                                                                "crn:v1:veltric:public:iam::::serviceRole:Manager"})));
+  EXPECT_EQ(json::parse(policies[2].Body),
+            expectedPolicy("kerrowsvc", json::array({"crn:v1:veltric:public:iam::::role:Editor"})));
+  const auto members = requests("PUT", "/v2/groups/g1/members");
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(json::parse(members[0].Body), (json{{"members", json::array({{{"iam_id", "iam-jdoe"}, {"type", "user"}}})}}));
+  EXPECT_EQ(requests("PUT", "/v2/organizations/org-guid/users").size(), 0u);
+}
+
+TEST_F(KerrowPermissionSetE2E, SecondRunChangesNothing) {
+  server_.Route("GET", "/v1/policies", JSONReply(completePolicies()));
+  server_.Route("HEAD", "/v2/groups/g1/members/iam-jdoe", Reply{204, {}, ""});
+  const auto result = kerrow({"create-permission-set", "jdoe"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Getting policies for kerrow-provision-access-group...\n"
+            "kerrow-provision-access-group has Editor permissions for kerrowsvc\n"
+            "kerrow-provision-access-group has Editor permissions for cloud-object-storage\n"
+            "kerrow-provision-access-group has Manager permissions for cloud-object-storage\n"
+            "kerrow-provision-access-group has Administrator permissions for containers-kubernetes\n"
+            "jdoe has Kerrow create permissions via access group kerrow-provision-access-group\n");
+  EXPECT_EQ(writes(), 1u);  // the HEAD of the membership test
+}
+
+TEST_F(KerrowPermissionSetE2E, AnObjectStoragePolicyOfTheGroupIsReplaced) {
+  // Editor in the targeted group, then Manager in another one: only the first may be replaced.
+  server_.Route("GET", "/v1/policies",
+                JSONReply(json{{"policies", json::array({policy("kerrowsvc", "role", "Administrator"),
+                                                         policy("containers-kubernetes", "role", "Administrator", "other-rg"),
+                                                         policy("cloud-object-storage", "role", "Editor"),
+                                                         policy("cloud-object-storage", "serviceRole", "Manager", "other-rg")})}}));
+  server_.Route("GET", "/v1/policies/p-cloud-object-storageEditor",
+                Reply{200, {{"ETag", "\"v7\""}, {"Content-Type", "application/json"}}, R"({"id":"p-cloud-object-storageEditor"})"});
+  server_.Route("PUT", "/v1/policies/p-cloud-object-storageEditor", JSONReply(json{{"id", "p"}}));
+  const auto result = kerrow({"cps", "jdoe"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("kerrow-provision-access-group has Editor permissions for kerrowsvc\n"));
+  EXPECT_THAT(result.out,
+              HasSubstr("Adding Administrator role for Talvane Kubernetes to kerrow-provision-access-group...\n"
+                        "Updating policy for service Cloud Object Storage in accees group kerrow-provision-access-group "
+                        "to have Editor role...\n"
+                        "Updating policy for service Cloud Object Storage in accees group kerrow-provision-access-group "
+                        "to have Manager role...\n"
+                        "jdoe has Kerrow"));
+  const auto updates = requests("PUT", "/v1/policies/p-cloud-object-storageEditor");
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_EQ(updates[0].Header("If-Match"), "\"v7\"");
+  EXPECT_EQ(json::parse(updates[0].Body),
+            expectedPolicy("cloud-object-storage", json::array({"crn:v1:veltric:public:iam::::role:Editor",
+                                                                "crn:v1:veltric:public:iam::::serviceRole:Manager"})));
+  ASSERT_EQ(requests("POST", "/v1/policies").size(), 1u);
+  EXPECT_EQ(json::parse(requests("POST", "/v1/policies")[0].Body)["resources"][0]["attributes"][2]["value"],
+            "containers-kubernetes");
+
+  // Only the other group's Manager policy: a new one is added, the other group's stays.
+  server_.Route("GET", "/v1/policies",
+                JSONReply(json{{"policies", json::array({policy("kerrowsvc", "role", "Editor"),
+                                                         policy("containers-kubernetes", "role", "Administrator"),
+                                                         policy("cloud-object-storage", "role", "Editor", "other-rg")})}}));
+  ASSERT_EQ(kerrow({"cps", "jdoe"}).exitCode, 0);
+  EXPECT_EQ(requests("POST", "/v1/policies").size(), 2u);
+  EXPECT_EQ(requests("PUT", "/v1/policies/p-cloud-object-storageEditor").size(), 1u);
+}
+
+TEST_F(KerrowPermissionSetE2E, RolesInviteAndRefusals) {
+  server_.Route("GET", "/v1/policies", JSONReply(completePolicies()));
+  // Not a developer, and the role cannot be set: the run goes on, then fails with that error.
+  developers(json::array());
+  server_.Route("PUT", "/v2/spaces/space-guid/developers", JSONReply(json{{"code", 500}, {"message", "boom"}}, 500));
+  auto result = kerrow({"cps", "jdoe"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\n[500] boom\n\n");
+  EXPECT_THAT(result.out, StartsWith("Assigning role developer to user jdoe in org my-org / space my-space...\n"
+                                     "[500] boom\n"
+                                     "Error adding jdoe to my-org. Use '" + exe() + " account org-user-add jdoe my-org' "
+                                     "to add the user to the target organization\n"
+                                     "Getting policies for"));
+  EXPECT_THAT(result.out, Not(HasSubstr("has Kerrow create permissions")));
+  const auto put = requests("PUT", "/v2/spaces/space-guid/developers");
+  ASSERT_EQ(put.size(), 1u);
+  EXPECT_EQ(QueryOf(put[0]), (std::map<std::string, std::string>{{"region", "us-south"}}));
+  EXPECT_EQ(json::parse(put[0].Body), (json{{"username", "jdoe"}}));
+  EXPECT_EQ(requests("PUT", "/v2/groups/g1/members").size(), 1u);
+
+  // A member refused, or a reply without the member.
+  developers(json::array({user("uaa-jdoe")}));
+  for (const json& members : {json::array({{{"iam_id", "iam-jdoe"}, {"status_code", 400}}}), json::array()}) {
+    added(members);
+    result = kerrow({"cps", "jdoe"});
+    EXPECT_EQ(result.exitCode, 1) << members;
+    EXPECT_EQ(result.err, "FAILED\nFailed to add user to the access group. Unable to give jdoe Kerrow permissions\n\n");
+  }
+
+  // Not in the account (code 1003): invited with the org and space roles, no role assignment.
+  int lookups = 0;
+  server_.Route("GET", kUsers, [&lookups](const RecordedRequest&) {
+    if (++lookups == 1) return JSONReply(json{{"code", 1003}, {"message", "not in account"}}, 400);
+    return JSONReply(json{{"resources", json::array({{{"metadata", {{"identity", {{"id", "iam-jdoe"}}}}}}})}});
+  });
+  server_.Route("POST", kUsers, JSONReply(json::object(), 202));
+  added(json::array({{{"status_code", 200}}}));
+  result = kerrow({"cps", "jdoe"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, StartsWith("Inviting jdoe to account acc-guid and assigning them role auditor in org my-org "
+                                     "and role developer space my-space...\nGetting policies"));
+  EXPECT_EQ(json::parse(requests("POST", kUsers).at(0).Body),
+            json::parse(R"({"users":[{"email":"jdoe","account_role":"MEMBER"}],"organization_roles":[{"id":"org-guid",
+                           "region":"us-south","users":["jdoe"],"auditors":["jdoe"],
+                           "spaces":[{"id":"space-guid","developers":["jdoe"]}]}]})"));
+  EXPECT_EQ(lookups, 2);
+
+  // An account user the service does not list is not invited.
+  server_.Route("GET", kUsers, JSONReply(json{{"resources", json::array()}}));
+  result = kerrow({"cps", "jdoe"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\nUser jdoe is not found under current account acc-guid\n\n");
+  EXPECT_EQ(requests("POST", kUsers).size(), 1u);
+  EXPECT_EQ(kerrow({"cps"}).exitCode, 2);
+}
+
+TEST_F(KerrowServiceCreateE2E, TraceShowsNoToken) {
+  cli_.SetEnv("TALVANECLOUD_TRACE", "true");
+  const auto result = kerrow({"service-create", "cloudant", "lite", "db"}, "1\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string shown = result.out + result.err;
+  EXPECT_THAT(shown, HasSubstr("/v2/spaces/space-guid/services"));
+  EXPECT_THAT(shown, Not(HasSubstr("cf-token")));
+  const auto config = json::parse(cli_.ReadConfigFile("config.json"));
+  EXPECT_THAT(shown, Not(HasSubstr(config["IAMToken"].get<std::string>().substr(7))));
+}
+
+TEST_F(KerrowPermissionSetE2E, SeveralGroupsOfTheNameAreOffered) {
+  groups(json::array({{{"id", "g1"}, {"name", "kerrow-provision-access-group"}, {"description", "first"}},
+                      {{"id", "g2"}, {"name", "kerrow-provision-access-group"}, {"description", "second"}},
+                      {{"id", "g3"}, {"name", "Kerrow-provision-access-group"}, {"description", "case"}}}));
+  server_.Route("GET", "/v1/policies", JSONReply(completePolicies()));
+  const auto result = kerrow({"cps", "jdoe"}, "\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("Select the access group to add the user to:"));
+  EXPECT_THAT(result.out, HasSubstr("kerrow-provision-access-group(g1) - first"));
+  EXPECT_THAT(result.out, HasSubstr("kerrow-provision-access-group(g2) - second"));
+  EXPECT_THAT(result.out, Not(HasSubstr("(g3)")));
+  EXPECT_EQ(QueryOf(requests("GET", "/v1/policies").at(0)).at("access_group_id"), "g1");
+  EXPECT_EQ(requests("PUT", "/v2/groups/g1/members").size(), 1u);
 }
 
 }  // namespace

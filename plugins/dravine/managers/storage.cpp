@@ -18,7 +18,8 @@ constexpr const char* kBlockListMask =
     "storageType.keyName,activeTransactionCount,billingItem.orderItem.order[id,userRecord.username],notes";
 constexpr const char* kFileListMask =
     "id,username,capacityGb,bytesUsed,serviceResource.datacenter.name,serviceResourceBackendIpAddress,"
-    "activeTransactionCount,fileNetworkMountAddress,storageType.keyName,notes";
+    "activeTransactionCount,fileNetworkMountAddress,storageType.keyName,notes,billingItem.orderItem.order[id,"
+    "userRecord.username]";
 constexpr const char* kBlockDetailsMask =
     "id,username,password,capacityGb,snapshotCapacityGb,parentVolume.snapshotSizeBytes,storageType.keyName,"
     "serviceResource.datacenter.name,serviceResourceBackendIpAddress,storageTierLevel,iops,lunId,originalVolumeName,"

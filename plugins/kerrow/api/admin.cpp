@@ -37,6 +37,18 @@ class cfAdminRepository : public CFAdminRepository {
     return stats;
   }
 
+  errs::Result<models::AppContext> GetEnvironmentContext(const std::string& envID) override {
+    auto segment = pathSegment(envID);
+    if (!segment) return errs::Fail(segment.error());
+    models::AppContext appContext;
+    rest::JSONTarget<models::AppContext> target(appContext);
+    auto reply = apiClient->SendBuilt(
+        [&] { return withRefreshToken(rest::GetRequest(apiClient->URL("/ui/v1/environments/" + *segment + "/app/context"))); },
+        &target);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    return appContext;
+  }
+
   errs::Result<models::Cells> GetCells(const std::string& envID) override {
     auto segment = pathSegment(envID);
     if (!segment) return errs::Fail(segment.error());

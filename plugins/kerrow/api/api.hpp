@@ -4,10 +4,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
+
+#include "common/jsonrec/codec.hpp"
+#include "common/rest/request.hpp"
 
 #include "common/errs/errs.hpp"
 #include "common/jsonrec/fields.hpp"
@@ -96,6 +101,8 @@ class CFAdminRepository {
   /// Every environment of the account, page after page.
   virtual errs::Result<std::vector<models::EnvInfo>> ListInstances() = 0;
   virtual errs::Result<models::KerrowInstanceStats> GetKerrowInstanceStats(const std::string& envID) = 0;
+  /// X-Auth-Refresh-Token = the IAM refresh token.
+  virtual errs::Result<models::AppContext> GetEnvironmentContext(const std::string& envID) = 0;
   virtual errs::Result<models::Cells> GetCells(const std::string& envID) = 0;
   /// The tokens go in the body of the GET and in X-Auth-Refresh-Token.
   virtual errs::Result<models::NodesStatus> GetNodesStatus(const std::string& envID) = 0;
@@ -129,5 +136,95 @@ std::string getDisplayNameForDC(const std::string& language, const models::Entry
 
 /// The repository over a client of the admin service's endpoint (CF_ADMIN_ENDPOINT or derived).
 std::shared_ptr<CFAdminRepository> NewCFAdminRepository(std::shared_ptr<plugin::PluginContext> context);
+
+/// A search expression of the global catalog: keywords, then " key:value" per filter.
+class ResourceCatalogQuery {
+ public:
+  using Value = std::variant<std::string, int64_t, bool>;
+  ResourceCatalogQuery& Keyword(std::string word);
+  ResourceCatalogQuery& Filter(std::string key, Value value);
+  /// "a b kind:service"; trimmed, "" for an empty query.
+  std::string String() const;
+
+ private:
+  std::vector<std::string> keywords;
+  std::map<std::string, Value> filter;
+};
+
+struct ResourceCatalogSearchOption {
+  std::optional<ResourceCatalogQuery> Query;
+  std::string SortBy;
+  bool Desending = false;
+};
+
+class ResourceCatalogRepository {
+ public:
+  virtual ~ResourceCatalogRepository() = default;
+  /// The matching entries, flattened to the leaves of their "children" unless raw.
+  virtual errs::Result<std::vector<models::Entry>> Search(const std::optional<ResourceCatalogSearchOption>& option,
+                                                          bool global, bool raw) = 0;
+  virtual errs::Result<models::Entry> Get(const std::string& id, bool global) = 0;
+  /// The entry with its descendants to the depth; a negative depth reads them all.
+  virtual errs::Result<models::Entry> DrillDown(const std::string& id, int64_t depth, bool global) = 0;
+  /// The entry's children matching the option, flattened.
+  virtual errs::Result<std::vector<models::Entry>> Children(const std::optional<ResourceCatalogSearchOption>& option,
+                                                            const std::string& id, bool global) = 0;
+};
+
+/// The leaves of the entries' "children" trees, depth first.
+std::vector<models::Entry> flattenSearchResult(const std::vector<models::Entry>& entries);
+
+class ResourceControllerRepository {
+ public:
+  virtual ~ResourceControllerRepository() = default;
+  /// Posts the instance; null parameters when none are given.
+  virtual errs::Result<models::ResourceInstance> ServiceInstanceCreate(const std::string& name, const std::string& target,
+                                                                       const std::string& resourceGroupID,
+                                                                       const std::string& resourcePlanID,
+                                                                       const std::optional<jsonrec::Json>& parameters) = 0;
+};
+
+struct ResourceGroupQuery {
+  std::string AccountID;
+  bool Default = false;
+  std::string ResourceID;
+  std::string ResourceOrigin;
+  /// Adds account_id, default, resource_id and resource_origin where set.
+  rest::Request& MakeRequest(rest::Request& request) const;
+};
+
+class ResourceGroupRepository {
+ public:
+  virtual ~ResourceGroupRepository() = default;
+  virtual errs::Result<std::vector<models::ResourceGroup>> List(const std::optional<ResourceGroupQuery>& query) = 0;
+  /// The listed groups whose name is the name exactly; none is no error.
+  virtual errs::Result<std::vector<models::ResourceGroup>> FindByName(const std::optional<ResourceGroupQuery>& query,
+                                                                      const std::string& name) = 0;
+  virtual errs::Result<models::ResourceGroup> Get(const std::string& id) = 0;
+};
+
+class AccountRepository {
+ public:
+  virtual ~AccountRepository() = default;
+  /// The account's user with that login; nullopt (no error) when the service lists none or answers 404.
+  virtual errs::Result<std::optional<models::AccountUser>> FindAccountUserByUserId(const std::string& accountID,
+                                                                                   const std::string& userID) = 0;
+  /// Invites the address as a member, with the org role (and the space role) when an org is given.
+  virtual errs::Result<> InviteUser(const std::string& accountID, const std::string& email,
+                                    const models::OrganizationID& org, const std::string& orgRole,
+                                    const std::string& spaceGUID, const std::string& spaceRole) = 0;
+};
+
+/// The invitation body; an unrecognised role is an error.
+errs::Result<jsonrec::Json> inviteBody(const std::string& email, const models::OrganizationID& org,
+                                       const std::string& orgRole, const std::string& spaceGUID,
+                                       const std::string& spaceRole);
+
+std::shared_ptr<AccountRepository> NewAccountRepository(std::shared_ptr<plugin::PluginContext> context);
+
+std::shared_ptr<ResourceCatalogRepository> NewResourceCatalogRepository(std::shared_ptr<plugin::PluginContext> context);
+std::shared_ptr<ResourceControllerRepository> NewResourceControllerRepository(
+    std::shared_ptr<plugin::PluginContext> context);
+std::shared_ptr<ResourceGroupRepository> NewResourceGroupRepository(std::shared_ptr<plugin::PluginContext> context);
 
 }  // namespace kerrow::api

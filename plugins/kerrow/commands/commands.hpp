@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugins/kerrow/api/api.hpp"
+#include "plugins/kerrow/api/cf/cf.hpp"
 #include "plugins/kerrow/command/command.hpp"
 #include "plugins/kerrow/commands/specs.hpp"
 #include "plugins/kerrow/models/models.hpp"
@@ -48,15 +49,12 @@ class adminCommand : public kerrowCommand {
     errs::Result<> Run(cliapp::Context& ctx) override;  \
   };
 
-TC_KERROW_COMMAND(PermissionGet, kerrowCommand, kPermissionGet)
-TC_KERROW_COMMAND(PermissionSet, kerrowCommand, kPermissionSet)
 TC_KERROW_COMMAND(Create, adminCommand, kCreate)
 TC_KERROW_COMMAND(CreateLocations, adminCommand, kCreateLocations)
 TC_KERROW_COMMAND(CreateStatus, adminCommand, kCreateStatus)
 TC_KERROW_COMMAND(GetEnvironments, adminCommand, kEnvironments)
 TC_KERROW_COMMAND(GetEnvironment, adminCommand, kEnvironment)
 TC_KERROW_COMMAND(ServiceAliasCreate, adminCommand, kServiceAliasCreate)
-TC_KERROW_COMMAND(ServiceCreate, adminCommand, kServiceCreate)
 TC_KERROW_COMMAND(ScaleUp, adminCommand, kScaleUp)
 TC_KERROW_COMMAND(ScaleDown, adminCommand, kScaleDown)
 
@@ -71,6 +69,19 @@ class ScaleStatus : public adminCommand {
     ui = std::move(u);
     cfAdminRepo = std::move(repository);
   }
+};
+
+class ServiceCreate : public adminCommand {
+ public:
+  ServiceCreate() : adminCommand(kServiceCreate) {}
+  void Setup(std::shared_ptr<terminal::UI> ui, std::shared_ptr<plugin::PluginContext> context) override;
+  errs::Result<> Run(cliapp::Context& ctx) override;
+
+ private:
+  std::shared_ptr<cf::SpaceRepository> spaceRepository;
+  std::shared_ptr<api::ResourceCatalogRepository> resourceCatalogRepository;
+  std::shared_ptr<api::ResourceControllerRepository> resourceControllerRepository;
+  std::shared_ptr<api::ResourceGroupRepository> resourceGroupRepository;
 };
 
 #undef TC_KERROW_COMMAND

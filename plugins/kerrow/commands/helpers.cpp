@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "plugins/kerrow/commands/commands.hpp"
+#include "plugins/kerrow/commands/permissions.hpp"
 #include "plugins/kerrow/i18n/i18n.hpp"
 
 namespace kerrow::commands {

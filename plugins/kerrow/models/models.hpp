@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/jsonrec/fields.hpp"
+#include "crn/crn.hpp"
 
 namespace kerrow::models {
 
@@ -624,6 +625,93 @@ struct ResourceGroup {
                       Field{"payment_method_id", &ResourceGroup::PaymentMethodID, kOmitEmpty},
                       Field{"created_at", &ResourceGroup::CreatedAt, kOmitEmpty},
                       Field{"updated_at", &ResourceGroup::UpdatedAt, kOmitEmpty}};
+  }
+};
+
+/// The application context of an environment ("messages" is not read).
+struct AppContext {
+  std::string CFName;
+  std::string ClusterName;
+  std::string ClusterID;
+  std::string Location;
+  std::string State;
+  std::string Type;
+  std::string Component;
+  bool CanCreate = false;
+  bool CanDelete = false;
+  std::string Description;
+  std::string Created;
+  static constexpr auto JSONFields() {
+    using A = AppContext;
+    return std::tuple{Field{"cf_name", &A::CFName, kOmitEmpty},       Field{"cluster_name", &A::ClusterName, kOmitEmpty},
+                      Field{"cluster_id", &A::ClusterID, kOmitEmpty}, Field{"location", &A::Location, kOmitEmpty},
+                      Field{"state", &A::State, kOmitEmpty},          Field{"type", &A::Type, kOmitEmpty},
+                      Field{"component", &A::Component, kOmitEmpty},  Field{"can_create", &A::CanCreate},
+                      Field{"can_delete", &A::CanDelete},             Field{"description", &A::Description, kOmitEmpty},
+                      Field{"created", &A::Created, kOmitEmpty}};
+  }
+};
+
+struct PlanHistoryItem {
+  std::string ResourcePlanID;
+  std::string StartDate;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"resource_plan_id", &PlanHistoryItem::ResourcePlanID},
+                      Field{"start_date", &PlanHistoryItem::StartDate}};
+  }
+};
+
+/// A resource-controller service instance (times as the service writes them; "last_operation" unread).
+struct ResourceInstance {
+  std::string ID;
+  std::string GUID;
+  std::string URL;
+  std::string CreatedAt;
+  std::string UpdatedAt;
+  std::string DeletedAt;
+  std::string Name;
+  std::string RegionID;
+  std::string AccountID;
+  std::string ResourcePlanID;
+  std::string ResourceGroupID;
+  std::string ResourceGroupCrn;
+  std::string TargetCrn;
+  std::string Crn;
+  std::string State;
+  std::string Type;
+  std::string ResourceID;
+  std::string DashboardURL;
+  std::string ResourceAliasesURL;
+  std::string ResourceBindingsURL;
+  std::string ResourceKeysURL;
+  std::vector<PlanHistoryItem> PlanHistory;
+  bool Migrated = false;
+  std::string ControlledBy;
+  static constexpr auto JSONFields() {
+    using R = ResourceInstance;
+    return std::tuple{Field{"id", &R::ID}, Field{"guid", &R::GUID}, Field{"url", &R::URL},
+                      Field{"created_at", &R::CreatedAt}, Field{"updated_at", &R::UpdatedAt},
+                      Field{"deleted_at", &R::DeletedAt}, Field{"name", &R::Name}, Field{"region_id", &R::RegionID},
+                      Field{"account_id", &R::AccountID}, Field{"resource_plan_id", &R::ResourcePlanID},
+                      Field{"resource_group_id", &R::ResourceGroupID},
+                      Field{"resource_group_crn", &R::ResourceGroupCrn}, Field{"target_crn", &R::TargetCrn},
+                      Field{"crn", &R::Crn}, Field{"state", &R::State}, Field{"type", &R::Type},
+                      Field{"resource_id", &R::ResourceID}, Field{"dashboard_url", &R::DashboardURL},
+                      Field{"resource_aliases_url", &R::ResourceAliasesURL},
+                      Field{"resource_bindings_url", &R::ResourceBindingsURL},
+                      Field{"resource_keys_url", &R::ResourceKeysURL}, Field{"plan_history", &R::PlanHistory},
+                      Field{"migrated", &R::Migrated}, Field{"controlled_by", &R::ControlledBy}};
+  }
+};
+
+/// An IAM role: its CRN ("role_id"), display name and description.
+struct Role {
+  crn::CRN ID;
+  std::string Name;
+  std::string Description;
+  static constexpr auto JSONFields() {
+    return std::tuple{Field{"role_id", &Role::ID}, Field{"displayName", &Role::Name, kOmitEmpty},
+                      Field{"description", &Role::Description, kOmitEmpty}};
   }
 };
 

@@ -10,8 +10,11 @@
 #include "configuration/core_config/repository.hpp"
 #include "plugin/plugin_context.hpp"
 #include "plugins/kerrow/api/api.hpp"
+#include "plugins/kerrow/api/cf/cf.hpp"
 #include "plugins/kerrow/api/endpoints/endpoints.hpp"
 #include "plugins/kerrow/commands/commands.hpp"
+#include "plugins/kerrow/commands/permissions.hpp"
+#include "plugins/kerrow/api/iam/iam.hpp"
 #include "plugins/kerrow/commands/util/util.hpp"
 #include "terminal/table.hpp"
 #include "terminal/ui.hpp"
@@ -19,6 +22,8 @@
 #include "plugins/kerrow/i18n/i18n.hpp"
 #include "support/scoped_config_home.hpp"
 #include "support/scoped_env.hpp"
+#include "support/fake_server.hpp"
+#include "net/url/url.hpp"
 
 namespace {
 
@@ -154,6 +159,7 @@ class fakeAdmin : public kerrow::api::CFAdminRepository {
     return lists.at(std::min(listCalls++, lists.size() - 1));
   }
   errs::Result<kerrow::models::KerrowInstanceStats> GetKerrowInstanceStats(const std::string&) override { return {}; }
+  errs::Result<kerrow::models::AppContext> GetEnvironmentContext(const std::string&) override { return {}; }
   errs::Result<kerrow::models::Cells> GetCells(const std::string&) override { return {}; }
   errs::Result<kerrow::models::NodesStatus> GetNodesStatus(const std::string&) override {
     kerrow::models::NodesStatus status;
@@ -350,6 +356,394 @@ TEST(KerrowAPI, PermissionQueryText) {
             "[\n{\n\"service_name\": \"kerrowsvc\",\n\"rg_id\": \"rg1\",\n\"action\": \"instance.create\",\n"
             "\"iam_id\": \"IBMid-\\\"1\"\n},\n{\n\"service_name\": \"cos\",\n\"rg_id\": \"rg1\",\n"
             "\"action\": \"object.delete\",\n\"iam_id\": \"i2\"\n}\n]");
+}
+
+TEST(KerrowCF, ServiceQueryText) {
+  struct Case {
+    std::string active, label, provider, broker, want;
+  };
+  const Case cases[] = {
+      {"", "x", "", "", "q=label:x"},
+      {"true", "", "p", "", "q=active:true AND provider:p"},
+      {"", "", "p", "b", "q=provider:p AND service_broker_guid:b"},
+      {"false", "l", "p", "b", "q=active:false AND label:l AND provider:p AND service_broker_guid:b"},
+      {"", "", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    kerrow::cf::ListServiceQuery query;
+    query.Active = c.active;
+    query.Label = c.label;
+    query.Provider = c.provider;
+    query.ServiceBrokerGUID = c.broker;
+    EXPECT_EQ(query.ToQueryParam(), c.want) << c.want;
+  }
+}
+
+TEST(KerrowCF, RolePaths) {
+  EXPECT_EQ(*kerrow::cf::orgRolePath("o1", "OrgUser"), "/v2/organizations/o1/users");
+  EXPECT_EQ(*kerrow::cf::orgRolePath("o1", "BillingManager"), "/v2/organizations/o1/billing_managers");
+  EXPECT_EQ(*kerrow::cf::spaceRolePath("s 1", "SpaceDeveloper"), "/v2/spaces/s%201/developers");
+  // A role of the other kind is refused, and so is an identifier that would leave its segment.
+  EXPECT_EQ(kerrow::cf::orgRolePath("o1", "SpaceDeveloper").error().Text(), "Unrecognized role: \"SpaceDeveloper\".");
+  EXPECT_EQ(kerrow::cf::spaceRolePath("s1", "OrgUser").error().Text(), "Unrecognized role: \"OrgUser\".");
+  EXPECT_FALSE(kerrow::cf::orgRolePath("..", "OrgUser"));
+}
+
+TEST(KerrowAPI, CatalogQueryAndFlattening) {
+  using kerrow::api::ResourceCatalogQuery;
+  EXPECT_EQ(ResourceCatalogQuery().Keyword("a").Keyword("b").String(), "a b");
+  EXPECT_EQ(ResourceCatalogQuery().Filter("name", std::string("x")).String(), "name:x");
+  EXPECT_EQ(ResourceCatalogQuery().Keyword("a").Filter("active", true).String(), "a active:true");
+  EXPECT_EQ(ResourceCatalogQuery().Filter("n", int64_t{3}).Filter("n", int64_t{4}).String(), "n:4");
+  EXPECT_EQ(ResourceCatalogQuery().String(), "");
+
+  auto entry = [](std::string id, std::vector<kerrow::models::Entry> children = {}) {
+    kerrow::models::Entry e;
+    e.ID = std::move(id);
+    if (!children.empty()) e.Children = std::move(children);
+    return e;
+  };
+  auto root = entry("r", {entry("c1", {entry("g1"), entry("g2")}), entry("c2", {entry("g3"), entry("g4")})});
+  root.Geos = std::vector<kerrow::models::Entry>{entry("geo")};
+  std::vector<std::string> ids;
+  for (const auto& e : kerrow::api::flattenSearchResult({root, entry("leaf")})) ids.push_back(e.ID);
+  EXPECT_EQ(ids, (std::vector<std::string>{"g1", "g2", "g3", "g4", "leaf"}));
+}
+
+TEST(KerrowUtil, ServiceTypeAndSource) {
+  struct Case {
+    std::string label;
+    std::vector<std::string> tags;
+    std::string type;
+  };
+  const Case cases[] = {
+      {"talvanecloud-cos", {}, "alias"},
+      {"cos", {"a", "talvanecloud-platform"}, "alias"},
+      {"Talvanecloud", {}, "local"},
+      {"cos", {"talvanecloud-platform-x", "Talvanecloud-platform"}, "local"},
+  };
+  for (const auto& c : cases) {
+    kerrow::resources::ServiceResource service;
+    service.Entity.Label = c.label;
+    service.Entity.Tags = c.tags;
+    EXPECT_EQ(kerrow::commands::util::GetServiceType(service), c.type) << c.label;
+    EXPECT_EQ(kerrow::commands::util::GetSource(service), c.type == "alias" ? "Talvane Catalog" : "Local Marketplace");
+  }
+}
+
+namespace perm {
+
+kerrow::iam::AccountPolicy policy(std::vector<std::pair<std::string, std::string>> roles,
+                                  std::vector<std::vector<std::pair<std::string, std::string>>> resources) {
+  kerrow::iam::AccountPolicy p;
+  for (const auto& [type, resource] : roles) {
+    kerrow::models::Role role;
+    role.ID.ResourceType = type;
+    role.ID.Resource = resource;
+    p.Roles.push_back(role);
+  }
+  for (const auto& entry : resources) {
+    kerrow::models::PolicyAttributes attributes;
+    for (const auto& [name, value] : entry) attributes.Attributes.push_back({name, value});
+    p.Resources.push_back(attributes);
+  }
+  return p;
+}
+
+}  // namespace perm
+
+TEST(KerrowPermissions, RolesInTheResourceGroup) {
+  using namespace kerrow::commands;
+  const std::vector<std::pair<std::string, std::string>> inGroup{{"serviceName", "kerrowsvc"}, {"resourceGroupId", "rg"}};
+  struct Case {
+    std::string name;
+    kerrow::iam::AccountPolicy policy;
+    bool admin, editor, viewer, manager;
+  };
+  const Case cases[] = {
+      {"administrator", perm::policy({{"role", "Administrator"}}, {inGroup}), true, true, true, false},
+      {"platform Manager", perm::policy({{"role", "Manager"}}, {inGroup}), false, false, false, false},
+      {"service Manager", perm::policy({{"serviceRole", "Manager"}}, {inGroup}), false, false, false, true},
+      {"lower-case editor", perm::policy({{"role", "editor"}}, {inGroup}), false, false, false, false},
+      {"viewer", perm::policy({{"role", "Viewer"}}, {inGroup}), false, false, true, false},
+      {"group given twice", perm::policy({{"role", "Editor"}}, {{{"resourceGroupId", "x"}, {"resourceGroupId", "rg"}}}),
+       false, true, true, false},
+      {"group in the second entry", perm::policy({{"role", "Editor"}}, {{{"serviceName", "s"}}, {{"resourceGroupId", "rg"}}}),
+       false, false, false, false},
+      {"whole account", perm::policy({{"role", "Administrator"}}, {{{"serviceName", "kerrowsvc"}}}), false, false, false,
+       false},
+      {"no resources", perm::policy({{"role", "Administrator"}}, {}), false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(hasPermission(c.policy, "rg", AdministratorRole()), c.admin) << c.name;
+    EXPECT_EQ(hasPermission(c.policy, "rg", EditorRole()), c.editor) << c.name;
+    EXPECT_EQ(hasPermission(c.policy, "rg", ViewerRole()), c.viewer) << c.name;
+    EXPECT_EQ(hasPermission(c.policy, "rg", ManagerServiceRole()), c.manager) << c.name;
+  }
+  kerrow::models::Role operatorRole = EditorRole();
+  operatorRole.ID.Resource = "Operator";
+  EXPECT_FALSE(hasPermission(perm::policy({{"role", "Operator"}}, {inGroup}), "rg", operatorRole));
+  EXPECT_EQ(AdministratorRole().ID.String(), "crn:v1:veltric:public:iam::::role:Administrator");
+  EXPECT_EQ(ManagerServiceRole().ID.String(), "crn:v1:veltric:public:iam::::serviceRole:Manager");
+  EXPECT_EQ(getServiceFromPolicy(perm::policy({}, {inGroup})), "kerrowsvc");
+  EXPECT_EQ(getServiceFromPolicy(perm::policy({}, {{{"x", "y"}}, inGroup})), "");
+  EXPECT_EQ(getServiceFromPolicy(perm::policy({}, {})), "");
+}
+
+TEST(KerrowPermissions, UserMissingError) {
+  using kerrow::commands::isUserMissingError;
+  EXPECT_TRUE(isUserMissingError(errs::New(R"({"code":1003,"message":"x"})")));
+  EXPECT_FALSE(isUserMissingError(errs::New("code 1003")));
+  // The client decodes such a body into "[1003] ..."; the decoded code counts too.
+  EXPECT_TRUE(isUserMissingError(errs::Make<kerrow::api::APIError>(1003, "no such user")));
+  EXPECT_FALSE(isUserMissingError(errs::Make<kerrow::api::APIError>(1004, "other")));
+}
+
+TEST(KerrowAccount, InvitationBody) {
+  using kerrow::api::inviteBody;
+  const kerrow::models::OrganizationID org{"us-south", "o1"};
+  const std::string member = R"({"users":[{"email":"a@b","account_role":"MEMBER"}]})";
+  EXPECT_EQ(jsonrec::Dump(*inviteBody("a@b", {}, "OrgManager", "s1", "SpaceDeveloper")), member);
+  EXPECT_EQ(jsonrec::Dump(*inviteBody("a@b", org, "OrgUser", "", "bogus")),
+            R"({"users":[{"email":"a@b","account_role":"MEMBER"}],"organization_roles":[{"id":"o1","region":"us-south","users":["a@b"]}]})");
+  EXPECT_EQ(jsonrec::Dump((*inviteBody("a@b", org, "OrgAuditor", "s1", "SpaceDeveloper"))["organization_roles"][0]),
+            R"({"id":"o1","region":"us-south","users":["a@b"],"auditors":["a@b"],"spaces":[{"id":"s1","developers":["a@b"]}]})");
+  EXPECT_EQ(inviteBody("a@b", org, "orgmanager", "", "").error().Text(), "Unrecognized org role 'orgmanager'.");
+  EXPECT_EQ(inviteBody("a@b", org, "OrgUser", "s1", "").error().Text(), "Unrecognized space role ''.");
+}
+
+TEST(KerrowIAM, NextPageStaysOnTheClientsBase) {
+  EXPECT_EQ(*kerrow::iam::nextPath("https://other.example.com/v2/groups?account_id=a&offset=50"),
+            "/v2/groups?account_id=a&offset=50");
+  EXPECT_EQ(*kerrow::iam::nextPath("https://u:p@other.example.com:8443/v2/groups"), "/v2/groups");
+  EXPECT_EQ(*kerrow::iam::nextPath(""), "");
+  EXPECT_FALSE(kerrow::iam::nextPath("http://[::1"));
+}
+
+TEST(KerrowClient, CloudFoundryClientAndEnvironmentContext) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  config->SetIAMRefreshToken("rt-1");
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  {
+    test_support::ScopedEnv unset("CF_ENDPOINT", std::nullopt);
+    EXPECT_EQ(kerrow::cf::NewCFClient("https://api.cf.example", context)->URL("/v2//spaces/../orgs"),
+              "https://api.cf.example/v2/orgs");
+  }
+  test_support::ScopedEnv set("CF_ENDPOINT", "http://127.0.0.1:9");
+  EXPECT_EQ(kerrow::cf::NewCFClient("https://api.cf.example", context)->URL("v2/x?q=a"), "http://127.0.0.1:9/v2/x?q=a");
+  EXPECT_EQ(kerrow::cf::NewCFClient("", context)->URL("v2//x"), "v2//x");
+
+  test_support::FakeServer server;
+  server.Route("GET", "/ui/v1/environments/e%201/app/context",
+               test_support::Reply{200, {{"Content-Type", "application/json"}},
+                                   R"({"cf_name":"one","state":"ready","can_create":true,"messages":[1]})"});
+  test_support::ScopedEnv admin("CF_ADMIN_ENDPOINT", server.URL());
+  test_support::ScopedEnv kerrowEndpoint("KERROW_ENDPOINT", std::nullopt);
+  auto appContext = kerrow::api::NewCFAdminRepository(context)->GetEnvironmentContext("e 1");
+  ASSERT_TRUE(appContext) << appContext.error().Text();
+  EXPECT_EQ(appContext->CFName, "one");
+  EXPECT_EQ(appContext->State, "ready");
+  EXPECT_TRUE(appContext->CanCreate);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].Header("X-Auth-Refresh-Token"), "rt-1");
+  EXPECT_FALSE(kerrow::api::NewCFAdminRepository(context)->GetEnvironmentContext(".."));
+}
+
+TEST(KerrowCommands, LanguageOfALocale) {
+  const std::pair<std::string, std::string> cases[] = {{"de_DE", "de"}, {"zh_Hant", "zh"}, {"pt_BR", "pt"}, {"fr", "fr"},
+                                                       {"EN_us", "en"}, {"sv_SE", "en"},   {"", "en"},       {"ko_KR", "ko"}};
+  for (const auto& [locale, language] : cases) EXPECT_EQ(kerrow::commands::getLanguage(locale), language) << locale;
+}
+
+TEST(KerrowAPI, CatalogAndResourceGroupRequests) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  test_support::FakeServer server;
+  const std::string tree =
+      R"({"resources":[{"id":"r","children":[{"id":"c1","children":[{"id":"g1"},{"id":"g2"}]},)"
+      R"({"id":"c2","children":[{"id":"g3"},{"id":"g4"}]}]}]})";
+  const test_support::Reply json{200, {{"Content-Type", "application/json"}}, tree};
+  server.Route("GET", "/api/v1", json);
+  server.Route("GET", "/api/v1/e", test_support::Reply{200, {{"Content-Type", "application/json"}}, R"({"id":"e"})"});
+  server.Route("GET", "/v1/resource_groups",
+               test_support::Reply{200, {{"Content-Type", "application/json"}},
+                                   R"({"resources":[{"id":"1","name":"dev"},{"id":"2","name":"Dev"},{"id":"3","name":"dev"}]})"});
+  test_support::ScopedEnv catalog("RESOURCE_CATALOG_ENDPOINT", server.URL());
+  test_support::ScopedEnv manager("RESOURCE_MANAGER_ENDPOINT", server.URL());
+  test_support::ScopedEnv kerrowEndpoint("KERROW_ENDPOINT", std::nullopt);
+  auto repository = kerrow::api::NewResourceCatalogRepository(context);
+
+  kerrow::api::ResourceCatalogSearchOption option;
+  option.Query = kerrow::api::ResourceCatalogQuery().Keyword("a").Filter("kind", std::string("service"));
+  auto flat = repository->Search(option, true, false);
+  ASSERT_TRUE(flat) << flat.error().Text();
+  EXPECT_EQ(flat->size(), 4u);
+  EXPECT_EQ(flat->back().ID, "g4");
+  auto raw = repository->Search(std::nullopt, false, true);
+  ASSERT_TRUE(raw);
+  ASSERT_EQ(raw->size(), 1u);
+  EXPECT_EQ(raw->front().Children->size(), 2u);
+  option.Query = kerrow::api::ResourceCatalogQuery();
+  ASSERT_TRUE(repository->Search(option, false, false));
+  ASSERT_TRUE(repository->DrillDown("e", -1, false));
+  ASSERT_TRUE(repository->DrillDown("e", 2, true));
+  ASSERT_TRUE(repository->Get("e", false));
+
+  auto query = [&](size_t i) {
+    auto values = net::url::ParseQuery(server.Requests().at(i).Query);
+    std::map<std::string, std::string> out;
+    for (const auto& [key, list] : *values) out[key] = list.front();
+    return out;
+  };
+  using Q = std::map<std::string, std::string>;
+  EXPECT_EQ(query(0), (Q{{"account", "global"}, {"include", "*"}, {"q", "a kind:service"}}));
+  EXPECT_EQ(query(1), (Q{{"include", "*"}}));
+  EXPECT_EQ(query(2), (Q{{"include", "*"}, {"q", ""}}));
+  EXPECT_EQ(query(3), (Q{{"depth", "*"}, {"include", "*"}}));
+  EXPECT_EQ(query(4), (Q{{"account", "global"}, {"depth", "2"}, {"include", "*"}}));
+  EXPECT_EQ(query(5), (Q{{"depth", "0"}, {"include", "*"}}));
+
+  auto groups = kerrow::api::NewResourceGroupRepository(context);
+  kerrow::api::ResourceGroupQuery defaults;
+  defaults.Default = true;
+  auto found = groups->FindByName(defaults, "dev");
+  ASSERT_TRUE(found) << found.error().Text();
+  ASSERT_EQ(found->size(), 2u);
+  EXPECT_EQ((*found)[1].ID, "3");
+  EXPECT_EQ(query(6), (Q{{"default", "true"}}));
+  auto none = groups->FindByName(std::nullopt, "DEV");
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->empty());
+}
+
+TEST(KerrowIAM, GroupsMembersAndPolicies) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  test_support::FakeServer server;
+  const std::vector<std::pair<std::string, std::string>> json{{"Content-Type", "application/json"}};
+  server.Route("GET", "/v2/groups", [&](const test_support::RecordedRequest& r) {
+    if (r.Query.find("offset=1") != std::string::npos) {
+      return test_support::Reply{200, json, R"({"groups":[{"id":"g3","name":"a"}]})"};
+    }
+    return test_support::Reply{
+        200, json,
+        R"({"next":{"href":"https://elsewhere.example/v2/groups?account_id=acc&offset=1"},"groups":[{"id":"g1","name":"a"},{"id":"g2","name":"A"}]})"};
+  });
+  server.Route("HEAD", "/v2/groups/g1/members/yes", test_support::Reply{204, {}, ""});
+  server.Route("HEAD", "/v2/groups/g1/members/no", test_support::Reply{404, {}, ""});
+  server.Route("HEAD", "/v2/groups/g1/members/ok", test_support::Reply{200, {}, ""});
+  server.Route("HEAD", "/v2/groups/g1/members/denied", test_support::Reply{403, {}, ""});
+  server.Route("DELETE", "/v2/groups/g1", test_support::Reply{204, {}, ""});
+  server.Route("PUT", "/v1/policies/p1", test_support::Reply{200, {{"Content-Type", "application/json"}, {"ETag", "v2"}}, R"({"id":"p1"})"});
+  test_support::ScopedEnv iamEndpoint("IAM_ENDPOINT", server.URL());
+  test_support::ScopedEnv kerrowEndpoint("KERROW_ENDPOINT", std::nullopt);
+
+  auto groups = kerrow::iam::NewAccessGroupRepository(context);
+  auto found = groups->FindByName("a", "acc");
+  ASSERT_TRUE(found) << found.error().Text();
+  ASSERT_EQ(found->size(), 2u);
+  EXPECT_EQ((*found)[1].ID, "g3");
+  EXPECT_EQ(server.Requests().at(1).Query, "account_id=acc&offset=1");  // on the client's own server
+  ASSERT_TRUE(groups->Delete("g1", true));
+  EXPECT_EQ(server.Requests().back().Query, "force=true");
+
+  auto members = kerrow::iam::NewAccessGroupMemberRepository(context);
+  EXPECT_TRUE(*members->IsMemberOf("g1", "yes"));
+  EXPECT_FALSE(*members->IsMemberOf("g1", "no"));
+  EXPECT_FALSE(*members->IsMemberOf("g1", "ok"));
+  EXPECT_FALSE(members->IsMemberOf("g1", "denied"));
+
+  auto policies = kerrow::iam::NewAccountPolicyRepository(context);
+  kerrow::iam::AccountPolicy policy;
+  policy.ID = "p1";
+  policy.Version = "v1";
+  auto updated = policies->Update("p1", policy, "");
+  ASSERT_TRUE(updated) << updated.error().Text();
+  EXPECT_EQ(updated->Version, "v2");
+  const auto put = server.Requests().back();
+  EXPECT_EQ(put.Header("If-Match"), "");
+  EXPECT_EQ(put.Body, R"({"roles":[],"resources":[],"subjects":[]})");
+}
+
+TEST(KerrowCF, OrgAndSpaceRequests) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  test_support::FakeServer server;
+  const std::vector<std::pair<std::string, std::string>> json{{"Content-Type", "application/json"}};
+  const test_support::Reply resource{200, json, R"({"metadata":{"guid":"x"},"entity":{}})"};
+  for (const char* path : {"/v2/organizations/o1/users", "/v2/organizations/o1/auditors/u1", "/v2/spaces/s1/developers/u1"}) {
+    server.Route("PUT", path, resource);
+  }
+  server.Route("PUT", "/v2/spaces/s1/managers", test_support::Reply{201, {}, ""});
+  bool failSecond = false;
+  server.Route("GET", "/v2/organizations/o1/users", [&](const test_support::RecordedRequest& r) {
+    if (r.Query == "page=2") {
+      if (failSecond) return test_support::Reply{500, json, R"({"code":10001,"description":"x"})"};
+      return test_support::Reply{200, json, R"({"resources":[{"metadata":{"guid":"u2"},"entity":{"admin":true,"active":false}}]})"};
+    }
+    return test_support::Reply{200, json,
+                               R"({"next_url":"/v2/organizations/o1/users?page=2","resources":[{"metadata":{"guid":"u1"},"entity":{"username":"a"}}]})"};
+  });
+  test_support::ScopedEnv cfEndpoint("CF_ENDPOINT", server.URL());
+  // CF_ENDPOINT is the base URL of both repositories.
+  auto orgs = kerrow::cf::NewOrgRepository(context);
+  auto spaces = kerrow::cf::NewSpaceRepository(context);
+
+  ASSERT_TRUE(orgs->AddUserByUserName("o1", "jdoe", "us south"));
+  auto request = server.Requests().back();
+  EXPECT_EQ(request.Query, "region=us+south");
+  EXPECT_EQ(request.Body, R"({"username":"jdoe"})");
+  ASSERT_TRUE(orgs->AddAuditorByID("o1", "u1", "us-south"));
+  request = server.Requests().back();
+  EXPECT_EQ(request.Query, "");
+  EXPECT_EQ(request.Body, "");
+  ASSERT_TRUE(spaces->AddDeveloperByID("s1", "u1", "us-south"));
+  EXPECT_EQ(server.Requests().back().Query, "region=us-south");
+  EXPECT_EQ(spaces->AddManagerByUserName("s1", "jdoe", "r").error().Text(), "empty response body");
+
+  auto users = orgs->OrgUsers("o1");
+  ASSERT_TRUE(users) << users.error().Text();
+  ASSERT_EQ(users->size(), 2u);
+  EXPECT_EQ((*users)[0].Username, "a");
+  EXPECT_TRUE((*users)[1].IsAdmin);
+  EXPECT_FALSE((*users)[1].IsActive);
+  failSecond = true;
+  users = orgs->OrgUsers("o1");
+  ASSERT_FALSE(users);
+  EXPECT_EQ(users.error().Text(), "[10001] ");
+}
+
+TEST(KerrowAccount, UserLookUp) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  test_support::FakeServer server;
+  const std::vector<std::pair<std::string, std::string>> json{{"Content-Type", "application/json"}};
+  server.Route("GET", "/v1/accounts/a1/users", [&](const test_support::RecordedRequest& r) {
+    if (r.Query == "user_id=two") {
+      return test_support::Reply{200, json,
+                                 R"({"resources":[{"entity":{"email":"first@x"}},{"entity":{"email":"second@x"}}]})"};
+    }
+    if (r.Query == "user_id=none") return test_support::Reply{200, json, R"({"resources":[]})"};
+    if (r.Query == "user_id=gone") return test_support::Reply{404, json, R"({"code":404,"message":"no"})"};
+    return test_support::Reply{500, json, R"({"code":500,"message":"boom"})"};
+  });
+  test_support::ScopedEnv account("ACCOUNT_MANAGEMENT_ENDPOINT", server.URL());
+  test_support::ScopedEnv kerrowEndpoint("KERROW_ENDPOINT", std::nullopt);
+  auto repository = kerrow::api::NewAccountRepository(context);
+  auto two = repository->FindAccountUserByUserId("a1", "two");
+  ASSERT_TRUE(two && *two);
+  EXPECT_EQ((*two)->Email, "first@x");
+  for (const char* absent : {"none", "gone"}) {
+    auto found = repository->FindAccountUserByUserId("a1", absent);
+    ASSERT_TRUE(found) << absent;
+    EXPECT_FALSE(*found) << absent;
+  }
+  EXPECT_EQ(repository->FindAccountUserByUserId("a1", "other").error().Text(), "[500] boom");
 }
 
 }  // namespace

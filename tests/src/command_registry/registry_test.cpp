@@ -349,8 +349,12 @@ TEST(CommandRegistryLazy, FamiliesTreesAndHostedPluginsLoadInOrderWhenReached) {
                 std::make_shared<countingCommand>(CommandMetadata{.Name = "roles", .Namespace = "iam"}, made)}));
     auto root = std::make_shared<fakeTree>("vt");
     fakeTree iam("iam", root.get()), groups("groups", &iam), list("list", &groups), account("account", root.get()),
-        show("show", &account), version("version", root.get());
+        show("show", &account), version("version", root.get()), old("old", root.get()), oldCert("cert", &old);
+    oldCert.hidden = true;
     ASSERT_TRUE(reg->LoadFromTreeLazily(root));
+    // A tree namespace whose leaves are all hidden is declared hidden while it waits.
+    EXPECT_TRUE(reg->Namespace("old")->Hidden);
+    EXPECT_FALSE(reg->Namespace("account")->Hidden);
     plugin::PluginMetadata hosted{.Name = "hosted"};
     ASSERT_TRUE(reg->LoadFromPluginLazily(
         hosted,

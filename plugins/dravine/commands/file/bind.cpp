@@ -1,11 +1,42 @@
 // The slots of this folder's commands.
 #include "plugins/dravine/commands/file/bind.hpp"
 
+#include "plugins/dravine/commands/file/volume_cancel.hpp"
+#include "plugins/dravine/commands/file/volume_count.hpp"
+#include "plugins/dravine/commands/file/volume_detail.hpp"
+#include "plugins/dravine/commands/file/volume_duplicate.hpp"
+#include "plugins/dravine/commands/file/volume_list.hpp"
+#include "plugins/dravine/commands/file/volume_modify.hpp"
+#include "plugins/dravine/commands/file/volume_options.hpp"
+#include "plugins/dravine/commands/file/volume_order.hpp"
+
 namespace dravine::file {
 
 void Bind(ActionTable& table, const frame::Deps& deps) {
-  (void)table;
-  (void)deps;
+  table["file-volume-order"] = [deps](cliapp::Context& ctx) {
+    return VolumeOrderCommand{deps.UI, managers::NewStorageManager(deps.Session), deps.Context}.Run(ctx);
+  };
+  table["file-volume-options"] = [deps](cliapp::Context& ctx) {
+    return VolumeOptionsCommand{deps.UI, managers::NewStorageManager(deps.Session)}.Run(ctx);
+  };
+  table["file-volume-list"] = [deps](cliapp::Context& ctx) {
+    return VolumeListCommand{deps.UI, managers::NewStorageManager(deps.Session)}.Run(ctx);
+  };
+  table["file-volume-detail"] = [deps](cliapp::Context& ctx) {
+    return VolumeDetailCommand{deps.UI, managers::NewStorageManager(deps.Session)}.Run(ctx);
+  };
+  table["file-volume-count"] = [deps](cliapp::Context& ctx) {
+    return VolumeCountCommand{deps.UI, managers::NewStorageManager(deps.Session)}.Run(ctx);
+  };
+  table["file-volume-cancel"] = [deps](cliapp::Context& ctx) {
+    return VolumeCancelCommand{deps.UI, managers::NewStorageManager(deps.Session)}.Run(ctx);
+  };
+  table["file-volume-duplicate"] = [deps](cliapp::Context& ctx) {
+    return VolumeDuplicateCommand{deps.UI, managers::NewStorageManager(deps.Session), deps.Context}.Run(ctx);
+  };
+  table["file-volume-modify"] = [deps](cliapp::Context& ctx) {
+    return VolumeModifyCommand{deps.UI, managers::NewStorageManager(deps.Session), deps.Context}.Run(ctx);
+  };
 }
 
 }  // namespace dravine::file

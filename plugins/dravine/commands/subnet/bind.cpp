@@ -1,11 +1,27 @@
 // The slots of this folder's commands.
 #include "plugins/dravine/commands/subnet/bind.hpp"
 
+#include "plugins/dravine/commands/subnet/subnet.hpp"
+#include "plugins/dravine/managers/network.hpp"
+
 namespace dravine::subnet {
 
 void Bind(ActionTable& table, const frame::Deps& deps) {
-  (void)table;
-  (void)deps;
+  table["subnet-list"] = [deps](cliapp::Context& ctx) {
+    return ListCommand{deps.UI, managers::NewNetworkManager(deps.Session)}.Run(ctx);
+  };
+  table["subnet-detail"] = [deps](cliapp::Context& ctx) {
+    return DetailCommand{deps.UI, managers::NewNetworkManager(deps.Session)}.Run(ctx);
+  };
+  table["subnet-lookup"] = [deps](cliapp::Context& ctx) {
+    return LookupCommand{deps.UI, managers::NewNetworkManager(deps.Session)}.Run(ctx);
+  };
+  table["subnet-create"] = [deps](cliapp::Context& ctx) {
+    return CreateCommand{deps.UI, managers::NewNetworkManager(deps.Session)}.Run(ctx);
+  };
+  table["subnet-cancel"] = [deps](cliapp::Context& ctx) {
+    return CancelCommand{deps.UI, managers::NewNetworkManager(deps.Session)}.Run(ctx);
+  };
 }
 
 }  // namespace dravine::subnet

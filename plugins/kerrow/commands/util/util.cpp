@@ -5,6 +5,7 @@
 
 #include "plugins/kerrow/errors/errors.hpp"
 #include "plugins/kerrow/i18n/i18n.hpp"
+#include "terminal/color.hpp"
 
 namespace kerrow::commands::util {
 
@@ -19,6 +20,40 @@ errs::Result<models::EnvInfo> GetCurrentKerrow(api::CFAdminRepository& repositor
     if (env.CFAPIEndpoint == endpoint) return std::move(env);
   }
   return errs::Fail(errors::ErrTargetedKerrowInfo());
+}
+
+bool IsPublicRegion(api::ResourceCatalogRepository& repository, const std::string& id) {
+  auto entry = repository.Get(id, false);
+  return entry && entry->Kind == "region";
+}
+
+bool hasTag(std::string_view tag, const std::vector<std::string>& tags) {
+  for (const auto& t : tags) {
+    if (t == tag) return true;
+  }
+  return false;
+}
+
+std::string GetServiceType(const resources::ServiceResource& service) {
+  if (service.Entity.Label.find("talvanecloud") != std::string::npos ||
+      hasTag("talvanecloud-platform", service.Entity.Tags)) {
+    return "alias";
+  }
+  return "local";
+}
+
+std::string GetSource(const resources::ServiceResource& service) {
+  return GetServiceType(service) == "alias" ? i18n::T("Talvane Catalog") : i18n::T("Local Marketplace");
+}
+
+errs::Result<models::AccountUser> GetAccountUser(const std::string& accountID, const std::string& userName,
+                                                 api::AccountRepository& repository) {
+  auto user = repository.FindAccountUserByUserId(accountID, userName);
+  if (!user) return errs::Fail(user.error());
+  if (*user) return std::move(**user);
+  return errs::Fail(errs::New(i18n::T("User {{.UserName}} is not found under current account {{.AccountID}}",
+                                      text::Map{{"UserName", terminal::EntityNameColor(userName)},
+                                                {"AccountID", terminal::EntityNameColor(accountID)}})));
 }
 
 errs::Result<int64_t> ChooseNumber(terminal::UI& ui, int64_t n) {

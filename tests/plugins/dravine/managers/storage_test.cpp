@@ -170,7 +170,8 @@ TEST(StorageManager, VolumeListings) {
       EXPECT_EQ(api.Count() - before, 1u);
       EXPECT_EQ(sent.Mask,
                 "mask[id,username,capacityGb,bytesUsed,serviceResource.datacenter.name,serviceResourceBackendIpAddress,"
-                "activeTransactionCount,fileNetworkMountAddress,storageType.keyName,notes]");
+                "activeTransactionCount,fileNetworkMountAddress,storageType.keyName,notes,"
+                "billingItem.orderItem.order[id,userRecord.username]]");
     }
   }
 

@@ -1,0 +1,45 @@
+// The file snapshot commands, each over its shared run.
+#include "plugins/dravine/commands/file/snapshot_commands.hpp"
+
+#include "plugins/dravine/commands/block/protection_common.hpp"
+
+namespace dravine::file {
+
+errs::Result<> SnapshotCreateCommand::Run(cliapp::Context& ctx) const {
+  return storage::RunSnapshotCreate(storage::Command{UI, StorageManager, nullptr, ""}, ctx);
+}
+
+errs::Result<> SnapshotListCommand::Run(cliapp::Context& ctx) const {
+  return storage::RunSnapshotList(storage::Command{UI, StorageManager, nullptr, ""}, ctx);
+}
+
+errs::Result<> SnapshotDeleteCommand::Run(cliapp::Context& ctx) const {
+  return storage::RunSnapshotDelete(storage::Command{UI, StorageManager, nullptr, ""}, ctx);
+}
+
+errs::Result<> SnapshotRestoreCommand::Run(cliapp::Context& ctx) const {
+  return storage::RunSnapshotRestore(storage::Kind::File, storage::Command{UI, StorageManager, nullptr, ""}, ctx);
+}
+
+errs::Result<> SnapshotOrderCommand::Run(cliapp::Context& ctx) const {
+  return storage::RunSnapshotOrder(storage::Kind::File,
+                                   storage::Command{UI, StorageManager, nullptr, Context->CLIName()}, ctx);
+}
+
+errs::Result<> SnapshotCancelCommand::Run(cliapp::Context& ctx) const {
+  return storage::RunSnapshotCancel(storage::Kind::File, storage::Command{UI, StorageManager, nullptr, ""}, ctx);
+}
+
+errs::Result<> SnapshotEnableCommand::Run(cliapp::Context& ctx) const {
+  return storage::RunSnapshotEnable(storage::Command{UI, StorageManager, nullptr, ""}, ctx);
+}
+
+errs::Result<> SnapshotDisableCommand::Run(cliapp::Context& ctx) const {
+  return storage::RunSnapshotDisable(storage::Command{UI, StorageManager, nullptr, ""}, ctx);
+}
+
+errs::Result<> SnapshotScheduleListCommand::Run(cliapp::Context& ctx) const {
+  return storage::RunSnapshotScheduleList(storage::Command{UI, StorageManager, nullptr, ""}, ctx);
+}
+
+}  // namespace dravine::file

@@ -1,0 +1,31 @@
+// Nested tables and decimal option texts of the network commands.
+#include "plugins/dravine/commands/frame/network.hpp"
+
+#include <cctype>
+#include <sstream>
+
+#include "plugins/dravine/utils/utils.hpp"
+#include "terminal/table.hpp"
+
+namespace dravine::frame {
+
+std::string NestedTable(const std::vector<std::string>& headers, const std::vector<std::vector<std::string>>& rows) {
+  std::ostringstream buffer;
+  auto table = terminal::NewTable(buffer, headers);
+  for (const auto& row : rows) table->Add(row);
+  table->Print();
+  return buffer.str();
+}
+
+std::int64_t DecimalOrZero(std::string_view text) {
+  auto parsed = utils::ResolveVirtualGuestId(text);
+  return parsed ? *parsed : 0;
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace dravine::frame

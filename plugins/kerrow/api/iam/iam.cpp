@@ -1,0 +1,286 @@
+// The access-group, member and policy repositories over the IAM endpoint.
+#include "plugins/kerrow/api/iam/iam.hpp"
+
+#include "common/rest/json.hpp"
+#include "common/rest/request.hpp"
+#include "crn/json.hpp"
+#include "net/url/url.hpp"
+#include "plugins/kerrow/api/api.hpp"
+#include "plugins/kerrow/api/endpoints/endpoints.hpp"
+#include "plugins/kerrow/i18n/i18n.hpp"
+
+namespace kerrow::iam {
+
+using api::Client;
+using api::pathSegment;
+
+constexpr const char* kGroupsPath = "/v2/groups";
+constexpr int kMaxPages = 10000;
+
+errs::Result<std::string> nextPath(const std::string& href) {
+  if (href.empty()) return std::string();
+  auto parsed = net::url::Parse(href);
+  if (!parsed) return errs::Fail(parsed.error());
+  net::url::URL rest = *parsed;
+  rest.Scheme.clear();
+  rest.Opaque.clear();
+  rest.Host.clear();
+  rest.User.reset();
+  rest.OmitHost = false;
+  return rest.String();
+}
+
+namespace {
+
+// One page of an access-group listing: "next" → "href" and the list under `key`.
+class iamPageTarget : public rest::ValueTarget {
+ public:
+  iamPageTarget(const char* key, const std::function<errs::Result<>(const jsonrec::Json&)>& item)
+      : key_(key), item_(item) {}
+  errs::Result<> Decode(const jsonrec::Json& value) override {
+    if (!value.is_object()) return parseError("the page is not an object");
+    if (auto link = value.find("next"); link != value.end() && link->is_object()) {
+      if (auto href = link->find("href"); href != link->end() && href->is_string()) {
+        auto path = nextPath(href->get<std::string>());
+        if (!path) return parseError(path.error().Text());
+        this->next = *path;
+      }
+    }
+    if (auto list = value.find(key_); list != value.end() && list->is_array()) {
+      for (const auto& entry : *list) {
+        if (auto taken = item_(entry); !taken) return parseError(taken.error().Text());
+      }
+    }
+    return {};
+  }
+  std::string next;
+
+ private:
+  static errs::Result<> parseError(const std::string& why) {
+    return errs::Fail(i18n::T("Error parsing JSON") + ": " + why);
+  }
+  const char* key_;
+  const std::function<errs::Result<>(const jsonrec::Json&)>& item_;
+};
+
+template <class T>
+errs::Result<std::vector<T>> walk(Client& client, std::string path, const char* key) {
+  std::vector<T> out;
+  const std::function<errs::Result<>(const jsonrec::Json&)> item = [&out](const jsonrec::Json& entry) -> errs::Result<> {
+    T value;
+    if (auto decoded = jsonrec::FromJson(entry, value); !decoded) return errs::Fail(decoded.error());
+    out.push_back(std::move(value));
+    return {};
+  };
+  for (int page = 1; !path.empty(); ++page) {
+    if (page > kMaxPages) {
+      return errs::Fail(i18n::T("The listing has more than {{.Pages}} pages; stopped.", text::Map{{"Pages", kMaxPages}}));
+    }
+    iamPageTarget target(key, item);
+    auto reply = client.Get(path, &target);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    path = target.next;
+  }
+  return out;
+}
+
+std::string etagOf(const rest::DoResult& reply) {
+  return reply.Response ? reply.Response->Header.Get("ETag") : std::string();
+}
+
+class accessGroupRepository : public AccessGroupRepository {
+ public:
+  explicit accessGroupRepository(std::shared_ptr<Client> c) : apiClient(std::move(c)) {}
+  errs::Result<std::vector<AccessGroup>> List(const std::string& accountID) override {
+    return walk<AccessGroup>(*apiClient, std::string(kGroupsPath) + "?account_id=" + net::url::QueryEscape(accountID),
+                             "groups");
+  }
+  errs::Result<AccessGroup> Create(const AccessGroup& group, const std::string& accountID) override {
+    auto request = rest::PostRequest(apiClient->URL(kGroupsPath));
+    request.Query("account_id", accountID);
+    request.Body(jsonrec::ToJson(group));
+    AccessGroup created;
+    rest::JSONTarget<AccessGroup> target(created);
+    auto reply = apiClient->Send(request, &target);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    return created;
+  }
+  errs::Result<std::vector<AccessGroup>> FindByName(const std::string& name, const std::string& accountID) override {
+    auto groups = List(accountID);
+    if (!groups) return groups;
+    std::vector<AccessGroup> out;
+    for (auto& group : *groups) {
+      if (group.Name == name) out.push_back(std::move(group));
+    }
+    return out;
+  }
+  errs::Result<> Delete(const std::string& groupID, bool force) override {
+    auto segment = pathSegment(groupID);
+    if (!segment) return errs::Fail(segment.error());
+    auto reply = apiClient->Delete(std::string(kGroupsPath) + "/" + *segment + (force ? "?force=true" : ""));
+    if (reply.Error) return errs::Fail(*reply.Error);
+    return {};
+  }
+  errs::Result<std::pair<AccessGroup, std::string>> Get(const std::string& groupID) override {
+    auto segment = pathSegment(groupID);
+    if (!segment) return errs::Fail(segment.error());
+    AccessGroup group;
+    rest::JSONTarget<AccessGroup> target(group);
+    auto reply = apiClient->Get(std::string(kGroupsPath) + "/" + *segment, &target);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    return std::pair{group, etagOf(reply)};
+  }
+
+ private:
+  std::shared_ptr<Client> apiClient;
+};
+
+class accessGroupMemberRepository : public AccessGroupMemberRepository {
+ public:
+  explicit accessGroupMemberRepository(std::shared_ptr<Client> c) : apiClient(std::move(c)) {}
+  errs::Result<std::vector<Member>> List(const std::string& groupID) override {
+    auto members = membersPath(groupID);
+    if (!members) return errs::Fail(members.error());
+    return walk<Member>(*apiClient, *members + "?verbose=true", "members");
+  }
+  errs::Result<AddGroupMemberResponse> Add(const std::string& groupID, const AddGroupMemberRequest& request) override {
+    auto members = membersPath(groupID);
+    if (!members) return errs::Fail(members.error());
+    AddGroupMemberResponse response;
+    rest::JSONTarget<AddGroupMemberResponse> target(response);
+    auto reply = apiClient->Put(*members, jsonrec::ToJson(request), &target);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    return response;
+  }
+  errs::Result<> Remove(const std::string& groupID, const std::string& iamID) override {
+    auto path = memberPath(groupID, iamID);
+    if (!path) return errs::Fail(path.error());
+    auto reply = apiClient->Delete(*path);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    return {};
+  }
+  errs::Result<bool> IsMemberOf(const std::string& groupID, const std::string& iamID) override {
+    auto path = memberPath(groupID, iamID);
+    if (!path) return errs::Fail(path.error());
+    auto request = rest::HeadRequest(apiClient->URL(*path));
+    auto reply = apiClient->Send(request, nullptr);
+    const int status = reply.Response ? reply.Response->StatusCode : 0;
+    if (status == 204) return true;
+    if (status == 404) return false;
+    if (reply.Error) return errs::Fail(*reply.Error);
+    return false;
+  }
+
+ private:
+  static errs::Result<std::string> membersPath(const std::string& groupID) {
+    auto segment = pathSegment(groupID);
+    if (!segment) return errs::Fail(segment.error());
+    return std::string(kGroupsPath) + "/" + *segment + "/members";
+  }
+  static errs::Result<std::string> memberPath(const std::string& groupID, const std::string& iamID) {
+    auto members = membersPath(groupID);
+    if (!members) return members;
+    auto segment = pathSegment(iamID);
+    if (!segment) return errs::Fail(segment.error());
+    return *members + "/" + *segment;
+  }
+  std::shared_ptr<Client> apiClient;
+};
+
+void setQuery(const std::optional<AccountPolicySearchQuery>& query, rest::Request& request) {
+  if (!query) return;
+  const std::pair<const char*, const std::string*> parameters[] = {{"account_id", &query->AccountID},
+                                                                   {"iam_id", &query->IAMID},
+                                                                   {"access_group_id", &query->AccessGroupID},
+                                                                   {"type", &query->Type},
+                                                                   {"service_type", &query->ServiceType}};
+  for (const auto& [name, value] : parameters) {
+    if (!value->empty()) request.Query(name, *value);
+  }
+}
+
+struct listAccountPolicyResponse {
+  std::vector<AccountPolicy> Policies;
+  static constexpr auto JSONFields() { return std::tuple{Field{"policies", &listAccountPolicyResponse::Policies}}; }
+};
+
+class accountPolicyRepository : public AccountPolicyRepository {
+ public:
+  explicit accountPolicyRepository(std::shared_ptr<Client> c) : apiClient(std::move(c)) {}
+  errs::Result<std::vector<AccountPolicy>> List(const std::optional<AccountPolicySearchQuery>& query) override {
+    auto request = rest::GetRequest(apiClient->URL("/v1/policies"));
+    setQuery(query, request);
+    listAccountPolicyResponse response;
+    rest::JSONTarget<listAccountPolicyResponse> target(response);
+    auto reply = apiClient->Send(request, &target);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    return std::move(response.Policies);
+  }
+  errs::Result<AccountPolicy> Get(const std::string& policyID,
+                                  const std::optional<AccountPolicySearchQuery>& query) override {
+    auto path = policyPath(policyID);
+    if (!path) return errs::Fail(path.error());
+    auto request = rest::GetRequest(apiClient->URL(*path));
+    setQuery(query, request);
+    return exchange(request);
+  }
+  errs::Result<AccountPolicy> Create(const AccountPolicy& policy) override {
+    auto request = rest::PostRequest(apiClient->URL("/v1/policies"));
+    request.Body(jsonrec::ToJson(policy));
+    return exchange(request);
+  }
+  errs::Result<AccountPolicy> Update(const std::string& policyID, const AccountPolicy& policy,
+                                     const std::string& etag) override {
+    auto path = policyPath(policyID);
+    if (!path) return errs::Fail(path.error());
+    AccountPolicy body = policy;
+    body.ID.clear();
+    auto request = rest::PutRequest(apiClient->URL(*path));
+    request.Body(jsonrec::ToJson(body));
+    if (!etag.empty()) request.Set("If-Match", etag);
+    return exchange(request);
+  }
+  errs::Result<> Delete(const std::string& policyID) override {
+    auto path = policyPath(policyID);
+    if (!path) return errs::Fail(path.error());
+    auto reply = apiClient->Delete(*path);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    return {};
+  }
+
+ private:
+  static errs::Result<std::string> policyPath(const std::string& policyID) {
+    auto segment = pathSegment(policyID);
+    if (!segment) return errs::Fail(segment.error());
+    return "/v1/policies/" + *segment;
+  }
+  errs::Result<AccountPolicy> exchange(rest::Request& request) {
+    AccountPolicy policy;
+    rest::JSONTarget<AccountPolicy> target(policy);
+    auto reply = apiClient->Send(request, &target);
+    if (reply.Error) return errs::Fail(*reply.Error);
+    policy.Version = etagOf(reply);
+    return policy;
+  }
+  std::shared_ptr<Client> apiClient;
+};
+
+std::shared_ptr<Client> iamClient(std::shared_ptr<plugin::PluginContext> context) {
+  auto locator = endpoints::NewEndpointLocator(context);
+  return api::NewClient(locator->IAMEndpoint(), std::move(context));
+}
+
+}  // namespace
+
+std::shared_ptr<AccessGroupRepository> NewAccessGroupRepository(std::shared_ptr<plugin::PluginContext> context) {
+  return std::make_shared<accessGroupRepository>(iamClient(std::move(context)));
+}
+std::shared_ptr<AccessGroupMemberRepository> NewAccessGroupMemberRepository(
+    std::shared_ptr<plugin::PluginContext> context) {
+  return std::make_shared<accessGroupMemberRepository>(iamClient(std::move(context)));
+}
+std::shared_ptr<AccountPolicyRepository> NewAccountPolicyRepository(std::shared_ptr<plugin::PluginContext> context) {
+  return std::make_shared<accountPolicyRepository>(iamClient(std::move(context)));
+}
+
+}  // namespace kerrow::iam
