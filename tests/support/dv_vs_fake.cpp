@@ -3,21 +3,19 @@
 //   dv_vs_fake fetch <base-url>     the manager's ListInstances over that fake, in this process
 // The account holds 20,000 virtual servers, in the pages of 100 that getVirtualGuests is asked for (an
 // offset past the end gives the empty page that ends the read).
-#include <chrono>
+#include <httplib.h>
+
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "infra/session/session.hpp"
 #include "net/http/transport.hpp"
-#include "net/url/url.hpp"
 #include "plugins/dravine/managers/virtualserver.hpp"
-#include "support/fake_server.hpp"
 
 namespace {
 
@@ -54,15 +52,19 @@ int serve(const std::string& urlFile) {
     for (int i = from; i < from + kPerPage && i < kServers; ++i) page.push_back(server(i));
     pages.push_back(page.dump());
   }
-  test_support::FakeServer fake;
-  fake.Route("GET", "/rest/v3.1/Dravine_Account/getVirtualGuests.json", [&pages](const test_support::RecordedRequest& r) {
-    auto query = net::url::ParseQuery(r.Query);
-    const std::string limit = query ? query->Get("resultLimit") : "0,100";
-    const std::size_t page = std::stoul(limit.substr(0, limit.find(','))) / kPerPage;
-    return test_support::Reply{200, {{"Content-Type", "application/json"}}, page < pages.size() ? pages[page] : "[]"};
-  });
-  std::ofstream(urlFile) << fake.URL() << "\n";
-  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  httplib::Server fake;
+  // Headers and body go out as separate writes; without this each of the 200 pages waits for a delayed ACK.
+  fake.set_tcp_nodelay(true);
+  fake.Get("/rest/v3.1/Dravine_Account/getVirtualGuests.json",
+           [&pages](const httplib::Request& request, httplib::Response& response) {
+             const std::string limit = request.has_param("resultLimit") ? request.get_param_value("resultLimit") : "0,100";
+             const std::size_t page = std::stoul(limit.substr(0, limit.find(','))) / kPerPage;
+             response.set_content(page < pages.size() ? pages[page] : "[]", "application/json");
+           });
+  const int port = fake.bind_to_any_port("127.0.0.1");
+  std::ofstream(urlFile) << "http://127.0.0.1:" << port << "\n";
+  fake.listen_after_bind();
+  return 0;
 }
 
 int fetch(const std::string& url) {
