@@ -1,11 +1,14 @@
 // Catalogue checking and table writing for the embedder.
 #include "compiled_catalogue.hpp"
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "common/text/format.hpp"
 #include "common/text/template.hpp"
 #include "sdk/i18n/catalogue.hpp"
+#include "sdk/resources/embedded_resource.hpp"
 
 namespace embed_resources {
 
@@ -69,6 +72,19 @@ errs::Result<std::string> CatalogueDefinitions(const std::vector<NamedMessages>&
                   ", " + std::to_string(trSize) + "},\n";
     }
     messages += "};\n";
+    // The id table, at most half full.
+    size_t slots = 1;
+    while (slots < 2 * catalogues[n].second.size()) slots *= 2;
+    std::vector<uint32_t> table(slots, 0);
+    uint32_t index = 0;
+    for (const auto& entry : catalogues[n].second) {
+      size_t at = sdk::resources::IdHash(entry.first) & (slots - 1);
+      while (table[at] != 0) at = (at + 1) & (slots - 1);
+      table[at] = ++index;
+    }
+    messages += "constexpr std::uint32_t kSlots" + std::to_string(n) + "[] = {";
+    for (size_t i = 0; i < slots; ++i) messages += (i % 16 == 0 ? "\n    " : " ") + std::to_string(table[i]) + ",";
+    messages += "\n};\n";
   }
   if (textSize > 0xffffffffu) return errs::Fail("the catalogues' texts exceed 4 GiB");
 
@@ -78,8 +94,10 @@ errs::Result<std::string> CatalogueDefinitions(const std::vector<NamedMessages>&
   out += ";\n" + messages + "\nconstexpr sdk::resources::EmbeddedCatalogue kCatalogues[] = {\n";
   for (size_t n = 0; n < catalogues.size(); ++n) {
     const auto& [name, entries] = catalogues[n];
-    out += "    {" + Literal(name) + ", {kText, " + (entries.empty() ? "nullptr" : "kMessages" + std::to_string(n)) +
-           ", " + std::to_string(entries.size()) + "}},\n";
+    const std::string k = std::to_string(n);
+    out += "    {" + Literal(name) + ", {kText, " + (entries.empty() ? "nullptr" : "kMessages" + k) + ", " +
+           std::to_string(entries.size()) + ", " + (entries.empty() ? "nullptr, 0" : "kSlots" + k + ", std::size(kSlots" + k + ")") +
+           "}},\n";
   }
   if (catalogues.empty()) out += "    {\"\", {}},\n";
   return out + "};\n";

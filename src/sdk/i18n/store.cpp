@@ -19,8 +19,16 @@ std::string fill(const text::Template& tmpl, std::string_view id, const text::Va
 
 bool hasPlaceholders(std::string_view text) { return text.find("{{") != std::string_view::npos; }
 
-// The index of `id` in a compiled catalogue, or its size when it is not there.
-size_t indexOf(const CompiledCatalogue& catalogue, std::string_view id) {
+// The index of `id` in a compiled catalogue, or its size when it is not there; `hash` is IdHash(id).
+size_t indexOf(const CompiledCatalogue& catalogue, std::string_view id, std::uint32_t hash) {
+  if (catalogue.slotCount != 0) {
+    const size_t mask = catalogue.slotCount - 1;
+    for (size_t at = hash & mask; catalogue.slots[at] != 0; at = (at + 1) & mask) {
+      const size_t i = catalogue.slots[at] - 1;
+      if (catalogue.Id(i) == id) return i;
+    }
+    return catalogue.size;
+  }
   size_t low = 0, high = catalogue.size;
   while (low < high) {
     const size_t mid = low + (high - low) / 2;
@@ -112,6 +120,7 @@ std::string MessageStore::Translate(std::string_view tag, std::string_view id, c
     std::shared_lock lock(mu_);
     auto layers = tables_.find(tag);
     if (layers == tables_.end()) return std::string(id);
+    const std::uint32_t hash = sdk::resources::IdHash(id);
     // Newest first; an empty text gives way to an older catalogue's.
     for (auto layer = layers->second.rbegin(); layer != layers->second.rend() && !loaded && !compiled; ++layer) {
       if (const auto* table = std::get_if<Table>(&*layer)) {
@@ -119,7 +128,7 @@ std::string MessageStore::Translate(std::string_view tag, std::string_view id, c
         if (it != table->end() && !it->second->text.empty()) loaded = it->second;
       } else {
         const auto& catalogue = std::get<CompiledCatalogue>(*layer);
-        if (size_t i = indexOf(catalogue, id); i < catalogue.size && !catalogue.Translation(i).empty()) {
+        if (size_t i = indexOf(catalogue, id, hash); i < catalogue.size && !catalogue.Translation(i).empty()) {
           compiled = &catalogue.messages[i];
           compiledText = catalogue.Translation(i);
         }

@@ -28,6 +28,10 @@ struct CompiledCatalogue {
   const char* text = nullptr;
   const CompiledMessage* messages = nullptr;
   std::size_t size = 0;
+  /// An open-addressing table of the ids: `slotCount` (a power of two) slots, each 0 or a message's
+  /// index + 1, placed by IdHash with linear probing. Absent (0 slots): look-ups search the sorted ids.
+  const std::uint32_t* slots = nullptr;
+  std::size_t slotCount = 0;
 
   constexpr std::string_view Id(std::size_t i) const {
     return {text + messages[i].idOffset, messages[i].idSize};
@@ -36,6 +40,13 @@ struct CompiledCatalogue {
     return {text + messages[i].translationOffset, messages[i].translationSize};
   }
 };
+
+/// The slot hash of a message id (32-bit FNV-1a), the same at build time and at run time.
+constexpr std::uint32_t IdHash(std::string_view id) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : id) h = (h ^ c) * 16777619u;
+  return h;
+}
 
 /// A catalogue resource's compiled table, by resource name.
 struct EmbeddedCatalogue {
