@@ -11,35 +11,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "net/url/url.hpp"
 #include "support/cli_runner.hpp"
+#include "support/dv_calls.hpp"
 #include "support/fake_server.hpp"
 
 namespace dv_testing {
 
-/// What a REST call sent: verb, path, the three options and the body's parameters.
-struct Call {
-  std::string Verb;
-  std::string Path;
-  std::string Mask;          // objectMask as sent
-  nlohmann::json Filter;     // objectFilter parsed; null when not sent
-  std::string ResultLimit;   // "offset,limit"; empty when not sent
-  nlohmann::json Parameters; // the body's "parameters"; null without a body
-};
-
-inline Call Decode(const test_support::RecordedRequest& r) {
-  Call call{r.Method, r.Path, "", nullptr, "", nullptr};
-  if (auto query = net::url::ParseQuery(r.Query)) {
-    call.Mask = query->Get("objectMask");
-    if (query->Has("objectFilter")) call.Filter = nlohmann::json::parse(query->Get("objectFilter"), nullptr, false);
-    call.ResultLimit = query->Get("resultLimit");
-  }
-  if (!r.Body.empty()) {
-    auto body = nlohmann::json::parse(r.Body, nullptr, false);
-    if (body.is_object() && body.contains("parameters")) call.Parameters = body["parameters"];
-  }
-  return call;
-}
+using Call = test_support::DvCall;
+inline Call Decode(const test_support::RecordedRequest& r) { return test_support::DecodeDvCall(r); }
 
 class DvSessionTest : public ::testing::Test {
  protected:
@@ -48,13 +27,8 @@ class DvSessionTest : public ::testing::Test {
     WriteSettings({{"DravineUsername", "someone"}, {"DravineApiKey", std::string(64, 'k')}});
   }
 
-  /// The REST path of a method: "/rest/v3.1/Dravine_Account/getVirtualGuests.json", "/<id>" before the
-  /// method when given; getObject, deleteObject, createObject and editObject(s) name no method.
   static std::string Path(const std::string& service, const std::string& method, std::int64_t id = 0) {
-    const bool bare = method == "getObject" || method == "deleteObject" || method == "createObject" ||
-                      method == "editObject" || method == "editObjects";
-    return "/rest/v3.1/Dravine_" + service + (id != 0 ? "/" + std::to_string(id) : "") + (bare ? "" : "/" + method) +
-           ".json";
+    return test_support::DvRestPath(service, method, id);
   }
 
   /// Runs `talvanecloud <args>` with `input` on standard input (not a terminal).

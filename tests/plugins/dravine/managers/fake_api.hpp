@@ -10,34 +10,13 @@
 #include "infra/session/session.hpp"
 #include "net/http/transport.hpp"
 #include "net/url/url.hpp"
+#include "support/dv_calls.hpp"
 #include "support/fake_server.hpp"
 
 namespace managers::testing {
 
-/// What a REST call sent: verb, path, the three options and the body's parameters.
-struct SentCall {
-  std::string Verb;
-  std::string Path;
-  std::string Mask;          // objectMask as sent
-  nlohmann::json Filter;     // objectFilter parsed; null when not sent
-  std::string ResultLimit;   // "offset,limit"; empty when not sent
-  nlohmann::json Parameters; // the body's "parameters"; null without a body
-};
-
-inline SentCall Decode(const test_support::RecordedRequest& r) {
-  SentCall call{r.Method, r.Path, "", nullptr, "", nullptr};
-  auto query = net::url::ParseQuery(r.Query);
-  if (query) {
-    call.Mask = query->Get("objectMask");
-    if (query->Has("objectFilter")) call.Filter = nlohmann::json::parse(query->Get("objectFilter"), nullptr, false);
-    call.ResultLimit = query->Get("resultLimit");
-  }
-  if (!r.Body.empty()) {
-    auto body = nlohmann::json::parse(r.Body, nullptr, false);
-    if (body.is_object() && body.contains("parameters")) call.Parameters = body["parameters"];
-  }
-  return call;
-}
+using SentCall = test_support::DvCall;
+inline SentCall Decode(const test_support::RecordedRequest& r) { return test_support::DecodeDvCall(r); }
 
 class FakeAPI {
  public:
@@ -45,14 +24,8 @@ class FakeAPI {
   std::shared_ptr<session::Session> Rest() { return make("/rest/v3.1"); }
   std::shared_ptr<session::Session> XmlRpc() { return make("/xmlrpc/v3.1"); }
 
-  /// The REST path of a method: "/rest/v3.1/Dravine_Account/getVirtualGuests.json", with "/<id>" before
-  /// the method when given;
-  /// getObject, deleteObject, createObject and editObject(s) name no method in the path.
   static std::string Path(const std::string& service, const std::string& method, std::int64_t id = 0) {
-    const bool bare = method == "getObject" || method == "deleteObject" || method == "createObject" ||
-                      method == "editObject" || method == "editObjects";
-    return "/rest/v3.1/Dravine_" + service + (id != 0 ? "/" + std::to_string(id) : "") + (bare ? "" : "/" + method) +
-           ".json";
+    return test_support::DvRestPath(service, method, id);
   }
 
   /// A list of `total` records {"id": n} served by the page that resultLimit asks for.
