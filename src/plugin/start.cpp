@@ -27,7 +27,7 @@ void StartWithArgs(Plugin& plugin, const std::vector<std::string>& args) {
     std::cout.clear();  // a failed write is ignored
     return;
   }
-  auto context = InitPluginContext(plugin.GetMetadata().Name);
+  auto context = InitPluginContext(plugin.GetMetadataWithoutCommands().Name);
   sdk::i18n::SetT(sdk::i18n::Tfunc(std::array{context->Locale()}));
   plugin.Run(context, args);
 }
