@@ -70,11 +70,7 @@ errs::Result<> checkTier(double tier) {
 
 bool isSchedule(std::string_view type) { return type == "HOURLY" || type == "DAILY" || type == "WEEKLY"; }
 
-template <class T>
-const std::vector<T>& items(const datatypes::List<T>& list) {
-  static const std::vector<T> none;
-  return list ? *list : none;
-}
+using block::Items;
 
 // The host lists of authorize and revoke, then the manager call and one line per host.
 errs::Result<> runAccessChange(Kind kind, bool revoke, const Command& cmd, const cliapp::Context& ctx) {
@@ -149,17 +145,12 @@ std::string withNote(std::string name, const std::optional<std::string>& note) {
 
 }  // namespace
 
-std::string_view KindName(Kind kind) { return kind == Kind::Block ? "block" : "file"; }
 
 bool IsAcceptedTier(double tier) { return tier == 0 || tier == 0.25 || tier == 2 || tier == 4 || tier == 10; }
 
 void PrintReceipt(terminal::UI& ui, const datatypes::Container_Product_Order_Receipt& receipt) {
-  ui.Say(i18n::T("Order {{.OrderID}} was placed.", Map{{"OrderID", utils::FormatIntPointer(receipt.orderId)}}));
-  if (!receipt.placedOrder) return;
-  for (const auto& item : items(receipt.placedOrder->items)) {
-    ui.Say(" > " + utils::FormatStringPointer(item.description));
-    ui.Say("");
-  }
+  ui.Say(i18n::T("Order {{.OrderID}} was placed.", Map{{"OrderID", block::OrderIdText(receipt)}}));
+  block::SayReceiptItems(ui, receipt);
 }
 
 std::string HostName(const datatypes::Virtual_Guest& guest) {
@@ -201,7 +192,7 @@ std::array<std::string, 13> ScheduleRow(const datatypes::Network_Storage_Schedul
   row[4] = utils::FormatDVTimePointer(schedule.createDate);
   for (std::size_t i = 0; i < kPropertyKeys.size(); ++i) {
     std::string cell = "-";
-    for (const auto& property : items(schedule.properties)) {
+    for (const auto& property : Items(schedule.properties)) {
       if (!property.type || property.type->keyname != kPropertyKeys[i]) continue;
       cell = !property.value ? "-" : *property.value == "-1" ? "*" : *property.value;
       break;
@@ -235,17 +226,17 @@ errs::Result<> RunAccessList(const Command& cmd, const cliapp::Context& ctx) {
     addAllowedHost(row, host.allowedHost);
     table->Add(row);
   };
-  for (const auto& guest : items(storage->allowedVirtualGuests)) {
+  for (const auto& guest : Items(storage->allowedVirtualGuests)) {
     add(guest, i18n::T("VIRTUAL"), utils::FormatStringPointer(guest.primaryBackendIpAddress));
   }
-  for (const auto& hardware : items(storage->allowedHardware)) {
+  for (const auto& hardware : Items(storage->allowedHardware)) {
     add(hardware, i18n::T("HARDWARE"), utils::FormatStringPointer(hardware.primaryBackendIpAddress));
   }
-  for (const auto& subnet : items(storage->allowedSubnets)) {
+  for (const auto& subnet : Items(storage->allowedSubnets)) {
     add(subnet, i18n::T("SUBNET"),
         subnet.endPointIpAddress ? utils::FormatStringPointer(subnet.endPointIpAddress->ipAddress) : "-");
   }
-  for (const auto& address : items(storage->allowedIpAddresses)) {
+  for (const auto& address : Items(storage->allowedIpAddresses)) {
     add(address, i18n::T("IP"), utils::FormatStringPointer(address.ipAddress));
   }
   table->Print();
@@ -609,7 +600,7 @@ errs::Result<> RunSnapshotScheduleList(const Command& cmd, const cliapp::Context
       cmd.UI->Table({i18n::T("id"), i18n::T("active"), i18n::T("type"), i18n::T("replication"), i18n::T("date_created"),
                      i18n::T("minute"), i18n::T("hour"), i18n::T("day"), i18n::T("week"), i18n::T("day_of_week"),
                      i18n::T("date_of_month"), i18n::T("month_of_year"), i18n::T("maximum_snapshots")});
-  for (const auto& schedule : items(storage->schedules)) {
+  for (const auto& schedule : Items(storage->schedules)) {
     const auto row = ScheduleRow(schedule);
     table->Add(std::vector<std::string>(row.begin(), row.end()));
   }

@@ -12,16 +12,15 @@
 #include "common/errs/errs.hpp"
 #include "infra/datatypes/records/container.hpp"
 #include "infra/datatypes/records/network.hpp"
+#include "plugins/dravine/commands/block/volume_common.hpp"
 #include "plugins/dravine/managers/network.hpp"
 #include "plugins/dravine/managers/storage.hpp"
 #include "terminal/ui.hpp"
 
 namespace dravine::storage {
 
-enum class Kind { Block, File };
-
-/// "block" or "file", as the storage manager takes it.
-std::string_view KindName(Kind kind);
+using block::Kind;
+using block::KindName;
 
 /// The day names the service takes for the week days 0 (Sunday) to 6.
 inline constexpr std::array<std::string_view, 7> kWeekdayNames = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
