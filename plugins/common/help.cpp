@@ -1,5 +1,7 @@
 // Command records, help template and action exit mapping shared by the built-in plug-ins.
 #include "plugins/common/help.hpp"
+#include "terminal/color.hpp"
+#include "trace/trace.hpp"
 
 #include "cliapp/exit.hpp"
 #include "cliapp/help.hpp"
@@ -93,6 +95,22 @@ std::vector<std::string> SpecNamespaces(std::span<const CommandSpec> specs) {
     }
   }
   return namespaces;
+}
+
+plugin::PluginMetadata PublishedMetadata(plugin::PluginMetadata header, std::span<const CommandSpec> specs,
+                                         const TranslateFunc& T) {
+  std::vector<plugin::Command> commands;
+  for (const auto& spec : specs) commands.push_back(PublishedCommand(spec, T));
+  header.Commands = std::move(commands);
+  return header;
+}
+
+std::shared_ptr<terminal::UI> StartChild(const plugin::PluginContext& context, const TranslateFunc& T) {
+  trace::SetLogger(trace::NewLogger(context.Trace()));
+  terminal::SetColorEnabledSetting(context.ColorEnabled());
+  terminal::InitColorSupport();
+  cliapp::CommandHelpTemplate() = CommandHelpTemplate(T);
+  return terminal::NewStdUI();
 }
 
 }  // namespace plugincommon

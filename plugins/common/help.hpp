@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -63,6 +64,12 @@ std::vector<cliapp::Flag> FrameworkFlags(std::span<const FlagSpec> flags, const 
 
 /// The published command of a record (its aliases, not hidden).
 plugin::Command PublishedCommand(const CommandSpec& spec, const TranslateFunc& T);
+/// A plug-in's whole metadata: its header with every record published through T.
+plugin::PluginMetadata PublishedMetadata(plugin::PluginMetadata header, std::span<const CommandSpec> specs,
+                                         const TranslateFunc& T);
+/// What a plug-in's child sets up before its application runs: the trace logger, the colour setting and
+/// the command help template; returns the standard UI.
+std::shared_ptr<terminal::UI> StartChild(const plugin::PluginContext& context, const TranslateFunc& T);
 /// The distinct namespaces of the records, in first-seen order, without making any command.
 std::vector<std::string> SpecNamespaces(std::span<const CommandSpec> specs);
 

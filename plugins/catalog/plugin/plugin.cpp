@@ -3,15 +3,12 @@
 
 #include <iostream>
 
-#include "cliapp/help.hpp"
 #include "plugins/catalog/commands/commands.hpp"
 #include "plugins/catalog/errors/errors.hpp"
 #include "plugins/catalog/i18n/i18n.hpp"
 #include "plugins/catalog/version/version.hpp"
 #include "plugins/common/app.hpp"
 #include "plugins/common/help.hpp"
-#include "terminal/color.hpp"
-#include "trace/trace.hpp"
 
 namespace catalog {
 namespace {
@@ -31,19 +28,11 @@ plugin::PluginMetadata ResourceCatalogPlugin::GetMetadataWithoutCommands() {
 std::vector<std::string> ResourceCatalogPlugin::CommandNamespaces() { return plugincommon::SpecNamespaces(commands::CommandSpecs()); }
 
 plugin::PluginMetadata ResourceCatalogPlugin::GetMetadata() {
-  plugin::PluginMetadata metadata = GetMetadataWithoutCommands();
-  std::vector<plugin::Command> commands;
-  for (const auto& spec : commands::CommandSpecs()) commands.push_back(plugincommon::PublishedCommand(spec, translate));
-  metadata.Commands = std::move(commands);
-  return metadata;
+  return plugincommon::PublishedMetadata(GetMetadataWithoutCommands(), commands::CommandSpecs(), translate);
 }
 
 void ResourceCatalogPlugin::Run(std::shared_ptr<plugin::PluginContext> context, const std::vector<std::string>& args) {
-  trace::SetLogger(trace::NewLogger(context->Trace()));
-  terminal::SetColorEnabledSetting(context->ColorEnabled());
-  terminal::InitColorSupport();
-  ui = terminal::NewStdUI();
-  cliapp::CommandHelpTemplate() = plugincommon::CommandHelpTemplate(translate);
+  ui = plugincommon::StartChild(*context, translate);
 
   plugincommon::AppTexts texts;
   texts.Name = "veltric catalog";
