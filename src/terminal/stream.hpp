@@ -10,9 +10,12 @@
 namespace terminal {
 
 /// Text made safe for a terminal: every control character but newline and tab becomes its caret
-/// form ("\x1b" is "^[", "\r" is "^M", "\x07" is "^G"), except a carriage return before a newline
-/// and the colour sequences the client itself writes (ESC "[" digits and ";" "m"), which stay. DEL, C1 and all other bytes stay, so
-/// JSON output (which escapes control characters) passes byte for byte.
+/// form ("\x1b" is "^[", "\r" is "^M", "\x07" is "^G"), except a carriage return before a newline and
+/// the client's own colour sequences (those of the colour functions and the reset, while colours are
+/// on), which stay. A C1 control (U+0080 to U+009F as UTF-8, or a byte 0x80 to 0x9F outside a
+/// well-formed UTF-8 sequence) becomes "M-" and the caret form of the control 0x80 below it (U+009B is
+/// "M-^["). DEL and all other text stay, so JSON output (which escapes control characters) passes byte
+/// for byte.
 std::string Printable(std::string_view text);
 
 /// A stream buffer over a file descriptor that it does not own. Reading takes one byte per read(2)
