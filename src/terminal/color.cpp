@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "terminal/console.hpp"
+#include "terminal/stream.hpp"
 #include "veltric/env.hpp"
 
 namespace terminal {
@@ -87,7 +88,7 @@ std::string Colorize(std::string_view message, const Color& color) {
     out += std::to_string(color[i]);
   }
   out += 'm';
-  out += message;
+  out += Printable(message);  // the text's own sequences cannot act inside the colour
   out += "\x1b[0m";
   return out;
 }

@@ -1,10 +1,12 @@
-// Table layout: widths measured without escape sequences, every cell followed by three blanks.
+// Table layout: cells kept as Printable shows them, widths measured without the client's colours, every
+// cell followed by three blanks.
 #include "terminal/table.hpp"
 
 #include <algorithm>
 
 #include "terminal/color.hpp"
 #include "terminal/console.hpp"
+#include "terminal/stream.hpp"
 
 namespace terminal {
 
@@ -13,6 +15,15 @@ namespace {
 int measure(const std::string& cell) {
   // Only an escape byte starts a colour sequence: most cells have none to take out.
   return cell.find('\x1b') == std::string::npos ? DisplayWidth(cell) : DisplayWidth(Decolorize(cell));
+}
+
+// Cells are kept as they show (Printable): measured, coloured and padded with no control character or
+// escape sequence of their own but the client's colours.
+std::vector<std::string> printable(const std::vector<std::string>& cells) {
+  std::vector<std::string> shown;
+  shown.reserve(cells.size());
+  for (const auto& cell : cells) shown.push_back(Printable(cell));
+  return shown;
 }
 
 std::vector<std::string> splitLines(const std::string& cell) {
@@ -28,7 +39,7 @@ std::vector<std::string> splitLines(const std::string& cell) {
 }  // namespace
 
 PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
-    : writer_(&writer), headers_(std::move(headers)), maxSizes_(headers_.size(), 0) {}
+    : writer_(&writer), headers_(printable(headers)), maxSizes_(headers_.size(), 0) {}
 
 std::unique_ptr<PrintableTable> NewTable(std::ostream& writer, std::vector<std::string> headers) {
   return std::make_unique<PrintableTable>(writer, std::move(headers));
@@ -39,13 +50,13 @@ void PrintableTable::Add(const std::vector<std::string>& cells) {
   if (!cells.empty() && std::none_of(cells.begin(), cells.end(), [](const std::string& cell) {
         return cell.find('\n') != std::string::npos;
       })) {
-    rows_.push_back(cells);
+    rows_.push_back(printable(cells));
     return;
   }
   std::vector<std::vector<std::string>> columns;
   size_t height = 0;
   for (const auto& cell : cells) {
-    columns.push_back(splitLines(cell));
+    columns.push_back(printable(splitLines(cell)));
     height = std::max(height, columns.back().size());
   }
   for (size_t k = 0; k < height; ++k) {

@@ -82,6 +82,16 @@ TEST_F(ColorSwitch, ColourFunctionsWrapTextInTheirCodes) {
   for (const auto& c : cases) EXPECT_EQ(c.fn("50%"), "50%");
 }
 
+TEST_F(ColorSwitch, TheWrappedTextIsFilteredBeforeTheColourIsAdded) {
+  terminal::SetNoColor(false);
+  // An outside text's own sequences show in caret form inside the colour; the client's colours nested in
+  // the text stay.
+  EXPECT_EQ(terminal::EntityNameColor("grp\x1b[8mhidden\x1b]0;t\x07\xc2\x9b"),
+            "\x1b[36;1mgrp^[[8mhidden^[]0;t^GM-^[\x1b[0m");
+  EXPECT_EQ(terminal::WarningColor("see " + terminal::CommandColor("tc x\x1b[2J")),
+            "\x1b[35;1msee \x1b[33;1mtc x^[[2J\x1b[0m\x1b[0m");
+}
+
 TEST(Decolorize, RemovesOnlyTheShortSgrAndEraseSequences) {
   struct Case {
     const char* in;

@@ -70,6 +70,20 @@ TEST_F(TableTest, ColourCodesDoNotCount) {
             "\x1b[36;1m\x1b[1mab\x1b[0m\x1b[0m   z   \n");
 }
 
+TEST_F(TableTest, OutsideSequencesShowInCaretFormAndCountAsShown) {
+  terminal::SetNoColor(false);
+  // The name hides nothing after it; the client's colour of a later cell stays; widths are those shown.
+  std::string got = render({"Name", "State", "X"}, {{"a\x1b[8mb", terminal::SuccessColor("ok"), "1"},
+                                                    {"c", "\x1b[2Jd\xc2\x9b", "2"},
+                                                    {"e\rf\ng\x07", "x", "3"}});
+  const auto blanks = [](size_t n) { return std::string(n, ' '); };
+  EXPECT_EQ(got, "\x1b[1mName\x1b[0m" + blanks(6) + "\x1b[1mState\x1b[0m" + blanks(8) + "\x1b[1mX\x1b[0m   \n" +
+                     "\x1b[36;1ma^[[8mb\x1b[0m" + blanks(3) + "\x1b[32;1mok\x1b[0m" + blanks(11) + "1   \n" +
+                     "\x1b[36;1mc\x1b[0m" + blanks(9) + "^[[2JdM-^[" + blanks(3) + "2   \n" +
+                     "\x1b[36;1me^Mf\x1b[0m" + blanks(6) + "x" + blanks(12) + "3   \n" +
+                     "\x1b[36;1mg^G\x1b[0m" + blanks(23) + "\n");
+}
+
 TEST_F(TableTest, LaterBatchesKeepTheHeaderAndWidths) {
   std::ostringstream out;
   auto table = terminal::NewTable(out, {"N", "V"});
