@@ -232,6 +232,11 @@ void appendString(std::string& out, std::string_view s) {
       out += "\\ufffd";
     } else if (r.value == 0x2028 || r.value == 0x2029) {
       out += r.value == 0x2028 ? "\\u2028" : "\\u2029";
+    } else if (r.value < 0xA0) {
+      // A C1 control (U+0080 to U+009F) is escaped as a C0 one is: written JSON holds no control character.
+      out += "\\u00";
+      out.push_back(kHex[r.value >> 4]);
+      out.push_back(kHex[r.value & 0xF]);
     } else {
       out.append(s.substr(i, r.size));
     }

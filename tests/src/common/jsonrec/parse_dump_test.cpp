@@ -146,6 +146,8 @@ TEST(JsonrecDump, StringsAreEscapedAsGoDoes) {
       {std::string("\x00\x01\b\f\x1f\x7f", 6), "\"\\u0000\\u0001\\u0008\\u000c\\u001f\x7f\""},
       {"<a href=\"x\">&amp;</a>", R"("\u003ca href=\"x\"\u003e\u0026amp;\u003c/a\u003e")"},
       {"\xE2\x80\xA8|\xE2\x80\xA9", R"("\u2028|\u2029")"},
+      // C1 controls are escaped too, so that written JSON holds no control character; U+00A0 is text.
+      {"\xC2\x80|\xC2\x9B|\xC2\x9F|\xC2\xA0", "\"\\u0080|\\u009b|\\u009f|\xC2\xA0\""},
       {"\xC3\xA9\xF0\x9F\x98\x80\xE2\x80\xAA", "\"\xC3\xA9\xF0\x9F\x98\x80\xE2\x80\xAA\""},
       {"a\xFFz\xC3", R"("a\ufffdz\ufffd")"},
       {"\xE2\x82\xC3\xA9", "\"\\ufffd\\ufffd\xC3\xA9\""},
