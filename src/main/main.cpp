@@ -8,8 +8,11 @@
 #include "plugins/catalog/plugin/plugin.hpp"
 #include "plugins/dravine/plugin/plugin.hpp"
 #include "plugins/kerrow/plugin/plugin.hpp"
+#include "terminal/stream.hpp"
 
 int main(int argc, char** argv) {
+  // Everything the client and its built-in plug-ins write to the standard streams goes through the terminal's filter.
+  terminal::RouteStandardStreams();
   builtin_plugins::RegisterPlugin(dravine::NewDravinePlugin());
   builtin_plugins::RegisterPlugin(catalog::NewResourceCatalogPlugin());
   builtin_plugins::RegisterPlugin(kerrow::NewCFAdminPlugin());

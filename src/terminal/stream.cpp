@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <string>
 
 #include "terminal/color.hpp"
@@ -176,6 +177,15 @@ std::ostream& Stdout() {
 std::ostream& Stderr() {
   static auto* err = new FdOStream(STDERR_FILENO, true);
   return *err;
+}
+
+void RouteStandardStreams() {
+  std::cout.flush();
+  std::cerr.flush();
+  std::clog.flush();
+  std::cout.rdbuf(Stdout().rdbuf());
+  std::cerr.rdbuf(Stderr().rdbuf());
+  std::clog.rdbuf(Stderr().rdbuf());
 }
 
 void WriteControl(std::ostream& out, std::string_view bytes) {

@@ -68,6 +68,10 @@ std::istream& Stdin();
 std::ostream& Stdout();
 std::ostream& Stderr();
 
+/// Points std::cout, std::cerr and std::clog at the buffers of Stdout() and Stderr(), so that what is
+/// written to them (the command framework's help and error lines, debug logs) is filtered the same way.
+void RouteStandardStreams();
+
 /// The file descriptor under a stream made of an FdStreambuf, or -1.
 int StreamFd(const std::ios& stream);
 
