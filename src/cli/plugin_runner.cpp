@@ -83,11 +83,13 @@ errs::Result<> pluginCommandRunner::checkPlugin(const plugin::PluginMetadata& me
 }
 
 std::pair<int, std::optional<errs::Error>> pluginCommandRunner::runInChildProcess(const std::string& executable,
-                                                                                  const std::vector<std::string>& args) {
+                                                                                  const std::vector<std::string>& args,
+                                                                                  bool endWithClient) {
   // From the first child on, an interrupt no longer ends the client; the child, sharing the
   // terminal, gets its own.
   static const process::IgnoreInterrupts ignoring;
-  auto status = launcher_->Run(process::Program{.Path = executable, .Args = args, .Env = {}});
+  auto status =
+      launcher_->Run(process::Program{.Path = executable, .Args = args, .Env = {}, .EndWithParent = endWithClient});
   if (!status) return {1, status.error()};
   return {*status, std::nullopt};
 }
@@ -99,11 +101,12 @@ std::pair<int, std::optional<errs::Error>> pluginCommandRunner::runPluginBinary(
     (void)::setenv("CF_HOME", config_helpers::CFHome().c_str(), 1);
     auto binary = config_helpers::PluginBinaryLocation(name);
     if (!binary) return {1, binary.error()};
-    return runInChildProcess(*binary, args);
+    return runInChildProcess(*binary, args, false);
   }
   std::vector<std::string> childArgs{"run-builtin", name};
   childArgs.insert(childArgs.end(), args.begin(), args.end());
-  return runInChildProcess(veltric::ClientName(), childArgs);
+  // A built-in child does not finish its request as an orphan of a killed client.
+  return runInChildProcess(veltric::ClientName(), childArgs, true);
 }
 
 errs::Result<> pluginCommandRunner::Run(command_registry::Command& command, const std::vector<std::string>& args) {

@@ -34,8 +34,10 @@ class pluginCommandRunner final : public PluginCommandRunner {
 
  private:
   /// Ignores interrupts from now until the process ends, then runs the child on the client's streams.
+  /// `endWithClient`: the child is ended when the client is (a built-in plug-in, a copy of the client).
   std::pair<int, std::optional<errs::Error>> runInChildProcess(const std::string& executable,
-                                                               const std::vector<std::string>& args);
+                                                               const std::vector<std::string>& args,
+                                                               bool endWithClient);
 
   terminal::UI* ui_;
   std::shared_ptr<core_config::ReadWriter> config_;

@@ -225,19 +225,34 @@ TEST_F(IAMIdentityTest, ApiKeyFileHoldsTheKeyForItsOwnerAlone) {
 }
 
 TEST_F(IAMIdentityTest, ApiKeyFilePathThatCannotWorkCreatesNothing) {
+  const std::string folder = (cli_.ConfigHome() / "keys").string();
+  std::filesystem::create_directories(folder);
+  const auto api = [](const std::string& file) { return std::vector<std::string>{"api-key-create", "lost", "--file", file}; };
+  const auto service = [](const std::string& file) {
+    return std::vector<std::string>{"service-api-key-create", "lost", "app", "--file", file};
+  };
   const struct {
-    std::string file, error;
+    std::vector<std::string> args;
+    std::string error;
   } cases[] = {
-      {"~other/key.json", "cannot expand user-specific home dir"},
-      {(cli_.ConfigHome() / "missing" / "key.json").string(), "no such file or directory"},
+      {api("~other/key.json"), "cannot expand user-specific home dir"},
+      {api((cli_.ConfigHome() / "missing" / "key.json").string()), "no such file or directory"},
+      // No file name, or one naming a folder: refused here, not by the rename after the creation.
+      {api(""), "open : no such file or directory"},
+      {api(folder + "/"), "open " + folder + "/: is a directory"},
+      {api(folder), "open " + folder + ": is a directory"},
+      {service(folder), "open " + folder + ": is a directory"},
   };
   for (const auto& c : cases) {
-    auto result = run({"api-key-create", "lost", "--file", c.file});
-    EXPECT_EQ(result.exitCode, 1) << c.file;
-    EXPECT_THAT(result.err, HasSubstr(c.error)) << c.file;
-    EXPECT_THAT(result.out, Not(HasSubstr("OK"))) << c.file;
+    const std::string name = c.args[0] + " --file '" + c.args.back() + "'";
+    auto result = run(c.args);
+    EXPECT_EQ(result.exitCode, 1) << name;
+    EXPECT_THAT(result.err, HasSubstr(c.error)) << name;
+    EXPECT_THAT(result.err, Not(HasSubstr("rename"))) << name;
+    EXPECT_THAT(result.out, Not(HasSubstr("OK"))) << name;
   }
   EXPECT_TRUE(iam_.Requests("POST", "/apikeys").empty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 TEST_F(IAMIdentityTest, ApiKeyChooserRefusesOutOfRangeAndWordsThenDeletesTheChosenKey) {

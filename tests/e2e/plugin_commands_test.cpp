@@ -547,6 +547,7 @@ TEST_F(PluginRoads, ValidatorRefusalsEndToEnd) {
                   " update' to update your CLI and try again."},
       {answer("../escape", "1.0.0"), "Plug-in name '../escape' is not valid"},
       {answer("..", "1.0.0"), "Plug-in name '..' is not valid"},
+      {answer(".cache", "1.0.0"), "Plug-in name '.cache' is not valid"},  // the update-cache folder
       {answer("tab\tname", "1.0.0"), "is not valid"},
   };
   for (const auto& c : cases) {
@@ -558,6 +559,7 @@ TEST_F(PluginRoads, ValidatorRefusalsEndToEnd) {
   }
   EXPECT_FALSE(fs::exists(storePath()) && !store().empty());
   EXPECT_FALSE(fs::exists(cli_.ConfigHome() / "escape"));
+  EXPECT_FALSE(fs::exists(cli_.ConfigHome() / "plugins" / ".cache" / ".cache"));
 }
 
 TEST_F(PluginRoads, AddressesOnlyOverHttpsOrLoopback) {

@@ -3,7 +3,9 @@
 // cloud controller) on 127.0.0.1.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -532,6 +534,23 @@ TEST_F(LoginE2ETest, APIKeysFromFilesAndTheEnvironment) {
         << out.out;
     EXPECT_EQ(out.err, "FAILED\nUnable to authenticate.\n\n");
   }
+  EXPECT_EQ(at(platform_, "/identity/token").size(), sent);
+
+  // A device or a named pipe is refused before anything is read: no read without end, no wait for
+  // a writer of the pipe.
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto previousTimeout = cli_.Options().timeout;
+  cli_.Options().timeout = std::chrono::seconds(15);
+  for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+    auto out = cli_.Run({"login", "--apikey", "@" + path});
+    EXPECT_FALSE(out.timedOut) << path;
+    EXPECT_EQ(out.exitCode, 1) << path;
+    EXPECT_THAT(out.out, HasSubstr("\nCould not read API key from '" + path + "': " + path + " is not a regular file.\n"))
+        << out.out;
+    EXPECT_EQ(out.err, "FAILED\nUnable to authenticate.\n\n") << path;
+  }
+  cli_.Options().timeout = previousTimeout;
   EXPECT_EQ(at(platform_, "/identity/token").size(), sent);
 
   // The environment's key, unless a user name or password is given.

@@ -1,10 +1,10 @@
 // The command frame of the catalog commands and the helpers they share.
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include <re2/re2.h>
 
+#include "common/file_helpers/file_helpers.hpp"
 #include "plugins/catalog/commands/commands.hpp"
 #include "plugins/catalog/errors/errors.hpp"
 #include "plugins/catalog/i18n/i18n.hpp"
@@ -222,12 +222,9 @@ errs::Result<jsonrec::Json> readParameters(const std::string& value) {
   };
   if (value.starts_with("{") && value.ends_with("}")) return parseObject(value);
   if (value.ends_with(".json") || value.ends_with(".txt")) {
-    std::ifstream in(value, std::ios::binary);
-    if (!in) return errs::Fail(errors::ErrUnableToReadFile());
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return errs::Fail(errors::ErrUnableToReadFile());
-    return parseObject(bytes.str());
+    auto bytes = file_helpers::ReadUserFile(value);
+    if (!bytes) return errs::Fail(errors::ErrUnableToReadFile());
+    return parseObject(*bytes);
   }
   return errs::Fail(errors::ErrInvalidEntryInput());
 }

@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <utility>
 
+#include "common/file_helpers/file_helpers.hpp"
 #include "infra/datatypes/json.hpp"
 #include "infra/datatypes/records/hardware.hpp"
 #include "infra/datatypes/records/network.hpp"
@@ -125,13 +124,9 @@ errs::Result<std::int64_t> GetDedicatedHostPriceId(const std::vector<datatypes::
 
 errs::Result<datatypes::Virtual_Guest> getParamsFromTemplate(datatypes::Virtual_Guest& virtualGuest,
                                                              const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return errs::Fail(errs::FromErrno(errno, "open " + path));
-  std::ostringstream content;
-  content << file.rdbuf();
-  if (file.bad()) return errs::Fail(errs::FromErrno(errno, "read " + path));
-  const std::string text = content.str();
-  auto document = datatypes::ReadJSON(text);
+  auto text = file_helpers::ReadUserFile(path);
+  if (!text) return std::unexpected(text.error());
+  auto document = datatypes::ReadJSON(*text);
   if (!document) return std::unexpected(document.error());
   // Members of the wrong kind are skipped; the others still apply.
   datatypes::DecodeState state;

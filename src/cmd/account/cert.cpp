@@ -1,8 +1,6 @@
 // `domain-cert`, `domain-cert-add` and `domain-cert-remove`: the certificate of a Cloud Foundry domain, through
 // the version-2 console on the public cloud and the legacy console elsewhere.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "cmd/cli/flags.hpp"
 #include "commands/requirements.hpp"
 #include "common/encoding/encoding.hpp"
+#include "common/file_helpers/file_helpers.hpp"
 #include "i18n/i18n.hpp"
 
 namespace cmd::account {
@@ -257,24 +256,13 @@ errs::Result<std::string> getContent(const std::string& path) {
   const text::Map names{{"FileName", path}};
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return errs::Fail(T("File '{{.FileName}}' does not exist.", names));
-  const auto cannotOpen = [&names] {
+  auto bytes = file_helpers::ReadUserFile(path);
+  if (!bytes) {
+    // A folder, pipe, device or oversized file is named as such; any other failure is the permission text.
+    if (bytes.error().Is<file_helpers::RefusedFileError>()) return errs::Fail(bytes.error());
     return errs::Fail(T("Could not open '{{.FileName}}'. Check your permission and try again.", names));
-  };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return cannotOpen();
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      ::close(fd);
-      return cannotOpen();
-    }
-    bytes.append(buffer, static_cast<size_t>(n));
   }
-  ::close(fd);
-  return encoding::Base64StdEncode(bytes);
+  return encoding::Base64StdEncode(*bytes);
 }
 
 CommandPtr NewCertCommand(const DepPtr& dep) {

@@ -45,8 +45,13 @@ std::string EncodeAPIKeyFile(const models::APIKeyFile& file) {
 errs::Result<std::string> PrepareAPIKeyFile(const std::string& typedPath) {
   auto path = util::ExpandHome(typedPath);
   if (!path) return path;
-  const std::filesystem::path folder = folderOf(*path);
+  // No file name, or a name that is a folder, would only fail at the final rename.
+  if (path->empty()) return errs::Fail(errs::FromErrno(ENOENT, "open " + *path));
   std::error_code ec;
+  if (path->ends_with('/') || std::filesystem::is_directory(std::filesystem::symlink_status(*path, ec))) {
+    return errs::Fail(errs::FromErrno(EISDIR, "open " + *path));
+  }
+  const std::filesystem::path folder = folderOf(*path);
   if (!std::filesystem::is_directory(folder, ec)) {
     return errs::Fail(errs::FromErrno(ENOENT, "open " + *path));
   }

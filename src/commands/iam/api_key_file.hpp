@@ -16,7 +16,8 @@ namespace commands::iam {
 std::string EncodeAPIKeyFile(const models::APIKeyFile& file);
 
 /// The typed --file path with a leading "~" expanded, once its folder is known to exist and take new
-/// files; checked before the key is created, so a path that cannot work creates nothing.
+/// files and the path itself is known to name a file: not "", not ending in "/", not an existing
+/// folder. Checked before the key is created, so a path that cannot work creates nothing.
 errs::Result<std::string> PrepareAPIKeyFile(const std::string& typedPath);
 
 /// Writes the key file at the prepared path through an owner-only temporary file in the same folder,

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace file_helpers {
 
@@ -60,6 +61,43 @@ errs::Result<std::string> ReadFile(const std::string& path) {
       return errs::Fail(errs::FromErrno(errno, "read " + path));
     }
     bytes.append(buffer, static_cast<size_t>(got));
+  }
+}
+
+std::string RefusedFileError::Error() const {
+  if (reason_ == Reason::NotRegular) return path_ + " is not a regular file.";
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const std::string size =
+      limit_ % kMiB == 0 ? std::to_string(limit_ / kMiB) + " MiB" : std::to_string(limit_) + " bytes";
+  return path_ + " is larger than " + size + ".";
+}
+
+errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit) {
+  // O_NONBLOCK keeps the open of a named pipe from waiting for a writer; the pipe is refused below.
+  fdCloser in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
+  struct stat info {};
+  if (::fstat(in.get(), &info) != 0) return errs::Fail(errs::FromErrno(errno, "stat " + path));
+  const auto refuse = [&](RefusedFileError::Reason reason) {
+    return errs::Fail(errs::Make<RefusedFileError>(reason, path, limit));
+  };
+  if (!S_ISREG(info.st_mode)) return refuse(RefusedFileError::Reason::NotRegular);
+  if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > limit) {
+    return refuse(RefusedFileError::Reason::TooLarge);
+  }
+  if (const int flags = ::fcntl(in.get(), F_GETFL); flags >= 0) ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK);
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+    if (got == 0) return bytes;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errs::Fail(errs::FromErrno(errno, "read " + path));
+    }
+    // A file that grows while it is read, or reports no size, is still held to the limit.
+    if (static_cast<std::size_t>(got) > limit - bytes.size()) return refuse(RefusedFileError::Reason::TooLarge);
+    bytes.append(buffer, static_cast<std::size_t>(got));
   }
 }
 

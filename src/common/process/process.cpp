@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,12 +69,105 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
+// In a forked child before exec, so only async-signal-safe calls: the standard streams as the
+// program asks, then the program. Returns only when the exec failed, with its errno.
+int execChild(const char* path, char* const argv[], char* const envp[], Stdio streams, int captureFd) {
+  const auto onto = [](const char* file, int flags, int fd) {
+    const int opened = ::open(file, flags);
+    if (opened < 0) return false;
+    if (opened != fd) {
+      if (::dup2(opened, fd) < 0) return false;
+      ::close(opened);
+    }
+    return true;
+  };
+  if (streams == Stdio::Null && !(onto("/dev/null", O_RDONLY, 0) && onto("/dev/null", O_WRONLY, 1) &&
+                                  onto("/dev/null", O_WRONLY, 2))) {
+    return errno;
+  }
+  if (captureFd >= 0 &&
+      !(onto("/dev/null", O_RDONLY, 0) && ::dup2(captureFd, 1) >= 0 && onto("/dev/null", O_WRONLY, 2))) {
+    return errno;
+  }
+  ::execve(path, argv, envp);
+  return errno;
+}
+
+// posix_spawn has no step for the parent-death signal, so such a child is forked and set up by hand
+// with the attributes the spawn gives: SIGINT, SIGQUIT and SIGPIPE at their defaults, an empty mask.
+// Every signal stays blocked in the child until its handlers are the defaults, so that neither a
+// forwarded signal nor the parent-death signal reaches a handler copied from the client.
+errs::Result<pid_t> forkEndingWithParent(const std::string& path, char* const argv[], char* const envp[],
+                                         Stdio streams, int captureFd) {
+  int report[2];  // the child's exec errno; closed without a word by a successful exec
+  if (::pipe2(report, O_CLOEXEC) != 0) return errs::Fail(errs::FromErrno(errno, "fork/exec " + path));
+  const pid_t parent = ::getpid();
+  sigset_t all, previous;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(report[0]);
+    for (int sig = 1; sig < NSIG; ++sig) {
+      struct sigaction current {};
+      if (::sigaction(sig, nullptr, &current) != 0) continue;
+      const bool toDefault = sig == SIGINT || sig == SIGQUIT || sig == SIGPIPE ||
+                             (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN);
+      if (!toDefault) continue;
+      struct sigaction fallback {};
+      fallback.sa_handler = SIG_DFL;
+      sigemptyset(&fallback.sa_mask);
+      ::sigaction(sig, &fallback, nullptr);
+    }
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The parent may have gone before the request: then nothing would ever send the signal.
+    if (::getppid() != parent) ::_exit(128 + SIGTERM);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    int code = execChild(path.c_str(), argv, envp, streams, captureFd);
+    while (::write(report[1], &code, sizeof code) < 0 && errno == EINTR) {
+    }
+    ::_exit(127);
+  }
+  const int forkErrno = errno;
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  ::close(report[1]);
+  if (pid < 0) {
+    ::close(report[0]);
+    return errs::Fail(errs::FromErrno(forkErrno, "fork/exec " + path));
+  }
+  int code = 0;
+  ssize_t got = 0;
+  while ((got = ::read(report[0], &code, sizeof code)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof code)) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return errs::Fail(errs::FromErrno(code, "fork/exec " + path));
+  }
+  return pid;
+}
+
 errs::Result<pid_t> spawn(const Program& program, bool detached, int captureFd = -1) {
   std::string path = program.Path;
   if (path.find('/') == std::string::npos) {
     auto found = LookPath(path);
     if (!found) return errs::Fail(found.error());
     path = *found;
+  }
+
+  std::vector<std::string> argv;
+  argv.reserve(program.Args.size() + 1);
+  argv.push_back(program.Path);
+  argv.insert(argv.end(), program.Args.begin(), program.Args.end());
+  std::vector<std::string> env = buildEnvironment(program);
+  auto argPointers = pointers(argv);
+  auto envPointers = pointers(env);
+  if (program.EndWithParent && !detached) {
+    return forkEndingWithParent(path, argPointers.data(), envPointers.data(), program.Streams, captureFd);
   }
 
   SpawnSetup setup;
@@ -99,14 +193,6 @@ errs::Result<pid_t> spawn(const Program& program, bool detached, int captureFd =
     posix_spawn_file_actions_adddup2(&setup.actions, captureFd, 1);
     posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
   }
-
-  std::vector<std::string> argv;
-  argv.reserve(program.Args.size() + 1);
-  argv.push_back(program.Path);
-  argv.insert(argv.end(), program.Args.begin(), program.Args.end());
-  std::vector<std::string> env = buildEnvironment(program);
-  auto argPointers = pointers(argv);
-  auto envPointers = pointers(env);
 
   pid_t pid = 0;
   int rc = posix_spawn(&pid, path.c_str(), &setup.actions, &setup.attr, argPointers.data(), envPointers.data());

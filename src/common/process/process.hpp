@@ -30,6 +30,10 @@ struct Program {
   /// nullopt removes it.
   std::vector<std::pair<std::string, std::optional<std::string>>> Env;
   Stdio Streams = Stdio::Inherit;
+  /// A child that must not outlive the client (Run and RunAndCapture; Start ignores it): it is sent
+  /// SIGTERM when the thread that started it ends, also when the client is killed with SIGKILL, and
+  /// it ends at once when the client is already gone by the time it asks for that (Linux).
+  bool EndWithParent = false;
 };
 
 /// Starts programs. The system launcher is the default; tests substitute their own.

@@ -36,8 +36,10 @@ std::string PluginRepoCacheDir() { return platform::Join({PluginRepoDir(), ".cac
 std::string PluginsConfigFilePath() { return platform::Join({PluginRepoDir(), "config.json"}); }
 
 errs::Result<> ValidatePluginName(std::string_view name) {
-  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string_view::npos) {
-    return errs::Fail("invalid plug-in name '" + std::string(name) + "': must be a single path component");
+  // A leading "." also keeps the name off the plug-ins folder's own entries, the update cache ".cache" among them.
+  if (name.empty() || name.starts_with('.') || name.find_first_of("/\\:") != std::string_view::npos) {
+    return errs::Fail("invalid plug-in name '" + std::string(name) +
+                      "': must be a single path component not beginning with '.'");
   }
   return {};
 }

@@ -20,7 +20,8 @@ std::string PluginRepoDir();          // <config>/plugins
 std::string PluginRepoCacheDir();     // <config>/plugins/.cache
 std::string PluginsConfigFilePath();  // <config>/plugins/config.json
 
-/// A plug-in name must be one plain path component: not empty, not "." or "..", no "/", "\" or ":".
+/// A plug-in name must be one plain path component: not empty, not beginning with "." (so neither "."
+/// nor ".." nor the update cache ".cache"), no "/", "\" or ":".
 errs::Result<> ValidatePluginName(std::string_view name);
 /// <config>/plugins/<name>; refuses a name that is not one plain path component.
 errs::Result<std::string> PluginDir(std::string_view name);

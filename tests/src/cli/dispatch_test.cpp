@@ -334,6 +334,7 @@ TEST_F(PluginRunnerTest, ABuiltinPluginRunsInACopyOfTheClient) {
               ::testing::ElementsAre("run-builtin", "dravine", "list", "--sortby", "id", "-d", "zone1"));
   EXPECT_EQ(launcher_.namespaceSeen, "dv vs");
   EXPECT_EQ(veltric::EnvCLIName.Get(), "./vt");
+  EXPECT_TRUE(launcher_.ran[0].EndWithParent) << "a built-in child ends with the client";
 }
 
 TEST_F(PluginRunnerTest, TheChildsOutcomeBecomesTheExitCode) {
@@ -366,7 +367,8 @@ TEST_F(PluginRunnerTest, OnlyAnInstalledPluginIsCheckedForUpdatesAndItRunsWhatev
   config_->SetCheckCLIVersionDisabled(true);
   ASSERT_TRUE(run(true, {}, {}));
   EXPECT_EQ(checker_->asked.size(), 2u) << "neither a built-in plug-in nor a disabled check asks";
-  EXPECT_EQ(launcher_.ran.size(), 4u);
+  ASSERT_EQ(launcher_.ran.size(), 4u);
+  EXPECT_FALSE(launcher_.ran[0].EndWithParent) << "an installed plug-in's lifetime is its own";
 }
 
 TEST_F(PluginRunnerTest, AnInstalledPluginNeedingANewerClientIsNotStarted) {

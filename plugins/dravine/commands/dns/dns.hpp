@@ -24,7 +24,7 @@ TC_DNS_COMMAND(RecordListCommand)
 TC_DNS_COMMAND(RecordAddCommand)
 TC_DNS_COMMAND(RecordEditCommand)
 TC_DNS_COMMAND(RecordRemoveCommand)
-/// Reads the whole zone file (at most kMaxZoneFileSize bytes) before anything is created.
+/// Reads the whole zone file (at most 16 MiB, a regular file) before anything is created.
 TC_DNS_COMMAND(ImportCommand)
 #undef TC_DNS_COMMAND
 

@@ -1,10 +1,7 @@
 // `dv dns import ZONEFILE`: a zone and its records from a zone file.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
+#include "common/file_helpers/file_helpers.hpp"
 #include "plugins/dravine/commands/dns/dns.hpp"
 #include "plugins/dravine/commands/dns/zonefile.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
@@ -13,28 +10,15 @@
 namespace dravine::dns {
 namespace {
 
-/// The whole file, refused past kMaxZoneFileSize bytes (whatever kind of file the path names).
+/// The whole file, refused past 16 MiB (file_helpers::kMaxUserFileSize) and when it is not a regular file.
 errs::Result<std::string> ReadZoneFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
-  std::string bytes;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int code = errno;
-      ::close(fd);
-      return errs::Fail(errs::FromErrno(code, "read " + path));
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-    if (bytes.size() > kMaxZoneFileSize) {
-      ::close(fd);
+  auto bytes = file_helpers::ReadUserFile(path);
+  if (!bytes) {
+    const auto* refused = bytes.error().As<file_helpers::RefusedFileError>();
+    if (refused != nullptr && refused->Why() == file_helpers::RefusedFileError::Reason::TooLarge) {
       return errs::Fail(i18n::T("The file is larger than 16 MiB."));
     }
   }
-  ::close(fd);
   return bytes;
 }
 

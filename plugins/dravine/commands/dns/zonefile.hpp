@@ -2,16 +2,12 @@
 // to create, read with ldns one record at a time.
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 #include "common/errs/errs.hpp"
 #include "infra/datatypes/records/dns.hpp"
 
 namespace dravine::dns {
-
-/// The largest zone file the import reads.
-inline constexpr std::size_t kMaxZoneFileSize = std::size_t{16} << 20;
 
 /// The zone (its `name`) and, in file order, the records to create (`host`, `type`, `data`, `ttl`,
 /// and `mxPriority` for MX). The start-of-authority record and the apex name servers are left out.

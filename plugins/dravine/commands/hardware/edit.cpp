@@ -37,7 +37,7 @@ errs::Result<> EditCommand::Run(cliapp::Context& ctx) const {
   std::string userData = ctx.String("userdata");
   if (ctx.IsSet("userfile")) {
     const std::string path = ctx.String("userfile");
-    auto content = file_helpers::ReadFile(path);
+    auto content = file_helpers::ReadUserFile(path);
     if (!content) {
       return errs::Fail(frame::ExitError(
           i18n::T("Failed to read user data file: {{.File}}.\n", text::Map{{"File", path}}) + content.error().Text(),

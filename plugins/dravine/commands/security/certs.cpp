@@ -40,7 +40,7 @@ errs::Result<> fill(const cliapp::Context& ctx, datatypes::Security_Certificate&
   for (const auto& m : kMaterials) {
     if (!ctx.IsSet(m.flag)) continue;
     const std::string file = ctx.String(m.flag);
-    auto contents = file_helpers::ReadFile(file);
+    auto contents = file_helpers::ReadUserFile(file);
     if (!contents) return errs::Fail(frame::Failure(m.readFailure, fileValues(file), contents.error()));
     cert.*m.field = std::move(*contents);
   }

@@ -26,7 +26,7 @@ std::string trim(const std::string& text) {
 
 std::string fullName(const std::string& parent, const std::string& name) { return trim(parent + " " + name); }
 
-// One plain path component: the name becomes plugins/<name>/<name>.
+// One plain path component not beginning with ".": the name becomes plugins/<name>/<name>.
 bool plainComponent(const std::string& name) {
   if (!config_helpers::ValidatePluginName(name)) return false;
   return std::none_of(name.begin(), name.end(),
@@ -52,7 +52,7 @@ class check {
     if (metadata_.Name.empty()) return errs::Fail(T("Plug-in name is empty or blank."));
     if (!plainComponent(metadata_.Name)) {
       return errs::Fail(T("Plug-in name '{{.Plugin}}' is not valid: a plug-in name must be a single path component, "
-                          "not '.' or '..', without '/', '\\', ':' or control characters.",
+                          "not beginning with '.', without '/', '\\', ':' or control characters.",
                           text::Map{{"Plugin", terminal::EntityNameColor(metadata_.Name)}}));
     }
     if (auto free = ensureNameOrAliasNotTaken(); !free) return free;

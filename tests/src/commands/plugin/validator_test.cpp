@@ -100,8 +100,9 @@ TEST(PluginValidator, EveryRuleAndItsMessage) {
   const Case cases[] = {
       {"empty name", named(""), "Plug-in name is empty or blank."},
       {"path name", named("a/b"), "Plug-in name 'a/b' is not valid: a plug-in name must be a single path component, "
-                                  "not '.' or '..', without '/', '\\', ':' or control characters."},
+                                  "not beginning with '.', without '/', '\\', ':' or control characters."},
       {"dot dot", named(".."), "Plug-in name '..' is not valid"},
+      {"update cache", named(".cache"), "Plug-in name '.cache' is not valid"},
       {"control", named("a\x1b"), "Plug-in name 'a\x1b' is not valid"},
       {"colon", named("c:x"), "Plug-in name 'c:x' is not valid"},
       {"built-in name", named("DV"), "Plug-in name 'DV' is preserved."},

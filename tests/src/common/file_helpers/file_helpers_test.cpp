@@ -1,12 +1,14 @@
-// Tests of FileExists and CopyFile.
+// Tests of FileExists, ReadFile, ReadUserFile and CopyFile.
 #include "common/file_helpers/file_helpers.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "support/scoped_env.hpp"
@@ -58,6 +60,73 @@ TEST(ReadFile, ReadsEveryByteAndNamesTheFailingStep) {
   auto folder = file_helpers::ReadFile(tmp.Sub("dir"));
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error().Text(), "read " + tmp.Sub("dir") + ": is a directory");
+}
+
+TEST(ReadUserFile, ReadsRegularFilesUpToTheLimitAndRefusesEverythingElseWithoutWaiting) {
+  ScopedTempDir tmp;
+  const std::size_t limit = file_helpers::kMaxUserFileSize;
+  ASSERT_EQ(limit, std::size_t{16} << 20);
+  std::ofstream(tmp.Sub("small"), std::ios::binary) << std::string("k\0y\n", 4);
+  std::ofstream(tmp.Sub("empty"));
+  std::filesystem::create_directory(tmp.Sub("dir"));
+  ASSERT_EQ(::mkfifo(tmp.Sub("fifo").c_str(), 0600), 0);
+  std::ofstream(tmp.Sub("at-limit"));
+  std::filesystem::resize_file(tmp.Sub("at-limit"), limit);
+  std::ofstream(tmp.Sub("over-limit"));
+  std::filesystem::resize_file(tmp.Sub("over-limit"), limit + 1);
+  std::filesystem::create_symlink(tmp.Sub("small"), tmp.Sub("link"));
+
+  using Reason = file_helpers::RefusedFileError::Reason;
+  const struct {
+    std::string path;
+    std::optional<std::size_t> size;  // read whole, this many bytes
+    std::optional<Reason> refused;    // refused for this reason
+    std::string error;
+  } cases[] = {
+      {tmp.Sub("small"), 4, {}, ""},
+      {tmp.Sub("link"), 4, {}, ""},
+      {tmp.Sub("empty"), 0, {}, ""},
+      {tmp.Sub("at-limit"), limit, {}, ""},
+      {tmp.Sub("over-limit"), {}, Reason::TooLarge, tmp.Sub("over-limit") + " is larger than 16 MiB."},
+      {tmp.Sub("fifo"), {}, Reason::NotRegular, tmp.Sub("fifo") + " is not a regular file."},
+      {tmp.Sub("dir"), {}, Reason::NotRegular, tmp.Sub("dir") + " is not a regular file."},
+      {"/dev/zero", {}, Reason::NotRegular, "/dev/zero is not a regular file."},
+      {tmp.Sub("missing"), {}, {}, "open " + tmp.Sub("missing") + ": no such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto started = std::chrono::steady_clock::now();
+    auto read = file_helpers::ReadUserFile(c.path);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    if (c.size) {
+      ASSERT_TRUE(read) << read.error().Text();
+      EXPECT_EQ(read->size(), *c.size);
+      continue;
+    }
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().Text(), c.error);
+    const auto* refused = read.error().As<file_helpers::RefusedFileError>();
+    if (!c.refused) {
+      EXPECT_EQ(refused, nullptr);
+      ASSERT_NE(read.error().As<errs::SystemError>(), nullptr);
+      EXPECT_TRUE(read.error().As<errs::SystemError>()->IsNotExist());
+      continue;
+    }
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->Why(), *c.refused);
+    EXPECT_EQ(refused->Path(), c.path);
+  }
+  EXPECT_EQ(file_helpers::ReadUserFile(tmp.Sub("small")).value(), std::string("k\0y\n", 4));
+}
+
+TEST(ReadUserFile, HoldsFilesThatReportNoSizeToTheLimit) {
+  // /proc files report size 0 and still have content: the limit counts the bytes read.
+  auto whole = file_helpers::ReadUserFile("/proc/self/status");
+  ASSERT_TRUE(whole) << whole.error().Text();
+  ASSERT_GT(whole->size(), 10u);
+  auto cut = file_helpers::ReadUserFile("/proc/self/status", 10);
+  ASSERT_FALSE(cut);
+  EXPECT_EQ(cut.error().Text(), "/proc/self/status is larger than 10 bytes.");
 }
 
 TEST(CopyFile, CopiesBytesAndPermissionBitsOverAnExistingFile) {

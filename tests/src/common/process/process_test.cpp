@@ -3,7 +3,9 @@
 #include "common/process/process.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -102,6 +104,75 @@ TEST(ProcessRun, BareNameIsFoundOnPath) {
   auto ran = process::Run({"tc-tool", {}, {}, process::Stdio::Null});
   ASSERT_TRUE(ran) << ran.error().Text();
   EXPECT_EQ(*ran, 7);
+}
+
+TEST(ProcessRun, AChildEndingWithItsParentIsStartedAlike) {
+  using namespace std::chrono_literals;
+  ScopedTempDir dir;
+  const auto ending = [](process::Program program) {
+    program.EndWithParent = true;
+    return program;
+  };
+  process::Program words = ending(shell("printf '[%s]' \"$@\" \"$TC_PROC_NEW\" > \"$OUT\"", {"two words", ""}));
+  words.Env = {{"OUT", dir.Sub("words")}, {"TC_PROC_NEW", "x=y"}};
+  ASSERT_EQ(process::Run(words).value(), 0);
+  EXPECT_EQ(readFile(dir.Sub("words")), "[two words][][x=y]");
+
+  EXPECT_EQ(process::Run(ending(shell("exit 3"))).value(), 3);
+  EXPECT_EQ(process::Run(ending(shell("kill -TERM $$"))).value(), 128 + SIGTERM);
+  process::Program quiet = ending(shell("echo lost; read x; exit $?"));
+  quiet.Streams = process::Stdio::Null;
+  EXPECT_EQ(process::Run(quiet).value(), 1) << "stdin is /dev/null";
+
+  auto missing = process::Run(ending({"/nonexistent/tc-program", {}, {}, process::Stdio::Null}));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().Text(), "fork/exec /nonexistent/tc-program: no such file or directory");
+
+  auto captured = process::RunAndCapture(ending(shell("printf out; printf err >&2")), 10s, 1024);
+  ASSERT_TRUE(captured) << captured.error().Text();
+  EXPECT_EQ(captured->Output, "out");
+
+  {
+    process::IgnoreInterrupts scope;  // the child still gets the default handlers
+    EXPECT_EQ(process::Run(ending(shell("kill -INT $$; exit 0"))).value(), 128 + SIGINT);
+  }
+}
+
+TEST(ProcessRun, AChildEndingWithItsParentIsSentSIGTERMWhenTheParentIsKilled) {
+  using namespace std::chrono_literals;
+  ScopedTempDir dir;
+  const std::string pidFile = dir.Sub("pid");
+  // The orphan comes to this process, which can then wait for it and see how it ended.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const pid_t parent = ::fork();
+  ASSERT_GE(parent, 0);
+  if (parent == 0) {
+    process::Program program = shell("echo $$ > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"; exec sleep 30", {pidFile});
+    program.EndWithParent = true;
+    ::_exit(process::Run(program) ? 0 : 1);
+  }
+  pid_t child = 0;
+  for (int i = 0; i < 200 && child == 0; ++i) {
+    std::istringstream(readFile(pidFile)) >> child;
+    if (child == 0) std::this_thread::sleep_for(50ms);
+  }
+  ::kill(parent, SIGKILL);
+  ::waitpid(parent, nullptr, 0);
+  ASSERT_GT(child, 0) << "the child never started";
+
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 200 && ended == 0; ++i) {
+    ended = ::waitpid(child, &status, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(50ms);
+  }
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  ASSERT_EQ(ended, child) << "the child outlived its killed parent";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 }
 
 TEST(ProcessStart, ReturnsWithoutWaitingAndTheChildRunsOn) {

@@ -84,14 +84,16 @@ TEST_F(ConfigHelpers, PathsInsideTheFolder) {
 
 TEST_F(ConfigHelpers, PluginNamesMustBeOnePlainComponent) {
   env_.Set("TALVANECLOUD_CONFIG_HOME", "/cfg");
-  for (const char* bad : {"", ".", "..", "../evil", "a/b", "/abs", "a\\b", "c:", "C:evil"}) {
+  // A leading "." would name the update cache (".cache") or another hidden folder of the plug-ins.
+  for (const char* bad : {"", ".", "..", "../evil", "a/b", "/abs", "a\\b", "c:", "C:evil", ".cache", ".hidden", "..."}) {
     auto valid = config_helpers::ValidatePluginName(bad);
     ASSERT_FALSE(valid) << bad;
-    EXPECT_EQ(valid.error().Text(), "invalid plug-in name '" + std::string(bad) + "': must be a single path component");
+    EXPECT_EQ(valid.error().Text(), "invalid plug-in name '" + std::string(bad) +
+                                        "': must be a single path component not beginning with '.'");
     EXPECT_FALSE(config_helpers::PluginDir(bad)) << bad;
     EXPECT_FALSE(config_helpers::PluginBinaryLocation(bad)) << bad;
   }
-  for (const char* good : {"abc", "...", ".hidden", "a..b", "name with blanks"}) {
+  for (const char* good : {"abc", "a.", "a..b", "cache.", "name with blanks"}) {
     EXPECT_TRUE(config_helpers::ValidatePluginName(good)) << good;
   }
 }
