@@ -358,6 +358,10 @@ TEST_F(DvNetsvcTest, DnsImportRefusesAFileThatDoesNotParseAndSendsNothing) {
        "dns: owner name outside the zone: \"www.other.test.\" at line: 2:1"},
       {"not a whole label", "$ORIGIN shop.test.\nmyshop.test. IN A 10.0.0.1\n",
        "dns: owner name outside the zone: \"myshop.test.\" at line: 2:1"},
+      {"ttl beyond 32 bits", "$ORIGIN shop.test.\nweb 4294967296 IN A 10.0.0.1\n",
+       "dns: Syntax error, could not parse the RR's TTL: \"4294967296\" at line: 2:5"},
+      {"unclosed parenthesis", "$ORIGIN shop.test.\nnote IN TXT ( \"a\"\nweb IN A 10.0.0.1\n",
+       "dns: unclosed parenthesis: \"(\" at line: 2:13"},
   };
   for (const auto& c : cases) {
     for (const bool dryRun : {false, true}) {

@@ -443,6 +443,9 @@ TEST_F(KerrowCreateE2E, OptionsAndDefaults) {
       {{"--cells=-3", "--isolation", "DEDICATED", "--private-vlan", "pv"}, 2, "DEDICATED",
        json{{"private", "pv"}, {"public", ""}}},
       {{"--cells", "12", "--plan", "mine"}, 12, "public", json{{"private", "p1"}, {"public", "u1"}}},
+      // Text that is no number counts as 0.
+      {{"--cells", "two"}, 2, "public", json{{"private", "p1"}, {"public", "u1"}}},
+      {{"--cells", "0x"}, 2, "public", json{{"private", "p1"}, {"public", "u1"}}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{"create", "env", "dal10"};
@@ -459,7 +462,7 @@ TEST_F(KerrowCreateE2E, OptionsAndDefaults) {
     }
   }
   // Only the private VLAN given: no lookup.
-  EXPECT_EQ(requests("GET", kVlans).size(), 3u);
+  EXPECT_EQ(requests("GET", kVlans).size(), 5u);
 }
 
 TEST_F(KerrowCreateE2E, Refusals) {
@@ -469,11 +472,6 @@ TEST_F(KerrowCreateE2E, Refusals) {
   EXPECT_EQ(result.err, "FAILED\nYou must provide a datacenter which is compatible with the target region, "
                         "\"us-south\". Run \"talvanecloud kerrow create-locations\" to see available datacenters.\n\n");
   EXPECT_EQ(requests("GET", kVlans).size(), 0u);
-  result = kerrow({"create", "env", "dal10", "--cells", "two"});
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "FAILED\nInvalid input. For a list of required parameters, see documentation for the catalog "
-                        "entry model.\n\n");
   result = kerrow({"create", "env"});
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(writes(), 0u);
@@ -627,9 +625,10 @@ TEST_F(KerrowE2E, BadInputGivesAClearErrorNeverACrash) {
     result = kerrow({"environment", "--instance", value});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_THAT(result.err, StartsWith("FAILED\nTargeted Kerrow could not be found."));
+    // No cell count in the value: the default goes on to the catalog lookup, which this fake lacks.
     result = kerrow({"create", value, value, "--cells", value});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_THAT(result.err, StartsWith("FAILED\nInvalid input."));
+    EXPECT_EQ(result.err, "FAILED\n[404] not found\n\n");
     result = kerrow({"service-create", value, value, value, "--resource-group", value});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "FAILED\nError getting the targeted Kerrow information\n\n");

@@ -80,13 +80,6 @@ std::pair<std::string, std::string> vlanPair(const std::vector<models::VLAN>& vl
 
 errs::Result<> Create::Run(cliapp::Context& ctx) {
   if (ctx.NArg() < 2) return errs::Fail(errors::ErrInvalidUsage());
-  // A cell count that is no number would silently become the default.
-  const std::string cellsOption = ctx.String("cells");
-  std::optional<int64_t> cells;
-  if (!cellsOption.empty()) {
-    cells = parseNumberLiteral(cellsOption);
-    if (!cells) return errs::Fail(errors::ErrInvalidEntryInput());
-  }
   ui->Say("Create request in progress");
   const std::string name = ctx.Args()[0];
   const std::string location = ctx.Args()[1];
@@ -108,7 +101,9 @@ errs::Result<> Create::Run(cliapp::Context& ctx) {
   }
   body.Parameters.IAMUserToken = token;
   body.Parameters.IAMUserRefreshToken = refresh;
-  const int64_t count = cells && *cells > 0 ? *cells : kDefaultCells;
+  // A cell count that is no number counts as 0, which gives the default.
+  const int64_t cells = parseNumberLiteral(ctx.String("cells")).value_or(0);
+  const int64_t count = cells > 0 ? cells : kDefaultCells;
   body.Parameters.CF.CellCount = count;
   auto& cluster = body.Parameters.Cluster;
   cluster.WorkerCount = count + 2;

@@ -86,11 +86,42 @@ std::vector<Field> Fields(std::string_view text, std::size_t begin, std::size_t 
   return fields;
 }
 
-bool ReadsAsTtl(const std::string& s) {
-  if (s.empty()) return false;
-  const char* end = nullptr;
-  ldns_str2period(s.c_str(), &end);
-  return end != nullptr && *end == '\0';
+/// A TTL as written: decimal digits, or groups of digits each with a unit (s, m, h, d, w in either
+/// case; a last group may go without). Its value in seconds must fit in 32 bits unsigned.
+std::optional<std::uint32_t> TtlValue(std::string_view s) {
+  if (s.empty()) return std::nullopt;
+  std::uint64_t total = 0;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] < '0' || s[i] > '9') return std::nullopt;
+    std::uint64_t group = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+      group = group * 10 + static_cast<std::uint64_t>(s[i] - '0');
+      if (group > UINT32_MAX) return std::nullopt;
+    }
+    std::uint64_t unit = 1;
+    if (i < s.size()) {
+      switch (s[i] | 0x20) {
+        case 's': unit = 1; break;
+        case 'm': unit = 60; break;
+        case 'h': unit = 3600; break;
+        case 'd': unit = 86400; break;
+        case 'w': unit = 604800; break;
+        default: return std::nullopt;
+      }
+      ++i;
+    }
+    total += group * unit;
+    if (total > UINT32_MAX) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(total);
+}
+
+bool ReadsAsTtl(const std::string& s) { return TtlValue(s).has_value(); }
+
+/// A field that is written as a number (a digit or a sign first).
+bool LooksNumeric(const std::string& s) {
+  return !s.empty() && ((s.front() >= '0' && s.front() <= '9') || s.front() == '-' || s.front() == '+');
 }
 
 bool ReadsAsClass(const std::string& s) { return ldns_get_rr_class_by_name(s.c_str()) != 0; }
@@ -131,6 +162,42 @@ const Field* Culprit(const std::vector<Field>& fields, bool ownerWritten) {
   return &fields.front();
 }
 
+/// The TTL of the entry (the argument of "$TTL", or a number among the fields before the type of a
+/// record) that is negative, malformed or beyond 32 bits; nullptr when there is none.
+const Field* BadTtl(const std::vector<Field>& fields, bool ownerWritten) {
+  if (fields.empty()) return nullptr;
+  const std::string& first = fields.front().text;
+  if (first == "$TTL") return fields.size() > 1 && !ReadsAsTtl(fields[1].text) ? &fields[1] : nullptr;
+  if (!first.empty() && first.front() == '$') return nullptr;
+  for (std::size_t i = ownerWritten ? 1 : 0; i < fields.size(); ++i) {
+    const std::string& field = fields[i].text;
+    if (ReadsAsClass(field)) continue;
+    if (!LooksNumeric(field)) return nullptr;  // the type
+    if (!ReadsAsTtl(field)) return &fields[i];
+  }
+  return nullptr;
+}
+
+/// The first "(" in [begin, end) that no ")" closes, outside quotes and comments; npos when all close.
+std::size_t UnclosedParenthesis(std::string_view text, std::size_t begin, std::size_t end) {
+  std::vector<std::size_t> open;
+  for (std::size_t i = begin; i < end; ++i) {
+    const char c = text[i];
+    if (c == '\\') {
+      ++i;
+    } else if (c == '"') {
+      for (++i; i < end && text[i] != '"'; ++i) i += text[i] == '\\' ? 1 : 0;
+    } else if (c == ';') {
+      while (i < end && text[i] != '\n') ++i;
+    } else if (c == '(') {
+      open.push_back(i);
+    } else if (c == ')' && !open.empty()) {
+      open.pop_back();
+    }
+  }
+  return open.empty() ? std::string_view::npos : open.front();
+}
+
 /// Where the entry read from [begin, end) starts: past the blank and comment lines before it.
 std::size_t EntryStart(std::string_view text, std::size_t begin, std::size_t end) {
   std::size_t line = begin;
@@ -145,21 +212,53 @@ std::size_t EntryStart(std::string_view text, std::size_t begin, std::size_t end
   return std::min(line, end);
 }
 
-errs::Error ParseError(std::string_view reason, std::string_view text, std::size_t entry, std::size_t end) {
-  const bool ownerWritten = entry < end && !IsSpace(text[entry]);
-  const std::vector<Field> fields = Fields(text, entry, end);
-  const Field* culprit = Culprit(fields, ownerWritten);
-  const std::size_t at = culprit != nullptr ? culprit->offset : entry;
+/// The number of the line that holds the offset.
+std::size_t LineOf(std::string_view text, std::size_t offset) {
   std::size_t line = 1;
-  for (std::size_t i = 0; i < entry && i < text.size(); ++i) line += text[i] == '\n' ? 1 : 0;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) line += text[i] == '\n' ? 1 : 0;
+  return line;
+}
+
+/// "dns: <reason>: "<token>" at line: <line>:<column>", the column of `at` in its own line.
+errs::Error ErrorAt(std::string_view reason, std::string_view text, std::size_t line, std::size_t at,
+                    std::string_view token) {
   std::size_t lineStart = text.rfind('\n', at == 0 ? 0 : at - 1);
   lineStart = (lineStart == std::string_view::npos || at == 0) ? 0 : lineStart + 1;
   std::string message = "dns: ";
   message += reason;
   message += ": ";
-  text::AppendQuote(message, culprit != nullptr ? std::string_view(culprit->text) : std::string_view(), true);
+  text::AppendQuote(message, token, true);
   message += " at line: " + std::to_string(line) + ":" + std::to_string(at - lineStart + 1);
   return errs::New(std::move(message));
+}
+
+bool OwnerWritten(std::string_view text, std::size_t entry, std::size_t end) {
+  return entry < end && !IsSpace(text[entry]);
+}
+
+/// The error of the entry at [entry, end), on the line where the entry starts, at the first field
+/// that does not read in its place.
+errs::Error ParseError(std::string_view reason, std::string_view text, std::size_t entry, std::size_t end) {
+  const std::vector<Field> fields = Fields(text, entry, end);
+  const Field* culprit = Culprit(fields, OwnerWritten(text, entry, end));
+  const std::size_t at = culprit != nullptr ? culprit->offset : entry;
+  return ErrorAt(reason, text, LineOf(text, entry), at,
+                 culprit != nullptr ? std::string_view(culprit->text) : std::string_view());
+}
+
+/// The entry's own faults that the reader lets pass: a "(" still open at the end of the text (the
+/// entry would hold the rest of the file) and a TTL that is negative, malformed or beyond 32 bits.
+std::optional<errs::Error> EntryFault(std::string_view text, std::size_t entry, std::size_t end, bool atEnd) {
+  if (atEnd) {
+    const std::size_t paren = UnclosedParenthesis(text, entry, end);
+    if (paren != std::string_view::npos) return ErrorAt("unclosed parenthesis", text, LineOf(text, paren), paren, "(");
+  }
+  const std::vector<Field> fields = Fields(text, entry, end);
+  if (const Field* ttl = BadTtl(fields, OwnerWritten(text, entry, end))) {
+    return ErrorAt(ldns_get_errorstr_by_id(LDNS_STATUS_SYNTAX_TTL_ERR), text, LineOf(text, entry), ttl->offset,
+                   ttl->text);
+  }
+  return std::nullopt;
 }
 
 /// The owner relative to the zone by whole labels ("@" for the apex), or nullopt outside it.
@@ -238,6 +337,7 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
     const auto from = static_cast<std::size_t>(begin < 0 ? 0 : begin);
     const auto to = std::max(from, std::min(text.size(), static_cast<std::size_t>(after < 0 ? 0 : after)));
     const bool atEnd = std::feof(file.get()) != 0;
+    if (const auto fault = EntryFault(text, EntryStart(text, from, to), to, atEnd)) return errs::Fail(*fault);
     if (firstEntry && status == LDNS_STATUS_SYNTAX_ORIGIN && names.origin != nullptr) {
       zoneName.reset(ldns_rdf_clone(names.origin));
     }

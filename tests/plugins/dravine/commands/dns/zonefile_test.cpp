@@ -38,6 +38,14 @@ TEST(ZoneFileTest, RecordsAsCreated) {
       {"blank and comment lines", "$ORIGIN shop.test. \n\n; note\nw A 10.0.0.4 ; web\n", "shop.test.",
        {{"w", "A", "10.0.0.4", 3600}}},
       {"no final line break", "$ORIGIN shop.test.\nw A 10.0.0.5", "shop.test", {{"w", "A", "10.0.0.5", 3600}}},
+      {"ttls up to 32 bits, with units",
+       "$ORIGIN shop.test.\n$TTL 1w\nw 4294967295 A 10.0.0.6\nx 1h30m A 10.0.0.7\ny A 10.0.0.8\n",
+       "shop.test",
+       {{"w", "A", "10.0.0.6", 4294967295}, {"x", "A", "10.0.0.7", 5400}, {"y", "A", "10.0.0.8", 604800}}},
+      {"parentheses closed on a later line, or quoted and in comments",
+       "$ORIGIN shop.test.\nt TXT ( \"a\" ; (\n \"b(\" )\nw A 10.0.0.9\n",
+       "shop.test",
+       {{"t", "TXT", "a\" \"b(", 3600}, {"w", "A", "10.0.0.9", 3600}}},
   };
   for (const auto& c : cases) {
     auto zone = parseFileContent(c.text);
@@ -75,6 +83,21 @@ TEST(ZoneFileTest, ErrorsNameTheEntryLineAndTheField) {
        "dns: owner name outside the zone: \"\\u00e9.other.\" at line: 2:1"},
       {"$ORIGIN shop.test.\n$INCLUDE other.db shop.test.\n",
        "dns: $INCLUDE directive was seen in the zone: \"$INCLUDE\" at line: 2:1"},
+      // TTLs beyond 32 bits, malformed or negative, in a record or in "$TTL": the token is named.
+      {"$ORIGIN shop.test.\nw 100000000000000000000 IN A 10.0.0.1\n",
+       "dns: Syntax error, could not parse the RR's TTL: \"100000000000000000000\" at line: 2:3"},
+      {"$ORIGIN shop.test.\nw 4294967296 IN A 10.0.0.1\n",
+       "dns: Syntax error, could not parse the RR's TTL: \"4294967296\" at line: 2:3"},
+      {"$ORIGIN shop.test.\n  IN 99999999999w A 10.0.0.1\n",
+       "dns: Syntax error, could not parse the RR's TTL: \"99999999999w\" at line: 2:6"},
+      {"$ORIGIN shop.test.\nw -5 IN A 10.0.0.1\n", "dns: Syntax error, could not parse the RR's TTL: \"-5\" at line: 2:3"},
+      {"$ORIGIN shop.test.\n$TTL 4294967296\nw A 10.0.0.1\n",
+       "dns: Syntax error, could not parse the RR's TTL: \"4294967296\" at line: 2:6"},
+      {"$ORIGIN shop.test.\n$TTL -5\nw A 10.0.0.1\n", "dns: Syntax error, could not parse the RR's TTL: \"-5\" at line: 2:6"},
+      // A "(" that is never closed would take the rest of the file into its record.
+      {"$ORIGIN shop.test.\nt IN TXT ( \"a\"\nw IN A 10.0.0.1\n", "dns: unclosed parenthesis: \"(\" at line: 2:10"},
+      {"$ORIGIN shop.test.\nt TXT ( \"a\"\n \"b\" ) (\nw A 10.0.0.1\n", "dns: unclosed parenthesis: \"(\" at line: 3:8"},
+      {"$ORIGIN shop.test.\n@ SOA ns1 admin ( 1 2 3 4 5\n", "dns: unclosed parenthesis: \"(\" at line: 2:17"},
   };
   for (const auto& c : cases) {
     auto zone = parseFileContent(c.text);
