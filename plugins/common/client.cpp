@@ -189,11 +189,9 @@ errs::Result<> Client::GetPaginated(const std::string& url,
   auto first = net::url::Parse(url);
   if (!first) return errs::Fail(first.error());
   net::url::URL current = *first;
-  for (int page = 1;; ++page) {
-    if (page > options_.MaxPages) {
-      return errs::Fail(options_.T("The listing has more than {{.Pages}} pages; stopped.",
-                                   text::Map{{"Pages", options_.MaxPages}}));
-    }
+  paging::PageGuard guard(options_.T, options_.MaxPages);
+  for (;;) {
+    if (auto admitted = guard.Admit(current.Redacted()); !admitted) return errs::Fail(admitted.error());
     pageTarget body(item);
     auto request = rest::GetRequest(current.String());
     auto reply = Send(request, &body);

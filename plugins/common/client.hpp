@@ -12,6 +12,7 @@
 
 #include "common/errs/errs.hpp"
 #include "common/jsonrec/codec.hpp"
+#include "common/paging/page_guard.hpp"
 #include "common/rest/rest.hpp"
 #include "plugin/plugin_context.hpp"
 #include "plugins/common/help.hpp"
@@ -59,7 +60,7 @@ struct ClientOptions {
   /// The plug-in's translation function, for the login-expired and paging texts.
   TranslateFunc T;
   /// The longest paged listing followed; past it the listing stops with an error.
-  int MaxPages = 10000;
+  std::int64_t MaxPages = paging::MaxPages();
   /// The stored token and its refresh; the context's IAM token when not given.
   std::function<std::string(const plugin::PluginContext&)> Token = {};
   std::function<errs::Result<std::string>(plugin::PluginContext&)> RefreshToken = {};
@@ -88,8 +89,8 @@ class Client {
 
   /// Walks a paged listing from the absolute URL: each page's "resources" item by item to `item`
   /// (false stops), then "next" resolved against the page's URL. An empty page ends it; so does an
-  /// empty "next". A "next" on another scheme, host or port than the first page, and more than
-  /// MaxPages pages, end it with an error.
+  /// empty "next". A "next" on another scheme, host or port than the first page, a "next" that
+  /// repeats a page already read, and more than MaxPages pages, end it with an error.
   errs::Result<> GetPaginated(const std::string& url, const std::function<errs::Result<bool>(const jsonrec::Json&)>& item);
 
   /// The request URL of a path: unchanged without an endpoint, else the endpoint (or the override

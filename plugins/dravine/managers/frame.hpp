@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/errs/errs.hpp"
+#include "common/paging/page_guard.hpp"
 #include "common/text/value.hpp"
 
 namespace managers {
@@ -32,12 +33,14 @@ errs::Result<> Dropped(const errs::Result<T>& result) {
 }
 
 /// Reads a whole list: page p with Limit ResultPageSize and Offset p × ResultPageSize on a copy of
-/// `handle`, until a page comes back empty. A failing page gives its error and nothing read.
+/// `handle`, until a page comes back empty. A failing page gives its error and nothing read. Pages
+/// are named by their offset, so none points back: the page guard bounds their count.
 template <class T, class H, class Read>
 errs::Result<std::vector<T>> ReadAllPages(const H& handle, Read read) {
   std::vector<T> all;
+  paging::PageGuard guard({}, PageLimit());
   for (std::int64_t page = 0;; ++page) {
-    if (page >= PageLimit()) return errs::Fail(PageLimitError());
+    if (!guard.Admit()) return errs::Fail(PageLimitError());
     errs::Result<std::vector<T>> records = read(handle.Limit(ResultPageSize).Offset(page * ResultPageSize));
     if (!records) return std::unexpected(records.error());
     if (records->empty()) return all;

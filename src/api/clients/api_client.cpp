@@ -190,6 +190,10 @@ SendResult APIClient::getPage(const std::string& path, std::string& body) const 
   return Get(path, &target);
 }
 
+paging::PageGuard APIClient::pageGuard() {
+  return paging::PageGuard([](std::string_view id, const text::Value& values) { return i18n::T(id, values); });
+}
+
 std::optional<errs::Error> APIClient::checkNextPath(const std::string& nextPath, const std::string& path) const {
   if (!isURL(nextPath)) return std::nullopt;
   std::string reference = BaseURL ? BaseURL() : std::string();

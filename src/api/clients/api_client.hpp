@@ -11,6 +11,7 @@
 
 #include "api/clients/token_providers.hpp"
 #include "common/errs/errs.hpp"
+#include "common/paging/page_guard.hpp"
 #include "common/rest/rest.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "net/http/http.hpp"
@@ -71,7 +72,8 @@ class APIClient {
   SendResult Delete(const std::string& path) const;
 
   /// Walks a paged collection from `path`, handing each item to `callback` until it answers false. An
-  /// absolute next-page URL is followed only on the base URL's scheme, host and port.
+  /// absolute next-page URL is followed only on the base URL's scheme, host and port; a next page whose
+  /// URL was read already, or one past the page limit, ends the walk with an error.
   template <class T>
   SendResult GetPaginated(std::string path, const PaginatedResourcesHandler<T>& handler,
                           const std::function<bool(const T&)>& callback) const;
@@ -94,6 +96,8 @@ class APIClient {
  private:
   /// One page: the response and its raw body.
   SendResult getPage(const std::string& path, std::string& body) const;
+  /// The bound of one walk, its errors in the client's catalogue.
+  static paging::PageGuard pageGuard();
   /// An error when `nextPath` is an absolute URL off the origin of the collection fetched at `path`.
   std::optional<errs::Error> checkNextPath(const std::string& nextPath, const std::string& path) const;
 
@@ -121,7 +125,12 @@ template <class T>
 SendResult APIClient::GetPaginated(std::string path, const PaginatedResourcesHandler<T>& handler,
                                    const std::function<bool(const T&)>& callback) const {
   SendResult last;
+  paging::PageGuard guard = pageGuard();
   while (!path.empty()) {
+    if (auto admitted = guard.Admit(url(path)); !admitted) {
+      last.Error = admitted.error();
+      return last;
+    }
     std::string body;
     last = getPage(path, body);
     if (last.Error) return last;

@@ -9,6 +9,7 @@
 #include "api/clients/error_decoders.hpp"
 #include "api/clients/service_clients.hpp"
 #include "common/jsonrec/codec.hpp"
+#include "common/paging/page_guard.hpp"
 #include "common/rest/json.hpp"
 #include "common/text/format.hpp"
 #include "errors/errors.hpp"
@@ -105,7 +106,13 @@ class searchRepository : public SearchRepository {
 
     std::int64_t received = 0;
     std::string token;
+    // A page is asked for by its token, and its offset grows with every page: a non-empty token that
+    // came back before points back to a page already read; an empty one leaves paging to the offset.
+    paging::PageGuard guard([](std::string_view id, const text::Value& values) { return i18n::T(id, values); });
     for (;;) {
+      if (auto admitted = token.empty() ? guard.Admit() : guard.Admit(token); !admitted) {
+        return errs::Fail(admitted.error());
+      }
       rest::Request request = rest::PostRequest(client_->url(kSearchPath));
       request.Body(rest::JSONBody(searchPayload{query, token}));
       request.Query("offset", std::to_string(options.Offset + received));

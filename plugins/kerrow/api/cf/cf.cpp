@@ -1,6 +1,7 @@
 // The cloud controller client, its paging and the organisation and space repositories.
 #include "plugins/kerrow/api/cf/cf.hpp"
 
+#include "common/paging/page_guard.hpp"
 #include "common/rest/json.hpp"
 #include "common/rest/request.hpp"
 #include "net/url/url.hpp"
@@ -28,8 +29,6 @@ std::shared_ptr<Client> NewCFClient(std::string endpoint, std::shared_ptr<plugin
 }
 
 namespace {
-
-constexpr int kMaxPages = 10000;
 
 // One cloud-controller page handed item by item to the callback.
 class ccPageTarget : public rest::ValueTarget {
@@ -66,10 +65,9 @@ class ccPageTarget : public rest::ValueTarget {
 
 errs::Result<> GetCCPaginated(Client& client, std::string path,
                               const std::function<errs::Result<bool>(const jsonrec::Json&)>& item) {
-  for (int page = 1; !path.empty(); ++page) {
-    if (page > kMaxPages) {
-      return errs::Fail(i18n::T("The listing has more than {{.Pages}} pages; stopped.", text::Map{{"Pages", kMaxPages}}));
-    }
+  paging::PageGuard guard([](std::string_view id, const text::Value& values) { return i18n::T(id, values); });
+  while (!path.empty()) {
+    if (auto admitted = guard.Admit(client.URL(path)); !admitted) return errs::Fail(admitted.error());
     ccPageTarget body(item);
     auto reply = client.Get(path, &body);
     if (reply.Error) return errs::Fail(*reply.Error);

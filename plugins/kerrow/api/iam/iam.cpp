@@ -1,6 +1,7 @@
 // The access-group, member and policy repositories over the IAM endpoint.
 #include "plugins/kerrow/api/iam/iam.hpp"
 
+#include "common/paging/page_guard.hpp"
 #include "common/rest/json.hpp"
 #include "common/rest/request.hpp"
 #include "crn/json.hpp"
@@ -15,7 +16,6 @@ using api::Client;
 using api::pathSegment;
 
 constexpr const char* kGroupsPath = "/v2/groups";
-constexpr int kMaxPages = 10000;
 
 errs::Result<std::string> nextPath(const std::string& href) {
   if (href.empty()) return std::string();
@@ -72,10 +72,9 @@ errs::Result<std::vector<T>> walk(Client& client, std::string path, const char* 
     out.push_back(std::move(value));
     return {};
   };
-  for (int page = 1; !path.empty(); ++page) {
-    if (page > kMaxPages) {
-      return errs::Fail(i18n::T("The listing has more than {{.Pages}} pages; stopped.", text::Map{{"Pages", kMaxPages}}));
-    }
+  paging::PageGuard guard([](std::string_view id, const text::Value& values) { return i18n::T(id, values); });
+  while (!path.empty()) {
+    if (auto admitted = guard.Admit(client.URL(path)); !admitted) return errs::Fail(admitted.error());
     iamPageTarget target(key, item);
     auto reply = client.Get(path, &target);
     if (reply.Error) return errs::Fail(*reply.Error);
