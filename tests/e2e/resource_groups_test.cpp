@@ -119,6 +119,23 @@ TEST_F(GroupCommands, GroupsListsTheDefaultOrAll) {
   EXPECT_EQ(json::parse(asJSON.out).size(), 2u);
 }
 
+TEST_F(GroupCommands, GroupsStopWhenANextPagePointsBack) {
+  // The second page links back to the first; past 20 requests the fake fails, so an unbounded walk ends too.
+  int served = 0;
+  server_.Route("GET", "/v1/resource_groups", [&served](const RecordedRequest& r) {
+    if (++served > 20) return Reply{500, {}, "too many requests"};
+    const bool second = r.Query.find("page=2") != std::string::npos;
+    return JSONReply(RCPage(json::array({group(second ? "g2" : "g1", second ? "two" : "one")}),
+                            second ? "/v1/resource_groups?account_id=acc-guid" : "/v1/resource_groups?account_id=acc-guid&page=2"));
+  });
+  auto listed = run({"groups"});
+  EXPECT_EQ(listed.exitCode, 1);
+  EXPECT_EQ(listed.out, "Retrieving all resource groups under account My Account as user@example.com...\n");
+  EXPECT_EQ(listed.err, "FAILED\nThe listing's next page repeats a page already read: " + server_.URL() +
+                            "/v1/resource_groups?account_id=acc-guid\n\n");
+  EXPECT_EQ(requests("GET", "/v1/resource_groups").size(), 2u);
+}
+
 TEST_F(GroupCommands, GroupCreateSendsAccountAndName) {
   server_.Route("POST", "/v1/resource_groups", JSONReply(group("new-id", "fresh"), 201));
   auto created = run({"group-create", "fresh"});

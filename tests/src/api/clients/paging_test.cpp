@@ -162,6 +162,24 @@ TEST_F(PagingTest, AnAbsoluteNextURLOffTheServiceIsNotFollowed) {
   }
 }
 
+TEST_F(PagingTest, ANextPageAlreadyReadEndsTheWalk) {
+  const std::string base = server_.URL();
+  // The same page under another spelling: absolute, or relative without the leading slash.
+  serve("/abs", {{"/abs", R"({"next_url":"/abs?page=2","resources":[{"n":1}]})"},
+                 {"/abs?page=2", R"({"next_url":")" + base + R"(/abs","resources":[{"n":2}]})"}});
+  serve("/rel", {{"/rel", R"({"next_url":"rel","resources":[{"n":1}]})"}});
+  std::vector<int64_t> seen;
+  auto result = walk("/abs", *NewCCPaginatedResources<Item>(), seen);
+  ASSERT_TRUE(result.Error);
+  EXPECT_EQ(result.Error->Text(), "The listing's next page repeats a page already read: " + base + "/abs");
+  EXPECT_EQ(result.Response.StatusCode, 200);
+  EXPECT_EQ(seen, (std::vector<int64_t>{1, 2}));  // what was read stays handed
+  result = walk("rel", *NewCCPaginatedResources<Item>(), seen);
+  ASSERT_TRUE(result.Error);
+  EXPECT_EQ(result.Error->Text(), "The listing's next page repeats a page already read: " + base + "/rel");
+  EXPECT_EQ(fetched(), (std::vector<std::string>{"/abs", "/abs?page=2", "/rel"}));
+}
+
 TEST(IAMNextPathTest, TokenSetAndKeysSorted) {
   EXPECT_EQ(detail::IAMNextPath("/v1/keys?z=1&pagetoken=old&a=2", "new"), "/v1/keys?a=2&pagetoken=new&z=1");
   EXPECT_EQ(detail::IAMNextPath("https://iam.test/v1/keys", "t"), "https://iam.test/v1/keys?pagetoken=t");
