@@ -59,15 +59,13 @@ std::string getDefaultUserAgent() {
   return "dravine-go/" + dv::Version().String() + " (" + toolchain() + ";" + kArch + ";" + kOS + ")";
 }
 
-#ifdef TC_INFRA_REST_HOST
-#define TC_DEFAULT_REST_HOST TC_INFRA_REST_HOST
-#else
-#define TC_DEFAULT_REST_HOST "api.dravine.talvanecloud.com"
+#ifndef TC_INFRA_REST_HOST
+#error "TC_INFRA_REST_HOST is a build setting"
 #endif
 
-std::string_view DefaultRestHost() { return TC_DEFAULT_REST_HOST; }
+std::string_view DefaultRestHost() { return TC_INFRA_REST_HOST; }
 
-std::string_view DefaultRestEndpoint() { return "https://" TC_DEFAULT_REST_HOST "/rest/v3"; }
+std::string_view DefaultRestEndpoint() { return "https://" TC_INFRA_REST_HOST "/rest/v3"; }
 
 std::shared_ptr<TransportHandler> getDefaultTransport(std::string_view endpoint) {
   if (endpoint.find("/xmlrpc/") != std::string_view::npos) return std::make_shared<XmlRpcTransport>();

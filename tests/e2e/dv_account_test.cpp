@@ -68,8 +68,8 @@ int modeOf(const std::filesystem::path& path) {
   return static_cast<int>(info.st_mode & 07777);
 }
 
-// The built-in endpoint in its token form.
-const auto kDefaultMobile = ::testing::MatchesRegex("https://[^/]+/mobile/v3\\.1");
+// The built-in endpoint in its token form, on the build's infrastructure host.
+const auto kDefaultMobile = ::testing::Eq("https://" TC_INFRA_REST_HOST "/mobile/v3.1");
 
 const std::string kPassword = "pass-word-secret";
 const std::string kStoredKey(64, 'K');
@@ -100,9 +100,7 @@ class DvInitTest : public ::testing::Test {
                    xmlValue("<struct><member><name>hash</name><value><string>h-1</string></value></member><member>"
                             "<name>userId</name><value><int>42</int></value></member></struct>")};
     });
-    server_.Route("POST", "/xmlrpc/v3.1/Dravine_Account", [](const RecordedRequest&) {
-      return Reply{200, {}, xmlValue("<struct><member><name>id</name><value><int>5</int></value></member></struct>")};
-    });
+    server_.Route("GET", "/rest/v3.1/Dravine_Account/getCurrentUser.json", Reply{200, {}, R"({"id":5})"});
     server_.Route("POST", "/oidc/token", [this](const RecordedRequest& r) {
       exchanges_.push_back(session_e2e::form(r.Body));
       if (exchangeReplies_.empty()) return Token();
@@ -196,8 +194,8 @@ TEST_F(DvInitTest, UserNameRoadPicksTheSignInCallOfItsFlags) {
     std::string stored;               // the API key stored
   };
   const Case cases[] = {
-      // 64 bytes are an API key, whatever else is given; one current-user call checks it.
-      {{"-p", pw64, "-q", "101", "-w", "rex", "-v", "TOTP", "-s", "1"}, {"Dravine_Account.getCurrentUser"}, {}, pw64},
+      // 64 bytes are an API key, whatever else is given; one current-user call over REST checks it.
+      {{"-p", pw64, "-q", "101", "-w", "rex", "-v", "TOTP", "-s", "1"}, {}, {}, pw64},
       {{"-p", std::string(63, 'p')},
        {"Dravine_User_Customer.getPortalLoginToken", "Dravine_User_Customer.getApiAuthenticationKeys"},
        {},
@@ -241,6 +239,11 @@ TEST_F(DvInitTest, UserNameRoadPicksTheSignInCallOfItsFlags) {
     auto methods = Methods();
     methods.erase(methods.begin(), methods.begin() + static_cast<std::ptrdiff_t>(before));
     EXPECT_EQ(methods, c.methods) << testing::PrintToString(c.flags);
+    if (c.stored == pw64) {
+      const auto last = server_.Requests().back();
+      EXPECT_EQ(last.Method + " " + last.Path, "GET /rest/v3.1/Dravine_Account/getCurrentUser.json");
+      EXPECT_EQ(last.Header("Authorization"), "Basic YW5uOnBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHA=");
+    }
     const json settings = Settings();
     EXPECT_EQ(settings, json({{"DravineApiEndpoint", Rest()}, {"DravineUsername", "ann"}, {"DravineApiKey", c.stored}}))
         << testing::PrintToString(c.flags);

@@ -178,6 +178,11 @@ TEST_F(DvTest, HelpOfAGroupACommandAndInit) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_THAT(result.out, StartsWith("NAME:\n   init - Initialize the configuration settings\n\nUSAGE:\n"
                                      "   tc dv init [OPTIONS]  \n\nOPTIONS:\n   -a value, --api-endpoint value"));
+  // Both default endpoints are on the build's infrastructure host, the one the session defaults to.
+  const std::string host = TC_INFRA_REST_HOST;
+  EXPECT_NE(host, "");
+  EXPECT_THAT(result.out, HasSubstr("default is: https://" + host + "/rest/v3.1 for API key authentication, https://" +
+                                    host + "/mobile/v3.1 for Vivuzader authentication"));
   EXPECT_THAT(result.out, Not(HasSubstr("dv-user")));  // the hidden flags
   EXPECT_THAT(result.out, Not(HasSubstr("dv-password")));
 

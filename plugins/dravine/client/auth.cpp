@@ -121,7 +121,8 @@ class orvidAuthRepository final : public OrvidAuthRepository {
                                                      const std::string& apiKey,
                                                      const plugin::PluginContext& context) override {
     if (apiKey.size() != 64) return errs::Fail(dravine::i18n::T("Invalid API key"));
-    auto sess = NewDravineClientSession(ClassicEndpoint(endpoint), userName, apiKey, context_->Trace(),
+    // The key is tried on the endpoint as given: a REST endpoint stays REST.
+    auto sess = NewDravineClientSession(endpoint, userName, apiKey, context_->Trace(),
                                         context_->HTTPTimeout(), context);
     if (!sess) return std::unexpected(sess.error());
     auto user = services::GetAccountService(**sess).GetCurrentUser();

@@ -2,6 +2,7 @@
 // resource instances, and the report helpers they share.
 #pragma once
 
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,11 +47,11 @@ class Usage {
 /// The present month in local time.
 MonthDate currentMonth();
 
-/// The value of -d: empty is the present month; else exactly "YYYY-MM", a month from 01 to 12 and
-/// not after the present month in local time.
+/// The value of -d: empty is the present month in local time; else exactly "YYYY-MM", a month from 01
+/// to 12 whose first instant (00:00 UTC on day 1) is not after the present moment.
 errs::Result<MonthDate> parseMonthDate(std::string_view text);
-/// As above, against the given present month.
-errs::Result<MonthDate> parseMonthDate(std::string_view text, MonthDate now);
+/// As above, at the given present moment.
+errs::Result<MonthDate> parseMonthDate(std::string_view text, std::time_t now);
 
 /// Title block: a rule of 70 '=', the bold title, a second rule (no final line break).
 std::string header(std::string_view title);

@@ -59,17 +59,22 @@ command_registry::CommandMetadata reportMetadata(std::string name, std::string d
   return m;
 }
 
-MonthDate currentMonth() {
-  const std::time_t now = std::time(nullptr);
+namespace {
+
+MonthDate localMonth(std::time_t at) {
   std::tm local{};
-  localtime_r(&now, &local);
+  localtime_r(&at, &local);
   return MonthDate{local.tm_year + 1900, local.tm_mon + 1};
 }
 
-errs::Result<MonthDate> parseMonthDate(std::string_view text) { return parseMonthDate(text, currentMonth()); }
+}  // namespace
 
-errs::Result<MonthDate> parseMonthDate(std::string_view text, MonthDate now) {
-  if (text.empty()) return now;
+MonthDate currentMonth() { return localMonth(std::time(nullptr)); }
+
+errs::Result<MonthDate> parseMonthDate(std::string_view text) { return parseMonthDate(text, std::time(nullptr)); }
+
+errs::Result<MonthDate> parseMonthDate(std::string_view text, std::time_t now) {
+  if (text.empty()) return localMonth(now);
   const bool shaped = text.size() == 7 && text[4] == '-' &&
                       std::all_of(text.begin(), text.begin() + 4, isDigit) && isDigit(text[5]) && isDigit(text[6]);
   if (!shaped) return errs::Fail(T("Invalid date format: should be 'YYYY-MM'."));
@@ -77,8 +82,11 @@ errs::Result<MonthDate> parseMonthDate(std::string_view text, MonthDate now) {
   if (month.Month < 1 || month.Month > 12) {
     return errs::Fail("parsing time \"" + std::string(text) + "\": month out of range");
   }
-  // A later month than the present one in local time; the present month is always accepted.
-  if (std::tie(month.Year, month.Month) > std::tie(now.Year, now.Month)) {
+  // The month's first instant in UTC must not lie ahead: east of UTC, right after midnight on the
+  // 1st, the new local month is still a future month.
+  using namespace std::chrono;
+  const sys_seconds first{sys_days{year{month.Year} / month.Month / 1}};
+  if (first > sys_seconds{seconds{now}}) {
     return errs::Fail(T("Invalid date: should not later than current month."));
   }
   return month;

@@ -218,20 +218,17 @@ TEST_F(SignIn, PhoneStartSendsTheRefreshTokenAndRetriesWithTheNewOne) {
   EXPECT_EQ(form(requests[2]).Get("refresh_token"), "rt-2");
 }
 
-TEST_F(SignIn, APIKeyIsCheckedWithOneCallOfTheAPI) {
+TEST_F(SignIn, APIKeyIsCheckedWithOneCallOfTheAPIOnTheEndpointAsGiven) {
   test_support::FakeServer api;
-  api.Route("POST", "/xmlrpc/v3.1/Dravine_Account",
-            Reply{200, {},
-                  "<?xml version=\"1.0\"?><methodResponse><params><param><value><struct><member><name>id</name>"
-                  "<value><int>5</int></value></member></struct></value></param></params></methodResponse>"});
+  api.Route("GET", "/rest/v3.1/Dravine_Account/getCurrentUser.json", Reply{200, {}, R"({"id":5})"});
   const std::string key(64, 'k');
   auto checked = repo->AuthenticateDVWithAPIKey(api.URL() + "/rest/v3.1", "user1", key, *context);
   ASSERT_TRUE(checked.has_value()) << checked.error().Text();
   EXPECT_EQ(*checked, key);
   auto requests = api.Requests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_NE(requests[0].Body.find("<methodName>getCurrentUser</methodName>"), std::string::npos) << requests[0].Body;
-  EXPECT_NE(requests[0].Body.find("<string>user1</string>"), std::string::npos) << requests[0].Body;
+  EXPECT_EQ(requests[0].Header("Authorization"),
+            "Basic " + encoding::Base64StdEncode("user1:" + key));
 
   for (std::size_t size : {63u, 65u, 0u}) {
     auto refused = repo->AuthenticateDVWithAPIKey(api.URL() + "/rest/v3.1", "user1", std::string(size, 'k'), *context);
@@ -243,16 +240,21 @@ TEST_F(SignIn, APIKeyIsCheckedWithOneCallOfTheAPI) {
   EXPECT_NE(noUser.error().Text().find("dv init"), std::string::npos) << noUser.error().Text();
   EXPECT_EQ(api.Requests().size(), 1u);
 
-  api.Route("POST", "/xmlrpc/v3.1/Dravine_Account",
-            Reply{500, {},
-                  "<?xml version=\"1.0\"?><methodResponse><fault><value><struct><member><name>faultCode</name>"
-                  "<value><string>Dravine_Exception_InvalidLegacyToken</string></value></member><member>"
-                  "<name>faultString</name><value><string>Invalid API token.</string></value></member></struct>"
-                  "</value></fault></methodResponse>"});
+  api.Route("GET", "/rest/v3.1/Dravine_Account/getCurrentUser.json",
+            Reply{401, {}, R"({"error":"Invalid API token.","code":"Dravine_Exception_InvalidLegacyToken"})"});
   auto rejected = repo->AuthenticateDVWithAPIKey(api.URL() + "/rest/v3.1", "user1", key, *context);
   ASSERT_FALSE(rejected.has_value());
   EXPECT_NE(rejected.error().Text().find("Dravine_Exception_InvalidLegacyToken"), std::string::npos)
       << rejected.error().Text();
+
+  // An XML-RPC endpoint is kept as well.
+  api.Route("POST", "/xmlrpc/v3.1/Dravine_Account",
+            Reply{200, {},
+                  "<?xml version=\"1.0\"?><methodResponse><params><param><value><struct><member><name>id</name>"
+                  "<value><int>5</int></value></member></struct></value></param></params></methodResponse>"});
+  auto xml = repo->AuthenticateDVWithAPIKey(api.URL() + "/xmlrpc/v3.1", "user1", key, *context);
+  ASSERT_TRUE(xml.has_value()) << xml.error().Text();
+  EXPECT_NE(api.Requests().back().Body.find("<methodName>getCurrentUser</methodName>"), std::string::npos);
 }
 
 std::string xmlValue(const std::string& value) {

@@ -12,8 +12,13 @@
 namespace commands::billing {
 namespace {
 
+// 2026-03-15 12:00:00 UTC, the 31st of March 12:00 UTC and the 1st of April 00:00 UTC.
+constexpr std::time_t kMidMarch = 1773576000;
+constexpr std::time_t kMarch31Noon = 1774958400;
+constexpr std::time_t kApril1 = 1775001600;
+
 TEST(BillingMonth, ParseMonthDate) {
-  const MonthDate now{2026, 3};
+  const std::time_t now = kMidMarch;
   struct Case {
     std::string text;
     bool ok;
@@ -48,23 +53,25 @@ TEST(BillingMonth, ParseMonthDate) {
   }
 }
 
-TEST(BillingMonth, PresentMonthEastOfUTCRightAfterMidnight) {
-  // In a zone 14 hours east of UTC the local month runs ahead of the UTC month for 14 hours after
-  // midnight on the 1st; the local present month is accepted then too.
-  MonthDate local;
+TEST(BillingMonth, FutureMonthIsJudgedByItsFirstInstantInUTC) {
+  // 14 hours east of UTC, at 02:00 on the 1st of April local time, April's first UTC instant still
+  // lies ahead: -d naming April is a future month, while no -d is April, the local present month.
   {
     test_support::ScopedEnv tz("TZ", "UTC-14");
     tzset();
-    local = currentMonth();
-    std::time_t now = std::time(nullptr);
-    std::tm east{};
-    localtime_r(&now, &east);
-    EXPECT_EQ(local.Year, east.tm_year + 1900);
-    EXPECT_EQ(local.Month, east.tm_mon + 1);
-    EXPECT_TRUE(parseMonthDate(formattedMonthDate(local)).has_value());
+    auto absent = parseMonthDate("", kMarch31Noon);
+    ASSERT_TRUE(absent.has_value());
+    EXPECT_EQ(formattedMonthDate(*absent), "2026-04");
+    auto april = parseMonthDate("2026-04", kMarch31Noon);
+    ASSERT_FALSE(april.has_value());
+    EXPECT_EQ(april.error().Text(), "Invalid date: should not later than current month.");
+    EXPECT_TRUE(parseMonthDate("2026-03", kMarch31Noon).has_value());
+    // From that instant on the month is accepted.
+    EXPECT_TRUE(parseMonthDate("2026-04", kApril1).has_value());
+    EXPECT_FALSE(parseMonthDate("2026-04", kApril1 - 1).has_value());
   }
   tzset();
-  EXPECT_TRUE(parseMonthDate(formattedMonthDate(local)).has_value());
+  const MonthDate local = currentMonth();
   EXPECT_TRUE(isCurMonth(local));
   EXPECT_FALSE(isCurMonth(MonthDate{local.Year - 1, local.Month}));
 }
