@@ -54,8 +54,9 @@ void SetRetrySleepObserver(std::function<void(std::chrono::nanoseconds)> observe
 
 /// "DELETE", "PUT", "POST" or "GET" for the method and argument count.
 std::string httpMethod(std::string_view method, std::size_t argCount);
-/// "Dravine_Account/42.json", "Dravine_Account/getHardware.json".
-std::string buildPath(std::string_view service, std::string_view method, const dv::Options& options);
+/// "Dravine_Account/42.json", "Dravine_Account/getHardware.json": the service and the method (names a user
+/// may type) are path segments (net::url::PathSegment).
+errs::Result<std::string> buildPath(std::string_view service, std::string_view method, const dv::Options& options);
 /// "objectFilter=..&objectMask=..&resultLimit=offset,limit", form-encoded; empty without options.
 std::string encodeQuery(const dv::Options& options);
 

@@ -243,14 +243,17 @@ std::string httpMethod(std::string_view method, std::size_t argCount) {
   return argCount > 0 ? "POST" : "GET";
 }
 
-std::string buildPath(std::string_view service, std::string_view method, const dv::Options& options) {
-  std::string path(service);
-  if (options.Id) path += "/" + std::to_string(*options.Id);
+errs::Result<std::string> buildPath(std::string_view service, std::string_view method, const dv::Options& options) {
+  auto path = net::url::PathSegment(service);
+  if (!path) return path;
+  if (options.Id) *path += "/" + std::to_string(*options.Id);
   if (method != "getObject" && method != "deleteObject" && method != "createObject" && method != "editObject" &&
       method != "editObjects") {
-    path += "/" + std::string(method);
+    auto segment = net::url::PathSegment(method);
+    if (!segment) return segment;
+    *path += "/" + *segment;
   }
-  return path + ".json";
+  return *path + ".json";
 }
 
 std::string encodeQuery(const dv::Options& options) {
@@ -273,7 +276,9 @@ errs::Result<> RestTransport::DoRequest(Session& sess, std::string_view service,
     body = datatypes::EncodeJSON(parameters);
     maskedBody = datatypes::EncodeJSON(parameters, true);
   }
-  const std::string path = buildPath(service, method, options);
+  auto built = buildPath(service, method, options);
+  if (!built) return std::unexpected(dv::MakeError(0, "", "", built.error()));
+  const std::string& path = *built;
 
   std::string reply;
   auto attempt = [&]() -> errs::Result<> {

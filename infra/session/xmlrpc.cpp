@@ -227,7 +227,9 @@ errs::Result<> XmlRpcTransport::DoRequest(Session& sess, std::string_view servic
                                           datatypes::Out result) {
   std::string_view endpoint = sess.Endpoint;
   while (!endpoint.empty() && endpoint.back() == '/') endpoint.remove_suffix(1);
-  const std::string url = std::string(endpoint) + "/" + std::string(service);
+  auto segment = net::url::PathSegment(service);
+  if (!segment) return errs::Fail(segment.error());
+  const std::string url = std::string(endpoint) + "/" + *segment;
   const std::chrono::nanoseconds timeout = sess.Timeout.count() == 0 ? std::chrono::seconds(120) : sess.Timeout;
 
   if (auto parsed = net::url::Parse(url); !parsed) {

@@ -11,6 +11,7 @@
 #include "common/text/strconv.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
+#include "net/url/url.hpp"
 
 namespace api {
 namespace {
@@ -133,8 +134,10 @@ class accountRepository : public AccountRepository {
 
   errs::Result<std::optional<models::AccountUser>> FindAccountUserByUserId(const std::string& accountId,
                                                                            const std::string& userId) override {
+    auto path = usersPath(accountId);
+    if (!path) return errs::Fail(path.error());
     const std::string base = v1client_->BaseURL ? v1client_->BaseURL() : std::string();
-    rest::Request request = rest::GetRequest(base + "/v1/accounts/" + accountId + "/users");
+    rest::Request request = rest::GetRequest(base + *path);
     request.Query("user_id", userId);
     AccountUserQueryResponse reply;
     rest::JSONTarget<AccountUserQueryResponse> target(reply);
@@ -148,17 +151,20 @@ class accountRepository : public AccountRepository {
   }
 
   errs::Result<std::vector<models::AccountUser>> GetAccountUsers(const std::string& accountId) override {
-    auto users = list<api_resources::V1AccountUserResource, models::AccountUser>(*v1client_,
-                                                                                "/v1/accounts/" + accountId + "/users");
+    auto path = usersPath(accountId);
+    if (!path) return errs::Fail(path.error());
+    auto users = list<api_resources::V1AccountUserResource, models::AccountUser>(*v1client_, *path);
     if (users.Error) return errs::Fail(*users.Error);
     return std::move(users.Items);
   }
 
   errs::Result<> ForEachAccountUser(const std::string& accountId,
                                     const std::function<void(const models::AccountUser&)>& step) override {
+    auto path = usersPath(accountId);
+    if (!path) return errs::Fail(path.error());
     auto handler = clients::NewAccountPaginatedResources<api_resources::V1AccountUserResource>();
     clients::SendResult last = v1client_->GetPaginated<api_resources::V1AccountUserResource>(
-        "/v1/accounts/" + accountId + "/users", *handler, [&](const api_resources::V1AccountUserResource& item) {
+        *path, *handler, [&](const api_resources::V1AccountUserResource& item) {
           step(item.ToModel());
           return true;
         });
@@ -222,19 +228,25 @@ class accountRepository : public AccountRepository {
       }
       body.OrganizationRoles.push_back(std::move(entry));
     }
-    auto sent = v1client_->Post("/v1/accounts/" + accountId + "/users", rest::JSONBody(std::move(body)));
+    auto path = usersPath(accountId);
+    if (!path) return errs::Fail(path.error());
+    auto sent = v1client_->Post(*path, rest::JSONBody(std::move(body)));
     if (sent.Error) return errs::Fail(*sent.Error);
     return {};
   }
 
   errs::Result<> ReinviteUser(const std::string& accountId, const std::string& userId) override {
-    auto sent = v1client_->Post("/v1/accounts/" + accountId + "/users/" + userId + "/invitation/emails", {});
+    auto path = userPath(accountId, userId);
+    if (!path) return errs::Fail(path.error());
+    auto sent = v1client_->Post(*path + "/invitation/emails", {});
     if (sent.Error) return errs::Fail(*sent.Error);
     return {};
   }
 
   errs::Result<> RemoveAccountUser(const std::string& accountId, const std::string& userId) override {
-    auto sent = v1client_->Delete("/v1/accounts/" + accountId + "/users/" + userId);
+    auto path = userPath(accountId, userId);
+    if (!path) return errs::Fail(path.error());
+    auto sent = v1client_->Delete(*path);
     if (sent.Error) return errs::Fail(*sent.Error);
     return {};
   }
@@ -319,6 +331,18 @@ class accountRepository : public AccountRepository {
   }
 
  private:
+  /// "/v1/accounts/<account>/users", the account ID as one path segment.
+  static errs::Result<std::string> usersPath(const std::string& accountId) {
+    return net::url::SegmentPath("/v1/accounts/", accountId, "/users");
+  }
+
+  /// "/v1/accounts/<account>/users/<user>", both IDs as path segments.
+  static errs::Result<std::string> userPath(const std::string& accountId, const std::string& userId) {
+    auto users = usersPath(accountId);
+    if (!users) return users;
+    return net::url::SegmentPath(*users + "/", userId);
+  }
+
   /// Every page of a "resources"/"next_url" collection, each item converted; a final 404 is an empty list.
   /// On another error the items of the pages read before it come with it.
   template <class Resource, class Model>

@@ -26,7 +26,11 @@ class apiKeyRepository : public APIKeyRepository {
     return send(request);
   }
 
-  errs::Result<> Delete(const std::string& uuid) override { return noContent(client_->Delete("/apikeys/" + uuid)); }
+  errs::Result<> Delete(const std::string& uuid) override {
+    auto path = keyPath(uuid);
+    if (!path) return errs::Fail(path.error());
+    return noContent(client_->Delete(*path));
+  }
 
   errs::Result<std::vector<models::APIKey>> FindByName(const std::string& name, const std::string& boundTo) override {
     auto keys = list(boundTo, [&name](const APIKeyResource& item) { return item.Entity.Name == name; });
@@ -35,9 +39,11 @@ class apiKeyRepository : public APIKeyRepository {
   }
 
   errs::Result<models::APIKey> Get(const std::string& uuid) override {
+    auto path = keyPath(uuid);
+    if (!path) return errs::Fail(path.error());
     APIKeyResource resource;
     rest::JSONTarget<APIKeyResource> target(resource);
-    clients::SendResult result = client_->Get("/apikeys/" + uuid, &target);
+    clients::SendResult result = client_->Get(*path, &target);
     if (result.Response.StatusCode == 404) {
       return errs::Fail(errors::NewModelNotFoundError(i18n::T("API Key"), uuid));
     }
@@ -50,16 +56,22 @@ class apiKeyRepository : public APIKeyRepository {
   }
 
   errs::Result<> Lock(const std::string& uuid) override {
-    return noContent(client_->Put("/apikeys/" + uuid + "/lock", rest::Body()));
+    auto path = keyPath(uuid);
+    if (!path) return errs::Fail(path.error());
+    return noContent(client_->Put(*path + "/lock", rest::Body()));
   }
 
   errs::Result<> Unlock(const std::string& uuid) override {
-    return noContent(client_->Delete("/apikeys/" + uuid + "/lock"));
+    auto path = keyPath(uuid);
+    if (!path) return errs::Fail(path.error());
+    return noContent(client_->Delete(*path + "/lock"));
   }
 
   errs::Result<models::APIKey> Update(const std::string& uuid, const std::string& entityTag,
                                       models::APIKey key) override {
-    rest::Request request = rest::PutRequest(baseURL() + "/apikeys/" + uuid);
+    auto path = keyPath(uuid);
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::PutRequest(baseURL() + *path);
     request.Set("If-Match", entityTag);
     request.Body(rest::JSONBody(std::move(key)));
     return send(request);
@@ -67,6 +79,9 @@ class apiKeyRepository : public APIKeyRepository {
 
  private:
   std::string baseURL() const { return client_->BaseURL ? client_->BaseURL() : std::string(); }
+
+  /// "/apikeys/" and the UUID as one path segment.
+  static errs::Result<std::string> keyPath(const std::string& uuid) { return net::url::SegmentPath("/apikeys/", uuid); }
 
   /// Sends a request whose reply is one key.
   errs::Result<models::APIKey> send(rest::Request& request) const {

@@ -3,6 +3,7 @@
 
 #include "common/rest/json.hpp"
 #include "models/json.hpp"
+#include "net/url/url.hpp"
 
 namespace api {
 namespace {
@@ -22,9 +23,11 @@ class appServiceSummaryRepository : public AppServiceSummaryRepository {
       : config_(std::move(config)), client_(std::move(client)) {}
 
   errs::Result<AppsServicesSummary> AppsServicesSummaries() override {
+    auto path = net::url::SegmentPath("/v2/spaces/", config_->CurrentSpace().GUID, "/summary");
+    if (!path) return errs::Fail(path.error());
     spaceSummary summary;
     rest::JSONTarget<spaceSummary> target(summary);
-    auto sent = client_->Get("/v2/spaces/" + config_->CurrentSpace().GUID + "/summary", &target);
+    auto sent = client_->Get(*path, &target);
     if (sent.Error) return errs::Fail(*sent.Error);
     auto services = BoundServices(summary.Apps, summary.Services);
     return AppsServicesSummary{std::move(summary.Apps), std::move(services)};

@@ -20,13 +20,16 @@ class domainRepository : public DomainRepository {
   }
 
   errs::Result<std::vector<models::DomainFields>> OrgPrivateDomains(const std::string& orgGUID) override {
-    return listDomainsWithPath("/v2/organizations/" + orgGUID + "/private_domains");
+    auto path = privateDomainsPath(orgGUID);
+    if (!path) return errs::Fail(path.error());
+    return listDomainsWithPath(*path);
   }
 
   errs::Result<std::optional<models::DomainFields>> PrivateDomainByNameOfCurrentOrg(
       const std::string& name) override {
-    return findOneWithPath("/v2/organizations/" + config_->CurrentOrganization().GUID +
-                           "/private_domains?q=name:" + net::url::QueryEscape(name));
+    auto path = privateDomainsPath(config_->CurrentOrganization().GUID);
+    if (!path) return errs::Fail(path.error());
+    return findOneWithPath(*path + "?q=name:" + net::url::QueryEscape(name));
   }
 
   errs::Result<std::optional<models::DomainFields>> SharedDomainByName(const std::string& name) override {
@@ -34,6 +37,11 @@ class domainRepository : public DomainRepository {
   }
 
  private:
+  /// "/v2/organizations/<guid>/private_domains", the GUID as one path segment.
+  static errs::Result<std::string> privateDomainsPath(const std::string& orgGUID) {
+    return net::url::SegmentPath("/v2/organizations/", orgGUID, "/private_domains");
+  }
+
   errs::Result<std::vector<models::DomainFields>> listDomainsWithPath(const std::string& path) const {
     return clients::CollectResources<DomainResource>(*client_, path, &DomainResource::ToFields);
   }

@@ -4,6 +4,7 @@
 #include "api/clients/lookups.hpp"
 #include "api/resources/json.hpp"
 #include "i18n/i18n.hpp"
+#include "net/url/url.hpp"
 
 namespace api {
 namespace {
@@ -35,7 +36,9 @@ class orgRepository : public OrgRepository {
   }
 
   errs::Result<models::OrganizationFields> GetOrg(const models::OrganizationID& id) override {
-    rest::Request request = rest::GetRequest(orgURL(id.OrgGUID));
+    auto url = orgURL(id.OrgGUID);
+    if (!url) return errs::Fail(url.error());
+    rest::Request request = rest::GetRequest(*url);
     request.Query("region", id.Region);
     auto org = clients::GetByGUID<OrgResource>(*client_, request, "org", id.String());
     if (!org) return errs::Fail(org.error());
@@ -43,14 +46,18 @@ class orgRepository : public OrgRepository {
   }
 
   errs::Result<> Delete(const std::string& guid, bool recursive, const std::string& region) override {
-    rest::Request request = rest::DeleteRequest(orgURL(guid));
+    auto url = orgURL(guid);
+    if (!url) return errs::Fail(url.error());
+    rest::Request request = rest::DeleteRequest(*url);
     request.Query("recursive", recursive ? "true" : "false");
     if (!region.empty()) request.Query("region", region);
     return Outcome(client_->SendRequest(request));
   }
 
   errs::Result<> ReplicateToRegion(const std::string& guid, const std::string& region) override {
-    return Outcome(client_->Put("/v2/organizations/" + guid + "/regions/" + region, rest::Body()));
+    auto path = orgRegionPath(guid, region);
+    if (!path) return errs::Fail(path.error());
+    return Outcome(client_->Put(*path, rest::Body()));
   }
 
   errs::Result<> Create(const std::string& name) override {
@@ -58,26 +65,46 @@ class orgRepository : public OrgRepository {
   }
 
   errs::Result<> Rename(const std::string& guid, const std::string& newName, const std::string& region) override {
-    rest::Request request = rest::PutRequest(orgURL(guid));
+    auto url = orgURL(guid);
+    if (!url) return errs::Fail(url.error());
+    rest::Request request = rest::PutRequest(*url);
     if (!region.empty()) request.Query("region", region);
     request.Body(rest::JSONBody(api_resources::NameBody{newName}));
     return Outcome(client_->SendRequest(request));
   }
 
   errs::Result<std::vector<ZIDORegion>> GetOrgRegions(const std::string& guid) override {
+    auto path = orgPath(guid);
+    if (!path) return errs::Fail(path.error());
     std::vector<ZIDORegion> regions;
     rest::JSONTarget<std::vector<ZIDORegion>> target(regions);
-    auto sent = client_->Get("/v2/organizations/" + guid + "/regions", &target);
+    auto sent = client_->Get(*path + "/regions", &target);
     if (sent.Error) return errs::Fail(*sent.Error);
     return regions;
   }
 
   errs::Result<> RemoveFromRegion(const std::string& guid, const std::string& region) override {
-    return Outcome(client_->Delete("/v2/organizations/" + guid + "/regions/" + region));
+    auto path = orgRegionPath(guid, region);
+    if (!path) return errs::Fail(path.error());
+    return Outcome(client_->Delete(*path));
   }
 
  private:
-  std::string orgURL(const std::string& guid) const { return client_->baseURL() + "/v2/organizations/" + guid; }
+  /// "/v2/organizations/<guid>", the GUID as one path segment.
+  static errs::Result<std::string> orgPath(const std::string& guid) {
+    return net::url::SegmentPath("/v2/organizations/", guid);
+  }
+  /// "/v2/organizations/<guid>/regions/<region>", both as path segments.
+  static errs::Result<std::string> orgRegionPath(const std::string& guid, const std::string& region) {
+    auto path = orgPath(guid);
+    if (!path) return path;
+    return net::url::SegmentPath(*path + "/regions/", region);
+  }
+  errs::Result<std::string> orgURL(const std::string& guid) const {
+    auto path = orgPath(guid);
+    if (!path) return path;
+    return client_->baseURL() + *path;
+  }
 
   /// "/v2/organizations" with the values and then "region" when it is not empty.
   static errs::Result<std::string> pathOfOrgs(clients::QueryValues query, const std::string& region) {

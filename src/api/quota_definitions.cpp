@@ -5,6 +5,7 @@
 
 #include "common/jsonrec/fields.hpp"
 #include "common/rest/json.hpp"
+#include "net/url/url.hpp"
 
 namespace api {
 namespace {
@@ -45,7 +46,9 @@ class quotaDefinitionRepository : public QuotaDefinitionRepository {
   errs::Result<models::QuotaDefinition> Get(const std::string& id) override {
     models::QuotaDefinition quota;
     rest::JSONTarget<models::QuotaDefinition> target(quota);
-    auto sent = client_->Get(std::string(kQuotaDefinitionsPath) + "/" + id, &target);
+    auto path = net::url::SegmentPath(std::string(kQuotaDefinitionsPath) + "/", id);
+    if (!path) return errs::Fail(path.error());
+    auto sent = client_->Get(*path, &target);
     if (sent.Error) return errs::Fail(*sent.Error);
     return quota;
   }

@@ -3,6 +3,7 @@
 
 #include "api/clients/lookups.hpp"
 #include "api/resources/json.hpp"
+#include "net/url/url.hpp"
 
 namespace api {
 namespace {
@@ -20,7 +21,9 @@ class quotaRepository : public QuotaRepository {
   explicit quotaRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
 
   errs::Result<models::QuotaFields> GetQuota(const std::string& guid, const std::string& region) override {
-    rest::Request request = rest::GetRequest(client_->baseURL() + "/v2/quota_definitions/" + guid);
+    auto quotaPath = net::url::SegmentPath("/v2/quota_definitions/", guid);
+    if (!quotaPath) return errs::Fail(quotaPath.error());
+    rest::Request request = rest::GetRequest(client_->baseURL() + *quotaPath);
     if (!region.empty()) request.Query("region", region);
     auto quota = clients::GetByGUID<QuotaResource>(*client_, request, "Quota", guid);
     if (!quota) return errs::Fail(quota.error());
@@ -36,8 +39,9 @@ class quotaRepository : public QuotaRepository {
 
   errs::Result<std::vector<models::SpaceQuotaFields>> ListOrgSpaceQuotas(const std::string& orgGUID,
                                                                          const std::string& region) override {
-    auto path =
-        clients::QueryPath("/v2/organizations/" + orgGUID + "/space_quota_definitions", regionIfAny(region));
+    auto quotas = net::url::SegmentPath("/v2/organizations/", orgGUID, "/space_quota_definitions");
+    if (!quotas) return errs::Fail(quotas.error());
+    auto path = clients::QueryPath(*quotas, regionIfAny(region));
     if (!path) return errs::Fail(path.error());
     return clients::CollectResources<SpaceQuotaResource>(*client_, *path, &SpaceQuotaResource::ToFields);
   }

@@ -12,6 +12,7 @@
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
 #include "models/resource/json.hpp"
+#include "net/url/url.hpp"
 #include "plugins_config/plugins_config.hpp"
 
 namespace api {
@@ -275,7 +276,9 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
   }
 
   errs::Result<Service> GetService(const std::string& id, bool includeAll) override {
-    rest::Request request = rest::GetRequest(client_->url("/api/v1/" + id));
+    auto path = entryPath(id);
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::GetRequest(client_->url(*path));
     if (includeAll) request.Query("include", "*");
     Service service;
     rest::JSONTarget<Service> target(service);
@@ -295,9 +298,10 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
   // Plans.
 
   errs::Result<> ListServicePlans(const ServicePlanVisitor& visit, const Service& service) override {
-    const std::string path = "/api/v1/" + service.ID + (service.Kind == "iaas" ? "/flavor" : "/plan");
+    auto path = entryPath(service.ID, service.Kind == "iaas" ? "/flavor" : "/plan");
+    if (!path) return errs::Fail(path.error());
     const clients::ResourceCatalogPaginatedResourcesHandler<ServicePlan> handler(baseURL());
-    auto sent = client_->GetPaginated<ServicePlan>(path, handler, visit);
+    auto sent = client_->GetPaginated<ServicePlan>(*path, handler, visit);
     if (sent.Error) return errs::Fail(*sent.Error);
     return {};
   }
@@ -316,9 +320,11 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
   }
 
   errs::Result<ServicePlan> GetServicePlan(const std::string& id) override {
+    auto path = entryPath(id);
+    if (!path) return errs::Fail(path.error());
     ServicePlan plan;
     rest::JSONTarget<ServicePlan> target(plan);
-    auto sent = client_->Get("/api/v1/" + id, &target);
+    auto sent = client_->Get(*path, &target);
     if (sent.Response.StatusCode == 404) {
       return errs::Fail(errors::NewModelNotFoundError(i18n::T("Service Plan"), id));
     }
@@ -337,11 +343,15 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
   // Deployments and aliases.
 
   clients::Listing<ServiceDeployment> ListServiceDeployments(const std::string& serviceID) override {
-    return listAll<ServiceDeployment>("/api/v1/" + serviceID + "/deployment?include=*");
+    auto path = entryPath(serviceID, "/deployment?include=*");
+    if (!path) return {{}, path.error()};
+    return listAll<ServiceDeployment>(*path);
   }
 
   clients::Listing<ServiceDeploymentAlias> ListServiceDeploymentAliases(const std::string& deploymentID) override {
-    return listAll<ServiceDeploymentAlias>("/api/v1/" + deploymentID + "/alias?include=*");
+    auto path = entryPath(deploymentID, "/alias?include=*");
+    if (!path) return {{}, path.error()};
+    return listAll<ServiceDeploymentAlias>(*path);
   }
 
   errs::Result<std::optional<ServiceDeploymentAlias>> GetServiceDeploymentAlias(const std::string& serviceID,
@@ -399,6 +409,11 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
  private:
   std::string baseURL() const { return client_->BaseURL ? client_->BaseURL() : std::string(); }
 
+  /// "/api/v1/", the entry ID as one path segment and `suffix`.
+  static errs::Result<std::string> entryPath(const std::string& id, std::string_view suffix = {}) {
+    return net::url::SegmentPath("/api/v1/", id, suffix);
+  }
+
   /// The catalog client with its base URL fixed to `base`: same token, hooks and error decoder, and
   /// relative next-page paths resolved against `base`.
   clients::APIClient clientAt(const std::string& base) const {
@@ -422,9 +437,11 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
 
   /// The entry with that ID read as a JSON object of any keys.
   errs::Result<std::map<std::string, jsonrec::Json>> getObject(const std::string& id) const {
+    auto path = entryPath(id);
+    if (!path) return errs::Fail(path.error());
     std::map<std::string, jsonrec::Json> object;
     rest::JSONTarget<std::map<std::string, jsonrec::Json>> target(object);
-    auto sent = client_->Get("/api/v1/" + id, &target);
+    auto sent = client_->Get(*path, &target);
     if (sent.Error) return errs::Fail(*sent.Error);
     return object;
   }
@@ -452,7 +469,9 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
   }
 
   errs::Result<Template> getOfKind(const std::string& id, const std::string& kind, const std::string& modelType) const {
-    rest::Request request = rest::GetRequest(client_->url("/api/v1/" + id));
+    auto path = entryPath(id);
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::GetRequest(client_->url(*path));
     request.Query("include", "*");
     Template read;
     rest::JSONTarget<Template> target(read);
@@ -487,7 +506,9 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
   }
 
   errs::Result<entry> get(const std::string& base, const std::string& id, bool withDepth) const {
-    rest::Request request = rest::GetRequest(GetFullURL(base, "/api/v1/" + id));
+    auto path = entryPath(id);
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::GetRequest(GetFullURL(base, *path));
     request.Query("include", "*");
     if (withDepth) request.Query("depth", "*");
     entry read;

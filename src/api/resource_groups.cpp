@@ -3,6 +3,7 @@
 
 #include "api/clients/paging.hpp"
 #include "common/rest/json.hpp"
+#include "net/url/url.hpp"
 
 namespace api {
 namespace {
@@ -43,7 +44,9 @@ class resourceGroupRepository : public ResourceGroupRepository {
   errs::Result<models::ResourceGroup> Get(const std::string& id) override {
     models::ResourceGroup group;
     rest::JSONTarget<models::ResourceGroup> target(group);
-    auto sent = client_->Get(std::string(kResourceGroupsPath) + "/" + id, &target);
+    auto path = net::url::SegmentPath(std::string(kResourceGroupsPath) + "/", id);
+    if (!path) return errs::Fail(path.error());
+    auto sent = client_->Get(*path, &target);
     if (sent.Error) return errs::Fail(*sent.Error);
     return group;
   }
@@ -60,13 +63,17 @@ class resourceGroupRepository : public ResourceGroupRepository {
                                              const ResourceGroupUpdateRequest& changes) override {
     models::ResourceGroup updated;
     rest::JSONTarget<models::ResourceGroup> target(updated);
-    auto sent = client_->Patch(std::string(kResourceGroupsPath) + "/" + id, rest::JSONBody(changes), &target);
+    auto path = net::url::SegmentPath(std::string(kResourceGroupsPath) + "/", id);
+    if (!path) return errs::Fail(path.error());
+    auto sent = client_->Patch(*path, rest::JSONBody(changes), &target);
     if (sent.Error) return errs::Fail(*sent.Error);
     return updated;
   }
 
   errs::Result<> Delete(const std::string& id) override {
-    auto sent = client_->Delete(std::string(kResourceGroupsPath) + "/" + id);
+    auto path = net::url::SegmentPath(std::string(kResourceGroupsPath) + "/", id);
+    if (!path) return errs::Fail(path.error());
+    auto sent = client_->Delete(*path);
     if (sent.Error) return errs::Fail(*sent.Error);
     return {};
   }

@@ -62,7 +62,9 @@ class serviceIDRepository : public ServiceIDRepository {
   }
 
   errs::Result<> Delete(const std::string& uuid) override {
-    return noContent(apiClient_->Delete("/serviceids/" + uuid));
+    auto path = serviceIDPath(uuid);
+    if (!path) return errs::Fail(path.error());
+    return noContent(apiClient_->Delete(*path));
   }
 
   errs::Result<models::ServiceID> FindByName(const std::string& boundTo, const std::string& name) override {
@@ -74,9 +76,11 @@ class serviceIDRepository : public ServiceIDRepository {
   }
 
   errs::Result<models::ServiceID> Get(const std::string& uuid) override {
+    auto path = serviceIDPath(uuid);
+    if (!path) return errs::Fail(path.error());
     ServiceIDResponse response;
     rest::JSONTarget<ServiceIDResponse> target(response);
-    clients::SendResult result = apiClient_->Get("/serviceids/" + uuid, &target);
+    clients::SendResult result = apiClient_->Get(*path, &target);
     if (result.Response.StatusCode == 404) {
       return errs::Fail(errors::NewModelNotFoundError(i18n::T("Service ID"), uuid));
     }
@@ -101,16 +105,22 @@ class serviceIDRepository : public ServiceIDRepository {
   }
 
   errs::Result<> Lock(const std::string& uuid) override {
-    return noContent(apiClient_->Post(serviceIDURL(uuid) + "/lock", rest::Body()));
+    auto url = serviceIDURL(uuid);
+    if (!url) return errs::Fail(url.error());
+    return noContent(apiClient_->Post(*url + "/lock", rest::Body()));
   }
 
   errs::Result<> Unlock(const std::string& uuid) override {
-    return noContent(apiClient_->Delete(serviceIDURL(uuid) + "/lock"));
+    auto url = serviceIDURL(uuid);
+    if (!url) return errs::Fail(url.error());
+    return noContent(apiClient_->Delete(*url + "/lock"));
   }
 
   errs::Result<models::ServiceID> Update(const std::string& uuid, models::ServiceID serviceID,
                                          const std::string& entityTag) override {
-    rest::Request request = rest::PutRequest(serviceIDURL(uuid));
+    auto url = serviceIDURL(uuid);
+    if (!url) return errs::Fail(url.error());
+    rest::Request request = rest::PutRequest(*url);
     request.Set("If-Match", entityTag);
     request.Body(rest::JSONBody(std::move(serviceID)));
     return send(request);
@@ -118,7 +128,15 @@ class serviceIDRepository : public ServiceIDRepository {
 
  private:
   std::string baseURL() const { return apiClient_->BaseURL ? apiClient_->BaseURL() : std::string(); }
-  std::string serviceIDURL(const std::string& uuid) const { return GetFullURL(baseURL(), "/serviceids/" + uuid); }
+  /// "/serviceids/" and the UUID as one path segment.
+  static errs::Result<std::string> serviceIDPath(const std::string& uuid) {
+    return net::url::SegmentPath("/serviceids/", uuid);
+  }
+  errs::Result<std::string> serviceIDURL(const std::string& uuid) const {
+    auto path = serviceIDPath(uuid);
+    if (!path) return errs::Fail(path.error());
+    return GetFullURL(baseURL(), *path);
+  }
 
   /// Sends a request whose reply is one service ID.
   errs::Result<models::ServiceID> send(rest::Request& request) const {

@@ -75,7 +75,9 @@ class userRepository : public UserRepository {
 
   errs::Result<> RemoveFromOrgByUsername(const std::string& username, const std::string& orgGUID,
                                          bool removeFromSpaces, const std::string& region) override {
-    rest::Request request = rest::DeleteRequest(client_->baseURL() + "/v2/organizations/" + orgGUID + "/users");
+    auto path = net::url::SegmentPath("/v2/organizations/", orgGUID, "/users");
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::DeleteRequest(client_->baseURL() + *path);
     if (removeFromSpaces) request.Query("removeFromSpaces", "true");
     if (!region.empty()) request.Query("region", region);
     request.Body(rest::JSONBody(api_resources::UsernameBody{username}));
@@ -95,8 +97,9 @@ class userRepository : public UserRepository {
   errs::Result<std::optional<models::OrganizationFields>> GetOrgByName(const std::string& userGUID,
                                                                        const std::string& name,
                                                                        const std::string& region) override {
-    auto orgs = getOrgs("/v2/users/" + userGUID + "/organizations?q=name:" + net::url::QueryEscape(name) +
-                        clients::RegionQuery("&", region));
+    auto path = net::url::SegmentPath("/v2/users/", userGUID, "/organizations");
+    if (!path) return errs::Fail(path.error());
+    auto orgs = getOrgs(*path + "?q=name:" + net::url::QueryEscape(name) + clients::RegionQuery("&", region));
     if (!orgs) return errs::Fail(orgs.error());
     if (orgs->empty()) return std::optional<models::OrganizationFields>();
     return std::optional<models::OrganizationFields>(std::move(orgs->front()));

@@ -53,7 +53,7 @@ class v1DomainCertificateRepository : public V1DomainCertificateRepository {
           "No org targeted. Use '{{.Command}}' to target an org.",
           text::Map{{"Command", terminal::CommandColor(veltric::ClientName() + " target -o ORG")}}));
     }
-    return net::url::PathEscape(guid);
+    return net::url::PathSegment(guid);
   }
 
   std::shared_ptr<core_config::CFConfig> config_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include "dv_fixture.hpp"
@@ -415,15 +416,20 @@ TEST_F(DvNetsvcTest, DnsImportGoesOnPastARefusedRecordAndStopsAtARefusedZone) {
 TEST_F(DvNetsvcTest, DnsImportReadsNoFileAboveSixteenMebibytes) {
   const std::string big = WriteFile("big.db", "$ORIGIN shop.test.\n" + std::string((16u << 20) - 18, ';'));
   const std::string missing = (cli_.ConfigHome() / "missing.db").string();
+  const std::string fifo = (cli_.ConfigHome() / "zone.fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::string path, err;
   } cases[] = {
       {big, "Failed to read file: " + big + ".\nThe file is larger than 16 MiB.\n"},
       {missing, "Failed to read file: " + missing + ".\nopen " + missing + ": no such file or directory\n"},
+      // Refused without waiting for a writer of the pipe.
+      {fifo, "Failed to read file: " + fifo + ".\n" + fifo + " is not a regular file.\n"},
   };
   for (const auto& c : cases) {
     const auto result = Run({"dv", "dns", "import", c.path, "--dry-run"});
-    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_FALSE(result.timedOut) << c.path;
+    EXPECT_EQ(result.exitCode, 2) << c.path;
     EXPECT_EQ(result.err, c.err);
   }
   std::filesystem::resize_file(big, 16u << 20);

@@ -109,7 +109,8 @@ std::string endpointOfSubdomain(std::string_view apiEndpoint);
 /// The entries with children replaced by their leaves, depth first, in order.
 std::vector<models::Entry> flattenSearchResult(std::vector<models::Entry> entries);
 
-/// "%s" of the path segment: refused when empty, "." or ".."; otherwise escaped as one segment.
+/// The entry ID or e-mail address as one path segment (net::url::PathSegment); "", "." and ".." are
+/// refused as "Invalid entry ID or e-mail address '..'.".
 errs::Result<std::string> pathSegment(std::string_view value);
 
 }  // namespace catalog::api

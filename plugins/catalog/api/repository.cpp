@@ -258,10 +258,11 @@ std::vector<models::Entry> flattenSearchResult(std::vector<models::Entry> entrie
 }
 
 errs::Result<std::string> pathSegment(std::string_view value) {
-  if (value.empty() || value == "." || value == "..") {
+  auto segment = net::url::PathSegment(value);
+  if (!segment) {
     return errs::Fail(i18n::T("Invalid entry ID or e-mail address '{{.Value}}'.", text::Map{{"Value", std::string(value)}}));
   }
-  return net::url::PathEscape(value);
+  return segment;
 }
 
 }  // namespace catalog::api

@@ -19,7 +19,21 @@
 #include "plugins/dravine/commands/order/bind.hpp"
 #include "plugins/dravine/commands/security/bind.hpp"
 #include "plugins/dravine/commands/user/bind.hpp"
+#include "plugins/dravine/commands/firewall/bind.hpp"
 #include "plugins/dravine/managers/callapi.hpp"
+#include "plugins/dravine/managers/cdn.hpp"
+#include "plugins/dravine/managers/dns.hpp"
+#include "plugins/dravine/managers/firewall.hpp"
+#include "plugins/dravine/managers/hardware.hpp"
+#include "plugins/dravine/managers/image.hpp"
+#include "plugins/dravine/managers/ipsec.hpp"
+#include "plugins/dravine/managers/load_balancer.hpp"
+#include "plugins/dravine/managers/network.hpp"
+#include "plugins/dravine/managers/order.hpp"
+#include "plugins/dravine/managers/security.hpp"
+#include "plugins/dravine/managers/storage.hpp"
+#include "plugins/dravine/managers/user.hpp"
+#include "plugins/dravine/managers/virtualserver.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/metadata/records.hpp"
 
@@ -43,20 +57,41 @@ cliapp::ActionFunc emptySlot(const std::string& key) {
   };
 }
 
+frame::Deps NewDeps(std::shared_ptr<plugin::PluginContext> context, std::shared_ptr<terminal::UI> ui,
+                    const std::shared_ptr<session::Session>& session) {
+  return frame::Deps{.Context = std::move(context),
+                     .UI = std::move(ui),
+                     .VirtualServerManager = managers::NewVirtualServerManager(session),
+                     .ImageManager = managers::NewImageManager(session),
+                     .NetworkManager = managers::NewNetworkManager(session),
+                     .FirewallManager = managers::NewFirewallManager(session),
+                     .DNSManager = managers::NewDNSManager(session),
+                     .StorageManager = managers::NewStorageManager(session),
+                     .SecurityManager = managers::NewSecurityManager(session),
+                     .CDNManager = managers::NewCDNManager(session),
+                     .IPSECManager = managers::NewIPSECManager(session),
+                     .LoadBalancerManager = managers::NewLoadBalancerManager(session),
+                     .HardwareServerManager = managers::NewHardwareServerManager(session),
+                     .OrderManager = managers::NewOrderManager(session),
+                     .UserManager = managers::NewUserManager(session),
+                     .CallAPIManager = managers::NewCallAPIManager(session)};
+}
+
 ActionTable GetCommandAcionBindings(std::shared_ptr<plugin::PluginContext> context, std::shared_ptr<terminal::UI> ui,
                                     std::shared_ptr<session::Session> session) {
-  std::shared_ptr<managers::CallAPIManager> callAPIManager = managers::NewCallAPIManager(session);
+  return BindActions(NewDeps(std::move(context), std::move(ui), session));
+}
 
+ActionTable BindActions(const frame::Deps& deps) {
   ActionTable table;
   // Commands not built yet keep an empty slot.
   for (const auto& key : metadata::ActionKeys()) {
     std::string name(metadata::Text(key));
     table.emplace(name, emptySlot(name));
   }
-  table["dv-call-api"] = [ui, callAPIManager](cliapp::Context& ctx) {
-    return callapi::CallAPICommand{.UI = ui, .CallAPIManager = callAPIManager}.Run(ctx);
+  table["dv-call-api"] = [deps](cliapp::Context& ctx) {
+    return callapi::CallAPICommand{.UI = deps.UI, .CallAPIManager = deps.CallAPIManager}.Run(ctx);
   };
-  const frame::Deps deps{context, ui, session};
   vs::Bind(table, deps);
   vs::BindHosts(table, deps);
   hardware::Bind(table, deps);
@@ -76,6 +111,7 @@ ActionTable GetCommandAcionBindings(std::shared_ptr<plugin::PluginContext> conte
   order::Bind(table, deps);
   security::Bind(table, deps);
   user::Bind(table, deps);
+  firewall::Bind(table, deps);
   return table;
 }
 

@@ -1,5 +1,6 @@
 // The account-management repository: user look-up and invitation.
 #include "common/rest/json.hpp"
+#include "net/url/url.hpp"
 #include "plugins/kerrow/api/api.hpp"
 #include "plugins/kerrow/api/endpoints/endpoints.hpp"
 #include "plugins/kerrow/i18n/i18n.hpp"
@@ -22,7 +23,7 @@ class accountRepository : public AccountRepository {
 
   errs::Result<std::optional<models::AccountUser>> FindAccountUserByUserId(const std::string& accountID,
                                                                            const std::string& userID) override {
-    auto segment = pathSegment(accountID);
+    auto segment = net::url::PathSegment(accountID);
     if (!segment) return errs::Fail(segment.error());
     auto request = rest::GetRequest(apiClient->URL("/v1/accounts/" + *segment + "/users"));
     request.Query("user_id", userID);
@@ -42,7 +43,7 @@ class accountRepository : public AccountRepository {
                             const std::string& spaceRole) override {
     auto body = inviteBody(email, org, orgRole, spaceGUID, spaceRole);
     if (!body) return errs::Fail(body.error());
-    auto segment = pathSegment(accountID);
+    auto segment = net::url::PathSegment(accountID);
     if (!segment) return errs::Fail(segment.error());
     auto reply = apiClient->Post("/v1/accounts/" + *segment + "/users", *body, nullptr);
     if (reply.Error) return errs::Fail(*reply.Error);

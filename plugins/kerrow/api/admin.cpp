@@ -2,6 +2,7 @@
 #include "common/rest/json.hpp"
 #include "common/rest/request.hpp"
 #include "plugins/kerrow/errors/errors.hpp"
+#include "net/url/url.hpp"
 #include "plugins/kerrow/api/api.hpp"
 #include "plugins/kerrow/api/endpoints/endpoints.hpp"
 
@@ -28,7 +29,7 @@ class cfAdminRepository : public CFAdminRepository {
   }
 
   errs::Result<models::KerrowInstanceStats> GetKerrowInstanceStats(const std::string& envID) override {
-    auto segment = pathSegment(envID);
+    auto segment = net::url::PathSegment(envID);
     if (!segment) return errs::Fail(segment.error());
     models::KerrowInstanceStats stats;
     rest::JSONTarget<models::KerrowInstanceStats> target(stats);
@@ -38,7 +39,7 @@ class cfAdminRepository : public CFAdminRepository {
   }
 
   errs::Result<models::AppContext> GetEnvironmentContext(const std::string& envID) override {
-    auto segment = pathSegment(envID);
+    auto segment = net::url::PathSegment(envID);
     if (!segment) return errs::Fail(segment.error());
     models::AppContext appContext;
     rest::JSONTarget<models::AppContext> target(appContext);
@@ -50,7 +51,7 @@ class cfAdminRepository : public CFAdminRepository {
   }
 
   errs::Result<models::Cells> GetCells(const std::string& envID) override {
-    auto segment = pathSegment(envID);
+    auto segment = net::url::PathSegment(envID);
     if (!segment) return errs::Fail(segment.error());
     models::Cells cells;
     rest::JSONTarget<models::Cells> target(cells);
@@ -64,7 +65,7 @@ class cfAdminRepository : public CFAdminRepository {
   }
 
   errs::Result<models::NodesStatus> GetNodesStatus(const std::string& envID) override {
-    auto segment = pathSegment(envID);
+    auto segment = net::url::PathSegment(envID);
     if (!segment) return errs::Fail(segment.error());
     models::NodesStatus status;
     rest::JSONTarget<models::NodesStatus> target(status);
@@ -82,7 +83,7 @@ class cfAdminRepository : public CFAdminRepository {
 
   errs::Result<> AddCells(const std::string& envID, const std::string& resourceGroupID, int64_t count,
                           const std::string& location, const std::string& cellType) override {
-    auto segment = pathSegment(envID);
+    auto segment = net::url::PathSegment(envID);
     if (!segment) return errs::Fail(segment.error());
     plugincommon::JSONValueTarget discarded;
     auto reply = apiClient->SendBuilt(
@@ -107,7 +108,7 @@ class cfAdminRepository : public CFAdminRepository {
 
   errs::Result<> DeleteCells(const std::string& envID, const std::string& resourceGroupID, int64_t count,
                              const std::string&, const std::string&) override {
-    auto segment = pathSegment(envID);
+    auto segment = net::url::PathSegment(envID);
     if (!segment) return errs::Fail(segment.error());
     plugincommon::JSONValueTarget discarded;
     auto reply = apiClient->SendBuilt(
@@ -150,7 +151,7 @@ class cfAdminRepository : public CFAdminRepository {
   }
 
   errs::Result<std::vector<models::VLAN>> GetVlans(const std::string& datacenter, const models::AuthBody& auth) override {
-    auto segment = pathSegment(datacenter);
+    auto segment = net::url::PathSegment(datacenter);
     if (!segment) return errs::Fail(segment.error());
     models::VLANs vlans;
     rest::JSONTarget<models::VLANs> target(vlans);
@@ -198,7 +199,7 @@ class cfAdminRepository : public CFAdminRepository {
   errs::Result<AliasCreateResponse> CreateServiceAlias(const std::string& envID, const std::string& accountID,
                                                        const std::string& name, const std::string& spaceGUID,
                                                        const std::string& publicServiceCRN) override {
-    auto segment = pathSegment(envID);
+    auto segment = net::url::PathSegment(envID);
     if (!segment) return errs::Fail(segment.error());
     AliasCreateResponse created;
     rest::JSONTarget<AliasCreateResponse> target(created);

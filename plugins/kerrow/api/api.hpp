@@ -33,9 +33,6 @@ std::string UserAgent();
 /// 401; a non-empty KERROW_ENDPOINT replaces a non-empty base URL.
 std::shared_ptr<Client> NewClient(std::string endpoint, std::shared_ptr<plugin::PluginContext> context);
 
-/// The value escaped as one path segment; "", "." and ".." are refused.
-errs::Result<std::string> pathSegment(std::string_view value);
-
 using jsonrec::Field;
 
 /// One service instance the admin service lists for an environment.

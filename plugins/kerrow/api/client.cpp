@@ -1,6 +1,5 @@
 // The plug-in's IAM-token client.
 #include "common/platform/platform.hpp"
-#include "net/url/url.hpp"
 #include "plugins/kerrow/api/api.hpp"
 #include "plugins/kerrow/i18n/i18n.hpp"
 
@@ -14,13 +13,6 @@ std::shared_ptr<Client> NewClient(std::string endpoint, std::shared_ptr<plugin::
       .EndpointOverrideEnv = "KERROW_ENDPOINT",
       .T = [](std::string_view id, const text::Value& values) { return i18n::T(id, values); }};
   return std::make_shared<Client>(std::move(endpoint), std::move(context), std::move(options));
-}
-
-errs::Result<std::string> pathSegment(std::string_view value) {
-  if (value.empty() || value == "." || value == "..") {
-    return errs::Fail(i18n::T("Invalid identifier '{{.Value}}'.", text::Map{{"Value", std::string(value)}}));
-  }
-  return net::url::PathEscape(value);
 }
 
 }  // namespace kerrow::api

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "common/rest/json.hpp"
+#include "net/url/url.hpp"
 #include "plugins/kerrow/api/api.hpp"
 #include "plugins/kerrow/api/endpoints/endpoints.hpp"
 
@@ -82,7 +83,7 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
   errs::Result<models::Entry> Get(const std::string& id, bool global) override { return DrillDown(id, 0, global); }
 
   errs::Result<models::Entry> DrillDown(const std::string& id, int64_t depth, bool global) override {
-    auto segment = pathSegment(id);
+    auto segment = net::url::PathSegment(id);
     if (!segment) return errs::Fail(segment.error());
     auto request = rest::GetRequest(apiClient->URL("/api/v1/" + *segment));
     request.Query("include", "*");
@@ -97,7 +98,7 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
 
   errs::Result<std::vector<models::Entry>> Children(const std::optional<ResourceCatalogSearchOption>& option,
                                                     const std::string& id, bool global) override {
-    auto segment = pathSegment(id);
+    auto segment = net::url::PathSegment(id);
     if (!segment) return errs::Fail(segment.error());
     auto entries = walk(searchURL("/api/v1/" + *segment + "/*", option, global));
     if (!entries) return entries;
@@ -187,7 +188,7 @@ class resourceGroupRepository : public ResourceGroupRepository {
   }
 
   errs::Result<models::ResourceGroup> Get(const std::string& id) override {
-    auto segment = pathSegment(id);
+    auto segment = net::url::PathSegment(id);
     if (!segment) return errs::Fail(segment.error());
     models::ResourceGroup group;
     rest::JSONTarget<models::ResourceGroup> target(group);

@@ -9,6 +9,7 @@
 #include "common/rest/json.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
+#include "net/url/url.hpp"
 #include "plugins_config/plugins_config.hpp"
 
 namespace cfadmin {
@@ -16,6 +17,18 @@ namespace {
 
 /// "/api/v1-beta/" and the path, cleaned.
 std::string fullPath(const std::string& path) { return clients::cleanPath("/api/v1-beta/" + path); }
+
+/// "/environments/<id>", the environment ID as one path segment, and `suffix`.
+errs::Result<std::string> envPath(const std::string& envID, std::string_view suffix = {}) {
+  return net::url::SegmentPath("/environments/", envID, suffix);
+}
+
+/// `prefix` and the GUID as one path segment.
+errs::Result<std::string> under(const errs::Result<std::string>& prefix, const std::string& guid,
+                                std::string_view suffix = {}) {
+  if (!prefix) return prefix;
+  return net::url::SegmentPath(*prefix, guid, suffix);
+}
 
 /// A GET of one record; a 404 gives `notFound` whatever else failed.
 template <class T>
@@ -52,13 +65,15 @@ class kerrowInstanceRepository : public KerrowInstanceRepository {
   }
 
   errs::Result<KerrowInstance> GetKerrowInstance(const std::string& id) override {
-    return getRecord<KerrowInstance>(*client_, "/environments/" + id,
-                                     [&] { return newKerrowInstanceNotFoundError(id); });
+    auto path = envPath(id);
+    if (!path) return errs::Fail(path.error());
+    return getRecord<KerrowInstance>(*client_, *path, [&] { return newKerrowInstanceNotFoundError(id); });
   }
 
   errs::Result<KerrowInstanceStats> GetKerrowInstanceStats(const std::string& id) override {
-    return getRecord<KerrowInstanceStats>(*client_, "/environments/" + id + "/stats",
-                                          [&] { return newKerrowInstanceNotFoundError(id); });
+    auto path = envPath(id, "/stats");
+    if (!path) return errs::Fail(path.error());
+    return getRecord<KerrowInstanceStats>(*client_, *path, [&] { return newKerrowInstanceNotFoundError(id); });
   }
 
   errs::Result<std::vector<KerrowInstance>> ListKerrowInstances() override {
@@ -73,19 +88,21 @@ class kerrowInstanceRepository : public KerrowInstanceRepository {
 
 /// Sends the body and reads the failures a 2xx reply may still report.
 template <class B>
-errs::Result<> sendWithErrors(const clients::APIClient& client, const std::string& method, const std::string& path,
-                              const B& body) {
+errs::Result<> sendWithErrors(const clients::APIClient& client, const std::string& method,
+                              const errs::Result<std::string>& path, const B& body) {
+  if (!path) return errs::Fail(path.error());
   ResponseWithErrors reply;
   rest::JSONTarget<ResponseWithErrors> target(reply);
-  auto sent = method == "POST" ? client.Post(fullPath(path), rest::JSONBody(body), &target)
-                               : client.Put(fullPath(path), rest::JSONBody(body), &target);
+  auto sent = method == "POST" ? client.Post(fullPath(*path), rest::JSONBody(body), &target)
+                               : client.Put(fullPath(*path), rest::JSONBody(body), &target);
   if (sent.Error) return errs::Fail(*sent.Error);
   if (auto err = reply.ToError()) return errs::Fail(*err);
   return {};
 }
 
-std::string orgPath(const std::string& envID, const std::string& orgGUID) {
-  return "/environments/" + envID + "/cf/organizations/" + orgGUID;
+/// The organisation under the environment, `suffix` after it.
+errs::Result<std::string> orgPath(const std::string& envID, const std::string& orgGUID, std::string_view suffix) {
+  return under(envPath(envID, "/cf/organizations/"), orgGUID, suffix);
 }
 
 class orgRepository : public OrgRepository {
@@ -93,26 +110,29 @@ class orgRepository : public OrgRepository {
   explicit orgRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
 
   errs::Result<> AddOrgUsers(const std::string& envID, const std::string& orgGUID, const OrgUsers& users) override {
-    return sendWithErrors(*client_, "POST", orgPath(envID, orgGUID) + "/users", users);
+    return sendWithErrors(*client_, "POST", orgPath(envID, orgGUID, "/users"), users);
   }
 
   errs::Result<> CreateOrg(const std::string& envID, const CreateOrgParams& params) override {
-    return clients::Outcome(
-        client_->Post(fullPath("/environments/" + envID + "/cf/organizations"), rest::JSONBody(params)));
+    auto path = envPath(envID, "/cf/organizations");
+    if (!path) return errs::Fail(path.error());
+    return clients::Outcome(client_->Post(fullPath(*path), rest::JSONBody(params)));
   }
 
   errs::Result<OrgStats> GetOrgStats(const std::string& envID, const std::string& orgGUID) override {
-    return getRecord<OrgStats>(*client_, "/environments/" + envID + "/organization/" + orgGUID + "/stats");
+    auto path = under(envPath(envID, "/organization/"), orgGUID, "/stats");
+    if (!path) return errs::Fail(path.error());
+    return getRecord<OrgStats>(*client_, *path);
   }
 
   errs::Result<> UpdateOrgRoles(const std::string& envID, const std::string& orgGUID,
                                 const UpdateOrgRolesParams& params) override {
-    return sendWithErrors(*client_, "PUT", orgPath(envID, orgGUID) + "/users/role", params);
+    return sendWithErrors(*client_, "PUT", orgPath(envID, orgGUID, "/users/role"), params);
   }
 
   errs::Result<> UpdateOrgRolesByUserEmail(const std::string& envID, const std::string& orgGUID,
                                            const UpdateOrgRolesByEmailParams& params) override {
-    return sendWithErrors(*client_, "PUT", orgPath(envID, orgGUID) + "/users/roles/by-id", params);
+    return sendWithErrors(*client_, "PUT", orgPath(envID, orgGUID, "/users/roles/by-id"), params);
   }
 
  private:
@@ -124,14 +144,14 @@ class spaceRepository : public SpaceRepository {
   explicit spaceRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
 
   errs::Result<> CreateSpace(const std::string& envID, const CreateSpaceParams& params) override {
-    return clients::Outcome(
-        client_->Post(fullPath("/environments/" + envID + "/cf/spaces"), rest::JSONBody(params)));
+    auto path = envPath(envID, "/cf/spaces");
+    if (!path) return errs::Fail(path.error());
+    return clients::Outcome(client_->Post(fullPath(*path), rest::JSONBody(params)));
   }
 
   errs::Result<> UpdateSpaceRoles(const std::string& envID, const std::string& spaceGUID,
                                   const UpdateSpaceRolesParams& params) override {
-    return sendWithErrors(*client_, "PUT", "/environments/" + envID + "/cf/spaces/" + spaceGUID + "/users/roles",
-                          params);
+    return sendWithErrors(*client_, "PUT", under(envPath(envID, "/cf/spaces/"), spaceGUID, "/users/roles"), params);
   }
 
  private:
@@ -143,7 +163,9 @@ class userRepository : public UserRepository {
   explicit userRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
 
   errs::Result<User> GetUser(const std::string& envID, const UserQueryParams& query) override {
-    rest::Request request = rest::GetRequest(client_->baseURL() + fullPath("/environments/" + envID + "/cf/user"));
+    auto path = envPath(envID, "/cf/user");
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::GetRequest(client_->baseURL() + fullPath(*path));
     std::string sentID;
     if (!query.EmailOrIAMID.empty()) {
       request.Query("userID", sentID = query.EmailOrIAMID);

@@ -50,8 +50,8 @@ errs::Result<R> GetByGUID(const APIClient& client, rest::Request& request, const
 /// `separator` ("?" or "&"), "region=" and the region escaped as a query value; "" for an empty region.
 std::string RegionQuery(std::string_view separator, const std::string& region);
 
-/// The domain escaped as one path segment (a "/" in it becomes %2F); "", "." and ".." are refused, since
-/// the path cleaning would drop or climb them.
+/// The domain as one path segment (net::url::PathSegment: a "/" in it becomes %2F); "", "." and ".." are
+/// refused as "Invalid domain '..'.", since the path cleaning would drop or climb them.
 errs::Result<std::string> DomainSegment(std::string_view domain);
 /// The same for a template ID.
 errs::Result<std::string> TemplateSegment(std::string_view id);

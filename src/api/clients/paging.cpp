@@ -62,29 +62,23 @@ errs::Result<std::string> RequestURL(rest::Request& request) {
   return std::move(built->URL);
 }
 
-namespace {
-
-bool unusableSegment(std::string_view value) { return value.empty() || value == "." || value == ".."; }
-
-}  // namespace
-
 std::string RegionQuery(std::string_view separator, const std::string& region) {
   if (region.empty()) return {};
   return std::string(separator) + "region=" + net::url::QueryEscape(region);
 }
 
 errs::Result<std::string> DomainSegment(std::string_view domain) {
-  if (unusableSegment(domain)) {
+  auto segment = net::url::PathSegment(domain);
+  if (!segment) {
     return errs::Fail(i18n::T("Invalid domain '{{.Domain}}'.", text::Map{{"Domain", std::string(domain)}}));
   }
-  return net::url::PathEscape(domain);
+  return segment;
 }
 
 errs::Result<std::string> TemplateSegment(std::string_view id) {
-  if (unusableSegment(id)) {
-    return errs::Fail(i18n::T("Invalid template ID '{{.ID}}'.", text::Map{{"ID", std::string(id)}}));
-  }
-  return net::url::PathEscape(id);
+  auto segment = net::url::PathSegment(id);
+  if (!segment) return errs::Fail(i18n::T("Invalid template ID '{{.ID}}'.", text::Map{{"ID", std::string(id)}}));
+  return segment;
 }
 
 errs::Result<std::string> QueryPath(const std::string& path, const QueryValues& query) {

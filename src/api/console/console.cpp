@@ -59,7 +59,9 @@ class v2DomainCertificateRepository : public V2DomainCertificateRepository {
   errs::Result<std::string> certificatesURL(const std::string& domain, const std::string& orgGUID) const {
     auto segment = clients::DomainSegment(domain);
     if (!segment) return errs::Fail(segment.error());
-    return client_->baseURL() + "/conapi/domains/certificates/" + net::url::PathEscape(orgGUID) + "/" + *segment;
+    auto org = net::url::PathSegment(orgGUID);
+    if (!org) return errs::Fail(org.error());
+    return client_->baseURL() + "/conapi/domains/certificates/" + *org + "/" + *segment;
   }
 
   std::shared_ptr<ConsoleAPIClient> client_;

@@ -348,7 +348,7 @@ inline constexpr std::array<RoleWord, 3> kUserSpaceRoleWords = {
     {{"SpaceManager", "managed_spaces"}, {"SpaceDeveloper", "spaces"}, {"SpaceAuditor", "audited_spaces"}}};
 
 /// "<collection>/<guid>/<word>" with the word of `role` (compared exactly) in `table`, else the translated
-/// error "Unrecognized role: \"<role>\".".
+/// error "Unrecognized role: \"<role>\".". The GUID is one path segment (net::url::PathSegment).
 errs::Result<std::string> RolePath(std::string_view collection, std::string_view guid, std::string_view role,
                                    std::span<const RoleWord> table);
 

@@ -4,6 +4,7 @@
 #include "api/resources/account_resources.hpp"
 #include "api/resources/cf_resources.hpp"
 #include "i18n/i18n.hpp"
+#include "net/url/url.hpp"
 
 namespace api_resources {
 
@@ -18,7 +19,10 @@ std::int64_t NumberToInt(std::string_view number, std::int64_t fallback) {
 errs::Result<std::string> RolePath(std::string_view collection, std::string_view guid, std::string_view role,
                                    std::span<const RoleWord> table) {
   for (const auto& row : table) {
-    if (row.Role == role) return std::string(collection) + "/" + std::string(guid) + "/" + std::string(row.Word);
+    if (row.Role != role) continue;
+    auto segment = net::url::PathSegment(guid);
+    if (!segment) return errs::Fail(segment.error());
+    return std::string(collection) + "/" + *segment + "/" + std::string(row.Word);
   }
   return errs::Fail(i18n::T("Unrecognized role: \"{{.Role}}\".", text::Map{{"Role", std::string(role)}}));
 }

@@ -3,6 +3,7 @@
 #include "api/resources/json.hpp"
 #include "api/zido/repositories.hpp"
 #include "i18n/i18n.hpp"
+#include "net/url/url.hpp"
 
 namespace zido {
 namespace {
@@ -42,7 +43,9 @@ class orgRepository : public OrgRepository {
   }
 
   errs::Result<OrganizationFields> Get(const OrgID& id) override {
-    rest::Request request = rest::GetRequest(orgURL(id.GUID));
+    auto url = orgURL(id.GUID);
+    if (!url) return errs::Fail(url.error());
+    rest::Request request = rest::GetRequest(*url);
     request.Query("region", id.Region);
     auto org = clients::GetByGUID<OrgResource>(*client_, request, i18n::T("Organization"), id.String());
     if (!org) return errs::Fail(org.error());
@@ -57,26 +60,34 @@ class orgRepository : public OrgRepository {
   }
 
   errs::Result<> Rename(const OrgID& id, const std::string& newName) override {
-    rest::Request request = rest::PutRequest(orgURL(id.GUID));
+    auto url = orgURL(id.GUID);
+    if (!url) return errs::Fail(url.error());
+    rest::Request request = rest::PutRequest(*url);
     request.Query("region", id.Region);
     request.Body(rest::JSONBody(api_resources::NameBody{newName}));
     return Outcome(client_->SendRequest(request));
   }
 
   errs::Result<> ReplicateToRegion(const OrgID& id, const std::string& targetRegion) override {
-    rest::Request request = rest::PutRequest(orgURL(id.GUID) + "/regions/" + targetRegion);
+    auto url = orgURL(id.GUID, targetRegion);
+    if (!url) return errs::Fail(url.error());
+    rest::Request request = rest::PutRequest(*url);
     request.Query("region", id.Region);
     return Outcome(client_->SendRequest(request));
   }
 
   errs::Result<> RemoveFromRegion(const OrgID& id, const std::string& targetRegion) override {
-    rest::Request request = rest::DeleteRequest(orgURL(id.GUID) + "/regions/" + targetRegion);
+    auto url = orgURL(id.GUID, targetRegion);
+    if (!url) return errs::Fail(url.error());
+    rest::Request request = rest::DeleteRequest(*url);
     request.Query("region", id.Region);
     return Outcome(client_->SendRequest(request));
   }
 
   errs::Result<std::vector<Region>> OrgRegions(const OrgID& id) override {
-    rest::Request request = rest::GetRequest(orgURL(id.GUID) + "/regions");
+    auto url = orgURL(id.GUID);
+    if (!url) return errs::Fail(url.error());
+    rest::Request request = rest::GetRequest(*url + "/regions");
     request.Query("region", id.Region);
     std::vector<Region> regions;
     rest::JSONTarget<std::vector<Region>> target(regions);
@@ -86,7 +97,9 @@ class orgRepository : public OrgRepository {
   }
 
   errs::Result<> DeleteInAllRegions(const OrgID& id, bool recursive) override {
-    rest::Request request = rest::DeleteRequest(client_->baseURL() + "/v2/organizations/region=" + id.String());
+    auto path = net::url::SegmentPath("/v2/organizations/", "region=" + id.String());
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::DeleteRequest(client_->baseURL() + *path);
     request.Query("recursive", recursive ? "true" : "false").Query("region", "all");
     return Outcome(client_->SendRequest(request));
   }
@@ -117,7 +130,9 @@ class orgRepository : public OrgRepository {
   }
 
   errs::Result<> RemoveUser(const OrgID& id, const std::string& username, bool removeFromSpaces) override {
-    rest::Request request = rest::DeleteRequest(orgURL(id.GUID) + "/users");
+    auto url = orgURL(id.GUID);
+    if (!url) return errs::Fail(url.error());
+    rest::Request request = rest::DeleteRequest(*url + "/users");
     request.Query("region", id.Region);
     if (removeFromSpaces) request.Query("removeFromSpaces", "true");
     request.Body(rest::JSONBody(api_resources::UsernameBody{username}));
@@ -125,7 +140,14 @@ class orgRepository : public OrgRepository {
   }
 
  private:
-  std::string orgURL(const std::string& guid) const { return client_->baseURL() + "/v2/organizations/" + guid; }
+  /// The base URL and "/v2/organizations/<guid>", then "/regions/<region>" when a region is given; the
+  /// GUID and the region are path segments.
+  errs::Result<std::string> orgURL(const std::string& guid, std::optional<std::string_view> region = {}) const {
+    auto path = net::url::SegmentPath("/v2/organizations/", guid);
+    if (path && region) path = net::url::SegmentPath(*path + "/regions/", *region);
+    if (!path) return path;
+    return client_->baseURL() + *path;
+  }
 
   static errs::Result<std::string> byNamePath(const std::string& region, const std::string& name) {
     QueryValues query{{"q", "name:" + name}};

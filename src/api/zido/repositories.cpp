@@ -47,13 +47,17 @@ class spaceRepository : public SpaceRepository {
   }
 
   errs::Result<models::SpaceFields> FindInOrg(const OrgID& id, const std::string& name) override {
+    auto spaces = spacesPath(id);
+    if (!spaces) return errs::Fail(spaces.error());
     return clients::FindFirst<SpaceResource>(
-        *client_, clients::QueryPath(spacesPath(id), {{"q", "name:" + name}, {"region", id.Region}}),
+        *client_, clients::QueryPath(*spaces, {{"q", "name:" + name}, {"region", id.Region}}),
         &SpaceResource::ToFields, i18n::T("Space"), name);
   }
 
   errs::Result<> ListInOrg(const OrgID& id, const Step<models::SpaceFields>& step) override {
-    auto path = clients::QueryPath(spacesPath(id), {{"region", id.Region}});
+    auto spaces = spacesPath(id);
+    if (!spaces) return errs::Fail(spaces.error());
+    auto path = clients::QueryPath(*spaces, {{"region", id.Region}});
     if (!path) return errs::Fail(path.error());
     return clients::StreamResources<SpaceResource>(*client_, *path, &SpaceResource::ToFields, step);
   }
@@ -88,7 +92,10 @@ class spaceRepository : public SpaceRepository {
   }
 
  private:
-  static std::string spacesPath(const OrgID& id) { return "/v2/organizations/" + id.GUID + "/spaces"; }
+  /// "/v2/organizations/<guid>/spaces", the GUID as one path segment.
+  static errs::Result<std::string> spacesPath(const OrgID& id) {
+    return net::url::SegmentPath("/v2/organizations/", id.GUID, "/spaces");
+  }
 
   static errs::Result<std::string> spaceRolePath(const std::string& region, const std::string& spaceGUID,
                                                  std::string_view role) {
@@ -161,7 +168,9 @@ class quotaRepository : public QuotaRepository {
   explicit quotaRepository(std::shared_ptr<Client> client) : client_(std::move(client)) {}
 
   errs::Result<models::QuotaFields> Get(const std::string& region, const std::string& guid) override {
-    rest::Request request = rest::GetRequest(client_->baseURL() + "/v2/quota_definitions/" + guid);
+    auto path = net::url::SegmentPath("/v2/quota_definitions/", guid);
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::GetRequest(client_->baseURL() + *path);
     if (!region.empty()) request.Query("region", region);
     auto quota = clients::GetByGUID<QuotaResource>(*client_, request, i18n::T("Quota"), guid);
     if (!quota) return errs::Fail(quota.error());
@@ -176,8 +185,9 @@ class quotaRepository : public QuotaRepository {
   }
 
   errs::Result<std::vector<models::SpaceQuotaFields>> ListSpaceQuotas(const OrgID& id) override {
-    auto path =
-        clients::QueryPath("/v2/organizations/" + id.GUID + "/space_quota_definitions", {{"region", id.Region}});
+    auto quotas = net::url::SegmentPath("/v2/organizations/", id.GUID, "/space_quota_definitions");
+    if (!quotas) return errs::Fail(quotas.error());
+    auto path = clients::QueryPath(*quotas, {{"region", id.Region}});
     if (!path) return errs::Fail(path.error());
     return clients::CollectResources<SpaceQuotaResource>(*client_, *path, &SpaceQuotaResource::ToFields);
   }
@@ -200,7 +210,9 @@ class domainRepository : public DomainRepository {
   explicit domainRepository(std::shared_ptr<Client> client) : client_(std::move(client)) {}
 
   errs::Result<std::optional<std::vector<models::DomainFields>>> PrivateDomainsByOrg(const OrgID& id) override {
-    return domains("/v2/organizations/" + id.GUID + "/private_domains?region=" + id.Region);
+    auto path = net::url::SegmentPath("/v2/organizations/", id.GUID, "/private_domains");
+    if (!path) return errs::Fail(path.error());
+    return domains(*path + "?region=" + id.Region);
   }
 
   errs::Result<std::vector<models::DomainFields>> ListSharedDomains() override {

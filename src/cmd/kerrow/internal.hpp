@@ -18,7 +18,8 @@ namespace cmd::kerrow {
 /// scheme and host compared without regard to letter case; the rest byte for byte.
 bool sameEndpoint(std::string_view a, std::string_view b);
 
-/// The id as one path segment.
+/// The id as one path segment, for the environment's cloud controller base URL (the repositories take the
+/// id as it is).
 std::string envPathSegment(const std::string& envID);
 
 /// What the run step resolved: the environment id (checked) and its cloud controller client.

@@ -129,7 +129,7 @@ struct Org {
     }
     auto org = FillInOrg(*found);
     if (!org) return errs::Fail(org.error());
-    auto stats = dep->RepositoryLocator()->KerrowOrgRepository()->GetOrgStats(envPathSegment(envID), found->Guid);
+    auto stats = dep->RepositoryLocator()->KerrowOrgRepository()->GetOrgStats(envID, found->Guid);
     if (!stats) return errs::Fail(stats.error());
     ui.Ok();
     ui.Say("");

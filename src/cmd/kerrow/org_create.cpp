@@ -39,7 +39,7 @@ struct OrgCreate {
     params.OrgName = name;
     params.QuotaID = quotaGUID;
     params.Users.Managers = std::vector<std::string>{email};
-    auto created = dep->RepositoryLocator()->KerrowOrgRepository()->CreateOrg(envPathSegment(envID), params);
+    auto created = dep->RepositoryLocator()->KerrowOrgRepository()->CreateOrg(envID, params);
     if (!created) return created;
     ui.Ok();
     return {};

@@ -63,7 +63,7 @@ struct OrgRoleChange {
     }
     cfadmin::UpdateOrgRolesByEmailParams params;
     params.UsersToUpdate = std::vector{user};
-    auto updated = dep->RepositoryLocator()->KerrowOrgRepository()->UpdateOrgRolesByUserEmail(envPathSegment(envID),
+    auto updated = dep->RepositoryLocator()->KerrowOrgRepository()->UpdateOrgRolesByUserEmail(envID,
                                                                                              org->Guid, params);
     if (!updated) return updated;
     ui.Ok();

@@ -52,7 +52,7 @@ struct SpaceCreate : SpaceFrame {
     params.OrgGUID = org.Guid;
     params.SpaceName = name;
     params.SpaceUsers.Managers = std::vector<std::string>{email};
-    auto created = dep->RepositoryLocator()->KerrowSpaceRepository()->CreateSpace(envPathSegment(envID), params);
+    auto created = dep->RepositoryLocator()->KerrowSpaceRepository()->CreateSpace(envID, params);
     if (!created) return created;
     dep->UI().Ok();
     return {};

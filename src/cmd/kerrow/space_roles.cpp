@@ -34,8 +34,8 @@ struct SpaceRoleChange {
     if (!org) return errs::Fail(errs::Wrap(T("Could not get org: "), org.error()));
     auto space = CCSpaceRepository->FindByNameInOrg(org->Guid, spaceName);
     if (!space) return errs::Fail(errs::Wrap(T("Could not get space: "), space.error()));
-    const std::string env = envPathSegment(envID);
-    auto user = dep->RepositoryLocator()->KerrowUserRepository()->GetUser(env, cfadmin::UserQueryParams{email, "", ""});
+    auto user =
+        dep->RepositoryLocator()->KerrowUserRepository()->GetUser(envID, cfadmin::UserQueryParams{email, "", ""});
     if (!user) return errs::Fail(errs::Wrap(T("Could not get the user: "), user.error()));
     const text::Map values{{"Role", entity(*role)},
                            {"TargetUser", entity(email)},
@@ -63,7 +63,7 @@ struct SpaceRoleChange {
     }
     cfadmin::UpdateSpaceRolesParams params;
     params.UsersToUpdate = std::vector{changed};
-    auto updated = dep->RepositoryLocator()->KerrowSpaceRepository()->UpdateSpaceRoles(env, space->GUID, params);
+    auto updated = dep->RepositoryLocator()->KerrowSpaceRepository()->UpdateSpaceRoles(envID, space->GUID, params);
     if (!updated) return updated;
     ui.Ok();
     return {};

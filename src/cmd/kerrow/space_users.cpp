@@ -45,7 +45,7 @@ struct SpaceRoles {
     auto org = CCOrgRepository->FindByName(orgName);
     if (!org) return errs::Fail(errs::Wrap(T("Could not get org: "), org.error()));
     const std::string email = dep->CoreConfig()->UserEmail();
-    auto user = dep->RepositoryLocator()->KerrowUserRepository()->GetUser(envPathSegment(envID),
+    auto user = dep->RepositoryLocator()->KerrowUserRepository()->GetUser(envID,
                                                                           cfadmin::UserQueryParams{email, "", ""});
     if (!user) return errs::Fail(errs::Wrap(T("Could not get user: "), user.error()));
     auto& ui = dep->UI();

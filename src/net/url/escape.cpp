@@ -139,6 +139,8 @@ bool ValidEncoded(std::string_view s, Encoding mode) {
 
 std::string EscapeError::Error() const { return text::Sprintf("invalid URL escape %q", escape_); }
 
+std::string SegmentError::Error() const { return "Invalid identifier '" + segment_ + "'."; }
+
 std::string InvalidHostError::Error() const {
   return text::Sprintf("invalid character %q in host name", chars_);
 }
@@ -153,6 +155,17 @@ std::string PathEscape(std::string_view s) { return detail::Escape(s, detail::En
 
 errs::Result<std::string> PathUnescape(std::string_view s) {
   return detail::Unescape(s, detail::Encoding::PathSegment);
+}
+
+errs::Result<std::string> PathSegment(std::string_view s) {
+  if (s.empty() || s == "." || s == "..") return errs::Fail(errs::Make<SegmentError>(std::string(s)));
+  return PathEscape(s);
+}
+
+errs::Result<std::string> SegmentPath(std::string_view prefix, std::string_view s, std::string_view suffix) {
+  auto segment = PathSegment(s);
+  if (!segment) return errs::Fail(segment.error());
+  return std::string(prefix) + *segment + std::string(suffix);
 }
 
 }  // namespace net::url

@@ -40,6 +40,18 @@ class EscapeError : public errs::ErrorBase {
   std::string escape_;
 };
 
+/// A caller's text refused as one path segment: "", "." or "..", which a server reads as no segment,
+/// the same folder or the one above. "Invalid identifier '..'."
+class SegmentError : public errs::ErrorBase {
+ public:
+  explicit SegmentError(std::string segment) : segment_(std::move(segment)) {}
+  std::string Error() const override;
+  const std::string& Segment() const { return segment_; }
+
+ private:
+  std::string segment_;
+};
+
 /// A byte not allowed in a host name: "invalid character \" \" in host name".
 class InvalidHostError : public errs::ErrorBase {
  public:
@@ -172,5 +184,11 @@ errs::Result<std::string> QueryUnescape(std::string_view s);
 /// Escapes for one path segment ("/" escaped, blank as %20).
 std::string PathEscape(std::string_view s);
 errs::Result<std::string> PathUnescape(std::string_view s);
+/// A caller's text (an ID, a name, an e-mail address) as exactly one path segment: PathEscape of it, so
+/// "/", "?", "#" and "%" cannot end the segment or the path; "", "." and ".." are a SegmentError. Every
+/// request path that holds such a text builds it with this, from the text as given (never pre-escaped).
+errs::Result<std::string> PathSegment(std::string_view s);
+/// `prefix`, PathSegment of the text and `suffix`: SegmentPath("/apikeys/", id, "/lock").
+errs::Result<std::string> SegmentPath(std::string_view prefix, std::string_view s, std::string_view suffix = {});
 
 }  // namespace net::url

@@ -15,31 +15,31 @@ namespace dravine::block {
 
 void Bind(ActionTable& table, const frame::Deps& deps) {
   table["block-volume-order"] = [deps](cliapp::Context& ctx) {
-    return VolumeOrderCommand{deps.UI, managers::NewStorageManager(deps.Session), deps.Context}.Run(ctx);
+    return VolumeOrderCommand{deps.UI, deps.StorageManager, deps.Context}.Run(ctx);
   };
   table["block-volume-options"] = [deps](cliapp::Context& ctx) {
-    return VolumeOptionsCommand{deps.UI, managers::NewStorageManager(deps.Session)}.Run(ctx);
+    return VolumeOptionsCommand{deps.UI, deps.StorageManager}.Run(ctx);
   };
   table["block-volume-list"] = [deps](cliapp::Context& ctx) {
-    return VolumeListCommand{deps.UI, managers::NewStorageManager(deps.Session)}.Run(ctx);
+    return VolumeListCommand{deps.UI, deps.StorageManager}.Run(ctx);
   };
   table["block-volume-detail"] = [deps](cliapp::Context& ctx) {
-    return VolumeDetailCommand{deps.UI, managers::NewStorageManager(deps.Session)}.Run(ctx);
+    return VolumeDetailCommand{deps.UI, deps.StorageManager}.Run(ctx);
   };
   table["block-volume-count"] = [deps](cliapp::Context& ctx) {
-    return VolumeCountCommand{deps.UI, managers::NewStorageManager(deps.Session)}.Run(ctx);
+    return VolumeCountCommand{deps.UI, deps.StorageManager}.Run(ctx);
   };
   table["block-volume-cancel"] = [deps](cliapp::Context& ctx) {
-    return VolumeCancelCommand{deps.UI, managers::NewStorageManager(deps.Session)}.Run(ctx);
+    return VolumeCancelCommand{deps.UI, deps.StorageManager}.Run(ctx);
   };
   table["block-volume-duplicate"] = [deps](cliapp::Context& ctx) {
-    return VolumeDuplicateCommand{deps.UI, managers::NewStorageManager(deps.Session), deps.Context}.Run(ctx);
+    return VolumeDuplicateCommand{deps.UI, deps.StorageManager, deps.Context}.Run(ctx);
   };
   table["block-volume-modify"] = [deps](cliapp::Context& ctx) {
-    return VolumeModifyCommand{deps.UI, managers::NewStorageManager(deps.Session), deps.Context}.Run(ctx);
+    return VolumeModifyCommand{deps.UI, deps.StorageManager, deps.Context}.Run(ctx);
   };
   table["block-volume-set-lun-id"] = [deps](cliapp::Context& ctx) {
-    return VolumeLunCommand{deps.UI, managers::NewStorageManager(deps.Session)}.Run(ctx);
+    return VolumeLunCommand{deps.UI, deps.StorageManager}.Run(ctx);
   };
 }
 

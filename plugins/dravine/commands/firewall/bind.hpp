@@ -1,4 +1,5 @@
-// The firewall commands: built, not reachable from the command line (no slot is filled).
+// The slots of the firewall commands (no command record declares the group, so no command line
+// reaches them).
 #pragma once
 
 #include "plugins/dravine/commands/frame/frame.hpp"

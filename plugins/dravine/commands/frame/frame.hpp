@@ -18,6 +18,23 @@
 #include "plugin/plugin_context.hpp"
 #include "terminal/ui.hpp"
 
+namespace managers {
+class VirtualServerManager;
+class ImageManager;
+class NetworkManager;
+class FirewallManager;
+class DNSManager;
+class StorageManager;
+class SecurityManager;
+class CDNManager;
+class IPSECManager;
+class LoadBalancerManager;
+class HardwareServerManager;
+class OrderManager;
+class UserManager;
+class CallAPIManager;
+}  // namespace managers
+
 namespace dravine {
 
 /// One action per action key of the plug-in's commands.
@@ -27,12 +44,25 @@ using ActionTable = std::map<std::string, cliapp::ActionFunc, std::less<>>;
 
 namespace dravine::frame {
 
-/// What the action table hands to each command's slot. Managers are made from `Session` inside the
-/// action, when the command runs.
+/// What the action table hands to each command's slot: the UI, the plug-in context and the table's
+/// managers, one instance of each, all on the one session, shared by every slot that uses it.
 struct Deps {
   std::shared_ptr<plugin::PluginContext> Context;
   std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<session::Session> Session;
+  std::shared_ptr<managers::VirtualServerManager> VirtualServerManager;
+  std::shared_ptr<managers::ImageManager> ImageManager;
+  std::shared_ptr<managers::NetworkManager> NetworkManager;
+  std::shared_ptr<managers::FirewallManager> FirewallManager;
+  std::shared_ptr<managers::DNSManager> DNSManager;
+  std::shared_ptr<managers::StorageManager> StorageManager;
+  std::shared_ptr<managers::SecurityManager> SecurityManager;
+  std::shared_ptr<managers::CDNManager> CDNManager;
+  std::shared_ptr<managers::IPSECManager> IPSECManager;
+  std::shared_ptr<managers::LoadBalancerManager> LoadBalancerManager;
+  std::shared_ptr<managers::HardwareServerManager> HardwareServerManager;
+  std::shared_ptr<managers::OrderManager> OrderManager;
+  std::shared_ptr<managers::UserManager> UserManager;
+  std::shared_ptr<managers::CallAPIManager> CallAPIManager;
 };
 
 /// An exit error with the message as given (already translated) and the code.

@@ -10,7 +10,7 @@ namespace {
 template <class Command>
 cliapp::ActionFunc slot(const frame::Deps& deps) {
   return [deps](cliapp::Context& ctx) {
-    return Command{.UI = deps.UI, .HardwareManager = managers::NewHardwareServerManager(deps.Session)}.Run(ctx);
+    return Command{.UI = deps.UI, .HardwareManager = deps.HardwareServerManager}.Run(ctx);
   };
 }
 
@@ -33,7 +33,7 @@ void Bind(ActionTable& table, const frame::Deps& deps) {
   table["hardware-create-options"] = slot<CreateOptionsCommand>(deps);
   table["hardware-create"] = [deps](cliapp::Context& ctx) {
     return CreateCommand{.UI = deps.UI,
-                         .HardwareManager = managers::NewHardwareServerManager(deps.Session),
+                         .HardwareManager = deps.HardwareServerManager,
                          .Context = deps.Context}
         .Run(ctx);
   };

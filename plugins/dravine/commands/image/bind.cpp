@@ -9,7 +9,7 @@ namespace {
 template <class Command>
 cliapp::ActionFunc slot(const frame::Deps& deps) {
   return [deps](cliapp::Context& ctx) {
-    return Command{.UI = deps.UI, .ImageManager = managers::NewImageManager(deps.Session)}.Run(ctx);
+    return Command{.UI = deps.UI, .ImageManager = deps.ImageManager}.Run(ctx);
   };
 }
 

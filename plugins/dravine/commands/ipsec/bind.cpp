@@ -7,13 +7,13 @@
 namespace dravine::ipsec {
 namespace {
 
-// The slot of one command type: the manager is made when the command runs.
+// The slot of one command type, on the table's manager.
 template <class Cmd>
 cliapp::ActionFunc slot(const frame::Deps& deps) {
   return [deps](cliapp::Context& ctx) {
     Cmd command;
     command.UI = deps.UI;
-    command.IPSECManager = managers::NewIPSECManager(deps.Session);
+    command.IPSECManager = deps.IPSECManager;
     if constexpr (requires { command.Context; }) command.Context = deps.Context;
     return command.Run(ctx);
   };

@@ -8,16 +8,16 @@
 namespace dravine::loadbal {
 namespace {
 
-// The slot of one command type: the managers are made when the command runs.
+// The slot of one command type, on the table's managers.
 template <class Cmd>
 cliapp::ActionFunc slot(const frame::Deps& deps) {
   return [deps](cliapp::Context& ctx) {
     Cmd command;
     command.UI = deps.UI;
-    command.LoadBalancerManager = managers::NewLoadBalancerManager(deps.Session);
+    command.LoadBalancerManager = deps.LoadBalancerManager;
     if constexpr (requires { command.Context; }) command.Context = deps.Context;
     if constexpr (requires { command.NetworkManager; })
-      command.NetworkManager = managers::NewNetworkManager(deps.Session);
+      command.NetworkManager = deps.NetworkManager;
     return command.Run(ctx);
   };
 }

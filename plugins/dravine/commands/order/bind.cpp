@@ -6,27 +6,26 @@
 namespace dravine::order {
 
 void Bind(ActionTable& table, const frame::Deps& deps) {
-  auto manager = [session = deps.Session] { return managers::NewOrderManager(session); };
-  table["order-package-list"] = [deps, manager](cliapp::Context& ctx) {
-    return PackageListCommand{.UI = deps.UI, .OrderManager = manager()}.Run(ctx);
+  table["order-package-list"] = [deps](cliapp::Context& ctx) {
+    return PackageListCommand{.UI = deps.UI, .OrderManager = deps.OrderManager}.Run(ctx);
   };
-  table["order-category-list"] = [deps, manager](cliapp::Context& ctx) {
-    return CategoryListCommand{.UI = deps.UI, .OrderManager = manager()}.Run(ctx);
+  table["order-category-list"] = [deps](cliapp::Context& ctx) {
+    return CategoryListCommand{.UI = deps.UI, .OrderManager = deps.OrderManager}.Run(ctx);
   };
-  table["order-item-list"] = [deps, manager](cliapp::Context& ctx) {
-    return ItemListCommand{.UI = deps.UI, .OrderManager = manager()}.Run(ctx);
+  table["order-item-list"] = [deps](cliapp::Context& ctx) {
+    return ItemListCommand{.UI = deps.UI, .OrderManager = deps.OrderManager}.Run(ctx);
   };
-  table["order-preset-list"] = [deps, manager](cliapp::Context& ctx) {
-    return PresetListCommand{.UI = deps.UI, .OrderManager = manager()}.Run(ctx);
+  table["order-preset-list"] = [deps](cliapp::Context& ctx) {
+    return PresetListCommand{.UI = deps.UI, .OrderManager = deps.OrderManager}.Run(ctx);
   };
-  table["order-package-locations"] = [deps, manager](cliapp::Context& ctx) {
-    return PackageLocationCommand{.UI = deps.UI, .OrderManager = manager()}.Run(ctx);
+  table["order-package-locations"] = [deps](cliapp::Context& ctx) {
+    return PackageLocationCommand{.UI = deps.UI, .OrderManager = deps.OrderManager}.Run(ctx);
   };
-  table["order-place"] = [deps, manager](cliapp::Context& ctx) {
-    return PlaceCommand{.UI = deps.UI, .OrderManager = manager(), .Context = deps.Context}.Run(ctx);
+  table["order-place"] = [deps](cliapp::Context& ctx) {
+    return PlaceCommand{.UI = deps.UI, .OrderManager = deps.OrderManager, .Context = deps.Context}.Run(ctx);
   };
-  table["order-place-quote"] = [deps, manager](cliapp::Context& ctx) {
-    return PlaceQuoteCommand{.UI = deps.UI, .OrderManager = manager(), .Context = deps.Context}.Run(ctx);
+  table["order-place-quote"] = [deps](cliapp::Context& ctx) {
+    return PlaceQuoteCommand{.UI = deps.UI, .OrderManager = deps.OrderManager, .Context = deps.Context}.Run(ctx);
   };
 }
 

@@ -11,15 +11,14 @@ namespace {
 // A slot of a command that holds the UI and the network manager.
 template <class Command>
 cliapp::ActionFunc networkSlot(const frame::Deps& deps) {
-  return [deps](cliapp::Context& ctx) { return Command{deps.UI, managers::NewNetworkManager(deps.Session)}.Run(ctx); };
+  return [deps](cliapp::Context& ctx) { return Command{deps.UI, deps.NetworkManager}.Run(ctx); };
 }
 
 // A slot of a command that also holds the virtual server manager.
 template <class Command>
 cliapp::ActionFunc serverSlot(const frame::Deps& deps) {
   return [deps](cliapp::Context& ctx) {
-    return Command{deps.UI, managers::NewNetworkManager(deps.Session), managers::NewVirtualServerManager(deps.Session)}
-        .Run(ctx);
+    return Command{deps.UI, deps.NetworkManager, deps.VirtualServerManager}.Run(ctx);
   };
 }
 

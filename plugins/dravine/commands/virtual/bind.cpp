@@ -1,4 +1,4 @@
-// The slots of this folder's commands: each makes its managers on the run's session when it runs.
+// The slots of this folder's commands.
 #include "plugins/dravine/commands/virtual/bind.hpp"
 
 #include "plugins/dravine/commands/virtual/vs.hpp"
@@ -10,7 +10,7 @@ namespace {
 template <class Command>
 cliapp::ActionFunc simple(const frame::Deps& deps) {
   return [deps](cliapp::Context& ctx) {
-    return Command{.UI = deps.UI, .VirtualServerManager = managers::NewVirtualServerManager(deps.Session)}.Run(ctx);
+    return Command{.UI = deps.UI, .VirtualServerManager = deps.VirtualServerManager}.Run(ctx);
   };
 }
 
@@ -27,7 +27,7 @@ void Bind(ActionTable& table, const frame::Deps& deps) {
   table["vs-cancel"] = simple<CancelCommand>(deps);
   table["vs-reload"] = [deps](cliapp::Context& ctx) {
     return ReloadCommand{
-        .UI = deps.UI, .VirtualServerManager = managers::NewVirtualServerManager(deps.Session), .Context = deps.Context}
+        .UI = deps.UI, .VirtualServerManager = deps.VirtualServerManager, .Context = deps.Context}
         .Run(ctx);
   };
   table["vs-credentials"] = simple<CredentialsCommand>(deps);
@@ -38,15 +38,15 @@ void Bind(ActionTable& table, const frame::Deps& deps) {
   table["vs-upgrade"] = simple<UpgradeCommand>(deps);
   table["vs-dns-sync"] = [deps](cliapp::Context& ctx) {
     return DnsSyncCommand{.UI = deps.UI,
-                          .VirtualServerManager = managers::NewVirtualServerManager(deps.Session),
-                          .DNSManager = managers::NewDNSManager(deps.Session)}
+                          .VirtualServerManager = deps.VirtualServerManager,
+                          .DNSManager = deps.DNSManager}
         .Run(ctx);
   };
   table["vs-options"] = simple<CreateOptionsCommand>(deps);
   table["vs-create"] = [deps](cliapp::Context& ctx) {
     return CreateCommand{.UI = deps.UI,
-                         .VirtualServerManager = managers::NewVirtualServerManager(deps.Session),
-                         .ImageManager = managers::NewImageManager(deps.Session),
+                         .VirtualServerManager = deps.VirtualServerManager,
+                         .ImageManager = deps.ImageManager,
                          .Context = deps.Context}
         .Run(ctx);
   };

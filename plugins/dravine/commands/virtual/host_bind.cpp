@@ -8,13 +8,13 @@ namespace dravine::vs {
 void BindHosts(ActionTable& table, const frame::Deps& deps) {
   table["vs-host-create"] = [deps](cliapp::Context& ctx) {
     return CreateHostCommand{.UI = deps.UI,
-                             .VirtualServerManager = managers::NewVirtualServerManager(deps.Session),
-                             .NetworkManager = managers::NewNetworkManager(deps.Session),
+                             .VirtualServerManager = deps.VirtualServerManager,
+                             .NetworkManager = deps.NetworkManager,
                              .Context = deps.Context}
         .Run(ctx);
   };
   table["vs-host-list"] = [deps](cliapp::Context& ctx) {
-    return ListHostCommand{.UI = deps.UI, .VirtualServerManager = managers::NewVirtualServerManager(deps.Session)}
+    return ListHostCommand{.UI = deps.UI, .VirtualServerManager = deps.VirtualServerManager}
         .Run(ctx);
   };
 }

@@ -8,22 +8,22 @@ namespace dravine::vlan {
 
 void Bind(ActionTable& table, const frame::Deps& deps) {
   table["vlan-list"] = [deps](cliapp::Context& ctx) {
-    return ListCommand{deps.UI, managers::NewNetworkManager(deps.Session)}.Run(ctx);
+    return ListCommand{deps.UI, deps.NetworkManager}.Run(ctx);
   };
   table["vlan-detail"] = [deps](cliapp::Context& ctx) {
-    return DetailCommand{deps.UI, managers::NewNetworkManager(deps.Session)}.Run(ctx);
+    return DetailCommand{deps.UI, deps.NetworkManager}.Run(ctx);
   };
   table["vlan-create"] = [deps](cliapp::Context& ctx) {
-    return CreateCommand{deps.UI, managers::NewNetworkManager(deps.Session), deps.Context}.Run(ctx);
+    return CreateCommand{deps.UI, deps.NetworkManager, deps.Context}.Run(ctx);
   };
   table["vlan-edit"] = [deps](cliapp::Context& ctx) {
-    return EditCommand{deps.UI, managers::NewNetworkManager(deps.Session)}.Run(ctx);
+    return EditCommand{deps.UI, deps.NetworkManager}.Run(ctx);
   };
   table["vlan-cancel"] = [deps](cliapp::Context& ctx) {
-    return CancelCommand{deps.UI, managers::NewNetworkManager(deps.Session)}.Run(ctx);
+    return CancelCommand{deps.UI, deps.NetworkManager}.Run(ctx);
   };
   table["vlan-options"] = [deps](cliapp::Context& ctx) {
-    return OptionsCommand{deps.UI, managers::NewNetworkManager(deps.Session)}.Run(ctx);
+    return OptionsCommand{deps.UI, deps.NetworkManager}.Run(ctx);
   };
 }
 

@@ -97,7 +97,7 @@ errs::Error unrecognizedRole(const std::string& role) {
 }
 
 errs::Result<std::string> rolePath(const char* collection, const std::string& guid, const std::string& word) {
-  auto segment = api::pathSegment(guid);
+  auto segment = net::url::PathSegment(guid);
   if (!segment) return errs::Fail(segment.error());
   return std::string(collection) + *segment + "/" + word;
 }
@@ -203,7 +203,7 @@ class orgRepository : public OrgRepository {
     return putRole<resources::OrgResource>(*client, orgRolePath(org, role), regionQuery(region), &user);
   }
   errs::Result<> byID(const std::string& org, const char* role, const std::string& user) {
-    auto segment = api::pathSegment(user);
+    auto segment = net::url::PathSegment(user);
     if (!segment) return errs::Fail(segment.error());
     return putRole<resources::OrgResource>(*client, orgRolePath(org, role), "/" + *segment, nullptr);
   }
@@ -244,7 +244,7 @@ class spaceRepository : public SpaceRepository {
 
   errs::Result<std::vector<resources::ServiceResource>> ListServices(const ListServiceQuery& query,
                                                                      const std::string& spaceGUID) override {
-    auto segment = api::pathSegment(spaceGUID);
+    auto segment = net::url::PathSegment(spaceGUID);
     if (!segment) return errs::Fail(segment.error());
     std::string path = "/v2/spaces/" + *segment + "/services";
     if (const std::string q = query.ToQueryParam(); !q.empty()) path += "?q=" + net::url::QueryEscape(q.substr(2));
@@ -267,7 +267,7 @@ class spaceRepository : public SpaceRepository {
 
  private:
   errs::Result<std::vector<resources::PlanResource>> getServicePlans(const std::string& serviceGUID) {
-    auto segment = api::pathSegment(serviceGUID);
+    auto segment = net::url::PathSegment(serviceGUID);
     if (!segment) return errs::Fail(segment.error());
     std::vector<resources::PlanResource> plans;
     auto walked = GetCCPaginated(*client, "/v2/services/" + *segment + "/service_plans",
@@ -288,7 +288,7 @@ class spaceRepository : public SpaceRepository {
     return putRole<resources::SpaceResource>(*client, spaceRolePath(space, role), regionQuery(region), &user);
   }
   errs::Result<> byID(const std::string& space, const char* role, const std::string& user, const std::string& region) {
-    auto segment = api::pathSegment(user);
+    auto segment = net::url::PathSegment(user);
     if (!segment) return errs::Fail(segment.error());
     return putRole<resources::SpaceResource>(*client, spaceRolePath(space, role), "/" + *segment + regionQuery(region),
                                              nullptr);

@@ -13,7 +13,6 @@
 namespace kerrow::iam {
 
 using api::Client;
-using api::pathSegment;
 
 constexpr const char* kGroupsPath = "/v2/groups";
 
@@ -114,14 +113,14 @@ class accessGroupRepository : public AccessGroupRepository {
     return out;
   }
   errs::Result<> Delete(const std::string& groupID, bool force) override {
-    auto segment = pathSegment(groupID);
+    auto segment = net::url::PathSegment(groupID);
     if (!segment) return errs::Fail(segment.error());
     auto reply = apiClient->Delete(std::string(kGroupsPath) + "/" + *segment + (force ? "?force=true" : ""));
     if (reply.Error) return errs::Fail(*reply.Error);
     return {};
   }
   errs::Result<std::pair<AccessGroup, std::string>> Get(const std::string& groupID) override {
-    auto segment = pathSegment(groupID);
+    auto segment = net::url::PathSegment(groupID);
     if (!segment) return errs::Fail(segment.error());
     AccessGroup group;
     rest::JSONTarget<AccessGroup> target(group);
@@ -172,14 +171,14 @@ class accessGroupMemberRepository : public AccessGroupMemberRepository {
 
  private:
   static errs::Result<std::string> membersPath(const std::string& groupID) {
-    auto segment = pathSegment(groupID);
+    auto segment = net::url::PathSegment(groupID);
     if (!segment) return errs::Fail(segment.error());
     return std::string(kGroupsPath) + "/" + *segment + "/members";
   }
   static errs::Result<std::string> memberPath(const std::string& groupID, const std::string& iamID) {
     auto members = membersPath(groupID);
     if (!members) return members;
-    auto segment = pathSegment(iamID);
+    auto segment = net::url::PathSegment(iamID);
     if (!segment) return errs::Fail(segment.error());
     return *members + "/" + *segment;
   }
@@ -249,7 +248,7 @@ class accountPolicyRepository : public AccountPolicyRepository {
 
  private:
   static errs::Result<std::string> policyPath(const std::string& policyID) {
-    auto segment = pathSegment(policyID);
+    auto segment = net::url::PathSegment(policyID);
     if (!segment) return errs::Fail(segment.error());
     return "/v1/policies/" + *segment;
   }

@@ -7,6 +7,7 @@
 #include "api/resources/json.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
+#include "net/url/url.hpp"
 
 namespace cloudcontroller {
 namespace {
@@ -42,8 +43,9 @@ errs::Result<std::vector<models::UserFields>> users(const Client& client, const 
   return clients::CollectResources<UserResource>(client, *path, &UserResource::ToFields);
 }
 
-errs::Result<> deleteRecursive(const Client& client, const std::string& path, bool recursive) {
-  rest::Request request = rest::DeleteRequest(client.baseURL() + path);
+errs::Result<> deleteRecursive(const Client& client, const errs::Result<std::string>& path, bool recursive) {
+  if (!path) return errs::Fail(path.error());
+  rest::Request request = rest::DeleteRequest(client.baseURL() + *path);
   request.Query("recursive", recursive ? "true" : "false");
   return Outcome(client.SendRequest(request));
 }
@@ -53,7 +55,7 @@ class orgRepository : public OrgRepository {
   explicit orgRepository(std::shared_ptr<Client> client) : client_(std::move(client)) {}
 
   errs::Result<> Delete(const std::string& guid, bool recursive) override {
-    return deleteRecursive(*client_, "/v2/organizations/" + guid, recursive);
+    return deleteRecursive(*client_, net::url::SegmentPath("/v2/organizations/", guid), recursive);
   }
 
   errs::Result<models::OrganizationFields> FindByName(const std::string& name) override {
@@ -80,7 +82,9 @@ class orgRepository : public OrgRepository {
 
   errs::Result<> RemoveOrgUserByUsername(const std::string& orgGUID, const std::string& username,
                                          bool removeFromSpaces) override {
-    rest::Request request = rest::DeleteRequest(client_->baseURL() + "/v2/organizations/" + orgGUID + "/users");
+    auto path = net::url::SegmentPath("/v2/organizations/", orgGUID, "/users");
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::DeleteRequest(client_->baseURL() + *path);
     if (removeFromSpaces) request.Query("removeFromSpaces", "true");
     request.Body(rest::JSONBody(api_resources::UsernameBody{username}));
     return Outcome(client_->SendRequest(request));
@@ -95,12 +99,14 @@ class spaceRepository : public SpaceRepository {
   explicit spaceRepository(std::shared_ptr<Client> client) : client_(std::move(client)) {}
 
   errs::Result<> DeleteSpace(const std::string& guid, bool recursive) override {
-    return deleteRecursive(*client_, "/v2/spaces/" + guid, recursive);
+    return deleteRecursive(*client_, net::url::SegmentPath("/v2/spaces/", guid), recursive);
   }
 
   errs::Result<models::SpaceFields> FindByNameInOrg(const std::string& orgGUID, const std::string& name) override {
-    return FindFirst<SpaceResource>(*client_, QueryPath(spacesPath(orgGUID), {{"q", "name:" + name}}),
-                                  &SpaceResource::ToFields, "Space", name);
+    auto spaces = spacesPath(orgGUID);
+    if (!spaces) return errs::Fail(spaces.error());
+    return FindFirst<SpaceResource>(*client_, QueryPath(*spaces, {{"q", "name:" + name}}), &SpaceResource::ToFields,
+                                    "Space", name);
   }
 
   errs::Result<std::vector<models::UserFields>> ListSpaceAuditors(const std::string& spaceGUID) override {
@@ -114,15 +120,21 @@ class spaceRepository : public SpaceRepository {
   }
 
   errs::Result<> ListSpacesInOrg(const std::string& orgGUID, const Step<models::SpaceFields>& step) override {
-    return clients::StreamResources<SpaceResource>(*client_, spacesPath(orgGUID), &SpaceResource::ToFields, step);
+    auto spaces = spacesPath(orgGUID);
+    if (!spaces) return errs::Fail(spaces.error());
+    return clients::StreamResources<SpaceResource>(*client_, *spaces, &SpaceResource::ToFields, step);
   }
 
   errs::Result<> RenameSpace(const std::string& guid, const std::string& newName) override {
-    return Outcome(client_->Put("/v2/spaces/" + guid, rest::JSONBody(api_resources::NameBody{newName})));
+    auto path = net::url::SegmentPath("/v2/spaces/", guid);
+    if (!path) return errs::Fail(path.error());
+    return Outcome(client_->Put(*path, rest::JSONBody(api_resources::NameBody{newName})));
   }
 
  private:
-  static std::string spacesPath(const std::string& orgGUID) { return "/v2/organizations/" + orgGUID + "/spaces"; }
+  static errs::Result<std::string> spacesPath(const std::string& orgGUID) {
+    return net::url::SegmentPath("/v2/organizations/", orgGUID, "/spaces");
+  }
 
   std::shared_ptr<Client> client_;
 };
@@ -137,14 +149,18 @@ class quotaRepository : public QuotaRepository {
   }
 
   errs::Result<models::QuotaFields> GetQuota(const std::string& guid) override {
-    rest::Request request = rest::GetRequest(client_->url("/v2/quota_definitions/" + guid));
+    auto path = net::url::SegmentPath("/v2/quota_definitions/", guid);
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::GetRequest(client_->url(*path));
     auto quota = clients::GetByGUID<QuotaResource>(*client_, request, "Quota", guid);
     if (!quota) return errs::Fail(quota.error());
     return quota->ToFields();
   }
 
   errs::Result<models::SpaceQuotaFields> GetSpaceQuota(const std::string& guid) override {
-    rest::Request request = rest::GetRequest(client_->baseURL() + "/v2/space_quota_definitions/" + guid);
+    auto path = net::url::SegmentPath("/v2/space_quota_definitions/", guid);
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::GetRequest(client_->baseURL() + *path);
     auto quota = clients::GetByGUID<SpaceQuotaResource>(*client_, request, "Space quota", guid);
     if (!quota) return errs::Fail(quota.error());
     return quota->ToFields();
@@ -190,7 +206,9 @@ class domainRepo : public DomainRepository {
 
   errs::Result<models::DomainFields> FindPrivateDomainByNameUnderOrg(const std::string& name,
                                                                      const std::string& orgGUID) override {
-    return findDomain(QueryPath(privateDomainsPath(orgGUID), {{"name", name}}), i18n::T("Private domain"), name);
+    auto path = privateDomainsPath(orgGUID);
+    if (!path) return errs::Fail(path.error());
+    return findDomain(QueryPath(*path, {{"name", name}}), i18n::T("Private domain"), name);
   }
 
   errs::Result<models::DomainFields> FindShardDomainByName(const std::string& name) override {
@@ -198,7 +216,9 @@ class domainRepo : public DomainRepository {
   }
 
   errs::Result<std::vector<models::DomainFields>> ListPrivateDomainsUnderOrg(const std::string& orgGUID) override {
-    return listDomainsWithPath(privateDomainsPath(orgGUID));
+    auto path = privateDomainsPath(orgGUID);
+    if (!path) return errs::Fail(path.error());
+    return listDomainsWithPath(*path);
   }
 
   errs::Result<std::vector<models::DomainFields>> ListSharedDomains() override {
@@ -207,8 +227,8 @@ class domainRepo : public DomainRepository {
 
  private:
   static constexpr const char* kSharedDomainsPath = "/v2/shared_domains";
-  static std::string privateDomainsPath(const std::string& orgGUID) {
-    return "/v2/organizations/" + orgGUID + "/private_domains";
+  static errs::Result<std::string> privateDomainsPath(const std::string& orgGUID) {
+    return net::url::SegmentPath("/v2/organizations/", orgGUID, "/private_domains");
   }
 
   errs::Result<std::vector<models::DomainFields>> listDomainsWithPath(const std::string& path) const {
@@ -234,19 +254,21 @@ class securityGroupRepository : public SecurityGroupRepository {
 
   errs::Result<std::vector<models::SecurityGroup>> ListRunningSecurityGroupUnderSpace(
       const std::string& spaceGUID) override {
-    return listSecurityGroupUnderSpace("/v2/spaces/" + spaceGUID + "/security_groups", "running");
+    return listSecurityGroupUnderSpace(net::url::SegmentPath("/v2/spaces/", spaceGUID, "/security_groups"), "running");
   }
 
   errs::Result<std::vector<models::SecurityGroup>> ListStagingSecurityGroupUnderSpace(
       const std::string& spaceGUID) override {
-    return listSecurityGroupUnderSpace("/v2/spaces/" + spaceGUID + "/staging_security_groups", "stagging");
+    return listSecurityGroupUnderSpace(net::url::SegmentPath("/v2/spaces/", spaceGUID, "/staging_security_groups"),
+                                       "stagging");
   }
 
  private:
-  errs::Result<std::vector<models::SecurityGroup>> listSecurityGroupUnderSpace(const std::string& path,
+  errs::Result<std::vector<models::SecurityGroup>> listSecurityGroupUnderSpace(const errs::Result<std::string>& path,
                                                                               std::string_view lifecycle) const {
+    if (!path) return errs::Fail(path.error());
     return clients::CollectResources<SecurityGroupResource>(
-        *client_, path, [&](const SecurityGroupResource& group) { return group.ToModel(lifecycle); });
+        *client_, *path, [&](const SecurityGroupResource& group) { return group.ToModel(lifecycle); });
   }
 
   std::shared_ptr<Client> client_;
@@ -277,7 +299,9 @@ class serviceInstanceRepository : public ServiceInstanceRepository {
   explicit serviceInstanceRepository(std::shared_ptr<Client> client) : client_(std::move(client)) {}
 
   errs::Result<models::ServiceInstance> Get(const std::string& guid) override {
-    rest::Request request = rest::GetRequest(client_->url("/v2/service_instances/" + guid));
+    auto path = net::url::SegmentPath("/v2/service_instances/", guid);
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::GetRequest(client_->url(*path));
     auto instance = clients::GetByGUID<ServiceInstanceResource>(*client_, request, i18n::T("Service instance"), guid);
     if (!instance) return errs::Fail(instance.error());
     return instance->ToModel();
@@ -287,12 +311,16 @@ class serviceInstanceRepository : public ServiceInstanceRepository {
                                                           const ServiceInstanceSearchQuery& query) override {
     net::url::Values values;
     query.BuildQuery(values);
-    return instances("/v2/spaces/" + spaceGUID + "/service_instances?" + values.Encode());
+    auto path = serviceInstancesPath(spaceGUID);
+    if (!path) return errs::Fail(path.error());
+    return instances(*path + "?" + values.Encode());
   }
 
   errs::Result<std::vector<models::ServiceInstance>> ListServiceInstanceUnderSpace(
       const std::string& spaceGUID) override {
-    return instances("/v2/spaces/" + spaceGUID + "/service_instances");
+    auto path = serviceInstancesPath(spaceGUID);
+    if (!path) return errs::Fail(path.error());
+    return instances(*path);
   }
 
   errs::Result<> MigrateToResourceGroup(const ServiceInstanceMigrationRequest& request) override {
@@ -300,10 +328,16 @@ class serviceInstanceRepository : public ServiceInstanceRepository {
     if (std::find(body.Tags.begin(), body.Tags.end(), "talvanecloud-alias") == body.Tags.end()) {
       body.Tags.emplace_back("talvanecloud-alias");
     }
-    return Outcome(client_->Put("/v2/service_instances/" + request.ServiceInstanceGUID, rest::JSONBody(body)));
+    auto path = net::url::SegmentPath("/v2/service_instances/", request.ServiceInstanceGUID);
+    if (!path) return errs::Fail(path.error());
+    return Outcome(client_->Put(*path, rest::JSONBody(body)));
   }
 
  private:
+  static errs::Result<std::string> serviceInstancesPath(const std::string& spaceGUID) {
+    return net::url::SegmentPath("/v2/spaces/", spaceGUID, "/service_instances");
+  }
+
   errs::Result<std::vector<models::ServiceInstance>> instances(const std::string& path) const {
     return clients::CollectResources<ServiceInstanceResource>(*client_, path, &ServiceInstanceResource::ToModel);
   }
@@ -337,7 +371,9 @@ class servicePlanRepository : public ServicePlanRepository {
   explicit servicePlanRepository(std::shared_ptr<Client> client) : client_(std::move(client)) {}
 
   errs::Result<ServicePlan> Get(const std::string& guid) override {
-    rest::Request request = rest::GetRequest(client_->url("/v2/service_plans/" + guid));
+    auto path = net::url::SegmentPath("/v2/service_plans/", guid);
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::GetRequest(client_->url(*path));
     auto plan = clients::GetByGUID<planResource>(*client_, request, i18n::T("Service plan"), guid);
     if (!plan) return errs::Fail(plan.error());
     return ServicePlan{plan->Metadata.GUID, plan->Entity.Name, plan->Entity.Description, plan->Entity.Free};
@@ -372,9 +408,11 @@ class serviceRepository : public ServiceRepository {
   explicit serviceRepository(std::shared_ptr<Client> client) : client_(std::move(client)) {}
 
   errs::Result<Service> Get(const std::string& guid) override {
+    auto path = net::url::SegmentPath("/v2/services/", guid);
+    if (!path) return errs::Fail(path.error());
     serviceResource service;
     rest::JSONTarget<serviceResource> target(service);
-    auto sent = client_->Get("/v2/services/" + guid, &target);
+    auto sent = client_->Get(*path, &target);
     if (sent.Error) return errs::Fail(*sent.Error);
     return Service{service.Metadata.GUID, service.Entity.Label, service.Entity.UniqueID};
   }
@@ -388,8 +426,9 @@ class appRepository : public AppRepository {
   explicit appRepository(std::shared_ptr<Client> client) : client_(std::move(client)) {}
 
   errs::Result<std::vector<models::App>> ListAppsUnderSpace(const std::string& spaceGUID) override {
-    return clients::CollectResources<AppResource>(*client_, "/v2/spaces/" + spaceGUID + "/apps",
-                                                  &AppResource::ToFields);
+    auto path = net::url::SegmentPath("/v2/spaces/", spaceGUID, "/apps");
+    if (!path) return errs::Fail(path.error());
+    return clients::CollectResources<AppResource>(*client_, *path, &AppResource::ToFields);
   }
 
  private:

@@ -7,6 +7,7 @@
 #include "api/iampap/errors.hpp"
 #include "common/rest/json.hpp"
 #include "errors/errors.hpp"
+#include "net/url/url.hpp"
 
 namespace iampapv1 {
 namespace {
@@ -28,15 +29,19 @@ class v1PolicyRepository : public V1PolicyRepository {
   }
 
   errs::Result<> Delete(const std::string& policyID) override {
-    auto sent = client_->Delete("/v1/policies/" + policyID);
+    auto path = policyPath(policyID);
+    if (!path) return errs::Fail(path.error());
+    auto sent = client_->Delete(*path);
     if (sent.Error) return errs::Fail(*sent.Error);
     return {};
   }
 
   errs::Result<Policy> Get(const std::string& policyID) override {
+    auto path = policyPath(policyID);
+    if (!path) return errs::Fail(path.error());
     Policy policy;
     rest::JSONTarget<Policy> target(policy);
-    return withVersion(client_->Get("/v1/policies/" + policyID, &target), policy);
+    return withVersion(client_->Get(*path, &target), policy);
   }
 
   errs::Result<std::vector<Policy>> List(const SearchParams& params) override {
@@ -57,7 +62,9 @@ class v1PolicyRepository : public V1PolicyRepository {
   }
 
   errs::Result<Policy> Update(const std::string& policyID, const Policy& policy, const std::string& version) override {
-    rest::Request request = rest::PutRequest(baseURL() + "/v1/policies/" + policyID);
+    auto path = policyPath(policyID);
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::PutRequest(baseURL() + *path);
     request.Set("If-Match", version);
     request.Body(rest::JSONBody(policy));
     Policy updated;
@@ -67,6 +74,11 @@ class v1PolicyRepository : public V1PolicyRepository {
 
  private:
   std::string baseURL() const { return client_->BaseURL ? client_->BaseURL() : std::string(); }
+
+  /// "/v1/policies/" and the policy ID as one path segment.
+  static errs::Result<std::string> policyPath(const std::string& policyID) {
+    return net::url::SegmentPath("/v1/policies/", policyID);
+  }
 
   /// The decoded policy with the reply's entity tag, or the request's error.
   static errs::Result<Policy> withVersion(const clients::SendResult& sent, Policy& policy) {

@@ -14,9 +14,19 @@
 namespace iamuumv1 {
 namespace {
 
-/// The path of one member of one group.
-std::string memberPath(const std::string& groupID, const std::string& memberID) {
-  return "/v1/groups/" + groupID + "/members/" + memberID;
+/// "/v1/groups/<group>": the group ID as one path segment.
+errs::Result<std::string> groupPath(const std::string& groupID) { return net::url::SegmentPath("/v1/groups/", groupID); }
+
+/// "/v1/groups/<group>/members".
+errs::Result<std::string> membersPath(const std::string& groupID) {
+  return net::url::SegmentPath("/v1/groups/", groupID, "/members");
+}
+
+/// The path of one member of one group, both IDs as path segments.
+errs::Result<std::string> memberPath(const std::string& groupID, const std::string& memberID) {
+  auto members = membersPath(groupID);
+  if (!members) return members;
+  return net::url::SegmentPath(*members + "/", memberID);
 }
 
 /// The base URL followed by the cleaned path; the path as it is when the client has no base URL.
@@ -43,7 +53,9 @@ class accessGroupRepository : public AccessGroupRepository {
   }
 
   errs::Result<> Delete(const std::string& groupID, bool force) override {
-    rest::Request request = rest::DeleteRequest(getFullURL(*client_, groupPath(groupID)));
+    auto path = groupPath(groupID);
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::DeleteRequest(getFullURL(*client_, *path));
     if (force) request.Query("force", "true");
     return errorOf(client_->SendRequest(request));
   }
@@ -54,9 +66,11 @@ class accessGroupRepository : public AccessGroupRepository {
   }
 
   errs::Result<AccessGroupWithETag> Get(const std::string& groupID) override {
+    auto path = groupPath(groupID);
+    if (!path) return errs::Fail(path.error());
     AccessGroupWithETag out;
     rest::JSONTarget<AccessGroup> target(out.Group);
-    clients::SendResult result = client_->Get(groupPath(groupID), &target);
+    clients::SendResult result = client_->Get(*path, &target);
     if (result.Error) return errs::Fail(*result.Error);
     out.ETag = result.Response.Header.Get("Etag");
     return out;
@@ -68,7 +82,9 @@ class accessGroupRepository : public AccessGroupRepository {
 
   errs::Result<AccessGroup> Update(const std::string& groupID, const AccessGroupUpdateRequest& update,
                                    const std::string& entityTag) override {
-    rest::Request request = rest::NewRequest(getFullURL(*client_, groupPath(groupID)));
+    auto path = groupPath(groupID);
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::NewRequest(getFullURL(*client_, *path));
     request.Method("PATCH");
     request.Set("If-Match", entityTag);
     request.Body(rest::JSONBody(update));
@@ -76,8 +92,6 @@ class accessGroupRepository : public AccessGroupRepository {
   }
 
  private:
-  static std::string groupPath(const std::string& groupID) { return "/v1/groups/" + net::url::PathEscape(groupID); }
-
   errs::Result<AccessGroup> send(rest::Request& request) const {
     AccessGroup group;
     rest::JSONTarget<AccessGroup> target(group);
@@ -114,15 +128,19 @@ class accessGroupMemberRepository : public AccessGroupMemberRepository {
 
   errs::Result<std::vector<response::AddedGroupMember>> Add(const std::string& groupID,
                                                             const AddGroupMemberRequest& request) override {
+    auto path = membersPath(groupID);
+    if (!path) return errs::Fail(path.error());
     response::AddGroupMemberResponse reply;
     rest::JSONTarget<response::AddGroupMemberResponse> target(reply);
-    clients::SendResult result = client_->Put(membersPath(groupID), rest::JSONBody(request), &target);
+    clients::SendResult result = client_->Put(*path, rest::JSONBody(request), &target);
     if (result.Error) return errs::Fail(*result.Error);
     return std::move(reply.Members);
   }
 
   errs::Result<bool> IsMemberOf(const std::string& groupID, const std::string& memberID) override {
-    rest::Request request = rest::HeadRequest(getFullURL(*client_, memberPath(groupID, memberID)));
+    auto path = memberPath(groupID, memberID);
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::HeadRequest(getFullURL(*client_, *path));
     clients::SendResult result = client_->SendRequest(request);
     if (result.Response.StatusCode == 204) return true;
     if (result.Response.StatusCode == 404) return false;
@@ -131,10 +149,12 @@ class accessGroupMemberRepository : public AccessGroupMemberRepository {
   }
 
   errs::Result<std::vector<AccessGroupMember>> List(const std::string& groupID) override {
+    auto path = membersPath(groupID);
+    if (!path) return errs::Fail(path.error());
     std::vector<AccessGroupMember> members;
     const auto handler = NewPaginatedResourcesHandler(response::GroupMembers{});
     clients::SendResult result =
-        client_->GetPaginated<AccessGroupMember>(membersPath(groupID), *handler, [&](const AccessGroupMember& member) {
+        client_->GetPaginated<AccessGroupMember>(*path, *handler, [&](const AccessGroupMember& member) {
           members.push_back(member);
           return true;
         });
@@ -143,12 +163,16 @@ class accessGroupMemberRepository : public AccessGroupMemberRepository {
   }
 
   errs::Result<> Remove(const std::string& groupID, const std::string& memberID) override {
-    return errorOf(client_->Delete(memberPath(groupID, memberID)));
+    auto path = memberPath(groupID, memberID);
+    if (!path) return errs::Fail(path.error());
+    return errorOf(client_->Delete(*path));
   }
 
   errs::Result<std::vector<response::RemovedGroup>> RemoveFromAllGroups(const std::string& accountID,
                                                                         const std::string& memberID) override {
-    rest::Request request = rest::DeleteRequest(getFullURL(*client_, memberPath("_allgroups", memberID)));
+    auto path = memberPath("_allgroups", memberID);
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::DeleteRequest(getFullURL(*client_, *path));
     request.Query("account", accountID);
     response::RemoveFromAllGroupsResponse reply;
     rest::JSONTarget<response::RemoveFromAllGroupsResponse> target(reply);
@@ -158,8 +182,6 @@ class accessGroupMemberRepository : public AccessGroupMemberRepository {
   }
 
  private:
-  static std::string membersPath(const std::string& groupID) { return "/v1/groups/" + groupID + "/members"; }
-
   std::shared_ptr<core_config::ReadWriter> config_;
   std::shared_ptr<clients::APIClient> client_;
 };

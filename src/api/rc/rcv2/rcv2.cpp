@@ -42,11 +42,8 @@ void ServiceInstanceQuery::SetQuery(rest::Request& request) const {
 
 namespace detail {
 
-std::string memberPath(std::string_view collection, std::string_view id) {
-  std::string path(collection);
-  path += '/';
-  path += net::url::PathEscape(id);
-  return path;
+errs::Result<std::string> memberPath(std::string_view collection, std::string_view id) {
+  return net::url::SegmentPath(std::string(collection) + "/", id);
 }
 
 void addParameter(rest::Request& request, const std::string& name, const std::string& value) {

@@ -16,8 +16,8 @@
 
 namespace rcv2::detail {
 
-/// The path of one member: the collection path, "/" and the ID escaped as one path segment.
-std::string memberPath(std::string_view collection, std::string_view id);
+/// The path of one member: the collection path, "/" and the ID as one path segment (net::url::PathSegment).
+errs::Result<std::string> memberPath(std::string_view collection, std::string_view id);
 
 /// Adds `value` as a further value of the parameter `name` when it is not empty.
 void addParameter(rest::Request& request, const std::string& name, const std::string& value);

@@ -43,7 +43,9 @@ class v2ServiceAliasRepository : public V2ServiceAliasRepository {
   }
 
   errs::Result<ServiceAlias> Get(const std::string& aliasID) override {
-    auto [sent, alias] = detail::getRecord<ServiceAlias>(*client_, detail::memberPath(kAliasesPath, aliasID));
+    auto path = detail::memberPath(kAliasesPath, aliasID);
+    if (!path) return errs::Fail(path.error());
+    auto [sent, alias] = detail::getRecord<ServiceAlias>(*client_, *path);
     return detail::recordOrError(sent, std::move(alias), aliasKind(), aliasID);
   }
 
@@ -54,13 +56,16 @@ class v2ServiceAliasRepository : public V2ServiceAliasRepository {
   }
 
   errs::Result<ServiceAlias> Update(const std::string& aliasID, UpdateServiceAliasRequest request) override {
-    const std::string path = detail::memberPath(kAliasesPath, aliasID);
-    auto [sent, alias] = detail::writeRecord<ServiceAlias>(*client_, detail::Write::Patch, path, std::move(request));
+    auto path = detail::memberPath(kAliasesPath, aliasID);
+    if (!path) return errs::Fail(path.error());
+    auto [sent, alias] = detail::writeRecord<ServiceAlias>(*client_, detail::Write::Patch, *path, std::move(request));
     return detail::recordOrError(sent, std::move(alias), aliasKind(), aliasID);
   }
 
   errs::Result<> Delete(const std::string& aliasID) override {
-    return detail::deleteMember(*client_, detail::memberPath(kAliasesPath, aliasID), aliasKind(), aliasID);
+    auto path = detail::memberPath(kAliasesPath, aliasID);
+    if (!path) return errs::Fail(path.error());
+    return detail::deleteMember(*client_, *path, aliasKind(), aliasID);
   }
 
  private:

@@ -30,7 +30,9 @@ class v2ServiceBindingRepository : public V2ServiceBindingRepository {
   }
 
   errs::Result<ServiceBinding> Get(const std::string& bindingID) override {
-    auto [sent, binding] = detail::getRecord<ServiceBinding>(*client_, detail::memberPath(kBindingsPath, bindingID));
+    auto path = detail::memberPath(kBindingsPath, bindingID);
+    if (!path) return errs::Fail(path.error());
+    auto [sent, binding] = detail::getRecord<ServiceBinding>(*client_, *path);
     return detail::recordOrError(sent, std::move(binding));
   }
 
@@ -41,13 +43,17 @@ class v2ServiceBindingRepository : public V2ServiceBindingRepository {
   }
 
   errs::Result<ServiceBinding> Update(const std::string& bindingID, UpdateServiceBindingRequest request) override {
-    auto [sent, binding] = detail::writeRecord<ServiceBinding>(
-        *client_, detail::Write::Patch, detail::memberPath(kBindingsPath, bindingID), std::move(request));
+    auto path = detail::memberPath(kBindingsPath, bindingID);
+    if (!path) return errs::Fail(path.error());
+    auto [sent, binding] =
+        detail::writeRecord<ServiceBinding>(*client_, detail::Write::Patch, *path, std::move(request));
     return detail::recordOrError(sent, std::move(binding));
   }
 
   errs::Result<> Delete(const std::string& bindingID) override {
-    return detail::deleteMember(*client_, detail::memberPath(kBindingsPath, bindingID));
+    auto path = detail::memberPath(kBindingsPath, bindingID);
+    if (!path) return errs::Fail(path.error());
+    return detail::deleteMember(*client_, *path);
   }
 
  private:

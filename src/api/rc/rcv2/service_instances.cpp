@@ -47,8 +47,9 @@ class v2ServiceInstanceRepository : public V2ServiceInstanceRepository {
   }
 
   errs::Result<ServiceInstance> Get(const std::string& instanceID) override {
-    const std::string path = detail::memberPath(kInstancesPath, instanceID);
-    auto [sent, instance] = detail::getRecord<ServiceInstance>(*client_, path);
+    auto path = detail::memberPath(kInstancesPath, instanceID);
+    if (!path) return errs::Fail(path.error());
+    auto [sent, instance] = detail::getRecord<ServiceInstance>(*client_, *path);
     // Only a 404 or a record of another type is "not found"; other failures are themselves.
     if (sent.Response.StatusCode == 404) return errs::Fail(detail::notFound(i18n::T("Service instance"), instanceID));
     if (sent.Error) return errs::Fail(*sent.Error);
@@ -65,13 +66,17 @@ class v2ServiceInstanceRepository : public V2ServiceInstanceRepository {
   }
 
   errs::Result<ServiceInstance> Update(const std::string& instanceID, UpdateServiceInstanceRequest request) override {
-    auto [sent, instance] = detail::writeRecord<ServiceInstance>(
-        *client_, detail::Write::Patch, detail::memberPath(kInstancesPath, instanceID), std::move(request));
+    auto path = detail::memberPath(kInstancesPath, instanceID);
+    if (!path) return errs::Fail(path.error());
+    auto [sent, instance] =
+        detail::writeRecord<ServiceInstance>(*client_, detail::Write::Patch, *path, std::move(request));
     return detail::recordOrError(sent, std::move(instance));
   }
 
   errs::Result<> Delete(const std::string& instanceID, bool recursive) override {
-    rest::Request request = rest::DeleteRequest(client_->url(detail::memberPath(kInstancesPath, instanceID)));
+    auto path = detail::memberPath(kInstancesPath, instanceID);
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::DeleteRequest(client_->url(*path));
     if (recursive) request.Query("recursive", "true");
     auto sent = client_->SendRequest(request);
     if (sent.Error) return errs::Fail(*sent.Error);

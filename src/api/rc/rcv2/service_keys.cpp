@@ -32,7 +32,9 @@ class v2ServiceKeyRepository : public V2ServiceKeyRepository {
   }
 
   errs::Result<ServiceKey> Get(const std::string& keyID) override {
-    auto [sent, key] = detail::getRecord<ServiceKey>(*client_, detail::memberPath(kKeysPath, keyID));
+    auto path = detail::memberPath(kKeysPath, keyID);
+    if (!path) return errs::Fail(path.error());
+    auto [sent, key] = detail::getRecord<ServiceKey>(*client_, *path);
     return detail::recordOrError(sent, std::move(key), i18n::T("Service Key"), keyID);
   }
 
@@ -43,13 +45,16 @@ class v2ServiceKeyRepository : public V2ServiceKeyRepository {
   }
 
   errs::Result<ServiceKey> Update(const std::string& keyID, UpdateServiceKeyRequest request) override {
-    auto [sent, key] = detail::writeRecord<ServiceKey>(*client_, detail::Write::Patch,
-                                                       detail::memberPath(kKeysPath, keyID), std::move(request));
+    auto path = detail::memberPath(kKeysPath, keyID);
+    if (!path) return errs::Fail(path.error());
+    auto [sent, key] = detail::writeRecord<ServiceKey>(*client_, detail::Write::Patch, *path, std::move(request));
     return detail::recordOrError(sent, std::move(key));
   }
 
   errs::Result<> Delete(const std::string& keyID) override {
-    return detail::deleteMember(*client_, detail::memberPath(kKeysPath, keyID));
+    auto path = detail::memberPath(kKeysPath, keyID);
+    if (!path) return errs::Fail(path.error());
+    return detail::deleteMember(*client_, *path);
   }
 
  private:

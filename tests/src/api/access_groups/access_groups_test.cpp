@@ -135,10 +135,10 @@ TEST_F(AccessGroupsTest, GroupOperationsEscapeIDsAndSendTheirRequests) {
   }
 }
 
-TEST_F(AccessGroupsTest, MemberOperationsPutIDsIntoPathsAsTheyAre) {
-  server_.Route("PUT", "/v1/groups/g/1/members",
+TEST_F(AccessGroupsTest, MemberOperationsPutEachIDIntoPathsAsOneSegment) {
+  server_.Route("PUT", "/v1/groups/g%2F1/members",
                 Reply{207, {}, R"({"members":[{"id":"iam-1","type":"user","ok":true},{"id":"iam-2","msg":"no"}]})"});
-  server_.Route("DELETE", "/v1/groups/g/1/members/iam-1", Reply{204, {}, ""});
+  server_.Route("DELETE", "/v1/groups/g%2F1/members/iam%2F1", Reply{204, {}, ""});
   server_.Route("DELETE", "/v1/groups/_allgroups/members/iam-1",
                 Reply{207, {}, R"({"groups":[{"id":"g1","deleted":true},{"id":"g2","msg":"failed"}]})"});
 
@@ -154,14 +154,14 @@ TEST_F(AccessGroupsTest, MemberOperationsPutIDsIntoPathsAsTheyAre) {
          EXPECT_EQ((*added)[1].Msg, "no");
        },
        "PUT",
-       "/v1/groups/g/1/members",
+       "/v1/groups/g%2F1/members",
        "",
        R"({"members":[{"id":"iam-1","type":"user"},{"id":"iam-2","type":"service"}]})",
        {}},
       {"remove",
-       [&] { ASSERT_TRUE(members().Remove("g/1", "iam-1")); },
+       [&] { ASSERT_TRUE(members().Remove("g/1", "iam/1")); },
        "DELETE",
-       "/v1/groups/g/1/members/iam-1",
+       "/v1/groups/g%2F1/members/iam%2F1",
        "",
        "",
        {}},

@@ -129,6 +129,31 @@ TEST(EscapeTest, QueryAndPath) {
   EXPECT_TRUE(bad.error().Is<EscapeError>());
 }
 
+TEST(EscapeTest, PathSegmentKeepsACallersTextInOneSegment) {
+  const std::pair<std::string, std::string> kept[] = {
+      {"a/b", "a%2Fb"},     {"../../v2/accounts/4711", "..%2F..%2Fv2%2Faccounts%2F4711"},
+      {"a?x=1", "a%3Fx=1"}, {"a#b", "a%23b"},
+      {"%2F", "%252F"},     {"a b;c,d", "a%20b%3Bc%2Cd"},
+      {"...", "..."},       {"crn:v1:public:iam::a/1:x::", "crn:v1:public:iam::a%2F1:x::"},
+      {"ann@example.test", "ann@example.test"}, {"ServiceId-1", "ServiceId-1"},
+  };
+  for (const auto& [text, want] : kept) {
+    auto got = PathSegment(text);
+    ASSERT_TRUE(got) << text;
+    EXPECT_EQ(*got, want) << text;
+    EXPECT_EQ(*PathUnescape(*got), text) << text;
+  }
+  for (const char* refused : {"", ".", ".."}) {
+    auto got = PathSegment(refused);
+    ASSERT_FALSE(got) << refused;
+    ASSERT_TRUE(got.error().Is<SegmentError>()) << refused;
+    EXPECT_EQ(got.error().As<SegmentError>()->Segment(), refused);
+    EXPECT_EQ(got.error().Text(), std::string("Invalid identifier '") + refused + "'.");
+    EXPECT_TRUE(SegmentPath("/apikeys/", refused, "/lock").error().Is<SegmentError>()) << refused;
+  }
+  EXPECT_EQ(*SegmentPath("/apikeys/", "a/../b", "/lock"), "/apikeys/a%2F..%2Fb/lock");
+}
+
 TEST(ValuesTest, EncodeSortsNamesAndKeepsValueOrder) {
   Values v;
   v.Add("b", "2");

@@ -6,17 +6,25 @@
 #include "common/rest/json.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
+#include "net/url/url.hpp"
 
 namespace usagev2 {
 namespace {
 
-std::string accountPath(const std::string& accountID, const std::string& month) {
-  return "/v2/metering/accounts/" + accountID + "/usage/" + month;
+/// "<prefix><owner>/usage/<month>", the owner and the month as path segments.
+errs::Result<std::string> usagePath(std::string_view prefix, const std::string& owner, const std::string& month) {
+  auto path = net::url::SegmentPath(prefix, owner, "/usage/");
+  if (!path) return path;
+  return net::url::SegmentPath(*path, month);
 }
 
-/// The region comes first in the path, before the organisation's GUID.
-std::string orgPath(const std::string& region, const std::string& orgGUID, const std::string& month) {
-  return "/v2/metering/organizations/" + region + ":" + orgGUID + "/usage/" + month;
+errs::Result<std::string> accountPath(const std::string& accountID, const std::string& month) {
+  return usagePath("/v2/metering/accounts/", accountID, month);
+}
+
+/// The region comes first in the path, before the organisation's GUID: "<region>:<guid>" is one segment.
+errs::Result<std::string> orgPath(const std::string& region, const std::string& orgGUID, const std::string& month) {
+  return usagePath("/v2/metering/organizations/", region + ":" + orgGUID, month);
 }
 
 struct orgsSummaryReply {
@@ -78,10 +86,11 @@ class usageRepository : public UsageRepository {
 
  private:
   template <class R>
-  errs::Result<R> get(const std::string& path) const {
+  errs::Result<R> get(const errs::Result<std::string>& path) const {
+    if (!path) return errs::Fail(path.error());
     R record;
     rest::JSONTarget<R> target(record);
-    auto sent = client_->Get(path, &target);
+    auto sent = client_->Get(*path, &target);
     if (sent.Error) return errs::Fail(*sent.Error);
     return record;
   }

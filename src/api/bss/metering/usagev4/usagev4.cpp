@@ -10,6 +10,7 @@
 #include "common/rest/json.hpp"
 #include "common/text/format.hpp"
 #include "errors/errors.hpp"
+#include "net/url/url.hpp"
 
 namespace usagev4 {
 namespace {
@@ -22,6 +23,17 @@ constexpr const char* kInstancesPath = "/v4/accounts/%s/resource_instances/usage
 constexpr const char* kOrgInstancesPath = "/v4/accounts/%s/organizations/%s/resource_instances/usage/%s?_names=true";
 constexpr const char* kGroupInstancesPath =
     "/v4/accounts/%s/resource_groups/%s/resource_instances/usage/%s?_names=true";
+
+/// The format filled with the values, each as one path segment.
+errs::Result<std::string> pathOf(std::string_view format, std::initializer_list<std::string_view> values) {
+  std::vector<text::Value> segments;
+  for (std::string_view value : values) {
+    auto segment = net::url::PathSegment(value);
+    if (!segment) return errs::Fail(segment.error());
+    segments.emplace_back(std::move(*segment));
+  }
+  return text::SprintfValues(format, segments);
+}
 
 struct pageNext {
   std::string Href;
@@ -42,54 +54,56 @@ class usageRepository : public UsageRepository {
   explicit usageRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
 
   errs::Result<usagev4::AccountUsage> AccountUsage(const std::string& accountID, const std::string& month) override {
-    return report<usagev4::AccountUsage>(text::Sprintf(kAccountUsagePath, accountID, month));
+    return report<usagev4::AccountUsage>(pathOf(kAccountUsagePath, {accountID, month}));
   }
 
   errs::Result<usagev4::AccountUsageSummary> AccountUsageSummary(const std::string& accountID,
                                                                  const std::string& month) override {
-    return report<usagev4::AccountUsageSummary>(text::Sprintf(kAccountSummaryPath, accountID, month));
+    return report<usagev4::AccountUsageSummary>(pathOf(kAccountSummaryPath, {accountID, month}));
   }
 
   errs::Result<> InstancesUsage(const std::string& accountID, const std::string& month, const InstanceStep& step,
                                 const std::vector<InstanceUsageFilter>& filters) override {
-    return instances(text::Sprintf(kInstancesPath, accountID, month), step, filters);
+    return instances(pathOf(kInstancesPath, {accountID, month}), step, filters);
   }
 
   errs::Result<> InstancesUsageInOrganization(const std::string& accountID, const models::OrganizationID& org,
                                               const std::string& month, const InstanceStep& step,
                                               const std::vector<InstanceUsageFilter>& filters) override {
-    return instances(text::Sprintf(kOrgInstancesPath, accountID, org.String(), month), step, filters);
+    return instances(pathOf(kOrgInstancesPath, {accountID, org.String(), month}), step, filters);
   }
 
   errs::Result<> InstancesUsageInResourceGroup(const std::string& accountID, const std::string& groupID,
                                                const std::string& month, const InstanceStep& step,
                                                const std::vector<InstanceUsageFilter>& filters) override {
-    return instances(text::Sprintf(kGroupInstancesPath, accountID, groupID, month), step, filters);
+    return instances(pathOf(kGroupInstancesPath, {accountID, groupID, month}), step, filters);
   }
 
   errs::Result<usagev4::OrgUsage> OrgUsage(const std::string& accountID, const models::OrganizationID& org,
                                            const std::string& month) override {
-    return report<usagev4::OrgUsage>(text::Sprintf(kOrgUsagePath, accountID, org.String(), month));
+    return report<usagev4::OrgUsage>(pathOf(kOrgUsagePath, {accountID, org.String(), month}));
   }
 
   errs::Result<usagev4::ResourceGroupUsage> ResourceGroupUsage(const std::string& accountID, const std::string& groupID,
                                                                const std::string& month) override {
-    return report<usagev4::ResourceGroupUsage>(text::Sprintf(kGroupUsagePath, accountID, groupID, month));
+    return report<usagev4::ResourceGroupUsage>(pathOf(kGroupUsagePath, {accountID, groupID, month}));
   }
 
  private:
   template <class R>
-  errs::Result<R> report(const std::string& path) const {
+  errs::Result<R> report(const errs::Result<std::string>& path) const {
+    if (!path) return errs::Fail(path.error());
     R record;
     rest::JSONTarget<R> target(record);
-    auto sent = client_->Get(path, &target);
+    auto sent = client_->Get(*path, &target);
     if (sent.Error) return errs::Fail(*sent.Error);
     return record;
   }
 
-  errs::Result<> instances(const std::string& path, const InstanceStep& step,
+  errs::Result<> instances(const errs::Result<std::string>& path, const InstanceStep& step,
                            const std::vector<InstanceUsageFilter>& filters) const {
-    rest::Request request = rest::GetRequest(path);
+    if (!path) return errs::Fail(path.error());
+    rest::Request request = rest::GetRequest(*path);
     for (const auto& filter : filters) filter.Apply(request);
     auto built = request.Build();
     if (!built) return errs::Fail(built.error());

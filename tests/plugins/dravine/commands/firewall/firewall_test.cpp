@@ -1,6 +1,7 @@
 // The firewall commands over a fake manager: list and detail rows, the add and cancel flows, and
 // the edit flow with a stub editor.
 #include "plugins/dravine/commands/firewall/firewall.hpp"
+#include "plugins/dravine/commands/firewall/bind.hpp"
 
 #include <sys/stat.h>
 
@@ -392,6 +393,33 @@ TEST_F(FirewallCommandTest, EditSubmitsNothingWhenDeclinedOrUnreadable) {
     EXPECT_EQ(result.error().Text(), c.message);
     EXPECT_EQ(ExitCode(result.error()), c.code);
   }
+}
+
+TEST_F(FirewallCommandTest, TableSlotsRunTheirCommandsOnTheTablesOneManager) {
+  ui_ = terminal::NewUI(in_, out_, err_);
+  frame::Deps deps;
+  deps.UI = ui_;
+  deps.FirewallManager = manager_;
+  ActionTable table;
+  Bind(table, deps);
+  std::vector<std::string> keys;
+  for (const auto& [key, action] : table) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"firewall-add", "firewall-cancel", "firewall-detail", "firewall-edit",
+                                            "firewall-list"}));
+  auto run = [&](const std::string& key, const std::vector<std::string>& args) {
+    cliapp::FlagSet set({cliapp::BoolFlag{.Name = "f,force"}});
+    EXPECT_TRUE(set.Parse(args, true).has_value());
+    cliapp::App app;
+    cliapp::Context ctx(app, set, nullptr);
+    return table.at(key)(ctx);
+  };
+  // Each run makes a new command; all of them reach the one manager of the table.
+  ASSERT_TRUE(run("firewall-detail", {"vlan:5"}).has_value());
+  ASSERT_TRUE(run("firewall-detail", {"server:6"}).has_value());
+  ASSERT_TRUE(run("firewall-cancel", {"vlan:12", "-f"}).has_value());
+  ASSERT_TRUE(run("firewall-list", {}).has_value());
+  EXPECT_EQ(manager_->calls, (std::vector<std::string>{"GetDedicatedFirewallRules 5", "GetStandardFirewallRules 6",
+                                                       "CancelFirewall 12 dedicated"}));
 }
 
 }  // namespace
