@@ -226,6 +226,11 @@ TEST_F(Rest, Errors) {
       {Reply{500, {}, R"({"code":"E"})"}, 500, "E", "", "E: (HTTP 500)", false},
       {Reply{502, {}, "<html>bad gateway</html>"}, 502, "", "invalid character '<' looking for beginning of value",
        "invalid character '<' looking for beginning of value", true},
+      // Bodies of another shape: the decoder's text names the record and field only.
+      {Reply{500, {}, R"({"code":5,"error":"x"})"}, 500, "", "json: cannot unmarshal number into field Error.code of type string",
+       "json: cannot unmarshal number into field Error.code of type string", true},
+      {Reply{500, {}, R"(["E"])"}, 500, "", "json: cannot unmarshal array into value of type dv.Error",
+       "json: cannot unmarshal array into value of type dv.Error", true},
   };
   for (const auto& c : cases) {
     FakeServer one;
