@@ -228,6 +228,19 @@ TEST_F(XmlRpc, RateLimitFaultIsRetriedAndRecordsDecode) {
   EXPECT_EQ(tag.id, 4);
 }
 
+// A reply nested deeper than the readers take fails the call with the readers' error.
+TEST_F(XmlRpc, DeeplyNestedRepliesFailTheCall) {
+  std::string arrays;
+  for (int i = 0; i < 40000; ++i) arrays += "<array><data><value>";
+  for (int i = 0; i < 40000; ++i) arrays += "</value></data></array>";
+  server.Route("POST", kPath, Reply{200, {}, response(arrays)});
+  Session sess = fresh();
+  std::string out;
+  auto r = sess.DoRequest("Dravine_Account", "getCurrentUser", {}, {}, out);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().Text(), "xmlrpc: invalid response: exceeded max depth");
+}
+
 // The debugging round tripper serves every session whose client brings no round tripper of its own.
 TEST_F(XmlRpc, DebugLogMasksCredentialsAndSecrets) {
   for (auto client : {std::shared_ptr<net::http::Client>(), std::make_shared<net::http::Client>()}) {
