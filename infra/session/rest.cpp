@@ -59,7 +59,7 @@ errs::Error responseError(int status, const std::string& body) {
 }
 
 /// Keeps the status of the reply whose body is being read, so that a failure while reading it still
-/// carries the status.
+/// carries the status. It holds the body in memory, so the transport's body limit applies.
 class replyBody final : public net::http::BodySink {
  public:
   errs::Result<> Start(const net::http::Response& head) override {

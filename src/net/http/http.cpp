@@ -78,6 +78,7 @@ RedirectPlan planRedirect(const Request& req, const Response& resp) {
 class RedirectSink : public BodySink {
  public:
   RedirectSink(BodySink* inner, const Request* current) : inner_(inner), current_(current) {}
+  bool ToFile() const override { return inner_->ToFile(); }
   errs::Result<> Start(const Response& head) override {
     forward_ = !planRedirect(*current_, head).follow;
     if (!forward_) return {};
