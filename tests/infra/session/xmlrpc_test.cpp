@@ -241,6 +241,33 @@ TEST_F(XmlRpc, DeeplyNestedRepliesFailTheCall) {
   EXPECT_EQ(r.error().Text(), "xmlrpc: invalid response: exceeded max depth");
 }
 
+// The call, which carries the credentials, is never re-sent to another host on a redirect.
+TEST_F(XmlRpc, ARedirectToAnotherHostIsRefusedUnsent) {
+  struct Redirecting : net::http::RoundTripper {
+    errs::Result<net::http::Response> RoundTrip(net::http::Request& request) override {
+      urls.push_back(request.URL);
+      net::http::Response reply;
+      reply.StatusCode = 307;
+      reply.Header.Set("Location", "https://elsewhere.example/xmlrpc/v3/Dravine_Account");
+      return reply;
+    }
+    std::vector<std::string> urls;
+  };
+  auto transport = std::make_shared<Redirecting>();
+  Session sess;
+  sess.Endpoint = "https://api.example/xmlrpc/v3/";
+  sess.HTTPClient = std::make_shared<net::http::Client>(transport);
+  sess.UserName = "joe";
+  sess.APIKey = "the-api-key";
+  std::string out;
+  auto r = sess.DoRequest("Dravine_Account", "getCurrentUser", {}, {}, out);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().Text(),
+            "Post \"https://elsewhere.example/xmlrpc/v3/Dravine_Account\": redirect to another host refused: the "
+            "request's body is not sent there");
+  EXPECT_EQ(transport->urls, std::vector<std::string>{"https://api.example/xmlrpc/v3/Dravine_Account"});
+}
+
 // The debugging round tripper serves every session whose client brings no round tripper of its own.
 TEST_F(XmlRpc, DebugLogMasksCredentialsAndSecrets) {
   for (auto client : {std::shared_ptr<net::http::Client>(), std::make_shared<net::http::Client>()}) {
