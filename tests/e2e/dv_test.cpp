@@ -329,7 +329,7 @@ TEST_F(DvCallAPITest, FailuresEndWithExitCode1) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "Incorrect Usage: This command requires two arguments.\n");
   }
-  for (std::string parameters : {"{\"a\":1}", "7", "[1,", "nonsense"}) {
+  for (std::string parameters : {"{\"a\":1}", "7", "[1,", "nonsense", "[1e999]", "[99999999999999999999999]"}) {
     result = run({"dv", "call-api", "Account", "getObject", "--parameters", parameters});
     EXPECT_EQ(result.exitCode, 1) << parameters;
     EXPECT_EQ(result.err, "The parameters must be a JSON array, such as '[\"first\", 2]'.\n") << parameters;
