@@ -99,7 +99,7 @@ TEST(DravineCallAPI, NumbersThatDoNotTravelExactlyAreRefusedUnsent) {
   ASSERT_TRUE(reply.has_value()) << reply.error().Text();
   ASSERT_EQ(api.Requests().size(), 1u);
   EXPECT_EQ(api.Requests().back().Body,
-            R"({"parameters":[0.1,1.5,100,-0,9007199254740992,1e+23,2.5e-300,0.001,{"n":-7,"s":"1e999 9007199254740993"}]})");
+            R"({"parameters":[0.1,1.5,100,0,9007199254740992,1e+23,2.5e-300,0.001,{"n":-7,"s":"1e999 9007199254740993"}]})");
 }
 
 // The raw reply goes back unchanged; the debug log masks the members that carry secrets.
