@@ -2,9 +2,11 @@
 #include "infra/datatypes/json.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/encoding/encoding.hpp"
 #include "common/jsonrec/codec.hpp"
+#include "infra/datatypes/readers.hpp"
 
 namespace datatypes {
 
@@ -78,19 +80,26 @@ Value fromJson(const jsonrec::Json& j) {
 std::string EncodeJSON(const Value& value, bool maskSecrets) { return jsonrec::DumpSorted(toJson(value, maskSecrets)); }
 
 namespace {
-bool maskMembers(jsonrec::Json& j, std::span<const std::string_view> names) {
+// Walks the document with a list of values still to visit rather than by recursion, so that any
+// depth the parser takes is masked.
+bool maskMembers(jsonrec::Json& root, std::span<const std::string_view> names) {
   bool masked = false;
-  if (j.is_object()) {
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      if (std::find(names.begin(), names.end(), it.key()) != names.end() && !it.value().is_null()) {
-        it.value() = std::string(kMasked);
-        masked = true;
-      } else {
-        masked = maskMembers(it.value(), names) || masked;
+  std::vector<jsonrec::Json*> pending{&root};
+  while (!pending.empty()) {
+    jsonrec::Json& j = *pending.back();
+    pending.pop_back();
+    if (j.is_object()) {
+      for (auto it = j.begin(); it != j.end(); ++it) {
+        if (std::find(names.begin(), names.end(), it.key()) != names.end() && !it.value().is_null()) {
+          it.value() = std::string(kMasked);
+          masked = true;
+        } else {
+          pending.push_back(&it.value());
+        }
       }
+    } else if (j.is_array()) {
+      for (auto& item : j) pending.push_back(&item);
     }
-  } else if (j.is_array()) {
-    for (auto& item : j) masked = maskMembers(item, names) || masked;
   }
   return masked;
 }
@@ -104,7 +113,7 @@ std::string MaskJSONMembers(std::string_view text, std::span<const std::string_v
 }
 
 errs::Result<Value> DecodeJSON(std::string_view text) {
-  auto parsed = jsonrec::Parse(text);
+  auto parsed = jsonrec::Parse(text, detail::kMaxDepth);
   if (!parsed) return std::unexpected(parsed.error());
   return fromJson(*parsed);
 }

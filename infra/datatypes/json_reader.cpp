@@ -21,8 +21,6 @@ struct Tokens {
   std::deque<std::string> decoded;  // strings whose value differs from their text (escapes, bad UTF-8)
 };
 
-constexpr std::size_t kMaxDepth = 1000;  // the JSON records library's limit
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int hexValue(char c) {
@@ -81,7 +79,7 @@ class Reader {
   }
 
   bool container(std::size_t depth, Value::Kind kind, char close) {
-    if (depth > kMaxDepth) return false;
+    if (depth > detail::kMaxDepth) return false;
     ++p_;
     const std::size_t at = out_.tokens.size();
     push(kind);

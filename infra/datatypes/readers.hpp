@@ -3,12 +3,18 @@
 // infra/datatypes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "infra/datatypes/source.hpp"
 
 namespace datatypes::detail {
+
+/// The deepest nesting of arrays and structs a document may have, JSON and XML-RPC alike (a value
+/// inside 1000 arrays is read, one inside 1001 is refused). Reading, converting and writing a
+/// value recurse once per level; the limit keeps that within the stack.
+inline constexpr std::size_t kMaxDepth = 1000;
 
 /// One value of a document, followed in the list by its items (a struct's as name, value).
 /// Strings point into the document's text; times and bytes keep their XML-RPC text, checked.

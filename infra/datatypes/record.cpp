@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/encoding/encoding.hpp"
+#include "common/jsonrec/errors.hpp"
 
 namespace datatypes {
 
@@ -20,10 +21,8 @@ void DecodeState::Fail(errs::Error error) {
 void DecodeState::Mismatch(const Source& in, std::string_view type) {
   ++failures_;
   if (error_) return;
-  std::string into = "value";
-  if (!where_.empty()) into = "field " + std::string(where_.back().first) + "." + std::string(where_.back().second);
-  error_ = errs::New(std::string(codec_) + ": cannot unmarshal " + std::string(in.KindName()) + " into " + into +
-                     " of type " + std::string(type));
+  const auto where = where_.empty() ? std::pair<std::string_view, std::string_view>() : where_.back();
+  error_ = errs::New(jsonrec::UnmarshalText(codec_, in.KindName(), type, where.first, where.second));
 }
 
 errs::Result<> DecodeState::Result() const {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <pugixml.hpp>
 #include <sstream>
+#include <vector>
 
 #include "common/encoding/encoding.hpp"
 #include "infra/datatypes/json.hpp"
@@ -106,20 +107,27 @@ void writeValue(pugi::xml_node value, const Value& v, bool mask) {
   }
 }
 
-bool maskMembers(pugi::xml_node node, std::span<const std::string_view> names) {
+// Walks the document with a list of nodes still to visit rather than by recursion, so that any
+// depth is masked.
+bool maskMembers(pugi::xml_node root, std::span<const std::string_view> names) {
   bool masked = false;
-  for (pugi::xml_node child : node.children()) {
-    if (std::string_view(child.name()) == "member") {
-      const std::string_view name = child.child("name").text().get();
-      pugi::xml_node value = child.child("value");
-      if (value && std::find(names.begin(), names.end(), name) != names.end()) {
-        while (value.first_child()) value.remove_child(value.first_child());
-        typed(value, "string", std::string(kMasked));
-        masked = true;
-        continue;
+  std::vector<pugi::xml_node> pending{root};
+  while (!pending.empty()) {
+    const pugi::xml_node node = pending.back();
+    pending.pop_back();
+    for (pugi::xml_node child : node.children()) {
+      if (std::string_view(child.name()) == "member") {
+        const std::string_view name = child.child("name").text().get();
+        pugi::xml_node value = child.child("value");
+        if (value && std::find(names.begin(), names.end(), name) != names.end()) {
+          while (value.first_child()) value.remove_child(value.first_child());
+          typed(value, "string", std::string(kMasked));
+          masked = true;
+          continue;
+        }
       }
+      pending.push_back(child);
     }
-    masked = maskMembers(child, names) || masked;
   }
   return masked;
 }
@@ -198,7 +206,8 @@ bool named(const pugi::xml_node& node, std::string_view name) {
 }
 
 /// Reads the value under a <value> element (null: an empty string) into tokens, in document order,
-/// as a Value would hold it: the first bad value's error.
+/// as a Value would hold it: the first bad value's error. Arrays and structs nested deeper than
+/// kMaxDepth are refused.
 class TokenWriter {
  public:
   explicit TokenWriter(std::vector<detail::Token>& out) : out_(out) {}
@@ -216,7 +225,7 @@ class TokenWriter {
     switch (type[0]) {
       case 's':
         if (named(typed, "string")) return text(Kind::String, typed.text().get());
-        if (named(typed, "struct")) return members(typed);
+        if (named(typed, "struct")) return nested(typed, &TokenWriter::members);
         break;
       case 'i':
         if (named(typed, "int") || named(typed, "i4") || named(typed, "i8")) return integer(typed);
@@ -253,7 +262,7 @@ class TokenWriter {
         if (named(typed, "nil")) return push(Kind::Null), ok();
         break;
       case 'a':
-        if (named(typed, "array")) return items(typed);
+        if (named(typed, "array")) return nested(typed, &TokenWriter::items);
         break;
       default:
         break;
@@ -285,6 +294,15 @@ class TokenWriter {
     if (!i) return std::unexpected(i.error());
     push(Kind::Int).i = *i;
     return {};
+  }
+
+  // An array or struct one level below the current one.
+  errs::Result<> nested(pugi::xml_node typed, errs::Result<> (TokenWriter::*read)(pugi::xml_node)) {
+    if (depth_ >= detail::kMaxDepth) return std::unexpected(invalid("invalid response: exceeded max depth"));
+    ++depth_;
+    errs::Result<> done = (this->*read)(typed);
+    --depth_;
+    return done;
   }
 
   errs::Result<> items(pugi::xml_node array) {
@@ -325,6 +343,7 @@ class TokenWriter {
   }
 
   std::vector<detail::Token>& out_;
+  std::size_t depth_ = 0;  // arrays and structs open around the value being read
 };
 
 }  // namespace

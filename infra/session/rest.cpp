@@ -42,7 +42,7 @@ errs::Error responseError(int status, const std::string& body) {
   if (!parsed) return dv::MakeError(status, "", parsed.error().Text(), parsed.error());
   if (parsed->is_null()) return dv::MakeError(status, "", "");
   if (!parsed->is_object()) {
-    errs::Error failure = errs::New("json: cannot unmarshal " + jsonKind(*parsed) + " into Go value of type dv.Error");
+    errs::Error failure = errs::Make<jsonrec::UnmarshalTypeError>(jsonKind(*parsed), "dv.Error");
     return dv::MakeError(status, "", failure.Text(), failure);
   }
   std::string code, message;
@@ -50,8 +50,7 @@ errs::Error responseError(int status, const std::string& body) {
     std::string* into = it.key() == "code" ? &code : it.key() == "error" ? &message : nullptr;
     if (into == nullptr || it.value().is_null()) continue;
     if (!it.value().is_string()) {
-      errs::Error failure = errs::New("json: cannot unmarshal " + jsonKind(it.value()) +
-                                      " into Go struct field Error." + it.key() + " of type string");
+      errs::Error failure = errs::Make<jsonrec::UnmarshalTypeError>(jsonKind(it.value()), "string", "Error", it.key());
       return dv::MakeError(status, "", failure.Text(), failure);
     }
     *into = it.value().get<std::string>();
@@ -60,7 +59,7 @@ errs::Error responseError(int status, const std::string& body) {
 }
 
 /// Keeps the status of the reply whose body is being read, so that a failure while reading it still
-/// carries the status.
+/// carries the status. It holds the body in memory, so the transport's body limit applies.
 class replyBody final : public net::http::BodySink {
  public:
   errs::Result<> Start(const net::http::Response& head) override {
@@ -196,7 +195,7 @@ std::optional<errs::Error> decodeBody(std::string_view body, const Out& result) 
         auto parsed = jsonrec::Parse(body);
         if (!parsed) return parsed.error();
         if (!parsed->is_string())
-          return errs::New("json: cannot unmarshal " + jsonKind(*parsed) + " into Go value of type []uint8");
+          return errs::Make<jsonrec::UnmarshalTypeError>(jsonKind(*parsed), "[]uint8");
         auto decoded = encoding::Base64StdDecode(parsed->get<std::string>());
         if (!decoded) return decoded.error();
         bytes.assign(decoded->begin(), decoded->end());

@@ -28,6 +28,7 @@ class FailedReader : public net::http::BodyReader {
 class TeeSink : public net::http::BodySink {
  public:
   explicit TeeSink(net::http::BodySink* inner) : inner_(inner) {}
+  bool ToFile() const override { return inner_->ToFile(); }
   errs::Result<> Start(const Response& head) override {
     copy_.clear();
     return inner_->Start(head);

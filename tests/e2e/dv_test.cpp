@@ -334,12 +334,39 @@ TEST_F(DvCallAPITest, FailuresEndWithExitCode1) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "Incorrect Usage: This command requires two arguments.\n");
   }
-  for (std::string parameters : {"{\"a\":1}", "7", "[1,", "nonsense"}) {
+  for (std::string parameters : {"{\"a\":1}", "7", "[1,", "nonsense", "[1e999]", "[99999999999999999999999]"}) {
     result = run({"dv", "call-api", "Account", "getObject", "--parameters", parameters});
     EXPECT_EQ(result.exitCode, 1) << parameters;
     EXPECT_EQ(result.err, "The parameters must be a JSON array, such as '[\"first\", 2]'.\n") << parameters;
   }
   EXPECT_EQ(server_.Requests().size(), 1u);
+}
+
+// Replies nested deeper than 1000 levels (arrays, structs, a fault's value) end the command with the
+// reader's error instead of exhausting the stack.
+TEST_F(DvCallAPITest, DeeplyNestedXmlRpcRepliesFailTheCommand) {
+  cli_.SetEnv("ENV_DV_API_ENDPOINT", server_.URL() + "/xmlrpc/v3.1");
+  auto repeat = [](const std::string& s, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += s;
+    return out;
+  };
+  const int depth = 40000;
+  const std::string arrays = repeat("<value><array><data>", depth) + repeat("</data></array></value>", depth);
+  const std::string structs =
+      repeat("<value><struct><member><name>a</name>", depth) + repeat("</member></struct></value>", depth);
+  const std::string replies[] = {
+      "<?xml version=\"1.0\"?><methodResponse><params><param>" + arrays + "</param></params></methodResponse>",
+      "<?xml version=\"1.0\"?><methodResponse><params><param>" + structs + "</param></params></methodResponse>",
+      "<?xml version=\"1.0\"?><methodResponse><fault>" + structs + "</fault></methodResponse>",
+  };
+  for (const std::string& reply : replies) {
+    server_.Route("POST", "/xmlrpc/v3.1/Dravine_Account", test_support::Reply{200, {}, reply});
+    const auto result = run({"dv", "call-api", "Account", "getCurrentUser"});
+    EXPECT_EQ(result.exitCode, 1) << reply.substr(0, 80);
+    EXPECT_EQ(result.err, "xmlrpc: invalid response: exceeded max depth\n") << reply.substr(0, 80);
+    EXPECT_EQ(result.out, "");
+  }
 }
 
 }  // namespace

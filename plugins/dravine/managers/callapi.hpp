@@ -15,8 +15,9 @@ class CallAPIManager {
   virtual ~CallAPIManager();
   /// Calls `method` of `service` ("Dravine_" put in front unless the name begins with "Dravine")
   /// with the options as given and the elements of the JSON array `parameters` as arguments
-  /// (none when empty); the reply text. A non-empty `parameters` that is not a JSON array is
-  /// refused before any request.
+  /// (none when empty), numbers as floating-point numbers; the reply text. A non-empty
+  /// `parameters` that is not a JSON array, or that holds a number no floating-point number holds
+  /// exactly (1e999, 99999999999999999999999), is refused before any request.
   virtual errs::Result<std::string> CallAPI(const std::string& service, const std::string& method,
                                             const dv::Options& options, const std::string& parameters) = 0;
 };

@@ -57,8 +57,8 @@ errs::Result<text::Map> objectMembers(std::string_view bytes, const std::functio
   if (!parsed) return errs::Fail(notObject(parsed.error()));
   if (parsed->is_null()) return text::Map{};
   if (!parsed->is_object()) {
-    return errs::Fail(notObject(errs::New("json: cannot unmarshal " + std::string(parsed->type_name()) +
-                                          " into Go value of type map[string]interface {}")));
+    return errs::Fail(notObject(
+        errs::Make<jsonrec::UnmarshalTypeError>(std::string(parsed->type_name()), "map[string]interface {}")));
   }
   text::Map members;
   if (auto decoded = jsonrec::FromJson(*parsed, members); !decoded) return errs::Fail(notObject(decoded.error()));

@@ -77,6 +77,8 @@ class downloadSink : public net::http::BodySink {
   downloadSink(FileDownloader& d, std::string name) : d_(d), name_(std::move(name)) {}
   ~downloadSink() override { finish(); }
 
+  bool ToFile() const override { return true; }
+
   errs::Result<> Start(const net::http::Response& head) override {
     if (head.StatusCode != 200) {
       statusError_ = errs::New("Unexpected response code " + std::to_string(head.StatusCode));

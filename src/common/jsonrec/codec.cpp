@@ -12,12 +12,18 @@
 
 namespace jsonrec {
 
-std::string UnmarshalTypeError::Error() const {
-  if (!struct_.empty() || !field_.empty()) {
-    return "json: cannot unmarshal " + value_ + " into Go struct field " + struct_ + "." + field_ + " of type " + type_;
+std::string UnmarshalText(std::string_view codec, std::string_view value, std::string_view type,
+                          std::string_view record, std::string_view field) {
+  std::string text = std::string(codec) + ": cannot unmarshal " + std::string(value) + " into ";
+  if (!record.empty() || !field.empty()) {
+    text += "field " + std::string(record) + "." + std::string(field);
+  } else {
+    text += "value";
   }
-  return "json: cannot unmarshal " + value_ + " into Go value of type " + type_;
+  return text + " of type " + std::string(type);
 }
+
+std::string UnmarshalTypeError::Error() const { return UnmarshalText("json", value_, type_, struct_, field_); }
 
 namespace detail {
 

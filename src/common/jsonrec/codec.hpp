@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -35,10 +36,16 @@ using Json = nlohmann::ordered_json;
 template <class T>
 struct Codec;
 
+/// The deepest nesting of arrays and objects Parse takes unless told otherwise, the limit the documents
+/// it reads are written under. Nothing here walks a value recursively per level (Copy, Dump, the JSON
+/// library's destructor), so the stack does not bound it; callers that do recurse pass a lower limit.
+inline constexpr std::size_t kMaxParseDepth = 10000;
+
 /// Parses bytes as one JSON value. Errors are SyntaxError and read like Go's ("unexpected end of JSON
-/// input", "invalid character 'x' looking for beginning of value"); nesting deeper than 10000 fails.
-/// Invalid UTF-8 in strings becomes U+FFFD; integers stay exact (unsigned when not negative).
-errs::Result<Json> Parse(std::string_view bytes);
+/// input", "invalid character 'x' looking for beginning of value"); nesting deeper than `maxDepth`
+/// fails with "invalid character '[' exceeded max depth". Invalid UTF-8 in strings becomes U+FFFD;
+/// integers stay exact (unsigned when not negative).
+errs::Result<Json> Parse(std::string_view bytes, std::size_t maxDepth = kMaxParseDepth);
 
 /// Writes a value: indent < 0 compact, else that many blanks per level; no trailing newline;
 /// "<", ">", "&", U+2028 and U+2029 inside strings as \u003c, \u003e, \u0026, \u2028, \u2029.

@@ -1,8 +1,9 @@
-// Error kinds of the JSON codec: syntax errors of Parse and type mismatches of FromJson, with Go's texts.
+// Error kinds of the JSON codec: syntax errors of Parse (with Go's texts) and type mismatches of FromJson.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "common/errs/errs.hpp"
@@ -22,11 +23,19 @@ class SyntaxError : public errs::ErrorBase {
   std::size_t offset_;
 };
 
+/// The text of a value that does not fit where it was read, for every decoder of wire records:
+/// "<codec>: cannot unmarshal string into field Record.member of type int64", or "... into value of
+/// type int64" outside a record. `value` is the value's kind ("string", "number 1.5"); `field` may be
+/// a dotted path.
+std::string UnmarshalText(std::string_view codec, std::string_view value, std::string_view type,
+                          std::string_view record = {}, std::string_view field = {});
+
 /// A JSON value that does not fit the member it was meant for.
 class UnmarshalTypeError : public errs::ErrorBase {
  public:
   /// value: "string", "number", "number 1.5", "bool", "array" or "object"; type: Go-style type name;
-  /// structName and field (dotted path of JSON names) are empty outside a record.
+  /// structName and field (dotted path of JSON names) are empty outside a record. The text is
+  /// UnmarshalText("json", ...).
   UnmarshalTypeError(std::string value, std::string type, std::string structName = {}, std::string field = {})
       : value_(std::move(value)), type_(std::move(type)), struct_(std::move(structName)), field_(std::move(field)) {}
   std::string Error() const override;

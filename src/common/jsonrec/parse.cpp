@@ -13,10 +13,6 @@
 namespace jsonrec {
 namespace {
 
-// Go's limit, which the documents these bytes come from are written under. Nothing that walks a value
-// here recurses per level (Copy, Dump, the JSON library's destructor), so the stack does not bound it.
-constexpr std::size_t kMaxDepth = 10000;
-
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -88,7 +84,7 @@ double outOfRange(std::string_view text) {
 
 class Parser {
  public:
-  explicit Parser(std::string_view in) : in_(in) {}
+  Parser(std::string_view in, std::size_t maxDepth) : in_(in), maxDepth_(maxDepth) {}
 
   errs::Result<Json> Run() {
     enum class Expect { kValue, kValueOrClose, kKeyOrClose, kKey, kColon, kObjectNext, kArrayNext, kEnd };
@@ -134,7 +130,7 @@ class Parser {
           [[fallthrough]];
         case Expect::kValue: {
           if (c == '{' || c == '[') {
-            if (stack.size() >= kMaxDepth) return fail(c, "exceeded max depth");
+            if (stack.size() >= maxDepth_) return fail(c, "exceeded max depth");
             ++pos_;
             stack.push_back({c == '{' ? Json::object() : Json::array(), {}});
             expect = c == '{' ? Expect::kKeyOrClose : Expect::kValueOrClose;
@@ -377,15 +373,16 @@ class Parser {
   }
 
   std::string_view in_;
+  std::size_t maxDepth_;
   std::size_t pos_ = 0;
   std::optional<errs::Error> err_;
 };
 
 }  // namespace
 
-errs::Result<Json> Parse(std::string_view bytes) {
+errs::Result<Json> Parse(std::string_view bytes, std::size_t maxDepth) {
   try {
-    return Parser(bytes).Run();
+    return Parser(bytes, maxDepth).Run();
   } catch (const std::exception& e) {
     return errs::Fail(std::string("json: ") + e.what());
   }

@@ -78,6 +78,7 @@ RedirectPlan planRedirect(const Request& req, const Response& resp) {
 class RedirectSink : public BodySink {
  public:
   RedirectSink(BodySink* inner, const Request* current) : inner_(inner), current_(current) {}
+  bool ToFile() const override { return inner_->ToFile(); }
   errs::Result<> Start(const Response& head) override {
     forward_ = !planRedirect(*current_, head).follow;
     if (!forward_) return {};
@@ -192,6 +193,11 @@ errs::Result<Response> Client::Do(Request& request) const {
     net::url::URL next = currentURL.ResolveReference(*ref);
     if (redirects + 1 >= kMaxRedirects) {
       return errs::Fail(errs::Make<URLError>(op, plan.location, errs::New("stopped after 10 redirects")));
+    }
+    // A body is meant for the host it was first sent to; it may carry credentials.
+    if (plan.includeBody && current->HasBody() && lower(next.Hostname()) != lower(initialHost)) {
+      return errs::Fail(errs::Make<URLError>(
+          op, plan.location, errs::New("redirect to another host refused: the request's body is not sent there")));
     }
     if (!sameOrSubdomain(initialHost, next.Hostname())) {
       for (const char* name : {"Authorization", "Www-Authenticate", "Cookie", "Cookie2"}) copiedHeader.Del(name);

@@ -25,10 +25,14 @@ class BodyReader {
   virtual errs::Result<size_t> Read(char* buffer, size_t size) = 0;
 };
 
-/// A destination for a response body that should not be held in memory (downloads).
+/// A destination for a response body instead of Response::Body: a file (downloads), or a buffer of
+/// the caller's own.
 class BodySink {
  public:
   virtual ~BodySink();
+  /// Whether the body goes to a file. Only such bodies may be of any length; a transport limits the
+  /// others as it limits Response::Body (TransportOptions::MaxBodyBytes).
+  virtual bool ToFile() const { return false; }
   /// Called once per response that carries the body to the caller, when its status line and
   /// header fields have arrived and before any body byte. An error ends the exchange: RoundTrip
   /// (and Client::Do) then return that very error.
@@ -48,7 +52,7 @@ struct Request {
   /// Length of BodyStream's data; -1 when unknown (the body is then sent chunked).
   /// Ignored for an in-memory Body, whose size is sent.
   int64_t ContentLength = -1;
-  /// Where the response body goes instead of Response::Body; not owned. Null: kept in memory.
+  /// Where the response body goes instead of Response::Body; not owned. Null: kept in Body.
   BodySink* Sink = nullptr;
   /// The moment by which the whole exchange, body included, must be done. Client::Do sets it
   /// from its Timeout; a transport stops the exchange with a TimeoutError when it passes.
@@ -104,9 +108,11 @@ class Client {
   /// Sends the request and follows redirects (301, 302, 303, 307, 308) like Go: at most 10
   /// hops ("stopped after 10 redirects"); 301/302 turn POST into GET, 303 turns anything but
   /// HEAD into GET (dropping the body); 307/308 keep method and body (a streamed body cannot be
-  /// re-sent, so the 307/308 response is returned); the request's header fields are copied to
-  /// each hop, except "Authorization", "Www-Authenticate", "Cookie" and "Cookie2" when the host
-  /// changes to one that is neither the same nor a subdomain.
+  /// re-sent, so the 307/308 response is returned), but only towards the host the request was
+  /// first sent to: a 307/308 of a request with a body to any other host fails ("redirect to
+  /// another host refused: the request's body is not sent there"); the request's header fields
+  /// are copied to each hop, except "Authorization", "Www-Authenticate", "Cookie" and "Cookie2"
+  /// when the host changes to one that is neither the same nor a subdomain.
   /// Errors are URLError (op, URL, cause) around the transport's error; a passed time limit
   /// gives a cause of kind TimeoutError. An error returned by the request's Sink is passed back
   /// unchanged.

@@ -51,6 +51,7 @@ struct Exchange {
   bool started = false;     // the body phase began (Sink::Start called when there is a sink)
   size_t bodyOffset = 0;    // upload position in req.Body
   size_t maxBody = 0;       // the most bytes an in-memory body may hold
+  size_t received = 0;      // body bytes so far
   std::optional<errs::Error> callbackError;  // an error of the sink, the body stream or the dialer
   const ProxyDialer* dialer = nullptr;
   DialTarget target;
@@ -66,18 +67,21 @@ struct Exchange {
       long long n = std::strtoll(cl.c_str(), &end, 10);
       if (end != nullptr && *end == '\0' && n >= 0) resp.ContentLength = n;
     }
-    if (req.Sink == nullptr) {
-      if (resp.ContentLength <= static_cast<long long>(maxBody)) return true;
-      callbackError = bodyTooLarge();
-      return false;
+    if (req.Sink != nullptr) {
+      if (auto r = req.Sink->Start(resp); !r) {
+        callbackError = r.error();
+        return false;
+      }
     }
-    auto r = req.Sink->Start(resp);
-    if (!r) {
-      callbackError = r.error();
+    if (inMemory() && resp.ContentLength > static_cast<long long>(maxBody)) {
+      callbackError = bodyTooLarge();
       return false;
     }
     return true;
   }
+
+  // Whether the body is held in memory (in the response or by the sink), and so limited.
+  bool inMemory() const { return req.Sink == nullptr || !req.Sink->ToFile(); }
 
   errs::Error bodyTooLarge() const {
     const std::string limit = maxBody % (size_t{1} << 20) == 0 ? std::to_string(maxBody >> 20) + " MiB"
@@ -118,6 +122,11 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
   auto* ex = static_cast<Exchange*>(user);
   size_t n = size * count;
   if (!ex->startBody()) return 0;
+  if (ex->inMemory() && n > ex->maxBody - ex->received) {
+    ex->callbackError = ex->bodyTooLarge();
+    return 0;
+  }
+  ex->received += n;
   if (ex->req.Sink != nullptr) {
     auto r = ex->req.Sink->Write(std::string_view(data, n));
     if (!r) {
@@ -125,10 +134,6 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
       return 0;
     }
     return n;
-  }
-  if (n > ex->maxBody - ex->resp.Body.size()) {
-    ex->callbackError = ex->bodyTooLarge();
-    return 0;
   }
   ex->resp.Body.append(data, n);
   return n;

@@ -49,8 +49,9 @@ struct TransportOptions {
   /// A transfer that moves fewer than 10 bytes a second for this long (a server that accepts and
   /// never answers, or drips) is stopped with a TimeoutError, whatever the overall limit. Zero: never.
   std::chrono::seconds LowSpeedTime{60};
-  /// The largest response body kept in memory (Response::Body); a longer one fails the exchange.
-  /// Bodies that go to a request's Sink (file downloads) have no limit.
+  /// The largest response body kept in memory (Response::Body, or a request's Sink that does not
+  /// write to a file); a longer one fails the exchange with "http: response body too large (more
+  /// than 128 MiB)". Bodies that go to a file (BodySink::ToFile) have no limit.
   size_t MaxBodyBytes = size_t{128} << 20;
   /// Proxies from HTTPS_PROXY / https_proxy (https URLs), HTTP_PROXY / http_proxy (http URLs) and
   /// NO_PROXY / no_proxy, read when the transport is made. Loopback and "localhost" targets are

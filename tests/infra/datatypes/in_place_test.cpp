@@ -167,5 +167,88 @@ TEST(InPlace, XmlRpcBadValueAnywhereFailsTheRead) {
   }
 }
 
+// Documents nested `depth` levels deep, in every form that nests.
+std::string jsonObjects(int depth) {
+  std::string out;
+  for (int i = 0; i < depth; ++i) out += "{\"a\":";
+  out += "1";
+  return out + std::string(static_cast<std::size_t>(depth), '}');
+}
+std::string repeat(const std::string& s, int times) {
+  std::string out;
+  out.reserve(s.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i) out += s;
+  return out;
+}
+std::string xmlArrays(int depth) {
+  return repeat("<value><array><data>", depth) + "<value><int>1</int></value>" + repeat("</data></array></value>", depth);
+}
+std::string xmlStructs(int depth) {
+  return repeat("<value><struct><member><name>a</name>", depth) + "<value><int>1</int></value>" +
+         repeat("</member></struct></value>", depth);
+}
+std::string xmlFault(int depth) {
+  return "<?xml version=\"1.0\"?><methodResponse><fault><value><struct><member><name>faultCode</name>" +
+         xmlArrays(depth - 1) + "</member></struct></value></fault></methodResponse>";
+}
+
+// Replies nested deeper than 1000 levels are refused by both readers, whatever walks them later;
+// 1000 levels are read.
+TEST(InPlace, NestingDeeperThanTheLimitIsRefusedByBothForms) {
+  struct Case {
+    std::string label;
+    std::string text;
+    std::string error;  // "" when read
+  };
+  const std::string tooDeepJSON = "invalid character '[' exceeded max depth";
+  const std::string tooDeepXml = "xmlrpc: invalid response: exceeded max depth";
+  const Case json[] = {
+      {"arrays 1000", nested(1000), ""},
+      {"arrays 1001", nested(1001), tooDeepJSON},
+      {"arrays 40000", nested(40000), tooDeepJSON},
+      {"objects 1000", jsonObjects(1000), ""},
+      {"objects 1001", jsonObjects(1001), "invalid character '{' exceeded max depth"},
+  };
+  for (const Case& c : json) {
+    auto viaValues = DecodeJSON(c.text);
+    auto inPlace = ReadJSON(c.text);
+    if (c.error.empty()) {
+      ASSERT_TRUE(viaValues && inPlace) << c.label;
+      EXPECT_TRUE(inPlace->Root().ToValue() == *viaValues) << c.label;
+      continue;
+    }
+    ASSERT_FALSE(viaValues) << c.label;
+    ASSERT_FALSE(inPlace) << c.label;
+    EXPECT_EQ(viaValues.error().Text(), c.error) << c.label;
+    EXPECT_EQ(inPlace.error().Text(), c.error) << c.label;
+  }
+  const Case xml[] = {
+      {"arrays 1000", response(xmlArrays(1000)), ""},
+      {"arrays 1001", response(xmlArrays(1001)), tooDeepXml},
+      {"arrays 40000", response(xmlArrays(40000)), tooDeepXml},
+      {"structs 1000", response(xmlStructs(1000)), ""},
+      {"structs 1001", response(xmlStructs(1001)), tooDeepXml},
+      {"structs 40000", response(xmlStructs(40000)), tooDeepXml},
+      {"fault 1000", xmlFault(1000), ""},
+      {"fault 40000", xmlFault(40000), tooDeepXml},
+  };
+  for (const Case& c : xml) {
+    auto read = ReadMethodResponse(c.text);
+    auto values = DecodeMethodResponse(c.text);
+    if (c.error.empty()) {
+      ASSERT_TRUE(read && values) << c.label;
+      EXPECT_EQ(read->Fault.has_value(), c.label.starts_with("fault")) << c.label;
+      if (!read->Fault) {
+        EXPECT_TRUE(read->Result().ToValue() == values->Result) << c.label;
+      }
+      continue;
+    }
+    ASSERT_FALSE(read) << c.label;
+    ASSERT_FALSE(values) << c.label;
+    EXPECT_EQ(read.error().Text(), c.error) << c.label;
+    EXPECT_EQ(values.error().Text(), c.error) << c.label;
+  }
+}
+
 }  // namespace
 }  // namespace datatypes

@@ -226,6 +226,11 @@ TEST_F(Rest, Errors) {
       {Reply{500, {}, R"({"code":"E"})"}, 500, "E", "", "E: (HTTP 500)", false},
       {Reply{502, {}, "<html>bad gateway</html>"}, 502, "", "invalid character '<' looking for beginning of value",
        "invalid character '<' looking for beginning of value", true},
+      // Bodies of another shape: the decoder's text names the record and field only.
+      {Reply{500, {}, R"({"code":5,"error":"x"})"}, 500, "", "json: cannot unmarshal number into field Error.code of type string",
+       "json: cannot unmarshal number into field Error.code of type string", true},
+      {Reply{500, {}, R"(["E"])"}, 500, "", "json: cannot unmarshal array into value of type dv.Error",
+       "json: cannot unmarshal array into value of type dv.Error", true},
   };
   for (const auto& c : cases) {
     FakeServer one;
@@ -307,6 +312,36 @@ TEST_F(Rest, AFailureWhileReadingTheBodyKeepsTheStatus) {
   EXPECT_EQ(e->StatusCode, 200);
   ASSERT_TRUE(e->Wrapped.has_value());
   EXPECT_EQ(r.error().Text(), e->Wrapped->Text());
+}
+
+// A reply is held in memory while it is read, so the transport's body limit applies to it (1 KiB here
+// for 128 MiB), with the reply's status kept.
+TEST_F(Rest, RepliesLongerThanTheBodyLimitFail) {
+  Reply chunked{200, {}, "[" + std::string(2000, ' ') + "]"};
+  chunked.Chunked = true;
+  const Reply replies[] = {Reply{200, {}, "[" + std::string(1022, ' ') + "]"},
+                           Reply{200, {}, "[" + std::string(1023, ' ') + "]"}, chunked};
+  for (const Reply& reply : replies) {
+    FakeServer one;
+    one.Route("GET", "/Dravine_Account/getThing.json", reply);
+    net::http::TransportOptions options;
+    options.MaxBodyBytes = 1024;
+    Session sess;
+    sess.Endpoint = one.URL();
+    sess.HTTPClient = std::make_shared<net::http::Client>(std::make_shared<net::http::Transport>(options));
+    std::vector<datatypes::testing::Tag> out;
+    auto r = sess.DoRequest("Dravine_Account", "getThing", {}, {}, out);
+    if (reply.Body.size() <= 1024) {
+      EXPECT_TRUE(r) << r.error().Text();
+      continue;
+    }
+    ASSERT_FALSE(r);
+    const dv::Error* e = r.error().As<dv::Error>();
+    ASSERT_NE(e, nullptr) << r.error().Text();
+    EXPECT_EQ(e->StatusCode, 200);
+    EXPECT_EQ(r.error().Text(), "Get \"" + one.URL() +
+                                    "/Dravine_Account/getThing.json\": http: response body too large (more than 1024 bytes)");
+  }
 }
 
 // The session's own client sends, with the session's time-out, and keeps it afterwards.

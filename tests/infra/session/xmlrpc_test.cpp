@@ -228,6 +228,46 @@ TEST_F(XmlRpc, RateLimitFaultIsRetriedAndRecordsDecode) {
   EXPECT_EQ(tag.id, 4);
 }
 
+// A reply nested deeper than the readers take fails the call with the readers' error.
+TEST_F(XmlRpc, DeeplyNestedRepliesFailTheCall) {
+  std::string arrays;
+  for (int i = 0; i < 40000; ++i) arrays += "<array><data><value>";
+  for (int i = 0; i < 40000; ++i) arrays += "</value></data></array>";
+  server.Route("POST", kPath, Reply{200, {}, response(arrays)});
+  Session sess = fresh();
+  std::string out;
+  auto r = sess.DoRequest("Dravine_Account", "getCurrentUser", {}, {}, out);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().Text(), "xmlrpc: invalid response: exceeded max depth");
+}
+
+// The call, which carries the credentials, is never re-sent to another host on a redirect.
+TEST_F(XmlRpc, ARedirectToAnotherHostIsRefusedUnsent) {
+  struct Redirecting : net::http::RoundTripper {
+    errs::Result<net::http::Response> RoundTrip(net::http::Request& request) override {
+      urls.push_back(request.URL);
+      net::http::Response reply;
+      reply.StatusCode = 307;
+      reply.Header.Set("Location", "https://elsewhere.example/xmlrpc/v3/Dravine_Account");
+      return reply;
+    }
+    std::vector<std::string> urls;
+  };
+  auto transport = std::make_shared<Redirecting>();
+  Session sess;
+  sess.Endpoint = "https://api.example/xmlrpc/v3/";
+  sess.HTTPClient = std::make_shared<net::http::Client>(transport);
+  sess.UserName = "joe";
+  sess.APIKey = "the-api-key";
+  std::string out;
+  auto r = sess.DoRequest("Dravine_Account", "getCurrentUser", {}, {}, out);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().Text(),
+            "Post \"https://elsewhere.example/xmlrpc/v3/Dravine_Account\": redirect to another host refused: the "
+            "request's body is not sent there");
+  EXPECT_EQ(transport->urls, std::vector<std::string>{"https://api.example/xmlrpc/v3/Dravine_Account"});
+}
+
 // The debugging round tripper serves every session whose client brings no round tripper of its own.
 TEST_F(XmlRpc, DebugLogMasksCredentialsAndSecrets) {
   for (auto client : {std::shared_ptr<net::http::Client>(), std::make_shared<net::http::Client>()}) {

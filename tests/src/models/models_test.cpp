@@ -128,7 +128,7 @@ TEST(RDNSequence, OtherValuesFailAndLeaveTheText) {
     cert.Subject.Value = "before";
     auto r = jsonrec::Unmarshal(std::string(R"({"Subject":)") + json + "}", cert);
     ASSERT_FALSE(r.has_value());
-    EXPECT_NE(r.error().Text().find("into Go struct field CertificateFields.Subject of type string"),
+    EXPECT_NE(r.error().Text().find("into field CertificateFields.Subject of type string"),
               std::string::npos)
         << r.error().Text();
     EXPECT_EQ(cert.Subject.String(), "before");

@@ -78,6 +78,30 @@ TEST(DravineCallAPI, ParametersThatAreNoArrayAreRefusedUnsent) {
   EXPECT_TRUE(api.Requests().empty());
 }
 
+// Numbers travel as floating-point numbers: one that none holds exactly is refused like a non-array,
+// unsent, wherever it stands; the others are sent as the very number written.
+TEST(DravineCallAPI, NumbersThatDoNotTravelExactlyAreRefusedUnsent) {
+  test_support::FakeServer api;
+  api.Route("POST", "/rest/v3.1/Dravine_Account/setThing.json", Reply{200, {}, "true"});
+  auto sess = std::make_shared<session::Session>();
+  sess->Endpoint = api.URL() + "/rest/v3.1";
+  for (std::string parameters : {"[1e999]", "[-1e999]", "[99999999999999999999999]", "[9007199254740993]",
+                                 "[1e-400]", "[0.30000000000000000001]", "[\"x\", {\"a\": [1, 1e400]}]"}) {
+    auto reply = NewCallAPIManager(sess)->CallAPI("Account", "setThing", dv::Options{}, parameters);
+    ASSERT_FALSE(reply.has_value()) << parameters;
+    EXPECT_EQ(reply.error().Text(), "The parameters must be a JSON array, such as '[\"first\", 2]'.") << parameters;
+  }
+  EXPECT_TRUE(api.Requests().empty());
+
+  auto reply = NewCallAPIManager(sess)->CallAPI(
+      "Account", "setThing", dv::Options{},
+      R"([0.1, 1.50, 1E2, -0, 9007199254740992, 1e+23, 2.5e-300, 0.001, {"n": -7, "s": "1e999 9007199254740993"}])");
+  ASSERT_TRUE(reply.has_value()) << reply.error().Text();
+  ASSERT_EQ(api.Requests().size(), 1u);
+  EXPECT_EQ(api.Requests().back().Body,
+            R"({"parameters":[0.1,1.5,100,0,9007199254740992,1e+23,2.5e-300,0.001,{"n":-7,"s":"1e999 9007199254740993"}]})");
+}
+
 // The raw reply goes back unchanged; the debug log masks the members that carry secrets.
 TEST(DravineCallAPI, TheDebugLogMasksSecretsOfTheReply) {
   test_support::FakeServer api;

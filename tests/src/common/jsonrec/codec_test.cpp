@@ -227,7 +227,7 @@ TEST(JsonrecDecode, TypeMismatchKeepsTheFieldAndReportsTheFirstOnly) {
   models::Account a = sample();
   auto res = jsonrec::Unmarshal(R"({"Name":5,"Count":"x","Active":false,"Limits":{"name":"big"}})", a);
   ASSERT_FALSE(res.has_value());
-  EXPECT_EQ(res.error().Text(), "json: cannot unmarshal number into Go struct field Account.Name of type string");
+  EXPECT_EQ(res.error().Text(), "json: cannot unmarshal number into field Account.Name of type string");
   auto* mismatch = res.error().As<jsonrec::UnmarshalTypeError>();
   ASSERT_NE(mismatch, nullptr);
   EXPECT_EQ(mismatch->Field(), "Name");
@@ -244,25 +244,25 @@ TEST(JsonrecDecode, MismatchTexts) {
     const char* error;
   };
   const Case cases[] = {
-      {R"({"Count":"7"})", "json: cannot unmarshal string into Go struct field Account.Count of type int64"},
-      {R"({"Count":1.5})", "json: cannot unmarshal number 1.5 into Go struct field Account.Count of type int64"},
+      {R"({"Count":"7"})", "json: cannot unmarshal string into field Account.Count of type int64"},
+      {R"({"Count":1.5})", "json: cannot unmarshal number 1.5 into field Account.Count of type int64"},
       {R"({"Count":9223372036854775808})",
-       "json: cannot unmarshal number 9223372036854775808 into Go struct field Account.Count of type int64"},
-      {R"({"Small":256})", "json: cannot unmarshal number 256 into Go struct field Account.Small of type uint8"},
-      {R"({"Small":-1})", "json: cannot unmarshal number -1 into Go struct field Account.Small of type uint8"},
-      {R"({"Active":"true"})", "json: cannot unmarshal string into Go struct field Account.Active of type bool"},
-      {R"({"Ratio":true})", "json: cannot unmarshal bool into Go struct field Account.Ratio of type float64"},
-      {R"({"Ratio":1e400})", "json: cannot unmarshal number +Inf into Go struct field Account.Ratio of type float64"},
-      {R"({"Limits":[]})", "json: cannot unmarshal array into Go struct field Account.Limits of type models.Quota"},
+       "json: cannot unmarshal number 9223372036854775808 into field Account.Count of type int64"},
+      {R"({"Small":256})", "json: cannot unmarshal number 256 into field Account.Small of type uint8"},
+      {R"({"Small":-1})", "json: cannot unmarshal number -1 into field Account.Small of type uint8"},
+      {R"({"Active":"true"})", "json: cannot unmarshal string into field Account.Active of type bool"},
+      {R"({"Ratio":true})", "json: cannot unmarshal bool into field Account.Ratio of type float64"},
+      {R"({"Ratio":1e400})", "json: cannot unmarshal number +Inf into field Account.Ratio of type float64"},
+      {R"({"Limits":[]})", "json: cannot unmarshal array into field Account.Limits of type models.Quota"},
       {R"({"Limits":{"memory_limit":"1"}})",
-       "json: cannot unmarshal string into Go struct field Quota.Limits.memory_limit of type int64"},
-      {R"({"Tags":{}})", "json: cannot unmarshal object into Go struct field Account.Tags of type []string"},
-      {R"({"Tags":["a",2]})", "json: cannot unmarshal number into Go struct field Account.Tags of type string"},
-      {R"({"Ports":[1,"2"]})", "json: cannot unmarshal string into Go struct field Account.Ports of type int32"},
+       "json: cannot unmarshal string into field Quota.Limits.memory_limit of type int64"},
+      {R"({"Tags":{}})", "json: cannot unmarshal object into field Account.Tags of type []string"},
+      {R"({"Tags":["a",2]})", "json: cannot unmarshal number into field Account.Tags of type string"},
+      {R"({"Ports":[1,"2"]})", "json: cannot unmarshal string into field Account.Ports of type int32"},
       {R"({"Labels":"x"})",
-       "json: cannot unmarshal string into Go struct field Account.Labels of type map[string]string"},
-      {R"({"Nick":1})", "json: cannot unmarshal number into Go struct field Account.Nick of type string"},
-      {R"([1])", "json: cannot unmarshal array into Go value of type models.Account"},
+       "json: cannot unmarshal string into field Account.Labels of type map[string]string"},
+      {R"({"Nick":1})", "json: cannot unmarshal number into field Account.Nick of type string"},
+      {R"([1])", "json: cannot unmarshal array into value of type models.Account"},
   };
   for (const Case& c : cases) {
     models::Account a;
@@ -273,7 +273,7 @@ TEST(JsonrecDecode, MismatchTexts) {
   std::int64_t n = 0;
   auto res = jsonrec::Unmarshal("\"x\"", n);
   ASSERT_FALSE(res.has_value());
-  EXPECT_EQ(res.error().Text(), "json: cannot unmarshal string into Go value of type int64");
+  EXPECT_EQ(res.error().Text(), "json: cannot unmarshal string into value of type int64");
 }
 
 TEST(JsonrecDecode, NullAndEmptyArraysAreKeptApart) {

@@ -46,7 +46,7 @@ TEST(Embedded, FieldsStandAtTheOwnersLevel) {
 
   auto bad = jsonrec::Unmarshal(R"({"count":"three"})", back);
   ASSERT_FALSE(bad.has_value());
-  EXPECT_EQ(bad.error().Text(), "json: cannot unmarshal string into Go struct field Outer.count of type int32");
+  EXPECT_EQ(bad.error().Text(), "json: cannot unmarshal string into field Outer.count of type int32");
 }
 
 TEST(Embedded, OptionalIsFilledByItsKeysAndWrittenOnlyWhenPresent) {

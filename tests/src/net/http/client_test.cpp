@@ -5,6 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "net/http/transport.hpp"
 #include "support/fake_server.hpp"
 
@@ -112,6 +116,61 @@ TEST(Client, RedirectMethodAndBodyRules) {
     EXPECT_EQ(resp->Body, c.want) << c.method << " " << c.path;
   }
   server.ExpectAllRoutesUsed();
+}
+
+// Answers each request from a table by URL without any network, and records what was sent.
+class TableTransport : public RoundTripper {
+ public:
+  errs::Result<Response> RoundTrip(Request& request) override {
+    sent.push_back(request);
+    Response resp;
+    resp.URL = request.URL;
+    auto it = redirects.find(request.URL);
+    if (it == redirects.end()) {
+      resp.StatusCode = 200;
+      resp.Body = request.EffectiveMethod() + ":" + request.Body;
+      return resp;
+    }
+    resp.StatusCode = it->second.first;
+    resp.Header.Set("Location", it->second.second);
+    return resp;
+  }
+  std::map<std::string, std::pair<int, std::string>> redirects;  // URL -> status, Location
+  std::vector<Request> sent;
+};
+
+// A request's body goes only to the host it was sent to: a redirect that would carry it to any other
+// host fails, unsent; redirects that drop the body, and those of requests without one, are followed.
+TEST(Client, ABodyIsNeverResentToAnotherHost) {
+  struct Case {
+    std::string method;
+    int status;
+    std::string location;
+    std::string want;  // the reply's body, or the error
+  } cases[] = {
+      {"POST", 307, "https://other.example/x", "Post \"https://other.example/x\": redirect to another host refused: "
+                                               "the request's body is not sent there"},
+      {"PUT", 308, "https://sub.api.example/x", "Put \"https://sub.api.example/x\": redirect to another host refused: "
+                                                "the request's body is not sent there"},
+      {"POST", 307, "https://API.example:8443/x", "POST:payload"},  // the same host
+      {"POST", 307, "/x", "POST:payload"},
+      {"POST", 302, "https://other.example/x", "GET:"},  // the body is dropped
+      {"GET", 307, "https://other.example/x", "GET:"},
+  };
+  for (const auto& c : cases) {
+    auto transport = std::make_shared<TableTransport>();
+    transport->redirects["https://api.example/start"] = {c.status, c.location};
+    Request req;
+    req.Method = c.method;
+    req.URL = "https://api.example/start";
+    req.Body = c.method == "GET" ? "" : "payload";
+    auto resp = Client(transport).Do(req);
+    const std::string got = resp ? resp->Body : resp.error().Text();
+    EXPECT_EQ(got, c.want) << c.method << " " << c.status << " " << c.location;
+    if (!resp) {
+      EXPECT_EQ(transport->sent.size(), 1u) << c.location;
+    }
+  }
 }
 
 class CollectingSink : public BodySink {

@@ -305,19 +305,42 @@ TEST(Transport, InMemoryBodiesAreLimited) {
   }
   EXPECT_EQ(TransportOptions{}.MaxBodyBytes, size_t{128} << 20);
 
-  // A body that goes to a sink (a download) is not limited.
+  // A body that goes to a file (a download) is not limited; one that a sink keeps in memory is.
   struct Counter : BodySink {
-    size_t bytes = 0;
-    errs::Result<> Start(const Response&) override { return {}; }
+    explicit Counter(bool file) : toFile(file) {}
+    bool ToFile() const override { return toFile; }
+    errs::Result<> Start(const Response& head) override {
+      status = head.StatusCode;
+      return {};
+    }
     errs::Result<> Write(std::string_view data) override {
       bytes += data.size();
       return {};
     }
-  } counter;
+    bool toFile;
+    int status = 0;
+    size_t bytes = 0;
+  } counter(true);
   Request download = get(server.URL() + "/chunked");
   download.Sink = &counter;
   ASSERT_TRUE(transport.RoundTrip(download));
   EXPECT_EQ(counter.bytes, 4096u);
+
+  for (const char* path : {"/fits", "/long", "/chunked"}) {
+    Counter buffer(false);
+    Request req = get(server.URL() + path);
+    req.Sink = &buffer;
+    auto resp = transport.RoundTrip(req);
+    EXPECT_EQ(buffer.status, 200) << path;  // the sink saw the reply's head
+    if (std::string_view(path) == "/fits") {
+      ASSERT_TRUE(resp) << resp.error().Text();
+      EXPECT_EQ(buffer.bytes, 1024u);
+      continue;
+    }
+    ASSERT_FALSE(resp) << path;
+    EXPECT_EQ(resp.error().Text(), "http: response body too large (more than 1024 bytes)") << path;
+    EXPECT_LE(buffer.bytes, 1024u) << path;
+  }
 }
 
 TEST(Transport, ProxyDialerSetsUpConnectionsToProxiedTargets) {
