@@ -8,6 +8,7 @@
 
 #include "cli/dependency.hpp"
 #include "cli/start.hpp"
+#include "cliapp/exit.hpp"
 #include "configuration/saves.hpp"
 #include "errors/errors.hpp"
 
@@ -27,6 +28,8 @@ void runGuarded(const std::vector<std::string>& args) {
   auto result = run.Run(args);
   configuration::FlushSaves();
   if (!result) ExitWithErr(result.error());
+  // A built-in plug-in's command framework asks for its exit code and returns here.
+  if (auto code = cliapp::RequestedExitCode(); code && *code != 0) ExitWithErr(errors::NewExitError(*code, ""));
 }
 
 }  // namespace

@@ -1,20 +1,35 @@
 // The exit hook and the reporting of an action's error.
 #include "cliapp/exit.hpp"
 
-#include <cstdlib>
+#include <atomic>
+#include <climits>
 #include <iostream>
 
 #include "errors/errors.hpp"
 
 namespace cliapp {
 
+namespace {
+
+constexpr int kNoCode = INT_MIN;
+std::atomic<int> requestedCode{kNoCode};
+
+}  // namespace
+
 ExitFunc& OsExiter() {
   static ExitFunc exiter = [](int code) {
     std::cout.flush();
     std::cerr.flush();
-    std::exit(code);
+    int none = kNoCode;
+    requestedCode.compare_exchange_strong(none, code);  // the first code asked for is the one
   };
   return exiter;
+}
+
+std::optional<int> RequestedExitCode() {
+  const int code = requestedCode.load();
+  if (code == kNoCode) return std::nullopt;
+  return code;
 }
 
 void Exit(int code) {

@@ -13,11 +13,14 @@ namespace cliapp {
 
 using ExitFunc = std::function<void(int code)>;
 
-/// The process-wide exit hook; by default it flushes the standard streams and ends the process with the
-/// code. Replace it by assigning to the reference.
+/// The process-wide exit hook; by default it flushes the standard streams and notes the code for
+/// RequestedExitCode, leaving the end of the process to the program's entry, which writes what waits
+/// to be saved first. Replace it by assigning to the reference.
 ExitFunc& OsExiter();
-/// Calls the current exit hook.
+/// Calls the current exit hook: asks the run to end with the code. The caller returns at once.
 void Exit(int code);
+/// The code of the first Exit that reached the default hook, if any: the code the process ends with.
+std::optional<int> RequestedExitCode();
 
 /// The process-wide error stream of the framework (standard error unless replaced).
 std::ostream*& ErrWriter();

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_lock.hpp"
 #include "common/jsonrec/errors.hpp"
 #include "common/platform/platform.hpp"
 #include "i18n/i18n.hpp"
@@ -139,6 +140,11 @@ bool undecodable(const errs::Error& err) {
   return mismatch != nullptr && mismatch->Struct().empty() && mismatch->Field().empty();
 }
 
+bool isPermission(const errs::Error& err) {
+  const auto* sys = err.As<errs::SystemError>();
+  return sys != nullptr && sys->IsPermission();
+}
+
 bool blank(std::string_view bytes) { return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 // Moves an undecodable document aside as "<name>.corrupt-<UTC time>" (owner-only), so the load that
@@ -174,10 +180,16 @@ bool DiskPersistor::Exists() const { return file_helpers::FileExists(filePath_);
 errs::Result<> DiskPersistor::Load(DataInterface& data) {
   std::string bytes;
   auto loaded = read(data, bytes);
-  if (loaded) return {};
-  if (auto* sys = loaded.error().As<errs::SystemError>(); sys != nullptr && sys->IsPermission()) {
-    return loaded;
-  }
+  if (loaded || isPermission(loaded.error())) return loaded;
+
+  // Looked at again under the lock before anything is written: another process may have been
+  // writing the document for the first time.
+  const std::string target = replaceTarget(filePath_);
+  auto lock = file_helpers::FileLock::Acquire(target);
+  if (!lock) return errs::Fail(lock.error());
+  bytes.clear();
+  loaded = read(data, bytes);
+  if (loaded || isPermission(loaded.error())) return loaded;
   if (undecodable(loaded.error()) && !blank(bytes)) {
     if (auto aside = moveAside(filePath_)) {
       std::cerr << i18n::T("Warning: '{{.Path}}' could not be read ({{.Error}}); it was moved to '{{.Backup}}' "
@@ -186,10 +198,18 @@ errs::Result<> DiskPersistor::Load(DataInterface& data) {
                 << "\n";
     }
   }
-  return write(data);
+  return write(data, replaceTarget(filePath_));  // a link moved aside leaves a plain file in its place
 }
 
-errs::Result<> DiskPersistor::Save(DataInterface& data) { return write(data); }
+errs::Result<> DiskPersistor::Save(DataInterface& data) {
+  const std::string target = replaceTarget(filePath_);
+  auto lock = file_helpers::FileLock::Acquire(target);
+  if (!lock) return errs::Fail(lock.error());
+  std::optional<std::string> onDisk;
+  if (auto current = readFile(target)) onDisk = std::move(*current);
+  data.Rebase(onDisk);
+  return write(data, target);
+}
 
 errs::Result<> DiskPersistor::read(DataInterface& data, std::string& bytes) {
   if (auto made = platform::MkdirAll(platform::Dir(filePath_), kFolderMode); !made) return made;
@@ -199,10 +219,10 @@ errs::Result<> DiskPersistor::read(DataInterface& data, std::string& bytes) {
   return data.Unmarshal(bytes);
 }
 
-errs::Result<> DiskPersistor::write(DataInterface& data) {
+errs::Result<> DiskPersistor::write(DataInterface& data, const std::string& target) {
   auto bytes = data.Marshal();
   if (!bytes) return errs::Fail(bytes.error());
-  return replaceFile(replaceTarget(filePath_), *bytes);
+  return replaceFile(target, *bytes);
 }
 
 }  // namespace configuration

@@ -1,6 +1,7 @@
 // The load-once, save-whole store of one JSON document on disk.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,11 @@ class DataInterface {
   virtual errs::Result<std::string> Marshal() = 0;
   /// Fills the document from bytes.
   virtual errs::Result<> Unmarshal(std::string_view bytes) = 0;
+  /// Called by a save just before Marshal, while the save holds the document's lock, with the bytes the
+  /// file holds at that moment (nothing when there is no file that can be read): the document takes in
+  /// what other processes wrote since it last read or wrote the file, and keeps its own changes. By
+  /// default it takes in nothing, and the save replaces whatever the file holds.
+  virtual void Rebase(const std::optional<std::string>& onDisk) { (void)onDisk; }
 };
 
 /// A store that holds one document.
@@ -35,21 +41,26 @@ class DiskPersistor : public Persistor {
 
   bool Exists() const override;
   /// Creates the folder (0700) when missing and reads the file. A permission error is returned and
-  /// nothing is written; any other failure (missing file, read error, undecodable bytes) writes the
-  /// document as it then stands and returns the result of that write. Bytes that are no document at
-  /// all are first moved aside to "<name>.corrupt-<UTC time>", with a warning on the error stream.
+  /// nothing is written; any other failure (missing file, read error, undecodable bytes) is looked at
+  /// again under the document's lock: a document another process has written meanwhile is read, else
+  /// the document as it then stands is written and the result of that write returned. Bytes that are no
+  /// document at all are first moved aside to "<name>.corrupt-<UTC time>", with a warning on the error
+  /// stream.
   errs::Result<> Load(DataInterface& data) override;
-  /// Writes the whole document: a new file gets mode 0600, an existing one keeps its owner bits and
-  /// loses the others. The bytes go to a temporary file in the same folder that replaces the document
-  /// in one rename, so a reader sees the old or the new document, never a part of one. Temporary
-  /// files of the document older than a minute, left by writers that died, are removed after it.
+  /// Under the document's lock (file_helpers::FileLock), which other processes saving it wait for:
+  /// hands the file's current bytes to the document's Rebase, then writes the whole document. A new
+  /// file gets mode 0600, an existing one keeps its owner bits and loses the others. The bytes go to a
+  /// temporary file in the same folder that replaces the document in one rename, so a reader sees the
+  /// old or the new document, never a part of one. Temporary files of the document older than a
+  /// minute, left by writers that died, are removed after it.
   errs::Result<> Save(DataInterface& data) override;
 
   const std::string& FilePath() const { return filePath_; }
 
  private:
   errs::Result<> read(DataInterface& data, std::string& bytes);
-  errs::Result<> write(DataInterface& data);
+  /// Writes the document over `target`, the file the path names (the path itself, or its link's target).
+  errs::Result<> write(DataInterface& data, const std::string& target);
 
   std::string filePath_;
 };

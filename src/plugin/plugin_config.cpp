@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "common/jsonrec/codec.hpp"
+#include "configuration/merge.hpp"
 #include "plugin/config_values.hpp"
 #include "sdk/i18n/i18n.hpp"
 
@@ -42,6 +43,32 @@ class pd : public configuration::DataInterface {
 
  private:
   text::Map& data_;
+};
+
+// A save of the settings map. When the file no longer holds `base` (the settings as last loaded or
+// saved), another process has saved since: the keys changed from `base` (set or removed) are made on
+// the file's settings instead, and the other keys keep the file's values.
+class settingsSave : public configuration::DataInterface {
+ public:
+  settingsSave(text::Map& data, const std::optional<jsonrec::Json>& base) : data_(data), base_(base) {}
+  errs::Result<std::string> Marshal() override {
+    if (merged_) return jsonrec::DumpSorted(*merged_, 2);
+    return pd(data_).Marshal();
+  }
+  errs::Result<> Unmarshal(std::string_view) override { return errs::Fail("settingsSave: write only"); }
+  void Rebase(const std::optional<std::string>& onDisk) override {
+    if (!onDisk || !base_) return;
+    auto theirs = jsonrec::Parse(*onDisk);
+    if (!theirs || !theirs->is_object() || configuration::SameJson(*theirs, *base_)) return;
+    auto ours = valueToJson(text::Value(data_));
+    if (!ours) return;  // Marshal reports it
+    merged_ = configuration::MergeChanges(*base_, *ours, std::move(*theirs));
+  }
+
+ private:
+  text::Map& data_;
+  const std::optional<jsonrec::Json>& base_;
+  std::optional<jsonrec::Json> merged_;
 };
 
 class pluginConfig : public PluginConfig {
@@ -130,19 +157,28 @@ class pluginConfig : public PluginConfig {
     std::call_once(initOnce_, [this] {
       pd doc(data_);
       if (auto loaded = persistor_->Load(doc); !loaded) throw std::runtime_error(loaded.error().Text());
+      remember();
     });
   }
 
   errs::Result<> save() {
-    pd doc(data_);
+    settingsSave doc(data_, base_);
     auto saved = persistor_->Save(doc);
     if (!saved) return errs::Fail(sdk::i18n::T("Unable to save plugin config: ") + saved.error().Text());
+    remember();
     return {};
+  }
+
+  // The settings as this run has them in common with the file; what it changes next is told from it.
+  void remember() {
+    auto json = valueToJson(text::Value(data_));
+    base_ = json ? std::optional<jsonrec::Json>(std::move(*json)) : std::nullopt;
   }
 
   std::once_flag initOnce_;
   std::shared_mutex lock_;
   text::Map data_;
+  std::optional<jsonrec::Json> base_;  // unknown when absent: a save then writes the settings whole
   std::shared_ptr<configuration::Persistor> persistor_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "configuration/core_config/repository.hpp"
+#include "configuration/saves.hpp"
 #include "sdk/i18n/i18n.hpp"
 
 namespace plugin {
@@ -30,6 +31,8 @@ void StartWithArgs(Plugin& plugin, const std::vector<std::string>& args) {
   auto context = InitPluginContext(plugin.GetMetadataWithoutCommands().Name);
   sdk::i18n::SetT(sdk::i18n::Tfunc(std::array{context->Locale()}));
   plugin.Run(context, args);
+  // Written while the context lives, so that a save that fails is reported as any other failure.
+  configuration::FlushSaves();
 }
 
 }  // namespace plugin

@@ -12,7 +12,8 @@ namespace plugin {
 
 /// With the single argument "SendMetadata" prints the metadata as compact JSON (SDKVersion stamped);
 /// otherwise builds the context, switches the SDK's translations to its locale and runs the plug-in
-/// with `args` as received. `args` excludes the program name.
+/// with `args` as received, then writes the configuration changes that wait (configuration::FlushSaves).
+/// `args` excludes the program name.
 void StartWithArgs(Plugin& plugin, const std::vector<std::string>& args);
 
 /// The context of the named plug-in over a fresh configuration repository. A configuration that

@@ -15,6 +15,7 @@
 #include "common/jsonrec/errors.hpp"
 #include "common/process/process.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
+#include "configuration/merge.hpp"
 #include "plugin/json.hpp"
 #include "i18n/i18n.hpp"
 
@@ -74,6 +75,42 @@ class pluginData : public configuration::DataInterface {
  private:
   PluginData& data_;
   bool undecodable_ = false;
+};
+
+// The "Plugins" object of a store's JSON form; an empty object when it has none.
+const jsonrec::Json& entriesOf(const jsonrec::Json& store) {
+  static const jsonrec::Json none = jsonrec::Json::object();
+  auto it = store.find("Plugins");
+  return it != store.end() && it->is_object() ? *it : none;
+}
+
+// A save of the store. When the file no longer holds `base` (the store as last loaded or saved),
+// another process has saved since: the plug-in entries changed from `base` (added, replaced or
+// removed) are made on the file's entries instead, and the other entries stay as the file has them.
+class storeSave : public configuration::DataInterface {
+ public:
+  storeSave(PluginData& data, const std::optional<jsonrec::Json>& base) : data_(data), base_(base) {}
+  errs::Result<std::string> Marshal() override { return jsonrec::Marshal(merged_ ? *merged_ : data_, 2); }
+  errs::Result<> Unmarshal(std::string_view) override { return errs::Fail("storeSave: write only"); }
+  void Rebase(const std::optional<std::string>& onDisk) override {
+    if (!onDisk || !base_) return;
+    auto theirs = jsonrec::Parse(*onDisk);
+    if (!theirs || !theirs->is_object()) return;
+    const jsonrec::Json* entries = nullptr;
+    for (auto it = theirs->begin(); it != theirs->end(); ++it) {
+      if (jsonrec::detail::EqualFoldASCII("Plugins", it.key())) entries = &it.value();
+    }
+    if (entries == nullptr || !entries->is_object()) return;
+    const jsonrec::Json ours = jsonrec::ToJson(data_);
+    jsonrec::Json merged{{"Plugins", configuration::MergeChanges(entriesOf(*base_), entriesOf(ours), jsonrec::Copy(*entries))}};
+    PluginData record;
+    if (jsonrec::FromJson(merged, record)) merged_ = std::move(record);
+  }
+
+ private:
+  PluginData& data_;
+  const std::optional<jsonrec::Json>& base_;
+  std::optional<PluginData> merged_;
 };
 
 // The length of the first JSON value of `text` (leading blanks included) when it is an object or an
@@ -164,6 +201,7 @@ class pluginsConfig : public PluginsConfig {
         save();
       }
       reloadMetadata(fresh);
+      remember();  // fresh metadata is no change of this run's
     });
   }
 
@@ -209,9 +247,16 @@ class pluginsConfig : public PluginsConfig {
   }
 
   void save() {
-    pluginData doc(data_);
-    if (auto saved = persistor_->Save(doc); !saved && onError_) onError_(saved.error());
+    storeSave doc(data_, base_);
+    if (auto saved = persistor_->Save(doc); !saved) {
+      if (onError_) onError_(saved.error());
+      return;
+    }
+    remember();
   }
+
+  // The entries as this run has them in common with the file; what it changes next is told from them.
+  void remember() { base_ = jsonrec::ToJson(data_); }
 
   errs::Result<std::optional<plugin::PluginMetadata>> getPlugin(const std::vector<std::string>& names) const {
     std::vector<plugin::PluginMetadata> matches;
@@ -230,6 +275,7 @@ class pluginsConfig : public PluginsConfig {
   }
 
   PluginData data_;
+  std::optional<jsonrec::Json> base_;  // unknown until loaded: a save then writes the store whole
   std::once_flag initOnce_;
   OnError onError_;
   std::shared_mutex lock_;

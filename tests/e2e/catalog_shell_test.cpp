@@ -177,6 +177,22 @@ TEST_F(CatalogTokenTest, A401IsRefreshedOnceAndRepeated) {
   EXPECT_EQ(stored["IAMRefreshToken"], "refresh-2");
 }
 
+TEST_F(CatalogTokenTest, ATokenRefreshedBeforeAFailedRepeatIsStored) {
+  routeRefresh();
+  int calls = 0;
+  server_.Route("GET", "/api/v1/e1", [&calls](const RecordedRequest&) {
+    return ++calls == 1 ? JSONReply(json{{"code", 401}, {"message", "expired"}}, 401)
+                        : JSONReply(json{{"code", 500}, {"message", "broken"}}, 500);
+  });
+  const auto result = cat({"entry", "e1"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\n[500] broken\n\n");
+  EXPECT_EQ(requests("GET", "/api/v1/e1").size(), 2u);
+  const auto stored = json::parse(cli_.ReadConfigFile("config.json"));
+  EXPECT_EQ(stored["IAMToken"], "Bearer new-access");
+  EXPECT_EQ(stored["IAMRefreshToken"], "refresh-2");
+}
+
 TEST_F(CatalogTokenTest, ARefusedRefreshAsksForALogin) {
   routeRefresh(400);
   server_.Route("DELETE", "/api/v1/e1", JSONReply(json{{"code", 401}, {"message", "expired"}}, 401));

@@ -399,6 +399,22 @@ TEST_F(DvInitTest, AnExpiredPlatformTokenIsRefreshedOnceAndTheExchangeRepeated) 
   EXPECT_EQ(Settings()["orvid_token"], "orvid-secret-token");
 }
 
+TEST_F(DvInitTest, ATokenRefreshedBeforeAFailedRepeatIsStored) {
+  const std::string fresh = session_e2e::accessToken({{"iam_id", "IBMid-1"}, {"email", "u@example.com"}, {"n", 2}});
+  server_.Route("POST", "/identity/token",
+                session_e2e::jsonReply(
+                    {{"access_token", fresh}, {"refresh_token", "rt-2"}, {"token_type", "Bearer"}, {"expires_in", 3600}}));
+  exchangeReplies_ = {session_e2e::jsonReply({{"errorCode", "VTNIM0402E"}, {"errorMessage", "expired"}}, 400),
+                      session_e2e::jsonReply({{"errorCode", "VTNIM0500E"}, {"errorMessage", "broken"}}, 500)};
+  auto r = Run({"dv", "init", "-a", Rest()});
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_THAT(r.err, HasSubstr("VTNIM0500E broken"));
+  EXPECT_EQ(exchanges_.size(), 2u);
+  const auto stored = json::parse(cli_.ReadConfigFile("config.json"));
+  EXPECT_EQ(stored["IAMToken"], "Bearer " + fresh);
+  EXPECT_EQ(stored["IAMRefreshToken"], "rt-2");
+}
+
 TEST_F(DvInitTest, TokenRoadRefusals) {
   // Not logged in: the login message before any request or prompt.
   WriteCore(false, "1001");

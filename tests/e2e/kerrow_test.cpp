@@ -214,6 +214,23 @@ TEST_F(KerrowE2E, A401IsRefreshedOnceAndRepeated) {
   EXPECT_EQ(requests("POST", "/identity/token").size(), 1u);
 }
 
+TEST_F(KerrowE2E, ATokenRefreshedBeforeAFailedRepeatIsStored) {
+  server_.Route("POST", "/identity/token", JSONReply(json{{"access_token", "new-access"}, {"refresh_token", "r2"},
+                                                          {"token_type", "Bearer"}, {"expires_in", 3600}}));
+  int calls = 0;
+  server_.Route("GET", kList, [&calls](const RecordedRequest&) {
+    return ++calls == 1 ? JSONReply(json{{"code", 401}, {"message", "expired"}}, 401)
+                        : JSONReply(json{{"code", 500}, {"message", "broken"}}, 500);
+  });
+  const auto result = kerrow({"environments"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "FAILED\n[500] broken\n\n");
+  EXPECT_EQ(requests("GET", kList).size(), 2u);
+  const auto stored = json::parse(cli_.ReadConfigFile("config.json"));
+  EXPECT_EQ(stored["IAMToken"], "Bearer new-access");
+  EXPECT_EQ(stored["IAMRefreshToken"], "r2");
+}
+
 TEST_F(KerrowE2E, KerrowEndpointReplacesTheBaseURL) {
   test_support::FakeServer other;
   other.Route("GET", kList, JSONReply(Page(json::array())));

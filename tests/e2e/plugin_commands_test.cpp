@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -432,6 +434,48 @@ TEST_F(PluginRoads, InstallsFromALocalFileIntoOwnerOnlyPlaces) {
   EXPECT_THAT(folder.err, HasSubstr("is not a regular file."));
   EXPECT_EQ(run({"install"}).exitCode, 2);
   EXPECT_EQ(run({"install", "a", "b"}).exitCode, 2);
+}
+
+// Installs and uninstalls of different plug-ins at the same time: each one that reports success is in
+// the store, and the store agrees with the folders.
+TEST_F(PluginRoads, ConcurrentInstallsAndUninstallsKeepEveryChange) {
+  constexpr int kPlugins = 16;
+  auto name = [](int i) { return "tool" + std::to_string(i); };
+  for (int i = 0; i < kPlugins; ++i) {
+    writeExecutable(cli_.ConfigHome() / "downloads" / name(i), script(answer(name(i), "1.0." + std::to_string(i))));
+  }
+  auto together = [&](const std::function<test_support::ProcessResult(int)>& one) {
+    std::vector<test_support::ProcessResult> results(kPlugins);
+    std::vector<std::thread> runs;
+    for (int i = 0; i < kPlugins; ++i) runs.emplace_back([&, i] { results[i] = one(i); });
+    for (auto& run : runs) run.join();
+    return results;
+  };
+
+  const auto installs = together([&](int i) {
+    return run({"install", (cli_.ConfigHome() / "downloads" / name(i)).string()});
+  });
+  for (int i = 0; i < kPlugins; ++i) {
+    EXPECT_EQ(installs[i].exitCode, 0) << name(i) << ": " << installs[i].err;
+    EXPECT_EQ(installs[i].out, "Installing binary...\n" + installedLine(name(i), "1.0." + std::to_string(i)));
+  }
+  const json installed = store();
+  EXPECT_EQ(installed.size(), static_cast<size_t>(kPlugins)) << installed.dump();
+  for (int i = 0; i < kPlugins; ++i) EXPECT_TRUE(installed.contains(name(i))) << name(i);
+
+  // Every other one goes again, at the same time.
+  const auto uninstalls = together([&](int i) {
+    return i % 2 == 0 ? run({"uninstall", name(i)}) : run({"list"});
+  });
+  for (int i = 0; i < kPlugins; i += 2) {
+    EXPECT_EQ(uninstalls[i].exitCode, 0) << name(i) << ": " << uninstalls[i].err;
+    EXPECT_THAT(uninstalls[i].out, HasSubstr("Plug-in '" + name(i) + "' was successfully uninstalled."));
+  }
+  const json left = store();
+  for (int i = 0; i < kPlugins; ++i) {
+    EXPECT_EQ(left.contains(name(i)), i % 2 == 1) << name(i);
+    EXPECT_EQ(fs::exists(cli_.ConfigHome() / "plugins" / name(i)), i % 2 == 1) << name(i);
+  }
 }
 
 TEST_F(PluginRoads, InstallsTheLatestCompatibleVersionFromARepository) {

@@ -136,6 +136,22 @@ TEST_F(GroupCommands, GroupsStopWhenANextPagePointsBack) {
   EXPECT_EQ(requests("GET", "/v1/resource_groups").size(), 2u);
 }
 
+TEST_F(GroupCommands, ATokenRefreshedBeforeAFailedRepeatIsStored) {
+  server_.Route("POST", "/identity/token", JSONReply(json{{"access_token", "new-access"}, {"refresh_token", "refresh-2"},
+                                                          {"token_type", "Bearer"}, {"expires_in", 3600}}));
+  int calls = 0;
+  server_.Route("GET", "/v1/resource_groups", [&calls](const RecordedRequest&) {
+    return ++calls == 1 ? JSONReply(json{{"code", 401}, {"message", "expired"}}, 401)
+                        : JSONReply(json{{"code", 500}, {"message", "broken"}}, 500);
+  });
+  auto result = run({"groups"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(requests("GET", "/v1/resource_groups").size(), 2u);
+  const auto stored = json::parse(cli_.ReadConfigFile("config.json"));
+  EXPECT_EQ(stored["IAMToken"], "Bearer new-access");
+  EXPECT_EQ(stored["IAMRefreshToken"], "refresh-2");
+}
+
 TEST_F(GroupCommands, GroupCreateSendsAccountAndName) {
   server_.Route("POST", "/v1/resource_groups", JSONReply(group("new-id", "fresh"), 201));
   auto created = run({"group-create", "fresh"});

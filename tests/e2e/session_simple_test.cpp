@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -205,6 +207,53 @@ TEST_F(SessionCommandsTest, CommandsSaveEachDocumentAtMostOnceAndOnlyForAChange)
     EXPECT_EQ(renames[cf], c.cf) << result.err;
   }
   EXPECT_EQ(coreConfig()["ColorEnabled"], "false");
+}
+
+// Runs that change the configuration at the same time: every run's change is in the documents. `config`
+// has six options, so the sixteen runs share them, each option with one value.
+TEST_F(SessionCommandsTest, ConcurrentConfigRunsKeepEveryChange) {
+  ASSERT_EQ(cli_.Run({"config", "--list"}).exitCode, 0);  // both documents exist
+  struct Option {
+    std::vector<std::string> args;
+    const char* key;
+    nlohmann::json value;
+    bool inCF;  // also a member of the Cloud Foundry document
+  };
+  const std::vector<Option> options = {
+      {{"--http-timeout", "45"}, "HTTPTimeout", 45, false},
+      {{"--trace", "false"}, "Trace", "false", true},
+      {{"--color", "false"}, "ColorEnabled", "false", true},
+      {{"--locale", "fr_FR"}, "Locale", "fr_FR", true},
+      {{"--check-version", "false"}, "CheckCLIVersionDisabled", true, false},
+      {{"--usage-stats-collect", "false"}, "UsageStatsDisabled", true, false},
+  };
+  constexpr int kRuns = 16;
+  std::vector<test_support::ProcessResult> results(kRuns);
+  std::vector<std::thread> runs;
+  for (int i = 0; i < kRuns; ++i) {
+    runs.emplace_back([&, i] {
+      std::vector<std::string> args{"config"};
+      for (const auto& arg : options[i % options.size()].args) args.push_back(arg);
+      results[i] = cli_.Run(args);
+    });
+  }
+  for (auto& run : runs) run.join();
+  for (int i = 0; i < kRuns; ++i) EXPECT_EQ(results[i].exitCode, 0) << i << ": " << results[i].err;
+
+  const auto core = coreConfig();
+  const auto cf = nlohmann::json::parse(cli_.ReadConfigFile(".cf/config.json"));
+  for (const auto& option : options) {
+    EXPECT_EQ(core[option.key], option.value) << option.key;
+    if (option.inCF) {
+      EXPECT_EQ(cf[option.key], option.value) << option.key;
+    }
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(cli_.ConfigHome())) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".cf", "config.json", "plugins"})) << "no lock or temporary files";
 }
 
 }  // namespace

@@ -189,7 +189,8 @@ void DravinePlugin::Run(std::shared_ptr<plugin::PluginContext> context, const st
     cliapp::App app = NewApp(*context, GetCommandAction(context, ui_));
     std::vector<std::string> words = namespaceWords(context->CommandNamespace());
     words.insert(words.end(), args.begin(), args.end());
-    if (auto result = app.Run(words); !result) {
+    // An error the framework has reported already (it asked for the exit code) is not reported again.
+    if (auto result = app.Run(words); !result && !cliapp::RequestedExitCode()) {
       ui_->Failed(result.error().Text());
       cliapp::Exit(1);
     }

@@ -12,7 +12,7 @@ std::shared_ptr<cfConfig> createCFConfigFromPersistor(std::shared_ptr<configurat
     data.PluginRepos = std::vector<sdk::models::PluginRepo>{
         {std::string(kCFCommunityRepoName), std::string(kCFCommunityRepoURL)}};
   }
-  return std::make_shared<cfConfig>(std::move(data), std::move(persistor), std::move(onError));
+  return std::make_shared<cfConfig>(std::move(data), std::move(persistor), std::move(onError), "ConfigVersion");
 }
 
 std::string cfConfigWrapper::text(std::string CFConfigData::*field) const {

@@ -1,7 +1,8 @@
 // The store of one configuration document: loaded once at first use, read under a shared lock,
-// changed and saved whole under an exclusive lock. A save whose bytes equal the document on disk is
-// skipped; with deferred saves on, the last change waits for the next flush. Meant for the package's
-// .cpp files.
+// changed and saved whole under an exclusive lock. A save whose bytes equal the document as the store
+// last had it in common with the file is skipped; with deferred saves on, the last change waits for
+// the next flush. A save that finds the file changed by another process makes only this store's own
+// changes on it. Meant for the package's .cpp files.
 #pragma once
 
 #include <functional>
@@ -10,25 +11,56 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "common/errs/errs.hpp"
+#include "common/jsonrec/codec.hpp"
 #include "configuration/core_config/raw_copy.hpp"
 #include "configuration/core_config/repository.hpp"
+#include "configuration/merge.hpp"
 #include "configuration/persistor.hpp"
 #include "configuration/saves.hpp"
 
 namespace core_config {
 
-/// A document of ready bytes, for a save whose bytes were made beforehand.
-class bytesDocument : public configuration::DataInterface {
+/// The save of staged bytes. When the file no longer holds `base` (the document as the store last had
+/// it in common with the file), another process has saved since: the members the staged bytes changed
+/// from `base` are made on the file's document instead (configuration::MergeChanges), in the staged
+/// form. The raw form keeps the file's extra members, keys sorted; the full form is the record's own,
+/// decoded from the merge, with `stampKey` always the staged value. A file that holds no document
+/// is replaced by the staged bytes.
+template <class Data>
+class stagedSave : public configuration::DataInterface {
  public:
-  explicit bytesDocument(const std::string& bytes) : bytes_(bytes) {}
+  stagedSave(const std::optional<std::string>& base, std::string bytes, bool raw, std::string_view stampKey)
+      : base_(base), bytes_(std::move(bytes)), raw_(raw), stampKey_(stampKey) {}
   errs::Result<std::string> Marshal() override { return bytes_; }
-  errs::Result<> Unmarshal(std::string_view) override { return errs::Fail("bytesDocument: read only"); }
-
+  errs::Result<> Unmarshal(std::string_view) override { return errs::Fail("stagedSave: write only"); }
+  void Rebase(const std::optional<std::string>& onDisk) override {
+    if (!onDisk || !base_ || *onDisk == *base_) return;
+    auto theirs = jsonrec::Parse(*onDisk);
+    auto ours = jsonrec::Parse(bytes_);
+    auto before = jsonrec::Parse(*base_);
+    if (!theirs || !theirs->is_object() || !ours || !ours->is_object()) return;
+    jsonrec::Json merged = configuration::MergeChanges(before && before->is_object() ? *before : jsonrec::Json::object(),
+                                                       *ours, std::move(*theirs));
+    if (raw_) {
+      bytes_ = jsonrec::DumpSorted(merged, 2);
+      return;
+    }
+    if (const std::string stamp(stampKey_); !stamp.empty() && ours->contains(stamp)) {
+      jsonrec::SetMember(merged, stamp, jsonrec::Copy(ours->at(stamp)));
+    }
+    Data record;
+    (void)record.Unmarshal(jsonrec::Dump(merged));  // a member of the wrong type keeps the record's default
+    if (auto full = record.Marshal()) bytes_ = std::move(*full);
+  }
  private:
-  const std::string& bytes_;
+  const std::optional<std::string>& base_;
+  std::string bytes_;
+  bool raw_;
+  std::string_view stampKey_;
 };
 
 /// Passes a load through to the record and keeps the bytes that last went to or came from disk.
@@ -51,14 +83,20 @@ class recordingDocument : public configuration::DataInterface {
   std::optional<std::string>& seen_;
 };
 
-/// Data is a document record with Raw(). `stamp`, when given, runs before every full save.
+/// Data is a document record with Raw(). `stamp`, when given, runs before every full save; `stampKey`
+/// names the member a full save stamps (by `stamp` or by the record's Marshal).
 template <class Data>
 class documentStore final : public configuration::PendingSave {
  public:
   using Stamp = void (*)(Data&);
 
-  documentStore(Data data, std::shared_ptr<configuration::Persistor> persistor, OnError onError, Stamp stamp = nullptr)
-      : data_(std::move(data)), persistor_(std::move(persistor)), onError_(std::move(onError)), stamp_(stamp) {
+  documentStore(Data data, std::shared_ptr<configuration::Persistor> persistor, OnError onError,
+                std::string_view stampKey, Stamp stamp = nullptr)
+      : data_(std::move(data)),
+        persistor_(std::move(persistor)),
+        onError_(std::move(onError)),
+        stamp_(stamp),
+        stampKey_(stampKey) {
     configuration::RegisterPendingSave(this);
   }
   /// Writes what still waits, so that no change outlives its store unsaved.
@@ -84,7 +122,7 @@ class documentStore final : public configuration::PendingSave {
     init();
     step(data_);
     if (stamp_ != nullptr) stamp_(data_);
-    stage(data_.Marshal());
+    stage(data_.Marshal(), false);
   }
 
   /// Changes the record and the raw copy (step(record, raw json)), then saves the raw copy with its
@@ -95,22 +133,23 @@ class documentStore final : public configuration::PendingSave {
     init();
     step(data_, data_.Raw().Json());
     rawDocument raw(data_.Raw());
-    stage(raw.Marshal());
+    stage(raw.Marshal(), true);
   }
 
-  /// Writes the change that waits for a flush, unless the document on disk already holds its bytes.
+  /// Writes the change that waits for a flush, unless it changes nothing.
   void Flush() override {
     std::unique_lock guard(lock_);
     flushLocked();
   }
 
  private:
-  void stage(errs::Result<std::string> bytes) {
+  void stage(errs::Result<std::string> bytes, bool raw) {
     if (!bytes) {
       report(bytes.error());
       return;
     }
     pending_ = std::move(*bytes);
+    pendingRaw_ = raw;
     if (!configuration::SavesDeferred()) flushLocked();
   }
 
@@ -118,13 +157,14 @@ class documentStore final : public configuration::PendingSave {
     if (!pending_) return;
     std::string bytes = std::move(*pending_);
     pending_.reset();
-    if (stored_ == bytes) return;
-    bytesDocument document(bytes);
-    if (auto saved = persistor_->Save(document); !saved) {
+    if (base_ == bytes) return;
+    stagedSave<Data> save(base_, bytes, pendingRaw_, stampKey_);
+    if (auto saved = persistor_->Save(save); !saved) {
       report(saved.error());
       return;
     }
-    stored_ = std::move(bytes);
+    // What this store changes next is told from its own last save, whatever the file got merged.
+    base_ = std::move(bytes);
   }
 
   // The one-time load, under whichever lock the first operation holds; concurrent first
@@ -137,7 +177,7 @@ class documentStore final : public configuration::PendingSave {
         report(loaded.error());
         return;
       }
-      stored_ = std::move(seen);
+      base_ = std::move(seen);
     });
   }
   void report(const errs::Error& err) {
@@ -151,8 +191,12 @@ class documentStore final : public configuration::PendingSave {
   std::shared_mutex lock_;
   OnError onError_;
   Stamp stamp_;
-  std::optional<std::string> stored_;   // the bytes on disk as last read or written; unknown when absent
+  std::string_view stampKey_;
+  // The document as this store last had it in common with the file: the bytes it loaded, then the
+  // bytes of its last save (before any merge); unknown when absent.
+  std::optional<std::string> base_;
   std::optional<std::string> pending_;  // the bytes of a change not yet written
+  bool pendingRaw_ = false;             // the pending bytes are the raw form
 };
 
 }  // namespace core_config

@@ -250,7 +250,8 @@ class repository : public Repository {
 
 std::shared_ptr<vtConfig> createVeltricConfigFromPersistor(std::shared_ptr<configuration::Persistor> persistor,
                                                            OnError onError) {
-  return std::make_shared<vtConfig>(NewVTConfigData(), std::move(persistor), std::move(onError), &stampSDKVersion);
+  return std::make_shared<vtConfig>(NewVTConfigData(), std::move(persistor), std::move(onError), "SDKVersion",
+                                    &stampSDKVersion);
 }
 
 std::shared_ptr<Repository> NewCoreConfig(OnError onError) {

@@ -6,12 +6,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "common/file_helpers/file_lock.hpp"
 #include "common/jsonrec/codec.hpp"
+#include "configuration/merge.hpp"
 #include "support/scoped_env.hpp"
 
 namespace {
@@ -234,6 +238,80 @@ TEST(DiskPersistor, SaveRemovesItsOwnStaleTemporaryFiles) {
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{".config.json.tmp-abc1234", ".config.json.tmp-def456",
                                             ".other.json.tmp-abc123"}));
+}
+
+// A text document that notes what each save found on disk, and takes it in as "<disk>+<own>".
+struct rebasingDoc : textDoc {
+  std::vector<std::optional<std::string>> found;
+  void Rebase(const std::optional<std::string>& onDisk) override {
+    found.push_back(onDisk);
+    if (onDisk) value = *onDisk + "+" + value;
+  }
+};
+
+TEST(DiskPersistor, SaveHandsTheDocumentOnDiskToTheDocumentFirst) {
+  ScopedTempDir tmp;
+  const std::string path = tmp.Sub("config.json");
+  configuration::DiskPersistor persistor(path);
+  rebasingDoc doc;
+  doc.value = "a";
+  ASSERT_TRUE(persistor.Save(doc));
+  std::ofstream(path) << "theirs";
+  doc.value = "b";
+  ASSERT_TRUE(persistor.Save(doc));
+  EXPECT_EQ(doc.found, (std::vector<std::optional<std::string>>{std::nullopt, "theirs"}));
+  EXPECT_EQ(slurp(path), "theirs+b");
+  EXPECT_EQ(entries(tmp.Path()), 1u);  // the lock file goes with the lock
+}
+
+TEST(DiskPersistor, ASaveWaitsForTheDocumentsLock) {
+  ScopedTempDir tmp;
+  const std::string path = tmp.Sub("config.json");
+  auto held = file_helpers::FileLock::Acquire(path);
+  ASSERT_TRUE(held);
+  std::atomic<bool> saved{false};
+  std::thread saver([&] {
+    configuration::DiskPersistor persistor(path);
+    textDoc doc;
+    doc.value = "mine";
+    saved = static_cast<bool>(persistor.Save(doc));
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(saved);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  { file_helpers::FileLock gone = std::move(*held); }
+  saver.join();
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(slurp(path), "mine");
+}
+
+TEST(MergeChanges, TakesThisRunsChangedMembersOnly) {
+  struct Case {
+    const char* name;
+    const char* base;
+    const char* ours;
+    const char* theirs;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"each side's own member", R"({"a":1,"b":1})", R"({"a":2,"b":1})", R"({"a":1,"b":3})", R"({"a":2,"b":3})"},
+      {"added by both", R"({})", R"({"x":1})", R"({"y":2})", R"({"y":2,"x":1})"},
+      {"removed by us", R"({"a":1,"b":1})", R"({"b":1})", R"({"a":5,"b":2})", R"({"b":2})"},
+      {"removed by them, unchanged by us", R"({"a":1,"b":1})", R"({"a":1,"b":1})", R"({"b":1})", R"({"b":1})"},
+      {"both changed one member: ours", R"({"a":1})", R"({"a":2})", R"({"a":3})", R"({"a":2})"},
+      {"members compared whole, in any order", R"({"o":{"x":1,"y":2}})", R"({"o":{"y":2,"x":1}})",
+       R"({"o":{"x":9}})", R"({"o":{"x":9}})"},
+      {"a changed object replaces theirs whole", R"({"o":{"x":1,"y":2}})", R"({"o":{"x":1,"y":3}})",
+       R"({"o":{"x":9,"y":2}})", R"({"o":{"x":1,"y":3}})"},
+      {"numbers by value", R"({"n":1})", R"({"n":1.0})", R"({"n":7})", R"({"n":7})"},
+      {"their extra members stay", R"({"a":1})", R"({"a":2})", R"({"a":1,"Foo":true})", R"({"a":2,"Foo":true})"},
+      {"theirs no object", R"({"a":1})", R"({"a":2})", R"([1])", R"({"a":2})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto merged = configuration::MergeChanges(*jsonrec::Parse(c.base), *jsonrec::Parse(c.ours), *jsonrec::Parse(c.theirs));
+    EXPECT_TRUE(configuration::SameJson(merged, *jsonrec::Parse(c.want))) << jsonrec::Dump(merged);
+  }
 }
 
 }  // namespace

@@ -180,6 +180,23 @@ TEST(PluginConfig, AnUnsavableValueStaysInMemoryAndFailsLaterSavesUntilReplaced)
   EXPECT_EQ(readFile(dir.Sub("config.json")), "{\n  \"y\": 1\n}");
 }
 
+TEST(PluginConfig, SavesOfTwoRunsKeepEachOthersKeys) {
+  test_support::ScopedTempDir dir;
+  const std::string path = dir.Sub("config.json");
+  writeFile(path, R"({"shared":"x","gone":1})");
+  auto first = NewPluginConfigAt(path);
+  auto second = NewPluginConfigAt(path);
+  EXPECT_TRUE(first->Exists("shared"));  // both runs have loaded the settings
+  EXPECT_TRUE(second->Exists("shared"));
+
+  ASSERT_TRUE(first->Set("a", 1));
+  ASSERT_TRUE(second->Set("b", true));
+  ASSERT_TRUE(second->Erase("gone"));
+  ASSERT_TRUE(first->Apply({{"c", text::Value("c")}, {"shared", text::Value("y")}}));
+  EXPECT_EQ(readFile(path), "{\n  \"a\": 1,\n  \"b\": true,\n  \"c\": \"c\",\n  \"shared\": \"y\"\n}");
+  EXPECT_FALSE(second->Exists("a"));  // no run reads the other's changes
+}
+
 // A disk persistor that counts its writes.
 class countingPersistor : public configuration::DiskPersistor {
  public:

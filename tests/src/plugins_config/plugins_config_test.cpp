@@ -120,6 +120,30 @@ TEST_F(storeFixture, NullPluginsIsEmptyAndUnsafeNamesAreDropped) {
   EXPECT_EQ(plugins[0].Namespaces[0].ParentName, "net");  // normalised on load
 }
 
+TEST_F(storeFixture, SavesOfTwoRunsKeepEachOthersPlugins) {
+  writeDocument(R"({"Plugins":{"old":{"Name":"old"},"kept":{"Name":"kept"}}})");
+  auto first = store();
+  auto second = store();
+  EXPECT_EQ(first->Plugins().size(), 2u);  // both runs have loaded the store
+  EXPECT_EQ(second->Plugins().size(), 2u);
+
+  first->SetPlugin({.Name = "one"});
+  second->SetPlugin({.Name = "two"});
+  ASSERT_TRUE(first->RemovePlugin({"old"}));
+  second->SetPlugin({.Name = "kept", .Version = {2, 0, 0}});
+  ASSERT_TRUE(second->RemovePlugin({"two"}));
+  second->SetPlugin({.Name = "three"});
+
+  std::vector<std::string> names;
+  for (const auto& p : store()->Plugins()) names.push_back(p.Name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"kept", "one", "three"}));
+  auto kept = store()->GetPlugin({"kept"});
+  ASSERT_TRUE(kept && *kept);
+  EXPECT_EQ((*kept)->Version.Major, 2);
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(storeFixture, LoadFailuresGoToTheCallback) {
   std::filesystem::create_directories(home.Sub("plugins/config.json"));
   EXPECT_TRUE(store()->Plugins().empty());

@@ -195,6 +195,44 @@ TEST_F(Documents, LoadsOnceAndDoesNotSeeLaterChangesOnDisk) {
   EXPECT_EQ(open()->APIEndpoint(), "https://two.test");
 }
 
+TEST_F(Documents, ASaveMakesOnlyItsOwnChangesOnWhatAnotherRunSavedMeanwhile) {
+  open()->SetLocale("de_DE");
+  auto first = open();
+  auto second = open();
+  EXPECT_EQ(first->Locale(), "de_DE");  // both runs have loaded the documents
+  EXPECT_EQ(second->Locale(), "de_DE");
+
+  first->SetHTTPTimeout(45);
+  second->SetColorEnabled("false");                     // a full write of the core and the Cloud Foundry documents
+  second->SetIAMToken("Bearer second");                 // a raw write
+  second->SetLocale("");                                // set back to the default
+  first->SetAccount({"acc", "Account", "owner"});       // a full write that keeps the other run's values
+  first->CFConfig()->SetOrganization({"org", "Org", {}});
+
+  const std::string bytes = ReadFile(corePath());
+  EXPECT_EQ(bytes.rfind("{\n  \"APIEndpoint\": \"\",\n  \"ConsoleEndpoint\": \"\",", 0), 0u);  // the full form
+  auto core = ordered_json::parse(bytes);
+  EXPECT_EQ(core["HTTPTimeout"], 45);
+  EXPECT_EQ(core["ColorEnabled"], "false");
+  EXPECT_EQ(core["IAMToken"], "Bearer second");
+  EXPECT_EQ(core["Account"]["GUID"], "acc");
+  EXPECT_EQ(core["Locale"], "");
+  EXPECT_EQ(core["SDKVersion"], "0.2.0");
+  auto cf = ordered_json::parse(ReadFile(cfPath()));
+  EXPECT_EQ(cf["ColorEnabled"], "false");
+  EXPECT_EQ(cf["OrganizationFields"]["GUID"], "org");
+  EXPECT_EQ(cf["ConfigVersion"], 3);
+
+  // Neither run reads the other's changes; a new run reads them all.
+  EXPECT_EQ(first->ColorEnabled(), "");
+  EXPECT_EQ(second->HTTPTimeout(), 0);
+  auto third = open();
+  EXPECT_EQ(third->HTTPTimeout(), 45);
+  EXPECT_EQ(third->CFConfig()->CurrentOrganization().GUID, "org");
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_FALSE(std::filesystem::exists(corePath() + ".lock"));
+}
+
 // Runs `check` in a child process without the rights of the file's owner (as root: as nobody).
 int runUnprivileged(const std::function<int()>& check) {
   pid_t pid = ::fork();

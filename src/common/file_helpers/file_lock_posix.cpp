@@ -1,0 +1,86 @@
+// The file lock over flock(2). The holder removes the lock file before it lets go, so a process that
+// locked a file which is no longer the one at the path (removed meanwhile, or replaced by a newer one)
+// lets go and tries again.
+#include "common/file_helpers/file_lock.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+namespace file_helpers {
+
+namespace {
+
+// Whether the open file is the one the path names now.
+bool stillLinked(int fd, const std::string& path) {
+  struct stat held {};
+  struct stat linked {};
+  if (::fstat(fd, &held) != 0 || ::lstat(path.c_str(), &linked) != 0) return false;
+  return held.st_dev == linked.st_dev && held.st_ino == linked.st_ino;
+}
+
+}  // namespace
+
+errs::Result<FileLock> FileLock::Acquire(const std::string& path, std::chrono::milliseconds wait) {
+  const std::string lockPath = path + ".lock";
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  std::chrono::milliseconds pause{1};
+  for (;;) {
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      if (errno == EINTR) continue;
+      if (errno == ENOENT) return FileLock(lockPath, kNone);  // no folder
+      return errs::Fail(errs::FromErrno(errno, "open " + lockPath));
+    }
+    bool locked = false;
+    while (!locked) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        locked = true;
+      } else if (errno == EWOULDBLOCK) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+          ::close(fd);
+          return errs::Fail("timed out waiting for the lock " + lockPath);
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(16));
+      } else if (errno != EINTR) {
+        const int code = errno;
+        ::close(fd);
+        return errs::Fail(errs::FromErrno(code, "lock " + lockPath));
+      }
+    }
+    if (stillLinked(fd, lockPath)) return FileLock(lockPath, fd);
+    ::close(fd);
+  }
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : lockPath_(std::move(other.lockPath_)), handle_(other.handle_) {
+  other.handle_ = kNone;
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    lockPath_ = std::move(other.lockPath_);
+    handle_ = other.handle_;
+    other.handle_ = kNone;
+  }
+  return *this;
+}
+
+FileLock::~FileLock() { release(); }
+
+void FileLock::release() {
+  if (handle_ == kNone) return;
+  // Removed while still held: whoever opens the path next makes a new lock file.
+  ::unlink(lockPath_.c_str());
+  ::close(static_cast<int>(handle_));
+  handle_ = kNone;
+}
+
+}  // namespace file_helpers
