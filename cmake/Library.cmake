@@ -13,34 +13,13 @@ function(tc_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# The precompiled header of every test binary: GoogleTest, GoogleMock, nlohmann-json and the standard
-# headers, parsed once instead of in each test source. The test targets reuse it, so its target has
-# the same compile options, include folders and definitions as they do.
-function(tc_test_pch)
-  if(TARGET tc_test_pch)
-    return()
-  endif()
-  set(source ${PROJECT_BINARY_DIR}/tc_test_pch.cpp)
-  file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled header's own translation unit.\n")
-  add_library(tc_test_pch STATIC ${source})
-  target_compile_options(tc_test_pch PRIVATE ${TC_WARNINGS})
-  target_include_directories(tc_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(tc_test_pch PRIVATE GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
-  target_precompile_headers(tc_test_pch PRIVATE
-    <algorithm> <chrono> <filesystem> <fstream> <functional> <map> <memory> <optional> <set> <sstream>
-    <string> <string_view> <thread> <utility> <vector>
-    <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
-endfunction()
-
 # tc_test(<name> SOURCES ... DEPS ...): a GoogleTest binary registered with CTest.
 function(tc_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  tc_test_pch()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TC_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${name} REUSE_FROM tc_test_pch)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
     # Two properties of one element each: a list value would be split by the discovery script.
     PROPERTIES ENVIRONMENT "TC_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
