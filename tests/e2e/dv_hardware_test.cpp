@@ -619,11 +619,12 @@ TEST_F(DvHardwareCreateTest, RequiredOptionsInOrder) {
     EXPECT_EQ(refused.exitCode, 1) << c.err;
     EXPECT_EQ(refused.err, c.err);
   }
-  // A template path that exists but cannot be read as a file fails in the read.
+  // A template path that names a folder is refused before it is read.
   const std::string folder = cli_.ConfigHome().string();
   auto unreadable = Run({"dv", "hardware", "create", "-m", folder});
   EXPECT_EQ(unreadable.exitCode, 1);
-  EXPECT_THAT(unreadable.err, ::testing::StartsWith("Failed to read template file: " + folder + ".\nread " + folder));
+  EXPECT_THAT(unreadable.err, ::testing::StartsWith("Failed to read template file: " + folder + ".\n" + folder +
+                                                    " is not a regular file."));
   EXPECT_TRUE(server_.Requests().empty());
 }
 
