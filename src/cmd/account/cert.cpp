@@ -257,11 +257,8 @@ errs::Result<std::string> getContent(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return errs::Fail(T("File '{{.FileName}}' does not exist.", names));
   auto bytes = file_helpers::ReadUserFile(path);
-  if (!bytes) {
-    // A folder, pipe, device or oversized file is named as such; any other failure is the permission text.
-    if (bytes.error().Is<file_helpers::RefusedFileError>()) return errs::Fail(bytes.error());
-    return errs::Fail(T("Could not open '{{.FileName}}'. Check your permission and try again.", names));
-  }
+  // Whatever keeps the file from being read (a folder, pipe, device, oversized file or permission) is this text.
+  if (!bytes) return errs::Fail(T("Could not open '{{.FileName}}'. Check your permission and try again.", names));
   return encoding::Base64StdEncode(*bytes);
 }
 
