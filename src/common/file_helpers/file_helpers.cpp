@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 
 namespace file_helpers {
 
@@ -46,22 +47,31 @@ errs::Result<> copyBytes(int from, int to, const std::string& src, const std::st
   }
 }
 
-}  // namespace
-
-errs::Result<std::string> ReadFile(const std::string& path) {
-  fdCloser in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
+// Reads `fd` to its end; past `limit` bytes (a file that grows while it is read, or reports no size)
+// the read is refused as too large.
+errs::Result<std::string> readAll(int fd, const std::string& path, std::size_t limit) {
   std::string bytes;
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got == 0) return bytes;
     if (got < 0) {
       if (errno == EINTR) continue;
       return errs::Fail(errs::FromErrno(errno, "read " + path));
     }
-    bytes.append(buffer, static_cast<size_t>(got));
+    if (static_cast<std::size_t>(got) > limit - bytes.size()) {
+      return errs::Fail(errs::Make<RefusedFileError>(RefusedFileError::Reason::TooLarge, path, limit));
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
   }
+}
+
+}  // namespace
+
+errs::Result<std::string> ReadFile(const std::string& path) {
+  fdCloser in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
+  return readAll(in.get(), path, std::numeric_limits<std::size_t>::max());
 }
 
 std::string RefusedFileError::Error() const {
@@ -86,19 +96,7 @@ errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limi
     return refuse(RefusedFileError::Reason::TooLarge);
   }
   if (const int flags = ::fcntl(in.get(), F_GETFL); flags >= 0) ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK);
-  std::string bytes;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
-    if (got == 0) return bytes;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errs::Fail(errs::FromErrno(errno, "read " + path));
-    }
-    // A file that grows while it is read, or reports no size, is still held to the limit.
-    if (static_cast<std::size_t>(got) > limit - bytes.size()) return refuse(RefusedFileError::Reason::TooLarge);
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
+  return readAll(in.get(), path, limit);
 }
 
 bool FileExists(const std::string& path) {
