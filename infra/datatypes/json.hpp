@@ -25,7 +25,7 @@ std::string EncodeJSON(const Value& value, bool maskSecrets = false);
 std::string MaskJSONMembers(std::string_view text, std::span<const std::string_view> names);
 
 /// Reads one JSON document: objects become tables, non-negative integers Uint, negative ones Int,
-/// other numbers Double. Errors read like Go's ("unexpected end of JSON input"); arrays and objects
+/// other numbers Double. Errors read "unexpected end of JSON input", "invalid character ..."; arrays and objects
 /// nested deeper than 1000 levels are refused ("invalid character '[' exceeded max depth").
 errs::Result<Value> DecodeJSON(std::string_view text);
 

@@ -54,7 +54,7 @@ std::string_view TypePrefix();
 /// TypePrefix() + TypeName().
 std::string APITypeName(const Entity& record);
 
-/// Decoding state: the first failure (later ones are dropped, decoding goes on as in Go), the
+/// Decoding state: the first failure (later ones are dropped while decoding goes on), the
 /// codec's name for messages ("json", "xmlrpc") and the record and member being read.
 class DecodeState {
  public:

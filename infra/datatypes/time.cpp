@@ -25,7 +25,7 @@ void civilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
-/// Go's strconv quoting of the input, enough for messages.
+/// The input in double quotes with quotes and backslashes escaped, enough for messages.
 std::string quote(std::string_view s) {
   std::string out = "\"";
   for (char c : s) {

@@ -35,7 +35,7 @@ struct Time : jsonrec::Time {
 /// A decimal number; records and replies may carry it bare or in double quotes.
 using Float64 = double;
 
-/// Go's UnmarshalJSON of Float64 on raw JSON bytes: a number; else a number in double quotes
+/// Float64 from raw JSON bytes: a number; else a number in double quotes
 /// (a failure is the parse failure); else "malformed data".
 errs::Result<> UnmarshalFloat64(std::string_view raw, Float64& out);
 

@@ -140,7 +140,7 @@ errs::Result<bool> parseBool(std::string_view s) {
   return errs::Fail("strconv.ParseBool: parsing " + goQuote(s) + ": invalid syntax");
 }
 
-/// Go's ParseUint with base 0: "0x"/"0X" hexadecimal, a leading "0" octal, else decimal.
+/// An unsigned number by its prefix: "0x"/"0X" hexadecimal, a leading "0" octal, else decimal.
 errs::Result<std::uint64_t> parseUint(std::string_view s) {
   std::string_view digits = s;
   int base = 10;

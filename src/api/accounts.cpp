@@ -108,7 +108,7 @@ struct invitation {
   }
 };
 
-/// Go's strconv.Atoi: an optional sign and decimal digits.
+/// A whole number: an optional sign and decimal digits; the error reads "strconv.Atoi: parsing \"x\": <reason>".
 errs::Result<std::int64_t> atoi(const std::string& s) {
   auto fail = [&](const char* reason) { return errs::Fail("strconv.Atoi: parsing " + text::Quote(s) + ": " + reason); };
   std::string_view digits = s;

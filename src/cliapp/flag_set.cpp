@@ -1,4 +1,4 @@
-// Option parsing of the application framework (Go's flag package rules) and the value readings.
+// Option parsing of the application framework and the value readings.
 #include "cliapp/flag_set.hpp"
 
 #include <cerrno>
@@ -13,7 +13,7 @@ namespace {
 
 char lower(char c) { return static_cast<char>(c | 0x20); }
 
-// Go's rule: underscores only between digits, or between a base prefix and a digit.
+// Underscores only between digits, or between a base prefix and a digit.
 bool underscoreOK(std::string_view s) {
   char saw = '^';
   size_t i = 0;

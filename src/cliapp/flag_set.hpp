@@ -52,9 +52,11 @@ class FlagSet {
   std::vector<std::string> args_;
 };
 
-/// Go's strconv readings, used for flag values and for the typed look-ups of a context.
+/// The readings of option values, used for flag values and for the typed look-ups of a context:
+/// 1 t T TRUE true True and 0 f F FALSE false False for a boolean.
 std::optional<bool> ParseBool(std::string_view s);
-/// An integer in Go's base-0 notation: decimal, "0x" hex, "0o" or leading "0" octal, "0b" binary.
+/// An integer with an optional sign: decimal, "0x" hex, "0o" or leading "0" octal, "0b" binary,
+/// underscores allowed between digits.
 std::optional<int64_t> ParseInt(std::string_view s);
 std::optional<double> ParseFloat(std::string_view s);
 

@@ -1,4 +1,4 @@
-// Column alignment of tab-separated cells, as Go's text/tabwriter does it without flags.
+// Column alignment of tab-separated cells.
 #pragma once
 
 #include <string>

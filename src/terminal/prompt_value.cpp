@@ -1,4 +1,4 @@
-// Destination handling of prompts: checks, current values, Go-compatible number parsing, trimming.
+// Destination handling of prompts: checks, current values, number parsing, trimming.
 #include "terminal/prompt_value.hpp"
 
 #include <cctype>
@@ -31,7 +31,7 @@ constexpr std::string_view goTypeName() {
   else return "*interface {}";
 }
 
-// Kind names (as Go's reflect prints them) of the contents a holder may not have.
+// Kind names of the contents a holder may not have: "slice" for a list, "map", else "invalid".
 std::string_view unsupportedKindName(const text::Value& v) {
   switch (v.kind()) {
     case text::Value::Kind::List: return "slice";
@@ -63,7 +63,7 @@ std::optional<bool> parseYesNo(std::string_view s) {
   return std::nullopt;
 }
 
-// The shortest text that reads back as the same float32, printed as Go prints it.
+// The shortest text that reads back as the same float32, printed as text::Value prints a float ("%v").
 std::string floatText(float f) {
   char buf[64];
   auto printed = std::to_chars(buf, buf + sizeof buf, f);

@@ -11,7 +11,7 @@
 
 namespace terminal::detail {
 
-/// Go's "%T" of the destination: "*bool", "*int32", "*float64", "*string", "*interface {}".
+/// The type name of the destination in error texts: "*bool", "*int32", "*float64", "*string", "*interface {}".
 std::string_view DestinationTypeName(const Destination& dest);
 /// Why a single-value prompt cannot take the destination ("invalid destination: ..."), or "".
 std::string CheckDestination(const Destination& dest);
@@ -22,7 +22,9 @@ std::optional<bool> CurrentBool(const Destination& dest);
 /// Converts a non-empty answer into the destination; the input errors on failure.
 errs::Result<> ResolveValue(std::string_view input, const Destination& dest);
 
-/// strconv.ParseInt(s, 10, 64), ParseUint(s, 10, 64) and ParseFloat(s, 64).
+/// The whole text as a 64-bit integer (an optional "+" or "-", then decimal digits), an unsigned one
+/// (decimal digits only) and a double (see ParseFloat64); nullopt when anything is left over or the
+/// value is out of range.
 std::optional<int64_t> ParseInt64(std::string_view s);
 std::optional<uint64_t> ParseUint64(std::string_view s);
 std::optional<double> ParseFloat64(std::string_view s);

@@ -18,8 +18,8 @@ namespace trace {
 /// The masking text put in place of secrets.
 inline constexpr std::string_view kPrivateDataHidden = "[PRIVATE DATA HIDDEN]";
 
-/// A trace sink. Print joins its values like Go's fmt.Sprint (a blank between two operands when
-/// neither is a text), Println with blanks, Printf fills a Go-style format; each call writes one
+/// A trace sink. Print joins the "%v" texts of its values (a blank between two operands when neither
+/// is a text), Println with a blank between every two, Printf fills a text::Sprintf format; each call writes one
 /// entry and adds a line feed unless the text already ends with one.
 class Printer {
  public:

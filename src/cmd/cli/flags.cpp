@@ -24,7 +24,7 @@ std::string outputUsage() {
                  text::Map{{"Formats", joinedFormats()}});
 }
 
-// The boolean words of strconv.ParseBool.
+// The boolean words: 1, t, T, TRUE, true, True and 0, f, F, FALSE, false, False.
 std::optional<bool> parseBool(const std::string& s) {
   if (s == "1" || s == "t" || s == "T" || s == "TRUE" || s == "true" || s == "True") return true;
   if (s == "0" || s == "f" || s == "F" || s == "FALSE" || s == "false" || s == "False") return false;

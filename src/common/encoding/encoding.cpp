@@ -1,4 +1,4 @@
-// Base64 as Go's encoding/base64 reads and writes it; digests and HMAC from OpenSSL's libcrypto.
+// Base64 reading and writing; digests and HMAC from OpenSSL's libcrypto.
 #include "common/encoding/encoding.hpp"
 
 #include <openssl/evp.h>
@@ -64,7 +64,7 @@ std::unexpected<errs::Error> corrupt(std::size_t offset) { return std::unexpecte
 
 bool isNewline(char c) { return c == '\n' || c == '\r'; }
 
-// Go's decoder, one quantum of four symbols at a time, with its error offsets.
+// The decoder, one quantum of four symbols at a time; an error gives the offset of the offending byte.
 errs::Result<std::string> decode(std::string_view src, Alphabet alphabet, bool padded) {
   const auto& map = decodeMap(alphabet);
   std::string out;

@@ -1,4 +1,4 @@
-// Byte encodings and digests: base64 (Go's encoding/base64 rules and errors), hex, SHA-1, SHA-256, HMAC.
+// Byte encodings and digests: base64 (standard and URL alphabets, padded and raw), hex, SHA-1, SHA-256, HMAC.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +26,8 @@ std::string Base64URLEncode(std::string_view data);
 std::string Base64RawStdEncode(std::string_view data);
 std::string Base64RawURLEncode(std::string_view data);
 
-// Decoding skips "\r" and "\n" anywhere, as Go does; the padded forms require the padding.
+// Decoding skips "\r" and "\n" anywhere; the padded forms require the padding; an error names
+// the offset of the first bad byte ("illegal base64 data at input byte 4").
 errs::Result<std::string> Base64StdDecode(std::string_view text);
 errs::Result<std::string> Base64URLDecode(std::string_view text);
 errs::Result<std::string> Base64RawStdDecode(std::string_view text);

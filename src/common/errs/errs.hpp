@@ -42,7 +42,7 @@ class Error {
   /// True when this handle, or an error it wraps, is the very error `other` is.
   bool Wraps(const Error& other) const;
 
-  /// Identity, as for Go's sentinel errors.
+  /// Identity: equal when both handles hold the very same error object.
   friend bool operator==(const Error& a, const Error& b) { return a.base_ == b.base_; }
 
  private:

@@ -1,4 +1,4 @@
-// Writing JSON values with Go's formatting and escaping, and the non-template parts of the codec.
+// Writing JSON values (number forms and string escaping as Dump states), and the non-template parts of the codec.
 #include "common/jsonrec/codec.hpp"
 
 #include <algorithm>
@@ -61,7 +61,7 @@ std::string FormatFloat(double value) {
     }
     return s;
   }
-  // Fixed form from the shortest digits, zero-filled as Go does (not the exact binary value).
+  // Fixed form from the shortest digits, filled with zeros (not the exact binary value).
   std::size_t e = s.find('e');
   int exp10 = std::stoi(s.substr(e + 1));
   std::string sign = s[0] == '-' ? "-" : "";
@@ -76,7 +76,7 @@ std::string FormatFloat(double value) {
 }
 
 Json FloatValue(float value) {
-  // Go prints a float32 by its own shortest form; keep the double nearest to that form.
+  // A float32 is written by its own shortest form; keep the double nearest to that form.
   char buf[32];
   auto res = std::to_chars(buf, buf + sizeof buf, value);
   double d = value;

@@ -1,4 +1,4 @@
-// Encoding and decoding of JSON records and values with Go's encoding/json rules. Include only in .cpp files.
+// Encoding and decoding of JSON records and values. Include only in .cpp files.
 //
 // Supported member types: std::string, bool, every integer type, float, double, nested records,
 // std::vector<T> (written as an array, [] when empty), std::optional<T> (nullopt is null, and is
@@ -32,7 +32,7 @@ using Json = nlohmann::ordered_json;
 ///   static bool IsEmpty(const T& value);                        // for kOmitEmpty
 ///   static errs::Result<> DecodeNull(T& value);                 // optional: for a JSON null, which
 ///                                                               // otherwise leaves the value as it is
-/// An error from Decode stops the decoding (as an UnmarshalJSON error does in Go) and is the result.
+/// An error from Decode stops the whole decoding and is the result.
 template <class T>
 struct Codec;
 
@@ -41,7 +41,7 @@ struct Codec;
 /// library's destructor), so the stack does not bound it; callers that do recurse pass a lower limit.
 inline constexpr std::size_t kMaxParseDepth = 10000;
 
-/// Parses bytes as one JSON value. Errors are SyntaxError and read like Go's ("unexpected end of JSON
+/// Parses bytes as one JSON value. Errors are SyntaxError ("unexpected end of JSON
 /// input", "invalid character 'x' looking for beginning of value"); nesting deeper than `maxDepth`
 /// fails with "invalid character '[' exceeded max depth". Invalid UTF-8 in strings becomes U+FFFD;
 /// integers stay exact (unsigned when not negative).
@@ -49,8 +49,8 @@ errs::Result<Json> Parse(std::string_view bytes, std::size_t maxDepth = kMaxPars
 
 /// Writes a value: indent < 0 compact, else that many blanks per level; no trailing newline;
 /// "<", ">", "&", U+2028 and U+2029 inside strings as \u003c, \u003e, \u0026, \u2028, \u2029.
-/// Object members in stored order (a Json built by ToJson keeps declared order). Floats as Go writes
-/// them (0.1, 1e-7, 1e+21); NaN and infinities, which JSON cannot hold, as null.
+/// Object members in stored order (a Json built by ToJson keeps declared order). Floats in their
+/// shortest form, exponent form below 1e-6 and from 1e21 (0.1, 1e-7, 1e+21); NaN and infinities, which JSON cannot hold, as null.
 std::string Dump(const Json& value, int indent = -1);
 /// As Dump, with the keys of every object in ascending byte order.
 std::string DumpSorted(const Json& value, int indent = -1);
@@ -68,7 +68,7 @@ void SetMember(Json& object, std::string_view key, Json value);
 template <class T>
 Json ToJson(const T& value);
 
-/// Decodes into `out` as Go does: fields whose value has the wrong type keep their value, the others
+/// Decodes into `out`: fields whose value has the wrong type keep their value, the others
 /// are still decoded, and the first such error is returned.
 template <class T>
 errs::Result<> FromJson(const Json& in, T& out);

@@ -52,9 +52,9 @@ constexpr std::string_view QualifiedName() {
   std::size_t start = p.find("T = ") + 4;
   return p.substr(start, p.find_first_of(";]", start) - start);
 }
-/// "Account" of "sdk::models::Account", as Go names a struct in errors.
+/// "Account" of "sdk::models::Account": the last name, the record's name in errors.
 std::string_view ShortName(std::string_view qualified);
-/// "models.Account" of "sdk::models::Account", as Go prints a named type.
+/// "models.Account" of "sdk::models::Account": the innermost namespace, a dot and the name.
 std::string GoNamedType(std::string_view qualified);
 std::string GoIntName(bool isSigned, std::size_t size);
 
@@ -79,7 +79,7 @@ std::string GoTypeName() {
   }
 }
 
-/// Decoding state: the first type mismatch, a codec's own error (which stops decoding, as in Go),
+/// Decoding state: the first type mismatch, a codec's own error (which stops decoding),
 /// and the record and field path that mismatches are reported under.
 struct DecodeState {
   std::optional<errs::Error> saved;

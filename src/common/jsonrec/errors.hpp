@@ -1,4 +1,4 @@
-// Error kinds of the JSON codec: syntax errors of Parse (with Go's texts) and type mismatches of FromJson.
+// Error kinds of the JSON codec: syntax errors of Parse and type mismatches of FromJson.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +33,7 @@ std::string UnmarshalText(std::string_view codec, std::string_view value, std::s
 /// A JSON value that does not fit the member it was meant for.
 class UnmarshalTypeError : public errs::ErrorBase {
  public:
-  /// value: "string", "number", "number 1.5", "bool", "array" or "object"; type: Go-style type name;
+  /// value: "string", "number", "number 1.5", "bool", "array" or "object"; type: the member's type name ("string", "int64", "models.Account");
   /// structName and field (dotted path of JSON names) are empty outside a record. The text is
   /// UnmarshalText("json", ...).
   UnmarshalTypeError(std::string value, std::string type, std::string structName = {}, std::string field = {})

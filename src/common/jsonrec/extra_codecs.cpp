@@ -54,7 +54,7 @@ bool validNumber(std::string_view s) {
   return i == s.size();
 }
 
-// Go's %q of a text: in double quotes, with quotes and backslashes escaped.
+// A text in double quotes, with quotes and backslashes escaped.
 std::string goQuote(std::string_view s) {
   std::string out = "\"";
   for (char c : s) {

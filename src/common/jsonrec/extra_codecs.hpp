@@ -1,4 +1,4 @@
-// JSON forms of RawMessage, Number, Time and text::Value (decoded as Go decodes into interface{}). Include only
+// JSON forms of RawMessage, Number, Time and text::Value (any JSON value, numbers as doubles). Include only
 // in .cpp files that encode or decode records holding them.
 #pragma once
 
@@ -13,7 +13,7 @@ struct jsonrec::Codec<jsonrec::RawMessage> {
   static void Encode(const RawMessage& value, Json& out);
   /// Keeps the compact text of the value.
   static errs::Result<> Decode(const Json& in, RawMessage& value);
-  /// Keeps "null", as Go does.
+  /// Keeps the text "null".
   static errs::Result<> DecodeNull(RawMessage& value);
   static bool IsEmpty(const RawMessage& value) { return value.empty(); }
 };
@@ -32,7 +32,7 @@ struct jsonrec::Codec<jsonrec::Time> {
   static errs::Result<> Decode(const Json& in, Time& value);
 };
 
-/// Any value: null, bool, number (always a float64, as Go reads numbers into interface{}), string,
+/// Any value: null, bool, number (always a double, integers included), string,
 /// list or map (written with its keys in byte order).
 template <>
 struct jsonrec::Codec<text::Value> {

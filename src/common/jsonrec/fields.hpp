@@ -20,8 +20,8 @@ namespace jsonrec {
 enum FieldFlags : unsigned {
   kNone = 0,
   kOmitEmpty = 1u << 0,  // left out when false, 0, "", nullopt or an empty list or map
-  // A record member (or std::optional of one) whose fields stand at this record's level, as a Go
-  // embedded struct: written in its place (none of them when the optional is empty) and read from the
+  // A record member (or std::optional of one) whose fields stand at this record's level:
+  // written in its place (none of them when the optional is empty) and read from the
   // keys that match its fields (filling an empty optional). Field names must not repeat across levels.
   kEmbedded = 1u << 1,
 };

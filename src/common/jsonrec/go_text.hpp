@@ -1,4 +1,4 @@
-// Text helpers shared by the reader and the writer of the codec: Go's UTF-8 decoding and number forms.
+// Text helpers shared by the reader and the writer of the codec: UTF-8 decoding and number forms.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,7 @@ struct Rune {
   std::size_t size;   // bytes taken (1 for an invalid byte)
 };
 
-/// Decodes the UTF-8 sequence at the start of `s` (not empty) as Go's utf8.DecodeRune does: overlong
+/// Decodes the UTF-8 sequence at the start of `s` (not empty): overlong
 /// forms, surrogates and truncated sequences are invalid, one byte at a time.
 inline Rune DecodeRune(std::string_view s) {
   auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
@@ -39,7 +39,7 @@ inline Rune DecodeRune(std::string_view s) {
 
 void AppendRune(std::string& out, int rune);
 
-/// A float64 as Go's JSON writer prints it: shortest form, exponent form below 1e-6 and from 1e21
+/// A double as JSON text: shortest form, exponent form below 1e-6 and from 1e21
 /// ("1e-7", "1e+21"); "null" for NaN and infinities, which JSON cannot hold.
 std::string FormatFloat(double value);
 

@@ -1,4 +1,4 @@
-// A list member that remembers whether the reply held it, as a Go slice does: one that was never read
+// A list member that remembers whether the reply held it: one that was never read
 // and holds nothing is written as null; one read from JSON (even []) or holding items as an array.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Reading JSON bytes into a Json value, with the checks and error texts of Go's JSON scanner.
+// Reading JSON bytes into a Json value, with its syntax checks and error texts.
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -23,7 +23,8 @@ int hexValue(unsigned char c) {
   return -1;
 }
 
-// A byte quoted as Go quotes it in scanner errors: the byte is taken as a code point (so 0xE9 is 'é').
+// A byte in single quotes for syntax errors: the byte is taken as a code point (so 0xE9 is 'é'),
+// with backslash escapes for quotes, the backslash and control characters.
 std::string quoteChar(unsigned char c) {
   static constexpr char kHex[] = "0123456789abcdef";
   if (c == '\'') return "'\\''";
@@ -194,7 +195,7 @@ class Parser {
   }
 
  private:
-  // The byte at the read position; past the end Go's scanner sees a blank.
+  // The byte at the read position; past the end a blank, so the end ends a number or a word.
   unsigned char at() const { return pos_ < in_.size() ? static_cast<unsigned char>(in_[pos_]) : ' '; }
 
   std::unexpected<errs::Error> fail(unsigned char c, std::string_view context) {

@@ -5,7 +5,7 @@
 
 namespace jsonrec {
 
-/// The compact JSON text of one value, as Go's json.RawMessage: reading stores the value's text
+/// The compact JSON text of one value: reading stores the value's text
 /// unchanged in meaning, writing emits it as it is; empty is written as null. Its JSON form is in
 /// extra_codecs.hpp.
 struct RawMessage {
@@ -15,7 +15,7 @@ struct RawMessage {
   bool operator==(const RawMessage&) const = default;
 };
 
-/// A JSON number held as text, as Go's json.Number: read from a number (or a string holding a valid
+/// A JSON number held as text: read from a number (or a string holding a valid
 /// number); written as that number, 0 when empty. A number that JSON gave with a fraction or an
 /// exponent keeps a fraction ("100.0"), so it never reads back as a whole number.
 struct Number {

@@ -1,4 +1,4 @@
-// A point in time as JSON holds it: RFC 3339 text read and written with Go's time rules.
+// A point in time as JSON holds it: RFC 3339 text, read strictly and written with the fewest fraction digits.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,7 @@ std::string UnixDate(const Time& t);
 /// "2006-01-02 15:04:05.999999999 -0700 MST": the fraction only when not zero.
 std::string LongString(const Time& t);
 
-/// Parses strict RFC 3339 text; errors read like Go's ("parsing time ...").
+/// Parses strict RFC 3339 text; errors begin "parsing time " and the quoted text.
 errs::Result<Time> ParseTime(std::string_view text);
 
 }  // namespace jsonrec

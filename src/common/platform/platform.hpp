@@ -29,14 +29,14 @@ std::string_view OSName();
 /// empty, else USERPROFILE when not empty, else HOME (possibly empty).
 std::string UserHomeDir();
 
-/// Lexical clean, as Go's filepath.Clean: one separator between parts, "." parts dropped,
+/// Lexical clean: one separator between parts, "." parts dropped,
 /// "a/.." pairs resolved, ".." above the root dropped, no trailing separator; "" gives ".".
 std::string Clean(std::string_view path);
 
 /// Joins the non-empty parts with the separator and cleans the result; "" when all are empty.
 std::string Join(std::initializer_list<std::string_view> parts);
 
-/// Everything but the last element, cleaned, as Go's filepath.Dir ("." for a bare name).
+/// Everything but the last element, cleaned ("." for a bare name).
 std::string Dir(std::string_view path);
 
 /// Creates a folder and any missing ancestors with `mode`; an existing folder is fine,

@@ -9,7 +9,8 @@
 
 namespace rest {
 
-/// Writes parts into memory as Go's mime/multipart writer lays them out.
+/// Writes multipart parts into memory: "--boundary" CRLF, the part headers, a blank line and the
+/// content, each later part after a CRLF, and "--boundary--" CRLF at the end.
 class MultipartWriter {
  public:
   MultipartWriter();

@@ -1,4 +1,4 @@
-// Go's fmt.Sprintf, Sprint and Sprintln over text::Value: verbs, flags, width, precision, error marks.
+// Sprintf, Sprint and Sprintln over text::Value: verbs, flags, width, precision, error marks.
 #include "common/text/format.hpp"
 
 #include <algorithm>
@@ -13,7 +13,7 @@ namespace {
 
 bool tooLarge(int64_t x) { return x > 1'000'000 || x < -1'000'000; }
 
-// Go's intFromArg: a '*' width or precision taken from the arguments.
+// A '*' width or precision taken from the next argument: it must be an int within ±1e6.
 std::tuple<int, bool, size_t> intFromArg(std::span<const Value> a, size_t argNum) {
   if (argNum >= a.size()) return {0, false, argNum};
   const Value& v = a[argNum];
@@ -30,7 +30,7 @@ std::tuple<int, bool, size_t> intFromArg(std::span<const Value> a, size_t argNum
   return {static_cast<int>(num), isInt, argNum + 1};
 }
 
-// Go's parsenum: a decimal number at s[i..end).
+// A decimal number at s[i..end): the value, whether digits were there, and the index after them.
 std::tuple<int, bool, size_t> parseNum(std::string_view s, size_t i, size_t end) {
   int64_t num = 0;
   bool isNum = false;
@@ -171,7 +171,7 @@ void Printer::printArg(const Value& v, char32_t verb, int depth) {
   }
 }
 
-// Go's argNumber: an explicit "[n]" argument index at format[i].
+// An explicit "[n]" argument index (1-based) at format[i].
 std::tuple<size_t, size_t, bool> Printer::argNumber(size_t argNum, std::string_view format, size_t i,
                                                     size_t numArgs) {
   if (i >= format.size() || format[i] != '[') return {argNum, i, false};

@@ -1,4 +1,4 @@
-// printf-style formatting with Go's verbs: %s %d %v %q %x %X %T %f %e %g %t %c %o %b %%, flags, width, precision.
+// printf-style formatting over text::Value: verbs %s %d %v %q %x %X %T %f %e %g %t %c %o %b %%, flags, width, precision.
 #pragma once
 
 #include <span>
@@ -9,11 +9,12 @@
 
 namespace text {
 
-/// Formats like Go's fmt.Sprintf, including its "%!d(string=x)", "%!s(MISSING)" and "%!(EXTRA ...)" marks.
+/// Fills the format; a verb that does not fit its argument gives "%!d(string=x)", a missing argument
+/// "%!s(MISSING)", and unused arguments are listed at the end as "%!(EXTRA string=x, int=1)".
 std::string SprintfValues(std::string_view format, std::span<const Value> args);
-/// Formats like Go's fmt.Sprint: "%v" of each value, a blank between two operands when neither is a string.
+/// "%v" of each value, a blank between two operands when neither is a string.
 std::string SprintValues(std::span<const Value> args);
-/// Formats like Go's fmt.Sprintln: "%v" of each value, separated by blanks, then a newline.
+/// "%v" of each value, separated by blanks, then a newline.
 std::string SprintlnValues(std::span<const Value> args);
 
 template <class... Args>

@@ -1,4 +1,4 @@
-// The printf engine behind Sprintf, Sprint and Sprintln, as Go's fmt.pp and fmt.fmt (internal to common/text).
+// The printf engine behind Sprintf, Sprint and Sprintln (internal to common/text).
 #pragma once
 
 #include <cstdint>
@@ -38,7 +38,7 @@ class Printer {
   void DoPrintln(std::span<const Value> a);
 
  private:
-  // Padding and the basic conversions, as Go's fmt.fmt.
+  // Padding to the width and the basic conversions of one operand.
   void writePadding(int n);
   void pad(std::string_view b);
   void fmtBoolean(bool v) { pad(v ? "true" : "false"); }
@@ -52,7 +52,7 @@ class Printer {
   void fmtSx(std::string_view s, std::string_view digits);
   void fmtQ(std::string_view s);
 
-  // Verb dispatch, as Go's fmt.pp.
+  // Verb dispatch by the kind of the argument.
   void printArg(const Value& v, char32_t verb, int depth);
   void printInteger(uint64_t v, bool isSigned, char32_t verb, const Value& arg);
   void printFloat(double v, char32_t verb, const Value& arg);

@@ -1,4 +1,4 @@
-// UTF-8 runes, Go's quoting and unquoting of strings and runes.
+// UTF-8 runes, quoting and unquoting of strings and runes.
 #include "common/text/strconv.hpp"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// Go's utf8 and strconv pieces shared by the formatter and templates: runes, quoting, float text.
+// UTF-8 runes, quoting and float text shared by the formatter and templates.
 #pragma once
 
 #include <cstddef>
@@ -16,31 +16,36 @@ struct DecodedRune {
   size_t width;  // 0 only for empty input; an invalid byte decodes as kRuneError of width 1
 };
 
-/// The first rune of `s`, as Go's utf8.DecodeRuneInString.
+/// The first rune of `s`: overlong forms, surrogates and truncated sequences decode as kRuneError of width 1.
 DecodedRune DecodeRune(std::string_view s);
 /// Appends `r` in UTF-8; invalid runes (surrogates, > kMaxRune) as U+FFFD.
 void AppendRune(std::string& out, char32_t r);
 /// Runes in `s`, each invalid byte counting as one.
 size_t RuneCount(std::string_view s);
 bool ValidRune(char32_t r);
-/// Go's strconv.IsPrint: letters, marks, numbers, punctuation, symbols and the ASCII space.
+/// Printable: letters, marks, numbers, punctuation, symbols and the ASCII space.
 bool IsPrint(char32_t r);
 /// A letter, a decimal digit or '_'.
 bool IsAlphaNumeric(char32_t r);
 
-/// Go's strconv.Quote (QuoteToASCII when `asciiOnly`), appended to `out`.
+/// `s` in double quotes, appended to `out`: \a \b \f \n \r \t \v, \\ and \" escaped, other
+/// non-printable runes (all non-ASCII ones when `asciiOnly`) as \xXX, \uXXXX or \UXXXXXXXX, and
+/// each invalid UTF-8 byte as \xXX.
 void AppendQuote(std::string& out, std::string_view s, bool asciiOnly = false);
-/// Go's strconv.QuoteRune (QuoteRuneToASCII when `asciiOnly`).
+/// One rune in single quotes with the same escapes (\' instead of \"); an invalid rune as U+FFFD.
 void AppendQuoteRune(std::string& out, char32_t r, bool asciiOnly = false);
 std::string Quote(std::string_view s);
 bool CanBackquote(std::string_view s);
 
-/// Go's strconv.Unquote for "..." and `...` literals; nullopt on bad syntax.
+/// The text of a "..." literal (with the escapes AppendQuote writes, plus octal \NNN) or of a raw
+/// `...` literal (carriage returns dropped); nullopt on bad syntax.
 std::optional<std::string> Unquote(std::string_view s);
-/// Go's strconv.UnquoteChar over a whole '.' literal (quotes included).
+/// The rune of a whole '.' literal (quotes included), with the same escapes.
 std::optional<char32_t> UnquoteCharLiteral(std::string_view s);
 
-/// Go's strconv.FormatFloat(v, format, prec, 64) for the formats b e E f g G x X; prec < 0 is shortest.
+/// The text of `v` in format b (mantissa p exponent), e/E (d.ddde±dd), f (ddd.ddd), g/G (e for
+/// very large or small exponents, else f) or x/X (hexadecimal mantissa p exponent);
+/// prec < 0 is the fewest digits that read back as `v`.
 std::string FormatFloat(double v, char format, int prec);
 
 }  // namespace text

@@ -1,4 +1,4 @@
-// Go's strconv.FormatFloat: shortest and fixed-precision decimal text, hexadecimal and binary forms.
+// FormatFloat: shortest and fixed-precision decimal text, hexadecimal and binary forms.
 #include <algorithm>
 #include <bit>
 #include <charconv>

@@ -1,4 +1,4 @@
-// Template::Execute: walks the parse tree over a Value, as Go's text/template executor does.
+// Template::Execute: walks the parse tree over a Value.
 #include "common/text/template.hpp"
 
 #include <algorithm>
@@ -80,7 +80,7 @@ class State {
     auto val = evalPipeline(dot, *r.pipe);
     if (!val) return errs::Fail(val.error());
     const PipeNode& p = *r.pipe;
-    const Node& at = *p.cmds.back()->args.back();  // where Go's executor stands after the pipeline
+    const Node& at = *p.cmds.back()->args.back();  // the node errors of the range are reported at
     size_t bodyMark = vars_.size();
     bool stop = false;
     // One pass of the body: the declared variables get the element (and the index or key).

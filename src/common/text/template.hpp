@@ -1,4 +1,4 @@
-// Go-style text templates: {{.Name}}, {{.}}, pipelines, if/else/with/range/end, named functions.
+// Text templates: {{.Name}}, {{.}}, pipelines, if/else/with/range/end, named functions.
 #pragma once
 
 #include <functional>

@@ -1,4 +1,4 @@
-// Tokens of a text template, as Go's text/template lexer makes them (internal to common/text).
+// Tokens of a text template (internal to common/text).
 #pragma once
 
 #include <cstddef>

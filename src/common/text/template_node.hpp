@@ -101,7 +101,7 @@ struct TemplateNode {
   std::unique_ptr<ListNode> root;
 };
 
-/// The node written back as template source, as Go's Node.String().
+/// The node written back as template source: {{...}} actions, pipelines joined with " | ".
 std::string NodeString(const Node& n);
 
 /// The built-in function of that name, or Builtin::None.

@@ -15,7 +15,7 @@ namespace {
 using Kind = Token::Kind;
 using Type = Node::Type;
 
-// A number literal as Go's template parser and executor read it: an int, else a float64.
+// A number literal (sign, underscores, 0x hex, . e E or hex p exponent): an int, else a float64.
 std::optional<Value> parseNumber(std::string_view text, bool& overflow) {
   std::string s;
   for (char c : text) {

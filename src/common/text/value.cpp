@@ -1,4 +1,4 @@
-// text::Value lookups, Go template truth, Go type names and Go's "%v" text.
+// text::Value lookups, template truth, type names and the "%v" text.
 #include "common/text/value.hpp"
 
 #include <charconv>

@@ -15,7 +15,7 @@ namespace text {
 
 class Value;
 using List = std::vector<Value>;
-using Map = std::map<std::string, Value, std::less<>>;  // keys in byte order, as Go prints maps
+using Map = std::map<std::string, Value, std::less<>>;  // keys in byte order, the order "%v" prints them in
 
 class Value {
  public:
@@ -58,11 +58,11 @@ class Value {
 
   /// The map entry of that name, or nullptr (also when this is not a map).
   const Value* Find(std::string_view name) const;
-  /// Go's template truth: false, 0, "", nil and empty lists and maps are false.
+  /// Template truth: false, 0, "", nil and empty lists and maps are false, everything else true.
   bool Truthy() const;
-  /// Go's type name of the value, for "%T": string, bool, int, uint, float64, []interface {}, map[string]interface {}, <nil>.
+  /// The type name of the value, for "%T": string, bool, int, uint, float64, []interface {}, map[string]interface {}, <nil>.
   std::string TypeName() const;
-  /// The value as Go's "%v" prints it: [a b], map[k:v], <nil>, 1.5, 1e+21.
+  /// The value as "%v" prints it: [a b], map[k:v], <nil>, 1.5, 1e+21.
   std::string String() const;
 
  private:

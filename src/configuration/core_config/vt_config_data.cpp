@@ -10,7 +10,7 @@ namespace core_config {
 namespace {
 
 // The codec of a custom leaf type stops decoding at its first error, while a wrong-typed number is
-// only noted by Go's decoder. So wrong-typed durations are taken out of the document before the record
+// only noted by the record decoder, which goes on. So wrong-typed durations are taken out of the document before the record
 // is decoded: they keep their value, the other fields are still read, and the first such mismatch is
 // returned (the document, changed or not, then never becomes the raw copy).
 std::optional<errs::Error> takeOutBadDurations(jsonrec::Json& doc) {

@@ -1,4 +1,4 @@
-// Error kinds of HTTP exchanges, with texts shaped like Go's net/http and net errors.
+// Error kinds of HTTP exchanges and their texts ("Get \"url\": dial tcp ...: connection refused").
 #pragma once
 
 #include <string>
@@ -41,7 +41,7 @@ class TimeoutError : public errs::ErrorBase {
   std::string text_;
 };
 
-/// The server's certificate was refused. Error() is the reason in Go's words, such as
+/// The server's certificate was refused. Error() is the reason, worded with an "x509: " prefix, such as
 /// "x509: certificate signed by unknown authority".
 class CertificateError : public errs::ErrorBase {
  public:

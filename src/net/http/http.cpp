@@ -1,4 +1,4 @@
-// The HTTP client: overall time limit, Go's redirect policy and error wrapping.
+// The HTTP client: overall time limit, redirect policy and error wrapping.
 #include "net/http/http.hpp"
 
 #include <algorithm>
@@ -23,7 +23,7 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-// "GET" -> "Get", as Go's url.Error names the operation.
+// The operation named in a URLError: the method with only its first letter upper case ("GET" -> "Get").
 std::string urlErrorOp(std::string_view method) {
   if (method.empty()) return "Get";
   return std::string(1, method.front()) + lower(method.substr(1));

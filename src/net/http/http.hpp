@@ -64,7 +64,7 @@ struct Request {
   bool HasBody() const { return BodyStream != nullptr || !Body.empty(); }
 };
 
-/// Builds a request after checking the URL (Go's NewRequest). The error is net::url::Parse's, or
+/// Builds a request after parsing the URL and checking the method. The error is net::url::Parse's, or
 /// `net/http: invalid method "X"` for a method that is not a token.
 errs::Result<Request> NewRequest(std::string method, std::string url, std::string body = {});
 
@@ -96,7 +96,7 @@ class RoundTripper {
 inline constexpr std::chrono::milliseconds kLongestTimeout =
     std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::duration::max()) / 2;
 
-/// An HTTP client: a round-tripper, an overall time limit per exchange and Go's redirect policy.
+/// An HTTP client: a round-tripper, an overall time limit per exchange and the redirect policy of Send.
 /// Safe for concurrent use.
 class Client {
  public:
@@ -105,7 +105,7 @@ class Client {
   explicit Client(std::shared_ptr<RoundTripper> transport = nullptr,
                   std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
 
-  /// Sends the request and follows redirects (301, 302, 303, 307, 308) like Go: at most 10
+  /// Sends the request and follows redirects (301, 302, 303, 307, 308): at most 10
   /// hops ("stopped after 10 redirects"); 301/302 turn POST into GET, 303 turns anything but
   /// HEAD into GET (dropping the body); 307/308 keep method and body (a streamed body cannot be
   /// re-sent, so the 307/308 response is returned), but only towards the host the request was
@@ -143,7 +143,7 @@ void SetDefaultTransport(std::shared_ptr<RoundTripper> transport);
 /// The process-wide default client: DefaultTransport() and no time limit.
 std::shared_ptr<Client> DefaultClient();
 
-/// Go's http.StatusText: "OK" for 200, "Not Found" for 404; "" for an unknown code.
+/// The standard reason phrase of a status code: "OK" for 200, "Not Found" for 404; "" for an unknown code.
 std::string_view StatusText(int code);
 
 }  // namespace net::http

@@ -1,4 +1,4 @@
-// Proxy choice from the environment, with Go's rules for which targets bypass the proxy.
+// Proxy choice from the environment, and the rules for which targets bypass the proxy.
 #pragma once
 
 #include <optional>

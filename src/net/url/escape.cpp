@@ -1,4 +1,4 @@
-// Percent-escaping and unescaping of URL components, byte for byte as Go's net/url does it.
+// Percent-escaping and unescaping of URL components, byte for byte, with the per-component sets of bytes kept as they are.
 #include "net/url/escape_internal.hpp"
 
 #include "common/text/format.hpp"

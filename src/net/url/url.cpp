@@ -1,4 +1,4 @@
-// URL parsing, printing and reference resolution with Go's net/url rules.
+// URL parsing, printing and reference resolution (RFC 3986 §5.2).
 #include "net/url/url.hpp"
 
 #include <arpa/inet.h>

@@ -1,4 +1,4 @@
-// URLs and query strings with Go's net/url rules: parsing, escaping, printing and form encoding.
+// URLs and query strings: parsing, escaping, printing and form encoding.
 #pragma once
 
 #include <map>
@@ -12,7 +12,7 @@
 
 namespace net::url {
 
-/// A failed operation on a URL (Go's url.Error): "parse \"x\": cause".
+/// A failed operation on a URL: the operation, the quoted URL and the cause, "parse \"x\": cause".
 class URLError : public errs::ErrorBase {
  public:
   URLError(std::string op, std::string url, errs::Error cause)

@@ -1,4 +1,4 @@
-// Base64 forms and Go's decoding errors, hex, and digest vectors from the RFCs.
+// Base64 forms and decoding errors with their offsets, hex, and digest vectors from the RFCs.
 #include "common/encoding/encoding.hpp"
 
 #include <functional>

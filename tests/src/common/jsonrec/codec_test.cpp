@@ -313,7 +313,7 @@ TEST(JsonrecCodec, CustomCodecEncodesAndItsErrorStopsDecoding) {
   models::Timed back;
   ASSERT_TRUE(jsonrec::Unmarshal(R"({"before":"x","at":5,"after":"y"})", back).has_value());
   EXPECT_EQ(back.At.value, 5);
-  // As with Go's UnmarshalJSON errors, the codec's error is the result and later keys are not read.
+  // A codec's own error stops the decoding: it is the result and later keys are not read.
   auto res = jsonrec::Unmarshal(R"({"before":1,"at":"soon","after":"z"})", back);
   ASSERT_FALSE(res.has_value());
   EXPECT_EQ(res.error().Text(), "seconds must be an integer");

@@ -1,4 +1,4 @@
-// Parse and Dump of plain JSON values: Go's syntax errors, string and number forms, layout and key order.
+// Parse and Dump of plain JSON values: syntax error texts, string and number forms, layout and key order.
 #include <gtest/gtest.h>
 
 #include "common/jsonrec/codec.hpp"

@@ -1,4 +1,4 @@
-// Values and Go-style printf formatting against outputs of Go's fmt.
+// Values and printf-style formatting: the expected texts of verbs, flags, widths and error marks.
 #include <cmath>
 #include <cstdint>
 #include <limits>
