@@ -508,7 +508,9 @@ TEST_F(KerrowCreateE2E, ATestCloudNeedsNoOrgAndSpace) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err,
             "FAILED\nYou must target an org and space, which the dependency PostgreSQL will be provisioned into\n\n");
-  // The platform endpoint the plug-in sees is the Cloud Foundry target's.
+  // The platform endpoint the plug-in sees is the Cloud Foundry target's while the core document carries no
+  // SDKVersion; the first run stamped it, so start again from a document no run has written.
+  writeConfig();
   targetOnly("http://api.test.example.com");
   result = kerrow({"create", "env", "dal10"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
