@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "common/encoding/encoding.hpp"
+#include "common/file_helpers/file_helpers.hpp"
 #include "common/platform/platform.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "helpers/helpers.hpp"
@@ -58,30 +59,7 @@ errs::Result<> replaceExecutable(const std::string& source, const std::string& t
   std::stringstream bytes;
   bytes << in.rdbuf();
   if (in.bad()) return errs::Fail(errs::FromErrno(errno, "read " + source));
-  const std::string content = bytes.str();
-
-  std::string temp = platform::Join({platform::Dir(target), "." + fs::path(target).filename().string() + ".new-XXXXXX"});
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + temp));
-  auto fail = [&](const std::string& op) {
-    int code = errno;
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    return errs::Fail(errs::FromErrno(code, op));
-  };
-  if (::fchmod(fd, 0755) != 0) return fail("chmod " + temp);
-  for (std::string_view rest = content; !rest.empty();) {
-    ssize_t put = ::write(fd, rest.data(), rest.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return fail("write " + temp);
-    rest.remove_prefix(static_cast<size_t>(put));
-  }
-  if (::fsync(fd) != 0) return fail("sync " + temp);
-  int closing = fd;
-  fd = -1;
-  if (::close(closing) != 0) return fail("close " + temp);
-  if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename " + temp + " " + target);
-  return {};
+  return file_helpers::WriteFileAtomic(target, bytes.str(), {.mode = 0755, .replaceReadOnly = true, .tempTag = "new"});
 }
 
 class installer final : public Installer {

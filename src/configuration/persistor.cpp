@@ -48,18 +48,6 @@ errs::Result<std::string> readFile(const std::string& path) {
   return bytes;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(put));
-  }
-  return true;
-}
-
 // The file a save replaces: the document itself, or what it links to, so a linked document
 // is rewritten where it lives instead of the link being replaced.
 std::string replaceTarget(const std::string& path) {
@@ -73,7 +61,7 @@ std::string replaceTarget(const std::string& path) {
 std::string baseName(const std::string& path) { return path.substr(path.find_last_of(platform::kSeparator) + 1); }
 
 // The prefix of the temporary files a save of `name` makes; six random characters follow it.
-std::string tempPrefix(const std::string& name) { return "." + name + ".tmp-"; }
+std::string tempPrefix(const std::string& name) { return file_helpers::AtomicTempPrefix(name); }
 
 // Removes the temporary files of earlier saves of the document in `dir` that are older than a
 // minute: a writer killed mid-save leaves one behind, holding a partial copy of the document.
@@ -96,39 +84,13 @@ void removeStaleTemps(const std::string& dir, const std::string& name) {
 
 // Writes `bytes` to a fresh temporary file beside `target` and renames it over `target`. The file
 // gets the mode of the one it replaces without group and other bits (a document may hold tokens),
-// 0600 when there is none. Errors name the path whose step failed.
+// 0600 when there is none. A document that cannot be written in place is not replaced either.
+// Errors name the path whose step failed.
 errs::Result<> replaceFile(const std::string& target, std::string_view bytes) {
-  mode_t mode = 0600;
-  struct stat info {};
-  if (::stat(target.c_str(), &info) == 0) {
-    // A document that cannot be written in place is not replaced either.
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-      return errs::Fail(errs::FromErrno(errno, "open " + target));
-    }
-    mode = info.st_mode & 0600;
-  }
-
-  const std::string dir = platform::Dir(target);
-  const std::string name = baseName(target);
-  const std::string pattern = platform::Join({dir, tempPrefix(name) + "XXXXXX"});
-  std::string temp = pattern;
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + pattern));
-
-  auto fail = [&](const std::string& what) {
-    int code = errno;
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    return errs::Fail(errs::FromErrno(code, what));
-  };
-  if (::fchmod(fd, mode) != 0) return fail("chmod " + temp);
-  if (!writeAll(fd, bytes)) return fail("write " + temp);
-  if (::fsync(fd) != 0) return fail("sync " + temp);
-  int closing = fd;
-  fd = -1;
-  if (::close(closing) != 0) return fail("close " + temp);
-  if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename " + temp + " " + target);
-  removeStaleTemps(dir, name);
+  file_helpers::AtomicWrite how;
+  if (struct stat info {}; ::stat(target.c_str(), &info) == 0) how.mode = info.st_mode & 0600;
+  if (auto written = file_helpers::WriteFileAtomic(target, bytes, how); !written) return written;
+  removeStaleTemps(platform::Dir(target), baseName(target));
   return {};
 }
 

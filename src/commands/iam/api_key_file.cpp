@@ -1,14 +1,13 @@
 // The one-time display of a new key and the API key file.
 #include "commands/iam/api_key_file.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 
 #include "commands/util/home.hpp"
+#include "common/file_helpers/file_helpers.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "i18n/i18n.hpp"
 #include "terminal/color.hpp"
@@ -70,32 +69,8 @@ errs::Result<std::optional<NewKeyFile>> KeyFileOption(const command_registry::Co
 errs::Result<> WriteAPIKeyFile(const std::string& path, const models::APIKey& key) {
   const std::string bytes =
       EncodeAPIKeyFile({key.Name, key.Description, key.APIKey, key.CreatedAt, key.Locked, key.UUID});
-  std::string temp = (folderOf(path) / ".apikey-XXXXXX").string();
-  const int fd = ::mkstemp(temp.data());  // mode 0600
-  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int code = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return errs::Fail(errs::FromErrno(code, "write " + path));
-    }
-    written += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int code = errno;
-    ::unlink(temp.c_str());
-    return errs::Fail(errs::FromErrno(code, "write " + path));
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int code = errno;
-    ::unlink(temp.c_str());
-    return errs::Fail(errs::FromErrno(code, "rename " + path));
-  }
-  return {};
+  // Owner-only: the file holds the key's value.
+  return file_helpers::WriteFileAtomic(path, bytes, {.mode = 0600, .replaceReadOnly = true});
 }
 
 errs::Result<> DeliverNewAPIKey(terminal::UI& ui, const models::APIKey& key, const std::optional<NewKeyFile>& file,

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <random>
 
 namespace file_helpers {
 
@@ -36,14 +38,7 @@ errs::Result<> copyBytes(int from, int to, const std::string& src, const std::st
       if (errno == EINTR) continue;
       return errs::Fail(errs::FromErrno(errno, "read " + src));
     }
-    for (ssize_t done = 0; done < got;) {
-      ssize_t put = ::write(to, buffer + done, static_cast<size_t>(got - done));
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return errs::Fail(errs::FromErrno(errno, "write " + dest));
-      }
-      done += put;
-    }
+    if (auto put = WriteAll(to, std::string_view(buffer, static_cast<size_t>(got)), dest); !put) return put;
   }
 }
 
@@ -66,7 +61,84 @@ errs::Result<std::string> readAll(int fd, const std::string& path, std::size_t l
   }
 }
 
+std::string randomSuffix() {
+  static constexpr std::string_view kChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 engine{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, kChars.size() - 1);
+  std::string out(6, ' ');
+  for (char& c : out) c = kChars[pick(engine)];
+  return out;
+}
+
+using Filler = std::function<errs::Result<>(int fd, const std::string& temp)>;
+
+errs::Result<> replaceWith(const std::string& path, const AtomicWrite& how, const Filler& fill) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) return errs::Fail(errs::FromErrno(EISDIR, "open " + path));
+
+  mode_t mode = static_cast<mode_t>(how.mode & 07777);
+  bool exact = !how.narrowByUmask;
+  struct stat existing {};
+  if (::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (!how.replaceReadOnly && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+      return errs::Fail(errs::FromErrno(errno, "open " + path));
+    }
+    if (how.keepExistingMode) {
+      mode = existing.st_mode & 0777;
+      exact = true;
+    }
+  }
+
+  // Created owner-only and set to its final bits before the first byte; narrowed bits come from open.
+  const std::string prefix = folder + AtomicTempPrefix(name, how.tempTag);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = prefix + randomSuffix();
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exact ? 0600 : mode);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + prefix + "XXXXXX"));
+
+  auto fail = [&](errs::Error err) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return errs::Fail(std::move(err));
+  };
+  auto failErrno = [&](const std::string& what) { return fail(errs::FromErrno(errno, what)); };
+  if (exact && ::fchmod(fd, mode) != 0) return failErrno("chmod " + temp);
+  if (auto filled = fill(fd, temp); !filled) return fail(filled.error());
+  if (::fsync(fd) != 0) return failErrno("sync " + temp);
+  const int closing = fd;
+  fd = -1;
+  if (::close(closing) != 0) return failErrno("close " + temp);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return failErrno("rename " + temp + " " + path);
+  return {};
+}
+
 }  // namespace
+
+errs::Result<> WriteAll(int fd, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return errs::Fail(errs::FromErrno(errno, "write " + path));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return {};
+}
+
+std::string AtomicTempPrefix(std::string_view name, std::string_view tag) {
+  return "." + std::string(name) + "." + std::string(tag) + "-";
+}
+
+errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {
+  return replaceWith(path, how, [&](int fd, const std::string& temp) { return WriteAll(fd, bytes, temp); });
+}
 
 errs::Result<std::string> ReadFile(const std::string& path) {
   fdCloser in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -115,11 +187,9 @@ errs::Result<> CopyFile(const std::string& src, const std::string& dest) {
   int flags = ::fcntl(in.get(), F_GETFL);
   if (flags >= 0) ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK);
 
-  fdCloser out(::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (out.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + dest));
-  (void)::fchmod(out.get(), info.st_mode & 07777);
-
-  return copyBytes(in.get(), out.get(), src, dest);
+  AtomicWrite how;
+  how.mode = info.st_mode & 07777;
+  return replaceWith(dest, how, [&](int fd, const std::string& temp) { return copyBytes(in.get(), fd, src, temp); });
 }
 
 }  // namespace file_helpers

@@ -1,8 +1,9 @@
-// Small file operations: existence test, whole-file reads and regular-file copy.
+// Small file operations: existence test, whole-file reads, whole-file replacement and regular-file copy.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "common/errs/errs.hpp"
@@ -44,8 +45,38 @@ class RefusedFileError : public errs::ErrorBase {
 /// Other failures are errs::SystemError as for ReadFile.
 errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit = kMaxUserFileSize);
 
+/// Writes every byte to the descriptor, going on after interrupted and partial writes. A failure is
+/// "write <path>: ..." (errs::SystemError).
+errs::Result<> WriteAll(int fd, std::string_view bytes, const std::string& path);
+
+/// How WriteFileAtomic gives the new file its permission bits and what it does with an existing one.
+struct AtomicWrite {
+  /// The permission bits of the new file, set before its first byte is written.
+  unsigned mode = 0600;
+  /// `mode` less the process's umask, as a file created in place would get it.
+  bool narrowByUmask = false;
+  /// An existing regular file at the path hands its own permission bits to the new file instead.
+  bool keepExistingMode = false;
+  /// An existing regular file that the process may not write is replaced too; otherwise it is
+  /// refused with "open <path>: permission denied" and left alone.
+  bool replaceReadOnly = false;
+  /// The temporary file is ".<name>.<tag>-" followed by six random characters.
+  std::string_view tempTag = "tmp";
+};
+
+/// The prefix of the temporary files that WriteFileAtomic makes for the file `name` with `tag`.
+std::string AtomicTempPrefix(std::string_view name, std::string_view tag = "tmp");
+
+/// Replaces the file at `path` by one holding exactly `bytes`: a new file is written in the same folder
+/// (created exclusively, links never followed), synced, closed and renamed over the path. A symbolic
+/// link at the path is replaced itself. On a failure the temporary file is removed and the path is left
+/// as it was. Errors name the step and the file it failed on: "open <folder>/.<name>.tmp-XXXXXX",
+/// "chmod <temp>", "write <temp>", "sync <temp>", "close <temp>", "rename <temp> <path>".
+errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how = {});
+
 /// Copies a regular file, giving the destination the source's permission bits. A source that is
 /// not a regular file fails with "<source> is not a regular file." and the destination is untouched.
+/// The destination is replaced as WriteFileAtomic replaces a file, so a failed copy leaves it as it was.
 errs::Result<> CopyFile(const std::string& src, const std::string& dest);
 
 }  // namespace file_helpers

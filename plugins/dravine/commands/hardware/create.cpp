@@ -73,22 +73,9 @@ std::optional<std::int64_t> wholeNumber(const jsonrec::Json& json) {
   return std::nullopt;
 }
 
+/// A new file gets 0644 as the umask lets it; a file already there keeps its permission bits.
 errs::Result<> writeFile(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int code = errno;
-      ::close(fd);
-      return errs::Fail(errs::FromErrno(code, "write " + path));
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return errs::Fail(errs::FromErrno(errno, "close " + path));
-  return {};
+  return file_helpers::WriteFileAtomic(path, bytes, {.mode = 0644, .narrowByUmask = true, .keepExistingMode = true});
 }
 
 /// The creation parameters of the options, the required ones checked in order.

@@ -1,42 +1,27 @@
 // Local files of the security commands.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
+#include "common/file_helpers/file_helpers.hpp"
 #include "plugins/dravine/commands/security/security.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 
 namespace dravine::security {
 namespace {
 
-errs::Result<> writeAll(const std::string& path, const std::string& contents, unsigned mode, int extraFlags) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | extraFlags, static_cast<mode_t>(mode));
-  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
-  auto fail = [&](const char* op) {
-    const int code = errno;
-    ::close(fd);
-    return errs::Fail(errs::FromErrno(code, std::string(op) + " " + path));
-  };
-  // A replaced private-key file loses the wider bits it had before its first byte is written.
-  if ((mode & 077) == 0 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) return fail("chmod");
-  for (std::size_t done = 0; done < contents.size();) {
-    const ssize_t put = ::write(fd, contents.data() + done, contents.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return fail("write");
-    }
-    done += static_cast<std::size_t>(put);
-  }
-  if (::close(fd) != 0) return errs::Fail(errs::FromErrno(errno, "close " + path));
-  return {};
+// A new file gets `mode` as the umask lets it and a file already there keeps its bits, except that an
+// owner-only mode (a private key) is set exactly, before the first byte is written.
+errs::Result<> writeAll(const std::string& path, const std::string& contents, unsigned mode) {
+  const bool ownerOnly = (mode & 077) == 0;
+  return file_helpers::WriteFileAtomic(
+      path, contents, {.mode = mode, .narrowByUmask = !ownerOnly, .keepExistingMode = !ownerOnly});
 }
 
 }  // namespace
 
 errs::Result<> WriteFile(const std::string& path, const std::string& contents, unsigned mode) {
-  return writeAll(path, contents, mode, 0);
+  return writeAll(path, contents, mode);
 }
 
 errs::Error NotPlainFileName(std::string_view name) {
@@ -50,7 +35,11 @@ bool IsPlainFileName(std::string_view name) {
 
 errs::Result<> WriteLocalFile(const std::string& name, const std::string& contents, unsigned mode) {
   if (!IsPlainFileName(name)) return errs::Fail(NotPlainFileName(name));
-  return writeAll(name, contents, mode, O_NOFOLLOW);
+  // A link in the current folder is refused, not replaced.
+  if (struct stat info {}; ::lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    return errs::Fail(errs::FromErrno(ELOOP, "open " + name));
+  }
+  return writeAll(name, contents, mode);
 }
 
 }  // namespace dravine::security

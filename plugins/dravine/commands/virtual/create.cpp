@@ -136,22 +136,7 @@ errs::Result<text::Map> askParams(terminal::UI& ui) {
 
 // Creates or replaces the file with exactly these permission bits.
 errs::Result<> writeFile(const std::string& path, const std::string& bytes, mode_t mode) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
-  auto fail = [&](const char* what) {
-    const int code = errno;
-    ::close(fd);
-    return errs::Fail(errs::FromErrno(code, what + (" " + path)));
-  };
-  if (::fchmod(fd, mode) != 0) return fail("chmod");
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail("write");
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return errs::Fail(errs::FromErrno(errno, "close " + path));
-  return {};
+  return file_helpers::WriteFileAtomic(path, bytes, {.mode = mode});
 }
 
 }  // namespace
