@@ -31,35 +31,6 @@ errs::Error handleErrorResponse(int status, std::string_view body) {
   return errs::New("[" + std::to_string(status) + "] " + std::string(body));
 }
 
-std::string cleanPath(std::string_view path) {
-  std::string_view query;
-  if (auto q = path.find('?'); q != std::string_view::npos) {
-    query = path.substr(q);
-    path = path.substr(0, q);
-  }
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    std::string_view part = path.substr(start, end - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
-  }
-  std::string out;
-  for (auto part : parts) {
-    out += '/';
-    out += part;
-  }
-  if (out.empty()) out = "/";
-  out += query;
-  return out;
-}
-
 errs::Result<> JSONValueTarget::Decode(const jsonrec::Json& value) {
   Value = jsonrec::Copy(value);
   return {};
@@ -145,7 +116,7 @@ std::string Client::URL(std::string_view path) const {
   if (!options_.EndpointOverrideEnv.empty()) {
     if (const char* env = std::getenv(options_.EndpointOverrideEnv.c_str()); env != nullptr && *env != '\0') prefix = env;
   }
-  return prefix + cleanPath(path);
+  return prefix + net::url::CleanRequestPath(path);
 }
 
 namespace {

@@ -41,9 +41,6 @@ class ResourceNotFoundError : public errs::ErrorBase {
 /// ResourceNotFoundError for 404), otherwise "[status] body".
 errs::Error handleErrorResponse(int status, std::string_view body);
 
-/// "/" for an empty path, a leading "/" added, then lexical cleaning of the path part; the query
-/// (from the first "?") is kept as it is.
-std::string cleanPath(std::string_view path);
 
 /// A reply body kept as one JSON value.
 class JSONValueTarget : public rest::ValueTarget {

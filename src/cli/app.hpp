@@ -16,8 +16,8 @@
 
 namespace cli {
 
+using veltric::kClientBuild;
 using veltric::kClientVersion;
-inline constexpr std::string_view kClientBuild = "0536e96-2018-12-20T10:00:05+00:00";
 /// The version text of the application and the command tree: "0.13.1+<build>".
 std::string VersionText();
 

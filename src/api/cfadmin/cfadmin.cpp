@@ -16,7 +16,7 @@ namespace cfadmin {
 namespace {
 
 /// "/api/v1-beta/" and the path, cleaned.
-std::string fullPath(const std::string& path) { return clients::cleanPath("/api/v1-beta/" + path); }
+std::string fullPath(const std::string& path) { return net::url::CleanRequestPath("/api/v1-beta/" + path); }
 
 /// "/environments/<id>", the environment ID as one path segment, and `suffix`.
 errs::Result<std::string> envPath(const std::string& envID, std::string_view suffix = {}) {

@@ -54,33 +54,6 @@ errs::Error withProxyTip(const errs::Error& err) {
 
 bool isURL(std::string_view path) { return path.starts_with("http://") || path.starts_with("https://"); }
 
-std::string cleanPath(std::string_view path) {
-  const size_t cut = path.find_first_of("?#");
-  const std::string_view tail = cut == std::string_view::npos ? std::string_view() : path.substr(cut);
-  const std::string_view head = path.substr(0, cut);
-  std::vector<std::string_view> elements;
-  size_t at = 0;
-  while (at <= head.size()) {
-    size_t end = head.find('/', at);
-    if (end == std::string_view::npos) end = head.size();
-    const std::string_view element = head.substr(at, end - at);
-    if (element == "..") {
-      if (!elements.empty()) elements.pop_back();
-    } else if (!element.empty() && element != ".") {
-      elements.push_back(element);
-    }
-    at = end + 1;
-  }
-  std::string out;
-  for (const auto& element : elements) {
-    out += '/';
-    out += element;
-  }
-  if (out.empty()) out = "/";
-  out += tail;
-  return out;
-}
-
 errs::Error pageParseError(const errs::Error& cause) {
   return errs::Make<errs::WrappedError>(i18n::T("Error parsing JSON") + ": " + cause.Text(), cause);
 }
@@ -113,7 +86,7 @@ errs::Error WrapNetworkErrors(const std::string& host, const errs::Error& err) {
 
 std::string APIClient::url(const std::string& path) const {
   if (isURL(path) || !BaseURL) return path;
-  return BaseURL() + cleanPath(path);
+  return BaseURL() + net::url::CleanRequestPath(path);
 }
 
 SendResult APIClient::SendRequest(rest::Request& request, rest::Target* result) const {

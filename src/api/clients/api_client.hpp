@@ -115,8 +115,6 @@ errs::Error WrapNetworkErrors(const std::string& host, const errs::Error& err);
 
 /// True for a path that begins with "http://" or "https://" (exact, case-sensitive).
 bool isURL(std::string_view path);
-/// The path with a leading slash, cleaned lexically; a query string or fragment is kept as it is.
-std::string cleanPath(std::string_view path);
 
 /// The text of a failed page decoding: "Error parsing JSON: " and the handler's error.
 errs::Error pageParseError(const errs::Error& cause);

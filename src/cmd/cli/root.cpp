@@ -17,12 +17,6 @@
 #include "veltric/env.hpp"
 
 namespace cmd::cli {
-namespace {
-
-using veltric::kClientVersion;
-constexpr std::string_view kClientBuild = "0536e96-2018-12-20T10:00:05+00:00";
-
-}  // namespace
 
 errs::Result<> rootPreRun(dependency::Dependency& dep, cmdtree::Command& command) {
   if (auto checked = CheckFlags(command); !checked) return checked;
@@ -38,7 +32,7 @@ std::shared_ptr<cmdtree::Command> GetRootCmd(std::shared_ptr<dependency::Depende
   auto root = std::make_shared<cmdtree::Command>();
   root->Use = veltric::ClientName();
   root->Short = i18n::T("A command line tool to interact with {{.Cloud}}", text::Map{{"Cloud", "Talvane Cloud"}});
-  root->Version = std::string(kClientVersion) + "+" + std::string(kClientBuild);
+  root->Version = std::string(veltric::kClientVersion) + "+" + std::string(veltric::kClientBuild);
   root->SilenceErrors = true;
   root->SilenceUsage = true;
   root->SetOut(&dep->UI().Writer());

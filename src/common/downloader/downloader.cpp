@@ -18,32 +18,6 @@ ProxyReader::~ProxyReader() = default;
 
 namespace {
 
-// Path.Clean of a slash-separated path.
-std::string cleanPath(std::string_view path) {
-  if (path.empty()) return ".";
-  bool rooted = path.front() == '/';
-  std::vector<std::string_view> parts;
-  size_t i = 0;
-  while (i <= path.size()) {
-    size_t j = path.find('/', i);
-    if (j == std::string_view::npos) j = path.size();
-    std::string_view elem = path.substr(i, j - i);
-    if (elem == "..") {
-      if (!parts.empty() && parts.back() != "..") {
-        parts.pop_back();
-      } else if (!rooted) {
-        parts.push_back(elem);
-      }
-    } else if (!elem.empty() && elem != ".") {
-      parts.push_back(elem);
-    }
-    i = j + 1;
-  }
-  std::string out = rooted ? "/" : "";
-  for (size_t k = 0; k < parts.size(); ++k) out += (k > 0 ? "/" : "") + std::string(parts[k]);
-  return out.empty() ? "." : out;
-}
-
 // A suggested name reduced to one plain path element; "" when nothing usable is left.
 std::string plainName(std::string_view name) {
   size_t cut = name.find_last_of("/\\");
@@ -194,7 +168,7 @@ std::string getFileNameFromHeader(std::string_view contentDisposition) {
 std::string getFileNameFromUrl(std::string_view url) {
   auto parsed = net::url::Parse(url);
   if (!parsed) return "";
-  std::string path = cleanPath(parsed->Path);
+  std::string path = net::url::CleanPath(parsed->Path);
   if (path == ".") return "";
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);

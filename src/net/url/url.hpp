@@ -177,6 +177,15 @@ bool IsSecureOrLoopback(const URL& url);
 /// Parses "a=1&b=2"; on a malformed pair the result is the error (the first one met).
 errs::Result<Values> ParseQuery(std::string_view query);
 
+/// Lexical cleaning of a slash-separated path: repeated slashes become one, "." elements go, ".."
+/// removes the element before it (with none to remove it goes in a rooted path and stays in a
+/// relative one), and a trailing slash goes. A rooted result keeps its leading "/"; an empty relative
+/// result is ".".
+std::string CleanPath(std::string_view path);
+/// A path ready to follow a base URL: "/" in front and CleanPath over the text before the first "?"
+/// or "#"; the query and fragment from there on are kept exactly as they are. "" gives "/".
+std::string CleanRequestPath(std::string_view path);
+
 /// Escapes for a query component: blank as "+", everything but letters, digits and -_.~ as %XX.
 std::string QueryEscape(std::string_view s);
 /// Reverses QueryEscape ("+" is a blank); a bad escape is an EscapeError.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "configuration/core_config/repository.hpp"
+#include "net/url/url.hpp"
 #include "plugin/plugin_context.hpp"
 #include "plugins/catalog/api/api.hpp"
 #include "plugins/catalog/commands/commands.hpp"
@@ -25,7 +26,6 @@
 namespace {
 
 using catalog::models::Entry;
-using plugincommon::cleanPath;
 
 TEST(CatalogClient, CleanPathKeepsTheQuery) {
   const std::pair<std::string, std::string> cases[] = {
@@ -37,7 +37,7 @@ TEST(CatalogClient, CleanPathKeepsTheQuery) {
       {"/api/v1?q=a/../b//c", "/api/v1?q=a/../b//c"},
       {"/api/v1/a%2Fb", "/api/v1/a%2Fb"},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(cleanPath(in), out) << in;
+  for (const auto& [in, out] : cases) EXPECT_EQ(net::url::CleanRequestPath(in), out) << in;
 }
 
 TEST(CatalogClient, URLUsesTheOverrideOnlyWhenNotEmpty) {

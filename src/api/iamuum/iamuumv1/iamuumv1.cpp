@@ -32,7 +32,7 @@ errs::Result<std::string> memberPath(const std::string& groupID, const std::stri
 /// The base URL followed by the cleaned path; the path as it is when the client has no base URL.
 std::string getFullURL(const clients::APIClient& client, const std::string& path) {
   if (!client.BaseURL) return path;
-  return client.BaseURL() + clients::cleanPath(path);
+  return client.BaseURL() + net::url::CleanRequestPath(path);
 }
 
 errs::Result<> errorOf(const clients::SendResult& result) {

@@ -154,6 +154,25 @@ TEST(EscapeTest, PathSegmentKeepsACallersTextInOneSegment) {
   EXPECT_EQ(*SegmentPath("/apikeys/", "a/../b", "/lock"), "/apikeys/a%2F..%2Fb/lock");
 }
 
+TEST(PathTest, CleanPathAndCleanRequestPath) {
+  const std::pair<std::string, std::string> cleaned[] = {
+      {"", "."},           {".", "."},         {"/", "/"},           {"//a//b/", "/a/b"},
+      {"a/./b/../c", "a/c"}, {"/../a/..", "/"},  {"../../a", "../../a"}, {"a/../..", ".."},
+      {"a/b/../../..", ".."}, {"/a?b/../c", "/c"}, {"..a/.b", "..a/.b"},
+  };
+  for (const auto& [in, want] : cleaned) EXPECT_EQ(CleanPath(in), want) << in;
+  const std::pair<std::string, std::string> requests[] = {
+      {"", "/"},
+      {"v1//x/./y/", "/v1/x/y"},
+      {"../..", "/"},
+      {"/a/b?q=x/../y//z", "/a/b?q=x/../y//z"},
+      {"/a/./b/#f/../g", "/a/b#f/../g"},
+      {"a/..?", "/?"},
+      {"?q", "/?q"},
+  };
+  for (const auto& [in, want] : requests) EXPECT_EQ(CleanRequestPath(in), want) << in;
+}
+
 TEST(ValuesTest, EncodeSortsNamesAndKeepsValueOrder) {
   Values v;
   v.Add("b", "2");
