@@ -29,9 +29,8 @@ struct AppTexts {
 
 /// Builds the application over `commands` and runs `args` in it.
 template <class CommandPtr>
-void RunCommandApp(const AppTexts& texts, std::vector<CommandPtr> commands, const errs::Error& invalidUsage,
-                   const std::shared_ptr<terminal::UI>& ui, const std::shared_ptr<plugin::PluginContext>& context,
-                   const std::vector<std::string>& args) {
+void RunCommandApp(const AppTexts& texts, std::vector<CommandPtr> commands, const std::shared_ptr<terminal::UI>& ui,
+                   const std::shared_ptr<plugin::PluginContext>& context, const std::vector<std::string>& args) {
   cliapp::App app;
   app.Name = texts.Name;
   app.Version = texts.Version;
@@ -43,11 +42,11 @@ void RunCommandApp(const AppTexts& texts, std::vector<CommandPtr> commands, cons
     c.Usage = metadata.Description;
     c.Description = commandUsage(metadata.Usage, metadata.Namespace, context.get());
     c.Flags = metadata.Flags;
-    c.Action = [&texts, &invalidUsage, ui, context, cmd = command.get()](cliapp::Context& ctx) -> errs::Result<> {
+    c.Action = [&texts, ui, context, cmd = command.get()](cliapp::Context& ctx) -> errs::Result<> {
       cmd->Setup(ui, context);
       auto result = cmd->Run(ctx);
-      FinishAction(result ? std::nullopt : std::optional<errs::Error>(result.error()), invalidUsage,
-                   texts.IncorrectUsage, *ui, ctx);
+      FinishAction(result ? std::nullopt : std::optional<errs::Error>(result.error()), texts.IncorrectUsage, *ui,
+                   ctx);
       return {};
     };
     app.Commands.push_back(std::move(c));

@@ -5,6 +5,7 @@
 
 #include "cliapp/exit.hpp"
 #include "cliapp/help.hpp"
+#include "errors/exit.hpp"
 
 namespace plugincommon {
 namespace {
@@ -74,17 +75,16 @@ plugin::Command PublishedCommand(const CommandSpec& spec, const TranslateFunc& T
                          .Flags = convertToPluginFlags(spec.Flags, T)};
 }
 
-void FinishAction(const std::optional<errs::Error>& err, const errs::Error& invalidUsage,
-                  const std::string& incorrectUsage, terminal::UI& ui, cliapp::Context& ctx) {
+void FinishAction(const std::optional<errs::Error>& err, const std::string& incorrectUsage, terminal::UI& ui,
+                  cliapp::Context& ctx) {
   if (!err) return;
-  if (*err == invalidUsage) {
+  if (errors::DecideExit(*err).Kind == errors::ExitKind::Usage) {
     ui.Failed(incorrectUsage);
     (void)cliapp::ShowSubcommandHelp(ctx);
-    cliapp::Exit(2);
-    return;
+  } else {
+    ui.Failed(err->Text());
   }
-  ui.Failed(err->Text());
-  cliapp::Exit(1);
+  cliapp::Exit(errors::PluginChildExitCode(*err));
 }
 
 std::vector<std::string> SpecNamespaces(std::span<const CommandSpec> specs) {

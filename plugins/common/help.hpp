@@ -73,10 +73,10 @@ std::shared_ptr<terminal::UI> StartChild(const plugin::PluginContext& context, c
 /// The distinct namespaces of the records, in first-seen order, without making any command.
 std::vector<std::string> SpecNamespaces(std::span<const CommandSpec> specs);
 
-/// The end of a command action. No error: returns. The invalid-usage value itself (by identity):
-/// "FAILED" with `incorrectUsage`, the running command's help, exit code 2. Any other error: "FAILED"
-/// with its text, exit code 1.
-void FinishAction(const std::optional<errs::Error>& err, const errs::Error& invalidUsage,
-                  const std::string& incorrectUsage, terminal::UI& ui, cliapp::Context& ctx);
+/// The end of a command action. No error: returns. A usage error (errors::ExitKind::Usage): "FAILED"
+/// with `incorrectUsage` and the running command's help. Any other error: "FAILED" with its text. The
+/// code is errors::PluginChildExitCode's.
+void FinishAction(const std::optional<errs::Error>& err, const std::string& incorrectUsage, terminal::UI& ui,
+                  cliapp::Context& ctx);
 
 }  // namespace plugincommon

@@ -11,46 +11,51 @@
 #include "cliapp/exit.hpp"
 #include "configuration/saves.hpp"
 #include "errors/errors.hpp"
+#include "errors/exit.hpp"
 
 namespace cli {
 namespace {
 
-[[noreturn]] void exitProcess(int code) {
+void flushAll() {
   configuration::FlushSaves();
   std::cout.flush();
   std::cerr.flush();
-  std::exit(code);
 }
 
-void runGuarded(const std::vector<std::string>& args) {
+// Prints a non-empty text as a failure; the code the process ends with.
+int report(const errs::Error& err) {
+  if (const std::string message = err.Text(); !message.empty()) processUI().Failed("%v", {message});
+  flushAll();
+  return errors::CoreExitCode(err);
+}
+
+int runGuarded(const std::vector<std::string>& args) {
   if (args.empty()) throw std::out_of_range("index out of range [0] with length 0");
   main run(initDependency());
   auto result = run.Run(args);
   configuration::FlushSaves();
-  if (!result) ExitWithErr(result.error());
+  if (!result) return report(result.error());
   // A built-in plug-in's command framework asks for its exit code and returns here.
-  if (auto code = cliapp::RequestedExitCode(); code && *code != 0) ExitWithErr(errors::NewExitError(*code, ""));
+  if (auto code = cliapp::RequestedExitCode(); code && *code != 0) return report(errors::NewExitError(*code, ""));
+  return 0;
 }
 
 }  // namespace
 
 void ExitWithErr(const std::optional<errs::Error>& err) {
   if (!err) return;
-  const std::string message = err->Text();
-  if (!message.empty()) processUI().Failed("%v", {message});
-  const auto* coder = dynamic_cast<const errors::ExitCoder*>(&err->Base());
-  exitProcess(coder != nullptr ? coder->ExitCode() : 1);
+  std::exit(report(*err));
 }
 
-void Run(const std::vector<std::string>& args) {
+int Run(const std::vector<std::string>& args) {
   // A command's changes reach each document once: at its end, or before a child process or a prompt.
   configuration::DeferSaves(true);
   try {
-    runGuarded(args);
+    return runGuarded(args);
   } catch (const std::exception& e) {
-    ExitWithErr(errs::New(std::string("fatal error: ") + e.what()));
+    return report(errs::New(std::string("fatal error: ") + e.what()));
   } catch (...) {
-    ExitWithErr(errs::New("fatal error: unknown exception"));
+    return report(errs::New("fatal error: unknown exception"));
   }
 }
 

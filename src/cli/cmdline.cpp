@@ -9,6 +9,7 @@
 #include "cli/app.hpp"
 #include "cliapp/exit.hpp"
 #include "errors/errors.hpp"
+#include "errors/exit.hpp"
 
 namespace cli {
 namespace {
@@ -137,23 +138,21 @@ errs::Result<> Cmdline::runTree(const std::vector<std::string>& args) {
   int exitCode = 0;
   errs::Result<> result;
   if (err) {
-    if (const auto* coder = dynamic_cast<const errors::ExitCoder*>(&err->Base())) {
-      exitCode = coder->ExitCode();
+    const auto kind = errors::DecideExit(*err).Kind;
+    exitCode = errors::CoreExitCode(*err);
+    if (kind == errors::ExitKind::OwnCode) {
       result = errs::Fail(*err);
-    } else if (err->As<errors::InvalidUsageError>() != nullptr) {
-      ui_->Failed("%v", {err->Text()});
-      // The help application gets the root's name as its program name, then the parent's words.
-      cmdtree::Command* parent = selected->Parent() != nullptr ? selected->Parent() : selected;
-      std::vector<std::string> helpArgs{treeRoot_->Name()};
-      for (auto& word : splitWords(withoutRootName(parent->CommandPath()))) helpArgs.push_back(std::move(word));
-      helpArgs.push_back("help");
-      if (parent != selected) helpArgs.push_back(selected->Name());
-      (void)newApp(*ui_, *reg_, *coreCommandRunner_).Run(helpArgs);
-      exitCode = cliapp::kUsageExitCode;
-      result = errs::Fail(errors::NewExitError(exitCode, ""));
     } else {
       ui_->Failed("%v", {err->Text()});
-      exitCode = 1;
+      if (kind == errors::ExitKind::Usage) {
+        // The help application gets the root's name as its program name, then the parent's words.
+        cmdtree::Command* parent = selected->Parent() != nullptr ? selected->Parent() : selected;
+        std::vector<std::string> helpArgs{treeRoot_->Name()};
+        for (auto& word : splitWords(withoutRootName(parent->CommandPath()))) helpArgs.push_back(std::move(word));
+        helpArgs.push_back("help");
+        if (parent != selected) helpArgs.push_back(selected->Name());
+        (void)newApp(*ui_, *reg_, *coreCommandRunner_).Run(helpArgs);
+      }
       result = errs::Fail(errors::NewExitError(exitCode, ""));
     }
   }

@@ -11,6 +11,7 @@
 #include "common/rest/rest.hpp"
 #include "configuration/confighelpers/refreshers.hpp"
 #include "errors/errors.hpp"
+#include "errors/exit.hpp"
 #include "http/http.hpp"
 #include "terminal/stream.hpp"
 
@@ -55,17 +56,12 @@ errs::Result<> coreCommandRunner::Run(command_registry::Command& command, cliapp
   int exitCode = 0;
   if (!result) {
     const errs::Error err = result.error();
-    if (const auto* coder = dynamic_cast<const errors::ExitCoder*>(&err.Base())) {
-      exitCode = coder->ExitCode();
-    } else {
+    const auto decision = errors::DecideExit(err);
+    // The record keeps the code the run ends with, so that a failure never counts as a success.
+    exitCode = errors::CoreExitCode(err);
+    if (decision.Kind != errors::ExitKind::OwnCode) {
       ui_->Failed("%v", {err.Text()});
-      // The record keeps the code the run ends with, so that a failure never counts as a success.
-      if (err.As<errors::InvalidUsageError>() != nullptr) {
-        (void)cliapp::ShowCommandHelp(context, context.Command().Name);
-        exitCode = 2;
-      } else {
-        exitCode = 1;
-      }
+      if (decision.Kind == errors::ExitKind::Usage) (void)cliapp::ShowCommandHelp(context, context.Command().Name);
       result = errs::Fail(errors::NewExitError(exitCode, ""));
     }
   }

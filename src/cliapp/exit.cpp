@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "errors/errors.hpp"
+#include "errors/exit.hpp"
 
 namespace cliapp {
 
@@ -43,21 +44,16 @@ std::ostream*& ErrWriter() {
   return writer;
 }
 
-errs::Error NewExitError(std::string message, int exitCode) {
-  return errors::NewExitError(exitCode, std::move(message));
-}
-
 void HandleExitCoder(const std::optional<errs::Error>& err, std::ostream& errOut) {
   if (!err) return;
-  const errs::ErrorBase* reported = &err->Base();
+  const errs::Error* reported = &*err;
   if (const auto* multi = err->As<errors::MultiError>(); multi != nullptr && !multi->Errors.empty()) {
-    reported = &multi->Errors.front().Base();
+    reported = &multi->Errors.front();
   }
-  const std::string message = reported->Error();
+  const std::string message = reported->Text();
   if (!message.empty()) errOut << message << '\n';
   errOut.flush();
-  const auto* coder = dynamic_cast<const errors::ExitCoder*>(reported);
-  Exit(coder != nullptr ? coder->ExitCode() : 1);
+  Exit(errors::DecideExit(*reported).Code);
 }
 
 }  // namespace cliapp

@@ -25,11 +25,8 @@ std::optional<int> RequestedExitCode();
 /// The process-wide error stream of the framework (standard error unless replaced).
 std::ostream*& ErrWriter();
 
-/// An error that carries an exit code (errors::ExitError).
-errs::Error NewExitError(std::string message, int exitCode);
-
 /// Reports an action's error and calls the exit hook: the text, when not empty, and a line break go to
-/// `errOut`; the code is the error's own (errors::ExitCoder) or 1. Of a multi-error the first member is
+/// `errOut`; the code is errors::DecideExit's. Of a multi-error the first member is
 /// reported so. Nothing happens without an error.
 void HandleExitCoder(const std::optional<errs::Error>& err, std::ostream& errOut);
 

@@ -9,6 +9,7 @@
 #include "cliapp/app.hpp"
 #include "cliapp/tabwriter.hpp"
 #include "common/text/template.hpp"
+#include "errors/errors.hpp"
 
 namespace cliapp {
 namespace {
@@ -247,7 +248,7 @@ errs::Result<> ShowCommandHelp(Context& ctx, const std::string& command) {
       return {};
     }
   }
-  if (!app.CommandNotFound) return errs::Fail(NewExitError("No help topic for '" + command + "'", 3));
+  if (!app.CommandNotFound) return errs::Fail(errors::NewExitError(3, "No help topic for '" + command + "'"));
   const CommandNotFoundFunc handler = app.CommandNotFound;
   handler(ctx, command);
   return {};

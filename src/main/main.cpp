@@ -16,6 +16,5 @@ int main(int argc, char** argv) {
   builtin_plugins::RegisterPlugin(dravine::NewDravinePlugin());
   builtin_plugins::RegisterPlugin(catalog::NewResourceCatalogPlugin());
   builtin_plugins::RegisterPlugin(kerrow::NewCFAdminPlugin());
-  cli::Run(std::vector<std::string>(argv, argv + argc));
-  return 0;
+  return cli::Run(std::vector<std::string>(argv, argv + argc));
 }

@@ -1,6 +1,7 @@
 // The plug-in's error values.
 #include "plugins/catalog/errors/errors.hpp"
 
+#include "errors/exit.hpp"
 #include "plugins/catalog/i18n/i18n.hpp"
 
 namespace catalog::errors {
@@ -8,7 +9,7 @@ namespace catalog::errors {
 using i18n::T;
 
 const errs::Error& ErrInvalidUsage() {
-  static const errs::Error e = errs::New(T("Invalid usage"));
+  static const errs::Error e = ::errors::NewUsageTextError(T("Invalid usage"));
   return e;
 }
 const errs::Error& ErrUnableToParseJSON() {

@@ -1,5 +1,5 @@
 // The plug-in's fixed error values: each made once, on first use, with its text translated then.
-// Commands return the values themselves; the runner knows ErrInvalidUsage by identity.
+// Commands return the values themselves; ErrInvalidUsage is a usage error by its kind.
 #pragma once
 
 #include "common/errs/errs.hpp"

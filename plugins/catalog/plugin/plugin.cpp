@@ -43,7 +43,7 @@ void ResourceCatalogPlugin::Run(std::shared_ptr<plugin::PluginContext> context, 
     return i18n::T("'{{.Command}}' is not a registered command. See '{{.App}} help'.",
                    text::Map{{"Command", command}, {"App", app}});
   };
-  plugincommon::RunCommandApp(texts, commands::getCommands(), errors::ErrInvalidUsage(), ui, context, args);
+  plugincommon::RunCommandApp(texts, commands::getCommands(), ui, context, args);
 }
 
 std::shared_ptr<plugin::Plugin> NewResourceCatalogPlugin() { return std::make_shared<ResourceCatalogPlugin>(); }

@@ -2,6 +2,7 @@
 #include "plugins/dravine/plugin/action_table.hpp"
 
 #include "cliapp/exit.hpp"
+#include "errors/errors.hpp"
 #include "plugins/dravine/commands/callapi/callapi.hpp"
 #include "plugins/dravine/commands/virtual/bind.hpp"
 #include "plugins/dravine/commands/hardware/bind.hpp"
@@ -52,8 +53,8 @@ std::string commandOfKey(const std::string& key) {
 
 cliapp::ActionFunc emptySlot(const std::string& key) {
   return [command = commandOfKey(key)](cliapp::Context&) -> errs::Result<> {
-    return errs::Fail(cliapp::NewExitError(
-        i18n::T("The command '{{.Command}}' is not available yet.", text::Map{{"Command", command}}), 2));
+    return errs::Fail(::errors::NewExitError(
+        2, i18n::T("The command '{{.Command}}' is not available yet.", text::Map{{"Command", command}})));
   };
 }
 

@@ -4,6 +4,7 @@
 #include "api/accounts.hpp"
 #include "api/clients/service_clients.hpp"
 #include "cliapp/exit.hpp"
+#include "errors/errors.hpp"
 #include "common/rest/rest.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "http/http.hpp"
@@ -36,7 +37,7 @@ errs::Result<> runInit(const std::shared_ptr<plugin::PluginContext>& context, cl
   restClient->DefaultHeader = http::DefaultHeader(*config);
   if (*loadError) {
     ui->Failed(i18n::T("Configuration error: %v"), {text::Value((*loadError)->Text())});
-    return errs::Fail(cliapp::NewExitError("", 1));
+    return errs::Fail(::errors::NewExitError(1, ""));
   }
   client::InstallTransport();  // the user-name road signs in through infrastructure sessions
   dv::InitCommand command{

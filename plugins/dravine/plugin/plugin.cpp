@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cliapp/exit.hpp"
+#include "errors/exit.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/plugin/metadata.hpp"
 #include "plugins/dravine/version/version.hpp"
@@ -192,12 +193,12 @@ void DravinePlugin::Run(std::shared_ptr<plugin::PluginContext> context, const st
     // An error the framework has reported already (it asked for the exit code) is not reported again.
     if (auto result = app.Run(words); !result && !cliapp::RequestedExitCode()) {
       ui_->Failed(result.error().Text());
-      cliapp::Exit(1);
+      cliapp::Exit(::errors::PluginChildExitCode(result.error()));
     }
   } catch (const std::exception& e) {
     // A fault anywhere below, the command included: its text on the standard output, exit code 1.
     std::cout << e.what() << std::endl;
-    cliapp::Exit(1);
+    cliapp::Exit(::errors::kFailureExitCode);
   }
 }
 

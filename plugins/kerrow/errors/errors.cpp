@@ -1,6 +1,7 @@
 // The plug-in's error values.
 #include "plugins/kerrow/errors/errors.hpp"
 
+#include "errors/exit.hpp"
 #include "plugins/kerrow/i18n/i18n.hpp"
 
 namespace kerrow::errors {
@@ -8,7 +9,7 @@ namespace kerrow::errors {
 using i18n::T;
 
 const errs::Error& ErrInvalidUsage() {
-  static const errs::Error e = errs::New(T("Invalid usage"));
+  static const errs::Error e = ::errors::NewUsageTextError(T("Invalid usage"));
   return e;
 }
 const errs::Error& ErrNoKerrowVisibility() {

@@ -43,7 +43,7 @@ void CFAdminPlugin::Run(std::shared_ptr<plugin::PluginContext> context, const st
     return i18n::T("'{{.Command}}' is not a registered command. See '{{.App}} help'.",
                    text::Map{{"Command", command}, {"App", app}});
   };
-  plugincommon::RunCommandApp(texts, commands::getCommands(), errors::ErrInvalidUsage(), ui, context, args);
+  plugincommon::RunCommandApp(texts, commands::getCommands(), ui, context, args);
 }
 
 std::shared_ptr<plugin::Plugin> NewCFAdminPlugin() { return std::make_shared<CFAdminPlugin>(); }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -388,7 +389,7 @@ namespace cli {
 namespace {
 
 TEST(RunDeathTest, AnUnexpectedFailureIsAFatalErrorWithExitCode1) {
-  EXPECT_EXIT(cli::Run({}), ::testing::ExitedWithCode(1), "FAILED\nfatal error: index out of range \\[0\\] with length 0");
+  EXPECT_EXIT(std::exit(cli::Run({})), ::testing::ExitedWithCode(1), "FAILED\nfatal error: index out of range \\[0\\] with length 0");
 }
 
 TEST(RunDeathTest, ExitWithErrUsesTheErrorsOwnCode) {

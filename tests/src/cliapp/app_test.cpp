@@ -126,7 +126,7 @@ TEST_F(AppTest, ActionErrorsArePrintedAndGiveTheirCode) {
       {errors::NewExitError(3, "custom"), "custom\n", 3},
       {errors::NewExitError(4, ""), "", 4},
       {errs::New("plain"), "plain\n", 1},
-      {NewExitError("via framework", 5), "via framework\n", 5},
+      {errors::NewExitError(5, "via framework"), "via framework\n", 5},
   };
   for (const auto& [error, printed, code] : cases) {
     err.str("");

@@ -1,5 +1,6 @@
 // Texts of the client's error kinds, exit codes and MultiError.
 #include "errors/errors.hpp"
+#include "errors/exit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,38 @@ TEST(Errors, ExitCodesAndKinds) {
   auto* server = notFound.As<errors::ServerError>();
   ASSERT_NE(server, nullptr);
   EXPECT_EQ(server->StatusCode, 404);
+}
+
+TEST(Errors, ExitDecisionByKind) {
+  errors::MultiError multi;
+  multi.Append(errors::NewExitError(6, "first"));
+  const errs::Error usage = errors::NewUsageTextError("Invalid usage");
+  struct Case {
+    const char* name;
+    errs::Error err;
+    errors::ExitKind kind;
+    int code;
+  } cases[] = {
+      {"own code", errors::NewExitError(7, ""), errors::ExitKind::OwnCode, 7},
+      {"own code zero", errors::NewExitError(0, "not found"), errors::ExitKind::OwnCode, 0},
+      {"invalid usage", errors::NewInvalidUsageError("x"), errors::ExitKind::Usage, 2},
+      {"shared invalid usage", errors::ErrInvalidUsage(), errors::ExitKind::Usage, 2},
+      {"plug-in usage text", usage, errors::ExitKind::Usage, 2},
+      {"wrapped usage", errs::Make<errs::WrappedError>("outer", errors::NewInvalidUsageError("")), errors::ExitKind::Usage, 2},
+      {"wrapped own code is not asked", errs::Make<errs::WrappedError>("outer", errors::NewExitError(5, "")),
+       errors::ExitKind::Failure, 1},
+      {"multi-error itself", *multi.ErrorOrNil(), errors::ExitKind::Failure, 1},
+      {"plain", errs::New("plain"), errors::ExitKind::Failure, 1},
+      {"server refusal", errors::NewServerError(500, "down"), errors::ExitKind::Failure, 1},
+  };
+  for (const auto& c : cases) {
+    const auto decision = errors::DecideExit(c.err);
+    EXPECT_EQ(decision.Kind, c.kind) << c.name;
+    EXPECT_EQ(decision.Code, c.code) << c.name;
+    EXPECT_EQ(errors::CoreExitCode(c.err), c.code) << c.name;
+    EXPECT_EQ(errors::PluginChildExitCode(c.err), c.code) << c.name;
+  }
+  EXPECT_EQ(usage.Text(), "Invalid usage");
 }
 
 TEST(Errors, NotAuthenticateNamesTheLoginCommandInColour) {

@@ -2,6 +2,7 @@
 #include "plugins/dravine/commands/callapi/callapi.hpp"
 
 #include "cliapp/exit.hpp"
+#include "errors/errors.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "infra/services/handle.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
@@ -69,7 +70,7 @@ std::optional<std::string> IndentJSON(std::string_view json) {
 
 errs::Result<> CallAPICommand::Run(cliapp::Context& ctx) const {
   if (ctx.NArg() != 2) {
-    return errs::Fail(cliapp::NewExitError(i18n::T("Incorrect Usage: This command requires two arguments."), 1));
+    return errs::Fail(::errors::NewExitError(1, i18n::T("Incorrect Usage: This command requires two arguments.")));
   }
   dv::Options options;
   if (ctx.IsSet("init")) options.Id = ctx.Int("init");

@@ -2,6 +2,7 @@
 #include "plugins/dravine/commands/dv/help.hpp"
 
 #include "cliapp/app.hpp"
+#include "errors/errors.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 
 namespace dravine::dv {
@@ -58,10 +59,9 @@ errs::Result<> HelpCommand::Run(cliapp::Context& ctx) const {
       }
     }
   }
-  return errs::Fail(cliapp::NewExitError(
-      i18n::T("'{{.Command}}' is not a registered command. See '{{.App}} help'.",
-              text::Map{{"Command", namedCommand(args)}, {"App", app.Name}}),
-      1));
+  return errs::Fail(::errors::NewExitError(
+      1, i18n::T("'{{.Command}}' is not a registered command. See '{{.App}} help'.",
+                 text::Map{{"Command", namedCommand(args)}, {"App", app.Name}})));
 }
 
 }  // namespace dravine::dv

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "cliapp/exit.hpp"
+#include "errors/errors.hpp"
 #include "plugins/dravine/client/endpoint.hpp"
 #include "plugins/dravine/errors/errors.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
@@ -18,7 +19,7 @@ constexpr const char* kOrvid = "Orvid";
 constexpr const char* kBSS = "BSS";
 constexpr const char* kFactorRequired = "VTNIM0400E";
 
-errs::Error exitError(std::string message, int code) { return cliapp::NewExitError(std::move(message), code); }
+errs::Error exitError(std::string message, int code) { return ::errors::NewExitError(code, std::move(message)); }
 
 // T(failure) followed at once by the error's text, exit code 2.
 std::unexpected<errs::Error> failure(std::string_view failureText, const errs::Error& err) {

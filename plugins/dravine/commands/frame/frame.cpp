@@ -2,12 +2,13 @@
 #include "plugins/dravine/commands/frame/frame.hpp"
 
 #include "cliapp/exit.hpp"
+#include "errors/errors.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/utils/utils.hpp"
 
 namespace dravine::frame {
 
-errs::Error ExitError(std::string message, int code) { return cliapp::NewExitError(std::move(message), code); }
+errs::Error ExitError(std::string message, int code) { return ::errors::NewExitError(code, std::move(message)); }
 
 errs::Result<> RequireArgs(const cliapp::Context& ctx, std::size_t count, std::string_view usage) {
   if (ctx.NArg() != count) return errs::Fail(ExitError(i18n::T(usage), 1));
