@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/paging/walk.hpp"
 #include "common/text/format.hpp"
 #include "http/http.hpp"
 #include "net/url/url.hpp"
 #include "terminal/color.hpp"
-#include "trace/transport.hpp"
 
 namespace plugincommon {
 
@@ -38,10 +38,11 @@ errs::Result<> JSONValueTarget::Decode(const jsonrec::Json& value) {
 
 Client::Client(std::string endpoint, std::shared_ptr<plugin::PluginContext> context, ClientOptions options)
     : endpoint_(std::move(endpoint)), context_(std::move(context)), options_(std::move(options)) {
-  auto transport = trace::NewTraceLoggingTransport(http::NewProxyTransport(context_->IsSSLDisabled()));
   const int64_t seconds = context_->HTTPTimeout();
-  client_.HTTPClient = std::make_shared<net::http::Client>(
-      transport, seconds > 0 ? std::chrono::milliseconds(std::chrono::seconds(seconds)) : std::chrono::milliseconds(0));
+  client_ = http::NewRESTClient(
+      {.InsecureSkipVerify = context_->IsSSLDisabled(),
+       .Timeout = seconds > 0 ? std::chrono::milliseconds(std::chrono::seconds(seconds)) : std::chrono::milliseconds(0)},
+      {});
   client_.DefaultHeader.Set("User-Agent", options_.UserAgent);
   if (!options_.Token) options_.Token = [](const plugin::PluginContext& c) { return c.IAMToken(); };
   if (!options_.RefreshToken) options_.RefreshToken = [](plugin::PluginContext& c) { return c.RefreshIAMToken(); };
@@ -159,23 +160,23 @@ errs::Result<> Client::GetPaginated(const std::string& url,
                                     const std::function<errs::Result<bool>(const jsonrec::Json&)>& item) {
   auto first = net::url::Parse(url);
   if (!first) return errs::Fail(first.error());
-  net::url::URL current = *first;
   paging::PageGuard guard(options_.T, options_.MaxPages);
-  for (;;) {
-    if (auto admitted = guard.Admit(current.Redacted()); !admitted) return errs::Fail(admitted.error());
-    pageTarget body(item);
-    auto request = rest::GetRequest(current.String());
-    auto reply = Send(request, &body);
-    if (reply.Error) return errs::Fail(*reply.Error);
-    if (body.done) return {};
-    auto resolved = current.Parse(body.next);
-    if (!resolved) return errs::Fail(resolved.error());
-    if (resolved->Scheme != first->Scheme || resolved->Host != first->Host) {
-      return errs::Fail(options_.T("The next page {{.URL}} is not on the server of the first page; stopped.",
-                                   text::Map{{"URL", resolved->Redacted()}}));
-    }
-    current = *resolved;
-  }
+  return paging::Walk(
+      guard, *first, [](const net::url::URL& current) -> std::optional<std::string> { return current.Redacted(); },
+      [&](const net::url::URL& current) -> errs::Result<std::optional<net::url::URL>> {
+        pageTarget body(item);
+        auto request = rest::GetRequest(current.String());
+        auto reply = Send(request, &body);
+        if (reply.Error) return errs::Fail(*reply.Error);
+        if (body.done) return std::nullopt;
+        auto resolved = current.Parse(body.next);
+        if (!resolved) return errs::Fail(resolved.error());
+        if (resolved->Scheme != first->Scheme || resolved->Host != first->Host) {
+          return errs::Fail(options_.T("The next page {{.URL}} is not on the server of the first page; stopped.",
+                                       text::Map{{"URL", resolved->Redacted()}}));
+        }
+        return *resolved;
+      });
 }
 
 }  // namespace plugincommon

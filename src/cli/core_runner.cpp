@@ -21,10 +21,7 @@ errs::Result<> checkAndRefreshAPIConfig(const std::shared_ptr<core_config::ReadW
   // A complete configuration needs nothing: spare the clients and the locator.
   if (config->HasAPIEndpoint() && !confighelpers::corrupt(*config)) return {};
 
-  auto restClient = std::make_shared<rest::Client>();
-  restClient->HTTPClient = http::NewHTTPClient(*config);
-  restClient->DefaultHeader = http::DefaultHeader(*config);
-  auto locator = api::NewRepositoryLocator(config, restClient);
+  auto locator = api::NewRepositoryLocator(config, http::NewRESTClient(*config));
   auto refresher = confighelpers::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository());
   return confighelpers::RefreshBeforeCommand(*refresher, *config, terminal::Stderr());
 }

@@ -42,10 +42,7 @@ dependency::dependency(terminal::UI& ui, std::shared_ptr<core_config::Repository
 
 std::shared_ptr<rest::Client> dependency::RESTClient() const {
   std::call_once(restOnce_, [this] {
-    auto client = std::make_shared<rest::Client>();
-    client->HTTPClient = http::NewHTTPClient(*coreConfig_);
-    client->DefaultHeader = http::DefaultHeader(*coreConfig_);
-    restClient_ = std::move(client);
+    restClient_ = http::NewRESTClient(*coreConfig_);
   });
   return restClient_;
 }

@@ -36,8 +36,8 @@ errs::Result<std::pair<models::CLIInfo, cli_installer::CLI>> getCLIInfoAndLatest
   auto info = repo.GetCLIInfo();
   if (!info) return errs::Fail(info.error());
   if (auto secure = helpers::RequireSecureAddress(info->DownloadPage); !secure) return errs::Fail(secure.error());
-  rest::Client client{http::NewVerifyingHTTPClient(config), {}};
-  auto latest = getLatestCLI(info->DownloadPage, client);
+  auto client = http::NewRESTClient(config, {.AlwaysVerify = true, .WithDefaultHeader = false});
+  auto latest = getLatestCLI(info->DownloadPage, *client);
   if (!latest) return errs::Fail(latest.error());
   return std::pair{*info, *latest};
 }

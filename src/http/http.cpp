@@ -105,6 +105,21 @@ std::shared_ptr<net::http::Client> NewVerifyingHTTPClient(const core_config::Rep
   return std::make_shared<net::http::Client>(makeTransport(config, false, true), httpTimeout(config));
 }
 
+rest::Client NewRESTClient(const TransportSettings& settings, net::http::Header defaultHeader) {
+  rest::Client client;
+  client.HTTPClient = std::make_shared<net::http::Client>(
+      trace::NewTraceLoggingTransport(NewProxyTransport(settings.InsecureSkipVerify)), settings.Timeout);
+  client.DefaultHeader = std::move(defaultHeader);
+  return client;
+}
+
+std::shared_ptr<rest::Client> NewRESTClient(const core_config::Repository& config, RESTClientOptions options) {
+  TransportSettings settings{.InsecureSkipVerify = !options.AlwaysVerify && config.IsSSLDisabled(),
+                             .Timeout = httpTimeout(config)};
+  return std::make_shared<rest::Client>(
+      NewRESTClient(settings, options.WithDefaultHeader ? DefaultHeader(config) : net::http::Header{}));
+}
+
 std::shared_ptr<net::http::Client> NewVerifyingDownloadClient(const core_config::Repository& config) {
   return std::make_shared<net::http::Client>(makeTransport(config, true, true));
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/downloader/downloader.hpp"
+#include "common/rest/rest.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "net/http/http.hpp"
 #include "net/http/transport.hpp"
@@ -27,6 +28,29 @@ std::shared_ptr<net::http::Client> NewVerifyingHTTPClient(const core_config::Rep
 /// The downloader's client (untraced, no time limit) with certificate checks whatever the configuration
 /// says: for code that is run once it arrives.
 std::shared_ptr<net::http::Client> NewVerifyingDownloadClient(const core_config::Repository& config);
+
+/// What a REST client's transport is made of.
+struct TransportSettings {
+  /// No certificate checks.
+  bool InsecureSkipVerify = false;
+  /// The overall time limit of a request; zero means none.
+  std::chrono::milliseconds Timeout{0};
+};
+
+/// A REST client over a traced proxy transport (proxies, NTLM proxy authentication) with the given
+/// settings, sending `defaultHeader` on every request.
+rest::Client NewRESTClient(const TransportSettings& settings, net::http::Header defaultHeader);
+
+struct RESTClientOptions {
+  /// Certificate checks whatever the configuration says (see NewVerifyingHTTPClient).
+  bool AlwaysVerify = false;
+  /// DefaultHeader on every request; none without it.
+  bool WithDefaultHeader = true;
+};
+
+/// The REST client of the configuration: NewHTTPClient's transport and time limit (or
+/// NewVerifyingHTTPClient's with AlwaysVerify) and DefaultHeader.
+std::shared_ptr<rest::Client> NewRESTClient(const core_config::Repository& config, RESTClientOptions options = {});
 
 /// A downloader into `saveDir` over an untraced client without time limit, with DefaultHeader
 /// and a progress bar drawn on `progressOut`.

@@ -19,14 +19,6 @@ PluginContext::~PluginContext() = default;
 
 namespace {
 
-// A REST client over the client's own HTTP client: trace, timeout, default headers, certificate setting.
-std::shared_ptr<rest::Client> newRESTClient(const core_config::Repository& config) {
-  auto client = std::make_shared<rest::Client>();
-  client->HTTPClient = http::NewHTTPClient(config);
-  client->DefaultHeader = http::DefaultHeader(config);
-  return client;
-}
-
 std::string envOrConfig(const veltric::Env& env, std::string configured) {
   std::string value = env.Get();
   return value.empty() ? configured : value;
@@ -84,7 +76,7 @@ class cfConfigWrapper : public CFContext {
 
   errs::Result<std::string> RefreshUAAToken() override {
     if (!cf_->HasAPIEndpoint()) return errs::Fail("CloudFoundry API endpoint is not set");
-    auto uaa = authentication::NewUAARepository({cf_->AuthenticationEndpoint()}, newRESTClient(*config_));
+    auto uaa = authentication::NewUAARepository({cf_->AuthenticationEndpoint()}, http::NewRESTClient(*config_));
     auto token = uaa->RefreshToken(cf_->UAARefreshToken());
     if (!token) return std::unexpected(token.error());
     cf_->SetUAAToken(token->Text());
@@ -144,7 +136,7 @@ class pluginContext : public PluginContext {
     const char* fromEnv = std::getenv("IAM_ENDPOINT");
     std::string endpoint = fromEnv != nullptr && *fromEnv != '\0' ? fromEnv : config_->IAMEndpoint();
     if (endpoint.empty()) return errs::Fail("IAM endpoint is not set");
-    auto iam = authentication::NewIAMAuthRepository({endpoint + "/identity/token"}, newRESTClient(*config_));
+    auto iam = authentication::NewIAMAuthRepository({endpoint + "/identity/token"}, http::NewRESTClient(*config_));
     auto token = iam->RefreshToken(config_->IAMRefreshToken());
     if (!token) return std::unexpected(token.error());
     config_->SetIAMToken(token->Text());

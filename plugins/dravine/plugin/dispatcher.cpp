@@ -32,9 +32,7 @@ errs::Result<> runInit(const std::shared_ptr<plugin::PluginContext>& context, cl
   auto config = core_config::NewCoreConfig([loadError](const errs::Error& err) {
     if (!*loadError) *loadError = err;
   });
-  auto restClient = std::make_shared<rest::Client>();
-  restClient->HTTPClient = http::NewHTTPClient(*config);
-  restClient->DefaultHeader = http::DefaultHeader(*config);
+  auto restClient = http::NewRESTClient(*config);
   if (*loadError) {
     ui->Failed(i18n::T("Configuration error: %v"), {text::Value((*loadError)->Text())});
     return errs::Fail(::errors::NewExitError(1, ""));

@@ -11,7 +11,7 @@
 
 #include "api/clients/token_providers.hpp"
 #include "common/errs/errs.hpp"
-#include "common/paging/page_guard.hpp"
+#include "common/paging/walk.hpp"
 #include "common/rest/rest.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "net/http/http.hpp"
@@ -123,29 +123,24 @@ template <class T>
 SendResult APIClient::GetPaginated(std::string path, const PaginatedResourcesHandler<T>& handler,
                                    const std::function<bool(const T&)>& callback) const {
   SendResult last;
+  if (path.empty()) return last;
   paging::PageGuard guard = pageGuard();
-  while (!path.empty()) {
-    if (auto admitted = guard.Admit(url(path)); !admitted) {
-      last.Error = admitted.error();
-      return last;
-    }
-    std::string body;
-    last = getPage(path, body);
-    if (last.Error) return last;
-    auto page = handler.Resources(body, path);
-    if (!page) {
-      last.Error = pageParseError(page.error());
-      return last;
-    }
-    for (const T& item : page->Items) {
-      if (!callback(item)) return last;
-    }
-    if (auto refused = checkNextPath(page->NextPath, path)) {
-      last.Error = *refused;
-      return last;
-    }
-    path = std::move(page->NextPath);
-  }
+  auto walked = paging::Walk(
+      guard, std::move(path), [this](const std::string& page) -> std::optional<std::string> { return url(page); },
+      [&](const std::string& page) -> errs::Result<std::optional<std::string>> {
+        std::string body;
+        last = getPage(page, body);
+        if (last.Error) return errs::Fail(*last.Error);
+        auto resources = handler.Resources(body, page);
+        if (!resources) return errs::Fail(pageParseError(resources.error()));
+        for (const T& item : resources->Items) {
+          if (!callback(item)) return std::nullopt;
+        }
+        if (auto refused = checkNextPath(resources->NextPath, page)) return errs::Fail(*refused);
+        if (resources->NextPath.empty()) return std::nullopt;
+        return std::move(resources->NextPath);
+      });
+  if (!walked) last.Error = walked.error();
   return last;
 }
 

@@ -9,7 +9,7 @@
 #include "api/clients/error_decoders.hpp"
 #include "api/clients/service_clients.hpp"
 #include "common/jsonrec/codec.hpp"
-#include "common/paging/page_guard.hpp"
+#include "common/paging/walk.hpp"
 #include "common/rest/json.hpp"
 #include "common/text/format.hpp"
 #include "errors/errors.hpp"
@@ -105,14 +105,14 @@ class searchRepository : public SearchRepository {
     const bool allProviders = isBlank(options.Provider);
 
     std::int64_t received = 0;
-    std::string token;
     // A page is asked for by its token, and its offset grows with every page: a non-empty token that
     // came back before points back to a page already read; an empty one leaves paging to the offset.
     paging::PageGuard guard([](std::string_view id, const text::Value& values) { return i18n::T(id, values); });
-    for (;;) {
-      if (auto admitted = token.empty() ? guard.Admit() : guard.Admit(token); !admitted) {
-        return errs::Fail(admitted.error());
-      }
+    const auto keyOf = [](const std::string& token) -> std::optional<std::string> {
+      if (token.empty()) return std::nullopt;
+      return token;
+    };
+    const auto readPage = [&](const std::string& token) -> errs::Result<std::optional<std::string>> {
       rest::Request request = rest::PostRequest(client_->url(kSearchPath));
       request.Body(rest::JSONBody(searchPayload{query, token}));
       request.Query("offset", std::to_string(options.Offset + received));
@@ -134,12 +134,13 @@ class searchRepository : public SearchRepository {
       if (sent.Error) return errs::Fail(*sent.Error);
 
       const auto count = static_cast<std::int64_t>(page.Items.size());
-      if (!step(page.Items, page.MoreData)) return {};
-      if (count == 0 || !page.MoreData) return {};
-      if (options.TotalLimit > 0 && received + count >= options.TotalLimit) return {};
+      if (!step(page.Items, page.MoreData)) return std::nullopt;
+      if (count == 0 || !page.MoreData) return std::nullopt;
+      if (options.TotalLimit > 0 && received + count >= options.TotalLimit) return std::nullopt;
       received += count;
-      token = std::move(page.Token);
-    }
+      return std::move(page.Token);
+    };
+    return paging::Walk(guard, std::string(), keyOf, readPage);
   }
 
  private:

@@ -82,9 +82,7 @@ helpers::RepoPluginFetcher repoFetcher(const core_config::Repository& coreConfig
                                        std::shared_ptr<api::PluginRepository> client) {
   if (isOfficialRepoURL(repo.URL)) {
     // The official index decides what is installed: always read with certificate checks.
-    auto rest = std::make_shared<rest::Client>(
-        rest::Client{http::NewVerifyingHTTPClient(coreConfig), http::DefaultHeader(coreConfig)});
-    client = api::NewPluginRepository(std::move(rest));
+    client = api::NewPluginRepository(http::NewRESTClient(coreConfig, {.AlwaysVerify = true}));
   }
   return helpers::NewRepoPluginFetcher(repo, std::make_shared<pluginupdate::PluginRepositoryWrapper>(std::move(client)));
 }

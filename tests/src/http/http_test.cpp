@@ -6,8 +6,10 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "common/downloader/progress_bar.hpp"
+#include "common/rest/request.hpp"
 #include "net/http/transport.hpp"
 #include "support/fake_server.hpp"
 #include "support/scoped_env.hpp"
@@ -148,6 +150,65 @@ TEST_F(HTTPTest, TracedClientAndUntracedDownloader) {
   ASSERT_TRUE(NewHTTPClient(*config_)->Get(server.URL() + "/file.txt"));
   EXPECT_NE(traced.str().find("GET /file.txt HTTP/1.1"), std::string::npos);
   trace::SetLogger(nullptr);
+}
+
+TEST_F(HTTPTest, RESTClientFactory) {
+  struct Case {
+    std::string name;
+    bool sslDisabled;
+    RESTClientOptions options;
+    bool certificateError;
+    bool defaultHeader;
+  };
+  const std::vector<Case> cases = {
+      {"checks as configured, default header", false, {}, true, true},
+      {"checks disabled by the configuration", true, {}, false, true},
+      {"checks whatever the configuration says", true, {.AlwaysVerify = true}, true, true},
+      {"no default header", true, {.WithDefaultHeader = false}, false, false},
+  };
+  FakeServer server(FakeServer::Scheme::HTTPS);
+  server.Route("GET", "/v1/info", Reply{200, {}, "ok"});
+  ScopedEnv env("TALVANECLOUD_HTTP_TIMEOUT", "7");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    config_->SetSSLDisabled(c.sslDisabled);
+    auto client = NewRESTClient(*config_, c.options);
+    ASSERT_NE(client->HTTPClient, nullptr);
+    EXPECT_EQ(client->HTTPClient->Timeout(), std::chrono::seconds(7));
+    EXPECT_EQ(client->DefaultHeader.Get("User-Agent"), c.defaultHeader ? UserAgent() : "");
+    const size_t before = server.Requests().size();
+    auto request = rest::GetRequest(server.URL() + "/v1/info");
+    auto reply = client->Do(request);
+    if (c.certificateError) {
+      ASSERT_TRUE(reply.Error);
+      EXPECT_NE(reply.Error->As<net::http::CertificateError>(), nullptr) << reply.Error->Text();
+      continue;
+    }
+    ASSERT_FALSE(reply.Error) << reply.Error->Text();
+    ASSERT_EQ(server.Requests().size(), before + 1);
+    // The trailing blank of the user agent does not survive the header's parsing.
+    if (c.defaultHeader) {
+      EXPECT_EQ(server.Requests().back().Header("User-Agent"), "Talvane Cloud CLI 0.13.1 / linux");
+    }
+    EXPECT_EQ(server.Requests().back().HasHeader("Accept-Language"), c.defaultHeader);
+  }
+}
+
+TEST_F(HTTPTest, RESTClientFromSettingsIsTraced) {
+  FakeServer server;
+  server.Route("GET", "/v1/info", Reply{200, {}, "ok"});
+  std::ostringstream traced;
+  trace::SetLogger(std::make_shared<trace::loggerImpl>(traced));
+  net::http::Header header;
+  header.Set("User-Agent", "agent");
+  rest::Client client = NewRESTClient({.Timeout = std::chrono::seconds(3)}, header);
+  EXPECT_EQ(client.HTTPClient->Timeout(), std::chrono::seconds(3));
+  auto request = rest::GetRequest(server.URL() + "/v1/info");
+  auto reply = client.Do(request);
+  trace::SetLogger(nullptr);
+  ASSERT_FALSE(reply.Error) << reply.Error->Text();
+  EXPECT_EQ(server.Requests().back().Header("User-Agent"), "agent");
+  EXPECT_NE(traced.str().find("GET /v1/info HTTP/1.1"), std::string::npos);
 }
 
 }  // namespace

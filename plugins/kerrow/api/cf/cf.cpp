@@ -1,7 +1,7 @@
 // The cloud controller client, its paging and the organisation and space repositories.
 #include "plugins/kerrow/api/cf/cf.hpp"
 
-#include "common/paging/page_guard.hpp"
+#include "common/paging/walk.hpp"
 #include "common/rest/json.hpp"
 #include "common/rest/request.hpp"
 #include "net/url/url.hpp"
@@ -66,15 +66,17 @@ class ccPageTarget : public rest::ValueTarget {
 errs::Result<> GetCCPaginated(Client& client, std::string path,
                               const std::function<errs::Result<bool>(const jsonrec::Json&)>& item) {
   paging::PageGuard guard([](std::string_view id, const text::Value& values) { return i18n::T(id, values); });
-  while (!path.empty()) {
-    if (auto admitted = guard.Admit(client.URL(path)); !admitted) return errs::Fail(admitted.error());
-    ccPageTarget body(item);
-    auto reply = client.Get(path, &body);
-    if (reply.Error) return errs::Fail(*reply.Error);
-    if (body.stopped) return {};
-    path = body.next;
-  }
-  return {};
+  if (path.empty()) return {};
+  return paging::Walk(
+      guard, std::move(path),
+      [&client](const std::string& page) -> std::optional<std::string> { return client.URL(page); },
+      [&](const std::string& page) -> errs::Result<std::optional<std::string>> {
+        ccPageTarget body(item);
+        auto reply = client.Get(page, &body);
+        if (reply.Error) return errs::Fail(*reply.Error);
+        if (body.stopped || body.next.empty()) return std::nullopt;
+        return body.next;
+      });
 }
 
 std::string ListServiceQuery::ToQueryParam() const {

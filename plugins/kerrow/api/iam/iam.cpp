@@ -1,7 +1,7 @@
 // The access-group, member and policy repositories over the IAM endpoint.
 #include "plugins/kerrow/api/iam/iam.hpp"
 
-#include "common/paging/page_guard.hpp"
+#include "common/paging/walk.hpp"
 #include "common/rest/json.hpp"
 #include "common/rest/request.hpp"
 #include "crn/json.hpp"
@@ -72,13 +72,18 @@ errs::Result<std::vector<T>> walk(Client& client, std::string path, const char* 
     return {};
   };
   paging::PageGuard guard([](std::string_view id, const text::Value& values) { return i18n::T(id, values); });
-  while (!path.empty()) {
-    if (auto admitted = guard.Admit(client.URL(path)); !admitted) return errs::Fail(admitted.error());
-    iamPageTarget target(key, item);
-    auto reply = client.Get(path, &target);
-    if (reply.Error) return errs::Fail(*reply.Error);
-    path = target.next;
-  }
+  if (path.empty()) return out;
+  auto walked = paging::Walk(
+      guard, std::move(path),
+      [&client](const std::string& page) -> std::optional<std::string> { return client.URL(page); },
+      [&](const std::string& page) -> errs::Result<std::optional<std::string>> {
+        iamPageTarget target(key, item);
+        auto reply = client.Get(page, &target);
+        if (reply.Error) return errs::Fail(*reply.Error);
+        if (target.next.empty()) return std::nullopt;
+        return target.next;
+      });
+  if (!walked) return errs::Fail(walked.error());
   return out;
 }
 

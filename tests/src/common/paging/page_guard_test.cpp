@@ -1,8 +1,10 @@
-// Tests of the page guard: the repeat stop, the page-limit stop and the wording of both.
+// Tests of the page guard (the repeat stop, the page-limit stop and the wording of both) and the walker over it.
 #include "common/paging/page_guard.hpp"
+#include "common/paging/walk.hpp"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,47 @@ TEST(PageGuardTest, TheCallersTranslatorWordsTheStops) {
   EXPECT_EQ(guard.Admit("/a").error().Text(), "T:/a");
   EXPECT_EQ(guard.Admit("/b").error().Text(), "T:-");
   EXPECT_EQ(ids, (std::vector<std::string>{std::string(kRepeatedPageText), std::string(kPageLimitText)}));
+}
+
+// The walker over a listing of numbered pages: page n names `next[n]` (-1: none), keyed by
+// "/p?page=n" unless the listing is counted only; page `failing` fails its read.
+TEST(WalkTest, AdmitsEachPageBeforeReadingItAndStopsAtTheFirstError) {
+  struct Case {
+    std::string name;
+    std::vector<int> next;
+    bool keyed;
+    int failing;
+    std::vector<int> read;  // pages read, in order
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"a listing that ends", {1, 2, -1}, true, -1, {0, 1, 2}, ""},
+      {"a page that points back", {1, 2, 1}, true, -1, {0, 1, 2},
+       "The listing's next page repeats a page already read: /p?page=1"},
+      {"a listing past the limit", {1, 2, 3, 4, 5}, true, -1, {0, 1, 2}, "The listing has more than 3 pages; stopped."},
+      {"counted pages never repeat", {1, 0, 1, 0}, false, -1, {0, 1, 0}, "The listing has more than 3 pages; stopped."},
+      {"a page that fails", {1, 2, -1}, true, 1, {0, 1}, "page 1 failed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageGuard guard({}, 3);
+    std::vector<int> read;
+    auto walked = Walk(
+        guard, 0,
+        [&c](int page) -> std::optional<std::string> {
+          if (!c.keyed) return std::nullopt;
+          return "/p?page=" + std::to_string(page);
+        },
+        [&](int page) -> errs::Result<std::optional<int>> {
+          read.push_back(page);
+          if (page == c.failing) return errs::Fail("page " + std::to_string(page) + " failed");
+          if (c.next[static_cast<size_t>(page)] < 0) return std::nullopt;
+          return c.next[static_cast<size_t>(page)];
+        });
+    EXPECT_EQ(read, c.read);
+    EXPECT_EQ(walked ? std::string() : walked.error().Text(), c.error);
+    EXPECT_EQ(guard.Pages(), static_cast<std::int64_t>(c.read.size()));
+  }
 }
 
 }  // namespace
