@@ -13,6 +13,7 @@
 #include "cliapp/exit.hpp"
 #include "cliapp/help.hpp"
 #include "plugin/plugin.hpp"
+#include "plugins/common/command.hpp"
 #include "plugins/common/help.hpp"
 #include "terminal/ui.hpp"
 
@@ -28,9 +29,9 @@ struct AppTexts {
 };
 
 /// Builds the application over `commands` and runs `args` in it.
-template <class CommandPtr>
-void RunCommandApp(const AppTexts& texts, std::vector<CommandPtr> commands, const std::shared_ptr<terminal::UI>& ui,
-                   const std::shared_ptr<plugin::PluginContext>& context, const std::vector<std::string>& args) {
+inline void RunCommandApp(const AppTexts& texts, std::vector<std::unique_ptr<Command>> commands,
+                          const std::shared_ptr<terminal::UI>& ui, const std::shared_ptr<plugin::PluginContext>& context,
+                          const std::vector<std::string>& args) {
   cliapp::App app;
   app.Name = texts.Name;
   app.Version = texts.Version;
@@ -38,7 +39,7 @@ void RunCommandApp(const AppTexts& texts, std::vector<CommandPtr> commands, cons
     const auto metadata = command->GetMetadata();
     cliapp::Command c;
     c.Name = metadata.Name;
-    if constexpr (requires { metadata.Aliases; }) c.Aliases = metadata.Aliases;
+    c.Aliases = metadata.Aliases;
     c.Usage = metadata.Description;
     c.Description = commandUsage(metadata.Usage, metadata.Namespace, context.get());
     c.Flags = metadata.Flags;

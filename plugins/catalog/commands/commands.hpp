@@ -9,7 +9,7 @@
 
 #include "common/jsonrec/codec.hpp"
 #include "plugins/catalog/api/api.hpp"
-#include "plugins/catalog/command/command.hpp"
+#include "plugins/common/command.hpp"
 #include "plugins/catalog/commands/specs.hpp"
 #include "plugins/catalog/models/models.hpp"
 
@@ -17,10 +17,10 @@ namespace catalog::commands {
 
 /// What every command holds: the UI, the plug-in context and the repository, filled by Setup; the
 /// metadata comes from its record.
-class catalogCommand : public command::Command {
+class catalogCommand : public plugincommon::Command {
  public:
   explicit catalogCommand(CommandIndex index) : index_(index) {}
-  command::CommandMetadata GetMetadata() const override;
+  plugincommon::CommandMetadata GetMetadata() const override;
   void Setup(std::shared_ptr<terminal::UI> ui, std::shared_ptr<plugin::PluginContext> context) override;
 
  protected:
@@ -55,7 +55,7 @@ TC_CATALOG_COMMAND(Blacklist, kBlacklist)
 #undef TC_CATALOG_COMMAND
 
 /// Fresh instances of the twelve commands, in registration order.
-std::vector<std::unique_ptr<command::Command>> getCommands();
+std::vector<std::unique_ptr<plugincommon::Command>> getCommands();
 
 // Helpers shared by the commands.
 

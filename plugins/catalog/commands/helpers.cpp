@@ -17,9 +17,9 @@ namespace {
 std::string translate(std::string_view id, const text::Value& values) { return T(id, values); }
 }  // namespace
 
-command::CommandMetadata catalogCommand::GetMetadata() const {
+plugincommon::CommandMetadata catalogCommand::GetMetadata() const {
   const auto& spec = CommandSpecs()[index_];
-  return command::CommandMetadata{.Namespace = std::string(spec.Namespace),
+  return plugincommon::CommandMetadata{.Namespace = std::string(spec.Namespace),
                                   .Name = std::string(spec.Name),
                                   .Description = T(spec.Description),
                                   .Usage = std::string(spec.Usage),
@@ -32,8 +32,8 @@ void catalogCommand::Setup(std::shared_ptr<terminal::UI> u, std::shared_ptr<plug
   catalogRepo = api::NewResourceCatalogRepository(pluginContext);
 }
 
-std::vector<std::unique_ptr<command::Command>> getCommands() {
-  std::vector<std::unique_ptr<command::Command>> out;
+std::vector<std::unique_ptr<plugincommon::Command>> getCommands() {
+  std::vector<std::unique_ptr<plugincommon::Command>> out;
   out.push_back(std::make_unique<Search>());
   out.push_back(std::make_unique<Entry>());
   out.push_back(std::make_unique<EntryCreate>());

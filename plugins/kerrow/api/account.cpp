@@ -35,7 +35,7 @@ class accountRepository : public AccountRepository {
       return errs::Fail(*reply.Error);
     }
     if (response.AccountUsers.empty()) return std::optional<models::AccountUser>();
-    return std::optional<models::AccountUser>(models::ToModel(response.AccountUsers.front()));
+    return std::optional<models::AccountUser>(response.AccountUsers.front().ToModel());
   }
 
   errs::Result<> InviteUser(const std::string& accountID, const std::string& email, const models::OrganizationID& org,

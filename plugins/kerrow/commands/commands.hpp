@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "plugins/common/command.hpp"
 #include "plugins/kerrow/api/api.hpp"
 #include "plugins/kerrow/api/cf/cf.hpp"
-#include "plugins/kerrow/command/command.hpp"
 #include "plugins/kerrow/commands/specs.hpp"
 #include "plugins/kerrow/models/models.hpp"
 
@@ -18,10 +18,10 @@ namespace kerrow::commands {
 
 /// What every command holds: the UI and the plug-in context, filled by Setup; the metadata comes from
 /// its record. Repositories are made by each command's Setup.
-class kerrowCommand : public command::Command {
+class kerrowCommand : public plugincommon::Command {
  public:
   explicit kerrowCommand(CommandIndex index) : index_(index) {}
-  command::CommandMetadata GetMetadata() const override;
+  plugincommon::CommandMetadata GetMetadata() const override;
   void Setup(std::shared_ptr<terminal::UI> ui, std::shared_ptr<plugin::PluginContext> context) override;
 
  protected:
@@ -87,7 +87,7 @@ class ServiceCreate : public adminCommand {
 #undef TC_KERROW_COMMAND
 
 /// Fresh instances of the twelve commands, in registration order.
-std::vector<std::unique_ptr<command::Command>> getCommands();
+std::vector<std::unique_ptr<plugincommon::Command>> getCommands();
 
 // Helpers shared by the commands.
 

@@ -8,9 +8,9 @@
 
 namespace kerrow::commands {
 
-command::CommandMetadata kerrowCommand::GetMetadata() const {
+plugincommon::CommandMetadata kerrowCommand::GetMetadata() const {
   const auto& spec = CommandSpecs()[index_];
-  return command::CommandMetadata{.Namespace = std::string(spec.Namespace),
+  return plugincommon::CommandMetadata{.Namespace = std::string(spec.Namespace),
                                   .Name = std::string(spec.Name),
                                   .Aliases = std::vector<std::string>(spec.Aliases.begin(), spec.Aliases.end()),
                                   .Description = i18n::T(spec.Description),
@@ -28,8 +28,8 @@ void adminCommand::Setup(std::shared_ptr<terminal::UI> u, std::shared_ptr<plugin
   cfAdminRepo = api::NewCFAdminRepository(pluginContext);
 }
 
-std::vector<std::unique_ptr<command::Command>> getCommands() {
-  std::vector<std::unique_ptr<command::Command>> out;
+std::vector<std::unique_ptr<plugincommon::Command>> getCommands() {
+  std::vector<std::unique_ptr<plugincommon::Command>> out;
   out.push_back(std::make_unique<PermissionGet>());
   out.push_back(std::make_unique<PermissionSet>());
   out.push_back(std::make_unique<Create>());

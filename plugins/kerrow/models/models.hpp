@@ -9,13 +9,34 @@
 #include <tuple>
 #include <vector>
 
+#include "api/cfadmin/stats.hpp"
+#include "api/resources/account_resources.hpp"
 #include "common/jsonrec/fields.hpp"
 #include "crn/crn.hpp"
+#include "models/account.hpp"
+#include "models/cf.hpp"
 
 namespace kerrow::models {
 
 using jsonrec::Field;
 using jsonrec::kOmitEmpty;
+
+// Records the core reads in the same form.
+using cfadmin::CellMetric;
+using cfadmin::CellMetrics;
+using cfadmin::CFAppsMetric;
+using cfadmin::CFMetrics;
+using cfadmin::KerrowInstanceStats;
+using cfadmin::MemoryMetric;
+using cfadmin::NodeMetric;
+using cfadmin::NodeMetrics;
+using ::models::AccountUser;
+using ::models::OrganizationID;
+using ::models::UserFields;
+using api_resources::Identity;
+using api_resources::V1AccountUserEntity;
+using api_resources::V1AccountUserMetadata;
+using api_resources::V1AccountUserResource;
 
 struct Message {
   std::string Message;
@@ -65,140 +86,6 @@ struct ClusterMetadata {
                       Field{"control_plane_count", &ClusterMetadata::ControlPlaneCount},
                       Field{"kube_version", &ClusterMetadata::KubeVersion},
                       Field{"isolation", &ClusterMetadata::Isolation, kOmitEmpty}};
-  }
-};
-
-struct CellMetric {
-  std::string ID;
-  std::string IP;
-  double MemoryUsage = 0;
-  double DiskUsage = 0;
-  double MemoryTotal = 0;
-  double DiskTotal = 0;
-  int64_t CPUTotal = 0;
-  int64_t ContainersUsed = 0;
-  int64_t ContainersTotal = 0;
-  bool Healthy = false;
-  static constexpr auto JSONFields() {
-    return std::tuple{Field{"id", &CellMetric::ID},
-                      Field{"ip", &CellMetric::IP},
-                      Field{"memory_usage", &CellMetric::MemoryUsage},
-                      Field{"disk_usage", &CellMetric::DiskUsage},
-                      Field{"memory_total", &CellMetric::MemoryTotal},
-                      Field{"disk_total", &CellMetric::DiskTotal},
-                      Field{"cpu_total", &CellMetric::CPUTotal},
-                      Field{"containers_used", &CellMetric::ContainersUsed},
-                      Field{"containers_total", &CellMetric::ContainersTotal},
-                      Field{"healthy_cell", &CellMetric::Healthy}};
-  }
-};
-
-struct MemoryMetric {
-  double ReservedMemoryUsage = 0;
-  double ReservedMemoryTotal = 0;
-  double PhysicalMemoryUsage = 0;
-  double PhysicalMemoryTotal = 0;
-  static constexpr auto JSONFields() {
-    return std::tuple{Field{"reserved_usage", &MemoryMetric::ReservedMemoryUsage},
-                      Field{"reserved_total", &MemoryMetric::ReservedMemoryTotal},
-                      Field{"physical_memory_usage", &MemoryMetric::PhysicalMemoryUsage},
-                      Field{"physical_max", &MemoryMetric::PhysicalMemoryTotal}};
-  }
-};
-
-struct CellMetrics {
-  std::vector<CellMetric> Resources;
-  models::MemoryMetric MemorySummary;
-  static constexpr auto JSONFields() {
-    return std::tuple{Field{"resources", &CellMetrics::Resources},
-                      Field{"memory_summary", &CellMetrics::MemorySummary}};
-  }
-};
-
-struct CFAppsMetric {
-  int64_t RunningCount = 0;
-  int64_t StoppedCount = 0;
-  int64_t TotalCount = 0;
-  int64_t StartedInstancesCount = 0;
-  int64_t StoppedInstancesCount = 0;
-  static constexpr auto JSONFields() {
-    return std::tuple{Field{"running", &CFAppsMetric::RunningCount},
-                      Field{"stopped", &CFAppsMetric::StoppedCount},
-                      Field{"total", &CFAppsMetric::TotalCount},
-                      Field{"instances_started", &CFAppsMetric::StartedInstancesCount},
-                      Field{"instances_stopped", &CFAppsMetric::StoppedInstancesCount}};
-  }
-};
-
-struct CFMetrics {
-  models::CFAppsMetric AppsMetric;
-  int64_t UsersCount = 0;
-  int64_t BuildPacksCount = 0;
-  int64_t OrgsCount = 0;
-  int64_t SpacesCount = 0;
-  int64_t ServiceInstancesCount = 0;
-  static constexpr auto JSONFields() {
-    return std::tuple{Field{"apps", &CFMetrics::AppsMetric},
-                      Field{"users", &CFMetrics::UsersCount},
-                      Field{"build_packs", &CFMetrics::BuildPacksCount},
-                      Field{"orgs", &CFMetrics::OrgsCount},
-                      Field{"spaces", &CFMetrics::SpacesCount},
-                      Field{"services", &CFMetrics::ServiceInstancesCount}};
-  }
-};
-
-struct NodeMetric {
-  std::string IP;
-  int64_t CPUUsage = 0;
-  int64_t CPUTotal = 0;
-  double CPUPercent = 0;
-  double MemoryUsage = 0;
-  double MemoryTotal = 0;
-  double MemoryPercent = 0;
-  bool Ready = false;
-  bool OutOfDisk = false;
-  bool DiskPressure = false;
-  bool MemoryPressure = false;
-  static constexpr auto JSONFields() {
-    return std::tuple{Field{"ip", &NodeMetric::IP},
-                      Field{"cpu_usage", &NodeMetric::CPUUsage},
-                      Field{"cpu_total", &NodeMetric::CPUTotal},
-                      Field{"cpu_percent", &NodeMetric::CPUPercent},
-                      Field{"memory_usage", &NodeMetric::MemoryUsage},
-                      Field{"memory_total", &NodeMetric::MemoryTotal},
-                      Field{"memory_percent", &NodeMetric::MemoryPercent},
-                      Field{"is_ready", &NodeMetric::Ready},
-                      Field{"out_of_disk", &NodeMetric::OutOfDisk},
-                      Field{"disk_pressure", &NodeMetric::DiskPressure},
-                      Field{"memory_pressure", &NodeMetric::MemoryPressure}};
-  }
-};
-
-struct NodeMetrics {
-  std::vector<NodeMetric> Resources;
-  static constexpr auto JSONFields() {
-    return std::tuple{Field{"resources", &NodeMetrics::Resources}};
-  }
-};
-
-struct KerrowInstanceStats {
-  std::string ID;
-  bool Isolated = false;
-  bool Dedicated = false;
-  std::string DisplayName;
-  std::string APIEndpoint;
-  models::CellMetrics CellMetrics;
-  models::CFMetrics CFMetrics;
-  models::NodeMetrics NodeMetrics;
-  static constexpr auto JSONFields() {
-    return std::tuple{Field{"env_id", &KerrowInstanceStats::ID},
-                      Field{"isolated", &KerrowInstanceStats::Isolated},
-                      Field{"dedicated", &KerrowInstanceStats::Dedicated},
-                      Field{"display_name", &KerrowInstanceStats::DisplayName},
-                      Field{"api_endpoint", &KerrowInstanceStats::APIEndpoint},
-                      Field{"cell_metrics", &KerrowInstanceStats::CellMetrics},
-                      Field{"cf_metrics", &KerrowInstanceStats::CFMetrics},
-                      Field{"node_metrics", &KerrowInstanceStats::NodeMetrics}};
   }
 };
 
@@ -729,134 +616,6 @@ struct PolicyAttributes {
   static constexpr auto JSONFields() {
     return std::tuple{Field{"attributes", &PolicyAttributes::Attributes}};
   }
-};
-
-struct AccountUser {
-  std::string UserId;
-  std::string FirstName;
-  std::string LastName;
-  std::string State;
-  std::string TalvaneUniqueId;
-  std::string Email;
-  std::string Phonenumber;
-  std::string Id;
-  std::string UaaGuid;
-  std::string AccountId;
-  std::string Role;
-  std::string InvitedOn;
-  std::string Photo;
-  static constexpr auto JSONFields() {
-    return std::tuple{Field{"userId", &AccountUser::UserId},
-                      Field{"firstname", &AccountUser::FirstName},
-                      Field{"lastname", &AccountUser::LastName},
-                      Field{"state", &AccountUser::State},
-                      Field{"talvaneUniqueId", &AccountUser::TalvaneUniqueId},
-                      Field{"email", &AccountUser::Email},
-                      Field{"phonenumber", &AccountUser::Phonenumber},
-                      Field{"id", &AccountUser::Id},
-                      Field{"uaaGuid", &AccountUser::UaaGuid},
-                      Field{"accountId", &AccountUser::AccountId},
-                      Field{"role", &AccountUser::Role},
-                      Field{"invitedOn", &AccountUser::InvitedOn},
-                      Field{"photo", &AccountUser::Photo}};
-  }
-};
-
-struct Identity {
-  std::string ID;
-  std::string RealmID;
-  std::string Identifier;
-  std::string Username;
-  static constexpr auto JSONFields() {
-    return std::tuple{Field{"id", &Identity::ID},
-                      Field{"realmid", &Identity::RealmID},
-                      Field{"identifier", &Identity::Identifier},
-                      Field{"username", &Identity::Username}};
-  }
-};
-
-struct V1AccountUserMetadata {
-  std::string Guid;
-  std::string Url;
-  models::Identity Identity;
-  std::vector<std::map<std::string, std::string>> Linkages;
-  static constexpr auto JSONFields() {
-    return std::tuple{Field{"guid", &V1AccountUserMetadata::Guid},
-                      Field{"url", &V1AccountUserMetadata::Url},
-                      Field{"identity", &V1AccountUserMetadata::Identity},
-                      Field{"linkages", &V1AccountUserMetadata::Linkages}};
-  }
-};
-
-struct V1AccountUserEntity {
-  std::string AccountId;
-  std::string FirstName;
-  std::string LastName;
-  std::string State;
-  std::string Email;
-  std::string PhoneNumber;
-  std::string Role;
-  std::string Photo;
-  static constexpr auto JSONFields() {
-    return std::tuple{Field{"account_id", &V1AccountUserEntity::AccountId},
-                      Field{"first_name", &V1AccountUserEntity::FirstName},
-                      Field{"last_name", &V1AccountUserEntity::LastName},
-                      Field{"state", &V1AccountUserEntity::State},
-                      Field{"email", &V1AccountUserEntity::Email},
-                      Field{"phonenumber", &V1AccountUserEntity::PhoneNumber},
-                      Field{"role", &V1AccountUserEntity::Role},
-                      Field{"photo", &V1AccountUserEntity::Photo}};
-  }
-};
-
-struct V1AccountUserResource {
-  models::V1AccountUserMetadata Metadata;
-  models::V1AccountUserEntity Entity;
-  static constexpr auto JSONFields() {
-    return std::tuple{Field{"metadata", &V1AccountUserResource::Metadata},
-                      Field{"entity", &V1AccountUserResource::Entity}};
-  }
-};
-
-/// The account user of an account-management record; the UAA id is the first "UAA" linkage's.
-inline AccountUser ToModel(const V1AccountUserResource& resource) {
-  AccountUser user;
-  const auto& entity = resource.Entity;
-  user.UserId = entity.Email;
-  user.FirstName = entity.FirstName;
-  user.LastName = entity.LastName;
-  user.State = entity.State;
-  user.Email = entity.Email;
-  user.Role = entity.Role;
-  user.Photo = entity.Photo;
-  user.Phonenumber = entity.PhoneNumber;
-  user.AccountId = entity.AccountId;
-  user.Id = resource.Metadata.Guid;
-  user.TalvaneUniqueId = resource.Metadata.Identity.ID;
-  for (const auto& linkage : resource.Metadata.Linkages) {
-    auto origin = linkage.find("origin");
-    if (origin == linkage.end() || origin->second != "UAA") continue;
-    auto id = linkage.find("id");
-    user.UaaGuid = id == linkage.end() ? std::string() : id->second;
-    break;
-  }
-  return user;
-}
-
-/// A Cloud Foundry user (no wire form).
-struct UserFields {
-  std::string Guid;
-  std::string Name;
-  std::string Username;
-  bool IsAdmin = false;
-  bool IsActive = false;
-};
-
-/// An organisation in a region (no wire form); prints as "region:guid".
-struct OrganizationID {
-  std::string Region;
-  std::string OrgGUID;
-  std::string String() const { return Region + ":" + OrgGUID; }
 };
 
 /// Cloud Foundry organisation and space roles, as their texts.

@@ -70,11 +70,11 @@ std::shared_ptr<QuotaRepository> Client::Quotas() { return newQuotaRepository(sh
 std::shared_ptr<DomainRepository> Client::Domains() { return newDomainRepository(shared_from_this()); }
 std::shared_ptr<UserRepository> Client::Users() { return newUserRepository(shared_from_this()); }
 
-errs::Result<zido::CFInfo> Client::CFInfo(const std::string& region) const {
+errs::Result<models::CCInfo> Client::CFInfo(const std::string& region) const {
   std::string path = "/v2/info";
   if (!region.empty()) path += "?region=" + region;
-  zido::CFInfo info;
-  rest::JSONTarget<zido::CFInfo> target(info);
+  models::CCInfo info;
+  rest::JSONTarget<models::CCInfo> target(info);
   auto sent = Get(path, &target);
   if (sent.Error) return errs::Fail(*sent.Error);
   return info;

@@ -17,6 +17,7 @@
 #include "common/jsonrec/fields.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "models/cf.hpp"
+#include "models/info.hpp"
 
 namespace zido {
 
@@ -126,46 +127,6 @@ struct Region {
                       jsonrec::Field{"customer", &R::Customer},
                       jsonrec::Field{"deployment", &R::Deployment},
                       jsonrec::Field{"home", &R::IsHome}};
-  }
-};
-
-/// The Cloud Foundry information document of a region.
-struct CFInfo {
-  std::string Name;
-  std::string Description;
-  std::string Build;
-  std::string Support;
-  std::int64_t Version = 0;
-  std::string APIVersion;
-  std::string AuthorizationEndpoint;
-  std::string UAAEndpoint;
-  std::string SSHEndpoint;
-  std::string SSHHostKeyFingerprint;
-  std::string SSHOauthClient;
-  std::string RoutingEndpoint;
-  std::string LoggregatorEndpoint;
-  std::string DopplerEndpoint;
-  std::string MinCLIVersion;
-  std::string MinRecommendedCLIVersion;
-
-  static constexpr auto JSONFields() {
-    using I = CFInfo;
-    return std::tuple{jsonrec::Field{"name", &I::Name},
-                      jsonrec::Field{"description", &I::Description},
-                      jsonrec::Field{"build", &I::Build},
-                      jsonrec::Field{"support", &I::Support},
-                      jsonrec::Field{"version", &I::Version},
-                      jsonrec::Field{"api_version", &I::APIVersion},
-                      jsonrec::Field{"authorization_endpoint", &I::AuthorizationEndpoint},
-                      jsonrec::Field{"token_endpoint", &I::UAAEndpoint},
-                      jsonrec::Field{"app_ssh_endpoint", &I::SSHEndpoint},
-                      jsonrec::Field{"app_ssh_host_key_fingerprint", &I::SSHHostKeyFingerprint},
-                      jsonrec::Field{"app_ssh_oauth_client", &I::SSHOauthClient},
-                      jsonrec::Field{"routing_endpoint", &I::RoutingEndpoint},
-                      jsonrec::Field{"logging_endpoint", &I::LoggregatorEndpoint},
-                      jsonrec::Field{"doppler_logging_endpoint", &I::DopplerEndpoint},
-                      jsonrec::Field{"min_cli_version", &I::MinCLIVersion},
-                      jsonrec::Field{"min_recommended_cli_version", &I::MinRecommendedCLIVersion}};
   }
 };
 
@@ -310,7 +271,7 @@ class Client : public clients::APIClient, public std::enable_shared_from_this<Cl
   std::shared_ptr<UserRepository> Users();
 
   /// GET "/v2/info", with "?region=<name>" (unescaped) when the name is not empty.
-  errs::Result<zido::CFInfo> CFInfo(const std::string& region) const;
+  errs::Result<models::CCInfo> CFInfo(const std::string& region) const;
 };
 
 /// A client whose base URL is `baseURL` (asked on every request), with the UAA token of the Cloud

@@ -330,7 +330,7 @@ TEST(KerrowModels, ToModelTakesTheFirstUAALinkage) {
       "entity":{"account_id":"a","first_name":"F","last_name":"L","state":"ACTIVE","email":"e@x",
                 "phonenumber":"1","role":"MEMBER","photo":"p"}})",
                                  resource));
-  auto user = kerrow::models::ToModel(resource);
+  auto user = resource.ToModel();
   EXPECT_EQ(user.UaaGuid, "u1");
   EXPECT_EQ(user.UserId, "e@x");
   EXPECT_EQ(user.Id, "g");
@@ -339,7 +339,7 @@ TEST(KerrowModels, ToModelTakesTheFirstUAALinkage) {
   EXPECT_EQ(user.AccountId, "a");
   EXPECT_EQ(user.InvitedOn, "");
   resource.Metadata.Linkages.clear();
-  user = kerrow::models::ToModel(resource);
+  user = resource.ToModel();
   EXPECT_EQ(user.UaaGuid, "");
   EXPECT_EQ(user.Email, "e@x");
   EXPECT_EQ((kerrow::models::OrganizationID{"us-south", "g"}.String()), "us-south:g");

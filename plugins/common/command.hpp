@@ -1,4 +1,4 @@
-// The contract of every catalog command that the plug-in's runner drives.
+// The contract of every command of a built-in plug-in that the plug-in's command application drives.
 #pragma once
 
 #include <memory>
@@ -11,13 +11,14 @@
 #include "plugin/plugin_context.hpp"
 #include "terminal/ui.hpp"
 
-namespace catalog::command {
+namespace plugincommon {
 
 struct CommandMetadata {
-  std::string Namespace;  // always "catalog"
+  std::string Namespace;  // the plug-in's namespace
   std::string Name;
+  std::vector<std::string> Aliases;
   std::string Description;  // translated
-  std::string Usage;        // "${BINARY_NAME}" left for the runner
+  std::string Usage;        // "${BINARY_NAME}" left for the command application
   std::vector<cliapp::Flag> Flags;
 };
 
@@ -28,8 +29,8 @@ class Command {
   virtual CommandMetadata GetMetadata() const = 0;
   /// Runs once with the parsed command line.
   virtual errs::Result<> Run(cliapp::Context& ctx) = 0;
-  /// Keeps the UI and the context and makes the repository; sends nothing.
+  /// Keeps the UI and the context and makes the plug-in's repositories; sends nothing.
   virtual void Setup(std::shared_ptr<terminal::UI> ui, std::shared_ptr<plugin::PluginContext> context) = 0;
 };
 
-}  // namespace catalog::command
+}  // namespace plugincommon
