@@ -12,7 +12,6 @@
 #include "configuration/confighelpers/refreshers.hpp"
 #include "errors/errors.hpp"
 #include "http/http.hpp"
-#include "terminal/stream.hpp"
 
 namespace cli {
 
@@ -24,8 +23,7 @@ errs::Result<> checkAndRefreshAPIConfig(const std::shared_ptr<core_config::ReadW
   restClient->HTTPClient = http::NewHTTPClient(*config);
   restClient->DefaultHeader = http::DefaultHeader(*config);
   auto locator = api::NewRepositoryLocator(config, restClient);
-  auto refresher = confighelpers::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository());
-  return confighelpers::RefreshBeforeCommand(*refresher, *config, terminal::Stderr());
+  return confighelpers::RefreshBeforeCommand(*locator, *config);
 }
 
 std::vector<std::string> retrieveFlags(const cliapp::Context& context) {
