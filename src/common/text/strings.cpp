@@ -59,6 +59,12 @@ std::string ToUpperASCII(std::string_view s) {
   return out;
 }
 
+std::string CapitalizeASCII(std::string_view s) {
+  std::string out(s);
+  if (!out.empty()) out[0] = upperASCII(out[0]);
+  return out;
+}
+
 bool EqualFoldASCII(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {

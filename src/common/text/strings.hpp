@@ -40,6 +40,8 @@ std::string Join(const Range& parts, std::string_view sep) {
 std::string ToLowerASCII(std::string_view s);
 /// `s` with a-z raised; every other byte kept.
 std::string ToUpperASCII(std::string_view s);
+/// `s` with its first byte raised when it is a-z.
+std::string CapitalizeASCII(std::string_view s);
 /// Equal but for the case of A-Z.
 bool EqualFoldASCII(std::string_view a, std::string_view b);
 

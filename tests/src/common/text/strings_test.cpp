@@ -62,6 +62,9 @@ TEST(StringsTest, JoinPutsTheSeparatorBetweenEveryTwoPartsEmptyOnesToo) {
 TEST(StringsTest, ASCIICaseLeavesOtherBytesAlone) {
   EXPECT_EQ(text::ToLowerASCII("AbZ@[`{\xC3\x89"), "abz@[`{\xC3\x89");
   EXPECT_EQ(text::ToUpperASCII("aBz@[`{\xC3\xA9"), "ABZ@[`{\xC3\xA9");
+  EXPECT_EQ(text::CapitalizeASCII("linux os"), "Linux os");
+  EXPECT_EQ(text::CapitalizeASCII("\xC3\xA9t\xC3\xA9"), "\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(text::CapitalizeASCII(""), "");
   EXPECT_TRUE(text::EqualFoldASCII("Json", "jSON"));
   EXPECT_FALSE(text::EqualFoldASCII("json", "jsons"));
   EXPECT_FALSE(text::EqualFoldASCII("@", "`"));
