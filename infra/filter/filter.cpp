@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/jsonrec/codec.hpp"
+#include "common/text/strings.hpp"
 
 namespace filter {
 
@@ -51,17 +52,6 @@ jsonrec::Json toJson(const text::Value& v) {
     }
   }
   return nullptr;
-}
-
-std::vector<std::string> split(const std::string& path) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t dot = path.find('.', start);
-    parts.push_back(path.substr(start, dot - start));
-    if (dot == std::string::npos) return parts;
-    start = dot + 1;
-  }
 }
 
 }  // namespace
@@ -133,7 +123,7 @@ std::string Build(const Filters& clauses) {
   jsonrec::Json root = jsonrec::Json::object();
   for (const Filter& clause : clauses) {
     if (clause.Path.empty()) continue;
-    const std::vector<std::string> segments = split(clause.Path);
+    const std::vector<std::string> segments = text::SplitCopy(clause.Path, '.');
     jsonrec::Json* current = &root;
     for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
       jsonrec::Json& next = (*current)[segments[i]];

@@ -6,6 +6,7 @@
 
 #include "api/plugin_repo_json.hpp"
 #include "common/rest/json.hpp"
+#include "common/text/strings.hpp"
 #include "helpers/helpers.hpp"
 #include "i18n/i18n.hpp"
 #include "plugins_config/plugins_config.hpp"
@@ -40,26 +41,9 @@ constexpr std::string_view archName() {
 #endif
 }
 
-std::string upper(std::string_view text, bool firstOnly) {
-  std::string out(text);
-  for (size_t i = 0; i < out.size() && (!firstOnly || i == 0); ++i) {
-    out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i])));
-  }
-  return out;
-}
-
 // The plug-in's names, one blank and the asked version (a trailing blank when it is empty).
 std::string pluginAndVersion(const PluginName& plugin, const std::string& version) {
   return plugin.String() + " " + version;
-}
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += separator;
-    out += parts[i];
-  }
-  return out;
 }
 
 const VeltricPluginVersion* findVersion(const std::vector<VeltricPluginVersion>& versions, const std::string& asked) {
@@ -118,7 +102,7 @@ bool VeltricPlugin::HasTag(std::initializer_list<std::string_view> tags) const {
   return false;
 }
 
-std::string PluginName::String() const { return joined(*this, "/"); }
+std::string PluginName::String() const { return text::Join(*this, "/"); }
 
 api::PluginName Plugin::PluginName() const {
   api::PluginName names{Name};
@@ -210,8 +194,8 @@ std::string PluginVersionNotFoundError::Error() const {
 std::string PluginBinaryNotAvailableError::Error() const {
   return i18n::T("Plug-in '{{.Plugin}}' has no binary available for your {{.OS}} {{.ARCH}} operating system.",
                  text::Map{{"Plugin", pluginAndVersion(Plugin, Version)},
-                           {"OS", upper(osName(), true)},
-                           {"ARCH", upper(archName(), false)}});
+                           {"OS", text::CapitalizeASCII(osName())},
+                           {"ARCH", text::ToUpperASCII(archName())}});
 }
 
 std::string PluginVersionIncompatibleError::Error() const {
@@ -220,7 +204,7 @@ std::string PluginVersionIncompatibleError::Error() const {
 }
 
 std::string MultipleRepoPluginsFoundError::Error() const {
-  return i18n::T("Multiple repository plug-ins found for '{{.Names}}'.", text::Map{{"Names", joined(PluginName, "/")}});
+  return i18n::T("Multiple repository plug-ins found for '{{.Names}}'.", text::Map{{"Names", text::Join(PluginName, "/")}});
 }
 
 }  // namespace api

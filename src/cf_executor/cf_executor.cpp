@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "common/platform/platform.hpp"
+#include "common/text/strings.hpp"
 #include "common/text/value.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "errors/errors.hpp"
@@ -53,15 +54,6 @@ void setIfNotEmpty(const char* name, const std::string& value) {
   if (!value.empty()) ::setenv(name, value.c_str(), 1);
 }
 
-std::string join(const std::vector<std::string>& words) {
-  std::string out;
-  for (size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) out += ' ';
-    out += words[i];
-  }
-  return out;
-}
-
 class cfExecutor final : public Interface {
  public:
   cfExecutor(std::ostream& out, process::Launcher& launcher, std::optional<std::string> ownExecutable)
@@ -71,7 +63,7 @@ class cfExecutor final : public Interface {
 
   errs::Result<> InvokeWithOptions(const std::vector<std::string>& args, const InvokeOptions& options) override {
     if (!quiet().load() && !options.Silent) {
-      out_ << i18n::T("Invoking 'cf {{.Args}}'...\n", text::Map{{"Args", join(maskArgs(args))}}) << "\n";
+      out_ << i18n::T("Invoking 'cf {{.Args}}'...\n", text::Map{{"Args", text::Join(maskArgs(args), " ")}}) << "\n";
       out_.flush();
     }
     std::optional<std::string> tool = findCFTool(ownExecutable_);

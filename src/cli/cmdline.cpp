@@ -8,28 +8,15 @@
 #include "cf_executor/cf_executor.hpp"
 #include "cli/app.hpp"
 #include "cliapp/exit.hpp"
+#include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "errors/exit.hpp"
 
 namespace cli {
 namespace {
 
-std::vector<std::string> splitWords(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
-
 bool isQuietWord(const std::string& word) {
   return word == "-q" || word == "--q" || word == "--quiet" || word == "-quiet";
-}
-
-std::string trimBlanks(const std::string& s) {
-  const size_t first = s.find_first_not_of(" \t\n\r\v\f");
-  if (first == std::string::npos) return "";
-  const size_t last = s.find_last_not_of(" \t\n\r\v\f");
-  return s.substr(first, last - first + 1);
 }
 
 // The canonical words of what the parser found: the command's namespace and name, or the namespace's
@@ -93,7 +80,7 @@ errs::Result<> Cmdline::Run(const std::vector<std::string>& args) {
   auto [ns, command, rest] = reg_->Parse(words);
 
   std::vector<std::string> canonical{args.empty() ? std::string() : args.front()};
-  for (auto& word : splitWords(canonicalName(ns.get(), command.get()))) canonical.push_back(std::move(word));
+  for (auto& word : text::Fields(canonicalName(ns.get(), command.get()))) canonical.push_back(std::move(word));
   canonical.insert(canonical.end(), rest.begin(), rest.end());
 
   if (command == nullptr) {
@@ -148,7 +135,7 @@ errs::Result<> Cmdline::runTree(const std::vector<std::string>& args) {
         // The help application gets the root's name as its program name, then the parent's words.
         cmdtree::Command* parent = selected->Parent() != nullptr ? selected->Parent() : selected;
         std::vector<std::string> helpArgs{treeRoot_->Name()};
-        for (auto& word : splitWords(withoutRootName(parent->CommandPath()))) helpArgs.push_back(std::move(word));
+        for (auto& word : text::Fields(withoutRootName(parent->CommandPath()))) helpArgs.push_back(std::move(word));
         helpArgs.push_back("help");
         if (parent != selected) helpArgs.push_back(selected->Name());
         (void)newApp(*ui_, *reg_, *coreCommandRunner_).Run(helpArgs);
@@ -158,7 +145,7 @@ errs::Result<> Cmdline::runTree(const std::vector<std::string>& args) {
   }
 
   analytics::Command record;
-  record.Name = trimBlanks(withoutRootName(selected->CommandPath()));
+  record.Name = std::string(text::Trim(withoutRootName(selected->CommandPath())));
   selected->Flags().Visit([&](cmdtree::Flag& flag) { record.WithOptions.push_back(flag.Name); });
   record.Started = started;
   record.Finished = std::chrono::system_clock::now();

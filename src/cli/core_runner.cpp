@@ -13,7 +13,6 @@
 #include "errors/errors.hpp"
 #include "errors/exit.hpp"
 #include "http/http.hpp"
-#include "terminal/stream.hpp"
 
 namespace cli {
 
@@ -22,8 +21,7 @@ errs::Result<> checkAndRefreshAPIConfig(const std::shared_ptr<core_config::ReadW
   if (config->HasAPIEndpoint() && !confighelpers::corrupt(*config)) return {};
 
   auto locator = api::NewRepositoryLocator(config, http::NewRESTClient(*config));
-  auto refresher = confighelpers::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository());
-  return confighelpers::RefreshBeforeCommand(*refresher, *config, terminal::Stderr());
+  return confighelpers::RefreshBeforeCommand(*locator, *config);
 }
 
 std::vector<std::string> retrieveFlags(const cliapp::Context& context) {

@@ -6,6 +6,7 @@
 
 #include "analytics/analytics.hpp"
 #include "cli/core_runner.hpp"
+#include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "errors/errors.hpp"
 #include "helpers/helpers.hpp"
@@ -17,13 +18,6 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kProductShortName = "Talvane Cloud CLI";
-
-std::string trimBlanks(const std::string& s) {
-  const size_t first = s.find_first_not_of(" \t\n\r\v\f");
-  if (first == std::string::npos) return "";
-  const size_t last = s.find_last_not_of(" \t\n\r\v\f");
-  return s.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -112,7 +106,8 @@ std::pair<int, std::optional<errs::Error>> pluginCommandRunner::runPluginBinary(
 errs::Result<> pluginCommandRunner::Run(command_registry::Command& command, const std::vector<std::string>& args) {
   const auto metadata = command.GetMetadata();
   if (metadata.Plugin == nullptr) {
-    return errs::Fail("command " + trimBlanks(metadata.Namespace + " " + metadata.Name) + " is not a plugin command");
+    return errs::Fail("command " + std::string(text::Trim(metadata.Namespace + " " + metadata.Name)) +
+                      " is not a plugin command");
   }
   const command_registry::Plugin& owner = *metadata.Plugin;
   if (owner.External) {
@@ -141,7 +136,7 @@ errs::Result<> pluginCommandRunner::Run(command_registry::Command& command, cons
 
   auto [reportedName, options] = retrieveCommandAndFlags(metadata, args);
   analytics::Command record;
-  record.Name = trimBlanks(metadata.Namespace + " " + reportedName);
+  record.Name = std::string(text::Trim(metadata.Namespace + " " + reportedName));
   record.WithOptions = std::move(options);
   record.Plugin = owner.Name;
   record.PluginVersion = owner.Version.String();

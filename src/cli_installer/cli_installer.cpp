@@ -15,6 +15,7 @@
 #include "common/encoding/encoding.hpp"
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/platform/platform.hpp"
+#include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "helpers/helpers.hpp"
 #include "http/http.hpp"
@@ -28,18 +29,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kOS = "linux";
 constexpr std::string_view kArch = "amd64";
 constexpr std::string_view kTempPrefix = "vt_";
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string capitalized(std::string_view s) {
-  std::string out(s);
-  if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
-  return out;
-}
 
 // True when the file can be read and its lower-case hexadecimal SHA-1 equals `checksum` exactly.
 bool checkSha1(const std::string& path, const std::string& checksum) {
@@ -80,7 +69,7 @@ class installer final : public Installer {
     auto binary = release.Binaries.find(std::string(platform::PlatformName()));
     if (binary == release.Binaries.end()) {
       return errs::Fail(i18n::T("No binary is available for your {{.OS}} {{.ARCH}} operating system.",
-                                text::Map{{"OS", capitalized(kOS)}, {"ARCH", upper(kArch)}}));
+                                text::Map{{"OS", text::CapitalizeASCII(kOS)}, {"ARCH", text::ToUpperASCII(kArch)}}));
     }
     if (auto secure = helpers::RequireSecureAddress(binary->second.Url); !secure) return errs::Fail(secure.error());
     ui_.Say(i18n::T("Downloading..."));

@@ -4,25 +4,13 @@
 #include <string_view>
 
 #include "common/text/strconv.hpp"
+#include "common/text/strings.hpp"
 #include "common/text/value.hpp"
 
 namespace cliapp {
 namespace {
 
 constexpr std::string_view kDefaultPlaceholder = "value";
-
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-std::string_view trimSpace(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\n\v\f\r";
-  const auto first = s.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
-}
 
 // The first backquoted word of the usage is the placeholder; the backquotes are dropped from the usage.
 std::pair<std::string, std::string> unquoteUsage(const std::string& usage) {
@@ -40,7 +28,7 @@ std::string prefixedNames(const std::string& fullName, std::string_view placehol
   size_t start = 0;
   while (true) {
     const auto comma = fullName.find(',', start);
-    const auto name = trimBlanks(std::string_view(fullName).substr(start, comma - start));
+    const auto name = text::Trim(std::string_view(fullName).substr(start, comma - start), " ");
     out += name.size() == 1 ? "-" : "--";
     out += name;
     if (!placeholder.empty()) {
@@ -67,7 +55,7 @@ std::string helpLine(const std::string& name, const std::string& usage, bool nee
                      const std::string& defaultText) {
   auto [placeholder, text] = unquoteUsage(usage);
   if (needsPlaceholder && placeholder.empty()) placeholder = kDefaultPlaceholder;
-  return prefixedNames(name, placeholder) + "\t" + std::string(trimSpace(text + defaultText));
+  return prefixedNames(name, placeholder) + "\t" + std::string(text::Trim(text + defaultText));
 }
 
 }  // namespace
@@ -81,7 +69,7 @@ std::vector<std::string> FlagNames(const Flag& flag) {
   std::string_view rest = FlagName(flag);
   while (true) {
     const auto comma = rest.find(',');
-    names.emplace_back(trimBlanks(rest.substr(0, comma)));
+    names.emplace_back(text::Trim(rest.substr(0, comma), " "));
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }

@@ -3,15 +3,12 @@
 
 #include "cmdtree/command.hpp"
 
+#include "common/text/strings.hpp"
+
 namespace cmdtree {
 namespace {
 
 constexpr size_t kMinNamePadding = 11;
-
-std::string trimTrailingSpace(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || (s.back() >= '\t' && s.back() <= '\r'))) s.pop_back();
-  return s;
-}
 
 std::string rightPad(const std::string& s, size_t width) {
   return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
@@ -37,10 +34,10 @@ std::string Command::UsageString() {
     }
   }
   if (const FlagSet local = LocalFlags(); local.HasAvailableFlags()) {
-    out += "\n\nFlags:\n" + trimTrailingSpace(local.FlagUsages());
+    out += "\n\nFlags:\n" + std::string(text::TrimRight(local.FlagUsages()));
   }
   if (const FlagSet inherited = InheritedFlags(); inherited.HasAvailableFlags()) {
-    out += "\n\nGlobal Flags:\n" + trimTrailingSpace(inherited.FlagUsages());
+    out += "\n\nGlobal Flags:\n" + std::string(text::TrimRight(inherited.FlagUsages()));
   }
   if (HasAvailableSubCommands()) {
     out += "\n\nUse \"" + CommandPath() + " [command] --help\" for more information about a command.";
@@ -51,7 +48,7 @@ std::string Command::UsageString() {
 std::string Command::HelpString() {
   std::string out;
   const std::string& text = Long.empty() ? Short : Long;
-  if (!text.empty()) out += trimTrailingSpace(text) + "\n\n";
+  if (!text.empty()) out += std::string(text::TrimRight(text)) + "\n\n";
   if (Runnable() || HasSubCommands()) out += UsageString();
   return out;
 }

@@ -1,6 +1,8 @@
 // The command registry: adding namespaces and commands, mirroring the command tree and plug-ins, parsing.
 #include "command_registry/registry.hpp"
 
+#include "common/text/strings.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -43,25 +45,6 @@ constexpr std::array<std::string_view, 4> kHelpWords{"--help", "-h", "--h", "-he
 
 bool isHelpWord(std::string_view word) {
   return std::find(kHelpWords.begin(), kHelpWords.end(), word) != kHelpWords.end();
-}
-
-std::vector<std::string> fields(std::string_view text) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (i < text.size()) {
-    while (i < text.size() && isSpace(text[i])) ++i;
-    size_t start = i;
-    while (i < text.size() && !isSpace(text[i])) ++i;
-    if (i > start) words.emplace_back(text.substr(start, i - start));
-  }
-  return words;
-}
-
-std::string trimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
 }
 
 std::string alreadyExists(const std::string& path, const std::string& word) {
@@ -133,7 +116,7 @@ class commandRegistry : public CommandRegistry {
       std::string path = parent->CommandPath();
       std::string rootName = command->Root() != nullptr ? command->Root()->Name() : std::string();
       if (path.starts_with(rootName)) path.erase(0, rootName.size());
-      parentPath = trimBlanks(path);
+      parentPath = std::string(text::Trim(path, " "));
     }
     auto children = command->Commands();
     if (children.empty()) {
@@ -238,7 +221,7 @@ class commandRegistry : public CommandRegistry {
 
   std::shared_ptr<command_registry::Namespace> Namespace(std::string_view path) const override {
     auto ns = root_;
-    for (const auto& word : fields(path)) {
+    for (const auto& word : text::Fields(path)) {
       ns = ns->SubNamespace(word);
       if (ns == nullptr) return nullptr;
     }

@@ -7,6 +7,7 @@
 #include "commands/util/util.hpp"
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/jsonrec/codec.hpp"
+#include "common/text/strings.hpp"
 #include "configuration/core_config/token_info.hpp"
 #include "i18n/i18n.hpp"
 #include "terminal/color.hpp"
@@ -19,14 +20,6 @@ using i18n::T;
 namespace {
 
 constexpr int kMaxTries = 3;
-
-std::string trimSpace(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\n\v\f\r";
-  const size_t first = s.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  const size_t last = s.find_last_not_of(kSpace);
-  return std::string(s.substr(first, last - first + 1));
-}
 
 }  // namespace
 
@@ -106,7 +99,7 @@ errs::Result<> apiKeyAuth::Run(terminal::UI& ui, const std::string& apiKey) cons
     }
     key = std::move(*read);
   }
-  const std::string trimmed = trimSpace(key);
+  const std::string trimmed(text::Trim(key));
   return authOnce(ui, [&] { return AuthFunc(trimmed); });
 }
 

@@ -3,26 +3,13 @@
 
 #include <vector>
 
+#include "common/text/strings.hpp"
 #include "crn/json.hpp"
 
 namespace crn {
 namespace {
 
 constexpr std::size_t kSegments = 10;
-
-std::vector<std::string_view> split(std::string_view text, char sep) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t at = text.find(sep, start);
-    if (at == std::string_view::npos) {
-      parts.push_back(text.substr(start));
-      return parts;
-    }
-    parts.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-}
 
 }  // namespace
 
@@ -67,7 +54,7 @@ CRN New(std::string cloudName, std::string cloudType) {
 
 errs::Result<CRN> Parse(std::string_view text) {
   if (text.empty()) return CRN{};
-  auto parts = split(text, ':');
+  auto parts = text::Split(text, ':');
   if (parts.size() != kSegments || parts[0] != "crn") return errs::Fail(ErrMalformedCRN());
 
   CRN c;
@@ -85,7 +72,7 @@ errs::Result<CRN> Parse(std::string_view text) {
   if (scope == "global") {
     c.Scope = scope;
   } else if (!scope.empty()) {
-    auto pieces = split(scope, '/');
+    auto pieces = text::Split(scope, '/');
     if (pieces.size() != 2) return errs::Fail(ErrMalformedScope());
     c.ScopeType = pieces[0];
     c.Scope = pieces[1];

@@ -9,6 +9,7 @@
 #include "common/encoding/encoding.hpp"
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/platform/platform.hpp"
+#include "common/text/strings.hpp"
 #include "i18n/i18n.hpp"
 #include "net/url/url.hpp"
 #include "veltric/env.hpp"
@@ -25,16 +26,6 @@ struct semver {
   uint64_t patch = 0;
   std::vector<std::string> pre;
 };
-
-std::vector<std::string_view> split(std::string_view text, char sep) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (size_t at; (at = text.find(sep, start)) != std::string_view::npos; start = at + 1) {
-    parts.push_back(text.substr(start, at - start));
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
 
 bool isNumeric(std::string_view s) {
   if (s.empty()) return false;
@@ -65,19 +56,19 @@ std::optional<uint64_t> number(std::string_view s) {
 std::optional<semver> parse(std::string_view text) {
   semver v;
   if (size_t plus = text.find('+'); plus != std::string_view::npos) {
-    for (auto id : split(text.substr(plus + 1), '.')) {
+    for (auto id : text::Split(text.substr(plus + 1), '.')) {
       if (!isIdentifier(id)) return std::nullopt;
     }
     text = text.substr(0, plus);
   }
   if (size_t dash = text.find('-'); dash != std::string_view::npos) {
-    for (auto id : split(text.substr(dash + 1), '.')) {
+    for (auto id : text::Split(text.substr(dash + 1), '.')) {
       if (!isIdentifier(id) || (isNumeric(id) && !number(id))) return std::nullopt;
       v.pre.emplace_back(id);
     }
     text = text.substr(0, dash);
   }
-  auto core = split(text, '.');
+  auto core = text::Split(text, '.');
   if (core.size() != 3) return std::nullopt;
   auto major = number(core[0]);
   auto minor = number(core[1]);
@@ -95,7 +86,7 @@ std::string normalizeVersion(std::string_view version) {
   while (!version.empty() && isSpace(version.back())) version.remove_suffix(1);
   if (version.empty()) return "0.0.0";
   std::string out(version);
-  for (size_t parts = split(version, '.').size(); parts < 3; ++parts) out += ".0";
+  for (size_t parts = text::Split(version, '.').size(); parts < 3; ++parts) out += ".0";
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "common/text/strings.hpp"
 #include "resources/resources.hpp"
 #include "sdk/i18n/catalogue.hpp"
 #include "sdk/i18n/store.hpp"
@@ -19,21 +20,13 @@ constexpr std::string_view kDefaultLocale = "en_US";
 constexpr std::string_view kResourcePrefix = "veltric/i18n/resources/";
 constexpr std::string_view kResourceSuffix = ".all.json";
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-bool equalFold(std::string_view a, std::string_view b) { return lower(a) == lower(b); }
-
 // The first "-" becomes "_", the rest is lower-cased; then mapped onto a supported locale.
 std::string normalize(std::string_view locale) {
   std::string out(locale);
   if (auto dash = out.find('-'); dash != std::string::npos) out[dash] = '_';
-  out = lower(out);
+  out = text::ToLowerASCII(out);
   for (auto supported : SupportedLocales) {
-    if (equalFold(out, supported)) return std::string(supported);
+    if (text::EqualFoldASCII(out, supported)) return std::string(supported);
   }
   if (out == "zh_cn" || out == "zh_sg") return "zh_Hans";
   if (out == "zh_hk" || out == "zh_tw") return "zh_Hant";
@@ -42,7 +35,7 @@ std::string normalize(std::string_view locale) {
 
 bool isSupported(std::string_view locale) {
   return std::any_of(SupportedLocales.begin(), SupportedLocales.end(),
-                     [&](std::string_view s) { return equalFold(locale, s); });
+                     [&](std::string_view s) { return text::EqualFoldASCII(locale, s); });
 }
 
 std::string defaultLocaleForLang(std::string_view lang) {
@@ -85,7 +78,7 @@ std::string LangOfLocale(std::string_view locale) {
 std::string DetermineLocale(std::string_view configuredLocale, detection::Detector& detector) {
   if (!configuredLocale.empty()) return std::string(configuredLocale);
   if (std::string locale = normalize(detector.DetectLocale()); isSupported(locale)) return locale;
-  if (std::string locale = defaultLocaleForLang(lower(detector.DetectLanguage())); !locale.empty()) return locale;
+  if (std::string locale = defaultLocaleForLang(text::ToLowerASCII(detector.DetectLanguage())); !locale.empty()) return locale;
   return std::string(kDefaultLocale);
 }
 

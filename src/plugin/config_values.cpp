@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/text/strconv.hpp"
+#include "common/text/strings.hpp"
 
 namespace plugin {
 
@@ -81,14 +82,6 @@ errs::Result<jsonrec::Json> valueToJson(const text::Value& value) {
 
 namespace {
 
-bool equalsFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 bool allDigits(std::string_view s, int base) {
   if (s.empty()) return false;
   for (char c : s) {
@@ -153,8 +146,8 @@ std::optional<double> parseFloat(std::string_view s) {
     s.remove_prefix(1);
   }
   double sign = negative ? -1.0 : 1.0;
-  if (equalsFold(s, "inf") || equalsFold(s, "infinity")) return sign * std::numeric_limits<double>::infinity();
-  if (equalsFold(s, "nan")) return std::numeric_limits<double>::quiet_NaN();
+  if (text::EqualFoldASCII(s, "inf") || text::EqualFoldASCII(s, "infinity")) return sign * std::numeric_limits<double>::infinity();
+  if (text::EqualFoldASCII(s, "nan")) return std::numeric_limits<double>::quiet_NaN();
   if (!isDecimalFloat(s)) return std::nullopt;
   // strtod rounds an underflow toward zero (as wanted) and reports an overflow as an infinity.
   errno = 0;

@@ -9,6 +9,7 @@
 #include "authentication/iam.hpp"
 #include "authentication/uaa.hpp"
 #include "common/rest/rest.hpp"
+#include "common/text/strings.hpp"
 #include "http/http.hpp"
 #include "veltric/env.hpp"
 
@@ -41,16 +42,6 @@ int64_t versionPart(std::string_view part) {
     return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
   }
   return ec == std::errc() ? value : 0;
-}
-
-std::vector<std::string_view> splitDots(std::string_view text) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (size_t dot; (dot = text.find('.', start)) != std::string_view::npos; start = dot + 1) {
-    parts.push_back(text.substr(start, dot - start));
-  }
-  parts.push_back(text.substr(start));
-  return parts;
 }
 
 class cfConfigWrapper : public CFContext {
@@ -154,8 +145,8 @@ class pluginContext : public PluginContext {
 }  // namespace
 
 int compareVersion(std::string_view left, std::string_view right) {
-  auto l = splitDots(left);
-  auto r = splitDots(right);
+  auto l = text::Split(left, '.');
+  auto r = text::Split(right, '.');
   for (size_t i = 0; i < std::max(l.size(), r.size()); ++i) {
     int64_t a = i < l.size() ? versionPart(l[i]) : 0;
     int64_t b = i < r.size() ? versionPart(r[i]) : 0;

@@ -14,6 +14,7 @@
 #include "common/jsonrec/codec.hpp"
 #include "common/jsonrec/errors.hpp"
 #include "common/process/process.hpp"
+#include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "configuration/merge.hpp"
 #include "plugin/json.hpp"
@@ -283,19 +284,6 @@ class pluginsConfig : public PluginsConfig {
   std::shared_ptr<ExecCommander> commander_;
 };
 
-std::vector<std::string> fields(std::string_view text) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (i < text.size()) {
-    while (i < text.size() && isSpace(text[i])) ++i;
-    size_t start = i;
-    while (i < text.size() && !isSpace(text[i])) ++i;
-    if (i > start) words.emplace_back(text.substr(start, i - start));
-  }
-  return words;
-}
-
 }  // namespace
 
 bool EqualFold(std::string_view a, std::string_view b) {
@@ -359,7 +347,7 @@ errs::Result<plugin::PluginMetadata> LoadPluginMetadata(ExecCommander& commander
 plugin::PluginMetadata NormalizePluginMetadata(plugin::PluginMetadata metadata) {
   for (auto& ns : metadata.Namespaces) {
     if (!ns.ParentName.empty() || !ns.Aliases.empty()) continue;
-    auto words = fields(ns.Name);
+    auto words = text::Fields(ns.Name);
     if (words.size() < 2) continue;
     ns.Name = words.back();
     words.pop_back();

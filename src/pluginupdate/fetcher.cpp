@@ -6,6 +6,7 @@
 
 #include "api/plugin_repo_json.hpp"
 #include "common/platform/platform.hpp"
+#include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "i18n/i18n.hpp"
 #include "plugins_config/plugins_config.hpp"
@@ -46,12 +47,6 @@ LatestPluginsData successfulRead(const std::string& url, api::PluginList& plugin
                            .Plugins = plugins.LatestPlugins()};
 }
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) out += (i > 0 ? std::string(separator) : "") + parts[i];
-  return out;
-}
-
 }  // namespace
 
 std::string OfficialPluginRepoURL() { return TC_OFFICIAL_PLUGIN_REPO_URL; }
@@ -75,7 +70,7 @@ errs::Result<std::optional<api::PluginBinary>> LatestPluginsData::GetPlugin(cons
   if (matches.empty()) return std::nullopt;
   if (matches.size() > 1) {
     return errs::Fail(i18n::T("multiple repo plug-ins were found that match '{{.NameAliases}}'",
-                              text::Map{{"NameAliases", joined(names, ", ")}}));
+                              text::Map{{"NameAliases", text::Join(names, ", ")}}));
   }
   return std::move(matches.front());
 }

@@ -1,6 +1,8 @@
 // Destination handling of prompts: checks, current values, number parsing, trimming.
 #include "terminal/prompt_value.hpp"
 
+#include "common/text/strings.hpp"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -46,18 +48,10 @@ bool holdsConvertible(const text::Value& v) {
   return k == K::Bool || k == K::Int || k == K::Uint || k == K::Float || k == K::String;
 }
 
-std::string asciiLower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 bool startsWithDigit(std::string_view s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
 
 std::optional<bool> parseYesNo(std::string_view s) {
-  std::string lower = asciiLower(s);
+  std::string lower = text::ToLowerASCII(s);
   if (lower == "y" || lower == "yes") return true;
   if (lower == "n" || lower == "no") return false;
   return std::nullopt;
@@ -192,7 +186,7 @@ std::optional<double> ParseFloat64(std::string_view s) {
     negative = body[0] == '-';
     body.remove_prefix(1);
   }
-  std::string lower = asciiLower(body);
+  std::string lower = text::ToLowerASCII(body);
   if (lower == "inf" || lower == "infinity") {
     return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/text/strings.hpp"
 #include "terminal/color.hpp"
 #include "terminal/console.hpp"
 #include "terminal/stream.hpp"
@@ -26,16 +27,6 @@ std::vector<std::string> printable(const std::vector<std::string>& cells) {
   return shown;
 }
 
-std::vector<std::string> splitLines(const std::string& cell) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t nl; (nl = cell.find('\n', start)) != std::string::npos; start = nl + 1) {
-    lines.push_back(cell.substr(start, nl - start));
-  }
-  lines.push_back(cell.substr(start));
-  return lines;
-}
-
 }  // namespace
 
 PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
@@ -56,7 +47,7 @@ void PrintableTable::Add(const std::vector<std::string>& cells) {
   std::vector<std::vector<std::string>> columns;
   size_t height = 0;
   for (const auto& cell : cells) {
-    columns.push_back(printable(splitLines(cell)));
+    columns.push_back(printable(text::SplitCopy(cell, '\n')));
     height = std::max(height, columns.back().size());
   }
   for (size_t k = 0; k < height; ++k) {

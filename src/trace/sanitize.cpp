@@ -9,6 +9,8 @@
 
 #include "trace/trace.hpp"
 
+#include "common/text/strings.hpp"
+
 namespace trace {
 namespace {
 
@@ -40,15 +42,9 @@ std::string replaceAll(std::string_view input, const RE2& re, const Replacer& re
   return out;
 }
 
-std::string lowerASCII(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 // Whether a field or key name names a secret. "token_type" names none.
 bool isSecretName(std::string_view name) {
-  std::string lower = lowerASCII(name);
+  std::string lower = text::ToLowerASCII(name);
   for (size_t at; (at = lower.find("token_type")) != std::string::npos;) lower.erase(at, 10);
   static constexpr std::string_view kWords[] = {"password", "passwd",  "token",      "secret",
                                                 "apikey",   "api_key", "api-key",    "passcode",
@@ -150,7 +146,7 @@ std::string maskJSON(std::string_view input) {
     while (colon < input.size() && isBlank(input[colon])) ++colon;
     const std::string_view key = input.substr(open + 1, close - open - 1);
     // A member named just "key" holds a private key in the certificate uploads.
-    if (colon < input.size() && input[colon] == ':' && (isSecretName(key) || lowerASCII(key) == "key")) {
+    if (colon < input.size() && input[colon] == ':' && (isSecretName(key) || text::ToLowerASCII(key) == "key")) {
       size_t valueStart = colon + 1;
       while (valueStart < input.size() && isBlank(input[valueStart])) ++valueStart;
       if (const std::optional<size_t> valueEnd = jsonValueEnd(input, valueStart)) {

@@ -11,6 +11,7 @@
 
 #include "common/errs/errno_text.hpp"
 #include "common/text/format.hpp"
+#include "common/text/strings.hpp"
 #include "sdk/i18n/i18n.hpp"
 #include "terminal/stream.hpp"
 
@@ -45,12 +46,6 @@ struct LoggerSlot {
 LoggerSlot& slot() {
   static LoggerSlot s;
   return s;
-}
-
-std::string lowerASCII(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
 }
 
 }  // namespace
@@ -114,7 +109,7 @@ void SetLogger(std::shared_ptr<Printer> logger) {
 }
 
 std::shared_ptr<Printer> NewLogger(std::string_view setting) {
-  std::string lower = lowerASCII(setting);
+  std::string lower = text::ToLowerASCII(setting);
   if (lower.empty() || lower == "false") return std::make_shared<NullLogger>();
   if (lower == "true") return std::make_shared<loggerImpl>(terminal::Stderr());
   return NewFileLogger(setting);

@@ -81,9 +81,6 @@ std::string fieldTitle(std::string_view path);
 /// The JSON object of a -c value: in-line "{...}", or a ".json" / ".txt" file.
 errs::Result<jsonrec::Json> readParameters(const std::string& value);
 /// The text split at every "," (pieces kept as written, empty ones too).
-std::vector<std::string> splitComma(std::string_view text);
-/// Lower case of ASCII letters.
-std::string lower(std::string_view text);
 /// The account map with the GUIDs added under "" (a non-empty value stays).
 models::VisibilityScopeDetail addAccounts(models::VisibilityScopeDetail accounts, const std::vector<std::string>& guids);
 /// The account map without the GUIDs; no map at all is "The list is already empty".

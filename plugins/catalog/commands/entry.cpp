@@ -1,4 +1,5 @@
 // entry, entry-create, entry-update, entry-delete and entry-copy.
+#include "common/text/strings.hpp"
 #include "plugins/catalog/commands/commands.hpp"
 #include "plugins/catalog/commands/shared/shared.hpp"
 #include "plugins/catalog/errors/errors.hpp"
@@ -27,7 +28,7 @@ errs::Result<> Entry::Run(cliapp::Context& ctx) {
   const std::string output = ctx.String("output");
   const bool global = ctx.Bool("global");
   const bool children = ctx.Bool("children");
-  const bool json = lower(output) == "json";
+  const bool json = text::ToLowerASCII(output) == "json";
   if (output.empty()) ui->Say(T("Getting catalog entry..."));
   auto entries = catalogRepo->GetRaw(id, children, global);
   if (!entries) return errs::Fail(entries.error());

@@ -5,6 +5,7 @@
 #include <re2/re2.h>
 
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/text/strings.hpp"
 #include "plugins/catalog/commands/commands.hpp"
 #include "plugins/catalog/errors/errors.hpp"
 #include "plugins/catalog/i18n/i18n.hpp"
@@ -92,26 +93,6 @@ std::string getLanguage(std::string_view locale) {
 const std::vector<std::string>& BaseCSVHeader() {
   static const std::vector<std::string> header{T("Id"), T("Name"), T("Kind")};
   return header;
-}
-
-std::vector<std::string> splitComma(std::string_view text) {
-  std::vector<std::string> out{""};
-  for (char c : text) {
-    if (c == ',') {
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  return out;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 std::string title(std::string_view text) {

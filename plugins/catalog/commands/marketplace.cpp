@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "cliapp/exit.hpp"
+#include "common/text/strings.hpp"
 #include "plugins/catalog/commands/commands.hpp"
 #include "plugins/catalog/commands/shared/shared.hpp"
 #include "plugins/catalog/errors/errors.hpp"
@@ -134,7 +135,7 @@ errs::Result<> GetLocations::Run(cliapp::Context& ctx) {
   if (!kind.empty() && !id.empty()) return errs::Fail(T("Incorrect usage. Cannot specify both 'kind' and 'id'"));
   if (output.empty()) ui->Say(T("Getting geos..."));
   auto outer = ui->Table({"", ""});
-  const std::string mode = lower(output);
+  const std::string mode = text::ToLowerASCII(output);
   const std::string language = getLanguage(pluginContext->Locale());
   std::vector<models::Entry> list;
   if (!id.empty()) {

@@ -1,6 +1,7 @@
 // search and service.
 #include <sstream>
 
+#include "common/text/strings.hpp"
 #include "plugins/catalog/commands/commands.hpp"
 #include "plugins/catalog/commands/shared/shared.hpp"
 #include "plugins/catalog/errors/errors.hpp"
@@ -19,19 +20,13 @@ const std::vector<std::string> kSupportedRegions{"us-south", "eu-gb"};
 const std::vector<std::string> kSupportedPrices{"free", "paygo", "subscription"};
 const std::vector<std::string> kSupportedColumns{"group", "provider", "tags"};
 
-std::string joined(const std::vector<std::string>& items, std::string_view separator) {
-  std::string out;
-  for (size_t i = 0; i < items.size(); ++i) out += (i > 0 ? std::string(separator) : "") + items[i];
-  return out;
-}
-
 // The option's value when it is one of the list; "" when the option is not given.
 errs::Result<std::string> oneOf(const cliapp::Context& ctx, const char* flag, const std::vector<std::string>& list,
                                 const char* id, const char* invalid, const char* valid) {
   if (!ctx.IsSet(flag)) return std::string();
   std::string value = ctx.String(flag);
   if (contains(list, value)) return value;
-  return errs::Fail(T(id, text::Map{{invalid, terminal::EntityNameColor(value)}, {valid, joined(list, " ")}}));
+  return errs::Fail(T(id, text::Map{{invalid, terminal::EntityNameColor(value)}, {valid, text::Join(list, " ")}}));
 }
 
 }  // namespace
@@ -40,11 +35,11 @@ errs::Result<std::string> oneOf(const cliapp::Context& ctx, const char* flag, co
 errs::Result<std::set<std::string>> getColumns(const cliapp::Context& ctx) {
   std::set<std::string> out;
   if (!ctx.IsSet("col")) return out;
-  for (const auto& piece : splitComma(ctx.String("col"))) {
+  for (const auto& piece : text::SplitCopy(ctx.String("col"), ',')) {
     if (!contains(kSupportedColumns, piece)) {
       return errs::Fail(T("Unsupported column {{.InvalidColumn}}. The valid inputs are: {{.ValidColumns}}",
                           text::Map{{"InvalidColumn", terminal::EntityNameColor(piece)},
-                                    {"ValidColumns", joined(kSupportedColumns, " ")}}));
+                                    {"ValidColumns", text::Join(kSupportedColumns, " ")}}));
     }
     out.insert(piece);
   }
@@ -53,7 +48,7 @@ errs::Result<std::set<std::string>> getColumns(const cliapp::Context& ctx) {
 
 errs::Result<> Search::Run(cliapp::Context& ctx) {
   if (auto ok = shared::CheckResourceCatalogService(*pluginContext); !ok) return ok;
-  const std::string keyword = joined(ctx.Args(), " ");
+  const std::string keyword = text::Join(ctx.Args(), " ");
   auto region = oneOf(ctx, "region", kSupportedRegions,
                       "Unsupported region {{.InvalidRegion}}. The valid inputs are: {{.ValidRegions}}", "InvalidRegion",
                       "ValidRegions");
@@ -66,7 +61,7 @@ errs::Result<> Search::Run(cliapp::Context& ctx) {
   const std::string tag = ctx.String("tag");
   auto columns = getColumns(ctx);
   std::vector<std::string> fields;
-  if (ctx.IsSet("fields")) fields = splitComma(ctx.String("fields"));
+  if (ctx.IsSet("fields")) fields = text::SplitCopy(ctx.String("fields"), ',');
   if (!region) return errs::Fail(region.error());
   if (!price) return errs::Fail(price.error());
   if (!columns) return errs::Fail(columns.error());
@@ -79,7 +74,7 @@ errs::Result<> Search::Run(cliapp::Context& ctx) {
   query.Filter("active", true);
   const api::SearchOption option{.Query = query, .SortBy = ctx.String("sort-by"), .Desending = ctx.Bool("reverse")};
 
-  const std::string mode = lower(output);
+  const std::string mode = text::ToLowerASCII(output);
   if (output.empty()) ui->Say(T("Getting catalog entries..."));
   std::vector<jsonrec::Json> raw;
   std::vector<models::Entry> entries;
@@ -134,7 +129,7 @@ errs::Result<> Search::Run(cliapp::Context& ctx) {
     std::vector<std::string> row{entry.ID, entry.Name, entry.Kind};
     if (columns->contains("group")) row.push_back(entry.Group ? "true" : "false");
     if (columns->contains("provider")) row.push_back(entry.Provider.Name);
-    if (columns->contains("tags")) row.push_back(joined(entry.TagList(), ","));
+    if (columns->contains("tags")) row.push_back(text::Join(entry.TagList(), ","));
     table->Add(row);
   }
   table->Print();
@@ -167,7 +162,7 @@ errs::Result<> Service::Run(cliapp::Context& ctx) {
   if (arg.empty()) return errs::Fail(T("Incorrect usage. Must specify either entry ID or name."));
   if (auto ok = shared::CheckResourceCatalogService(*pluginContext); !ok) return ok;
   const bool global = ctx.Bool("global");
-  const bool json = lower(ctx.String("output")) == "json";
+  const bool json = text::ToLowerASCII(ctx.String("output")) == "json";
   if (!json) ui->Say("Getting catalog entry...");
 
   std::vector<models::Entry> entries;
@@ -207,7 +202,7 @@ errs::Result<> Service::Run(cliapp::Context& ctx) {
     table->Add({T("Name"), entry.Name});
     table->Add({T("Kind"), entry.Kind});
     table->Add({T("Provider"), entry.Provider.Name});
-    table->Add({T("Tags"), joined(entry.TagList(), ", ")});
+    table->Add({T("Tags"), text::Join(entry.TagList(), ", ")});
     table->Add({T("Active"), boolText(entry.Active)});
     table->Add({T("Description"), description});
     table->Add({T("Bindable"), boolText(entry.Metadata.Service.Bindable)});

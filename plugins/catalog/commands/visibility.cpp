@@ -1,6 +1,7 @@
 // entry-visibility, entry-visibility-set and blacklist.
 #include <map>
 
+#include "common/text/strings.hpp"
 #include "plugins/catalog/commands/commands.hpp"
 #include "plugins/catalog/commands/shared/shared.hpp"
 #include "plugins/catalog/errors/errors.hpp"
@@ -73,7 +74,7 @@ errs::Result<> EntryVisibility::Run(cliapp::Context& ctx) {
   if (auto ok = shared::CheckLogin(*pluginContext); !ok) return ok;
   const std::string output = ctx.String("output");
   const bool global = ctx.Bool("global");
-  const bool json = lower(output) == "json";
+  const bool json = text::ToLowerASCII(output) == "json";
   const auto info = accountsMap(catalogRepo->GetAccountInfo(id, global));
   if (output.empty()) ui->Say(T("Getting visibility..."));
   auto visibility = catalogRepo->GetVisibility(id, global);
@@ -115,7 +116,7 @@ errs::Result<> EntryVisibilitySet::Run(cliapp::Context& ctx) {
   // The list's pieces that are GUIDs, in order, then the GUIDs of its e-mail addresses, in order.
   auto resolve = [&](const std::string& value) -> errs::Result<std::vector<std::string>> {
     std::vector<std::string> guids, addresses;
-    for (auto& piece : splitComma(value)) (piece.find('@') != std::string::npos ? addresses : guids).push_back(piece);
+    for (auto& piece : text::SplitCopy(value, ',')) (piece.find('@') != std::string::npos ? addresses : guids).push_back(piece);
     for (const auto& address : addresses) {
       auto account = catalogRepo->ResolveEmailToID(id, address, global);
       if (!account) return errs::Fail(account.error());
@@ -206,7 +207,7 @@ errs::Result<> Blacklist::Run(cliapp::Context& ctx) {
   }
   if (auto ok = shared::CheckLogin(*pluginContext); !ok) return ok;
   const std::string account = pluginContext->CurrentAccount().GUID;
-  const bool json = lower(output) == "json";
+  const bool json = text::ToLowerASCII(output) == "json";
 
   if (list) {
     if (!json) ui->Say(T("retrieving all entries...This will take a few seconds."));
@@ -247,7 +248,7 @@ errs::Result<> Blacklist::Run(cliapp::Context& ctx) {
   std::optional<errs::Error> failedWrite;
   for (const auto& [value, adding] : {std::pair{add, true}, std::pair{remove, false}}) {
     if (value.empty()) continue;
-    for (const auto& element : splitComma(value)) {
+    for (const auto& element : text::SplitCopy(value, ',')) {
       auto target = read(element);
       if (!target) return errs::Fail(target.error());
       auto& [visibility, entryID] = *target;

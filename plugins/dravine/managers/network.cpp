@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "common/text/strings.hpp"
 #include "infra/datatypes/records/billing.hpp"
 #include "infra/datatypes/records/hardware.hpp"
 #include "infra/datatypes/records/location.hpp"
@@ -22,17 +23,6 @@ datatypes::Product_Item_Price priceOf(std::int64_t id) {
   datatypes::Product_Item_Price price;
   price.id = id;
   return price;
-}
-
-std::vector<std::string> splitAtDots(const std::string& text) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const auto dot = text.find('.', start);
-    parts.push_back(text.substr(start, dot - start));
-    if (dot == std::string::npos) return parts;
-    start = dot + 1;
-  }
 }
 
 // A capacity written with no decimal places, halves rounded to the even neighbour.
@@ -82,7 +72,7 @@ errs::Result<datatypes::Container_Product_Order_Receipt> networkManager::AddVlan
   std::string location = datacenter;
   std::string routerHost;
   if (!router.empty()) {
-    const auto parts = splitAtDots(router);
+    const auto parts = text::SplitCopy(router, '.');
     if (parts.size() < 2) {
       return errs::Fail(ManagerError("The router name {{.Router}} names no datacenter: give it as router.datacenter.",
                                      text::Map{{"Router", router}}));
@@ -97,9 +87,7 @@ errs::Result<datatypes::Container_Product_Order_Receipt> networkManager::AddVlan
   auto items = PackageService.Id(0).Mask("itemCategory").GetItems();
   if (!items) return std::unexpected(items.error());
 
-  std::string key;
-  for (char c : type) key.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  key += "_NETWORK_VLAN";
+  const std::string key = text::ToUpperASCII(type) + "_NETWORK_VLAN";
   std::int64_t priceId = 0;
   for (const auto& item : *items) {
     if (!item.keyName || *item.keyName != key || !item.prices) continue;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <utility>
 
+#include "common/text/strings.hpp"
 #include "infra/datatypes/records/billing.hpp"
 #include "infra/filter/filter.hpp"
 #include "plugins/dravine/managers/frame.hpp"
@@ -39,11 +40,6 @@ constexpr const char* kAccessListMask =
 
 errs::Error invalidKind() { return ManagerError("Invalid volume type"); }
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // cancelItem's four parameters: immediate, associated items too, the reason, no customer note.
 errs::Result<> cancelBillingItem(const services::Billing_Item& billing, std::int64_t itemId, const std::string& reason,
                                  bool immediate) {
@@ -68,7 +64,7 @@ errs::Result<std::vector<datatypes::Network_Storage>> storageManager::ListVolume
   if (!datacenter.empty()) filters.push_back(filter::Path(prefix + "serviceResource.datacenter.name").Eq(datacenter));
   if (!username.empty()) filters.push_back(filter::Path(prefix + "username").Eq(username));
   if (!storageType.empty()) {
-    filters.push_back(filter::Path(prefix + "storageType.keyName").Eq(upper(storageType) + "_" + suffix));
+    filters.push_back(filter::Path(prefix + "storageType.keyName").Eq(text::ToUpperASCII(storageType) + "_" + suffix));
   } else {
     filters.push_back(filter::Path(prefix + "storageType.keyName").Contains(suffix));
   }

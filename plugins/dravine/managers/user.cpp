@@ -5,6 +5,7 @@
 #include <ctime>
 #include <utility>
 
+#include "common/text/strings.hpp"
 #include "infra/filter/filter.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/managers/frame.hpp"
@@ -69,8 +70,7 @@ errs::Result<std::vector<Permission>> userManager::FormatPermissionObject(const 
   if (!catalogue) return std::unexpected(catalogue.error());
   std::vector<Permission> permissions;
   for (const auto& name : names) {
-    std::string upper = name;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = text::ToUpperASCII(name);
     if (upper == "ALL") return catalogue;
     if (!keyNameSearch(*catalogue, upper)) return errs::Fail(formatted("%s is not a valid permission", upper));
     Permission permission;

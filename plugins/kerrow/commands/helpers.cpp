@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "common/text/strings.hpp"
 #include "plugins/kerrow/commands/commands.hpp"
 #include "plugins/kerrow/commands/permissions.hpp"
 #include "plugins/kerrow/i18n/i18n.hpp"
@@ -90,10 +91,6 @@ std::string averageText(const std::vector<double>& percents) {
   return oneDecimal(sum / static_cast<double>(percents.size())) + "%";
 }
 
-bool isJSONOutput(std::string_view output) {
-  std::string lowered(output);
-  for (auto& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lowered == "json";
-}
+bool isJSONOutput(std::string_view output) { return text::EqualFoldASCII(output, "json"); }
 
 }  // namespace kerrow::commands

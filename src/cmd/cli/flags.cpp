@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
 
@@ -39,9 +40,7 @@ const std::vector<OutputFormat>& SupportedOutputFormats() {
 }
 
 errs::Result<OutputFormat> ParseOutputFormat(const std::string& text) {
-  std::string upper = text;
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  const std::string upper = text::ToUpperASCII(text);
   for (const auto& format : SupportedOutputFormats()) {
     if (upper == format) return format;
   }

@@ -13,7 +13,6 @@
 #include "configuration/confighelpers/refreshers.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
-#include "terminal/stream.hpp"
 #include "veltric/env.hpp"
 
 namespace cmd::cli {
@@ -22,9 +21,7 @@ errs::Result<> rootPreRun(dependency::Dependency& dep, cmdtree::Command& command
   if (auto checked = CheckFlags(command); !checked) return checked;
   if (auto format = GetOutputFormat(command); format && !format->empty()) dep.UI().SetSlient(true);
 
-  auto locator = dep.RepositoryLocator();
-  auto refresher = confighelpers::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository());
-  return confighelpers::RefreshBeforeCommand(*refresher, *dep.CoreConfig(), terminal::Stderr());
+  return confighelpers::RefreshBeforeCommand(*dep.RepositoryLocator(), *dep.CoreConfig());
 }
 
 std::shared_ptr<cmdtree::Command> GetRootCmd(std::shared_ptr<dependency::Dependency> dep) {

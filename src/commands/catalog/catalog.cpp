@@ -2,6 +2,7 @@
 #include "commands/catalog/catalog.hpp"
 
 #include "commands/requirements.hpp"
+#include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
 #include "terminal/color.hpp"
@@ -11,22 +12,6 @@ namespace commands::catalog {
 using i18n::T;
 
 namespace {
-
-std::string join(const std::vector<std::string>& items, std::string_view sep) {
-  std::string out;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out += sep;
-    out += items[i];
-  }
-  return out;
-}
-
-std::string trimmed(std::string_view s) {
-  constexpr std::string_view blanks = " \t\n\r\f\v";
-  const size_t first = s.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return std::string(s.substr(first, s.find_last_not_of(blanks) - first + 1));
-}
 
 std::string megabytes(std::int64_t mb) { return std::to_string(mb) + "MB"; }
 
@@ -181,7 +166,7 @@ class Templates final : public command_registry::Command {
     auto table = ui_->Table(headers);
     for (const auto& t : *templates) {
       std::vector<std::string> row{t.Id, t.Name, getTemplateProvider(t), getTemplateVersion(t),
-                                   getTemplateMemorySize(t), join(t.Categories, ", "), t.Type};
+                                   getTemplateMemorySize(t), text::Join(t.Categories, ", "), t.Type};
       if (described) row.push_back(t.Description);
       table->Add(row);
     }
@@ -241,7 +226,7 @@ class TemplateShow final : public command_registry::Command {
     printField(*table, T("Default Memory Size:"), megabytes(runtime.DefaultMemory));
     printField(*table, T("Runtime Template ID:"), runtime.RuntimeTemplateID);
     printField(*table, T("Document URL:"), t->Metadata.UI.URLs.DocURL);
-    printField(*table, T("Services:"), join(runtime.TemplateServices, ", "));
+    printField(*table, T("Services:"), text::Join(runtime.TemplateServices, ", "));
     table->Print();
     ui_->Say("");
     return {};
@@ -264,11 +249,11 @@ class TemplateShow final : public command_registry::Command {
     printField(*table, T("Provider:"), getTemplateProvider(t));
     printField(*table, T("Version:"), getTemplateVersion(t));
     printField(*table, T("Default Memory Size:"), getTemplateMemorySize(t));
-    printField(*table, T("Categories:"), join(t.Categories, ", "));
+    printField(*table, T("Categories:"), text::Join(t.Categories, ", "));
     printField(*table, T("Type:"), t.Type);
     printField(*table, T("Runtime Template ID:"), t.RuntimeTemplateId);
     printField(*table, T("Document URL:"), t.DocURL);
-    printField(*table, T("Services:"), join(getTemplateServices(t), ", "));
+    printField(*table, T("Services:"), text::Join(getTemplateServices(t), ", "));
     table->Print();
     ui_->Say("");
     return {};
@@ -405,7 +390,7 @@ std::string getDescription(const models::resource::Template& record, std::string
 }
 
 void printField(terminal::Table& table, const std::string& label, std::string_view value) {
-  std::string v = trimmed(value);
+  std::string v(text::Trim(value));
   if (!v.empty()) table.Add({label, std::move(v)});
 }
 
@@ -418,8 +403,7 @@ std::string getTemplateProvider(const models::Template& t) {
 }
 
 std::string getTemplateVersion(const models::Template& t) {
-  std::string lower = t.Version;
-  for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = text::ToLowerASCII(t.Version);
   if (lower.find("beta") != std::string::npos || lower.find("experimental") != std::string::npos) return t.Version;
   std::string marker;
   for (const auto& tag : t.SystemTags) {
@@ -439,7 +423,7 @@ std::string getTemplateMemorySize(const models::Template& t) {
 std::vector<std::string> getTemplateServices(const models::Template& t) {
   std::vector<std::string> out;
   for (const auto& s : t.Services) {
-    if (!trimmed(s.Name).empty()) out.push_back(s.Name);
+    if (!text::Trim(s.Name).empty()) out.push_back(s.Name);
   }
   return out;
 }

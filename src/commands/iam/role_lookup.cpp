@@ -1,6 +1,7 @@
 // Role lookup by display name.
 #include "commands/iam/role_lookup.hpp"
 
+#include "common/text/strings.hpp"
 #include "i18n/i18n.hpp"
 #include "terminal/color.hpp"
 
@@ -13,16 +14,7 @@ errs::Result<std::vector<models::Role>> listRoles(const std::string& serviceName
 
 }  // namespace
 
-std::vector<std::string> SplitRoleNames(const std::string& value) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  for (;;) {
-    const size_t comma = value.find(',', at);
-    out.push_back(value.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-    if (comma == std::string::npos) return out;
-    at = comma + 1;
-  }
-}
+std::vector<std::string> SplitRoleNames(const std::string& value) { return text::SplitCopy(value, ','); }
 
 std::string getSupportedRolesString(const std::vector<models::Role>& roles) {
   std::string out;

@@ -13,6 +13,7 @@
 #include "commands/plugin/helpers/validator.hpp"
 #include "commands/plugin/plugin.hpp"
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "helpers/helpers.hpp"
 #include "http/http.hpp"
@@ -29,12 +30,6 @@ namespace fs = std::filesystem;
 using command_registry::BoolFlag;
 using command_registry::StringFlag;
 using i18n::T;
-
-std::string join(const std::vector<std::string>& parts, const std::string& separator) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : separator) + parts[i];
-  return out;
-}
 
 bool isURL(const std::string& argument) {
   for (const char* scheme : {"http://", "https://", "ftp://", "ftps://"}) {
@@ -301,16 +296,16 @@ errs::Result<std::optional<::plugin::PluginMetadata>> PluginInstall::findInstall
 
 errs::Result<bool> PluginInstall::confirmUpdate(const ::plugin::PluginMetadata& installed,
                                                 const std::vector<std::string>& newNames, const std::string& newVersion) {
-  const std::string installedNames = join(installed.NameAndAliases(), "/");
+  const std::string installedNames = text::Join(installed.NameAndAliases(), "/");
   const std::string old = installedNames + " " + installed.Version.String();
   std::string question;
-  if (installed.Version.String() == newVersion && installedNames == join(newNames, "/")) {
+  if (installed.Version.String() == newVersion && installedNames == text::Join(newNames, "/")) {
     question = T("Plug-in '{{.Old}}' was already installed. Do you want to re-install it or not? [y/N]",
                  text::Map{{"Old", terminal::EntityNameColor(old)}});
   } else {
     question = T("Plug-in '{{.Old}}' was already installed. Do you want to update it with '{{.New}}' or not? [y/N]",
                  text::Map{{"Old", terminal::EntityNameColor(old)},
-                           {"New", terminal::EntityNameColor(join(newNames, "/") + " " + newVersion)}});
+                           {"New", terminal::EntityNameColor(text::Join(newNames, "/") + " " + newVersion)}});
   }
   auto answer = ui_->Confirm("%s", {question});
   if (!answer) return errs::Fail(answer.error());

@@ -4,6 +4,7 @@
 
 #include "commands/plugin/helpers/repo_fetcher.hpp"
 #include "commands/plugin/plugin.hpp"
+#include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "helpers/helpers.hpp"
 #include "i18n/i18n.hpp"
@@ -17,19 +18,6 @@ namespace {
 using command_registry::BoolFlag;
 using i18n::T;
 
-std::string join(const std::vector<std::string>& parts, const std::string& separator) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : separator) + parts[i];
-  return out;
-}
-
-std::vector<std::string> splitWords(const std::string& path) {
-  std::vector<std::string> words;
-  std::istringstream in(path);
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
-
 // Installed plug-ins in name order.
 std::vector<::plugin::PluginMetadata> sortedPlugins(plugins_config::PluginsConfig& store) {
   auto plugins = store.Plugins();
@@ -38,13 +26,13 @@ std::vector<::plugin::PluginMetadata> sortedPlugins(plugins_config::PluginsConfi
 }
 
 std::string displayName(const ::plugin::PluginMetadata& metadata, const std::string& separator) {
-  return join(metadata.NameAndAliases(), separator);
+  return text::Join(metadata.NameAndAliases(), separator);
 }
 
 // Attaches `node` under the namespace path, making foreign nodes for words nothing declares.
 void attach(cmd& root, const std::string& path, std::unique_ptr<cmd> node) {
   cmd* at = &root;
-  for (const auto& word : splitWords(path)) {
+  for (const auto& word : text::Fields(path)) {
     cmd* next = at->child(word);
     if (next == nullptr) {
       auto foreign = std::make_unique<cmd>();

@@ -4,6 +4,7 @@
 
 #include "commands/plugin/helpers/repo_fetcher.hpp"
 #include "commands/plugin/plugin.hpp"
+#include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "helpers/helpers.hpp"
 #include "i18n/i18n.hpp"
@@ -51,13 +52,6 @@ errs::Result<pluginStatus> calculateStatus(plugins_config::PluginsConfig& store,
                                                                                           : pluginStatus::Installed;
 }
 
-std::string trimColonsAndBlanks(const std::string& text) {
-  const auto first = text.find_first_not_of(": ");
-  if (first == std::string::npos) return "";
-  const auto last = text.find_last_not_of(": ");
-  return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 std::string repoNameOrDefault(const std::string& name) {
@@ -86,7 +80,7 @@ std::string versionsString(api::Plugin& plugin) {
 std::string authorsString(const std::vector<api::Author>& authors) {
   std::string out;
   for (const auto& author : authors) {
-    const std::string line = trimColonsAndBlanks(author.Name + ": " + author.Contact);
+    const std::string line(text::Trim(author.Name + ": " + author.Contact, ": "));
     if (line.empty()) continue;
     if (!out.empty()) out += "\n";
     out += line;

@@ -3,22 +3,18 @@
 
 #include <cctype>
 
+#include "common/text/strings.hpp"
 #include "i18n/i18n.hpp"
 #include "terminal/color.hpp"
 
 namespace commands::util {
 namespace {
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // Only web addresses reach the browser: a "file:" or custom-scheme address could run a local handler.
 bool isWebAddress(const std::string& url) {
   auto colon = url.find(':');
   if (colon == std::string::npos) return false;
-  std::string scheme = lower(url.substr(0, colon));
+  std::string scheme = text::ToLowerASCII(url.substr(0, colon));
   return (scheme == "http" || scheme == "https") && url.compare(colon, 3, "://") == 0 && url.size() > colon + 3;
 }
 

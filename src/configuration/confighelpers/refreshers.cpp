@@ -2,6 +2,7 @@
 #include "configuration/confighelpers/refreshers.hpp"
 
 #include "api/endpoints/endpoints.hpp"
+#include "api/repository_locator.hpp"
 #include "cloud/cloud.hpp"
 #include "errors/errors.hpp"
 #include "helpers/helpers.hpp"
@@ -9,6 +10,7 @@
 #include "net/http/errors.hpp"
 #include "net/url/url.hpp"
 #include "terminal/color.hpp"
+#include "terminal/stream.hpp"
 
 namespace confighelpers {
 namespace {
@@ -193,6 +195,11 @@ errs::Result<> RefreshBeforeCommand(APIConfigRefresher& refresher, core_config::
   warnings << terminal::WarningColor(message) << '\n';
   warnings.flush();
   return {};
+}
+
+errs::Result<> RefreshBeforeCommand(api::RepositoryLocator& locator, core_config::ReadWriter& config) {
+  auto refresher = NewConfigRefresher(locator.ZIDOInfoRepository(), locator.ZIDORegionRepository());
+  return RefreshBeforeCommand(*refresher, config, terminal::Stderr());
 }
 
 void CFAPIConfig::SaveToConfig(core_config::CFConfig& config) const {

@@ -15,6 +15,10 @@
 #include "common/errs/errs.hpp"
 #include "configuration/core_config/repository.hpp"
 
+namespace api {
+class RepositoryLocator;
+}
+
 namespace confighelpers {
 
 /// The four values every endpoint rule depends on.
@@ -76,6 +80,9 @@ bool isTransportFailure(const errs::Error& err);
 /// "Could not refresh API configuration: " and its cause.
 errs::Result<> RefreshBeforeCommand(APIConfigRefresher& refresher, core_config::ReadWriter& config,
                                     std::ostream& warnings);
+/// The same repair with the refresher over `locator`'s region repositories, warnings to standard error:
+/// the one step the command runners and the command tree take before a command.
+errs::Result<> RefreshBeforeCommand(api::RepositoryLocator& locator, core_config::ReadWriter& config);
 
 /// The Cloud Foundry API's information document.
 struct CFAPIConfig {

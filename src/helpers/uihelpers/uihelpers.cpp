@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "helpers/uihelpers/pretty_json.hpp"
 #include "i18n/i18n.hpp"
@@ -14,14 +15,6 @@ namespace uihelpers {
 namespace {
 
 constexpr std::string_view kSupportedOutputFormats[] = {"JSON"};
-
-std::string asciiUpper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 // JSON has no NaN or infinities: the text of the first such number, as the encoder reports it.
 std::optional<std::string> unsupportedValue(const jsonrec::Json& root) {
@@ -55,7 +48,7 @@ void DisplayKeyValueTable(terminal::UI& ui, const std::vector<std::vector<std::s
 
 errs::Result<std::string> CheckOutputFormat(const std::optional<std::string>& output, terminal::UI& /*ui*/) {
   if (!output) return std::string();
-  std::string format = asciiUpper(*output);
+  std::string format = text::ToUpperASCII(*output);
   for (std::string_view supported : kSupportedOutputFormats) {
     if (format == supported) return std::string(supported);
   }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/text/format.hpp"
+#include "common/text/strings.hpp"
 
 namespace sdk::i18n {
 namespace {
@@ -43,13 +44,6 @@ bool hasPluralRules(std::string_view tag) {
   }
 }
 
-std::string_view trimSpace(std::string_view s) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 std::string NormalizeTag(std::string_view tag) {
@@ -68,7 +62,7 @@ std::vector<std::string> ParseLanguageTags(std::string_view source) {
   bool list = false;
   for (size_t i = 0; i < source.size(); ++i) {
     if (source[i] == ',' || source[i] == ';' || source[i] == '.') {
-      add(trimSpace(source.substr(start, i - start)));
+      add(text::Trim(source.substr(start, i - start)));
       start = i + 1;
       list = true;
     }
@@ -77,7 +71,7 @@ std::vector<std::string> ParseLanguageTags(std::string_view source) {
     add(source);
     return tags;
   }
-  add(trimSpace(source.substr(start)));
+  add(text::Trim(source.substr(start)));
   std::vector<std::string> unique;
   for (auto& tag : tags) {
     if (std::find(unique.begin(), unique.end(), tag) == unique.end()) unique.push_back(std::move(tag));

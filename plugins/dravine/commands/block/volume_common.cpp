@@ -4,6 +4,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "common/text/strings.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "infra/datatypes/records/billing.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
@@ -55,11 +56,6 @@ std::string NestedTable(std::vector<std::string> headers, const std::vector<std:
   for (const auto& row : rows) table->Add(row);
   table->Print();
   return buffer.str();
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 }  // namespace dravine::block

@@ -46,7 +46,5 @@ const std::vector<T>& Items(const datatypes::List<T>& list) {
   return list ? *list : none;
 }
 
-/// The text in lower case (ASCII).
-std::string Lower(std::string text);
 
 }  // namespace dravine::block

@@ -1,6 +1,7 @@
 // The details of one block or file volume.
 #include "plugins/dravine/commands/block/volume_detail.hpp"
 
+#include "common/text/strings.hpp"
 #include "infra/datatypes/records/location.hpp"
 #include "infra/datatypes/records/provisioning.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
@@ -56,7 +57,7 @@ std::vector<std::vector<std::string>> VolumeDetailRows(Kind kind, const datatype
   std::vector<std::vector<std::string>> rows;
   rows.push_back({i18n::T("ID"), utils::FormatIntPointer(volume.id)});
   rows.push_back({i18n::T("User name"), FormatStringPointer(volume.username)});
-  rows.push_back({i18n::T("Type"), volume.storageType ? Lower(FormatStringPointer(volume.storageType->keyName)) : "-"});
+  rows.push_back({i18n::T("Type"), volume.storageType ? text::ToLowerASCII(FormatStringPointer(volume.storageType->keyName)) : "-"});
   rows.push_back({i18n::T("Capacity (GB)"), utils::FormatIntPointer(volume.capacityGb)});
   if (block) rows.push_back({i18n::T("LUN Id"), FormatStringPointer(volume.lunId)});
   if (volume.iops) rows.push_back({i18n::T("IOPs"), *volume.iops});

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/text/strings.hpp"
 #include "infra/datatypes/records/billing.hpp"
 #include "infra/datatypes/records/location.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
@@ -60,7 +61,7 @@ std::string VolumeCell(const datatypes::Network_Storage& volume, std::string_vie
     return FormatStringPointer(volume.serviceResource->datacenter->name);
   }
   if (column == "storage_type") {
-    return volume.storageType ? Lower(FormatStringPointer(volume.storageType->keyName)) : "";
+    return volume.storageType ? text::ToLowerASCII(FormatStringPointer(volume.storageType->keyName)) : "";
   }
   if (column == "capacity_gb") return utils::FormatIntPointer(volume.capacityGb);
   if (column == "bytes_used") return FormatStringPointer(volume.bytesUsed);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/text/strings.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 
@@ -116,7 +117,7 @@ errs::Result<> RunVolumeOrder(Kind kind, terminal::UI& ui, managers::StorageMana
   }
 
   // The billing value is checked with the other options, so nobody confirms a charge that is then refused.
-  const std::string billing = Lower(ctx.String("billing"));
+  const std::string billing = text::ToLowerASCII(ctx.String("billing"));
   if (!billing.empty() && billing != "hourly" && billing != "monthly") {
     return usage(block ? i18n::T("Incorrect Usage: -b|--billing can only be either hourly or monthly.\nRun "
                                  "'{{.CommandName}} dv block volume-options' to check available options.",

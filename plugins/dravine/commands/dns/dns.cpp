@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text/strings.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/utils/utils.hpp"
@@ -21,19 +22,6 @@ errs::Result<std::int64_t> ZoneID(managers::DNSManager& manager, const std::stri
         frame::Failure("Failed to get zone ID from zone name: {{.Zone}}.\n", text::Map{{"Zone", zone}}, id.error()));
   }
   return *id;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
-std::string StripQuotes(std::string_view line) {
-  while (!line.empty() && line.front() == '"') line.remove_prefix(1);
-  while (!line.empty() && line.back() == '"') line.remove_suffix(1);
-  return std::string(line);
 }
 
 }  // namespace
@@ -90,7 +78,7 @@ errs::Result<> ZonePrintCommand::Run(cliapp::Context& ctx) const {
   std::string_view rest = *content;
   for (;;) {
     const std::size_t cut = rest.find("\\n");
-    UI->Say(StripQuotes(rest.substr(0, cut)));
+    UI->Say(std::string(text::Trim(rest.substr(0, cut), "\"")));
     if (cut == std::string_view::npos) break;
     rest.remove_prefix(cut + 2);
   }
@@ -111,7 +99,7 @@ errs::Result<> RecordListCommand::Run(cliapp::Context& ctx) const {
   auto table = UI->Table({i18n::T("ID"), i18n::T("host"), i18n::T("type"), i18n::T("ttl"), i18n::T("data")});
   for (const auto& record : *records) {
     table->Add({utils::FormatIntPointer(record.id), utils::FormatStringPointer(record.host),
-                record.type ? Upper(*record.type) : std::string("-"), utils::FormatIntPointer(record.ttl),
+                record.type ? text::ToUpperASCII(*record.type) : std::string("-"), utils::FormatIntPointer(record.ttl),
                 utils::FormatStringPointer(record.data)});
   }
   table->Print();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/text/strconv.hpp"
+#include "common/text/strings.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 
 namespace dravine::dns {
@@ -40,12 +41,6 @@ std::string Owned(char* text) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsSpace(char c) { return IsBlank(c) || c == '\n' || c == '\r'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 /// One field of an entry as written: its text (quotes and escapes kept) and where it begins.
 struct Field {
@@ -287,12 +282,6 @@ std::string_view FieldAt(std::string_view line, int index) {
   return line.substr(0, line.find('\t'));
 }
 
-std::string StripQuotes(std::string_view s) {
-  while (!s.empty() && s.front() == '"') s.remove_prefix(1);
-  while (!s.empty() && s.back() == '"') s.remove_suffix(1);
-  return std::string(s);
-}
-
 }  // namespace
 
 errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
@@ -309,7 +298,7 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
   for (std::size_t at; (at = first.find("$ORIGIN")) != std::string::npos;) first.erase(at, 7);
   while (!first.empty() && first.back() == '.') first.pop_back();
   datatypes::Dns_Domain zone;
-  zone.name = std::string(Trim(first));
+  zone.name = std::string(text::Trim(first, " \t\n\r"));
   std::vector<datatypes::Dns_Domain_ResourceRecord> records;
 
   const std::unique_ptr<std::FILE, FileCloser> file(
@@ -375,7 +364,7 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
           break;
         }
         case LDNS_RR_TYPE_TXT:
-          record.data = StripQuotes(data);
+          record.data = std::string(text::Trim(data, "\""));
           break;
         default:
           record.data = data;

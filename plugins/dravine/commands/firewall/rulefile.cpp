@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "common/text/strconv.hpp"
+#include "common/text/strings.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 
 namespace dravine::firewall {
@@ -48,12 +49,6 @@ std::string FormatFile(const std::vector<Rule>& rules) {
   return out;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 /// A decimal integer with an optional sign, or the integer parser's error.
 errs::Result<std::int64_t> ParseInt(std::string_view text) {
   const std::string quoted = "strconv.ParseInt: parsing " + text::Quote(text) + ": ";
@@ -85,7 +80,7 @@ errs::Result<std::vector<Rule>> ParseFile(std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     const std::string_view block = text.substr(begin, end - begin);
     begin = end + kRuleSeparator.size();
-    if (TrimBlanks(block).empty()) continue;
+    if (text::Trim(block, " ").empty()) continue;
     Rule rule;
     rule.orderValue = ++position;
     for (std::size_t at = 0; at <= block.size();) {
@@ -93,11 +88,11 @@ errs::Result<std::vector<Rule>> ParseFile(std::string_view text) {
       if (lineEnd == std::string_view::npos) lineEnd = block.size();
       const std::string_view line = block.substr(at, lineEnd - at);
       at = lineEnd + 1;
-      if (TrimBlanks(line).empty()) continue;
+      if (text::Trim(line, " ").empty()) continue;
       const std::size_t colon = line.find(':');
       if (colon == std::string_view::npos) continue;  // no key: not a line of the format
-      const std::string_view key = TrimBlanks(line.substr(0, colon));
-      const std::string value(TrimBlanks(line.substr(colon + 1)));
+      const std::string_view key = text::Trim(line.substr(0, colon), " ");
+      const std::string value(text::Trim(line.substr(colon + 1), " "));
       auto integer = [&](std::optional<std::int64_t>& field, std::string_view failure) -> errs::Result<> {
         auto parsed = ParseInt(value);
         if (!parsed) return errs::Fail(i18n::T(failure) + parsed.error().Text());

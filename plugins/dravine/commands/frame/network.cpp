@@ -4,6 +4,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "common/text/strings.hpp"
 #include "plugins/dravine/utils/utils.hpp"
 #include "terminal/table.hpp"
 
@@ -20,12 +21,6 @@ std::string NestedTable(const std::vector<std::string>& headers, const std::vect
 std::int64_t DecimalOrZero(std::string_view text) {
   auto parsed = utils::ResolveVirtualGuestId(text);
   return parsed ? *parsed : 0;
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 }  // namespace dravine::frame

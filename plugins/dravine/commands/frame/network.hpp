@@ -40,7 +40,5 @@ std::string ServersCell(const Servers& servers) {
 /// ("010" is 10); any other text, the empty one included, gives 0 (the option counts as not given).
 std::int64_t DecimalOrZero(std::string_view text);
 
-/// The text in lower case (ASCII letters only).
-std::string Lower(std::string_view text);
 
 }  // namespace dravine::frame

@@ -6,6 +6,7 @@
 
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/text/format.hpp"
+#include "common/text/strings.hpp"
 #include "infra/datatypes/json.hpp"
 #include "infra/datatypes/records/billing.hpp"
 #include "infra/datatypes/records/location.hpp"
@@ -24,17 +25,6 @@ std::string categoryCodeOf(const datatypes::Product_Item& item) {
 }
 
 // The item key names of the third argument: split at every comma, nothing trimmed or dropped.
-std::vector<std::string> splitItems(const std::string& text) {
-  std::vector<std::string> items;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',', start);
-    items.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) return items;
-    start = comma + 1;
-  }
-}
-
 // Exit code 1 with the error's own text.
 std::unexpected<errs::Error> plain(const errs::Error& err) { return errs::Fail(frame::ExitError(err.Text(), 1)); }
 
@@ -43,7 +33,7 @@ errs::Result<managers::GenericOrder> orderOf(const cliapp::Context& ctx) {
   managers::GenericOrder order;
   order.PackageKeyName = ctx.Args()[0];
   order.Location = ctx.Args()[1];
-  order.ItemKeyNames = splitItems(ctx.Args()[2]);
+  order.ItemKeyNames = text::SplitCopy(ctx.Args()[2], ',');
   order.PresetKeyName = ctx.String("preset");
   order.ComplexType = ctx.String("complex-type");
   return order;
@@ -184,9 +174,7 @@ errs::Result<> PlaceCommand::Run(cliapp::Context& ctx) const {
   if (auto args = frame::RequireArgs(ctx, 3, kThreeArguments); !args) return args;
   auto order = orderOf(ctx);
   if (!order) return errs::Fail(order.error());
-  std::string billing = ctx.String("billing");
-  std::transform(billing.begin(), billing.end(), billing.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string billing = text::ToLowerASCII(ctx.String("billing"));
   if (billing.empty() || billing == "hourly") {
     order->Hourly = true;
   } else if (billing != "monthly") {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text/strings.hpp"
 #include "infra/datatypes/records/network.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/commands/frame/network.hpp"
@@ -36,7 +37,7 @@ std::pair<std::string, std::string> InterfaceCells(const datatypes::Virtual_Gues
 errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
   std::string sortby;
   if (ctx.IsSet("sortby")) {
-    sortby = frame::Lower(ctx.String("sortby"));
+    sortby = text::ToLowerASCII(ctx.String("sortby"));
     if (sortby != "id" && sortby != "name" && sortby != "description" && sortby != "created") {
       return errs::Fail(
           frame::ExitError(T("Incorrect Usage: Options for --sortby are: id,name,description,created"), 1));

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text/strings.hpp"
 #include "infra/datatypes/records/network.hpp"
 #include "infra/datatypes/records/virtual.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
@@ -47,7 +48,7 @@ errs::Result<> ValidateArgs(std::int64_t componentId, std::int64_t serverId, con
     return errs::Fail(T("Must set either -n|--network-component or both -s|--server and -i|--interface"));
   }
   if (byServer) {
-    const std::string lower = frame::Lower(interfaceName);
+    const std::string lower = text::ToLowerASCII(interfaceName);
     if (lower != "public" && lower != "private") {
       return errs::Fail(T("-i|--interface must be either public or private"));
     }
@@ -61,7 +62,7 @@ errs::Result<std::int64_t> GetComponentId(managers::VirtualServerManager& vsMana
   if (serverId == 0 || interfaceName.empty()) return componentId;
   auto server = vsManager.GetInstance(serverId, "networkComponents[id,port]");
   if (!server) return std::unexpected(server.error());
-  const std::int64_t port = frame::Lower(interfaceName) == "public" ? 1 : 0;
+  const std::int64_t port = text::ToLowerASCII(interfaceName) == "public" ? 1 : 0;
   std::vector<std::int64_t> selected;
   if (server->networkComponents) {
     for (const auto& component : *server->networkComponents) {

@@ -1,6 +1,7 @@
 // The security-group rule commands: rule-add, rule-edit, rule-list, rule-remove.
 #include <string>
 
+#include "common/text/strings.hpp"
 #include "infra/datatypes/records/network.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/commands/frame/network.hpp"
@@ -56,7 +57,7 @@ errs::Result<RuleOptions> CheckRuleAdd(RuleOptions options) {
     if (options.protocol.empty()) {
       return errs::Fail(T("Incorrect Usage: -p|--protocal must be set when -M or -m is specified."));
     }
-    options.protocol = frame::Lower(options.protocol);
+    options.protocol = text::ToLowerASCII(options.protocol);
     if (!validProtocol(options.protocol)) return errs::Fail(protocolMessage());
   }
   return options;

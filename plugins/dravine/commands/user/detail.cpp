@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "common/text/format.hpp"
+#include "common/text/strings.hpp"
 #include "infra/datatypes/records/hardware.hpp"
 #include "infra/datatypes/records/virtual.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
@@ -43,11 +44,6 @@ void printServers(terminal::UI& ui, const datatypes::List<Server>& servers) {
   }
   table->Add({"", ""});
   table->Print();
-}
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 }  // namespace
@@ -187,7 +183,7 @@ errs::Result<> EditPermissionCommand::Run(cliapp::Context& ctx) const {
 
   bool grant = true;
   if (const std::string enable = ctx.String("enable"); !enable.empty()) {
-    const std::string value = lower(enable);
+    const std::string value = text::ToLowerASCII(enable);
     if (value == "false") {
       grant = false;
     } else if (value != "true") {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "common/text/format.hpp"
+#include "common/text/strings.hpp"
 #include "infra/datatypes/json.hpp"
 #include "infra/dv/dv.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
@@ -40,12 +41,6 @@ unsigned secureBelow(unsigned bound) {
     }
     if (draw < limit) return draw % bound;
   }
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 std::unexpected<errs::Error> templateError(const errs::Error& err) {
@@ -103,9 +98,9 @@ errs::Result<datatypes::User_Customer> ParseUserTemplate(std::string_view json) 
   }
   for (const auto& [key, value] : parsed->AsStruct()) {
     if (record.DecodeMember(key, value, state)) continue;
-    const std::string folded = lower(key);
+    const std::string folded = text::ToLowerASCII(key);
     for (const auto name : UserMemberNames()) {
-      if (lower(name) == folded) {
+      if (text::ToLowerASCII(name) == folded) {
         record.DecodeMember(name, value, state);
         break;
       }

@@ -5,6 +5,7 @@
 #include "commands/iam/requirement.hpp"
 #include "commands/iam/service_id/helper.hpp"
 #include "commands/util/util.hpp"
+#include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
 #include "terminal/color.hpp"
@@ -36,15 +37,6 @@ errs::Result<> opening(const command_registry::Context& context, size_t args, bo
   return CheckAccountAndIAMRequirement(config);
 }
 
-std::string joined(const std::vector<std::string>& parts) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += parts[i];
-  }
-  return out;
-}
-
 std::string boundTo(const core_config::Repository& config) { return util::GenerateAccountBoundToCRN(config).String(); }
 
 std::vector<iamuumv1::AccessGroupMember> prepareMemberAddRequest(const std::vector<std::string>& ids,
@@ -66,7 +58,7 @@ errs::Result<> reportAdd(terminal::UI& ui, const std::vector<std::string>& typed
                          const std::vector<std::string>& notAdded, const AddTexts& texts) {
   if (notAdded.empty()) {
     ui.Ok();
-    ui.Say(T("{{.MemberList}} added successfully", text::Map{{"MemberList", entity(joined(typed))}}));
+    ui.Say(T("{{.MemberList}} added successfully", text::Map{{"MemberList", entity(text::Join(typed, ", "))}}));
     return {};
   }
   if (notAdded.size() < typed.size()) {
@@ -191,7 +183,7 @@ errs::Result<> AccessGroupUserAdd::Run(command_registry::Context& context) {
   const std::vector<std::string> users(args.begin() + 1, args.end());
   const std::string accountID = d_.config->CurrentAccount().GUID;
   d_.ui->Say(T("Adding {{.MemberList}} to access group {{.GroupName}} as {{.UserName}}...",
-               text::Map{{"MemberList", entity(joined(users))},
+               text::Map{{"MemberList", entity(text::Join(users, ", "))},
                          {"GroupName", entity(groupName)},
                          {"UserName", entity(d_.config->UserEmail())}}));
   auto group = getAccessGroupByName(groupName, accountID, false, *d_.accessGroupRepo, *d_.ui);
@@ -222,7 +214,7 @@ errs::Result<> AccessGroupServiceIDAdd::Run(command_registry::Context& context) 
   const std::string groupName = args[0];
   const std::vector<std::string> uuids(args.begin() + 1, args.end());
   d_.ui->Say(T("Adding {{.MemberList}} to access group {{.GroupName}} as {{.UserName}}...",
-               text::Map{{"MemberList", entity(joined(uuids))},
+               text::Map{{"MemberList", entity(text::Join(uuids, ", "))},
                          {"GroupName", entity(groupName)},
                          {"UserName", entity(d_.config->UserEmail())}}));
   auto group = getAccessGroupByName(groupName, d_.config->CurrentAccount().GUID, false, *d_.accessGroupRepo, *d_.ui);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "command_registry/registry.hpp"
+#include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "i18n/i18n.hpp"
 #include "plugins_config/plugins_config.hpp"
@@ -18,13 +19,9 @@ namespace {
 using i18n::T;
 using Owner = std::shared_ptr<const command_registry::Plugin>;
 
-std::string trim(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+std::string fullName(const std::string& parent, const std::string& name) {
+  return std::string(text::Trim(parent + " " + name, " "));
 }
-
-std::string fullName(const std::string& parent, const std::string& name) { return trim(parent + " " + name); }
 
 // One plain path component not beginning with ".": the name becomes plugins/<name>/<name>.
 bool plainComponent(const std::string& name) {

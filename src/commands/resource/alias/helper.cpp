@@ -1,6 +1,7 @@
 // The alias lookups and views.
 #include "commands/resource/alias/alias.hpp"
 #include "commands/resource/resource.hpp"
+#include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
 
@@ -34,18 +35,12 @@ errs::Result<std::vector<Instance>> findServiceInstanceByNameInResourceGroup(con
 
 namespace {
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : std::string(separator)) + parts[i];
-  return out;
-}
-
 std::vector<std::vector<std::string>> aliasRows(const Alias& alias, const std::string* instanceName,
                                                 const std::string& spaceName) {
   std::vector<std::vector<std::string>> rows = {{T("ID:"), alias.ID}, {T("Name:"), alias.Name}, {T("State"), alias.State}};
   if (instanceName != nullptr) rows.push_back({T("Service Instance:"), *instanceName});
   rows.push_back({T("Space:"), spaceName});
-  rows.push_back({T("Tags:"), joined(alias.Tags, ", ")});
+  rows.push_back({T("Tags:"), text::Join(alias.Tags, ", ")});
   return rows;
 }
 

@@ -5,6 +5,7 @@
 #include "commands/requirements.hpp"
 #include "commands/resource/alias/alias.hpp"
 #include "commands/resource/resource.hpp"
+#include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "helpers/uihelpers/pretty_json.hpp"
 #include "models/resource/json.hpp"
@@ -16,12 +17,6 @@ namespace {
 using command_registry::BoolFlag;
 using command_registry::StringFlag;
 using i18n::T;
-
-std::string joined(const std::vector<std::string>& parts) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : ",") + parts[i];
-  return out;
-}
 
 }  // namespace
 
@@ -99,7 +94,7 @@ errs::Result<> ServiceAliases::showAliases(const std::vector<Alias>& aliases) {
   ui_->Say("");
   auto table = ui_->Table({T("Name"), T("State"), T("Service Instance"), T("Tags")});
   for (const auto& alias : aliases) {
-    table->Add({alias.Name, alias.State, instanceNames[alias.ServiceInstanceID], joined(alias.Tags)});
+    table->Add({alias.Name, alias.State, instanceNames[alias.ServiceInstanceID], text::Join(alias.Tags, ",")});
   }
   table->Print();
   return {};

@@ -7,6 +7,7 @@
 #include "commands/cf_wrapper.hpp"
 #include "commands/resource/alias/alias.hpp"
 #include "commands/resource/resource.hpp"
+#include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "helpers/uihelpers/pretty_json.hpp"
 #include "i18n/i18n.hpp"
@@ -18,12 +19,6 @@ namespace {
 using command_registry::BoolFlag;
 using command_registry::StringFlag;
 using i18n::T;
-
-bool equalFold(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 }  // namespace
 
@@ -60,7 +55,7 @@ errs::Result<models::ApplicationSummary> SpaceApps::find(const std::string& text
     apps_ = std::move(summary->Apps);
   }
   for (const auto& app : *apps_) {
-    if (equalFold(byGUID ? app.Guid : app.Name, text)) return app;
+    if (text::EqualFoldASCII(byGUID ? app.Guid : app.Name, text)) return app;
   }
   return errs::Fail(errors::NewModelNotFoundError(T("App"), text));
 }

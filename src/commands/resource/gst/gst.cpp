@@ -3,6 +3,7 @@
 
 #include "commands/requirements.hpp"
 #include "commands/resource/resource.hpp"
+#include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
 
@@ -25,12 +26,6 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
     out += part;
   }
   return out;
-}
-
-std::string trimBlanks(const std::string& s) {
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
@@ -149,7 +144,7 @@ errs::Result<> DirorSearch::Run(command_registry::Context& context) {
     options.SortOption = *sort;
   }
   if (context.IsSet("provider")) {
-    if (trimBlanks(context.String("provider")) != "classic-infrastructure") {
+    if (text::Trim(context.String("provider"), " ") != "classic-infrastructure") {
       return errs::Fail("Invalid provider, expect the value: classic-infrastructure");
     }
     options.Provider = "orvid";

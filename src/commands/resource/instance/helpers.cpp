@@ -3,6 +3,7 @@
 
 #include "commands/resource/instance/instance.hpp"
 #include "commands/resource/resource.hpp"
+#include "common/text/strings.hpp"
 #include "i18n/i18n.hpp"
 #include "terminal/table.hpp"
 
@@ -45,16 +46,7 @@ std::vector<Instance> filterInstancesByLocation(std::vector<Instance> instances,
   return kept;
 }
 
-std::vector<std::string> splitTags(const std::string& value) {
-  std::vector<std::string> tags;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = value.find(',', start);
-    tags.push_back(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) return tags;
-    start = comma + 1;
-  }
-}
+std::vector<std::string> splitTags(const std::string& value) { return text::SplitCopy(value, ','); }
 
 std::string formatTime(const std::optional<jsonrec::Time>& time) {
   return time ? jsonrec::RFC3339Seconds(*time) : std::string();
