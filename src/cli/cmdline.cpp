@@ -12,6 +12,14 @@
 #include "errors/exit.hpp"
 
 namespace cli {
+
+std::string trimBlanks(const std::string& s) {
+  const size_t first = s.find_first_not_of(" \t\n\r\v\f");
+  if (first == std::string::npos) return "";
+  const size_t last = s.find_last_not_of(" \t\n\r\v\f");
+  return s.substr(first, last - first + 1);
+}
+
 namespace {
 
 std::vector<std::string> splitWords(const std::string& text) {
@@ -23,13 +31,6 @@ std::vector<std::string> splitWords(const std::string& text) {
 
 bool isQuietWord(const std::string& word) {
   return word == "-q" || word == "--q" || word == "--quiet" || word == "-quiet";
-}
-
-std::string trimBlanks(const std::string& s) {
-  const size_t first = s.find_first_not_of(" \t\n\r\v\f");
-  if (first == std::string::npos) return "";
-  const size_t last = s.find_last_not_of(" \t\n\r\v\f");
-  return s.substr(first, last - first + 1);
 }
 
 // The canonical words of what the parser found: the command's namespace and name, or the namespace's

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "analytics/analytics.hpp"
+#include "cli/cmdline.hpp"
 #include "cli/core_runner.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "errors/errors.hpp"
@@ -17,13 +18,6 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kProductShortName = "Talvane Cloud CLI";
-
-std::string trimBlanks(const std::string& s) {
-  const size_t first = s.find_first_not_of(" \t\n\r\v\f");
-  if (first == std::string::npos) return "";
-  const size_t last = s.find_last_not_of(" \t\n\r\v\f");
-  return s.substr(first, last - first + 1);
-}
 
 }  // namespace
 
