@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "trace/lower_ascii.hpp"
 #include "trace/trace.hpp"
 
 namespace trace {
@@ -37,12 +38,6 @@ std::string replaceAll(std::string_view input, const RE2& re, const Replacer& re
     pos = start + std::max<size_t>(resume, 1);
   }
   out.append(input.substr(copied));
-  return out;
-}
-
-std::string lowerASCII(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 

@@ -13,6 +13,7 @@
 #include "common/text/format.hpp"
 #include "sdk/i18n/i18n.hpp"
 #include "terminal/stream.hpp"
+#include "trace/lower_ascii.hpp"
 
 namespace trace {
 namespace {
@@ -45,12 +46,6 @@ struct LoggerSlot {
 LoggerSlot& slot() {
   static LoggerSlot s;
   return s;
-}
-
-std::string lowerASCII(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
 }
 
 }  // namespace
