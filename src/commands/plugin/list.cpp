@@ -17,12 +17,6 @@ namespace {
 using command_registry::BoolFlag;
 using i18n::T;
 
-std::string join(const std::vector<std::string>& parts, const std::string& separator) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : separator) + parts[i];
-  return out;
-}
-
 std::vector<std::string> splitWords(const std::string& path) {
   std::vector<std::string> words;
   std::istringstream in(path);
@@ -31,12 +25,6 @@ std::vector<std::string> splitWords(const std::string& path) {
 }
 
 // Installed plug-ins in name order.
-std::vector<::plugin::PluginMetadata> sortedPlugins(plugins_config::PluginsConfig& store) {
-  auto plugins = store.Plugins();
-  std::sort(plugins.begin(), plugins.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
-  return plugins;
-}
-
 std::string displayName(const ::plugin::PluginMetadata& metadata, const std::string& separator) {
   return join(metadata.NameAndAliases(), separator);
 }
