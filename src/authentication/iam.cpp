@@ -49,7 +49,7 @@ struct tokenRequest {
 };
 
 // Turns a coded refusal of the identity service into its error; anything else passes unchanged.
-errs::Error decodeError(const errs::Error& err) {
+errs::Error decodeIAMError(const errs::Error& err) {
   const auto* response = err.As<rest::ErrorResponse>();
   if (response == nullptr) return err;
   IAMError body;
@@ -131,7 +131,7 @@ class iamAuthRepository : public IAMAuthRepository {
 
     tokenResponse reply;
     auto done = rest::DoJSON(*client_, request, reply);
-    if (done.Error) return errs::Fail(decodeError(*done.Error));
+    if (done.Error) return errs::Fail(decodeIAMError(*done.Error));
     return reply;
   }
 

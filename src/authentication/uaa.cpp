@@ -36,7 +36,7 @@ struct UAAError {
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
 // Turns a coded refusal of UAA into its error; anything else passes unchanged.
-errs::Error decodeError(const errs::Error& err) {
+errs::Error decodeUAAError(const errs::Error& err) {
   const auto* response = err.As<rest::ErrorResponse>();
   if (response == nullptr) return err;
   UAAError body;
@@ -85,7 +85,7 @@ class uaaRepository : public UAARepository {
     rest::Request request = rest::PostRequest(config_.UAAEndpoint + "/oauth/token/disconnect");
     request.Set("Authorization", uaaToken);
     auto done = client_->Do(request);
-    if (done.Error) return errs::Fail(decodeError(*done.Error));
+    if (done.Error) return errs::Fail(decodeUAAError(*done.Error));
     return {};
   }
 
@@ -102,7 +102,7 @@ class uaaRepository : public UAARepository {
 
     uaaTokenResponse reply;
     auto done = rest::DoJSON(*client_, request, reply);
-    if (done.Error) return errs::Fail(decodeError(*done.Error));
+    if (done.Error) return errs::Fail(decodeUAAError(*done.Error));
     return Token{reply.AccessToken, reply.RefreshToken, reply.TokenType};
   }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "analytics/analytics.hpp"
+#include "cli/cmdline.hpp"
 #include "cli/core_runner.hpp"
 #include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"

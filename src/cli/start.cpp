@@ -16,8 +16,6 @@
 namespace cli {
 namespace {
 
-using namespace std::chrono_literals;
-
 // The locator's plug-in repository client, asked for at its first use, so that a run that never
 // reads a repository builds no REST client.
 class lazyPluginRepository final : public api::PluginRepository {
@@ -46,6 +44,7 @@ errs::Result<> main::runBuiltinPlugin(const std::vector<std::string>& args) {
 }
 
 errs::Result<> main::Run(const std::vector<std::string>& args) {
+  using namespace std::chrono_literals;
   veltric::SetClientName(args.front());
   if (args.size() >= 2 && args[1] == "run-builtin") return runBuiltinPlugin(args);
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "trace/lower_ascii.hpp"
 #include "trace/trace.hpp"
 
 #include "common/text/strings.hpp"

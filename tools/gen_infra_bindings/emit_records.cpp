@@ -11,9 +11,9 @@
 namespace gen {
 namespace {
 
-constexpr std::string_view kDir = "infra/datatypes/records/";
+constexpr std::string_view kRecordsDir = "infra/datatypes/records/";
 
-std::string groupHeader(const std::string& group) { return std::string(kDir) + SnakeCase(group) + ".hpp"; }
+std::string groupHeader(const std::string& group) { return std::string(kRecordsDir) + SnakeCase(group) + ".hpp"; }
 
 // The group's records, each after its base when the base is in the same group.
 std::vector<const Record*> inDefinitionOrder(const Description& d, const std::string& group) {
@@ -120,7 +120,7 @@ std::string header(const Description& d, const Uses& u, const std::string& group
   std::ostringstream o;
   o << kBanner << "// The records of datatypes/" << group << ".json.\n#pragma once\n\n";
   o << "#include <cstdint>\n#include <optional>\n#include <string>\n#include <string_view>\n#include <vector>\n\n";
-  o << "#include \"infra/datatypes/record.hpp\"\n#include \"" << kDir << "forward.hpp\"\n";
+  o << "#include \"infra/datatypes/record.hpp\"\n#include \"" << kRecordsDir << "forward.hpp\"\n";
   for (const std::string& b : baseGroups(d, group)) o << "#include \"" << groupHeader(b) << "\"\n";
   o << "\nnamespace datatypes {\n";
   const std::vector<const Record*> records = inDefinitionOrder(d, group);
@@ -231,7 +231,7 @@ std::string shard(const std::vector<const Record*>& records, const Uses& uses, i
   }
   const bool anyMembers = std::any_of(records.begin(), records.end(), [](const Record* r) { return !r->members.empty(); });
   if (anyMembers) o << "#include <algorithm>\n#include <span>\n#include <string_view>\n\n";
-  o << "#include \"" << kDir << "all.hpp\"\n\nnamespace datatypes {\n";
+  o << "#include \"" << kRecordsDir << "all.hpp\"\n\nnamespace datatypes {\n";
   if (anyMembers) {
     o << "namespace {\n\n";
     o << "// The position of `name` in the sorted `names`, or -1.\n";
@@ -276,8 +276,8 @@ std::string EmitRecords(const Description& d, int shards, Files& out) {
   if (std::string e = checkGroupCycles(d); !e.empty()) return e;
 
   const Uses uses = findUses(d);
-  out[std::string(kDir) + "forward.hpp"] = forwardHeader(d);
-  out[std::string(kDir) + "all.hpp"] = allHeader(d);
+  out[std::string(kRecordsDir) + "forward.hpp"] = forwardHeader(d);
+  out[std::string(kRecordsDir) + "all.hpp"] = allHeader(d);
   std::set<std::string> stems;
   for (const std::string& g : d.groups) {
     if (!stems.insert(SnakeCase(g)).second) return "datatypes/" + g + ".json: another file has the same snake_case name";
@@ -295,7 +295,7 @@ std::string EmitRecords(const Description& d, int shards, Files& out) {
     const std::size_t end = i + 1 < shards ? starts[static_cast<std::size_t>(i) + 1] : all.size();
     std::vector<const Record*> part(all.begin() + static_cast<std::ptrdiff_t>(starts[static_cast<std::size_t>(i)]),
                                     all.begin() + static_cast<std::ptrdiff_t>(end));
-    out[std::string(kDir) + "records_" + std::to_string(i) + ".cpp"] = shard(part, uses, i, shards);
+    out[std::string(kRecordsDir) + "records_" + std::to_string(i) + ".cpp"] = shard(part, uses, i, shards);
   }
   return "";
 }

@@ -9,9 +9,9 @@
 namespace gen {
 namespace {
 
-constexpr std::string_view kDir = "infra/services/";
+constexpr std::string_view kServicesDir = "infra/services/";
 
-std::string stemHeader(const std::string& stem) { return std::string(kDir) + stem + ".hpp"; }
+std::string stemHeader(const std::string& stem) { return std::string(kServicesDir) + stem + ".hpp"; }
 
 std::string signature(const Method& m, const std::string& qualifier) {
   const std::string result = ResultType(m.result);
@@ -138,7 +138,7 @@ std::string EmitServices(const Description& d, int shards, Files& out) {
     const std::size_t begin = starts[static_cast<std::size_t>(i)];
     const std::size_t end = i + 1 < shards ? starts[static_cast<std::size_t>(i) + 1] : ops.size();
     std::vector<Op> part(ops.begin() + static_cast<std::ptrdiff_t>(begin), ops.begin() + static_cast<std::ptrdiff_t>(end));
-    out[std::string(kDir) + "services_" + std::to_string(i) + ".cpp"] = shard(part, i, shards);
+    out[std::string(kServicesDir) + "services_" + std::to_string(i) + ".cpp"] = shard(part, i, shards);
   }
   return "";
 }

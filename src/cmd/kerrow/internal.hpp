@@ -54,6 +54,16 @@ std::string percentage(double used, double total);
 /// One line of a rule table: the label ("#n" or empty) and the rule's fields.
 std::vector<std::vector<std::string>> securityGroupRuleRows(std::vector<models::SecurityGroup> groups);
 
+/// The items' names joined by ", ".
+std::string joinNames(const auto& items) {
+  std::string out;
+  for (const auto& item : items) {
+    if (!out.empty()) out += ", ";
+    out += item.Name;
+  }
+  return out;
+}
+
 /// "Manager", "Developer" or "Auditor" of a space role.
 std::string roleDisplay(const models::SpaceRole& role);
 

@@ -24,15 +24,6 @@ std::string countText(std::int64_t used, std::int64_t total, const std::string& 
          " (" + std::to_string(used) + "/" + std::to_string(total) + ") " + label;
 }
 
-std::string joinNames(const auto& items) {
-  std::string out;
-  for (const auto& item : items) {
-    if (!out.empty()) out += ", ";
-    out += item.Name;
-  }
-  return out;
-}
-
 void printOrgSummary(dependency::UI& ui, const models::Organization& org, const cfadmin::OrgStats& stats) {
   ui.DisplayKeyValueTable({{T("GUID:"), org.OrganizationFields.Guid},
                            {T("Name:"), org.OrganizationFields.Name},

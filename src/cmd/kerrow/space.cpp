@@ -11,15 +11,6 @@ namespace {
 
 using i18n::T;
 
-std::string joinNames(const auto& items) {
-  std::string out;
-  for (const auto& item : items) {
-    if (!out.empty()) out += ", ";
-    out += item.Name;
-  }
-  return out;
-}
-
 struct Space {
   DepPtr dep;
   std::shared_ptr<cloudcontroller::SpaceRepository> CCSpaceRepository;

@@ -11,9 +11,6 @@ namespace {
 
 using i18n::T;
 
-constexpr std::string_view kNoUsage = "No reported usage at the end of the billing cycle.\n";
-constexpr std::string_view kProduct = "Talvane Cloud";
-
 std::string accountTitle(MonthDate month) {
   return std::string(kProduct) + " Monthly Account Usage On " + monthName(month) + " " + std::to_string(month.Year);
 }

@@ -30,6 +30,11 @@ namespace commands::billing {
 /// "billing": "Retrieve usage and billing information".
 command_registry::Namespace Namespace();
 
+/// The line of a report with nothing to show.
+inline constexpr std::string_view kNoUsage = "No reported usage at the end of the billing cycle.\n";
+/// The product named in report titles.
+inline constexpr std::string_view kProduct = "Talvane Cloud";
+
 /// The month of a report. Months are compared by year and month number only.
 struct MonthDate {
   int Year = 0;

@@ -18,8 +18,6 @@ using i18n::T;
 
 namespace {
 
-constexpr std::string_view kNoUsage = "No reported usage at the end of the billing cycle.\n";
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // "plugin install": a plug-in from a repository, an address or a local file, through a temporary
 // folder, the metadata probe and the validator into the configuration folder.
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -95,6 +96,18 @@ std::vector<::plugin::PluginMetadata> otherInstalledPlugins(plugins_config::Plug
     if (metadata.Name != name) others.push_back(std::move(metadata));
   }
   return others;
+}
+
+std::string join(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : separator) + parts[i];
+  return out;
+}
+
+std::vector<::plugin::PluginMetadata> sortedPlugins(plugins_config::PluginsConfig& store) {
+  auto plugins = store.Plugins();
+  std::sort(plugins.begin(), plugins.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
+  return plugins;
 }
 
 bool isOfficialRepo(const std::string& url) {

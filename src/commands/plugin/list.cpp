@@ -19,12 +19,6 @@ using command_registry::BoolFlag;
 using i18n::T;
 
 // Installed plug-ins in name order.
-std::vector<::plugin::PluginMetadata> sortedPlugins(plugins_config::PluginsConfig& store) {
-  auto plugins = store.Plugins();
-  std::sort(plugins.begin(), plugins.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
-  return plugins;
-}
-
 std::string displayName(const ::plugin::PluginMetadata& metadata, const std::string& separator) {
   return text::Join(metadata.NameAndAliases(), separator);
 }

@@ -23,12 +23,6 @@ std::string displayName(const ::plugin::PluginMetadata& metadata) {
   return out;
 }
 
-std::vector<::plugin::PluginMetadata> sortedPlugins(plugins_config::PluginsConfig& store) {
-  auto plugins = store.Plugins();
-  std::sort(plugins.begin(), plugins.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
-  return plugins;
-}
-
 text::Map pairValues(const ::plugin::PluginMetadata& installed, const api::PluginBinary& binary) {
   return text::Map{{"OldName", terminal::EntityNameColor(displayName(installed))},
                    {"OldVersion", terminal::EntityNameColor(installed.Version.String())},

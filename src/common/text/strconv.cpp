@@ -6,10 +6,10 @@
 
 #include <utf8proc.h>
 
+#include "common/text/hex_digits.hpp"
+
 namespace text {
 namespace {
-
-constexpr std::string_view kLowerHex = "0123456789abcdef";
 
 bool inRange(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
 

@@ -5,13 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/text/hex_digits.hpp"
 #include "common/text/strconv.hpp"
 
 namespace text {
 namespace {
-
-constexpr std::string_view kLowerHex = "0123456789abcdef";
-constexpr std::string_view kUpperHex = "0123456789ABCDEF";
 
 // Decimal digits of a finite, non-negative v: no trailing zeros (empty for zero); value = 0.d * 10^dp.
 struct Digits {

@@ -123,4 +123,11 @@ std::vector<std::string> checkResults(const std::vector<iamuumv1::response::Adde
                                       const std::vector<std::string>& memberIDs,
                                       const std::vector<std::string>& typedNames);
 
+/// The text in the entity colour.
+std::string entity(const std::string& text);
+
+/// The metadata of an access group command of the "iam" namespace.
+command_registry::CommandMetadata metadata(std::string name, std::string description, std::string usage,
+                                           std::vector<command_registry::Flag> flags = {});
+
 }  // namespace commands::iam::accessgroup

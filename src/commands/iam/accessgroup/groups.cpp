@@ -15,19 +15,6 @@ using command_registry::BoolFlag;
 using command_registry::StringFlag;
 using i18n::T;
 
-std::string entity(const std::string& text) { return terminal::EntityNameColor(text); }
-
-command_registry::CommandMetadata metadata(std::string name, std::string description, std::string usage,
-                                           std::vector<command_registry::Flag> flags = {}) {
-  command_registry::CommandMetadata m;
-  m.Namespace = "iam";
-  m.Name = std::move(name);
-  m.Description = std::move(description);
-  m.Usage = std::move(usage);
-  m.Flags = std::move(flags);
-  return m;
-}
-
 errs::Result<> opening(const command_registry::Context& context, const core_config::Repository& config) {
   if (context.NArg() != 1) return errs::Fail(errors::ErrInvalidUsage());
   return CheckAccountAndIAMRequirement(config);

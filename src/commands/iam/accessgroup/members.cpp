@@ -16,19 +16,6 @@ namespace {
 using command_registry::BoolFlag;
 using i18n::T;
 
-std::string entity(const std::string& text) { return terminal::EntityNameColor(text); }
-
-command_registry::CommandMetadata metadata(std::string name, std::string description, std::string usage,
-                                           std::vector<command_registry::Flag> flags = {}) {
-  command_registry::CommandMetadata m;
-  m.Namespace = "iam";
-  m.Name = std::move(name);
-  m.Description = std::move(description);
-  m.Usage = std::move(usage);
-  m.Flags = std::move(flags);
-  return m;
-}
-
 // The argument count (exactly `args`, or at least it with `atLeast`), then the precondition.
 errs::Result<> opening(const command_registry::Context& context, size_t args, bool atLeast,
                        const core_config::Repository& config) {

@@ -21,11 +21,6 @@
 namespace net::http::ntlm {
 namespace {
 
-std::string hostPort(const std::string& host, int port) {
-  if (host.find(':') != std::string::npos) return "[" + host + "]:" + std::to_string(port);
-  return host + ":" + std::to_string(port);
-}
-
 errs::Error dialError(const std::string& addr, const std::string& reason) {
   return errs::Make<net::http::OpError>("proxyconnect", "tcp", "", "dial tcp" + (addr.empty() ? "" : " " + addr) + ": " + reason);
 }

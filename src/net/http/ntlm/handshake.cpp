@@ -15,12 +15,13 @@
 #include "net/http/errors.hpp"
 
 namespace net::http::ntlm {
-namespace {
 
 std::string hostPort(const std::string& host, int port) {
   if (host.find(':') != std::string::npos) return "[" + host + "]:" + std::to_string(port);
   return host + ":" + std::to_string(port);
 }
+
+namespace {
 
 std::string socketAddress(const sockaddr_storage& a) {
   char text[INET6_ADDRSTRLEN] = "";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <memory>
 
 #include "common/errs/errs.hpp"
@@ -21,6 +22,9 @@ struct HandshakeOptions {
   /// Null: GetDefaultCredentialsAuth.
   AuthenticatorSource Authenticators;
 };
+
+/// "host:port", with an IPv6 host in brackets.
+std::string hostPort(const std::string& host, int port);
 
 /// The User-Agent that the CONNECT requests carry.
 inline constexpr const char* kConnectUserAgent = "Go-http-client/1.1";
