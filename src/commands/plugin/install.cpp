@@ -98,11 +98,6 @@ std::vector<::plugin::PluginMetadata> otherInstalledPlugins(plugins_config::Plug
   return others;
 }
 
-std::string join(const std::vector<std::string>& parts, const std::string& separator) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : separator) + parts[i];
-  return out;
-}
 
 std::vector<::plugin::PluginMetadata> sortedPlugins(plugins_config::PluginsConfig& store) {
   auto plugins = store.Plugins();

@@ -65,8 +65,6 @@ errs::Result<::plugin::PluginMetadata> runAndGetPluginMetadata(const std::string
 std::vector<::plugin::PluginMetadata> otherInstalledPlugins(plugins_config::PluginsConfig& store, const std::string& name);
 /// Whether the address's host (with its port) is one of the official hosts, exactly.
 bool isOfficialRepo(const std::string& url);
-/// The parts with `separator` between each two.
-std::string join(const std::vector<std::string>& parts, const std::string& separator);
 /// The installed plug-ins in order of name.
 std::vector<::plugin::PluginMetadata> sortedPlugins(plugins_config::PluginsConfig& store);
 
