@@ -18,12 +18,6 @@ namespace {
 
 constexpr const char* kCancelMask = "id, billingItem.id";
 
-datatypes::Product_Item_Price priceOf(std::int64_t id) {
-  datatypes::Product_Item_Price price;
-  price.id = id;
-  return price;
-}
-
 std::vector<std::string> splitAtDots(const std::string& text) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -117,7 +111,7 @@ errs::Result<datatypes::Container_Product_Order_Receipt> networkManager::AddVlan
   order.packageId = 0;
   order.location = std::to_string(*locationId);
   order.quantity = 1;
-  order.prices = std::vector{priceOf(priceId)};
+  order.prices = std::vector{PriceById(priceId)};
   order.name = name;
   order.hostnameRouter = routerHost;
   return OrderService.PlaceOrder(&order, false);
@@ -161,7 +155,7 @@ errs::Result<datatypes::Container_Product_Order_Receipt> networkManager::AddSubn
   datatypes::Container_Product_Order_Network_Subnet order;
   order.complexType = "Dravine_Container_Product_Order_Network_Subnet";
   order.packageId = 0;
-  order.prices = std::vector{priceOf(priceId)};
+  order.prices = std::vector{PriceById(priceId)};
   order.quantity = 1;
   if (!global) order.endPointVlanId = vlanId;
   if (test) {
