@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/dravine/commands/dns/zonefile.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/utils/utils.hpp"
@@ -28,12 +29,6 @@ std::string Upper(std::string text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return text;
-}
-
-std::string StripQuotes(std::string_view line) {
-  while (!line.empty() && line.front() == '"') line.remove_prefix(1);
-  while (!line.empty() && line.back() == '"') line.remove_suffix(1);
-  return std::string(line);
 }
 
 }  // namespace

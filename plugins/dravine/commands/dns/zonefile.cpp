@@ -287,13 +287,13 @@ std::string_view FieldAt(std::string_view line, int index) {
   return line.substr(0, line.find('\t'));
 }
 
+}  // namespace
+
 std::string StripQuotes(std::string_view s) {
   while (!s.empty() && s.front() == '"') s.remove_prefix(1);
   while (!s.empty() && s.back() == '"') s.remove_suffix(1);
   return std::string(s);
 }
-
-}  // namespace
 
 errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
   std::string text;

@@ -2,6 +2,7 @@
 // to create, read with ldns one record at a time.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/errs/errs.hpp"
@@ -15,5 +16,8 @@ namespace dravine::dns {
 /// and a "(" never closed are parse errors; no file is opened.
 /// A parse error reads "dns: <reason>: \"<token>\" at line: <line>:<column>".
 errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content);
+
+/// `s` without the double quotes at either end (any number of them).
+std::string StripQuotes(std::string_view s);
 
 }  // namespace dravine::dns
