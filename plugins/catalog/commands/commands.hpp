@@ -86,6 +86,8 @@ models::VisibilityScopeDetail addAccounts(models::VisibilityScopeDetail accounts
 /// The account map without the GUIDs; no map at all is "The list is already empty".
 errs::Result<models::VisibilityScopeDetail> removeAccounts(models::VisibilityScopeDetail accounts,
                                                            const std::vector<std::string>& guids);
+/// The first positional argument, "" without one.
+std::string firstArg(const cliapp::Context& ctx);
 /// The set of --col pieces, each one of "group", "provider", "tags"; empty without --col.
 errs::Result<std::set<std::string>> getColumns(const cliapp::Context& ctx);
 /// True when the whole text matches the e-mail pattern of a provider's address.

@@ -11,8 +11,6 @@ using i18n::T;
 
 namespace {
 
-std::string firstArg(const cliapp::Context& ctx) { return ctx.Args().empty() ? std::string() : ctx.Args()[0]; }
-
 std::string textMember(const jsonrec::Json& object, const char* name) {
   if (!object.is_object()) return "";
   auto it = object.find(name);

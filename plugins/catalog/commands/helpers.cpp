@@ -18,6 +18,8 @@ namespace {
 std::string translate(std::string_view id, const text::Value& values) { return T(id, values); }
 }  // namespace
 
+std::string firstArg(const cliapp::Context& ctx) { return ctx.Args().empty() ? std::string() : ctx.Args()[0]; }
+
 plugincommon::CommandMetadata catalogCommand::GetMetadata() const {
   const auto& spec = CommandSpecs()[index_];
   return plugincommon::CommandMetadata{.Namespace = std::string(spec.Namespace),

@@ -15,8 +15,6 @@ namespace {
 
 using AccountsMap = std::map<std::string, std::string>;
 
-std::string firstArg(const cliapp::Context& ctx) { return ctx.Args().empty() ? std::string() : ctx.Args()[0]; }
-
 // The "accounts_map" member's text members, when it is an object.
 std::optional<AccountsMap> accountsMap(const errs::Result<jsonrec::Json>& info) {
   if (!info || !info->is_object()) return std::nullopt;

@@ -8,6 +8,7 @@
 #include "infra/datatypes/records/virtual.hpp"
 #include "infra/filter/filter.hpp"
 #include "plugins/dravine/managers/frame.hpp"
+#include "plugins/dravine/managers/storage_utils.hpp"
 #include "plugins/dravine/utils/utils.hpp"
 
 namespace managers {
@@ -57,12 +58,6 @@ errs::Result<std::int64_t> firstPrice(const errs::Result<std::vector<datatypes::
     return errs::Fail(ManagerError("The firewall product has no price."));
   }
   return *item.prices->front().id;
-}
-
-datatypes::Product_Item_Price priceOf(std::int64_t id) {
-  datatypes::Product_Item_Price price;
-  price.id = id;
-  return price;
 }
 
 }  // namespace
@@ -168,7 +163,7 @@ errs::Result<datatypes::Container_Product_Order_Receipt> firewallManager::AddSta
   order.complexType = "Dravine_Container_Product_Order_Network_Protection_Firewall";
   order.packageId = 0;
   order.quantity = 1;
-  order.prices = std::vector{priceOf(*price)};
+  order.prices = std::vector{PriceById(*price)};
   if (isVirtual) {
     datatypes::Virtual_Guest guest;
     guest.id = serverId;
@@ -189,7 +184,7 @@ errs::Result<datatypes::Container_Product_Order_Receipt> firewallManager::AddVla
   order.packageId = 0;
   order.quantity = 1;
   order.vlanId = vlanId;
-  order.prices = std::vector{priceOf(*price)};
+  order.prices = std::vector{PriceById(*price)};
   return OrderService.PlaceOrder(&order, false);
 }
 

@@ -19,12 +19,6 @@ namespace {
 
 constexpr const char* kCancelMask = "id, billingItem.id";
 
-datatypes::Product_Item_Price priceOf(std::int64_t id) {
-  datatypes::Product_Item_Price price;
-  price.id = id;
-  return price;
-}
-
 // A capacity written with no decimal places, halves rounded to the even neighbour.
 std::string wholeNumber(double value) {
   char buffer[64];
@@ -105,7 +99,7 @@ errs::Result<datatypes::Container_Product_Order_Receipt> networkManager::AddVlan
   order.packageId = 0;
   order.location = std::to_string(*locationId);
   order.quantity = 1;
-  order.prices = std::vector{priceOf(priceId)};
+  order.prices = std::vector{PriceById(priceId)};
   order.name = name;
   order.hostnameRouter = routerHost;
   return OrderService.PlaceOrder(&order, false);
@@ -149,7 +143,7 @@ errs::Result<datatypes::Container_Product_Order_Receipt> networkManager::AddSubn
   datatypes::Container_Product_Order_Network_Subnet order;
   order.complexType = "Dravine_Container_Product_Order_Network_Subnet";
   order.packageId = 0;
-  order.prices = std::vector{priceOf(priceId)};
+  order.prices = std::vector{PriceById(priceId)};
   order.quantity = 1;
   if (!global) order.endPointVlanId = vlanId;
   if (test) {

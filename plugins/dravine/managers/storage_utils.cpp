@@ -193,6 +193,12 @@ errs::Result<datatypes::Product_Package> GetPackage(const services::Product_Pack
   return std::move(found->front());
 }
 
+datatypes::Product_Item_Price PriceById(std::int64_t id) {
+  datatypes::Product_Item_Price price;
+  price.id = id;
+  return price;
+}
+
 bool HasCategory(const datatypes::List<datatypes::Product_Item_Category>& categories, std::string_view code) {
   if (!categories) return false;
   for (const auto& category : *categories) {

@@ -49,6 +49,8 @@ errs::Result<std::int64_t> ParseDecimal(const std::string& text);
 errs::Result<datatypes::Product_Package> GetPackage(const services::Product_Package& packages,
                                                     const std::string& categoryCode);
 
+/// The price an order names by its id alone.
+datatypes::Product_Item_Price PriceById(std::int64_t id);
 bool HasCategory(const datatypes::List<datatypes::Product_Item_Category>& categories, std::string_view code);
 errs::Result<datatypes::Product_Item_Price> FindPriceByCategory(const datatypes::Product_Package& package,
                                                                const std::string& code);

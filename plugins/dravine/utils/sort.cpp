@@ -135,7 +135,18 @@ struct Key;
     static auto Of(const R& r) { return expr; }            \
   };
 
-using namespace datatypes;
+using datatypes::Hardware_Router;
+using datatypes::Hardware_Status;
+using datatypes::Location;
+using datatypes::Location_Datacenter;
+using datatypes::Network_Service_Resource;
+using datatypes::Network_Storage_Type;
+using datatypes::Network_Vlan;
+using datatypes::Software_Component_OperatingSystem;
+using datatypes::Software_Description;
+using datatypes::Software_License;
+using datatypes::Virtual_Guest;
+using datatypes::Virtual_Guest_Network_Component;
 
 // Block and file volumes, snapshots.
 TC_DV_KEY(VolumeById, r.id)

@@ -7,11 +7,13 @@
 #include "infra/datatypes/json.hpp"
 #include "infra/datatypes/result.hpp"
 #include "infra/datatypes/xmlrpc.hpp"
+#include "support/repeat.hpp"
 #include "test_records.hpp"
 
 namespace datatypes {
 namespace {
 
+using test_support::Repeat;
 using testing::Order_Guest_Upgrade;
 
 std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
@@ -174,18 +176,12 @@ std::string jsonObjects(int depth) {
   out += "1";
   return out + std::string(static_cast<std::size_t>(depth), '}');
 }
-std::string repeat(const std::string& s, int times) {
-  std::string out;
-  out.reserve(s.size() * static_cast<std::size_t>(times));
-  for (int i = 0; i < times; ++i) out += s;
-  return out;
-}
 std::string xmlArrays(int depth) {
-  return repeat("<value><array><data>", depth) + "<value><int>1</int></value>" + repeat("</data></array></value>", depth);
+  return Repeat("<value><array><data>", depth) + "<value><int>1</int></value>" + Repeat("</data></array></value>", depth);
 }
 std::string xmlStructs(int depth) {
-  return repeat("<value><struct><member><name>a</name>", depth) + "<value><int>1</int></value>" +
-         repeat("</member></struct></value>", depth);
+  return Repeat("<value><struct><member><name>a</name>", depth) + "<value><int>1</int></value>" +
+         Repeat("</member></struct></value>", depth);
 }
 std::string xmlFault(int depth) {
   return "<?xml version=\"1.0\"?><methodResponse><fault><value><struct><member><name>faultCode</name>" +

@@ -8,9 +8,12 @@
 #include <limits>
 
 #include "infra/datatypes/json.hpp"
+#include "support/repeat.hpp"
 
 namespace datatypes {
 namespace {
+
+using test_support::Repeat;
 
 std::string param(const Value& v) {
   const std::string call = EncodeMethodCall("m", {v});
@@ -79,28 +82,22 @@ TEST(XmlRpcDecode, ResponsesAndFaults) {
       "<methodResponse><params><param><value><i4>x</i4></value></param></params></methodResponse>"));
 }
 
-std::string repeat(const std::string& s, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += s;
-  return out;
-}
-
 // The debug log masks secret members at any depth, beyond what the readers take too.
 TEST(XmlRpcMask, MasksMembersAtAnyDepthOfBothForms) {
   const std::string_view names[] = {"apiKey"};
   for (int depth : {3, 40000}) {
     const std::string xml = "<methodResponse><params><param>" +
-                            repeat("<value><struct><member><name>a</name>", depth) +
+                            Repeat("<value><struct><member><name>a</name>", depth) +
                             "<value><struct><member><name>apiKey</name><value><string>s3cr3t</string></value>"
                             "</member></struct></value>" +
-                            repeat("</member></struct></value>", depth) + "</param></params></methodResponse>";
+                            Repeat("</member></struct></value>", depth) + "</param></params></methodResponse>";
     const std::string masked = MaskXmlRpcMembers(xml, names);
     EXPECT_EQ(masked.find("s3cr3t"), std::string::npos) << depth;
     EXPECT_NE(masked.find("<name>apiKey</name><value><string>********</string></value>"), std::string::npos)
         << depth;
 
     const int jsonDepth = std::min(depth, 4000);  // two levels each; the JSON parser takes 10000
-    const std::string json = repeat("{\"a\":[", jsonDepth) + "{\"apiKey\":\"s3cr3t\"}" + repeat("]}", jsonDepth);
+    const std::string json = Repeat("{\"a\":[", jsonDepth) + "{\"apiKey\":\"s3cr3t\"}" + Repeat("]}", jsonDepth);
     const std::string maskedJSON = MaskJSONMembers(json, names);
     EXPECT_EQ(maskedJSON.find("s3cr3t"), std::string::npos) << depth;
     EXPECT_NE(maskedJSON.find("{\"apiKey\":\"********\"}"), std::string::npos) << depth;

@@ -2,6 +2,7 @@
 // to create, read with ldns one record at a time.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/errs/errs.hpp"

@@ -68,9 +68,11 @@ struct Deps {
 /// An exit error with the message as given (already translated) and the code.
 errs::Error ExitError(std::string message, int code);
 
+/// The usage error of a command that takes exactly one positional argument.
+inline constexpr std::string_view kOneArgument = "Incorrect Usage: This command requires one argument.";
+
 /// Exactly `count` positional arguments, else exit code 1 with T(usage).
-errs::Result<> RequireArgs(const cliapp::Context& ctx, std::size_t count,
-                           std::string_view usage = "Incorrect Usage: This command requires one argument.");
+errs::Result<> RequireArgs(const cliapp::Context& ctx, std::size_t count, std::string_view usage = kOneArgument);
 
 /// A decimal signed 64-bit number (optional sign, digits, nothing else): "+42" is 42, "007" is 7.
 /// Anything else is exit code 1 with T(usage).

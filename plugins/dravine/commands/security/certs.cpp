@@ -9,15 +9,13 @@
 namespace dravine::security {
 namespace {
 
-constexpr const char* kOneArgument = "Incorrect Usage: This command requires one argument.";
 constexpr const char* kBadCertID = "Incorrect Usage: The SSL certificate ID has to be a positive integer.";
 
 errs::Result<std::int64_t> certID(const cliapp::Context& ctx) {
-  if (auto args = frame::RequireArgs(ctx, 1, kOneArgument); !args) return errs::Fail(args.error());
+  if (auto args = frame::RequireArgs(ctx, 1, frame::kOneArgument); !args) return errs::Fail(args.error());
   return frame::ParseID(ctx.Args()[0], kBadCertID);
 }
 
-text::Value fileValues(const std::string& file) { return text::Map{{"File", file}}; }
 
 // The certificate material of one flag: its file, its record field and the message of a failed read.
 struct Material {
@@ -41,7 +39,7 @@ errs::Result<> fill(const cliapp::Context& ctx, datatypes::Security_Certificate&
     if (!ctx.IsSet(m.flag)) continue;
     const std::string file = ctx.String(m.flag);
     auto contents = file_helpers::ReadUserFile(file);
-    if (!contents) return errs::Fail(frame::Failure(m.readFailure, fileValues(file), contents.error()));
+    if (!contents) return errs::Fail(frame::Failure(m.readFailure, FileValues(file), contents.error()));
     cert.*m.field = std::move(*contents);
   }
   if (ctx.IsSet("notes")) cert.notes = ctx.String("notes");
@@ -112,7 +110,7 @@ errs::Result<> CertDownloadCommand::Run(cliapp::Context& ctx) const {
                                                : errs::Result<>(errs::Fail(NotPlainFileName(commonName)));
     if (written) continue;
     if (!failures.empty()) failures += "\n";
-    failures += i18n::T(part.failure, fileValues(file)) + written.error().Text();
+    failures += i18n::T(part.failure, FileValues(file)) + written.error().Text();
   }
   if (!failures.empty()) return errs::Fail(frame::ExitError(failures, 2));
   frame::Succeed(*UI, "SSL certificate files are downloaded.");

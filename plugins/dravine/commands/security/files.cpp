@@ -20,6 +20,8 @@ errs::Result<> writeAll(const std::string& path, const std::string& contents, un
 
 }  // namespace
 
+text::Value FileValues(const std::string& file) { return text::Map{{"File", file}}; }
+
 errs::Result<> WriteFile(const std::string& path, const std::string& contents, unsigned mode) {
   return writeAll(path, contents, mode);
 }

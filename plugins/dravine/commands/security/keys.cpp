@@ -9,20 +9,18 @@
 namespace dravine::security {
 namespace {
 
-constexpr const char* kOneArgument = "Incorrect Usage: This command requires one argument.";
 constexpr const char* kBadKeyID = "Incorrect Usage: The SSH Key ID has to be a positive integer.";
 
 errs::Result<std::int64_t> keyID(const cliapp::Context& ctx) {
-  if (auto args = frame::RequireArgs(ctx, 1, kOneArgument); !args) return errs::Fail(args.error());
+  if (auto args = frame::RequireArgs(ctx, 1, frame::kOneArgument); !args) return errs::Fail(args.error());
   return frame::ParseID(ctx.Args()[0], kBadKeyID);
 }
 
-text::Value fileValues(const std::string& file) { return text::Map{{"File", file}}; }
 
 }  // namespace
 
 errs::Result<> KeyAddCommand::Run(cliapp::Context& ctx) const {
-  if (auto args = frame::RequireArgs(ctx, 1, kOneArgument); !args) return args;
+  if (auto args = frame::RequireArgs(ctx, 1, frame::kOneArgument); !args) return args;
   const bool key = ctx.IsSet("key");
   const bool file = ctx.IsSet("in-file");
   if (!key && !file) {
@@ -36,7 +34,7 @@ errs::Result<> KeyAddCommand::Run(cliapp::Context& ctx) const {
     const std::string name = ctx.String("in-file");
     auto contents = file_helpers::ReadUserFile(name);
     if (!contents) {
-      return errs::Fail(frame::Failure("Failed to read SSH key from file: {{.File}}.\n", fileValues(name), contents.error()));
+      return errs::Fail(frame::Failure("Failed to read SSH key from file: {{.File}}.\n", FileValues(name), contents.error()));
     }
     keyText = std::move(*contents);
   }
@@ -97,7 +95,7 @@ errs::Result<> KeyPrintCommand::Run(cliapp::Context& ctx) const {
   if (const std::string file = ctx.String("out-file"); !file.empty()) {
     if (auto written = WriteFile(file, utils::FormatStringPointer(key->key), 0644); !written) {
       return errs::Fail(frame::ExitError(
-          i18n::T("Failed to write SSH key to file: {{.File}}.\n", fileValues(file)) + written.error().Text(), 1));
+          i18n::T("Failed to write SSH key to file: {{.File}}.\n", FileValues(file)) + written.error().Text(), 1));
     }
   }
   auto table = UI->Table({i18n::T("Name"), i18n::T("Value")});

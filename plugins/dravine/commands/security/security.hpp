@@ -7,6 +7,7 @@
 
 #include "cliapp/context.hpp"
 #include "common/errs/errs.hpp"
+#include "common/text/value.hpp"
 #include "plugins/dravine/managers/security.hpp"
 #include "terminal/ui.hpp"
 
@@ -31,6 +32,9 @@ TC_DV_SECURITY_COMMAND(CertListCommand)
 TC_DV_SECURITY_COMMAND(CertRemoveCommand)
 
 #undef TC_DV_SECURITY_COMMAND
+
+/// The values of a message about one file: {{.File}}.
+text::Value FileValues(const std::string& file);
 
 /// Writes `contents` to the file at `path`, created with `mode` or replaced (its mode kept).
 errs::Result<> WriteFile(const std::string& path, const std::string& contents, unsigned mode);

@@ -13,10 +13,9 @@
 namespace dravine::user {
 namespace {
 
-constexpr const char* kOneArgument = "Incorrect Usage: This command requires one argument.";
 
 errs::Result<std::int64_t> userID(const cliapp::Context& ctx) {
-  if (auto args = frame::RequireArgs(ctx, 1, kOneArgument); !args) return errs::Fail(args.error());
+  if (auto args = frame::RequireArgs(ctx, 1, frame::kOneArgument); !args) return errs::Fail(args.error());
   return frame::ParseID(ctx.Args()[0], "Incorrect Usage: User ID should be a number.");
 }
 

@@ -19,7 +19,6 @@
 namespace dravine::user {
 namespace {
 
-constexpr const char* kOneArgument = "Incorrect Usage: This command requires one argument.";
 constexpr std::int64_t kCancelPending = 1021;
 constexpr const char* kDelegated = "Dravine_Exception_User_Customer_DelegateIamIdInvitationToPaas";
 
@@ -121,7 +120,7 @@ void printUser(const datatypes::User_Customer& user, const std::string& password
 }
 
 errs::Result<> CreateCommand::Run(cliapp::Context& ctx) const {
-  if (auto args = frame::RequireArgs(ctx, 1, kOneArgument); !args) return args;
+  if (auto args = frame::RequireArgs(ctx, 1, frame::kOneArgument); !args) return args;
   const std::string userName = ctx.Args()[0];
   const bool apiKey = ctx.IsSet("api-key");
 
@@ -208,7 +207,7 @@ errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
 }
 
 errs::Result<> DeleteCommand::Run(cliapp::Context& ctx) const {
-  if (auto args = frame::RequireArgs(ctx, 1, kOneArgument); !args) return args;
+  if (auto args = frame::RequireArgs(ctx, 1, frame::kOneArgument); !args) return args;
   auto id = frame::ParseID(ctx.Args()[0], "Incorrect Usage: User ID should be a number.");
   if (!id) return errs::Fail(id.error());
   auto go = frame::ConfirmUnlessForced(ctx, *UI, "This will delete the user: {{.ID}} and cannot be undone. Continue?",

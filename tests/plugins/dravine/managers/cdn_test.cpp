@@ -14,10 +14,10 @@ namespace {
 using nlohmann::json;
 using test_support::Reply;
 using testing::FakeAPI;
+using testing::kApiError;
+using testing::kItems;
 
 const std::string kAccount = "Network_ContentDelivery_Account";
-const std::string kItems = "/rest/v3.1/Dravine_Product_Package/0/getItems.json";
-const std::string kApiError = R"({"error":"Nope.","code":"Dravine_Exception_Public"})";
 
 TEST(CDNManager, WhatEachCallSends) {
   FakeAPI api;

@@ -18,6 +18,11 @@ namespace managers::testing {
 using SentCall = test_support::DvCall;
 inline SentCall Decode(const test_support::RecordedRequest& r) { return test_support::DecodeDvCall(r); }
 
+/// The reply body of a call the API refuses.
+inline const std::string kApiError = R"({"error":"Nope.","code":"Dravine_Exception_Public"})";
+/// The REST path of the items of package 0.
+inline const std::string kItems = "/rest/v3.1/Dravine_Product_Package/0/getItems.json";
+
 class FakeAPI {
  public:
   /// A REST session ("/rest/v3.1") on the fake, with connections of its own.

@@ -12,8 +12,8 @@ namespace {
 using nlohmann::json;
 using test_support::Reply;
 using testing::FakeAPI;
+using testing::kItems;
 
-const std::string kItems = "/rest/v3.1/Dravine_Product_Package/0/getItems.json";
 
 TEST(FirewallManager, Identifiers) {
   FakeAPI api;

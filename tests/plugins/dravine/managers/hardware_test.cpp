@@ -14,8 +14,8 @@ namespace {
 using nlohmann::json;
 using test_support::Reply;
 using testing::FakeAPI;
+using testing::kApiError;
 
-const std::string kApiError = R"({"error":"Nope.","code":"Dravine_Exception_Public"})";
 
 TEST(HardwareServerManager, WhatEachCallSends) {
   FakeAPI api;

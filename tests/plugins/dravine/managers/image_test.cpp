@@ -12,9 +12,9 @@ namespace {
 using nlohmann::json;
 using test_support::Reply;
 using testing::FakeAPI;
+using testing::kApiError;
 
 const std::string kGroup = "Virtual_Guest_Block_Device_Template_Group";
-const std::string kApiError = R"({"error":"Nope.","code":"Dravine_Exception_Public"})";
 
 TEST(ImageManager, Listings) {
   FakeAPI api;

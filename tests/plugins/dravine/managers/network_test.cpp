@@ -15,8 +15,8 @@ namespace {
 using nlohmann::json;
 using test_support::Reply;
 using testing::FakeAPI;
+using testing::kItems;
 
-const std::string kItems = "/rest/v3.1/Dravine_Product_Package/0/getItems.json";
 const std::string kDatacenters = FakeAPI::Path("Location_Datacenter", "getDatacenters");
 const std::string kPlace = FakeAPI::Path("Product_Order", "placeOrder");
 const std::string kVerify = FakeAPI::Path("Product_Order", "verifyOrder");

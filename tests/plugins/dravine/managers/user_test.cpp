@@ -14,9 +14,9 @@ namespace {
 using nlohmann::json;
 using test_support::Reply;
 using testing::FakeAPI;
+using testing::kApiError;
 
 const std::string kCatalogue = FakeAPI::Path("User_Customer_CustomerPermission_Permission", "getAllObjects");
-const std::string kApiError = R"({"error":"Nope.","code":"Dravine_Exception_Public"})";
 
 TEST(UserManager, WhatEachCallSends) {
   FakeAPI api;

@@ -13,8 +13,8 @@ namespace {
 using nlohmann::json;
 using test_support::Reply;
 using testing::FakeAPI;
+using testing::kApiError;
 
-const std::string kApiError = R"({"error":"Nope.","code":"Dravine_Exception_Public"})";
 const std::string vg = "Virtual_Guest";
 
 TEST(VirtualServerChanges, PassThroughCalls) {

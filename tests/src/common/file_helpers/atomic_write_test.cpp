@@ -12,19 +12,14 @@
 #include <vector>
 
 #include "common/file_helpers/file_helpers.hpp"
+#include "support/read_file.hpp"
 #include "support/scoped_env.hpp"
 
 namespace {
 
 using file_helpers::AtomicWrite;
+using test_support::ReadWholeFile;
 using test_support::ScopedTempDir;
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 unsigned modeOf(const std::string& path) {
   struct stat info {};
@@ -74,7 +69,7 @@ TEST(WriteFileAtomic, ReplacesTheWholeFileWithTheAskedMode) {
     const std::string bytes("n\0w", 3);
     auto written = file_helpers::WriteFileAtomic(path, bytes, c.how);
     ASSERT_TRUE(written) << written.error().Text();
-    EXPECT_EQ(slurp(path), bytes);
+    EXPECT_EQ(ReadWholeFile(path), bytes);
     EXPECT_EQ(modeOf(path), c.want);
     EXPECT_EQ(names(tmp), std::vector<std::string>{"f"});
   }
@@ -87,7 +82,7 @@ TEST(WriteFileAtomic, AFileInTheCurrentFolderIsWrittenBesideIt) {
   auto written = file_helpers::WriteFileAtomic("plain", "x");
   std::filesystem::current_path(previous);
   ASSERT_TRUE(written) << written.error().Text();
-  EXPECT_EQ(slurp(tmp.Sub("plain")), "x");
+  EXPECT_EQ(ReadWholeFile(tmp.Sub("plain")), "x");
   EXPECT_EQ(names(tmp), std::vector<std::string>{"plain"});
 }
 
@@ -101,10 +96,10 @@ TEST(WriteFileAtomic, ALinkAtThePathIsReplacedNotFollowed) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(file_helpers::WriteFileAtomic(tmp.Sub(name), "new"));
     EXPECT_FALSE(std::filesystem::is_symlink(tmp.Sub(name)));
-    EXPECT_EQ(slurp(tmp.Sub(name)), "new");
+    EXPECT_EQ(ReadWholeFile(tmp.Sub(name)), "new");
     EXPECT_EQ(modeOf(tmp.Sub(name)), 0600u);
   }
-  EXPECT_EQ(slurp(tmp.Sub("target")), "kept");
+  EXPECT_EQ(ReadWholeFile(tmp.Sub("target")), "kept");
   EXPECT_FALSE(std::filesystem::exists(tmp.Sub("nowhere")));
 }
 
@@ -137,9 +132,9 @@ TEST(WriteFileAtomic, AReadOnlyFileIsReplacedOnlyWhenAsked) {
   auto refused = file_helpers::WriteFileAtomic(path, "new");
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().Text(), "open " + path + ": permission denied");
-  EXPECT_EQ(slurp(path), "old");
+  EXPECT_EQ(ReadWholeFile(path), "old");
   ASSERT_TRUE(file_helpers::WriteFileAtomic(path, "new", {.replaceReadOnly = true}));
-  EXPECT_EQ(slurp(path), "new");
+  EXPECT_EQ(ReadWholeFile(path), "new");
 }
 
 // What the file being written looked like when a write went past the file size limit.
@@ -175,7 +170,7 @@ TEST(WriteFileAtomic, AFailedWriteKeepsTheOldFileAndTheModeWasOwnerOnlyFromTheFi
   ASSERT_FALSE(written);
   EXPECT_TRUE(written.error().Text().starts_with("write " + tmp.Sub(".secret.tmp-"))) << written.error().Text();
   EXPECT_TRUE(written.error().Text().ends_with(": file too large")) << written.error().Text();
-  EXPECT_EQ(slurp(path), "old content");
+  EXPECT_EQ(ReadWholeFile(path), "old content");
   EXPECT_EQ(modeOf(path), 0644u);
   EXPECT_EQ(names(tmp), std::vector<std::string>{"secret"});
 

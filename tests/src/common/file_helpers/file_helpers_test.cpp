@@ -11,18 +11,13 @@
 #include <optional>
 #include <sstream>
 
+#include "support/read_file.hpp"
 #include "support/scoped_env.hpp"
 
 namespace {
 
+using test_support::ReadWholeFile;
 using test_support::ScopedTempDir;
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(FileExists, AnythingWhoseInformationCanBeRead) {
   ScopedTempDir tmp;
@@ -138,7 +133,7 @@ TEST(CopyFile, CopiesBytesAndPermissionBitsOverAnExistingFile) {
   std::ofstream(tmp.Sub("dest")) << std::string(300000, 'y');  // longer: must be truncated
 
   ASSERT_TRUE(file_helpers::CopyFile(tmp.Sub("src"), tmp.Sub("dest")));
-  EXPECT_EQ(slurp(tmp.Sub("dest")), content);
+  EXPECT_EQ(ReadWholeFile(tmp.Sub("dest")), content);
   struct stat info {};
   ASSERT_EQ(::stat(tmp.Sub("dest").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0751u);
