@@ -10,8 +10,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-json cc(const std::string& guid, const json& entity) { return json{{"metadata", {{"guid", guid}}}, {"entity", entity}}; }
-
 /// One by-ID command: "{}" in its arguments and texts stands for the typed identifier.
 struct ByID {
   std::string name;

@@ -18,7 +18,7 @@ json alias(const std::string& id, const std::string& name, const std::string& in
               {"tags", tags},      {"state", "active"}};
 }
 
-json instance(const std::string& id, const std::string& name, const std::string& group = kGroupID) {
+json groupInstance(const std::string& id, const std::string& name, const std::string& group = kGroupID) {
   return json{{"id", id}, {"name", name}, {"resource_group_id", group}, {"type", "service_instance"}};
 }
 
@@ -42,7 +42,7 @@ class AliasCommands : public ResourceE2E {
 TEST_F(AliasCommands, ServiceAliasShowsTheFirstOfTheSpace) {
   serveAliases(json::array({alias("a0", "mine", "i1", "other-space"), alias("a1", "mine", "i1", kSpaceGUID, {"x", "y"}),
                             alias("a2", "mine", "i2"), alias("a5", "theirs", "i1", "other-space")}));
-  server_.Route("GET", "/v2/resource_instances/i1", JSONReply(instance("i1", "db")));
+  server_.Route("GET", "/v2/resource_instances/i1", JSONReply(groupInstance("i1", "db")));
 
   auto shown = run({"service-alias", "mine"});
   ASSERT_EQ(shown.exitCode, 0) << shown.err;
@@ -76,8 +76,8 @@ TEST_F(AliasCommands, ServiceAliasShowsTheFirstOfTheSpace) {
 TEST_F(AliasCommands, ServiceAliasesListsTheSpaceAliasesOfTheGroupInstances) {
   serveAliases(json::array({alias("a1", "one", "i1", kSpaceGUID, {"x", "y"}), alias("a2", "two", "i1"),
                             alias("a3", "three", "i-other"), alias("a4", "four", "i1", "other-space")}));
-  server_.Route("GET", "/v2/resource_instances", JSONReply(RCPage(json::array({instance("i1", "db")}))));
-  server_.Route("GET", "/v2/resource_instances/i1", JSONReply(instance("i1", "db")));
+  server_.Route("GET", "/v2/resource_instances", JSONReply(RCPage(json::array({groupInstance("i1", "db")}))));
+  server_.Route("GET", "/v2/resource_instances/i1", JSONReply(groupInstance("i1", "db")));
 
   auto listed = run({"service-aliases"});
   ASSERT_EQ(listed.exitCode, 0) << listed.err;
@@ -111,7 +111,7 @@ TEST_F(AliasCommands, ServiceAliasesListsTheSpaceAliasesOfTheGroupInstances) {
 }
 
 TEST_F(AliasCommands, AnInstanceOfAnotherGroupIsNotFound) {
-  server_.Route("GET", "/v2/resource_instances/i9", JSONReply(instance("i9", "db", "rg-elsewhere")));
+  server_.Route("GET", "/v2/resource_instances/i9", JSONReply(groupInstance("i9", "db", "rg-elsewhere")));
   auto missing = run({"service-aliases", "--instance-id", "i9"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_THAT(missing.err, HasSubstr("Service instance 'i9' was not found."));
@@ -149,7 +149,7 @@ TEST_F(AliasCommands, CreatePlacesTheAliasInTheNamedSpace) {
   server_.Route("GET", std::string("/v2/organizations/") + kOrgGUID + "/spaces",
                 JSONReply(RCPage(json::array({{{"metadata", {{"guid", "other-guid"}}}, {"entity", {{"name", "dev"}}}}}))));
   server_.Route("GET", "/v2/resource_instances",
-                JSONReply(RCPage(json::array({instance("i1", "db"), instance("i2", "db")}))));
+                JSONReply(RCPage(json::array({groupInstance("i1", "db"), groupInstance("i2", "db")}))));
   server_.Route("POST", kAliases, JSONReply(alias("a9", "new", "i2", "other-guid", {"a,b", "c"}), 201));
 
   auto cancelled = run({"service-alias-create", "new", "--instance-name", "db", "-s", "dev"}, "\n");
@@ -184,7 +184,7 @@ TEST_F(AliasCommands, CreateInAKerrowEnvironmentNamesTheEnvironment) {
   json core = json::parse(cli_.ReadConfigFile("config.json"));
   core["KerrowTargeted"] = true;
   std::ofstream(cli_.ConfigHome() / "config.json") << core.dump();
-  server_.Route("GET", "/v2/resource_instances/i1", JSONReply(instance("i1", "db")));
+  server_.Route("GET", "/v2/resource_instances/i1", JSONReply(groupInstance("i1", "db")));
   server_.Route("GET", "/api/v1-beta/environments",
                 JSONReply({{"resources",
                             {{{"id", "env-other"}, {"cf_api_endpoint", server_.URL() + "/"}, {"location", "x"}},

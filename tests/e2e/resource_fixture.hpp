@@ -66,6 +66,11 @@ inline json RCPage(const json& resources, const std::string& next = "") {
   return page;
 }
 
+/// A cloud-controller resource: {"metadata": {"guid"}, "entity"}.
+inline json cc(const std::string& guid, const json& entity) {
+  return json{{"metadata", {{"guid", guid}}}, {"entity", entity}};
+}
+
 inline constexpr const char* kEmail = "user@example.com";
 inline constexpr const char* kAccountGUID = "acc-guid";
 inline constexpr const char* kGroupID = "rg-targeted";

@@ -8,8 +8,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-json cc(const std::string& guid, const json& entity) { return json{{"metadata", {{"guid", guid}}}, {"entity", entity}}; }
-
 class MigrateCommand : public ResourceE2E {
  protected:
   void serveMigration(bool migratable) {
