@@ -9,9 +9,9 @@ namespace cmd::kerrow {
 namespace {
 
 using i18n::T;
-using Lister = errs::Result<std::vector<models::UserFields>> (cloudcontroller::OrgRepository::*)(const std::string&);
 
 struct OrgUsers {
+  using Lister = errs::Result<std::vector<models::UserFields>> (cloudcontroller::OrgRepository::*)(const std::string&);
   DepPtr dep;
   std::shared_ptr<cloudcontroller::OrgRepository> CCOrgRepository;
   kerrow::EnvOption EnvOption;
