@@ -1,6 +1,8 @@
 // The "iam" namespace record.
 #include "commands/iam/namespace.hpp"
 
+#include <utility>
+
 #include "i18n/i18n.hpp"
 
 namespace commands::iam {
@@ -10,6 +12,18 @@ command_registry::Namespace Namespace() {
   ns.Name = "iam";
   ns.Description = i18n::T("Manage identities and access to resources");
   return ns;
+}
+
+
+command_registry::CommandMetadata Metadata(std::string name, std::string description, std::string usage,
+                                           std::vector<command_registry::Flag> flags) {
+  command_registry::CommandMetadata m;
+  m.Namespace = "iam";
+  m.Name = std::move(name);
+  m.Description = std::move(description);
+  m.Usage = std::move(usage);
+  m.Flags = std::move(flags);
+  return m;
 }
 
 }  // namespace commands::iam

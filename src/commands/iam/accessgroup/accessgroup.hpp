@@ -10,6 +10,7 @@
 #include "api/iamuum/iamuumv1/iamuumv1.hpp"
 #include "api/service_ids.hpp"
 #include "command_registry/command.hpp"
+#include "commands/iam/namespace.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "terminal/ui.hpp"
 
@@ -125,9 +126,5 @@ std::vector<std::string> checkResults(const std::vector<iamuumv1::response::Adde
 
 /// The text in the entity colour.
 std::string entity(const std::string& text);
-
-/// The metadata of an access group command of the "iam" namespace.
-command_registry::CommandMetadata metadata(std::string name, std::string description, std::string usage,
-                                           std::vector<command_registry::Flag> flags = {});
 
 }  // namespace commands::iam::accessgroup

@@ -80,15 +80,5 @@ std::vector<std::string> checkResults(const std::vector<iamuumv1::response::Adde
 
 std::string entity(const std::string& text) { return terminal::EntityNameColor(text); }
 
-command_registry::CommandMetadata metadata(std::string name, std::string description, std::string usage,
-                                           std::vector<command_registry::Flag> flags) {
-  command_registry::CommandMetadata m;
-  m.Namespace = "iam";
-  m.Name = std::move(name);
-  m.Description = std::move(description);
-  m.Usage = std::move(usage);
-  m.Flags = std::move(flags);
-  return m;
-}
 
 }  // namespace commands::iam::accessgroup

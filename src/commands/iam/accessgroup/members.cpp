@@ -87,7 +87,7 @@ errs::Result<> printRemovedGroups(const AccessGroupDeps& d,
 // ---- access-group-users ----
 
 command_registry::CommandMetadata AccessGroupUsers::GetMetadata() const {
-  return metadata("access-group-users", T("List users of an access group"),
+  return Metadata("access-group-users", T("List users of an access group"),
                   "${COMMAND_NAME} iam access-group-users GROUP_NAME");
 }
 
@@ -123,7 +123,7 @@ errs::Result<> AccessGroupUsers::Run(command_registry::Context& context) {
 // ---- access-group-service-ids ----
 
 command_registry::CommandMetadata AccessGroupServiceIDs::GetMetadata() const {
-  return metadata("access-group-service-ids", T("List service IDs of an access group"),
+  return Metadata("access-group-service-ids", T("List service IDs of an access group"),
                   "${COMMAND_NAME} iam access-group-service-ids GROUP_NAME");
 }
 
@@ -159,7 +159,7 @@ errs::Result<> AccessGroupServiceIDs::Run(command_registry::Context& context) {
 // ---- access-group-user-add ----
 
 command_registry::CommandMetadata AccessGroupUserAdd::GetMetadata() const {
-  return metadata("access-group-user-add", T("Add user(s) to an access group"),
+  return Metadata("access-group-user-add", T("Add user(s) to an access group"),
                   "${COMMAND_NAME} iam access-group-user-add GROUP_NAME USER_NAME [USER_NAME2...]");
 }
 
@@ -191,7 +191,7 @@ errs::Result<> AccessGroupUserAdd::Run(command_registry::Context& context) {
 // ---- access-group-service-id-add ----
 
 command_registry::CommandMetadata AccessGroupServiceIDAdd::GetMetadata() const {
-  return metadata("access-group-service-id-add", T("Add service ID(s) to an access group"),
+  return Metadata("access-group-service-id-add", T("Add service ID(s) to an access group"),
                   "${COMMAND_NAME} iam access-group-service-id-add GROUP_NAME SERVICE_ID_UUID [SERVICE_ID_UUID2...]");
 }
 
@@ -229,7 +229,7 @@ errs::Result<> AccessGroupServiceIDAdd::Run(command_registry::Context& context) 
 // ---- access-group-user-remove ----
 
 command_registry::CommandMetadata AccessGroupUserRemove::GetMetadata() const {
-  return metadata("access-group-user-remove", T("Remove a user from an access group"),
+  return Metadata("access-group-user-remove", T("Remove a user from an access group"),
                   "${COMMAND_NAME} iam access-group-user-remove GROUP_NAME USER_NAME",
                   {BoolFlag("f, force", T("Remove without confirmation"))});
 }
@@ -303,7 +303,7 @@ errs::Result<models::ServiceID> serviceIDInGroup(const AccessGroupDeps& d, const
 }  // namespace
 
 command_registry::CommandMetadata AccessGroupServiceIDRemove::GetMetadata() const {
-  return metadata("access-group-service-id-remove", T("Remove a service ID from an access group"),
+  return Metadata("access-group-service-id-remove", T("Remove a service ID from an access group"),
                   "${COMMAND_NAME} iam access-group-service-id-remove GROUP_NAME (SERVICE_ID_NAME | SERVICE_ID_UUID) "
                   "[-f, --force]",
                   {BoolFlag("f, force", T("Remove without confirmation"))});
@@ -338,7 +338,7 @@ errs::Result<> AccessGroupServiceIDRemove::Run(command_registry::Context& contex
 // ---- access-group-user-purge ----
 
 command_registry::CommandMetadata AccessGroupUserPurge::GetMetadata() const {
-  return metadata("access-group-user-purge", T("Remove user from all access groups"),
+  return Metadata("access-group-user-purge", T("Remove user from all access groups"),
                   "${COMMAND_NAME} iam access-group-user-purge USER_NAME [-f, --force]",
                   {BoolFlag("f, force", T("Purge without confirmation"))});
 }
@@ -365,7 +365,7 @@ errs::Result<> AccessGroupUserPurge::Run(command_registry::Context& context) {
 // ---- access-group-service-id-purge ----
 
 command_registry::CommandMetadata AccessGroupServiceIDPurge::GetMetadata() const {
-  return metadata("access-group-service-id-purge", T("Remove service ID from all access groups"),
+  return Metadata("access-group-service-id-purge", T("Remove service ID from all access groups"),
                   "${COMMAND_NAME} iam access-group-service-id-purge (SERVICE_ID_NAME | SERVICE_ID_UUID) [-f, --force]",
                   {BoolFlag("f, force", T("Purge without confirmation"))});
 }

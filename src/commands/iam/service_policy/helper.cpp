@@ -40,15 +40,5 @@ errs::Result<bool> jsonMode(const command_registry::Context& context, size_t arg
   return context.Bool("json") || *format == "JSON";
 }
 
-command_registry::CommandMetadata Metadata(std::string name, std::string description, std::string usage,
-                                           std::vector<command_registry::Flag> flags) {
-  command_registry::CommandMetadata m;
-  m.Namespace = "iam";
-  m.Name = std::move(name);
-  m.Description = std::move(description);
-  m.Usage = std::move(usage);
-  m.Flags = std::move(flags);
-  return m;
-}
 
 }  // namespace commands::iam::service_policy

@@ -8,6 +8,7 @@
 #include "api/service_ids.hpp"
 #include "api/service_roles.hpp"
 #include "command_registry/command.hpp"
+#include "commands/iam/namespace.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "models/iam.hpp"
 #include "terminal/ui.hpp"
@@ -79,8 +80,5 @@ errs::Result<iampapv1::Policy> servicePolicyBody(const ServicePolicyDeps& d, con
 
 /// The argument count, then (list and show) the output choice; true for JSON.
 errs::Result<bool> jsonMode(const command_registry::Context& context, size_t args, terminal::UI& ui);
-
-command_registry::CommandMetadata Metadata(std::string name, std::string description, std::string usage,
-                                           std::vector<command_registry::Flag> flags);
 
 }  // namespace commands::iam::service_policy
