@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/errs/errs.hpp"
-#include "common/paging/page_guard.hpp"
+#include "common/paging/walk.hpp"
 #include "common/text/value.hpp"
 
 namespace managers {
@@ -39,13 +41,21 @@ template <class T, class H, class Read>
 errs::Result<std::vector<T>> ReadAllPages(const H& handle, Read read) {
   std::vector<T> all;
   paging::PageGuard guard({}, PageLimit());
-  for (std::int64_t page = 0;; ++page) {
-    if (!guard.Admit()) return errs::Fail(PageLimitError());
-    errs::Result<std::vector<T>> records = read(handle.Limit(ResultPageSize).Offset(page * ResultPageSize));
-    if (!records) return std::unexpected(records.error());
-    if (records->empty()) return all;
-    all.insert(all.end(), std::make_move_iterator(records->begin()), std::make_move_iterator(records->end()));
-  }
+  bool readFailed = false;
+  auto walked = paging::Walk(
+      guard, std::int64_t{0}, [](std::int64_t) -> std::optional<std::string> { return std::nullopt; },
+      [&](std::int64_t page) -> errs::Result<std::optional<std::int64_t>> {
+        errs::Result<std::vector<T>> records = read(handle.Limit(ResultPageSize).Offset(page * ResultPageSize));
+        if (!records) {
+          readFailed = true;
+          return std::unexpected(records.error());
+        }
+        if (records->empty()) return std::nullopt;
+        all.insert(all.end(), std::make_move_iterator(records->begin()), std::make_move_iterator(records->end()));
+        return page + 1;
+      });
+  if (!walked) return std::unexpected(readFailed ? walked.error() : PageLimitError());
+  return all;
 }
 
 }  // namespace managers
