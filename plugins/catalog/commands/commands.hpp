@@ -68,7 +68,8 @@ std::string getLanguage(std::string_view locale);
 /// T("Id"), T("Name"), T("Kind"), made once.
 const std::vector<std::string>& BaseCSVHeader();
 /// Writes "results.csv" in the current folder: the base header, the chosen columns (group, provider,
-/// tags), the fields' titles, then one record per entry.
+/// tags), the fields' titles, then one record per entry. The file is replaced as a whole, so a failed
+/// write leaves the one that was there; a field that cannot be read keeps the records before it.
 errs::Result<> SaveToCSV(terminal::UI& ui, const std::vector<models::Entry>& entries,
                          const std::set<std::string>& columns, const std::vector<std::string>& fields);
 /// One CSV record: fields joined by ",", quoted where needed, "\n" at the end.

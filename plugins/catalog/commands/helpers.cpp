@@ -1,6 +1,5 @@
 // The command frame of the catalog commands and the helpers they share.
 #include <cstdio>
-#include <fstream>
 
 #include <re2/re2.h>
 
@@ -154,23 +153,36 @@ std::string csvRecord(const std::vector<std::string>& fields) {
   return out;
 }
 
+namespace {
+
+// Replaces "results.csv" by the records as a whole, so a failed write leaves the file that was there.
+// A failure to make or put the file in place is a creation error; one while its bytes go out is a
+// write error.
+errs::Result<> replaceCSVFile(const std::string& records) {
+  file_helpers::AtomicWrite how;
+  how.mode = 0666;
+  how.narrowByUmask = true;
+  how.keepExistingMode = true;
+  auto written = file_helpers::WriteFileAtomic("results.csv", records, how);
+  if (written) return {};
+  const std::string text = written.error().Text();
+  for (std::string_view step : {"write ", "sync ", "close "}) {
+    if (text.starts_with(step)) return errs::Fail(errors::ErrWritingFile());
+  }
+  return errs::Fail(errors::ErrCreatingCSVFile());
+}
+
+}  // namespace
+
 errs::Result<> SaveToCSV(terminal::UI& ui, const std::vector<models::Entry>& entries,
                          const std::set<std::string>& columns, const std::vector<std::string>& fields) {
-  std::ofstream file("results.csv", std::ios::binary | std::ios::trunc);
-  if (!file) return errs::Fail(errors::ErrCreatingCSVFile());
-  // Records are written (flushed) as they are made, so a failure keeps the earlier ones in the file.
-  auto write = [&](const std::vector<std::string>& record) -> errs::Result<> {
-    file << csvRecord(record);
-    file.flush();
-    if (!file) return errs::Fail(errors::ErrWritingFile());
-    return {};
-  };
+  std::string records;
   std::vector<std::string> header = BaseCSVHeader();
   if (columns.contains("group")) header.push_back(T("Group"));
   if (columns.contains("provider")) header.push_back(T("Provider"));
   if (columns.contains("tags")) header.push_back(T("Tags"));
   for (const auto& field : fields) header.push_back(fieldTitle(field));
-  if (auto ok = write(header); !ok) return ok;
+  records += csvRecord(header);
   for (const auto& entry : entries) {
     std::vector<std::string> record{entry.ID, entry.Name, entry.Kind};
     if (columns.contains("group")) record.push_back(entry.Group ? "true" : "false");
@@ -185,14 +197,17 @@ errs::Result<> SaveToCSV(terminal::UI& ui, const std::vector<models::Entry>& ent
       for (const auto& field : fields) {
         auto cell = Field(object, field);
         if (!cell) {
+          // The records before the one that failed are kept in the file.
+          if (auto saved = replaceCSVFile(records); !saved) return saved;
           ui.Say(cell.error().Text());
           return errs::Fail(cell.error());
         }
         record.push_back(*cell);
       }
     }
-    if (auto ok = write(record); !ok) return ok;
+    records += csvRecord(record);
   }
+  if (auto saved = replaceCSVFile(records); !saved) return saved;
   ui.Say("Successfully created 'results.csv'");
   return {};
 }

@@ -1,6 +1,11 @@
 // Unit tables of the catalog plug-in and the shared plug-in client: paths and URLs, error decoding,
 // query text, flattening, endpoint choice, locale choice, tree prefixes, Field, columns, the e-mail
-// pattern, CSV quoting, account lists and the -c rule.
+// pattern, CSV quoting, the CSV export, account lists and the -c rule.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,7 +24,9 @@
 #include "plugins/common/client.hpp"
 #include "plugins/common/help.hpp"
 #include "plugins/common/locale.hpp"
+#include "terminal/ui.hpp"
 #include "support/fake_server.hpp"
+#include "support/read_file.hpp"
 #include "support/scoped_config_home.hpp"
 #include "support/scoped_env.hpp"
 
@@ -273,6 +280,89 @@ TEST(CatalogCommands, CSVQuoting) {
   EXPECT_EQ(csvRecord({"plain", "", "a,b", "say \"hi\"", " lead", "\\.", "line\nbreak", "x\ry"}),
             "plain,,\"a,b\",\"say \"\"hi\"\"\",\" lead\",\"\\.\",\"line\nbreak\",\"x\ry\"\n");
   EXPECT_EQ(csvRecord({"\tTab", "\xc2\xa0nbsp", "trail "}), "\"\tTab\",\"\xc2\xa0nbsp\",trail \n");
+}
+
+// SaveToCSV writes "results.csv" in the current folder; the fixture runs it in a folder of its own.
+class CatalogCSVExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.Path());
+  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
+
+  errs::Result<> save(const std::vector<Entry>& entries, const std::vector<std::string>& fields = {}) {
+    return catalog::commands::SaveToCSV(*ui_, entries, {}, fields);
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.Path())) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  test_support::ScopedTempDir dir_;
+  std::filesystem::path previous_;
+  std::istringstream in_;
+  std::ostringstream out_;
+  std::unique_ptr<terminal::UI> ui_ = terminal::NewUI(in_, out_, out_);
+};
+
+void ignoreSignal(int) {}
+
+TEST_F(CatalogCSVExport, AFailedWriteLeavesTheOldFileWhole) {
+  std::ofstream("results.csv") << "Id,Name,Kind\nold,kept,service\n";
+  ASSERT_EQ(::chmod("results.csv", 0640), 0);
+  Entry db = entry("db");
+  db.Name = "database";
+  db.Kind = "service";
+
+  // Past the file size limit the first write of the new file fails.
+  struct sigaction action {}, previousAction {};
+  action.sa_handler = ignoreSignal;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &action, &previousAction), 0);
+  struct rlimit previousLimit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+  struct rlimit small = previousLimit;
+  small.rlim_cur = 4;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  auto failed = save({db, db});
+  ::setrlimit(RLIMIT_FSIZE, &previousLimit);
+  ::sigaction(SIGXFSZ, &previousAction, nullptr);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), catalog::errors::ErrWritingFile());
+  EXPECT_EQ(test_support::ReadWholeFile("results.csv"), "Id,Name,Kind\nold,kept,service\n");
+  EXPECT_EQ(names(), std::vector<std::string>{"results.csv"});
+  EXPECT_EQ(out_.str(), "");
+
+  // A written file takes the old one's place and its permission bits.
+  ASSERT_TRUE(save({db}));
+  EXPECT_EQ(test_support::ReadWholeFile("results.csv"), "Id,Name,Kind\ndb,database,service\n");
+  struct stat info {};
+  ASSERT_EQ(::stat("results.csv", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(out_.str(), "Successfully created 'results.csv'\n");
+}
+
+TEST_F(CatalogCSVExport, AFieldThatCannotBeReadKeepsTheRecordsBeforeIt) {
+  std::ofstream("results.csv") << "old\n";
+  Entry plain = entry("a");
+  Entry nested = entry("b", {entry("c")});
+  auto failed = save({plain, nested, plain}, {"children"});
+  ASSERT_FALSE(failed);
+  const std::string text = "Invalid property: children. Property must be a something convertable to a string";
+  EXPECT_EQ(failed.error().Text(), text);
+  EXPECT_EQ(out_.str(), text + "\n");
+  EXPECT_EQ(test_support::ReadWholeFile("results.csv"), "Id,Name,Kind,Children\na,,,\n");
+}
+
+TEST_F(CatalogCSVExport, AFileThatCannotBeMadeIsACreationError) {
+  std::filesystem::create_directory("results.csv");
+  auto failed = save({entry("a")});
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), catalog::errors::ErrCreatingCSVFile());
+  EXPECT_EQ(names(), std::vector<std::string>{"results.csv"});
+  EXPECT_EQ(out_.str(), "");
 }
 
 TEST(CatalogCommands, AccountLists) {
