@@ -1,4 +1,4 @@
-// The plug-in REST client: token refresh, error decoding, paging and URL building.
+// The plug-in REST client: its token hooks on the shared token exchange, error decoding, paging and URL building.
 #include "plugins/common/client.hpp"
 
 #include <chrono>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/paging/walk.hpp"
+#include "common/rest/token_exchange.hpp"
 #include "common/text/format.hpp"
 #include "http/http.hpp"
 #include "net/url/url.hpp"
@@ -55,26 +56,21 @@ rest::DoResult Client::Send(rest::Request& request, rest::Target* result) {
 }
 
 rest::DoResult Client::SendBuilt(const std::function<rest::Request()>& build, rest::Target* result) {
-  auto request = build();
-  rest::DoResult reply = client_.Do(request, result);
-  const int status = reply.Response ? reply.Response->StatusCode : 0;
-  if (status == 401) {
+  rest::TokenExchange exchange(client_);
+  exchange.Refresh = [this]() -> errs::Result<std::string> {
     auto token = options_.RefreshToken(*context_);
-    if (!token) {
-      const std::string text = options_.T("Login expired. Use '{{.Command}}' to relogin and try again.\n",
-                                          text::Map{{"Command", terminal::EntityNameColor(context_->CLIName() + " login")}});
-      return {std::move(reply.Response), errs::New(text)};
-    }
-    client_.DefaultHeader.Set("Authorization", *token);
-    auto repeat = build();
-    reply = client_.Do(repeat, result);
-  }
-  if (reply.Error) {
-    if (const auto* response = reply.Error->As<rest::ErrorResponse>()) {
-      reply.Error = handleErrorResponse(response->StatusCode, response->Message);
-    }
-  }
-  return reply;
+    if (token) return token;
+    return errs::Fail(options_.T("Login expired. Use '{{.Command}}' to relogin and try again.\n",
+                                 text::Map{{"Command", terminal::EntityNameColor(context_->CLIName() + " login")}}));
+  };
+  // The new token goes to the default header, so the requests after this one carry it too.
+  exchange.Renew = [this](rest::Request&, const std::string& token) {
+    client_.DefaultHeader.Set("Authorization", token);
+  };
+  exchange.Decode = handleErrorResponse;
+  exchange.DecodeWrapped = true;
+  auto request = build();
+  return exchange.Send(request, result, build);
 }
 
 rest::DoResult Client::Get(std::string_view url, rest::Target* result) {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "authentication/token.hpp"
+#include "common/rest/token_exchange.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
 #include "net/url/url.hpp"
@@ -90,43 +91,38 @@ std::string APIClient::url(const std::string& path) const {
 }
 
 SendResult APIClient::SendRequest(rest::Request& request, rest::Target* result) const {
+  rest::TokenExchange exchange(*restClient_);
+  exchange.Prepare = [this](rest::Request& ready) -> errs::Result<> {
+    if (TokenProvider) {
+      auto token = TokenProvider->GetToken(restClient_);
+      if (!token) return errs::Fail(token.error());
+      ready.Set("Authorization", *token);
+    }
+    if (Before) return Before(ready);
+    return {};
+  };
+  exchange.OnSendError = [](const rest::Request& sent, const errs::Error& err) {
+    return WrapNetworkErrors(hostOf(sent.rawUrl()), err);
+  };
   if (TokenProvider) {
-    auto token = TokenProvider->GetToken(restClient_);
-    if (!token) return {{}, token.error()};
-    request.Set("Authorization", *token);
-  }
-  if (Before) {
-    if (auto hooked = Before(request); !hooked) return {{}, hooked.error()};
-  }
-
-  rest::DoResult done = restClient_->Do(request, result, nullptr);
-  if (done.Error) {
-    done.Error = WrapNetworkErrors(hostOf(request.rawUrl()), *done.Error);
-    if (!done.Response) return {{}, done.Error};
-  }
-
-  if (done.Response->StatusCode == 401 && TokenProvider) {
-    auto refreshed = TokenProvider->RefreshToken(restClient_);
-    if (!refreshed) {
+    exchange.Refresh = [this]() -> errs::Result<std::string> {
+      auto refreshed = TokenProvider->RefreshToken(restClient_);
+      if (refreshed) return refreshed;
       const errs::Error& cause = refreshed.error();
       if (cause.As<authentication::InvalidTokenError>() != nullptr) {
-        return {std::move(*done.Response), errs::Make<errors::NotAuthenticateError>()};
+        return errs::Fail(errs::Make<errors::NotAuthenticateError>());
       }
       std::string text =
           i18n::T("\nAuthentication failed. Unable to refresh auth token: {{.Error}}. Try again later.\n",
                   text::Map{{"Error", cause.Text()}});
-      return {std::move(*done.Response), errs::Make<errs::WrappedError>(std::move(text), cause)};
-    }
-    request.Set("Authorization", *refreshed);
-    done = restClient_->Do(request, result, nullptr);
-    if (!done.Response) return {{}, done.Error};
+      return errs::Fail(errs::Make<errs::WrappedError>(std::move(text), cause));
+    };
+    exchange.Renew = [](rest::Request& repeat, const std::string& token) { repeat.Set("Authorization", token); };
   }
+  exchange.Decode = OnError;
 
-  if (done.Error && OnError) {
-    if (const auto* response = dynamic_cast<const rest::ErrorResponse*>(&done.Error->Base())) {
-      done.Error = OnError(response->StatusCode, response->Message);
-    }
-  }
+  rest::DoResult done = exchange.Send(request, result);
+  if (!done.Response) return {{}, std::move(done.Error)};
   return {std::move(*done.Response), std::move(done.Error)};
 }
 
