@@ -1,6 +1,20 @@
 # System packages the tree builds against (installed by scripts/setup).
 option(TC_STATIC_DEPS "Link the libraries every run uses (C++ runtime, zlib, libcrypto, RE2, utf8proc, pugixml) statically" ON)
 
+# The linker. lld links the large sanitizer test executables in a fifth of the time of the default one
+# (and folds identical code); when it is missing the compiler's default linker is used.
+include(CheckLinkerFlag)
+set(TC_LINKER "lld" CACHE STRING "Linker for -fuse-ld (empty: the compiler's default)")
+if(TC_LINKER)
+  check_linker_flag(CXX "-fuse-ld=${TC_LINKER}" TC_HAVE_LINKER_${TC_LINKER})
+  if(TC_HAVE_LINKER_${TC_LINKER})
+    # In the linker flags rather than the link options, so the checks of linker flags below try it too.
+    foreach(kind EXE SHARED MODULE)
+      string(APPEND CMAKE_${kind}_LINKER_FLAGS " -fuse-ld=${TC_LINKER}")
+    endforeach()
+  endif()
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
 if(TC_STATIC_DEPS)
@@ -9,8 +23,9 @@ if(TC_STATIC_DEPS)
   set(OPENSSL_USE_STATIC_LIBS TRUE)
   add_link_options(-static-libstdc++ -static-libgcc)
   # Compact relative relocations: the loader applies the executable's own relocations faster.
-  include(CheckLinkerFlag)
-  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TC_HAVE_PACKED_RELOCS)
+  # Warnings are fatal in the check: a linker that does not know the option only warns (lld 14), and
+  # lld 14's own spelling writes packed relocations without the version tag the C library requires.
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs,--fatal-warnings" TC_HAVE_PACKED_RELOCS)
   if(TC_HAVE_PACKED_RELOCS)
     add_link_options(-Wl,-z,pack-relative-relocs)
   endif()
