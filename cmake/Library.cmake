@@ -1,14 +1,19 @@
-# tc_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# tc_library(<name> [GENERATED] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # One static library per package folder; headers sit beside sources and are included
-# by their path under src/ (e.g. "configuration/core_config/repository.hpp").
+# by their path under src/ (e.g. "configuration/core_config/repository.hpp"). GENERATED: the
+# library's own sources include headers that tc_embed_resources writes under the build folder's
+# generated/ (no other library sees them).
 # -Wno-restrict: g++ 12 reports std::string concatenation in optimised builds as overlapping memcpy
 # (a known false positive of that release).
 set(TC_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wno-restrict)
 
 function(tc_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GENERATED" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  if(ARG_GENERATED)
+    target_include_directories(${name} PRIVATE ${PROJECT_BINARY_DIR}/generated)
+  endif()
   target_compile_options(${name} PRIVATE ${TC_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()

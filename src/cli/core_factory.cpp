@@ -9,7 +9,7 @@
 #include "api/repository_locator.hpp"
 #include "cf_executor/cf_executor.hpp"
 #include "cli/tree_command_view.hpp"
-#include "cmd/cli/root.hpp"
+#include "cmd/root/root.hpp"
 #include "commands/api_command.hpp"
 #include "commands/app/app.hpp"
 #include "commands/billing/billing.hpp"
@@ -355,7 +355,7 @@ void coreFactory::loadCommands() {
   std::call_once(initOnce_, [this] {
     namespaces_ = coreNamespaces();
     commands_ = createCoreCommands();
-    treeRoot_ = cmd::cli::GetRootCmd(cmd::dependency::WrapDependency(dep_));
+    treeRoot_ = cmd::root::GetRootCmd(cmd::dependency::WrapDependency(dep_));
   });
 }
 

@@ -21,7 +21,7 @@
 #include "cli/plugin_runner.hpp"
 #include "cli/tree_command_view.hpp"
 #include "cliapp/exit.hpp"
-#include "cmd/cli/root.hpp"
+#include "cmd/root/root.hpp"
 #include "errors/errors.hpp"
 #include "support/scoped_config_home.hpp"
 #include "support/scoped_env.hpp"
@@ -115,7 +115,7 @@ class DispatchTest : public ::testing::Test {
     dep_ = std::make_shared<dependency>(*ui_, config_, plugins_config::NewPluginsConfig(fail),
                                         builtin_plugins::PluginList{});
 
-    root_ = cmd::cli::GetRootCmd(cmd::dependency::WrapDependency(dep_));
+    root_ = cmd::root::GetRootCmd(cmd::dependency::WrapDependency(dep_));
     auto tree = std::make_shared<cmdtree::Command>();
     tree->Use = "tree";
     tree->Short = "A tree command";

@@ -12,7 +12,7 @@
 #include "cmd/account/internal.hpp"
 #include "cmd/account/options.hpp"
 #include "cmd/cli/flags.hpp"
-#include "cmd/cli/root.hpp"
+#include "cmd/root/root.hpp"
 #include "common/rest/rest.hpp"
 #include "errors/errors.hpp"
 #include "support/scoped_config_home.hpp"
@@ -64,7 +64,7 @@ class TreeTest : public ::testing::Test {
 };
 
 TEST_F(TreeTest, RootAddsTheFourTreesWithTheirCommandsInOrder) {
-  auto root = cli::GetRootCmd(dep_);
+  auto root = cmd::root::GetRootCmd(dep_);
   EXPECT_EQ(names(*root), (std::vector<std::string>{"kerrow", "account", "iam", "app", "security*"}));
   auto find = [&](const std::string& name) {
     for (auto* c : root->Commands()) {

@@ -8,6 +8,7 @@
 #include "api/repository_locator.hpp"
 #include "cmd/cli/flags.hpp"
 #include "cmd/cli/root.hpp"
+#include "cmd/root/root.hpp"
 #include "common/rest/rest.hpp"
 #include "errors/errors.hpp"
 #include "support/scoped_config_home.hpp"
@@ -42,7 +43,7 @@ class TreeRootTest : public ::testing::Test {
     ui_ = terminal::NewUI(in_, out_, err_);
     config_ = core_config::NewCoreConfig([](const errs::Error& e) { throw std::runtime_error(e.Text()); });
     dep_ = dependency::WrapDependency(std::make_shared<wrapped>(*ui_, config_));
-    root_ = GetRootCmd(dep_);
+    root_ = cmd::root::GetRootCmd(dep_);
 
     show_ = std::make_shared<cmdtree::Command>();
     show_->Use = "show";

@@ -1,0 +1,16 @@
+// The root of the command tree: its settings and its children.
+#pragma once
+
+#include <memory>
+
+#include "cmd/dependency/dependency.hpp"
+#include "cmdtree/command.hpp"
+
+namespace cmd::root {
+
+/// The root named with the client's name as typed. Errors and usage are not printed (the core prints
+/// failures); an option that cannot be parsed becomes an InvalidUsageError. Listings keep the order in
+/// which commands were added. Every command passes through cli::rootPreRun first.
+std::shared_ptr<cmdtree::Command> GetRootCmd(std::shared_ptr<dependency::Dependency> dep);
+
+}  // namespace cmd::root
