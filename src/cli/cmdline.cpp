@@ -113,7 +113,7 @@ errs::Result<> Cmdline::runApp(const std::vector<std::string>& args) {
   if (!result && !*reported) {
     // A command line refused without going through the exit hook still is wrong usage, never a success.
     if (const std::string text = result.error().Text(); !text.empty()) ui_->Failed("%v", {text});
-    *reported = errors::NewExitError(cliapp::kUsageExitCode, "");
+    *reported = errors::NewExitError(errors::kUsageExitCode, "");
   }
   if (*reported) return errs::Fail(**reported);
   return {};
