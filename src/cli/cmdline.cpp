@@ -14,13 +14,6 @@
 
 namespace cli {
 
-std::string trimBlanks(const std::string& s) {
-  const size_t first = s.find_first_not_of(" \t\n\r\v\f");
-  if (first == std::string::npos) return "";
-  const size_t last = s.find_last_not_of(" \t\n\r\v\f");
-  return s.substr(first, last - first + 1);
-}
-
 namespace {
 
 bool isQuietWord(const std::string& word) {
