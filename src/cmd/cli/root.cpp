@@ -10,7 +10,7 @@
 #include "cmd/kerrow/kerrow.hpp"
 #include "cmd/security_deprecated/security.hpp"
 #include "cmd/cli/flags.hpp"
-#include "configuration/confighelpers/refreshers.hpp"
+#include "configuration/refresh/refreshers.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
 #include "veltric/env.hpp"
@@ -21,7 +21,7 @@ errs::Result<> rootPreRun(dependency::Dependency& dep, cmdtree::Command& command
   if (auto checked = CheckFlags(command); !checked) return checked;
   if (auto format = GetOutputFormat(command); format && !format->empty()) dep.UI().SetSlient(true);
 
-  return confighelpers::RefreshBeforeCommand(*dep.RepositoryLocator(), *dep.CoreConfig());
+  return refresh::RefreshBeforeCommand(*dep.RepositoryLocator(), *dep.CoreConfig());
 }
 
 std::shared_ptr<cmdtree::Command> GetRootCmd(std::shared_ptr<dependency::Dependency> dep) {
