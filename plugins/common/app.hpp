@@ -12,6 +12,7 @@
 #include "cliapp/app.hpp"
 #include "cliapp/exit.hpp"
 #include "cliapp/help.hpp"
+#include "errors/exit.hpp"
 #include "plugin/plugin.hpp"
 #include "plugins/common/command.hpp"
 #include "plugins/common/help.hpp"
@@ -55,7 +56,7 @@ inline void RunCommandApp(const AppTexts& texts, std::vector<std::unique_ptr<Com
   app.CommandNotFound = [&texts](cliapp::Context& ctx, const std::string& name) {
     ctx.App().Out() << texts.NotRegistered(name, ctx.App().Name) << "\n";
     cliapp::ShowAppHelp(ctx);
-    cliapp::Exit(cliapp::kUsageExitCode);
+    cliapp::Exit(errors::kUsageExitCode);
   };
   std::vector<std::string> words{texts.Word};
   words.insert(words.end(), args.begin(), args.end());

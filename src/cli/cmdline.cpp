@@ -14,13 +14,6 @@
 
 namespace cli {
 
-std::string trimBlanks(const std::string& s) {
-  const size_t first = s.find_first_not_of(" \t\n\r\v\f");
-  if (first == std::string::npos) return "";
-  const size_t last = s.find_last_not_of(" \t\n\r\v\f");
-  return s.substr(first, last - first + 1);
-}
-
 namespace {
 
 bool isQuietWord(const std::string& word) {
@@ -113,7 +106,7 @@ errs::Result<> Cmdline::runApp(const std::vector<std::string>& args) {
   if (!result && !*reported) {
     // A command line refused without going through the exit hook still is wrong usage, never a success.
     if (const std::string text = result.error().Text(); !text.empty()) ui_->Failed("%v", {text});
-    *reported = errors::NewExitError(cliapp::kUsageExitCode, "");
+    *reported = errors::NewExitError(errors::kUsageExitCode, "");
   }
   if (*reported) return errs::Fail(**reported);
   return {};

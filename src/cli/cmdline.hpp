@@ -35,9 +35,6 @@ class CoreFactory : public helpers::CommandFactory {
 /// "-generate-bash-completion".
 bool requestCompletion(const std::vector<std::string>& args);
 
-/// `s` without leading and trailing blanks (space, tab, newline, carriage return, vertical tab, form feed).
-std::string trimBlanks(const std::string& s);
-
 class Cmdline {
  public:
   /// The UI must outlive the dispatcher.

@@ -45,7 +45,7 @@
 #include "commands/resource/resource.hpp"
 #include "commands/service/service.hpp"
 #include "commands/update_command.hpp"
-#include "configuration/confighelpers/refreshers.hpp"
+#include "configuration/refresh/refreshers.hpp"
 #include "i18n/i18n.hpp"
 #include "veltric/env.hpp"
 
@@ -196,15 +196,15 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
   const std::shared_ptr<core_config::ReadWriter> config = dep_->CoreConfig();
   const auto locator = dep_->RepositoryLocator();
   commands.push_back(commands::NewApi(
-      ui, config, confighelpers::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository()),
+      ui, config, refresh::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository()),
       locator->CLIInfoRepository(), dep_->RESTClient()));                   // 0
-  const auto cfConfigRefresher = confighelpers::NewCFConfigRefresher(locator->CCInfoRepository());
+  const auto cfConfigRefresher = refresh::NewCFConfigRefresher(locator->CCInfoRepository());
   commands.push_back(commands::NewLogin(
       ui, config, endpoints::NewEndpointLocator(config), locator->LoginRepository(), locator->UAARepository(),
       locator->IAMRepositoryFactory(), locator->ZIDORegionRepository(), locator->ResourceCatalogRepository(),
       locator->AccountRepository(), locator->ResourceGroupRepository(), locator->CCOrgRepository(),
       locator->CCQuotaRepository(), locator->CCSpaceRepository(),
-      confighelpers::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository()),
+      refresh::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository()),
       cfConfigRefresher, locator->CLIInfoRepository(), dep_->RESTClient()));  // 1
   commands.push_back(commands::NewLogout(ui, config));                       // 2
   commands.push_back(commands::NewTarget(
@@ -212,7 +212,7 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
       locator->ZIDORegionRepository(), locator->ResourceCatalogRepository(), locator->KerrowInstanceRepository(),
       locator->ResourceGroupRepository(), locator->CCOrgRepository(), locator->CCQuotaRepository(),
       locator->CCSpaceRepository(),
-      confighelpers::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository()),
+      refresh::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository()),
       cfConfigRefresher, locator->CLIInfoRepository()));  // 3
   commands.push_back(commands::NewConfig(ui, config));                       // 4
   commands.push_back(commands::NewUpdate(ui, config, locator->CLIInfoRepository()));  // 5

@@ -9,7 +9,7 @@
 #include "cli/app_context.hpp"
 #include "cliapp/help.hpp"
 #include "common/rest/rest.hpp"
-#include "configuration/confighelpers/refreshers.hpp"
+#include "configuration/refresh/refreshers.hpp"
 #include "errors/errors.hpp"
 #include "errors/exit.hpp"
 #include "http/http.hpp"
@@ -18,10 +18,10 @@ namespace cli {
 
 errs::Result<> checkAndRefreshAPIConfig(const std::shared_ptr<core_config::ReadWriter>& config) {
   // A complete configuration needs nothing: spare the clients and the locator.
-  if (config->HasAPIEndpoint() && !confighelpers::corrupt(*config)) return {};
+  if (config->HasAPIEndpoint() && !refresh::corrupt(*config)) return {};
 
   auto locator = api::NewRepositoryLocator(config, http::NewRESTClient(*config));
-  return confighelpers::RefreshBeforeCommand(*locator, *config);
+  return refresh::RefreshBeforeCommand(*locator, *config);
 }
 
 std::vector<std::string> retrieveFlags(const cliapp::Context& context) {

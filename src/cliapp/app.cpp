@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "errors/exit.hpp"
+
 namespace cliapp {
 namespace {
 
@@ -33,7 +35,7 @@ errs::Result<> refuse(Context& ctx, const errs::Error& err, ShowHelp showHelp) {
   ctx.App().Out() << "Incorrect Usage. " << err.Text() << "\n\n";
   showHelp();
   ctx.App().Out().flush();
-  Exit(kUsageExitCode);
+  Exit(errors::kUsageExitCode);
   return errs::Fail(err);
 }
 

@@ -15,9 +15,6 @@
 
 namespace cliapp {
 
-/// The usage exit code: a command line the framework itself refuses ends with it.
-inline constexpr int kUsageExitCode = 2;
-
 struct App {
   std::string Name{};
   /// The name shown in help; Name when empty.
@@ -53,7 +50,7 @@ struct App {
 
   /// Runs the command line, the program's name first. A failing action has been reported through
   /// HandleExitCoder (which calls the exit hook) before its error is returned; a command line the
-  /// framework refuses is reported with the help and calls the exit hook with kUsageExitCode (or, with
+  /// framework refuses is reported with the help and calls the exit hook with errors::kUsageExitCode (or, with
   /// ReturnUsageErrors, is returned).
   errs::Result<> Run(const std::vector<std::string>& arguments);
 

@@ -61,6 +61,17 @@ std::vector<std::string> CommandMetadata::NameAndAliases() const {
   return words;
 }
 
+CommandMetadata MetadataIn(std::string ns, std::string name, std::string description, std::string usage,
+                           std::vector<Flag> flags) {
+  CommandMetadata m;
+  m.Namespace = std::move(ns);
+  m.Name = std::move(name);
+  m.Description = std::move(description);
+  m.Usage = std::move(usage);
+  m.Flags = std::move(flags);
+  return m;
+}
+
 errs::Result<> NonRunnableCommand::Run(Context& context) {
   return errs::Fail(fmt::format("Command '{}' is not runnable.", context.CommandFullName()));
 }

@@ -34,6 +34,10 @@ struct CommandMetadata {
   std::vector<std::string> NameAndAliases() const;
 };
 
+/// The metadata of a command of the namespace `ns` (its full path) with the given texts and flags.
+CommandMetadata MetadataIn(std::string ns, std::string name, std::string description, std::string usage,
+                           std::vector<Flag> flags = {});
+
 class Command {
  public:
   virtual ~Command();

@@ -18,7 +18,7 @@ namespace commands {
 using i18n::T;
 
 Api::Api(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
-         std::shared_ptr<confighelpers::APIConfigRefresher> apiConfigRefresher,
+         std::shared_ptr<refresh::APIConfigRefresher> apiConfigRefresher,
          std::shared_ptr<api::CLIInfoRepository> cliInfoRepo, std::shared_ptr<rest::Client> restClient)
     : ui_(&ui),
       config_(std::move(config)),
@@ -74,7 +74,7 @@ errs::Result<> Api::setAPIEndpoint(const std::string& endpoint, bool skipSSLVali
   config_->SetAPIEndpoint(*normalized);
   setSSLDisabled(skipSSLValidation);
 
-  confighelpers::RefreshResult refreshed = apiConfigRefresher_->Refresh(*config_);
+  refresh::RefreshResult refreshed = apiConfigRefresher_->Refresh(*config_);
   if (refreshed.Error) {
     config_->UnsetAPI();
     setSSLDisabled(false);
@@ -110,7 +110,7 @@ void Api::unsetAPIEndpoint() {
 }
 
 std::shared_ptr<Api> NewApi(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
-                            std::shared_ptr<confighelpers::APIConfigRefresher> apiConfigRefresher,
+                            std::shared_ptr<refresh::APIConfigRefresher> apiConfigRefresher,
                             std::shared_ptr<api::CLIInfoRepository> cliInfoRepo,
                             std::shared_ptr<rest::Client> restClient) {
   return std::make_shared<Api>(ui, std::move(config), std::move(apiConfigRefresher), std::move(cliInfoRepo),

@@ -9,8 +9,8 @@
 #include "command_registry/command.hpp"
 #include "common/errs/errs.hpp"
 #include "common/rest/rest.hpp"
-#include "configuration/confighelpers/refreshers.hpp"
 #include "configuration/core_config/repository.hpp"
+#include "configuration/refresh/refreshers.hpp"
 #include "terminal/ui.hpp"
 
 namespace commands {
@@ -19,7 +19,7 @@ class Api final : public command_registry::Command {
  public:
   /// The UI must outlive the command; the REST client is the one the refresher's repositories hold.
   Api(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
-      std::shared_ptr<confighelpers::APIConfigRefresher> apiConfigRefresher,
+      std::shared_ptr<refresh::APIConfigRefresher> apiConfigRefresher,
       std::shared_ptr<api::CLIInfoRepository> cliInfoRepo, std::shared_ptr<rest::Client> restClient);
 
   command_registry::CommandMetadata GetMetadata() const override;
@@ -37,13 +37,13 @@ class Api final : public command_registry::Command {
  private:
   terminal::UI* ui_;
   std::shared_ptr<core_config::ReadWriter> config_;
-  std::shared_ptr<confighelpers::APIConfigRefresher> apiConfigRefresher_;
+  std::shared_ptr<refresh::APIConfigRefresher> apiConfigRefresher_;
   std::shared_ptr<api::CLIInfoRepository> cliInfoRepo_;
   std::shared_ptr<rest::Client> restClient_;
 };
 
 std::shared_ptr<Api> NewApi(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
-                            std::shared_ptr<confighelpers::APIConfigRefresher> apiConfigRefresher,
+                            std::shared_ptr<refresh::APIConfigRefresher> apiConfigRefresher,
                             std::shared_ptr<api::CLIInfoRepository> cliInfoRepo,
                             std::shared_ptr<rest::Client> restClient);
 

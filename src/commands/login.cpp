@@ -195,8 +195,8 @@ std::shared_ptr<Login> NewLogin(terminal::UI& ui, std::shared_ptr<core_config::R
                                 std::shared_ptr<cloudcontroller::OrgRepository> cfOrgRepo,
                                 std::shared_ptr<cloudcontroller::QuotaRepository> cfQuotaRepo,
                                 std::shared_ptr<cloudcontroller::SpaceRepository> cfSpaceRepo,
-                                std::shared_ptr<confighelpers::APIConfigRefresher> apiConfigRefresher,
-                                std::shared_ptr<confighelpers::CFConfigRefresher> cfConfigRefresher,
+                                std::shared_ptr<refresh::APIConfigRefresher> apiConfigRefresher,
+                                std::shared_ptr<refresh::CFConfigRefresher> cfConfigRefresher,
                                 std::shared_ptr<api::CLIInfoRepository> cliInfoRepo,
                                 std::shared_ptr<rest::Client> restClient) {
   auto login = std::make_shared<Login>();

@@ -23,9 +23,9 @@
 #include "commands/target.hpp"
 #include "common/errs/errs.hpp"
 #include "common/rest/rest.hpp"
-#include "configuration/confighelpers/refreshers.hpp"
 #include "configuration/core_config/cf_config.hpp"
 #include "configuration/core_config/repository.hpp"
+#include "configuration/refresh/refreshers.hpp"
 #include "models/iam.hpp"
 #include "terminal/ui.hpp"
 
@@ -333,8 +333,8 @@ class Login final : public command_registry::Command {
   std::shared_ptr<cloudcontroller::OrgRepository> cfOrgRepo;
   std::shared_ptr<cloudcontroller::QuotaRepository> cfQuotaRepo;
   std::shared_ptr<cloudcontroller::SpaceRepository> cfSpaceRepo;
-  std::shared_ptr<confighelpers::APIConfigRefresher> apiConfigRefresher;
-  std::shared_ptr<confighelpers::CFConfigRefresher> cfConfigRefresher;
+  std::shared_ptr<refresh::APIConfigRefresher> apiConfigRefresher;
+  std::shared_ptr<refresh::CFConfigRefresher> cfConfigRefresher;
   std::shared_ptr<api::CLIInfoRepository> cliInfoRepo;
   std::shared_ptr<rest::Client> restClient;
 };
@@ -351,8 +351,8 @@ std::shared_ptr<Login> NewLogin(terminal::UI& ui, std::shared_ptr<core_config::R
                                 std::shared_ptr<cloudcontroller::OrgRepository> cfOrgRepo,
                                 std::shared_ptr<cloudcontroller::QuotaRepository> cfQuotaRepo,
                                 std::shared_ptr<cloudcontroller::SpaceRepository> cfSpaceRepo,
-                                std::shared_ptr<confighelpers::APIConfigRefresher> apiConfigRefresher,
-                                std::shared_ptr<confighelpers::CFConfigRefresher> cfConfigRefresher,
+                                std::shared_ptr<refresh::APIConfigRefresher> apiConfigRefresher,
+                                std::shared_ptr<refresh::CFConfigRefresher> cfConfigRefresher,
                                 std::shared_ptr<api::CLIInfoRepository> cliInfoRepo,
                                 std::shared_ptr<rest::Client> restClient);
 

@@ -18,7 +18,7 @@ constexpr std::string_view kNoConnectedUser = "no connected user found";
 // A failed account step ends the new session, unless the service was never reached: then the tokens
 // stay for a later try, as the set-account operator keeps them.
 void clearSessionAfterAccountFailure(core_config::ReadWriter& config, const errs::Error& err) {
-  if (!confighelpers::isTransportFailure(err)) config.ClearSession();
+  if (!refresh::isTransportFailure(err)) config.ClearSession();
 }
 
 }  // namespace

@@ -104,8 +104,8 @@ std::shared_ptr<Target> NewTarget(terminal::UI& ui, std::shared_ptr<core_config:
                                   std::shared_ptr<cloudcontroller::OrgRepository> orgRepository,
                                   std::shared_ptr<cloudcontroller::QuotaRepository> quotaRepository,
                                   std::shared_ptr<cloudcontroller::SpaceRepository> spaceRepository,
-                                  std::shared_ptr<confighelpers::APIConfigRefresher> apiConfigRefresher,
-                                  std::shared_ptr<confighelpers::CFConfigRefresher> cfConfigRefresher,
+                                  std::shared_ptr<refresh::APIConfigRefresher> apiConfigRefresher,
+                                  std::shared_ptr<refresh::CFConfigRefresher> cfConfigRefresher,
                                   std::shared_ptr<api::CLIInfoRepository> cliInfoRepo) {
   auto target = std::make_shared<Target>();
   target->ui = &ui;

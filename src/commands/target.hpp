@@ -22,9 +22,9 @@
 #include "models/cf.hpp"
 #include "models/resource_group.hpp"
 #include "common/errs/errs.hpp"
-#include "configuration/confighelpers/refreshers.hpp"
 #include "configuration/core_config/cf_config.hpp"
 #include "configuration/core_config/repository.hpp"
+#include "configuration/refresh/refreshers.hpp"
 #include "terminal/ui.hpp"
 
 namespace commands {
@@ -75,8 +75,8 @@ struct Target : command_registry::Command {
   std::shared_ptr<cloudcontroller::OrgRepository> orgRepository;
   std::shared_ptr<cloudcontroller::QuotaRepository> quotaRepository;
   std::shared_ptr<cloudcontroller::SpaceRepository> spaceRepository;
-  std::shared_ptr<confighelpers::APIConfigRefresher> apiConfigRefresher;
-  std::shared_ptr<confighelpers::CFConfigRefresher> cfConfigRefresher;
+  std::shared_ptr<refresh::APIConfigRefresher> apiConfigRefresher;
+  std::shared_ptr<refresh::CFConfigRefresher> cfConfigRefresher;
   std::shared_ptr<api::CLIInfoRepository> cliInfoRepo;
 
   std::shared_ptr<account> targetedAccount;
@@ -149,8 +149,8 @@ std::shared_ptr<Target> NewTarget(terminal::UI& ui, std::shared_ptr<core_config:
                                   std::shared_ptr<cloudcontroller::OrgRepository> orgRepository,
                                   std::shared_ptr<cloudcontroller::QuotaRepository> quotaRepository,
                                   std::shared_ptr<cloudcontroller::SpaceRepository> spaceRepository,
-                                  std::shared_ptr<confighelpers::APIConfigRefresher> apiConfigRefresher,
-                                  std::shared_ptr<confighelpers::CFConfigRefresher> cfConfigRefresher,
+                                  std::shared_ptr<refresh::APIConfigRefresher> apiConfigRefresher,
+                                  std::shared_ptr<refresh::CFConfigRefresher> cfConfigRefresher,
                                   std::shared_ptr<api::CLIInfoRepository> cliInfoRepo);
 
 /// Stores an account (none clears it) after dropping what belonged to the previous one, moving the
@@ -170,7 +170,7 @@ bool loginWithTokenAttachedToID(const std::string& id, const core_config::Reposi
 /// Stores a region; on a regional API endpoint the API endpoint moves to the region first.
 struct setRegionOperator {
   std::shared_ptr<core_config::Repository> Config;
-  std::shared_ptr<confighelpers::APIConfigRefresher> APIConfigRefresher;
+  std::shared_ptr<refresh::APIConfigRefresher> APIConfigRefresher;
   errs::Result<> set(const std::shared_ptr<Region>& region);
   /// Only on a global API endpoint.
   errs::Result<> unset();
@@ -179,7 +179,7 @@ struct setRegionOperator {
 /// Targets a Cloud Foundry endpoint (empty: none) and reads its information.
 struct setCFEndpointOperator {
   std::shared_ptr<core_config::Repository> Config;
-  std::shared_ptr<confighelpers::CFConfigRefresher> CFConfigRefresher;
+  std::shared_ptr<refresh::CFConfigRefresher> CFConfigRefresher;
   errs::Result<> set(const std::string& endpoint, bool kerrow);
 };
 

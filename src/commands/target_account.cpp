@@ -4,7 +4,7 @@
 #include "commands/requirements.hpp"
 #include "commands/target.hpp"
 #include "commands/target_display.hpp"
-#include "configuration/confighelpers/refreshers.hpp"
+#include "configuration/refresh/refreshers.hpp"
 #include "i18n/i18n.hpp"
 #include "terminal/color.hpp"
 
@@ -51,7 +51,7 @@ errs::Result<> setAccountOperator::set(const std::shared_ptr<account>& acc) {
         Config->IAMRefreshToken(), core_config::AccountsInfo{.AccountID = info.GUID, .OrvidAccountID = info.LinkedOrvidAccountID});
     if (!linked) {
       // A refusal ends the session; a request that never got an answer leaves the tokens for a retry.
-      if (!confighelpers::isTransportFailure(linked.error())) Config->ClearSession();
+      if (!refresh::isTransportFailure(linked.error())) Config->ClearSession();
       return errs::Fail(linked.error());
     }
     Config->SetIAMToken(linked->Text());

@@ -3,7 +3,7 @@
 #include "cloud/cloud.hpp"
 #include "commands/requirements.hpp"
 #include "commands/target.hpp"
-#include "configuration/confighelpers/refreshers.hpp"
+#include "configuration/refresh/refreshers.hpp"
 #include "i18n/i18n.hpp"
 #include "terminal/color.hpp"
 
@@ -52,10 +52,10 @@ errs::Result<> setRegionOperator::set(const std::shared_ptr<Region>& region) {
     }
     const std::string previous = Config->APIEndpoint();
     Config->SetAPIEndpoint(endpoint);
-    confighelpers::RefreshResult refreshed = APIConfigRefresher->Refresh(*Config);
+    refresh::RefreshResult refreshed = APIConfigRefresher->Refresh(*Config);
     if (refreshed.Error) {
       // Without an answer the old endpoint still holds; an unusable answer leaves nothing to keep.
-      if (confighelpers::isTransportFailure(*refreshed.Error)) {
+      if (refresh::isTransportFailure(*refreshed.Error)) {
         Config->SetAPIEndpoint(previous);
       } else {
         Config->UnsetAPI();

@@ -7,7 +7,6 @@
 #include <functional>
 #include <optional>
 
-#include "trace/lower_ascii.hpp"
 #include "trace/trace.hpp"
 
 #include "common/text/strings.hpp"

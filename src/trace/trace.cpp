@@ -14,7 +14,6 @@
 #include "common/text/strings.hpp"
 #include "sdk/i18n/i18n.hpp"
 #include "terminal/stream.hpp"
-#include "trace/lower_ascii.hpp"
 
 namespace trace {
 namespace {

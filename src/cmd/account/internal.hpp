@@ -28,11 +28,6 @@ std::string formatInstanceMemoryLimit(std::int64_t limit);
 /// "allowed" or "disallowed".
 std::string formatAllowed(bool allowed);
 
-/// The rules of the running groups, then of the staging groups, sorted by group name, destination and
-/// lifecycle (bytes); each row starts with "#n" where a new group begins.
-std::vector<std::vector<std::string>> securityGroupRuleRows(const std::vector<models::SecurityGroup>& running,
-                                                            const std::vector<models::SecurityGroup>& staging);
-
 /// The user name, e-mail and user id of the token the proxy client sends; "Could not get UAA token: "
 /// and the cause when there is none.
 errs::Result<core_config::UAATokenInfo> currentUAAUser(dependency::Dependency& dep, zido::Client& client);

@@ -9,6 +9,7 @@
 #include "cmd/account/internal.hpp"
 #include "cmd/account/options.hpp"
 #include "cmd/cli/flags.hpp"
+#include "commands/util/security_group_rows.hpp"
 #include "common/jsonrec/fields.hpp"
 #include "helpers/uihelpers/pretty_json.hpp"
 #include "i18n/i18n.hpp"
@@ -178,7 +179,7 @@ struct Space {
     if (ShowSecurityGroupRules) {
       auto table = ui.Table({"", T("security group"), T("destination"), T("ports"), T("protocol"), T("lifecycle"),
                              T("description")});
-      for (auto& row : securityGroupRuleRows(*running, *staging)) table->Add(row);
+      for (auto& row : commands::util::SecurityGroupRuleRows(*running, *staging)) table->Add(row);
       table->Print();
     }
     return {};
@@ -186,30 +187,6 @@ struct Space {
 };
 
 }  // namespace
-
-std::vector<std::vector<std::string>> securityGroupRuleRows(const std::vector<models::SecurityGroup>& running,
-                                                            const std::vector<models::SecurityGroup>& staging) {
-  std::vector<models::SecurityGroupRule> rules;
-  for (const auto* groups : {&running, &staging}) {
-    for (const auto& group : *groups) rules.insert(rules.end(), group.SecurityGroupRules.begin(), group.SecurityGroupRules.end());
-  }
-  std::sort(rules.begin(), rules.end(), [](const models::SecurityGroupRule& a, const models::SecurityGroupRule& b) {
-    return std::tie(a.Name, a.Destination, a.Lifecycle) < std::tie(b.Name, b.Destination, b.Lifecycle);
-  });
-  std::vector<std::vector<std::string>> rows;
-  std::string previous;
-  int counter = -1;
-  for (const auto& r : rules) {
-    std::string first;
-    if (r.Name != previous) {
-      ++counter;
-      first = "#" + std::to_string(counter);
-    }
-    previous = r.Name;
-    rows.push_back({first, r.Name, r.Destination, r.Ports, r.Protocol, r.Lifecycle, r.Description});
-  }
-  return rows;
-}
 
 CommandPtr NewSpacesCommand(const DepPtr& dep) {
   auto record = std::make_shared<Spaces>();

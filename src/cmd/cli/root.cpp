@@ -3,7 +3,7 @@
 
 #include "api/repository_locator.hpp"
 #include "cmd/cli/flags.hpp"
-#include "configuration/confighelpers/refreshers.hpp"
+#include "configuration/refresh/refreshers.hpp"
 
 namespace cmd::cli {
 
@@ -11,7 +11,7 @@ errs::Result<> rootPreRun(dependency::Dependency& dep, cmdtree::Command& command
   if (auto checked = CheckFlags(command); !checked) return checked;
   if (auto format = GetOutputFormat(command); format && !format->empty()) dep.UI().SetSlient(true);
 
-  return confighelpers::RefreshBeforeCommand(*dep.RepositoryLocator(), *dep.CoreConfig());
+  return refresh::RefreshBeforeCommand(*dep.RepositoryLocator(), *dep.CoreConfig());
 }
 
 }  // namespace cmd::cli

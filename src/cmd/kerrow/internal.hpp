@@ -51,9 +51,6 @@ std::string formatNumber(double x);
 /// used × 100 ÷ total with one decimal and "%", "N/A" for a total of 0.
 std::string percentage(double used, double total);
 
-/// One line of a rule table: the label ("#n" or empty) and the rule's fields.
-std::vector<std::vector<std::string>> securityGroupRuleRows(std::vector<models::SecurityGroup> groups);
-
 /// The items' names joined by ", ".
 std::string joinNames(const auto& items) {
   std::string out;

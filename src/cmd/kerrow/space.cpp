@@ -3,6 +3,7 @@
 
 #include "cmd/cli/flags.hpp"
 #include "cmd/kerrow/internal.hpp"
+#include "commands/util/security_group_rows.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
 
@@ -91,39 +92,16 @@ struct Space {
                              {T("running security groups:"), joinNames(space.SecurityGroups)},
                              {T("staging security groups:"), joinNames(space.StagingSecurityGroups)}});
     if (!ShowSecurityGroupRules) return;
-    std::vector<models::SecurityGroup> groups = space.SecurityGroups;
-    groups.insert(groups.end(), space.StagingSecurityGroups.begin(), space.StagingSecurityGroups.end());
     auto table = ui.Table({"", T("security group"), T("destination"), T("ports"), T("protocol"), T("lifecycle"),
                            T("description")});
-    for (auto& row : securityGroupRuleRows(std::move(groups))) table->Add(row);
+    for (auto& row : commands::util::SecurityGroupRuleRows(space.SecurityGroups, space.StagingSecurityGroups)) {
+      table->Add(row);
+    }
     table->Print();
   }
 };
 
 }  // namespace
-
-std::vector<std::vector<std::string>> securityGroupRuleRows(std::vector<models::SecurityGroup> groups) {
-  std::vector<models::SecurityGroupRule> rules;
-  for (auto& group : groups) {
-    for (auto& rule : group.SecurityGroupRules) rules.push_back(std::move(rule));
-  }
-  std::stable_sort(rules.begin(), rules.end(), [](const auto& a, const auto& b) {
-    return std::tie(a.Name, a.Destination, a.Lifecycle) < std::tie(b.Name, b.Destination, b.Lifecycle);
-  });
-  std::vector<std::vector<std::string>> rows;
-  int counter = -1;
-  std::string previous;
-  for (const auto& rule : rules) {
-    std::string label;
-    if (rule.Name != previous) {
-      ++counter;
-      label = "#" + std::to_string(counter);
-      previous = rule.Name;
-    }
-    rows.push_back({label, rule.Name, rule.Destination, rule.Ports, rule.Protocol, rule.Lifecycle, rule.Description});
-  }
-  return rows;
-}
 
 CommandPtr NewSpaceCommand(const DepPtr& dep) {
   auto record = std::make_shared<Space>();

@@ -43,18 +43,13 @@ errs::Result<std::string> reportFormat(const command_registry::Context& context,
 
 command_registry::CommandMetadata reportMetadata(std::string name, std::string description, std::string usage,
                                                  std::vector<command_registry::Flag> flags) {
-  command_registry::CommandMetadata m;
-  m.Namespace = "billing";
-  m.Name = std::move(name);
-  m.Description = std::move(description);
-  m.Usage = std::move(usage);
   flags.push_back(command_registry::StringFlag("d", T("Year month (e.g. 2014-06)")));
   auto json = command_registry::BoolFlag("json", T("Output result in JSON format"));
   json.Hidden = true;
   flags.push_back(std::move(json));
   flags.push_back(commands::OutputFlag());
-  m.Flags = std::move(flags);
-  return m;
+  return command_registry::MetadataIn("billing", std::move(name), std::move(description), std::move(usage),
+                                      std::move(flags));
 }
 
 namespace {

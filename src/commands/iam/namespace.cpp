@@ -17,13 +17,8 @@ command_registry::Namespace Namespace() {
 
 command_registry::CommandMetadata Metadata(std::string name, std::string description, std::string usage,
                                            std::vector<command_registry::Flag> flags) {
-  command_registry::CommandMetadata m;
-  m.Namespace = "iam";
-  m.Name = std::move(name);
-  m.Description = std::move(description);
-  m.Usage = std::move(usage);
-  m.Flags = std::move(flags);
-  return m;
+  return command_registry::MetadataIn("iam", std::move(name), std::move(description), std::move(usage),
+                                      std::move(flags));
 }
 
 }  // namespace commands::iam

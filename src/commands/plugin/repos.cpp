@@ -13,15 +13,6 @@ using i18n::T;
 // The address shown in the message of an address that is not one.
 constexpr const char* kExampleRepoURL = "https://plugins.example.com";
 
-command_registry::CommandMetadata metadata(std::string name, std::string description, std::string usage) {
-  command_registry::CommandMetadata m;
-  m.Namespace = "plugin";
-  m.Name = std::move(name);
-  m.Description = std::move(description);
-  m.Usage = std::move(usage);
-  return m;
-}
-
 errs::Result<> validateURL(const std::string& url) {
   if (url.starts_with("http://") || url.starts_with("https://")) return {};
   return errs::Fail(T("{{.URL}} is not a valid repo URL. Provide a URL, for example, ", text::Map{{"URL", url}}) +
@@ -33,7 +24,8 @@ errs::Result<> validateURL(const std::string& url) {
 // ---- repo-add ----
 
 command_registry::CommandMetadata PluginRepoAdd::GetMetadata() const {
-  return metadata("repo-add", T("Add a new plug-in repository"), T("${COMMAND_NAME} plugin repo-add REPO_NAME URL"));
+  return command_registry::MetadataIn("plugin", "repo-add", T("Add a new plug-in repository"),
+                                      T("${COMMAND_NAME} plugin repo-add REPO_NAME URL"));
 }
 
 errs::Result<> PluginRepoAdd::Run(command_registry::Context& context) {
@@ -69,7 +61,8 @@ errs::Result<> PluginRepoAdd::Run(command_registry::Context& context) {
 // ---- repo-remove ----
 
 command_registry::CommandMetadata PluginRepoRemove::GetMetadata() const {
-  return metadata("repo-remove", T("Remove a plug-in repository"), T("${COMMAND_NAME} plugin repo-remove REPO_NAME"));
+  return command_registry::MetadataIn("plugin", "repo-remove", T("Remove a plug-in repository"),
+                                      T("${COMMAND_NAME} plugin repo-remove REPO_NAME"));
 }
 
 errs::Result<> PluginRepoRemove::Run(command_registry::Context& context) {
@@ -91,7 +84,8 @@ errs::Result<> PluginRepoRemove::Run(command_registry::Context& context) {
 // ---- repos ----
 
 command_registry::CommandMetadata PluginRepos::GetMetadata() const {
-  return metadata("repos", T("List all the added plug-in repositories"), T("${COMMAND_NAME} plugin repos"));
+  return command_registry::MetadataIn("plugin", "repos", T("List all the added plug-in repositories"),
+                                      T("${COMMAND_NAME} plugin repos"));
 }
 
 errs::Result<> PluginRepos::Run(command_registry::Context& context) {

@@ -76,13 +76,8 @@ command_registry::Namespace Namespace() {
 
 command_registry::CommandMetadata Metadata(std::string name, std::string description, std::string usage,
                                           std::vector<command_registry::Flag> flags) {
-  command_registry::CommandMetadata m;
-  m.Namespace = "resource";
-  m.Name = std::move(name);
-  m.Description = std::move(description);
-  m.Usage = std::move(usage);
-  m.Flags = std::move(flags);
-  return m;
+  return command_registry::MetadataIn("resource", std::move(name), std::move(description), std::move(usage),
+                                      std::move(flags));
 }
 
 command_registry::Flag Hidden(command_registry::Flag flag) {

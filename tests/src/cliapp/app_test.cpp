@@ -6,6 +6,7 @@
 
 #include "cliapp/app.hpp"
 #include "errors/errors.hpp"
+#include "errors/exit.hpp"
 
 namespace cliapp {
 namespace {
@@ -116,7 +117,7 @@ TEST_F(AppTest, RefusedCommandLinesEndWithTheUsageCode) {
     EXPECT_FALSE(run(words));
     EXPECT_TRUE(out.str().starts_with(message)) << out.str();
     EXPECT_GT(out.str().size(), message.size()) << "help follows the reason";
-    EXPECT_EQ(codes, std::vector<int>{kUsageExitCode});
+    EXPECT_EQ(codes, std::vector<int>{errors::kUsageExitCode});
   }
   EXPECT_TRUE(ran.empty());
 }

@@ -1,6 +1,7 @@
 // The authorization policy commands.
 #include "commands/iam/authorization_policy/authorization_policy.hpp"
 
+#include "commands/iam/namespace.hpp"
 #include "commands/iam/policy.hpp"
 #include "commands/iam/requirement.hpp"
 #include "commands/iam/role_lookup.hpp"
@@ -16,17 +17,6 @@ using command_registry::StringFlag;
 using i18n::T;
 
 std::string entity(const std::string& text) { return terminal::EntityNameColor(text); }
-
-command_registry::CommandMetadata metadata(std::string name, std::string description, std::string usage,
-                                           std::vector<command_registry::Flag> flags = {}) {
-  command_registry::CommandMetadata m;
-  m.Namespace = "iam";
-  m.Name = std::move(name);
-  m.Description = std::move(description);
-  m.Usage = std::move(usage);
-  m.Flags = std::move(flags);
-  return m;
-}
 
 errs::Result<> opening(const command_registry::Context& context, size_t args, const core_config::Repository& config) {
   if (context.NArg() != args) return errs::Fail(errors::ErrInvalidUsage());
@@ -85,7 +75,7 @@ errs::Result<std::optional<std::string>> instanceOption(const command_registry::
 // ---- authorization-policies ----
 
 command_registry::CommandMetadata AuthorizationPolicies::GetMetadata() const {
-  return metadata("authorization-policies", T("List authorization policies under current account"),
+  return Metadata("authorization-policies", T("List authorization policies under current account"),
                   T("${COMMAND_NAME} iam authorization-policies"));
 }
 
@@ -111,7 +101,7 @@ errs::Result<> AuthorizationPolicies::Run(command_registry::Context& context) {
 // ---- authorization-policy ----
 
 command_registry::CommandMetadata AuthorizationPolicy::GetMetadata() const {
-  return metadata("authorization-policy", T("Show details of an authorization policy"),
+  return Metadata("authorization-policy", T("Show details of an authorization policy"),
                   T("${COMMAND_NAME} iam authorization-policy AUTHORIZATION_POLICY_ID"));
 }
 
@@ -135,7 +125,7 @@ errs::Result<> AuthorizationPolicy::Run(command_registry::Context& context) {
 // ---- authorization-policy-create ----
 
 command_registry::CommandMetadata AuthorizationPolicyCreate::GetMetadata() const {
-  return metadata(
+  return Metadata(
       "authorization-policy-create",
       T("Create an authorization policy to allow a service instance access to another service instance."),
       T("${COMMAND_NAME} iam authorization-policy-create SOURCE_SERVICE_NAME TARGET_SERVICE_NAME "
@@ -210,7 +200,7 @@ errs::Result<> AuthorizationPolicyCreate::Run(command_registry::Context& context
 // ---- authorization-policy-delete ----
 
 command_registry::CommandMetadata AuthorizationPolicyDelete::GetMetadata() const {
-  return metadata("authorization-policy-delete", T("Delete an authorization policy"),
+  return Metadata("authorization-policy-delete", T("Delete an authorization policy"),
                   T("${COMMAND_NAME} iam authorization-policy-delete AUTHORIZATION_POLICY_ID [-f, --force]"),
                   {command_registry::BoolFlag("f, force", T("Force deletion without confirmation"))});
 }

@@ -1,6 +1,7 @@
 // The user policy commands.
 #include "commands/iam/user_policy/user_policy.hpp"
 
+#include "commands/iam/namespace.hpp"
 #include "commands/iam/policy.hpp"
 #include "commands/iam/requirement.hpp"
 #include "commands/iam/user_policy/flags.hpp"
@@ -15,17 +16,6 @@ namespace {
 using i18n::T;
 
 std::string entity(const std::string& text) { return terminal::EntityNameColor(text); }
-
-command_registry::CommandMetadata metadata(std::string name, std::string description, std::string usage,
-                                           std::vector<command_registry::Flag> flags = {}) {
-  command_registry::CommandMetadata m;
-  m.Namespace = "iam";
-  m.Name = std::move(name);
-  m.Description = std::move(description);
-  m.Usage = std::move(usage);
-  m.Flags = std::move(flags);
-  return m;
-}
 
 errs::Error invalidUserState(const std::string& typedName) {
   return errs::New(
@@ -75,7 +65,7 @@ errs::Result<> policyBelongsToUser(const iampapv1::Policy& policy, const models:
 // ---- user-policies ----
 
 command_registry::CommandMetadata UserPolicies::GetMetadata() const {
-  return metadata("user-policies", T("List policies of a user"), "${COMMAND_NAME} iam user-policies USER_NAME");
+  return Metadata("user-policies", T("List policies of a user"), "${COMMAND_NAME} iam user-policies USER_NAME");
 }
 
 errs::Result<> UserPolicies::Run(command_registry::Context& context) {
@@ -98,7 +88,7 @@ errs::Result<> UserPolicies::Run(command_registry::Context& context) {
 // ---- user-policy ----
 
 command_registry::CommandMetadata UserPolicy::GetMetadata() const {
-  return metadata("user-policy", T("Display details of a user policy"),
+  return Metadata("user-policy", T("Display details of a user policy"),
                   "${COMMAND_NAME} iam user-policy USER_NAME POLICY_ID");
 }
 
@@ -119,7 +109,7 @@ errs::Result<> UserPolicy::Run(command_registry::Context& context) {
 // ---- user-policy-create ----
 
 command_registry::CommandMetadata UserPolicyCreate::GetMetadata() const {
-  return metadata(
+  return Metadata(
       "user-policy-create", T("Create a user policy for resources in current account"),
       UsageWithExamples(
           "${COMMAND_NAME} iam user-policy-create USER_NAME {--file JSON_FILE | --roles ROLE_NAME1,ROLE_NAME2... "
@@ -177,7 +167,7 @@ errs::Result<> UserPolicyCreate::Run(command_registry::Context& context) {
 // ---- user-policy-update ----
 
 command_registry::CommandMetadata UserPolicyUpdate::GetMetadata() const {
-  return metadata(
+  return Metadata(
       "user-policy-update", T("Update a user policy for resources in current account"),
       UsageWithExamples(
           "${COMMAND_NAME} iam user-policy-update USER_NAME POLICY_ID {--file JSON_FILE | [--roles "
@@ -240,7 +230,7 @@ errs::Result<> UserPolicyUpdate::Run(command_registry::Context& context) {
 // ---- user-policy-delete ----
 
 command_registry::CommandMetadata UserPolicyDelete::GetMetadata() const {
-  return metadata("user-policy-delete", T("Delete a user policy"),
+  return Metadata("user-policy-delete", T("Delete a user policy"),
                   "${COMMAND_NAME} iam user-policy-delete USER_ID POLICY_ID [-f, --force]",
                   {command_registry::BoolFlag("force, f", T("Force deletion without confirmation"))});
 }

@@ -13,6 +13,7 @@
 #include "cmd/account/options.hpp"
 #include "cmd/cli/flags.hpp"
 #include "cmd/root/root.hpp"
+#include "commands/util/security_group_rows.hpp"
 #include "common/rest/rest.hpp"
 #include "errors/errors.hpp"
 #include "support/scoped_config_home.hpp"
@@ -256,12 +257,12 @@ TEST(AccountCommands, SecurityGroupRulesSortAndNumberTheirGroups) {
                                              group("a", {rule("a", "9", "running")})};
   std::vector<models::SecurityGroup> staging{group("a", {rule("a", "9", "stagging")}),
                                              group("B", {rule("B", "0", "stagging")})};
-  auto rows = securityGroupRuleRows(running, staging);
+  auto rows = commands::util::SecurityGroupRuleRows(running, staging);
   std::vector<std::string> got;
   for (const auto& r : rows) got.push_back(r[0] + "|" + r[1] + "|" + r[2] + "|" + r[5]);
   EXPECT_EQ(got, (std::vector<std::string>{"#0|B|0|stagging", "#1|a|9|running", "|a|9|stagging", "#2|b|1|running",
                                            "|b|2|running"}));
-  EXPECT_TRUE(securityGroupRuleRows({}, {}).empty());
+  EXPECT_TRUE(commands::util::SecurityGroupRuleRows({}, {}).empty());
 }
 
 TEST(AccountCommands, PrintFieldByKind) {

@@ -10,6 +10,7 @@
 #include "api/cfadmin/cfadmin.hpp"
 #include "api/repository_locator.hpp"
 #include "cmd/kerrow/internal.hpp"
+#include "commands/util/security_group_rows.hpp"
 #include "common/rest/rest.hpp"
 #include "support/scoped_config_home.hpp"
 #include "veltric/env.hpp"
@@ -94,14 +95,14 @@ TEST(KerrowSpaceTest, RulesAreSortedByNameDestinationAndLifecycleAndLabelledPerN
       group("", {rule("1.1.1.1", "running")}),
       group("Zed", {rule("2.2.2.2", "running")}),
   };
-  const auto rows = securityGroupRuleRows(groups);
+  const auto rows = commands::util::SecurityGroupRuleRows(groups, {});
   using Row = std::vector<std::string>;
   EXPECT_THAT(rows, ::testing::ElementsAre(Row{"", "", "1.1.1.1", "443", "tcp", "running", "d-1.1.1.1"},
                                            Row{"#0", "Zed", "2.2.2.2", "443", "tcp", "running", "d-2.2.2.2"},
                                            Row{"#1", "alpha", "0.0.0.0/0", "443", "tcp", "running", "d-0.0.0.0/0"},
                                            Row{"#2", "beta", "10.0.0.0/8", "443", "tcp", "running", "d-10.0.0.0/8"},
                                            Row{"", "beta", "10.0.0.0/8", "443", "tcp", "stagging", "d-10.0.0.0/8"}));
-  EXPECT_TRUE(securityGroupRuleRows({}).empty());
+  EXPECT_TRUE(commands::util::SecurityGroupRuleRows({}, {}).empty());
 }
 
 TEST(KerrowSpaceTest, RoleDisplay) {

@@ -13,20 +13,20 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-class textWarning : public confighelpers::Warning {
+class textWarning : public refresh::Warning {
  public:
   std::string Warn() const override { return "plain http, 100% insecure"; }
 };
 
 // Records what the configuration held when it was asked, then answers as scripted.
-class ScriptedRefresher : public confighelpers::APIConfigRefresher {
+class ScriptedRefresher : public refresh::APIConfigRefresher {
  public:
   std::optional<errs::Error> fail;
   bool warn = false;
   std::vector<std::string> endpoints;
   std::vector<bool> sslDisabled;
 
-  confighelpers::RefreshResult Refresh(core_config::ReadWriter& config) override {
+  refresh::RefreshResult Refresh(core_config::ReadWriter& config) override {
     endpoints.push_back(config.APIEndpoint());
     sslDisabled.push_back(config.IsSSLDisabled());
     if (fail) return {nullptr, fail};
@@ -34,7 +34,7 @@ class ScriptedRefresher : public confighelpers::APIConfigRefresher {
     config.SetCloudType("public");
     return {warn ? std::make_shared<textWarning>() : nullptr, std::nullopt};
   }
-  confighelpers::RefreshResult RefreshWhenCorrupt(core_config::ReadWriter&) override { return {}; }
+  refresh::RefreshResult RefreshWhenCorrupt(core_config::ReadWriter&) override { return {}; }
 };
 
 class NoCLIInfo : public api::CLIInfoRepository {

@@ -31,15 +31,15 @@ class MockIAMRepository : public api::IAMRepository {
               (const std::string&, const core_config::AccountsInfo&), (const, override));
 };
 
-class ScriptedRefresher : public confighelpers::APIConfigRefresher {
+class ScriptedRefresher : public refresh::APIConfigRefresher {
  public:
   std::optional<errs::Error> fail;
   std::vector<std::string> refreshedEndpoints;
-  confighelpers::RefreshResult Refresh(core_config::ReadWriter& config) override {
+  refresh::RefreshResult Refresh(core_config::ReadWriter& config) override {
     refreshedEndpoints.push_back(config.APIEndpoint());
     return {nullptr, fail};
   }
-  confighelpers::RefreshResult RefreshWhenCorrupt(core_config::ReadWriter&) override { return {}; }
+  refresh::RefreshResult RefreshWhenCorrupt(core_config::ReadWriter&) override { return {}; }
 };
 
 class FixedAccount : public commands::account {

@@ -2,6 +2,7 @@
 #include "commands/iam/accessgroup/policy/policy.hpp"
 
 #include "commands/iam/accessgroup/accessgroup.hpp"
+#include "commands/iam/namespace.hpp"
 #include "commands/iam/policy.hpp"
 #include "commands/iam/requirement.hpp"
 #include "commands/iam/user_policy/flags.hpp"
@@ -18,17 +19,6 @@ using user_policy::PolicyDefinitionFlags;
 using user_policy::UsageWithExamples;
 
 std::string entity(const std::string& text) { return terminal::EntityNameColor(text); }
-
-command_registry::CommandMetadata metadata(std::string name, std::string description, std::string usage,
-                                           std::vector<command_registry::Flag> flags = {}) {
-  command_registry::CommandMetadata m;
-  m.Namespace = "iam";
-  m.Name = std::move(name);
-  m.Description = std::move(description);
-  m.Usage = std::move(usage);
-  m.Flags = std::move(flags);
-  return m;
-}
 
 // The argument count, the precondition, then (create and update) the flag rules.
 errs::Result<> opening(const AccessGroupPolicyDeps& d, const command_registry::Context& context, size_t args,
@@ -99,7 +89,7 @@ errs::Result<iampapv1::Policy> groupPolicyBody(const AccessGroupPolicyDeps& d, c
 // ---- access-group-policies ----
 
 command_registry::CommandMetadata AccessGroupPolicies::GetMetadata() const {
-  return metadata("access-group-policies", T("List policies of an access group"),
+  return Metadata("access-group-policies", T("List policies of an access group"),
                   "${COMMAND_NAME} iam access-group-policies GROUP_NAME");
 }
 
@@ -125,7 +115,7 @@ errs::Result<> AccessGroupPolicies::Run(command_registry::Context& context) {
 // ---- access-group-policy ----
 
 command_registry::CommandMetadata AccessGroupPolicy::GetMetadata() const {
-  return metadata("access-group-policy", T("Show details of an access group policy"),
+  return Metadata("access-group-policy", T("Show details of an access group policy"),
                   "${COMMAND_NAME} iam access-group-policy GROUP_NAME POLICY_ID");
 }
 
@@ -148,7 +138,7 @@ errs::Result<> AccessGroupPolicy::Run(command_registry::Context& context) {
 // ---- access-group-policy-create ----
 
 command_registry::CommandMetadata AccessGroupPolicyCreate::GetMetadata() const {
-  return metadata(
+  return Metadata(
       "access-group-policy-create", T("Create an access group policy"),
       UsageWithExamples(
           "${COMMAND_NAME} iam access-group-policy-create GROUP_NAME {--file @JSON_FILE | --roles "
@@ -205,7 +195,7 @@ errs::Result<> AccessGroupPolicyCreate::Run(command_registry::Context& context) 
 // ---- access-group-policy-update ----
 
 command_registry::CommandMetadata AccessGroupPolicyUpdate::GetMetadata() const {
-  return metadata(
+  return Metadata(
       "access-group-policy-update", T("Update an access group policy"),
       UsageWithExamples(
           "${COMMAND_NAME} iam access-group-policy-update GROUP_NAME POLICY_ID {--file JSON_FILE | [--roles "
@@ -260,7 +250,7 @@ errs::Result<> AccessGroupPolicyUpdate::Run(command_registry::Context& context) 
 // ---- access-group-policy-delete ----
 
 command_registry::CommandMetadata AccessGroupPolicyDelete::GetMetadata() const {
-  return metadata("access-group-policy-delete", T("Delete an access group policy"),
+  return Metadata("access-group-policy-delete", T("Delete an access group policy"),
                   "${COMMAND_NAME} iam access-group-policy-delete GROUP_NAME POLICY_ID [-f, --force]",
                   {command_registry::BoolFlag("f, force", T("Force deletion without confirmation"))});
 }

@@ -19,7 +19,7 @@ namespace api {
 class RepositoryLocator;
 }
 
-namespace confighelpers {
+namespace refresh {
 
 /// The four values every endpoint rule depends on.
 struct APIConfig {
@@ -47,7 +47,7 @@ class Warning {
 
 /// A warning (may be null) and an error (may be absent).
 struct RefreshResult {
-  std::shared_ptr<const confighelpers::Warning> Warning;
+  std::shared_ptr<const refresh::Warning> Warning;
   std::optional<errs::Error> Error;
 };
 
@@ -116,4 +116,4 @@ class CFConfigRefresher {
 
 std::shared_ptr<CFConfigRefresher> NewCFConfigRefresher(std::shared_ptr<api::CCInfoRepository> infoRepo);
 
-}  // namespace confighelpers
+}  // namespace refresh

@@ -1,5 +1,5 @@
 // Tests of the API configuration refreshers against a fake ZIDO proxy and Cloud Foundry API.
-#include "configuration/confighelpers/refreshers.hpp"
+#include "configuration/refresh/refreshers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "support/ports.hpp"
 #include "support/scoped_env.hpp"
 
-namespace confighelpers {
+namespace refresh {
 namespace {
 
 using test_support::FakeServer;
@@ -301,4 +301,4 @@ TEST(CFConfigRefresherTest, TheNineValuesAreStoredEvenWhenEmpty) {
 }
 
 }  // namespace
-}  // namespace confighelpers
+}  // namespace refresh

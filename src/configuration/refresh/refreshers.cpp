@@ -1,5 +1,5 @@
 // The API configuration refreshers.
-#include "configuration/confighelpers/refreshers.hpp"
+#include "configuration/refresh/refreshers.hpp"
 
 #include "api/endpoints/endpoints.hpp"
 #include "api/repository_locator.hpp"
@@ -12,7 +12,7 @@
 #include "terminal/color.hpp"
 #include "terminal/stream.hpp"
 
-namespace confighelpers {
+namespace refresh {
 namespace {
 
 constexpr size_t kMaxEndpointBytes = 2048;
@@ -218,4 +218,4 @@ std::shared_ptr<CFConfigRefresher> NewCFConfigRefresher(std::shared_ptr<api::CCI
   return std::make_shared<cfConfigRefresher>(std::move(infoRepo));
 }
 
-}  // namespace confighelpers
+}  // namespace refresh
