@@ -53,7 +53,7 @@ Cmdline::Cmdline(terminal::UI& ui, std::shared_ptr<core_config::Repository> core
       reg_(std::move(reg)) {}
 
 errs::Result<> Cmdline::LoadCoreCommands(CoreFactory& factory) {
-  treeRoot_ = factory.TreeRootCommand();
+  factory_ = &factory;
   return factory.LoadCoreCommands(*reg_);
 }
 
@@ -119,6 +119,7 @@ std::string Cmdline::withoutRootName(std::string path) const {
 
 errs::Result<> Cmdline::runTree(const std::vector<std::string>& args) {
   const auto started = std::chrono::system_clock::now();
+  if (treeRoot_ == nullptr && factory_ != nullptr) treeRoot_ = factory_->TreeRootCommand();
   treeRoot_->SetArgs(args);
   auto [selected, err] = treeRoot_->ExecuteC();
 

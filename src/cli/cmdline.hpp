@@ -43,7 +43,8 @@ class Cmdline {
           std::shared_ptr<PluginCommandRunner> pluginCommandRunner,
           std::shared_ptr<command_registry::CommandRegistry> reg);
 
-  /// Takes the factory's tree root, then loads its namespaces and commands into the registry.
+  /// Loads the factory's namespaces and commands into the registry; the factory's tree root is taken
+  /// when a tree command first runs, so the factory must outlive the dispatcher's runs.
   errs::Result<> LoadCoreCommands(CoreFactory& factory);
   errs::Result<> LoadPluginCommands(const plugin::PluginMetadata& metadata, bool builtin);
   /// A built-in plug-in: its namespaces now, its commands when the run first reaches them.
@@ -69,6 +70,7 @@ class Cmdline {
   std::shared_ptr<CoreCommandRunner> coreCommandRunner_;
   std::shared_ptr<PluginCommandRunner> pluginCommandRunner_;
   std::shared_ptr<command_registry::CommandRegistry> reg_;
+  CoreFactory* factory_ = nullptr;
   std::shared_ptr<cmdtree::Command> treeRoot_;
 };
 

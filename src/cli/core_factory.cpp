@@ -185,9 +185,20 @@ std::vector<command_registry::Namespace> coreFactory::coreNamespaces() const {
 
 std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreCommands() {
   std::vector<std::shared_ptr<command_registry::Command>> commands;
-  // The one Cloud Foundry tool executor of the run, shared by every command that starts the tool.
-  const std::shared_ptr<cf_executor::Interface> cfExecutor = cf_executor::NewExecutor(dep_->UI().Writer());
-  // Slots, in the order LoadCoreCommands adds them; each family joins its slots as it is built:
+  for (size_t family = 0; family < kCoreFamilyCount; ++family) {
+    for (auto& command : makeFamily(family)) commands.push_back(std::move(command));
+  }
+  return commands;
+}
+
+const std::shared_ptr<cf_executor::Interface>& coreFactory::cfExecutor() {
+  if (cfExecutor_ == nullptr) cfExecutor_ = cf_executor::NewExecutor(dep_->UI().Writer());
+  return cfExecutor_;
+}
+
+std::vector<std::shared_ptr<command_registry::Command>> coreFactory::makeFamily(size_t family) {
+  std::vector<std::shared_ptr<command_registry::Command>> commands;
+  // Slots by family, in the order LoadCoreCommands adds them:
   //   0-6 api, login, logout, target, config, update, regions   7 cf help
   //   8-25 iam access groups and their policies                 26-30 catalog runtimes and templates
   //   31-67 iam keys, service IDs, roles and policies           68-99 app   100-114 service
@@ -195,31 +206,37 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
   terminal::UI& ui = dep_->UI();
   const std::shared_ptr<core_config::ReadWriter> config = dep_->CoreConfig();
   const auto locator = dep_->RepositoryLocator();
-  commands.push_back(commands::NewApi(
-      ui, config, refresh::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository()),
-      locator->CLIInfoRepository(), dep_->RESTClient()));                   // 0
-  const auto cfConfigRefresher = refresh::NewCFConfigRefresher(locator->CCInfoRepository());
-  commands.push_back(commands::NewLogin(
-      ui, config, endpoints::NewEndpointLocator(config), locator->LoginRepository(), locator->UAARepository(),
-      locator->IAMRepositoryFactory(), locator->ZIDORegionRepository(), locator->ResourceCatalogRepository(),
-      locator->AccountRepository(), locator->ResourceGroupRepository(), locator->CCOrgRepository(),
-      locator->CCQuotaRepository(), locator->CCSpaceRepository(),
-      refresh::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository()),
-      cfConfigRefresher, locator->CLIInfoRepository(), dep_->RESTClient()));  // 1
-  commands.push_back(commands::NewLogout(ui, config));                       // 2
-  commands.push_back(commands::NewTarget(
-      ui, config, locator->AccountRepository(), locator->UAARepository(), locator->IAMRepositoryFactory(),
-      locator->ZIDORegionRepository(), locator->ResourceCatalogRepository(), locator->KerrowInstanceRepository(),
-      locator->ResourceGroupRepository(), locator->CCOrgRepository(), locator->CCQuotaRepository(),
-      locator->CCSpaceRepository(),
-      refresh::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository()),
-      cfConfigRefresher, locator->CLIInfoRepository()));  // 3
-  commands.push_back(commands::NewConfig(ui, config));                       // 4
-  commands.push_back(commands::NewUpdate(ui, config, locator->CLIInfoRepository()));  // 5
-  commands.push_back(commands::NewRegions(ui, config, locator->ResourceCatalogRepository(),
-                                          locator->ZIDORegionRepository()));  // 6
-  commands.push_back(commands::cf::NewHelp(cfExecutor));  // 7
-  {
+  switch (family) {
+  case 0: {
+    commands.push_back(commands::NewApi(
+        ui, config, refresh::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository()),
+        locator->CLIInfoRepository(), dep_->RESTClient()));                   // 0
+    const auto cfConfigRefresher = refresh::NewCFConfigRefresher(locator->CCInfoRepository());
+    commands.push_back(commands::NewLogin(
+        ui, config, endpoints::NewEndpointLocator(config), locator->LoginRepository(), locator->UAARepository(),
+        locator->IAMRepositoryFactory(), locator->ZIDORegionRepository(), locator->ResourceCatalogRepository(),
+        locator->AccountRepository(), locator->ResourceGroupRepository(), locator->CCOrgRepository(),
+        locator->CCQuotaRepository(), locator->CCSpaceRepository(),
+        refresh::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository()),
+        cfConfigRefresher, locator->CLIInfoRepository(), dep_->RESTClient()));  // 1
+    commands.push_back(commands::NewLogout(ui, config));                       // 2
+    commands.push_back(commands::NewTarget(
+        ui, config, locator->AccountRepository(), locator->UAARepository(), locator->IAMRepositoryFactory(),
+        locator->ZIDORegionRepository(), locator->ResourceCatalogRepository(), locator->KerrowInstanceRepository(),
+        locator->ResourceGroupRepository(), locator->CCOrgRepository(), locator->CCQuotaRepository(),
+        locator->CCSpaceRepository(),
+        refresh::NewConfigRefresher(locator->ZIDOInfoRepository(), locator->ZIDORegionRepository()),
+        cfConfigRefresher, locator->CLIInfoRepository()));  // 3
+    commands.push_back(commands::NewConfig(ui, config));                       // 4
+    commands.push_back(commands::NewUpdate(ui, config, locator->CLIInfoRepository()));  // 5
+    commands.push_back(commands::NewRegions(ui, config, locator->ResourceCatalogRepository(),
+                                            locator->ZIDORegionRepository()));  // 6
+    break;
+  }
+  case 1:
+    commands.push_back(commands::cf::NewHelp(cfExecutor()));  // 7
+    break;
+  case 2: {
     namespace ag = commands::iam::accessgroup;
     namespace agp = commands::iam::accessgroup::policy;
     const auto groups = locator->AccessGroupRepository();
@@ -247,18 +264,20 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
     commands.push_back(agp::NewAccessGroupPolicyCreate(ui, config, policies, groups, resourceGroups, roles));  // 23
     commands.push_back(agp::NewAccessGroupPolicyUpdate(ui, config, policies, roles, resourceGroups, groups));  // 24
     commands.push_back(agp::NewAccessGroupPolicyDelete(ui, config, policies, groups));                 // 25
+    break;
   }
-  {
+  case 3: {
     namespace catalog = commands::catalog;
     commands.push_back(catalog::NewRuntime(ui, config, locator->ResourceCatalogRepository()));   // 26
     commands.push_back(catalog::NewRuntimes(ui, config, locator->ResourceCatalogRepository()));  // 27
     commands.push_back(catalog::NewTemplate(ui, config, locator));                               // 28
     commands.push_back(catalog::NewTemplateRun(ui, config, locator->V1TemplateRepository(),
                                                locator->V2TemplateRepository(), locator->DomainRepository(),
-                                               cfExecutor));  // 29
+                                               cfExecutor()));  // 29
     commands.push_back(catalog::NewTemplates(ui, config, locator));                              // 30
+    break;
   }
-  {
+  case 4: {
     namespace iam = commands::iam;
     namespace sak = commands::iam::service_api_key;
     namespace sid = commands::iam::service_id;
@@ -310,13 +329,20 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
     commands.push_back(up::NewUserPolicyCreate(ui, config, policies, roles, resourceGroups, accounts));   // 65
     commands.push_back(up::NewUserPolicyDelete(ui, config, policies, accounts));                          // 66
     commands.push_back(up::NewUserPolicyUpdate(ui, config, policies, roles, resourceGroups, accounts));   // 67
+    break;
   }
-  for (auto& command : app::NewCommands(ui, config, cfExecutor)) commands.push_back(std::move(command));  // 68-99
-  for (auto& command : service::NewCommands(config, cfExecutor)) commands.push_back(std::move(command));  // 100-114
-  commands.push_back(network::NewRegions(ui, config, locator->ResourceCatalogRepository(),
-                                         locator->ZIDORegionRepository()));  // 115
-  for (auto& command : network::NewAppAliases(config, cfExecutor)) commands.push_back(std::move(command));  // 116-127
-  {
+  case 5:
+    for (auto& command : app::NewCommands(ui, config, cfExecutor())) commands.push_back(std::move(command));  // 68-99
+    break;
+  case 6:
+    for (auto& command : service::NewCommands(config, cfExecutor())) commands.push_back(std::move(command));  // 100-114
+    break;
+  case 7:
+    commands.push_back(network::NewRegions(ui, config, locator->ResourceCatalogRepository(),
+                                           locator->ZIDORegionRepository()));  // 115
+    for (auto& command : network::NewAppAliases(config, cfExecutor())) commands.push_back(std::move(command));  // 116-127
+    break;
+  case 8: {
     namespace billing = commands::billing;
     const auto v2Usage = locator->V2UsageRepository();
     const auto v4Usage = locator->V4UsageRepository();
@@ -327,8 +353,9 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
     commands.push_back(billing::NewResourceInstancesUsage(ui, config, v4Usage, locator->AccountRepository(),
                                                           locator->ZIDOOrgRepository(),
                                                           locator->ResourceGroupRepository()));  // 131
+    break;
   }
-  {
+  case 9: {
     namespace plugin = commands::plugin;
     const auto pluginsConfig = dep_->PluginsConfig();
     const auto pluginRepo = locator->PluginRepository();
@@ -346,22 +373,49 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::createCoreC
     commands.push_back(plugin::NewPluginUninstall(ui, pluginsConfig,
                                                   commands::plugin::helpers::NewPluginInstaller(pluginsConfig)));  // 140
     commands.push_back(plugin::NewPluginUpdate(ui, config, pluginsConfig, builtinPlugins, this, pluginRepo));  // 141
+    break;
   }
-  addResourceCommands(commands, ui, config, locator);     // 142-168
+  case 10:
+    addResourceCommands(commands, ui, config, locator);  // 142-168
+    break;
+  default:
+    break;
+  }
   return commands;
 }
 
-void coreFactory::loadCommands() {
-  std::call_once(initOnce_, [this] {
-    namespaces_ = coreNamespaces();
-    commands_ = createCoreCommands();
-    treeRoot_ = cmd::root::GetRootCmd(cmd::dependency::WrapDependency(dep_));
-  });
+
+void coreFactory::loadNamespaces() {
+  std::call_once(namespacesOnce_, [this] { namespaces_ = coreNamespaces(); });
+}
+
+const std::vector<std::shared_ptr<command_registry::Command>>& coreFactory::familyCommands(size_t family) {
+  std::call_once(familyOnce_[family], [this, family] { families_[family] = makeFamily(family); });
+  return families_[family];
 }
 
 std::shared_ptr<cmdtree::Command> coreFactory::TreeRootCommand() {
-  loadCommands();
+  std::call_once(treeOnce_, [this] {
+    treeRoot_ = cmd::root::GetRootCmd(cmd::dependency::WrapDependency(dep_));
+    treeView_ = NewTreeCommandView(*treeRoot_);
+  });
   return treeRoot_;
+}
+
+std::vector<command_registry::TreeNamespaceOutline> coreFactory::treeOutline() const {
+  using i18n::T;
+  const text::Map cmdName{{"cmdName", veltric::ClientName()}};
+  return {
+      {.Name = "kerrow", .Description = T("Manage Kerrow Environments")},
+      {.Name = "account", .Description = T("Manage accounts, users, orgs and spaces")},
+      {.Name = "iam", .Description = T("Manage identities and access to resources"), .Hidden = true},
+      {.Name = "app",
+       .Description = T("Manage Cloud Foundry applications and application related domains and routes. "
+                        "(Deprecated, use '{{.cmdName}} cf' commands.)",
+                        cmdName),
+       .Hidden = true},
+      {.Name = "security", .Description = T("Manage security settings"), .Hidden = true},
+  };
 }
 
 const std::vector<CoreFamily>& CoreFamilies() {
@@ -374,25 +428,27 @@ const std::vector<CoreFamily>& CoreFamilies() {
 }
 
 errs::Result<> coreFactory::LoadCoreCommands(command_registry::CommandRegistry& registry) {
-  loadCommands();
+  loadNamespaces();
   for (const auto& ns : namespaces_) {
     if (auto added = registry.AddNamespace(ns); !added) return added;
   }
-  // A family's metadata is made when a run first reaches its namespace; top-level commands at once.
-  for (const auto& family : CoreFamilies()) {
-    const size_t begin = std::min(family.Begin, commands_.size()), end = std::min(family.End, commands_.size());
-    std::vector<std::shared_ptr<command_registry::Command>> commands(commands_.begin() + begin, commands_.begin() + end);
-    if (family.Namespace.empty()) {
-      for (auto& command : commands) {
-        if (auto added = registry.AddCommand(std::move(command)); !added) return added;
+  // A family's commands are made when a run first reaches its namespace; top-level commands at once.
+  for (size_t family = 0; family < kCoreFamilyCount; ++family) {
+    const std::string_view ns = CoreFamilies()[family].Namespace;
+    if (ns.empty()) {
+      for (const auto& command : familyCommands(family)) {
+        if (auto added = registry.AddCommand(command); !added) return added;
       }
-    } else if (auto added = registry.AddCommandsLazily(family.Namespace, std::move(commands)); !added) {
+    } else if (auto added = registry.AddCommandFamily(ns, [this, family] { return familyCommands(family); });
+               !added) {
       return added;
     }
   }
-  auto holder = std::make_shared<std::pair<std::shared_ptr<cmdtree::Command>, std::unique_ptr<TreeCommandView>>>(
-      treeRoot_, NewTreeCommandView(*treeRoot_));
-  return registry.LoadFromTreeLazily(std::shared_ptr<const command_registry::TreeCommand>(holder, holder->second.get()));
+  // The command tree is made when a run first reaches one of its namespaces.
+  return registry.LoadFromTreeOutline(treeOutline(), [this]() -> std::shared_ptr<const command_registry::TreeCommand> {
+    auto root = TreeRootCommand();
+    return std::shared_ptr<const command_registry::TreeCommand>(root, treeView_.get());
+  });
 }
 
 }  // namespace cli

@@ -2,15 +2,22 @@
 // per process and loaded into every registry it is given.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "cli/cmdline.hpp"
 #include "cli/dependency.hpp"
+#include "cli/tree_command_view.hpp"
 #include "cmdtree/command.hpp"
 #include "command_registry/command.hpp"
 #include "command_registry/namespace.hpp"
+#include "command_registry/registry.hpp"
+
+namespace cf_executor {
+class Interface;
+}  // namespace cf_executor
 
 namespace cli {
 
@@ -23,30 +30,45 @@ struct CoreFamily {
 };
 /// The families, in slot order, covering every slot.
 const std::vector<CoreFamily>& CoreFamilies();
+inline constexpr size_t kCoreFamilyCount = 11;
 
 class coreFactory final : public CoreFactory {
  public:
   explicit coreFactory(std::shared_ptr<dependency> dep) : dep_(std::move(dep)) {}
 
-  /// Builds everything on the first call, then returns the tree root.
+  /// Builds the command tree on the first call, then returns its root.
   std::shared_ptr<cmdtree::Command> TreeRootCommand() override;
-  /// Adds the namespaces, then the command table in slot order, then the mirror of the tree root's
-  /// children; the first error of the registry is returned (what was added before it stays).
+  /// Adds the namespaces, then the command table in slot order (a family's commands are made when a
+  /// registry first reaches its namespace, once for all registries), then the tree root's children
+  /// (the tree is made when a registry first reaches one of them); the first error of the registry is
+  /// returned (what was added before it stays).
   errs::Result<> LoadCoreCommands(command_registry::CommandRegistry& registry) override;
 
   /// The 11 core namespaces and the 36 quorvin namespaces, in order.
   std::vector<command_registry::Namespace> coreNamespaces() const;
-  /// The core command table, in slot order.
+  /// The core command table, in slot order, newly made.
   std::vector<std::shared_ptr<command_registry::Command>> createCoreCommands();
+  /// The commands of one family of CoreFamilies(), newly made.
+  std::vector<std::shared_ptr<command_registry::Command>> makeFamily(size_t family);
+  /// The command tree's top-level commands as the registry shows them before the tree is made.
+  std::vector<command_registry::TreeNamespaceOutline> treeOutline() const;
 
  private:
-  void loadCommands();
+  void loadNamespaces();
+  /// The family's commands, made on the first call and shared by every registry.
+  const std::vector<std::shared_ptr<command_registry::Command>>& familyCommands(size_t family);
+  /// The one Cloud Foundry tool executor of the run, shared by every command that starts the tool.
+  const std::shared_ptr<cf_executor::Interface>& cfExecutor();
 
   std::shared_ptr<dependency> dep_;
   std::vector<command_registry::Namespace> namespaces_;
-  std::vector<std::shared_ptr<command_registry::Command>> commands_;
+  std::once_flag namespacesOnce_;
+  std::array<std::vector<std::shared_ptr<command_registry::Command>>, kCoreFamilyCount> families_;
+  std::array<std::once_flag, kCoreFamilyCount> familyOnce_;
+  std::shared_ptr<cf_executor::Interface> cfExecutor_;
   std::shared_ptr<cmdtree::Command> treeRoot_;
-  std::once_flag initOnce_;
+  std::unique_ptr<TreeCommandView> treeView_;
+  std::once_flag treeOnce_;
 };
 
 /// The quorvin namespaces: "qv" first, then its 35 children.

@@ -30,6 +30,16 @@ errs::Result<> CommandRegistry::AddCommandsLazily(std::string_view path,
   return {};
 }
 
+errs::Result<> CommandRegistry::AddCommandFamily(std::string_view path, CommandFamily family) {
+  return CommandRegistry::AddCommandsLazily(path, family());
+}
+
+errs::Result<> CommandRegistry::LoadFromTreeOutline(std::vector<TreeNamespaceOutline> outline,
+                                                    std::function<std::shared_ptr<const TreeCommand>()> root) {
+  (void)outline;
+  return LoadFromTreeLazily(root());
+}
+
 errs::Result<> CommandRegistry::LoadFromTreeLazily(std::shared_ptr<const TreeCommand> root) {
   for (const auto* child : root->Commands()) {
     if (auto loaded = LoadFromTree(child); !loaded) return loaded;
@@ -195,6 +205,38 @@ class commandRegistry : public CommandRegistry {
     addPending(*ns, [this, commands = std::move(commands)] {
       for (const auto& command : commands) (void)AddCommand(command);
     });
+    return {};
+  }
+
+  errs::Result<> AddCommandFamily(std::string_view path, CommandFamily family) override {
+    auto ns = Namespace(path);
+    if (ns == nullptr) return errs::Fail(fmt::format("command registry: namespace '{}' was not recognized", path));
+    addPending(*ns, [this, family = std::move(family)] {
+      for (const auto& command : family()) (void)AddCommand(command);
+    });
+    return {};
+  }
+
+  errs::Result<> LoadFromTreeOutline(std::vector<TreeNamespaceOutline> outline,
+                                     std::function<std::shared_ptr<const TreeCommand>()> root) override {
+    for (auto& entry : outline) {
+      command_registry::Namespace ns;
+      ns.Name = entry.Name;
+      ns.Aliases = std::move(entry.Aliases);
+      ns.Description = std::move(entry.Description);
+      ns.Hidden = entry.Hidden;
+      (void)AddNamespace(ns);  // a namespace already registered under the name takes the children
+      auto target = Namespace(ns.Name);
+      if (target == nullptr) continue;
+      addPending(*target, [this, root, name = std::move(entry.Name)] {
+        const auto tree = root();
+        for (const TreeCommand* child : tree->Commands()) {
+          if (child->Name() != name) continue;
+          for (const TreeCommand* grandchild : child->Commands()) (void)LoadFromTree(grandchild);
+          break;
+        }
+      }, true);
+    }
     return {};
   }
 

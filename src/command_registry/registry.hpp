@@ -22,6 +22,18 @@ using ParseResult =
     std::tuple<std::shared_ptr<command_registry::Namespace>, std::shared_ptr<command_registry::Command>,
                std::vector<std::string>>;
 
+/// Makes the commands of one family; called at most once per registry, when the family is first needed.
+using CommandFamily = std::function<std::vector<std::shared_ptr<command_registry::Command>>()>;
+
+/// A top-level parent command of a command tree as the registry shows it before the tree is made.
+struct TreeNamespaceOutline {
+  std::string Name{};
+  std::vector<std::string> Aliases{};
+  std::string Description{};
+  /// Every leaf below it is hidden.
+  bool Hidden = false;
+};
+
 /// Names and aliases are compared exactly. Within one namespace every word is unique; first come wins.
 class CommandRegistry {
  public:
@@ -47,6 +59,14 @@ class CommandRegistry {
   /// in one namespace are loaded in the order they were added. By default everything is added at once.
   virtual errs::Result<> AddCommandsLazily(std::string_view path,
                                            std::vector<std::shared_ptr<command_registry::Command>> commands);
+  /// Like AddCommandsLazily, but the commands themselves are made by `family` only when a look-up or
+  /// listing first reaches the namespace at `path`: a run that never does builds none of them.
+  virtual errs::Result<> AddCommandFamily(std::string_view path, CommandFamily family);
+  /// Like LoadFromTreeLazily for a tree whose top-level commands are the parents in `outline`, in order:
+  /// the namespaces are added now from the outline, and the tree is made by `root` only when one of them
+  /// is first reached. By default the tree is made and loaded at once.
+  virtual errs::Result<> LoadFromTreeOutline(std::vector<TreeNamespaceOutline> outline,
+                                             std::function<std::shared_ptr<const TreeCommand>()> root);
   /// Mirrors the top-level commands of a command tree: a leaf at once, a parent as a namespace now and its
   /// children when the namespace is first reached. The tree is kept for that. By default all at once.
   virtual errs::Result<> LoadFromTreeLazily(std::shared_ptr<const TreeCommand> root);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -183,6 +184,106 @@ TEST_F(CoreFactoryTest, EveryFamilyLiesInItsNamespaceAndEveryCommandIsReachable)
     ASSERT_FALSE(ns->SubCommands().empty()) << declared.Name;
     for (const auto& metadata : ns->SubCommandMetadata()) EXPECT_TRUE(metadata.Hidden) << metadata.Name;
   }
+}
+
+// A registry that counts how often the families and the tree handed to it are made.
+class countingRegistry final : public command_registry::CommandRegistry {
+ public:
+  std::map<std::string, int> familiesMade;
+  int treesMade = 0;
+
+  errs::Result<> AddCommand(std::shared_ptr<command_registry::Command> command) override {
+    return inner_->AddCommand(std::move(command));
+  }
+  errs::Result<> AddNamespace(const command_registry::Namespace& ns) override { return inner_->AddNamespace(ns); }
+  std::shared_ptr<command_registry::Command> Command(std::string_view fullName) const override {
+    return inner_->Command(fullName);
+  }
+  errs::Result<> LoadFromTree(const command_registry::TreeCommand* command) override {
+    return inner_->LoadFromTree(command);
+  }
+  errs::Result<> LoadFromPlugin(const plugin::PluginMetadata& metadata, bool builtin) override {
+    return inner_->LoadFromPlugin(metadata, builtin);
+  }
+  errs::Result<> AddCommandFamily(std::string_view path, command_registry::CommandFamily family) override {
+    return inner_->AddCommandFamily(path, [this, name = std::string(path), family] {
+      ++familiesMade[name];
+      return family();
+    });
+  }
+  errs::Result<> LoadFromTreeOutline(std::vector<command_registry::TreeNamespaceOutline> outline,
+                                     std::function<std::shared_ptr<const command_registry::TreeCommand>()> root) override {
+    return inner_->LoadFromTreeOutline(std::move(outline), [this, root] {
+      ++treesMade;
+      return root();
+    });
+  }
+  std::shared_ptr<command_registry::Namespace> Namespace(std::string_view path) const override {
+    return inner_->Namespace(path);
+  }
+  command_registry::ParseResult Parse(const std::vector<std::string>& args) const override { return inner_->Parse(args); }
+  std::shared_ptr<command_registry::Namespace> Root() const override { return inner_->Root(); }
+
+ private:
+  std::shared_ptr<command_registry::CommandRegistry> inner_ = command_registry::NewCommandRegistry();
+};
+
+// A run builds the command objects of the namespaces it reaches and the command tree only when it reaches
+// one of the tree's namespaces; what was built once is shared by every registry of the factory.
+TEST_F(CoreFactoryTest, FamiliesAndTheTreeAreMadeOnlyForTheNamespacesARunReaches) {
+  coreFactory factory(dep_);
+  countingRegistry registry;
+  ASSERT_TRUE(factory.LoadCoreCommands(registry));
+  EXPECT_NE(registry.Command("login"), nullptr) << "top-level commands are there at once";
+  (void)registry.Parse({"--version"});
+  (void)registry.Parse({"help"});
+  EXPECT_TRUE(registry.familiesMade.empty());
+  EXPECT_EQ(registry.treesMade, 0);
+
+  const auto usage = registry.Command("billing account-usage");
+  ASSERT_NE(usage, nullptr);
+  EXPECT_EQ(registry.familiesMade, (std::map<std::string, int>{{"billing", 1}}));
+  EXPECT_EQ(registry.treesMade, 0);
+
+  // "iam" holds two families and a part of the tree: reaching it makes all three, once.
+  EXPECT_NE(registry.Command("iam roles"), nullptr);
+  EXPECT_NE(registry.Command("iam access-groups"), nullptr);
+  EXPECT_EQ(registry.familiesMade, (std::map<std::string, int>{{"billing", 1}, {"iam", 2}}));
+  EXPECT_EQ(registry.treesMade, 1);
+  EXPECT_NE(registry.Command("account orgs"), nullptr);
+  EXPECT_EQ(registry.treesMade, 2) << "each tree namespace asks for the tree";
+
+  auto second = command_registry::NewCommandRegistry();
+  ASSERT_TRUE(factory.LoadCoreCommands(*second));
+  EXPECT_EQ(second->Command("billing account-usage"), usage);
+}
+
+// The registry shows the tree's top-level namespaces from an outline before the tree is made: the outline
+// must say what mirroring the made tree says.
+TEST_F(CoreFactoryTest, TheTreeOutlineMatchesTheTree) {
+  coreFactory factory(dep_);
+  const auto root = factory.TreeRootCommand();
+  const auto view = NewTreeCommandView(*root);
+  auto mirrored = command_registry::NewCommandRegistry();
+  ASSERT_TRUE(mirrored->LoadFromTreeLazily(std::shared_ptr<const command_registry::TreeCommand>(view.get(), [](auto*) {})));
+  auto outlined = command_registry::NewCommandRegistry();
+  ASSERT_TRUE(outlined->LoadFromTreeOutline(factory.treeOutline(), [] {
+    ADD_FAILURE() << "the tree is made before any namespace is reached";
+    return std::shared_ptr<const command_registry::TreeCommand>();
+  }));
+
+  const auto records = [](const command_registry::CommandRegistry& registry) {
+    std::vector<std::string> out;
+    for (const auto& ns : registry.Root()->SubNamespaces()) {
+      std::string record = ns->Name + " | " + ns->Description + " | " + (ns->Hidden ? "hidden" : "shown");
+      for (const auto& alias : ns->Aliases) record += " | " + alias;
+      out.push_back(std::move(record));
+    }
+    return out;
+  };
+  EXPECT_EQ(records(*outlined), records(*mirrored));
+  EXPECT_TRUE(mirrored->Root()->SubCommands().empty()) << "the tree has no top-level leaf, which an outline cannot show";
+  EXPECT_EQ(records(*mirrored).size(), root->Commands().size());
 }
 
 }  // namespace

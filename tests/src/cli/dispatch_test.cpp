@@ -126,11 +126,12 @@ class DispatchTest : public ::testing::Test {
     pluginRunner_ = std::make_shared<recordingPluginRunner>();
     cmdline_ = std::make_unique<Cmdline>(*ui_, config_, std::make_shared<coreCommandRunner>(*ui_, config_),
                                          pluginRunner_, command_registry::NewCommandRegistry());
-    fakeFactory factory(root_, command_, [this](const std::vector<std::string>& args) {
+    // The dispatcher takes the tree root from the factory when a tree command runs.
+    factory_ = std::make_unique<fakeFactory>(root_, command_, [this](const std::vector<std::string>& args) {
       defaultRuns_.push_back(::testing::PrintToString(args));
       return errs::Result<>();
     });
-    EXPECT_TRUE(cmdline_->LoadCoreCommands(factory));
+    EXPECT_TRUE(cmdline_->LoadCoreCommands(*factory_));
   }
 
   ~DispatchTest() override { cliapp::ErrWriter() = &std::cerr; }
@@ -169,6 +170,7 @@ class DispatchTest : public ::testing::Test {
   std::shared_ptr<recordingPluginRunner> pluginRunner_;
   std::vector<std::string> defaultRuns_;
   std::unique_ptr<Cmdline> cmdline_;
+  std::unique_ptr<fakeFactory> factory_;
 };
 
 TEST_F(DispatchTest, CoreCommandOutcomesBecomeExitCodesAndRecords) {

@@ -388,6 +388,49 @@ TEST(CommandRegistryLazy, FamiliesTreesAndHostedPluginsLoadInOrderWhenReached) {
   }
 }
 
+// A family's commands and an outlined tree are made only when a run reaches their namespace, and once.
+TEST(CommandRegistryLazy, FamiliesAndOutlinedTreesAreMadeWhenReached) {
+  auto reg = NewCommandRegistry();
+  ASSERT_TRUE(reg->AddNamespace(space("", "iam")));
+  ASSERT_TRUE(reg->AddNamespace(space("", "billing")));
+  int iamMade = 0, billingMade = 0, treesMade = 0;
+  const auto family = [](int& made, std::string ns, std::string name) {
+    return [&made, ns, name] {
+      ++made;
+      return std::vector<std::shared_ptr<Command>>{
+          std::make_shared<NonRunnableCommand>(CommandMetadata{.Name = name, .Namespace = ns})};
+    };
+  };
+  ASSERT_TRUE(reg->AddCommandFamily("iam", family(iamMade, "iam", "roles")));
+  ASSERT_TRUE(reg->AddCommandFamily("billing", family(billingMade, "billing", "usage")));
+  EXPECT_FALSE(reg->AddCommandFamily("nowhere", family(iamMade, "nowhere", "x")));
+  auto root = std::make_shared<fakeTree>("vt");
+  fakeTree account("account", root.get()), show("show", &account), iam("iam", root.get()), groups("groups", &iam);
+  ASSERT_TRUE(reg->LoadFromTreeOutline(
+      {{.Name = "account", .Aliases = {"acc"}, .Description = "Accounts"}, {.Name = "iam", .Description = "unused"}},
+      [&treesMade, root]() -> std::shared_ptr<const TreeCommand> {
+        ++treesMade;
+        return root;
+      }));
+
+  // The outline's namespace is there at once, as outlined; an existing namespace keeps its record.
+  ASSERT_NE(reg->Namespace("acc"), nullptr);
+  EXPECT_EQ(reg->Namespace("account")->Description, "Accounts");
+  EXPECT_EQ(reg->Namespace("iam")->Description, "");
+  (void)reg->Parse({"--version"});
+  EXPECT_EQ(iamMade + billingMade + treesMade, 0);
+
+  EXPECT_NE(reg->Command("iam roles"), nullptr);
+  EXPECT_NE(reg->Command("iam groups"), nullptr);
+  EXPECT_NE(reg->Command("iam roles"), nullptr);
+  EXPECT_EQ(iamMade, 1);
+  EXPECT_EQ(billingMade, 0);
+  EXPECT_EQ(treesMade, 1);
+  EXPECT_NE(reg->Command("account show"), nullptr);
+  EXPECT_EQ(treesMade, 2);
+  EXPECT_EQ(billingMade, 0);
+}
+
 TEST(CommandRegistryLazy, APluginWhoseHostIsMissingIsLoadedAtOnce) {
   auto reg = NewCommandRegistry();
   int loads = 0;
