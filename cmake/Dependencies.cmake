@@ -25,8 +25,8 @@ if(TC_STATIC_DEPS)
   # Compact relative relocations: the loader applies the executable's own relocations faster.
   # Warnings are fatal in the check: a linker that does not know the option only warns (lld 14), and
   # lld 14's own spelling writes packed relocations without the version tag the C library requires.
-  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs,--fatal-warnings" TC_HAVE_PACKED_RELOCS)
-  if(TC_HAVE_PACKED_RELOCS)
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs,--fatal-warnings" TC_HAVE_RELR_RELOCS)
+  if(TC_HAVE_RELR_RELOCS)
     add_link_options(-Wl,-z,pack-relative-relocs)
   endif()
   # The client executable is linked at a fixed address: a position-independent one has the loader write
