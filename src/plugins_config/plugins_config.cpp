@@ -99,7 +99,7 @@ class storeSave : public configuration::DataInterface {
     if (!theirs || !theirs->is_object()) return;
     const jsonrec::Json* entries = nullptr;
     for (auto it = theirs->begin(); it != theirs->end(); ++it) {
-      if (jsonrec::detail::EqualFoldASCII("Plugins", it.key())) entries = &it.value();
+      if (text::EqualFoldASCII("Plugins", it.key())) entries = &it.value();
     }
     if (entries == nullptr || !entries->is_object()) return;
     const jsonrec::Json ours = jsonrec::ToJson(data_);

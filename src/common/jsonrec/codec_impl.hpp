@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/jsonrec/errors.hpp"
+#include "common/text/strings.hpp"
 
 namespace jsonrec::detail {
 
@@ -99,18 +100,6 @@ std::string NumberText(const Json& in);
 Json FloatValue(float value);
 /// to = from without recursion (nlohmann's copy recurses once per level of nesting).
 void CopyJson(const Json& from, Json& to);
-
-inline bool EqualFoldASCII(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 template <class T>
 bool IsEmpty(const T& v) {
@@ -295,7 +284,7 @@ bool HasField(std::string_view key, bool exact) {
               return;
             }
           }
-          found = exact ? field.name == key : EqualFoldASCII(field.name, key);
+          found = exact ? field.name == key : text::EqualFoldASCII(field.name, key);
         };
         (one(f), ...);
       },
@@ -327,7 +316,7 @@ int DecodeField(std::string_view key, const Json& value, T& out, DecodeState& st
               return;
             }
           }
-          if (exact ? field.name != key : !EqualFoldASCII(field.name, key)) return;
+          if (exact ? field.name != key : !text::EqualFoldASCII(field.name, key)) return;
           st.fieldStack.push_back(field.name);
           result = Decode(value, member, st) ? 1 : -1;
         };

@@ -65,12 +65,4 @@ std::string CapitalizeASCII(std::string_view s) {
   return out;
 }
 
-bool EqualFoldASCII(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (lowerASCII(a[i]) != lowerASCII(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace text

@@ -42,7 +42,16 @@ std::string ToLowerASCII(std::string_view s);
 std::string ToUpperASCII(std::string_view s);
 /// `s` with its first byte raised when it is a-z.
 std::string CapitalizeASCII(std::string_view s);
-/// Equal but for the case of A-Z.
-bool EqualFoldASCII(std::string_view a, std::string_view b);
+/// Equal but for the case of A-Z. Inline: record decoding compares every member name with it.
+inline bool EqualFoldASCII(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
 
 }  // namespace text

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "common/text/strings.hpp"
 #include "configuration/core_config/json_codecs.hpp"
 
 namespace core_config {
@@ -21,7 +22,7 @@ std::optional<errs::Error> takeOutBadDurations(jsonrec::Json& doc) {
   for (auto it = doc.begin(); it != doc.end();) {
     const std::string_view* field = nullptr;
     for (const auto& name : kDurations) {
-      if (jsonrec::detail::EqualFoldASCII(name, it.key())) field = &name;
+      if (text::EqualFoldASCII(name, it.key())) field = &name;
     }
     auto count = field == nullptr || it.value().is_null() ? errs::Result<int64_t>(0)
                                                           : detail::DecodeInt64(it.value(), "time.Duration");
