@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "common/text/strings.hpp"
+
 namespace datatypes {
 
 namespace {
@@ -25,16 +27,6 @@ void civilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
-/// The input in double quotes with quotes and backslashes escaped, enough for messages.
-std::string quote(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 errs::Result<double> parseFloat(std::string_view text) {
   std::string_view digits = text;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
@@ -42,10 +34,10 @@ errs::Result<double> parseFloat(std::string_view text) {
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (digits.empty() || end != digits.data() + digits.size() ||
       (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-    return errs::Fail("strconv.ParseFloat: parsing " + quote(text) + ": invalid syntax");
+    return errs::Fail("strconv.ParseFloat: parsing " + text::QuoteSimple(text) + ": invalid syntax");
   }
   if (ec == std::errc::result_out_of_range) {
-    return errs::Fail("strconv.ParseFloat: parsing " + quote(text) + ": value out of range");
+    return errs::Fail("strconv.ParseFloat: parsing " + text::QuoteSimple(text) + ": value out of range");
   }
   return value;
 }

@@ -5,6 +5,7 @@
 
 #include "common/encoding/encoding.hpp"
 #include "common/jsonrec/codec.hpp"
+#include "common/text/strings.hpp"
 #include "infra/datatypes/json.hpp"
 #include "infra/session/internal.hpp"
 #include "infra/session/session.hpp"
@@ -125,19 +126,10 @@ errs::Result<std::string> makeHTTPRequest(Session& sess, const std::string& path
   return std::move(reply->Body);
 }
 
-std::string goQuote(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 errs::Result<bool> parseBool(std::string_view s) {
   if (s == "1" || s == "t" || s == "T" || s == "TRUE" || s == "true" || s == "True") return true;
   if (s == "0" || s == "f" || s == "F" || s == "FALSE" || s == "false" || s == "False") return false;
-  return errs::Fail("strconv.ParseBool: parsing " + goQuote(s) + ": invalid syntax");
+  return errs::Fail("strconv.ParseBool: parsing " + text::QuoteSimple(s) + ": invalid syntax");
 }
 
 /// An unsigned number by its prefix: "0x"/"0X" hexadecimal, a leading "0" octal, else decimal.
@@ -155,10 +147,10 @@ errs::Result<std::uint64_t> parseUint(std::string_view s) {
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
   const bool whole = !digits.empty() && end == digits.data() + digits.size();
   if (!whole || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-    return errs::Fail("strconv.ParseUint: parsing " + goQuote(s) + ": invalid syntax");
+    return errs::Fail("strconv.ParseUint: parsing " + text::QuoteSimple(s) + ": invalid syntax");
   }
   if (ec == std::errc::result_out_of_range) {
-    return errs::Fail("strconv.ParseUint: parsing " + goQuote(s) + ": value out of range");
+    return errs::Fail("strconv.ParseUint: parsing " + text::QuoteSimple(s) + ": value out of range");
   }
   return value;
 }

@@ -1,6 +1,8 @@
 // JSON forms of RawMessage, Number, Time and text::Value.
 #include "common/jsonrec/extra_codecs.hpp"
 
+#include "common/text/strings.hpp"
+
 namespace jsonrec {
 namespace {
 
@@ -55,15 +57,6 @@ bool validNumber(std::string_view s) {
 }
 
 // A text in double quotes, with quotes and backslashes escaped.
-std::string goQuote(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 }  // namespace
 
 void Codec<RawMessage>::Encode(const RawMessage& value, Json& out) {
@@ -91,7 +84,7 @@ errs::Result<> Codec<Number>::Decode(const Json& in, Number& value) {
   if (in.is_string()) {
     const auto& text = in.get_ref<const std::string&>();
     if (!validNumber(text)) {
-      return errs::Fail("json: invalid number literal, trying to unmarshal " + goQuote("\"" + text + "\"") +
+      return errs::Fail("json: invalid number literal, trying to unmarshal " + text::QuoteSimple("\"" + text + "\"") +
                         " into Number");
     }
     value.Text = text;

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "common/text/strings.hpp"
+
 namespace jsonrec {
 namespace {
 
@@ -36,22 +38,14 @@ unsigned daysIn(std::int64_t year, unsigned month) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-std::string quote(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 errs::Error cannotParse(std::string_view text, std::string_view rest, std::string_view elem) {
-  return errs::New("parsing time " + quote(text) + " as " + quote(kLayout) + ": cannot parse " + quote(rest) +
-                   " as " + quote(elem));
+  using text::QuoteSimple;
+  return errs::New("parsing time " + QuoteSimple(text) + " as " + QuoteSimple(kLayout) + ": cannot parse " +
+                   QuoteSimple(rest) + " as " + QuoteSimple(elem));
 }
 
 errs::Error outOfRange(std::string_view text, std::string_view what) {
-  return errs::New("parsing time " + quote(text) + ": " + std::string(what) + " out of range");
+  return errs::New("parsing time " + text::QuoteSimple(text) + ": " + std::string(what) + " out of range");
 }
 
 bool digits(std::string_view s, std::size_t at, std::size_t n, int& value) {

@@ -65,4 +65,13 @@ std::string CapitalizeASCII(std::string_view s) {
   return out;
 }
 
+std::string QuoteSimple(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
 }  // namespace text

@@ -42,6 +42,9 @@ std::string ToLowerASCII(std::string_view s);
 std::string ToUpperASCII(std::string_view s);
 /// `s` with its first byte raised when it is a-z.
 std::string CapitalizeASCII(std::string_view s);
+/// s in double quotes with only '"' and '\\' escaped; other bytes as they are (the quoting of
+/// parse-error messages, unlike Quote, which also escapes control characters and invalid UTF-8).
+std::string QuoteSimple(std::string_view s);
 /// Equal but for the case of A-Z. Inline: record decoding compares every member name with it.
 inline bool EqualFoldASCII(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
