@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -124,16 +125,33 @@ TEST(WriteFileAtomic, FailuresLeaveThePathAsItWasAndNoTemporaryFile) {
 }
 
 TEST(WriteFileAtomic, AReadOnlyFileIsReplacedOnlyWhenAsked) {
-  if (::geteuid() == 0) GTEST_SKIP() << "every file is writable for the superuser";
   ScopedTempDir tmp;
   const std::string path = tmp.Sub("ro");
   std::ofstream(path) << "old";
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  auto refused = file_helpers::WriteFileAtomic(path, "new");
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().Text(), "open " + path + ": permission denied");
-  EXPECT_EQ(ReadWholeFile(path), "old");
-  ASSERT_TRUE(file_helpers::WriteFileAtomic(path, "new", {.replaceReadOnly = true}));
+  const auto steps = [&] {
+    auto refused = file_helpers::WriteFileAtomic(path, "new");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().Text(), "open " + path + ": permission denied");
+    EXPECT_EQ(ReadWholeFile(path), "old");
+    ASSERT_TRUE(file_helpers::WriteFileAtomic(path, "new", {.replaceReadOnly = true}));
+    EXPECT_EQ(ReadWholeFile(path), "new");
+  };
+  if (::geteuid() != 0) {
+    steps();
+    return;
+  }
+  // The superuser may write every file: the same steps run in a child that has become "nobody".
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::chown(tmp.Path().c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+  EXPECT_EXIT(
+      {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) std::_Exit(2);
+        steps();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(ReadWholeFile(path), "new");
 }
 
