@@ -2,7 +2,6 @@
 // query text, flattening, endpoint choice, locale choice, tree prefixes, Field, columns, the e-mail
 // pattern, CSV quoting, the CSV export, account lists and the -c rule.
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "plugin/plugin_context.hpp"
 #include "plugins/catalog/api/api.hpp"
 #include "plugins/catalog/commands/commands.hpp"
+#include "support/file_size_limit.hpp"
 #include "plugins/catalog/errors/errors.hpp"
 #include "plugins/catalog/i18n/i18n.hpp"
 #include "plugins/catalog/ui/treeTable/tree_table.hpp"
@@ -318,17 +318,7 @@ TEST_F(CatalogCSVExport, AFailedWriteLeavesTheOldFileWhole) {
   db.Kind = "service";
 
   // Past the file size limit the first write of the new file fails.
-  struct sigaction action {}, previousAction {};
-  action.sa_handler = ignoreSignal;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &action, &previousAction), 0);
-  struct rlimit previousLimit {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
-  struct rlimit small = previousLimit;
-  small.rlim_cur = 4;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  auto failed = save({db, db});
-  ::setrlimit(RLIMIT_FSIZE, &previousLimit);
-  ::sigaction(SIGXFSZ, &previousAction, nullptr);
+  auto failed = test_support::WithFileSizeLimit(4, ignoreSignal, [&] { return save({db, db}); });
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), catalog::errors::ErrWritingFile());
   EXPECT_EQ(test_support::ReadWholeFile("results.csv"), "Id,Name,Kind\nold,kept,service\n");

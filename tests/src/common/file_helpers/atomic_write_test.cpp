@@ -1,7 +1,6 @@
 // Tests of WriteFileAtomic: whole replacement or nothing, modes before the first byte, links replaced.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "common/file_helpers/file_helpers.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/read_file.hpp"
 #include "support/scoped_env.hpp"
 
@@ -173,17 +173,8 @@ TEST(WriteFileAtomic, AFailedWriteKeepsTheOldFileAndTheModeWasOwnerOnlyFromTheFi
   ASSERT_GE(gWatched, 0);
   ::close(gWatched);
   gSeenOk = false;
-  struct sigaction action {}, previousAction {};
-  action.sa_handler = onFileTooLarge;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &action, &previousAction), 0);
-  struct rlimit previousLimit {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
-  struct rlimit oneByte = previousLimit;
-  oneByte.rlim_cur = 1;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &oneByte), 0);
-  auto written = file_helpers::WriteFileAtomic(path, "new content", {.mode = 0600});
-  ::setrlimit(RLIMIT_FSIZE, &previousLimit);
-  ::sigaction(SIGXFSZ, &previousAction, nullptr);
+  auto written = test_support::WithFileSizeLimit(
+      1, onFileTooLarge, [&] { return file_helpers::WriteFileAtomic(path, "new content", {.mode = 0600}); });
 
   ASSERT_FALSE(written);
   EXPECT_TRUE(written.error().Text().starts_with("write " + tmp.Sub(".secret.tmp-"))) << written.error().Text();
