@@ -18,15 +18,41 @@ function(tc_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# tc_test(<name> SOURCES ... DEPS ...): a GoogleTest binary registered with CTest.
+# tc_test(<name> SOURCES ... DEPS ...): GoogleTest sources registered with CTest.
+# In a folder given a test group (TC_TEST_GROUP, set by tests/CMakeLists.txt), the sources join the
+# group's one test program, whose many small test files then compile as a few batches and link once;
+# the tests are named "<group>.<suite>.<test>", and <name> is an interface target that carries this
+# test's own settings into the program: set them with the INTERFACE keyword
+# (target_compile_definitions(<name> INTERFACE ...)); add_dependencies(<name> ...) orders the build.
+# Without a group, <name> is a program of its own and its tests are named "<name>.<suite>.<test>".
+# ALONE: the sources compile one by one, outside the batches (for files whose local names collide with
+# those of other files of the program).
 function(tc_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${TC_WARNINGS})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
-    # Two properties of one element each: a list value would be split by the discovery script.
-    PROPERTIES ENVIRONMENT "TC_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-               ENVIRONMENT_MODIFICATION "TC_BINARY_DIR=set:${PROJECT_BINARY_DIR}")
+  cmake_parse_arguments(ARG "ALONE" "" "SOURCES;DEPS" ${ARGN})
+  set(program ${name})
+  if(TC_TEST_GROUP)
+    set(program ${TC_TEST_GROUP})
+  endif()
+  if(NOT TARGET ${program})
+    add_executable(${program})
+    target_compile_options(${program} PRIVATE ${TC_WARNINGS})
+    target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${program} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${program}."
+      # Two properties of one element each: a list value would be split by the discovery script.
+      PROPERTIES ENVIRONMENT "TC_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                 ENVIRONMENT_MODIFICATION "TC_BINARY_DIR=set:${PROJECT_BINARY_DIR}")
+  endif()
+  target_sources(${program} PRIVATE ${ARG_SOURCES})
+  if(ARG_ALONE)
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    set_source_files_properties(${ARG_SOURCES} TARGET_DIRECTORY ${program} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+  if(program STREQUAL name)
+    target_link_libraries(${program} PRIVATE ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    target_link_libraries(${program} PRIVATE ${name})
+  endif()
 endfunction()

@@ -11,6 +11,7 @@
 
 #include "dv_fixture.hpp"
 
+namespace dv_storage_protection_test {
 namespace {
 
 using dv_testing::Call;
@@ -972,3 +973,4 @@ TEST_F(DvStorageProtectionTest, AReceiptWithoutOrderOrItemsStillPrints) {
 }
 
 }  // namespace
+}  // namespace dv_storage_protection_test

@@ -12,6 +12,7 @@
 
 #include "dv_fixture.hpp"
 
+namespace dv_storage_volume_test {
 namespace {
 
 using dv_testing::Call;
@@ -796,3 +797,4 @@ TEST_F(DvStorageVolumeTest, VolumeSetLunIdConfirmsTheReportedLun) {
 }
 
 }  // namespace
+}  // namespace dv_storage_volume_test

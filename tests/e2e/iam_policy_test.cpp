@@ -10,6 +10,7 @@
 #include "iam_policy_fake.hpp"
 #include "support/cli_runner.hpp"
 
+namespace iam_policy_test {
 namespace {
 
 using iam_e2e::Attributes;
@@ -863,3 +864,4 @@ TEST_F(IAMPolicyTest, AuthorizationPolicies) {
 }
 
 }  // namespace
+}  // namespace iam_policy_test

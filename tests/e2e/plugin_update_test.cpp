@@ -13,6 +13,7 @@
 #include "support/fake_server.hpp"
 #include "veltric/env.hpp"
 
+namespace plugin_update_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -93,3 +94,4 @@ TEST_F(PluginUpdateNoticeTest, NoNoticeWithoutANewerReleaseOrWithTheCheckSwitche
 }
 
 }  // namespace
+}  // namespace plugin_update_test

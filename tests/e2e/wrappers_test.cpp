@@ -15,6 +15,7 @@
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
 
+namespace wrappers_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -456,3 +457,4 @@ TEST_F(TemplateRun, NoSharedDomain) {
 }
 
 }  // namespace
+}  // namespace wrappers_test

@@ -10,6 +10,7 @@
 #include "common/jsonrec/time.hpp"
 #include "support/scoped_env.hpp"
 
+namespace analytics_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -180,3 +181,4 @@ TEST(AnalyticsTime, LocalZoneAndTrimmedFraction) {
 }
 
 }  // namespace
+}  // namespace analytics_test

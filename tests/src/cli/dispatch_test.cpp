@@ -28,6 +28,7 @@
 #include "veltric/env.hpp"
 
 namespace cli {
+namespace dispatch_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -385,9 +386,11 @@ TEST_F(PluginRunnerTest, AnInstalledPluginNeedingANewerClientIsNotStarted) {
 }
 
 }  // namespace
+}  // namespace dispatch_test
 }  // namespace cli
 
 namespace cli {
+namespace dispatch_test {
 namespace {
 
 TEST(RunDeathTest, AnUnexpectedFailureIsAFatalErrorWithExitCode1) {
@@ -400,4 +403,5 @@ TEST(RunDeathTest, ExitWithErrUsesTheErrorsOwnCode) {
 }
 
 }  // namespace
+}  // namespace dispatch_test
 }  // namespace cli

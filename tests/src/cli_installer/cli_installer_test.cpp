@@ -18,6 +18,7 @@
 #include "support/fake_server.hpp"
 #include "support/scoped_config_home.hpp"
 
+namespace cli_installer_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -220,3 +221,4 @@ TEST_F(InstallerTest, CleaningRemovesOnlyEntriesOlderThanADay) {
 }
 
 }  // namespace
+}  // namespace cli_installer_test

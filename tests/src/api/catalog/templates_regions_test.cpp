@@ -7,6 +7,7 @@
 #include "src/api/catalog/catalog_fixture.hpp"
 
 namespace api {
+namespace templates_regions_test {
 namespace {
 
 using models::resource::Region;
@@ -182,4 +183,5 @@ TEST_F(CatalogTest, PublicRegionsUseThePublicCatalogThroughTheSameClient) {
 }
 
 }  // namespace
+}  // namespace templates_regions_test
 }  // namespace api

@@ -17,6 +17,7 @@
 #include "terminal/ui.hpp"
 #include "veltric/env.hpp"
 
+namespace login_test {
 namespace {
 
 using authentication::Token;
@@ -530,3 +531,4 @@ TEST(LoginFlavourTest, DroppedConnectionInTheAccountStepKeepsTheTokens) {
 }
 
 }  // namespace
+}  // namespace login_test

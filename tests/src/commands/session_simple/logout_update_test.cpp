@@ -15,6 +15,7 @@
 #include "session_fixture.hpp"
 #include "support/fake_server.hpp"
 
+namespace logout_update_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -157,3 +158,4 @@ TEST_F(UpdateTest, FailuresOfTheLookupAndTheInstallerAreReturned) {
 }
 
 }  // namespace
+}  // namespace logout_update_test

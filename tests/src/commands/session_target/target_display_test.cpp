@@ -9,6 +9,7 @@
 #include "terminal/color.hpp"
 #include "veltric/env.hpp"
 
+namespace target_display_test {
 namespace {
 
 using namespace session_target_test;
@@ -172,3 +173,4 @@ TEST(DisplayTextTest, UserTextJoinsBothIdentitiesOnlyForDedicatedIdentityLogins)
 }
 
 }  // namespace
+}  // namespace target_display_test

@@ -11,6 +11,7 @@
 #include "net/http/errors.hpp"
 #include "terminal/color.hpp"
 
+namespace target_steps_test {
 namespace {
 
 using namespace session_target_test;
@@ -311,3 +312,4 @@ TEST(SetRegionOperatorTest, GlobalEndpointStoresAndClearsWithoutMoving) {
 }
 
 }  // namespace
+}  // namespace target_steps_test

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace models {
+// The records of these tests; "models" is the namespace their error texts name.
+namespace codec_test::models {
 
 struct Quota {
   std::string GUID;
@@ -89,25 +90,25 @@ struct Timed {
   }
 };
 
-}  // namespace models
+}  // namespace codec_test::models
 
 template <>
-struct jsonrec::Codec<models::Seconds> {
-  static void Encode(const models::Seconds& s, Json& out) { out = s.value; }
-  static errs::Result<> Decode(const Json& in, models::Seconds& s) {
+struct jsonrec::Codec<codec_test::models::Seconds> {
+  static void Encode(const codec_test::models::Seconds& s, Json& out) { out = s.value; }
+  static errs::Result<> Decode(const Json& in, codec_test::models::Seconds& s) {
     if (!in.is_number_integer()) return errs::Fail("seconds must be an integer");
     s.value = in.get<std::int64_t>();
     return {};
   }
-  static bool IsEmpty(const models::Seconds& s) { return s.value == 0; }
+  static bool IsEmpty(const codec_test::models::Seconds& s) { return s.value == 0; }
 };
 
 namespace {
 
 using jsonrec::Json;
 
-models::Account sample() {
-  models::Account a;
+codec_test::models::Account sample() {
+  codec_test::models::Account a;
   a.Name = "dev <&> ops";
   a.Count = -9007199254740993;
   a.Active = true;
@@ -155,7 +156,7 @@ TEST(JsonrecEncode, IndentedRecordMatchesGoByteForByte) {
 }
 
 TEST(JsonrecEncode, OmitEmptyLeavesOutZeroValuesButNotRecords) {
-  models::Sparse s;
+  codec_test::models::Sparse s;
   EXPECT_EQ(jsonrec::Marshal(s), R"({"nested":{"name":"","memory_limit":0}})");
   s.Text = "t";
   s.Number = -1;
@@ -178,7 +179,7 @@ TEST(JsonrecRoundTrip, DecodeOfEncodeGivesTheRecordBack) {
     return s;
   };
   for (int round = 0; round < 200; ++round) {
-    models::Account a;
+    codec_test::models::Account a;
     a.Name = text();
     a.Count = static_cast<std::int64_t>(rng());
     a.Active = rng() % 2 == 0;
@@ -191,10 +192,10 @@ TEST(JsonrecRoundTrip, DecodeOfEncodeGivesTheRecordBack) {
     if (rng() % 2) a.Nick = text();
     if (rng() % 2) a.Extra = Json::array({text(), static_cast<std::uint64_t>(rng())});
     for (int n = static_cast<int>(rng() % 3); n > 0; --n) a.History.push_back({text(), text(), -1});
-    if (rng() % 2) a.Previous = models::Quota{text(), "", 7};
+    if (rng() % 2) a.Previous = codec_test::models::Quota{text(), "", 7};
     for (int indent : {-1, 2}) {
       std::string bytes = jsonrec::Marshal(a, indent);
-      models::Account back;
+      codec_test::models::Account back;
       ASSERT_TRUE(jsonrec::Unmarshal(bytes, back).has_value()) << bytes;
       ASSERT_EQ(back, a) << bytes;
     }
@@ -216,7 +217,7 @@ TEST(JsonrecDecode, ExactNameWinsOverCaseFoldAndLaterKeysWin) {
       {R"({"other":"x","name":"l","NaMe":"f"})", "f", "l"},
   };
   for (const Case& c : cases) {
-    models::Twins t;
+    codec_test::models::Twins t;
     ASSERT_TRUE(jsonrec::Unmarshal(c.json, t).has_value()) << c.json;
     EXPECT_EQ(t.Upper, c.upper) << c.json;
     EXPECT_EQ(t.Lower, c.lower) << c.json;
@@ -224,7 +225,7 @@ TEST(JsonrecDecode, ExactNameWinsOverCaseFoldAndLaterKeysWin) {
 }
 
 TEST(JsonrecDecode, TypeMismatchKeepsTheFieldAndReportsTheFirstOnly) {
-  models::Account a = sample();
+  codec_test::models::Account a = sample();
   auto res = jsonrec::Unmarshal(R"({"Name":5,"Count":"x","Active":false,"Limits":{"name":"big"}})", a);
   ASSERT_FALSE(res.has_value());
   EXPECT_EQ(res.error().Text(), "json: cannot unmarshal number into field Account.Name of type string");
@@ -235,7 +236,7 @@ TEST(JsonrecDecode, TypeMismatchKeepsTheFieldAndReportsTheFirstOnly) {
   EXPECT_EQ(a.Count, -9007199254740993);
   EXPECT_FALSE(a.Active);
   // A nested record is decoded into the existing member: absent fields keep their values.
-  EXPECT_EQ(a.Limits, (models::Quota{"", "big", 1024}));
+  EXPECT_EQ(a.Limits, (codec_test::models::Quota{"", "big", 1024}));
 }
 
 TEST(JsonrecDecode, MismatchTexts) {
@@ -265,7 +266,7 @@ TEST(JsonrecDecode, MismatchTexts) {
       {R"([1])", "json: cannot unmarshal array into value of type models.Account"},
   };
   for (const Case& c : cases) {
-    models::Account a;
+    codec_test::models::Account a;
     auto res = jsonrec::Unmarshal(c.json, a);
     ASSERT_FALSE(res.has_value()) << c.json;
     EXPECT_EQ(res.error().Text(), c.error) << c.json;
@@ -277,7 +278,7 @@ TEST(JsonrecDecode, MismatchTexts) {
 }
 
 TEST(JsonrecDecode, NullAndEmptyArraysAreKeptApart) {
-  models::Account a = sample();
+  codec_test::models::Account a = sample();
   a.Tags = {"t"};
   a.Ports = std::vector<std::int32_t>{1};
   a.Nick = "n";
@@ -305,12 +306,12 @@ TEST(JsonrecDecode, NullAndEmptyArraysAreKeptApart) {
 }
 
 TEST(JsonrecCodec, CustomCodecEncodesAndItsErrorStopsDecoding) {
-  models::Timed t{"b", {0}, "a"};
+  codec_test::models::Timed t{"b", {0}, "a"};
   EXPECT_EQ(jsonrec::Marshal(t), R"({"before":"b","after":"a"})");
   t.At.value = 1700000000;
   EXPECT_EQ(jsonrec::Marshal(t), R"({"before":"b","at":1700000000,"after":"a"})");
 
-  models::Timed back;
+  codec_test::models::Timed back;
   ASSERT_TRUE(jsonrec::Unmarshal(R"({"before":"x","at":5,"after":"y"})", back).has_value());
   EXPECT_EQ(back.At.value, 5);
   // A codec's own error stops the decoding: it is the result and later keys are not read.

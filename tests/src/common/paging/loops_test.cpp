@@ -22,6 +22,7 @@
 #include "support/scoped_config_home.hpp"
 #include "support/scoped_env.hpp"
 
+namespace loops_test {
 namespace {
 
 using nlohmann::json;
@@ -205,3 +206,4 @@ TEST_F(PagingLoopsTest, AListingPastThePageLimitStops) {
 }
 
 }  // namespace
+}  // namespace loops_test
