@@ -21,27 +21,19 @@ errs::Result<> CommandRegistry::LoadFromPluginLazily(const plugin::PluginMetadat
   return LoadFromPlugin(whole, builtin);
 }
 
-errs::Result<> CommandRegistry::AddCommandsLazily(std::string_view path,
-                                                  std::vector<std::shared_ptr<command_registry::Command>> commands) {
+errs::Result<> CommandRegistry::AddCommandFamily(std::string_view path, CommandFamily family) {
   (void)path;
-  for (auto& command : commands) {
+  for (auto& command : family()) {
     if (auto added = AddCommand(std::move(command)); !added) return added;
   }
   return {};
 }
 
-errs::Result<> CommandRegistry::AddCommandFamily(std::string_view path, CommandFamily family) {
-  return CommandRegistry::AddCommandsLazily(path, family());
-}
-
 errs::Result<> CommandRegistry::LoadFromTreeOutline(std::vector<TreeNamespaceOutline> outline,
                                                     std::function<std::shared_ptr<const TreeCommand>()> root) {
   (void)outline;
-  return LoadFromTreeLazily(root());
-}
-
-errs::Result<> CommandRegistry::LoadFromTreeLazily(std::shared_ptr<const TreeCommand> root) {
-  for (const auto* child : root->Commands()) {
+  const auto tree = root();
+  for (const auto* child : tree->Commands()) {
     if (auto loaded = LoadFromTree(child); !loaded) return loaded;
   }
   return {};
@@ -198,16 +190,6 @@ class commandRegistry : public CommandRegistry {
     return {};
   }
 
-  errs::Result<> AddCommandsLazily(std::string_view path,
-                                   std::vector<std::shared_ptr<command_registry::Command>> commands) override {
-    auto ns = Namespace(path);
-    if (ns == nullptr) return errs::Fail(fmt::format("command registry: namespace '{}' was not recognized", path));
-    addPending(*ns, [this, commands = std::move(commands)] {
-      for (const auto& command : commands) (void)AddCommand(command);
-    });
-    return {};
-  }
-
   errs::Result<> AddCommandFamily(std::string_view path, CommandFamily family) override {
     auto ns = Namespace(path);
     if (ns == nullptr) return errs::Fail(fmt::format("command registry: namespace '{}' was not recognized", path));
@@ -240,27 +222,6 @@ class commandRegistry : public CommandRegistry {
     return {};
   }
 
-  errs::Result<> LoadFromTreeLazily(std::shared_ptr<const TreeCommand> root) override {
-    for (const TreeCommand* child : root->Commands()) {
-      if (child->Commands().empty()) {
-        if (auto loaded = LoadFromTree(child); !loaded) return loaded;
-        continue;
-      }
-      command_registry::Namespace ns;
-      ns.Name = child->Name();
-      ns.Aliases = child->Aliases();
-      ns.Description = child->Short();
-      ns.Hidden = treeHidden(*child);
-      (void)AddNamespace(ns);  // a namespace already registered under the name takes the children
-      auto target = Namespace(ns.Name);
-      if (target == nullptr) continue;
-      addPending(*target, [this, root, child] {
-        for (const TreeCommand* grandchild : child->Commands()) (void)LoadFromTree(grandchild);
-      }, true);
-    }
-    return {};
-  }
-
   std::shared_ptr<command_registry::Namespace> Namespace(std::string_view path) const override {
     auto ns = root_;
     for (const auto& word : text::Fields(path)) {
@@ -271,14 +232,6 @@ class commandRegistry : public CommandRegistry {
   }
 
   ParseResult Parse(const std::vector<std::string>& args) const override { return match(root_, args); }
-
-  // A tree parent mirrored as a namespace is hidden when every leaf below it is.
-  static bool treeHidden(const TreeCommand& parent) {
-    const auto children = parent.Commands();
-    return std::all_of(children.begin(), children.end(), [](const TreeCommand* child) {
-      return child->Commands().empty() ? child->Hidden() : treeHidden(*child);
-    });
-  }
 
   static void addPending(command_registry::Namespace& ns, std::function<void()> load, bool addsNamespaces = false) {
     auto pending = std::make_shared<command_registry::Namespace::pendingCommands>();

@@ -54,22 +54,17 @@ class CommandRegistry {
   virtual errs::Result<> LoadFromPluginLazily(const plugin::PluginMetadata& metadata,
                                               std::function<std::vector<plugin::Command>()> commands,
                                               bool builtin, const std::vector<std::string>& hosts = {});
-  /// Adds commands that all lie in the namespace at `path` or below it, when a look-up or listing first
-  /// reaches that namespace (a run that never does pays nothing for their metadata). Commands waiting
-  /// in one namespace are loaded in the order they were added. By default everything is added at once.
-  virtual errs::Result<> AddCommandsLazily(std::string_view path,
-                                           std::vector<std::shared_ptr<command_registry::Command>> commands);
-  /// Like AddCommandsLazily, but the commands themselves are made by `family` only when a look-up or
-  /// listing first reaches the namespace at `path`: a run that never does builds none of them.
+  /// Adds commands that all lie in the namespace at `path` or below it, made by `family` only when a
+  /// look-up or listing first reaches that namespace: a run that never does builds none of them and pays
+  /// nothing for their metadata. Commands waiting in one namespace are loaded in the order they were
+  /// added. By default everything is made and added at once.
   virtual errs::Result<> AddCommandFamily(std::string_view path, CommandFamily family);
-  /// Like LoadFromTreeLazily for a tree whose top-level commands are the parents in `outline`, in order:
-  /// the namespaces are added now from the outline, and the tree is made by `root` only when one of them
-  /// is first reached. By default the tree is made and loaded at once.
+  /// Mirrors a command tree whose top-level commands are the parents in `outline`, in order: the
+  /// namespaces are added now from the outline, and the tree is made by `root` only when one of them is
+  /// first reached; then that parent's children are mirrored. By default the tree is made and its
+  /// top-level commands mirrored at once.
   virtual errs::Result<> LoadFromTreeOutline(std::vector<TreeNamespaceOutline> outline,
                                              std::function<std::shared_ptr<const TreeCommand>()> root);
-  /// Mirrors the top-level commands of a command tree: a leaf at once, a parent as a namespace now and its
-  /// children when the namespace is first reached. The tree is kept for that. By default all at once.
-  virtual errs::Result<> LoadFromTreeLazily(std::shared_ptr<const TreeCommand> root);
   /// The namespace of that path (words separated by white space); the root for ""; nullptr when none.
   virtual std::shared_ptr<command_registry::Namespace> Namespace(std::string_view path) const = 0;
   /// Parses the words after the program name, rewriting help requests first.

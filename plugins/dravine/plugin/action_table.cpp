@@ -98,9 +98,9 @@ ActionTable BindActions(const frame::Deps& deps) {
   hardware::Bind(table, deps);
   image::Bind(table, deps);
   block::Bind(table, deps);
-  block::BindProtection(table, deps);
+  block::BindProtection(block::Kind::Block, table, deps);
   file::Bind(table, deps);
-  file::BindProtection(table, deps);
+  block::BindProtection(block::Kind::File, table, deps);
   vlan::Bind(table, deps);
   globalip::Bind(table, deps);
   subnet::Bind(table, deps);

@@ -1,51 +1,26 @@
-// The plug-in object: metadata, the command application and the action of each command.
+// The plug-in's values in the shared plug-in object.
 #include "plugins/kerrow/plugin/plugin.hpp"
 
-#include <iostream>
-
+#include "plugins/common/plugin_shell.hpp"
 #include "plugins/kerrow/commands/commands.hpp"
-#include "plugins/kerrow/errors/errors.hpp"
 #include "plugins/kerrow/i18n/i18n.hpp"
 #include "plugins/kerrow/version/version.hpp"
-#include "plugins/common/app.hpp"
-#include "plugins/common/help.hpp"
 
 namespace kerrow {
-namespace {
 
-std::string translate(std::string_view id, const text::Value& values) { return commands::recordText(id, values); }
-
-}  // namespace
-
-plugin::PluginMetadata CFAdminPlugin::GetMetadataWithoutCommands() {
-  plugin::PluginMetadata metadata;
-  metadata.Name = "kerrow";
-  metadata.Version = plugin::VersionType{version::Major, version::Minor, version::Build};
-  metadata.MinCliVersion = plugin::VersionType{0, 1, 0};
-  return metadata;
+std::shared_ptr<plugin::Plugin> NewCFAdminPlugin() {
+  plugincommon::ShellValues values;
+  values.Header.Name = "kerrow";
+  values.Header.Version = plugin::VersionType{version::Major, version::Minor, version::Build};
+  values.Header.MinCliVersion = plugin::VersionType{0, 1, 0};
+  values.Specs = commands::CommandSpecs();
+  values.RecordText = commands::recordText;
+  values.AppName = "kerrow";
+  values.AppVersion = "0.1.0";
+  values.Word = "kerrow";
+  values.T = [](std::string_view id, const text::Value& v) { return i18n::T(id, v); };
+  values.Commands = commands::getCommands;
+  return std::make_shared<plugincommon::PluginShell>(std::move(values));
 }
-
-std::vector<std::string> CFAdminPlugin::CommandNamespaces() { return plugincommon::SpecNamespaces(commands::CommandSpecs()); }
-
-plugin::PluginMetadata CFAdminPlugin::GetMetadata() {
-  return plugincommon::PublishedMetadata(GetMetadataWithoutCommands(), commands::CommandSpecs(), translate);
-}
-
-void CFAdminPlugin::Run(std::shared_ptr<plugin::PluginContext> context, const std::vector<std::string>& args) {
-  ui = plugincommon::StartChild(*context, translate);
-
-  plugincommon::AppTexts texts;
-  texts.Name = "kerrow";
-  texts.Version = "0.1.0";
-  texts.Word = "kerrow";
-  texts.IncorrectUsage = i18n::T("Incorrect Usage.");
-  texts.NotRegistered = [](const std::string& command, const std::string& app) {
-    return i18n::T("'{{.Command}}' is not a registered command. See '{{.App}} help'.",
-                   text::Map{{"Command", command}, {"App", app}});
-  };
-  plugincommon::RunCommandApp(texts, commands::getCommands(), ui, context, args);
-}
-
-std::shared_ptr<plugin::Plugin> NewCFAdminPlugin() { return std::make_shared<CFAdminPlugin>(); }
 
 }  // namespace kerrow

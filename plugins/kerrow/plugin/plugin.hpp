@@ -2,32 +2,13 @@
 #pragma once
 
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "plugin/plugin.hpp"
-#include "plugin/plugin_context.hpp"
-#include "terminal/ui.hpp"
 
 namespace kerrow {
 
-class CFAdminPlugin : public plugin::Plugin {
- public:
-  /// Name "kerrow", the version numbers, lowest client 0.1.0 and the twelve commands in the
-  /// core namespace "kerrow", made from constant records (no command objects).
-  plugin::PluginMetadata GetMetadata() override;
-  /// The same without the commands, without translating anything.
-  plugin::PluginMetadata GetMetadataWithoutCommands() override;
-  std::vector<std::string> CommandNamespaces() override;
-  /// Runs "kerrow" and the arguments in the plug-in's application ("kerrow", 0.1.0): the
-  /// command's Setup and Run, its error mapped onto the exit code (invalid usage 2 with the help, any
-  /// other 1); a command line the framework refuses prints its report and the help and ends with 2.
-  void Run(std::shared_ptr<plugin::PluginContext> context, const std::vector<std::string>& args) override;
-
- private:
-  std::shared_ptr<terminal::UI> ui;
-};
-
+/// Name "kerrow", the version numbers, lowest client 0.1.0 and the twelve commands in the core namespace
+/// "kerrow"; a run goes through the plug-in's application ("kerrow", 0.1.0).
 std::shared_ptr<plugin::Plugin> NewCFAdminPlugin();
 
 }  // namespace kerrow

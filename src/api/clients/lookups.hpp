@@ -1,5 +1,5 @@
-// Shared shapes of the Cloud Foundry repositories: listing paths with queries, the first record of a
-// filtered listing, a GET by GUID with its 404 rule, and the error of a request whose reply is not read.
+// Shared shapes of the repositories: listing paths with queries, the first record of a filtered listing,
+// a GET of one record, a GET by GUID with its 404 rule, and the error of a request whose reply is not read.
 // Pulls in the JSON codec: include in .cpp files.
 #pragma once
 
@@ -32,6 +32,17 @@ errs::Result<M> FindFirst(const APIClient& client, const errs::Result<std::strin
   if (!first) return errs::Fail(first.error());
   if (!*first) return errs::Fail(errors::NewModelNotFoundError(kind, name));
   return std::move(**first);
+}
+
+/// A GET of `path` (a path that could not be made gives its error), the reply decoded into an R.
+template <class R>
+errs::Result<R> GetRecord(const APIClient& client, const errs::Result<std::string>& path) {
+  if (!path) return errs::Fail(path.error());
+  R record;
+  rest::JSONTarget<R> target(record);
+  auto sent = client.Get(*path, &target);
+  if (sent.Error) return errs::Fail(*sent.Error);
+  return record;
 }
 
 /// Sends `request` and decodes the reply into an R. A 404 gives ModelNotFoundError of `kind` and `name`

@@ -170,10 +170,9 @@ struct CertAdd {
       ui.Say(T("Certificate was uploaded to domain '{{.Domain}}'.\n", names));
       return {};
     }
-    auto clients = RegionOption.DetermineRegionAndClients(*dep);
-    if (!clients) return errs::Fail(clients.error());
-    auto org = OrgOption.DetermineOrg(*config, *clients->ZIDO->Orgs(), RegionOption.RegionName);
-    if (!org) return errs::Fail(org.error());
+    auto resolved = DetermineRegionAndOrg(*dep, RegionOption, OrgOption);
+    if (!resolved) return errs::Fail(resolved.error());
+    const auto& org = resolved->Org;
     auto params = options.params();
     if (!params) return errs::Fail(params.error());
     ui.Say(T("Uploading certificate to domain '{{.Domain}}'...", names));
@@ -188,7 +187,7 @@ struct CertAdd {
       body.ClientCertificates = {params->trustStore};
     }
     auto repo = dep->RepositoryLocator()->V2DomainCertificateRepository();
-    if (auto added = repo->Add(body, domain, org->OrgID.GUID, RegionOption.RegionName); !added) return added;
+    if (auto added = repo->Add(body, domain, org.OrgID.GUID, RegionOption.RegionName); !added) return added;
     ui.Ok();
     ui.Say(T("Certificate was uploaded to domain '{{.Domain}}'.\n", names));
     return {};
@@ -210,12 +209,11 @@ struct CertRemove {
         return dep->RepositoryLocator()->V1DomainCertificateRepository()->DeleteDomainCertificate(domain);
       });
     }
-    auto clients = RegionOption.DetermineRegionAndClients(*dep);
-    if (!clients) return errs::Fail(clients.error());
-    auto org = OrgOption.DetermineOrg(*config, *clients->ZIDO->Orgs(), RegionOption.RegionName);
-    if (!org) return errs::Fail(org.error());
+    auto resolved = DetermineRegionAndOrg(*dep, RegionOption, OrgOption);
+    if (!resolved) return errs::Fail(resolved.error());
+    const auto& org = resolved->Org;
     return remove(domain, [this, &domain, &org] {
-      return dep->RepositoryLocator()->V2DomainCertificateRepository()->Delete(domain, org->OrgID.GUID,
+      return dep->RepositoryLocator()->V2DomainCertificateRepository()->Delete(domain, org.OrgID.GUID,
                                                                               RegionOption.RegionName);
     });
   }

@@ -142,6 +142,14 @@ errs::Result<zido::OrganizationFields> OrgOption::DetermineOrg(const core_config
   return orgs.FindByName(region, OrgName);
 }
 
+errs::Result<RegionOrg> DetermineRegionAndOrg(dependency::Dependency& dep, RegionOption& region, OrgOption& org) {
+  auto clients = region.DetermineRegionAndClients(dep);
+  if (!clients) return errs::Fail(clients.error());
+  auto found = org.DetermineOrg(*dep.CoreConfig(), *clients->ZIDO->Orgs(), region.RegionName);
+  if (!found) return errs::Fail(found.error());
+  return RegionOrg{std::move(*clients), std::move(*found)};
+}
+
 void AccountOption::AddFlag(cmdtree::Command& command) {
   command.Flags().StringVarP(&AccountID, "account-id", "c", "", T("Account ID. If not specified, default to current account."));
 }

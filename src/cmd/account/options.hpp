@@ -49,6 +49,16 @@ struct OrgOption {
                                                       const std::string& region);
 };
 
+/// A region's clients and an organisation in that region.
+struct RegionOrg {
+  RegionClients Clients;
+  zido::OrganizationFields Org;
+};
+
+/// The region's clients, then the organisation of `org` through the region's proxy client; the first
+/// failure is returned as it is.
+errs::Result<RegionOrg> DetermineRegionAndOrg(dependency::Dependency& dep, RegionOption& region, OrgOption& org);
+
 /// -c, --account-id.
 struct AccountOption {
   std::string AccountID;

@@ -6,9 +6,8 @@
 #include "cmd/account/internal.hpp"
 #include "cmd/account/options.hpp"
 #include "cmd/cli/flags.hpp"
-#include "commands/util/util.hpp"
+#include "commands/space_delete.hpp"
 #include "configuration/core_config/token_info.hpp"
-#include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
 
 namespace cmd::account {
@@ -80,12 +79,10 @@ struct SpaceRename {
   zido::OrganizationFields Org;
 
   errs::Result<> RunE(const std::vector<std::string>& args) {
-    auto clients = RegionOption.DetermineRegionAndClients(*dep);
-    if (!clients) return errs::Fail(clients.error());
-    SpaceRepository = clients->CC->Spaces();
-    auto org = OrgOption.DetermineOrg(*dep->CoreConfig(), *clients->ZIDO->Orgs(), RegionOption.RegionName);
-    if (!org) return errs::Fail(org.error());
-    Org = std::move(*org);
+    auto resolved = DetermineRegionAndOrg(*dep, RegionOption, OrgOption);
+    if (!resolved) return errs::Fail(resolved.error());
+    SpaceRepository = resolved->Clients.CC->Spaces();
+    Org = std::move(resolved->Org);
     return Run(args.at(0), args.at(1));
   }
 
@@ -113,37 +110,20 @@ struct SpaceDelete {
   zido::OrganizationFields Org;
 
   errs::Result<> RunE(const std::vector<std::string>& args) {
-    auto clients = RegionOption.DetermineRegionAndClients(*dep);
-    if (!clients) return errs::Fail(clients.error());
-    SpaceRepository = clients->CC->Spaces();
-    auto org = OrgOption.DetermineOrg(*dep->CoreConfig(), *clients->ZIDO->Orgs(), RegionOption.RegionName);
-    if (!org) return errs::Fail(org.error());
-    Org = std::move(*org);
+    auto resolved = DetermineRegionAndOrg(*dep, RegionOption, OrgOption);
+    if (!resolved) return errs::Fail(resolved.error());
+    SpaceRepository = resolved->Clients.CC->Spaces();
+    Org = std::move(resolved->Org);
     return Run(args.at(0));
   }
 
   errs::Result<> Run(const std::string& name) {
-    auto& ui = dep->UI();
     auto config = dep->CoreConfig();
-    if (!Force) {
-      auto yes = commands::util::ConfirmDelete(ui, T("Really delete the space {{.Space}}?", text::Map{{"Space", name}}));
-      if (!yes) return errs::Fail(yes.error());
-      if (!*yes) return {};
-    }
-    ui.Say(T("Deleting space {{.Space}} in org {{.Org}} as {{.User}}...",
-             text::Map{{"Space", entity(name)}, {"Org", entity(Org.Name)}, {"User", entity(config->UserEmail())}}));
-    auto space = SpaceRepository->FindByNameInOrg(Org.OrgID.GUID, name);
-    if (!space) {
-      if (!space.error().Is<errors::ModelNotFoundError>()) return errs::Fail(space.error());
-      ui.Say(T("Space {{.Space}} does not exist.", text::Map{{"Space", name}}));
-      ui.Ok();
-      return {};
-    }
-    if (auto deleted = SpaceRepository->DeleteSpace(space->GUID, true); !deleted) return deleted;
-    auto cf = config->CFConfig();
-    if (cf->CurrentSpace().GUID == space->GUID) cf->SetSpace({});
-    ui.Ok();
-    return {};
+    return commands::DeleteSpaceInOrg(dep->UI(), *config, *SpaceRepository, Org.OrgID.GUID, Org.Name, name, Force,
+                                      [&config](const std::string& guid) {
+                                        auto cf = config->CFConfig();
+                                        if (cf->CurrentSpace().GUID == guid) cf->SetSpace({});
+                                      });
   }
 };
 

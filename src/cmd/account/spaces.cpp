@@ -63,12 +63,10 @@ struct Spaces {
   cli::OutputFormat OutputFormat;
 
   errs::Result<> RunE(const std::vector<std::string>&) {
-    auto clients = RegionOption.DetermineRegionAndClients(*dep);
-    if (!clients) return errs::Fail(clients.error());
-    SpaceRepository = clients->ZIDO->Spaces();
-    auto org = OrgOption.DetermineOrg(*dep->CoreConfig(), *clients->ZIDO->Orgs(), RegionOption.RegionName);
-    if (!org) return errs::Fail(org.error());
-    Org = std::move(*org);
+    auto resolved = DetermineRegionAndOrg(*dep, RegionOption, OrgOption);
+    if (!resolved) return errs::Fail(resolved.error());
+    SpaceRepository = resolved->Clients.ZIDO->Spaces();
+    Org = std::move(resolved->Org);
     return Run();
   }
 
@@ -113,16 +111,15 @@ struct Space {
   zido::OrganizationFields Org;
 
   errs::Result<> RunE(const std::vector<std::string>& args) {
-    auto clients = RegionOption.DetermineRegionAndClients(*dep);
-    if (!clients) return errs::Fail(clients.error());
-    SpaceRepository = clients->ZIDO->Spaces();
-    AppRepository = clients->CC->Apps();
-    ServiceInstanceRepository = clients->CC->ServiceInstances();
-    QuotaRepository = clients->CC->Quotas();
-    SecurityGroupRepository = clients->CC->SecurityGroups();
-    auto org = OrgOption.DetermineOrg(*dep->CoreConfig(), *clients->ZIDO->Orgs(), RegionOption.RegionName);
-    if (!org) return errs::Fail(org.error());
-    Org = std::move(*org);
+    auto resolved = DetermineRegionAndOrg(*dep, RegionOption, OrgOption);
+    if (!resolved) return errs::Fail(resolved.error());
+    const auto& clients = resolved->Clients;
+    SpaceRepository = clients.ZIDO->Spaces();
+    AppRepository = clients.CC->Apps();
+    ServiceInstanceRepository = clients.CC->ServiceInstances();
+    QuotaRepository = clients.CC->Quotas();
+    SecurityGroupRepository = clients.CC->SecurityGroups();
+    Org = std::move(resolved->Org);
     return Run(args.at(0));
   }
 

@@ -2,8 +2,7 @@
 #include "api/cfadmin/cfadmin.hpp"
 #include "cmd/cli/flags.hpp"
 #include "cmd/kerrow/internal.hpp"
-#include "commands/util/util.hpp"
-#include "errors/errors.hpp"
+#include "commands/space_delete.hpp"
 #include "i18n/i18n.hpp"
 
 namespace cmd::kerrow {
@@ -89,27 +88,12 @@ struct SpaceDelete : SpaceFrame {
   }
 
   errs::Result<> Run(const std::string& name) {
-    auto& ui = dep->UI();
     auto config = dep->CoreConfig();
-    if (!Force) {
-      auto yes = commands::util::ConfirmDelete(ui, T("Really delete the space {{.Space}}?", text::Map{{"Space", name}}));
-      if (!yes) return errs::Fail(yes.error());
-      if (!*yes) return {};
-    }
-    ui.Say(T("Deleting space {{.Space}} in org {{.Org}} as {{.User}}...",
-             text::Map{{"Space", entity(name)}, {"Org", entity(org.Name)}, {"User", entity(config->UserEmail())}}));
-    auto space = CCSpaceRepository->FindByNameInOrg(org.Guid, name);
-    if (!space) {
-      if (!space.error().Is<errors::ModelNotFoundError>()) return errs::Fail(space.error());
-      ui.Say(T("Space {{.Space}} does not exist.", text::Map{{"Space", name}}));
-      ui.Ok();
-      return {};
-    }
-    if (auto deleted = CCSpaceRepository->DeleteSpace(space->GUID, true); !deleted) return deleted;
-    auto cf = config->CFConfig();
-    if (spaceTargeted(space->GUID, *cf)) clearSpace(*cf);
-    ui.Ok();
-    return {};
+    return commands::DeleteSpaceInOrg(dep->UI(), *config, *CCSpaceRepository, org.Guid, org.Name, name, Force,
+                                      [&config](const std::string& guid) {
+                                        auto cf = config->CFConfig();
+                                        if (spaceTargeted(guid, *cf)) clearSpace(*cf);
+                                      });
   }
 };
 

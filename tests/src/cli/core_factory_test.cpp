@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -264,8 +265,25 @@ TEST_F(CoreFactoryTest, TheTreeOutlineMatchesTheTree) {
   coreFactory factory(dep_);
   const auto root = factory.TreeRootCommand();
   const auto view = NewTreeCommandView(*root);
+  // The made tree mirrored as it is: a top-level leaf as a command, a parent with its own texts, hidden
+  // when every leaf below it is.
+  std::function<bool(const command_registry::TreeCommand&)> allHidden = [&allHidden](const auto& parent) {
+    const auto children = parent.Commands();
+    return std::all_of(children.begin(), children.end(), [&allHidden](const command_registry::TreeCommand* child) {
+      return child->Commands().empty() ? child->Hidden() : allHidden(*child);
+    });
+  };
   auto mirrored = command_registry::NewCommandRegistry();
-  ASSERT_TRUE(mirrored->LoadFromTreeLazily(std::shared_ptr<const command_registry::TreeCommand>(view.get(), [](auto*) {})));
+  std::vector<command_registry::TreeNamespaceOutline> own;
+  for (const command_registry::TreeCommand* child : view->Commands()) {
+    if (child->Commands().empty()) {
+      ASSERT_TRUE(mirrored->LoadFromTree(child));
+      continue;
+    }
+    own.push_back({child->Name(), child->Aliases(), child->Short(), allHidden(*child)});
+  }
+  ASSERT_TRUE(mirrored->LoadFromTreeOutline(
+      std::move(own), [&view] { return std::shared_ptr<const command_registry::TreeCommand>(view.get(), [](auto*) {}); }));
   auto outlined = command_registry::NewCommandRegistry();
   ASSERT_TRUE(outlined->LoadFromTreeOutline(factory.treeOutline(), [] {
     ADD_FAILURE() << "the tree is made before any namespace is reached";

@@ -344,15 +344,19 @@ TEST(CommandRegistryLazy, FamiliesTreesAndHostedPluginsLoadInOrderWhenReached) {
     int made = 0, pluginLoads = 0;
     auto reg = NewCommandRegistry();
     ASSERT_TRUE(reg->AddNamespace(space("", "iam")));
-    ASSERT_TRUE(reg->AddCommandsLazily(
-        "iam", {std::make_shared<countingCommand>(CommandMetadata{.Name = "api-keys", .Namespace = "iam"}, made),
-                std::make_shared<countingCommand>(CommandMetadata{.Name = "roles", .Namespace = "iam"}, made)}));
+    ASSERT_TRUE(reg->AddCommandFamily("iam", [&made] {
+      return std::vector<std::shared_ptr<Command>>{
+          std::make_shared<countingCommand>(CommandMetadata{.Name = "api-keys", .Namespace = "iam"}, made),
+          std::make_shared<countingCommand>(CommandMetadata{.Name = "roles", .Namespace = "iam"}, made)};
+    }));
     auto root = std::make_shared<fakeTree>("vt");
     fakeTree iam("iam", root.get()), groups("groups", &iam), list("list", &groups), account("account", root.get()),
         show("show", &account), version("version", root.get()), old("old", root.get()), oldCert("cert", &old);
     oldCert.hidden = true;
-    ASSERT_TRUE(reg->LoadFromTreeLazily(root));
-    // A tree namespace whose leaves are all hidden is declared hidden while it waits.
+    ASSERT_TRUE(reg->LoadFromTreeOutline({{.Name = "iam"}, {.Name = "account"}, {.Name = "old", .Hidden = true}},
+                                         [root]() -> std::shared_ptr<const TreeCommand> { return root; }));
+    ASSERT_TRUE(reg->LoadFromTree(&version));
+    // An outlined tree namespace is hidden as outlined while it waits.
     EXPECT_TRUE(reg->Namespace("old")->Hidden);
     EXPECT_FALSE(reg->Namespace("account")->Hidden);
     plugin::PluginMetadata hosted{.Name = "hosted"};

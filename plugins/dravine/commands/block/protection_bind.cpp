@@ -1,71 +1,67 @@
-// The slots of the access, replica, snapshot and schedule commands.
-#include "plugins/dravine/commands/block/access_commands.hpp"
+// The slots of the access, replica, snapshot and schedule commands of either volume kind.
 #include "plugins/dravine/commands/block/bind.hpp"
-#include "plugins/dravine/commands/block/replica_commands.hpp"
-#include "plugins/dravine/commands/block/snapshot_commands.hpp"
+
+#include <string>
+
+#include "plugins/dravine/commands/block/protection_common.hpp"
 #include "plugins/dravine/managers/network.hpp"
 #include "plugins/dravine/managers/storage.hpp"
 
 namespace dravine::block {
 
-void BindProtection(ActionTable& table, const frame::Deps& deps) {
-  table["block-access-authorize"] = [deps](cliapp::Context& ctx) {
-    return AccessAuthorizeCommand{deps.UI, deps.StorageManager,
-                                  deps.NetworkManager}
-        .Run(ctx);
+void BindProtection(Kind kind, ActionTable& table, const frame::Deps& deps) {
+  const std::string prefix = std::string(KindName(kind)) + "-";
+  // The command record each run takes: the host commands also get the network manager, the orders the
+  // CLI name for their usage hints.
+  const storage::Command plain{deps.UI, deps.StorageManager, nullptr, ""};
+  const storage::Command hosts{deps.UI, deps.StorageManager, deps.NetworkManager, ""};
+  auto ordering = [deps] { return storage::Command{deps.UI, deps.StorageManager, nullptr, deps.Context->CLIName()}; };
+
+  table[prefix + "access-authorize"] = [kind, hosts](cliapp::Context& ctx) {
+    return storage::RunAccessAuthorize(kind, hosts, ctx);
   };
-  table["block-access-revoke"] = [deps](cliapp::Context& ctx) {
-    return AccessRevokeCommand{deps.UI, deps.StorageManager,
-                               deps.NetworkManager}
-        .Run(ctx);
+  table[prefix + "access-revoke"] = [kind, hosts](cliapp::Context& ctx) {
+    return storage::RunAccessRevoke(kind, hosts, ctx);
   };
-  table["block-access-list"] = [deps](cliapp::Context& ctx) {
-    return AccessListCommand{deps.UI, deps.StorageManager}.Run(ctx);
+  table[prefix + "access-list"] = [plain](cliapp::Context& ctx) { return storage::RunAccessList(plain, ctx); };
+  if (kind == Kind::Block) {
+    table[prefix + "access-password"] = [plain](cliapp::Context& ctx) {
+      return storage::RunAccessPassword(plain, ctx);
+    };
+  }
+  table[prefix + "replica-order"] = [kind, ordering](cliapp::Context& ctx) {
+    return storage::RunReplicaOrder(kind, ordering(), ctx);
   };
-  table["block-access-password"] = [deps](cliapp::Context& ctx) {
-    return AccessPasswordCommand{deps.UI, deps.StorageManager}.Run(ctx);
+  table[prefix + "replica-locations"] = [plain](cliapp::Context& ctx) {
+    return storage::RunReplicaLocations(plain, ctx);
   };
-  table["block-replica-order"] = [deps](cliapp::Context& ctx) {
-    return ReplicaOrderCommand{deps.UI, deps.StorageManager, deps.Context}.Run(ctx);
+  table[prefix + "replica-partners"] = [plain](cliapp::Context& ctx) {
+    return storage::RunReplicaPartners(plain, ctx);
   };
-  table["block-replica-locations"] = [deps](cliapp::Context& ctx) {
-    return ReplicaLocationsCommand{deps.UI, deps.StorageManager}.Run(ctx);
+  table[prefix + "replica-failover"] = [plain](cliapp::Context& ctx) {
+    return storage::RunReplicaFailover(plain, ctx);
   };
-  table["block-replica-partners"] = [deps](cliapp::Context& ctx) {
-    return ReplicaPartnersCommand{deps.UI, deps.StorageManager}.Run(ctx);
+  table[prefix + "replica-failback"] = [plain](cliapp::Context& ctx) {
+    return storage::RunReplicaFailback(plain, ctx);
   };
-  table["block-replica-failover"] = [deps](cliapp::Context& ctx) {
-    return ReplicaFailoverCommand{deps.UI, deps.StorageManager}.Run(ctx);
+  table[prefix + "snapshot-create"] = [plain](cliapp::Context& ctx) { return storage::RunSnapshotCreate(plain, ctx); };
+  table[prefix + "snapshot-list"] = [plain](cliapp::Context& ctx) { return storage::RunSnapshotList(plain, ctx); };
+  table[prefix + "snapshot-delete"] = [plain](cliapp::Context& ctx) { return storage::RunSnapshotDelete(plain, ctx); };
+  table[prefix + "snapshot-restore"] = [kind, plain](cliapp::Context& ctx) {
+    return storage::RunSnapshotRestore(kind, plain, ctx);
   };
-  table["block-replica-failback"] = [deps](cliapp::Context& ctx) {
-    return ReplicaFailbackCommand{deps.UI, deps.StorageManager}.Run(ctx);
+  table[prefix + "snapshot-order"] = [kind, ordering](cliapp::Context& ctx) {
+    return storage::RunSnapshotOrder(kind, ordering(), ctx);
   };
-  table["block-snapshot-create"] = [deps](cliapp::Context& ctx) {
-    return SnapshotCreateCommand{deps.UI, deps.StorageManager}.Run(ctx);
+  table[prefix + "snapshot-cancel"] = [kind, plain](cliapp::Context& ctx) {
+    return storage::RunSnapshotCancel(kind, plain, ctx);
   };
-  table["block-snapshot-list"] = [deps](cliapp::Context& ctx) {
-    return SnapshotListCommand{deps.UI, deps.StorageManager}.Run(ctx);
+  table[prefix + "snapshot-enable"] = [plain](cliapp::Context& ctx) { return storage::RunSnapshotEnable(plain, ctx); };
+  table[prefix + "snapshot-disable"] = [plain](cliapp::Context& ctx) {
+    return storage::RunSnapshotDisable(plain, ctx);
   };
-  table["block-snapshot-delete"] = [deps](cliapp::Context& ctx) {
-    return SnapshotDeleteCommand{deps.UI, deps.StorageManager}.Run(ctx);
-  };
-  table["block-snapshot-restore"] = [deps](cliapp::Context& ctx) {
-    return SnapshotRestoreCommand{deps.UI, deps.StorageManager}.Run(ctx);
-  };
-  table["block-snapshot-order"] = [deps](cliapp::Context& ctx) {
-    return SnapshotOrderCommand{deps.UI, deps.StorageManager, deps.Context}.Run(ctx);
-  };
-  table["block-snapshot-cancel"] = [deps](cliapp::Context& ctx) {
-    return SnapshotCancelCommand{deps.UI, deps.StorageManager}.Run(ctx);
-  };
-  table["block-snapshot-enable"] = [deps](cliapp::Context& ctx) {
-    return SnapshotEnableCommand{deps.UI, deps.StorageManager}.Run(ctx);
-  };
-  table["block-snapshot-disable"] = [deps](cliapp::Context& ctx) {
-    return SnapshotDisableCommand{deps.UI, deps.StorageManager}.Run(ctx);
-  };
-  table["block-snapshot-schedule-list"] = [deps](cliapp::Context& ctx) {
-    return SnapshotScheduleListCommand{deps.UI, deps.StorageManager}.Run(ctx);
+  table[prefix + "snapshot-schedule-list"] = [plain](cliapp::Context& ctx) {
+    return storage::RunSnapshotScheduleList(plain, ctx);
   };
 }
 

@@ -7,7 +7,5 @@ namespace dravine::file {
 
 /// Fills the slots of this folder's commands.
 void Bind(ActionTable& table, const frame::Deps& deps);
-/// The access, replica, snapshot and schedule commands.
-void BindProtection(ActionTable& table, const frame::Deps& deps);
 
 }  // namespace dravine::file

@@ -15,6 +15,10 @@ errs::Result<> RequireArgs(const cliapp::Context& ctx, std::size_t count, std::s
   return {};
 }
 
+bool ValidPortSpeed(std::int64_t speed) {
+  return speed == 0 || speed == 10 || speed == 100 || speed == 1000 || speed == 10000;
+}
+
 errs::Result<std::int64_t> ParseID(std::string_view text, std::string_view usage) {
   auto id = utils::ResolveVirtualGuestId(text);
   if (!id) return errs::Fail(ExitError(i18n::T(usage), 1));

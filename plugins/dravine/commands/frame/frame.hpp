@@ -65,6 +65,33 @@ struct Deps {
   std::shared_ptr<managers::CallAPIManager> CallAPIManager;
 };
 
+/// The slot of one command type: a fresh command per run, given the UI and, for each member of that name
+/// it has, the plug-in context and the table's manager.
+template <class Cmd>
+cliapp::ActionFunc Slot(const Deps& deps) {
+  return [deps](cliapp::Context& ctx) {
+    Cmd command;
+    command.UI = deps.UI;
+    if constexpr (requires { command.Context; }) command.Context = deps.Context;
+    if constexpr (requires { command.VirtualServerManager; }) command.VirtualServerManager = deps.VirtualServerManager;
+    if constexpr (requires { command.ImageManager; }) command.ImageManager = deps.ImageManager;
+    if constexpr (requires { command.NetworkManager; }) command.NetworkManager = deps.NetworkManager;
+    if constexpr (requires { command.FirewallManager; }) command.FirewallManager = deps.FirewallManager;
+    if constexpr (requires { command.DNSManager; }) command.DNSManager = deps.DNSManager;
+    if constexpr (requires { command.StorageManager; }) command.StorageManager = deps.StorageManager;
+    if constexpr (requires { command.SecurityManager; }) command.SecurityManager = deps.SecurityManager;
+    if constexpr (requires { command.CDNManager; }) command.CDNManager = deps.CDNManager;
+    if constexpr (requires { command.IPSECManager; }) command.IPSECManager = deps.IPSECManager;
+    if constexpr (requires { command.LoadBalancerManager; }) command.LoadBalancerManager = deps.LoadBalancerManager;
+    if constexpr (requires { command.HardwareServerManager; })
+      command.HardwareServerManager = deps.HardwareServerManager;
+    if constexpr (requires { command.OrderManager; }) command.OrderManager = deps.OrderManager;
+    if constexpr (requires { command.UserManager; }) command.UserManager = deps.UserManager;
+    if constexpr (requires { command.CallAPIManager; }) command.CallAPIManager = deps.CallAPIManager;
+    return command.Run(ctx);
+  };
+}
+
 /// An exit error with the message as given (already translated) and the code.
 errs::Error ExitError(std::string message, int code);
 
@@ -77,6 +104,9 @@ errs::Result<> RequireArgs(const cliapp::Context& ctx, std::size_t count, std::s
 /// A decimal signed 64-bit number (optional sign, digits, nothing else): "+42" is 42, "007" is 7.
 /// Anything else is exit code 1 with T(usage).
 errs::Result<std::int64_t> ParseID(std::string_view text, std::string_view usage);
+
+/// A port speed the edit commands accept, in Mbps: 0, 10, 100, 1000 or 10000.
+bool ValidPortSpeed(std::int64_t speed);
 
 /// The text of the force option's question: unless `force` is given, asks T(question, values). True to go
 /// on. A "no" prints T("Aborted.") and gives false (the command then returns success). An answer that

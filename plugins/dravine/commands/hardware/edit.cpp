@@ -8,14 +8,6 @@
 #include "plugins/dravine/utils/utils.hpp"
 
 namespace dravine::hardware {
-namespace {
-
-bool validSpeed(std::int64_t speed) {
-  return speed == 0 || speed == 10 || speed == 100 || speed == 1000 || speed == 10000;
-}
-
-}  // namespace
-
 errs::Result<> EditCommand::Run(cliapp::Context& ctx) const {
   auto id = HardwareIDArg(ctx);
   if (!id) return errs::Fail(id.error());
@@ -24,12 +16,12 @@ errs::Result<> EditCommand::Run(cliapp::Context& ctx) const {
         frame::ExitError(i18n::T("Incorrect Usage: [-u|--userdata] is not allowed with [-F|--userfile]."), 1));
   }
   const std::int64_t publicSpeed = ctx.Int("public-speed");
-  if (ctx.IsSet("public-speed") && !validSpeed(publicSpeed)) {
+  if (ctx.IsSet("public-speed") && !frame::ValidPortSpeed(publicSpeed)) {
     return errs::Fail(frame::ExitError(
         i18n::T("Incorrect Usage: Public network interface speed must be in: 0, 10, 100, 1000, 10000 (Mbps)."), 1));
   }
   const std::int64_t privateSpeed = ctx.Int("private-speed");
-  if (ctx.IsSet("private-speed") && !validSpeed(privateSpeed)) {
+  if (ctx.IsSet("private-speed") && !frame::ValidPortSpeed(privateSpeed)) {
     return errs::Fail(frame::ExitError(
         i18n::T("Incorrect Usage: Private network interface speed must be in: 0, 10, 100, 1000, 10000 (Mbps)."), 1));
   }

@@ -7,14 +7,6 @@
 #include "plugins/dravine/utils/utils.hpp"
 
 namespace dravine::vs {
-namespace {
-
-bool validSpeed(std::int64_t speed) {
-  return speed == 0 || speed == 10 || speed == 100 || speed == 1000 || speed == 10000;
-}
-
-}  // namespace
-
 errs::Result<> EditCommand::Run(cliapp::Context& ctx) const {
   auto id = ServerID(ctx);
   if (!id) return std::unexpected(id.error());
@@ -23,11 +15,11 @@ errs::Result<> EditCommand::Run(cliapp::Context& ctx) const {
     return usage("Incorrect Usage: [-u|--userdata] is not allowed with [-F|--userfile].");
   }
   const std::int64_t publicSpeed = ctx.Int("public-speed");
-  if (!validSpeed(publicSpeed)) {
+  if (!frame::ValidPortSpeed(publicSpeed)) {
     return usage("Incorrect Usage: Public network interface speed must be in: 0, 10, 100, 1000, 10000 (Mbps).");
   }
   const std::int64_t privateSpeed = ctx.Int("private-speed");
-  if (!validSpeed(privateSpeed)) {
+  if (!frame::ValidPortSpeed(privateSpeed)) {
     return usage("Incorrect Usage: Private network interface speed must be in: 0, 10, 100, 1000, 10000 (Mbps).");
   }
   const std::string tags = ctx.IsSet("tag") ? utils::StringSliceToString(ctx.StringSlice("tag")) : std::string();

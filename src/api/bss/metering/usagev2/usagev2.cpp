@@ -1,6 +1,7 @@
 // The rated-usage (v2) client and repository.
 #include "api/bss/metering/usagev2/usagev2.hpp"
 
+#include "api/clients/lookups.hpp"
 #include "api/clients/service_clients.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "common/rest/json.hpp"
@@ -51,12 +52,12 @@ class usageRepository : public UsageRepository {
   explicit usageRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
 
   errs::Result<usagev2::AccountUsage> AccountUsage(const std::string& accountID, const std::string& month) override {
-    return get<usagev2::AccountUsage>(accountPath(accountID, month));
+    return clients::GetRecord<usagev2::AccountUsage>(*client_, accountPath(accountID, month));
   }
 
   errs::Result<usagev2::OrgUsage> OrgUsage(const std::string& orgGUID, const std::string& month,
                                            const std::string& region) override {
-    auto reply = get<orgUsageReply>(orgPath(region, orgGUID, month));
+    auto reply = clients::GetRecord<orgUsageReply>(*client_, orgPath(region, orgGUID, month));
     if (!reply) return errs::Fail(reply.error());
     if (reply->Organizations.empty()) return usagev2::OrgUsage{};
     if (reply->Organizations.size() > 1) {
@@ -67,7 +68,7 @@ class usageRepository : public UsageRepository {
 
   errs::Result<OrgsUsageSummaries> OrgsUsageSummariesInAllRegions(const std::string& accountID,
                                                                   const std::string& month) override {
-    auto reply = get<orgsSummaryReply>(accountPath(accountID, month));
+    auto reply = clients::GetRecord<orgsSummaryReply>(*client_, accountPath(accountID, month));
     if (!reply) return errs::Fail(reply.error());
     return OrgsUsageSummaries{std::move(reply->Summary.Organizations), std::move(reply->CurrencyCode),
                               std::move(reply->CountryCode)};
@@ -85,16 +86,6 @@ class usageRepository : public UsageRepository {
   }
 
  private:
-  template <class R>
-  errs::Result<R> get(const errs::Result<std::string>& path) const {
-    if (!path) return errs::Fail(path.error());
-    R record;
-    rest::JSONTarget<R> target(record);
-    auto sent = client_->Get(*path, &target);
-    if (sent.Error) return errs::Fail(*sent.Error);
-    return record;
-  }
-
   std::shared_ptr<clients::APIClient> client_;
 };
 

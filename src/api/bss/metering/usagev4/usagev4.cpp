@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "api/clients/error_decoders.hpp"
+#include "api/clients/lookups.hpp"
 #include "api/clients/service_clients.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "common/jsonrec/extra_codecs.hpp"
@@ -54,12 +55,12 @@ class usageRepository : public UsageRepository {
   explicit usageRepository(std::shared_ptr<clients::APIClient> client) : client_(std::move(client)) {}
 
   errs::Result<usagev4::AccountUsage> AccountUsage(const std::string& accountID, const std::string& month) override {
-    return report<usagev4::AccountUsage>(pathOf(kAccountUsagePath, {accountID, month}));
+    return clients::GetRecord<usagev4::AccountUsage>(*client_, pathOf(kAccountUsagePath, {accountID, month}));
   }
 
   errs::Result<usagev4::AccountUsageSummary> AccountUsageSummary(const std::string& accountID,
                                                                  const std::string& month) override {
-    return report<usagev4::AccountUsageSummary>(pathOf(kAccountSummaryPath, {accountID, month}));
+    return clients::GetRecord<usagev4::AccountUsageSummary>(*client_, pathOf(kAccountSummaryPath, {accountID, month}));
   }
 
   errs::Result<> InstancesUsage(const std::string& accountID, const std::string& month, const InstanceStep& step,
@@ -81,25 +82,16 @@ class usageRepository : public UsageRepository {
 
   errs::Result<usagev4::OrgUsage> OrgUsage(const std::string& accountID, const models::OrganizationID& org,
                                            const std::string& month) override {
-    return report<usagev4::OrgUsage>(pathOf(kOrgUsagePath, {accountID, org.String(), month}));
+    return clients::GetRecord<usagev4::OrgUsage>(*client_, pathOf(kOrgUsagePath, {accountID, org.String(), month}));
   }
 
   errs::Result<usagev4::ResourceGroupUsage> ResourceGroupUsage(const std::string& accountID, const std::string& groupID,
                                                                const std::string& month) override {
-    return report<usagev4::ResourceGroupUsage>(pathOf(kGroupUsagePath, {accountID, groupID, month}));
+    return clients::GetRecord<usagev4::ResourceGroupUsage>(*client_,
+                                                           pathOf(kGroupUsagePath, {accountID, groupID, month}));
   }
 
  private:
-  template <class R>
-  errs::Result<R> report(const errs::Result<std::string>& path) const {
-    if (!path) return errs::Fail(path.error());
-    R record;
-    rest::JSONTarget<R> target(record);
-    auto sent = client_->Get(*path, &target);
-    if (sent.Error) return errs::Fail(*sent.Error);
-    return record;
-  }
-
   errs::Result<> instances(const errs::Result<std::string>& path, const InstanceStep& step,
                            const std::vector<InstanceUsageFilter>& filters) const {
     if (!path) return errs::Fail(path.error());
