@@ -16,19 +16,26 @@ namespace {
 
 text::List stringList(const std::vector<std::string>& items) { return text::List(items.begin(), items.end()); }
 
-void addFlagData(text::Map& m, const std::vector<Flag>& flags) {
-  text::List all;
-  text::List visible;
-  text::List details;
+text::Value flagList(const std::vector<Flag>& flags, bool visibleOnly) {
+  text::List out;
   for (const auto& f : flags) {
-    all.emplace_back(FlagString(f));
-    if (FlagHidden(f)) continue;
-    visible.emplace_back(FlagString(f));
-    details.emplace_back(text::Map{{"Name", FlagName(f)}, {"Usage", FlagUsage(f)}});
+    if (!visibleOnly || !FlagHidden(f)) out.emplace_back(FlagString(f));
   }
-  m["Flags"] = std::move(all);
-  m["VisibleFlags"] = std::move(visible);
-  m["VisibleFlagDetails"] = std::move(details);
+  return out;
+}
+
+text::Value flagDetails(const std::vector<Flag>& flags) {
+  text::List out;
+  for (const auto& f : flags) {
+    if (!FlagHidden(f)) out.emplace_back(text::Map{{"Name", FlagName(f)}, {"Usage", FlagUsage(f)}});
+  }
+  return out;
+}
+
+void addFlagData(text::Map& m, const std::vector<Flag>& flags) {
+  m["Flags"] = flagList(flags, false);
+  m["VisibleFlags"] = flagList(flags, true);
+  m["VisibleFlagDetails"] = flagDetails(flags);
 }
 
 // `keep` holds what `c` lives in when the framework made it for the template.
@@ -47,7 +54,10 @@ text::Value commandValue(const Command& c, std::shared_ptr<const void> keep = nu
       {"Category", c.Category},
       {"Hidden", c.Hidden},
   };
-  addFlagData(m, c.Flags);
+  // A listing of commands shows none of their options: each command's option texts are made when looked at.
+  m["Flags"] = text::Value::Deferred([&c, keep] { return flagList(c.Flags, false); });
+  m["VisibleFlags"] = text::Value::Deferred([&c, keep] { return flagList(c.Flags, true); });
+  m["VisibleFlagDetails"] = text::Value::Deferred([&c, keep] { return flagDetails(c.Flags); });
   // Help of one level shows no deeper level: the command tree below is made only when looked at.
   m["Subcommands"] = text::Value::Deferred([&c, keep] {
     text::List subs;
