@@ -35,8 +35,6 @@ set(ENV{PKG_CONFIG_LIBDIR} "${TC_WINDOWS_DEPS}/lib/pkgconfig:${TC_WINDOWS_DEPS}/
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
-# Only static archives: the executable carries its libraries.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 # No MinGW runtime DLL: libgcc, libstdc++ and winpthreads are linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
