@@ -1,6 +1,12 @@
 # System packages the tree builds against (installed by scripts/setup).
 option(TC_STATIC_DEPS "Link the libraries every run uses (C++ runtime, zlib, libcrypto, RE2, utf8proc, pugixml) statically" ON)
 
+# The Windows cross-build (cmake/toolchains/mingw-w64-x86_64.cmake) has its own libraries.
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsDependencies.cmake)
+  return()
+endif()
+
 # The linker. lld links the large sanitizer test executables in a fifth of the time of the default one
 # (and folds identical code); when it is missing the compiler's default linker is used.
 include(CheckLinkerFlag)

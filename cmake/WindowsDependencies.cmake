@@ -1,0 +1,43 @@
+# Libraries of the Windows cross-build: zlib from the mingw sysroot (libz-mingw-w64-dev), the rest from the
+# cache that scripts/windows-deps fills (TC_WINDOWS_DEPS, set by the toolchain file). Only static archives;
+# the targets carry the names the Linux configuration gives them.
+if(NOT TC_WINDOWS_DEPS OR NOT EXISTS "${TC_WINDOWS_DEPS}/.complete")
+  message(FATAL_ERROR "The Windows libraries are missing: run scripts/windows-deps and pass its prefix as TC_WINDOWS_DEPS")
+endif()
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+
+find_package(nlohmann_json 3.10 REQUIRED)
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
+find_package(fmt REQUIRED)
+find_package(Threads REQUIRED)
+
+# An imported target over one static archive and its header folder.
+function(tc_windows_library target lib header)
+  find_library(TC_WINDOWS_LIB_${lib} NAMES lib${lib}.a REQUIRED NO_CMAKE_SYSTEM_PATH)
+  find_path(TC_WINDOWS_INC_${lib} NAMES ${header} REQUIRED)
+  add_library(${target} STATIC IMPORTED GLOBAL)
+  set_target_properties(${target} PROPERTIES IMPORTED_LOCATION "${TC_WINDOWS_LIB_${lib}}"
+    INTERFACE_INCLUDE_DIRECTORIES "${TC_WINDOWS_INC_${lib}}" INTERFACE_LINK_LIBRARIES "${ARGN}")
+endfunction()
+tc_windows_library(PkgConfig::RE2 re2 re2/re2.h Threads::Threads)
+tc_windows_library(PkgConfig::UTF8PROC utf8proc utf8proc.h)
+# The static utf8proc's header declares its functions without dllimport only under this name.
+set_property(TARGET PkgConfig::UTF8PROC PROPERTY INTERFACE_COMPILE_DEFINITIONS UTF8PROC_STATIC)
+tc_windows_library(PkgConfig::PUGIXML pugixml pugixml.hpp)
+# ldns is built without libcrypto (zone files only); its public headers need the Winsock headers first.
+tc_windows_library(PkgConfig::LDNS ldns ldns/ldns.h ws2_32)
+# libcurl with Schannel.
+tc_windows_library(PkgConfig::CURL curl curl/curl.h ZLIB::ZLIB ws2_32 crypt32 bcrypt advapi32 secur32)
+set_property(TARGET PkgConfig::CURL PROPERTY INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
+get_target_property(CURL_INCLUDE_DIRS PkgConfig::CURL INTERFACE_INCLUDE_DIRECTORIES)
+
+# No libcrypto for Windows yet: the digests' users fail to compile until they have a Windows provider.
+find_package(OpenSSL COMPONENTS Crypto)
+if(NOT TARGET OpenSSL::Crypto)
+  add_library(OpenSSL::Crypto INTERFACE IMPORTED)
+endif()
+
+# The Linux build opens these at run time; kept so the sources that name them compile.
+set(TC_CURL_SONAME "libcurl.dll" CACHE STRING "File name of libcurl, opened on the first HTTP request")
+set(TC_GSSAPI_SONAME "gssapi64.dll" CACHE STRING "File name of the GSS-API library, opened for NTLM proxies")
