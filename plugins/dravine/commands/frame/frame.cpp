@@ -2,6 +2,7 @@
 #include "plugins/dravine/commands/frame/frame.hpp"
 
 #include "cliapp/exit.hpp"
+#include "common/file_helpers/file_helpers.hpp"
 #include "errors/errors.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/utils/utils.hpp"
@@ -17,6 +18,17 @@ errs::Result<> RequireArgs(const cliapp::Context& ctx, std::size_t count, std::s
 
 bool ValidPortSpeed(std::int64_t speed) {
   return speed == 0 || speed == 10 || speed == 100 || speed == 1000 || speed == 10000;
+}
+
+errs::Result<std::string> UserDataOption(const cliapp::Context& ctx) {
+  if (!ctx.IsSet("userfile")) return ctx.String("userdata");
+  const std::string path = ctx.String("userfile");
+  auto content = file_helpers::ReadUserFile(path);
+  if (!content) {
+    return errs::Fail(ExitError(
+        i18n::T("Failed to read user data file: {{.File}}.\n", text::Map{{"File", path}}) + content.error().Text(), 1));
+  }
+  return std::move(*content);
 }
 
 errs::Result<std::int64_t> ParseID(std::string_view text, std::string_view usage) {

@@ -108,6 +108,11 @@ errs::Result<std::int64_t> ParseID(std::string_view text, std::string_view usage
 /// A port speed the edit commands accept, in Mbps: 0, 10, 100, 1000 or 10000.
 bool ValidPortSpeed(std::int64_t speed);
 
+/// The edit commands' user data: the --userdata text, or the contents of the --userfile file when that is
+/// given. A file that cannot be read is exit code 1: "Failed to read user data file: <path>." and the
+/// reading error on the next line.
+errs::Result<std::string> UserDataOption(const cliapp::Context& ctx);
+
 /// The text of the force option's question: unless `force` is given, asks T(question, values). True to go
 /// on. A "no" prints T("Aborted.") and gives false (the command then returns success). An answer that
 /// cannot be read, or is neither yes nor no, is exit code 1 with the prompt error's own text.

@@ -2,7 +2,6 @@
 // command together.
 #include "plugins/dravine/commands/hardware/commands.hpp"
 
-#include "common/file_helpers/file_helpers.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/utils/utils.hpp"
@@ -26,19 +25,10 @@ errs::Result<> EditCommand::Run(cliapp::Context& ctx) const {
         i18n::T("Incorrect Usage: Private network interface speed must be in: 0, 10, 100, 1000, 10000 (Mbps)."), 1));
   }
   const std::string tags = ctx.IsSet("tag") ? utils::StringSliceToString(ctx.StringSlice("tag")) : std::string();
-  std::string userData = ctx.String("userdata");
-  if (ctx.IsSet("userfile")) {
-    const std::string path = ctx.String("userfile");
-    auto content = file_helpers::ReadUserFile(path);
-    if (!content) {
-      return errs::Fail(frame::ExitError(
-          i18n::T("Failed to read user data file: {{.File}}.\n", text::Map{{"File", path}}) + content.error().Text(),
-          1));
-    }
-    userData = std::move(*content);
-  }
+  auto userData = frame::UserDataOption(ctx);
+  if (!userData) return std::unexpected(userData.error());
 
-  const auto [succeeded, messages] = HardwareManager->Edit(*id, userData, ctx.String("hostname"),
+  const auto [succeeded, messages] = HardwareManager->Edit(*id, *userData, ctx.String("hostname"),
                                                            ctx.String("domain"), "", tags, publicSpeed, privateSpeed);
   std::string failures;
   for (std::size_t i = 0; i < succeeded.size() && i < messages.size(); ++i) {

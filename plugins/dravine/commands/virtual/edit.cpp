@@ -1,5 +1,4 @@
 // `dv vs edit`: host name, domain, user data, tags and port speeds, each changed on its own.
-#include "common/file_helpers/file_helpers.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/commands/virtual/common.hpp"
 #include "plugins/dravine/commands/virtual/vs.hpp"
@@ -23,19 +22,10 @@ errs::Result<> EditCommand::Run(cliapp::Context& ctx) const {
     return usage("Incorrect Usage: Private network interface speed must be in: 0, 10, 100, 1000, 10000 (Mbps).");
   }
   const std::string tags = ctx.IsSet("tag") ? utils::StringSliceToString(ctx.StringSlice("tag")) : std::string();
-  std::string userData = ctx.String("userdata");
-  if (ctx.IsSet("userfile")) {
-    const std::string path = ctx.String("userfile");
-    auto content = file_helpers::ReadUserFile(path);
-    if (!content) {
-      return errs::Fail(frame::ExitError(
-          i18n::T("Failed to read user data file: {{.File}}.\n", text::Map{{"File", path}}) + content.error().Text(),
-          1));
-    }
-    userData = std::move(*content);
-  }
+  auto userData = frame::UserDataOption(ctx);
+  if (!userData) return std::unexpected(userData.error());
   auto [done, messages] = VirtualServerManager->EditInstance(*id, ctx.String("hostname"), ctx.String("domain"),
-                                                             userData, tags, publicSpeed, privateSpeed);
+                                                             *userData, tags, publicSpeed, privateSpeed);
   std::vector<std::string> failures;
   for (std::size_t i = 0; i < done.size() && i < messages.size(); ++i) {
     if (done[i]) {
