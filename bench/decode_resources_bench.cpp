@@ -16,8 +16,8 @@ struct Page {
   std::vector<models::resource::ServiceInstance> Resources;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"rows_count", &Page::RowsCount}, jsonrec::Field{"next_url", &Page::NextURL},
-                      jsonrec::Field{"resources", &Page::Resources}};
+    return jsonrec::Fields{jsonrec::Field{"rows_count", &Page::RowsCount}, jsonrec::Field{"next_url", &Page::NextURL},
+                           jsonrec::Field{"resources", &Page::Resources}};
   }
 };
 

@@ -12,14 +12,17 @@
 
 namespace datatypes {
 
+/// A document read in place: its tokens, and the strings whose value differs from their text (escapes,
+/// bad UTF-8). Outside the file's own namespace, since the document's storage holds it.
+struct JsonTokens {
+  std::vector<detail::Token> tokens;
+  std::deque<std::string> decoded;
+};
+
 namespace {
 
 using detail::Token;
-
-struct Tokens {
-  std::vector<Token> tokens;
-  std::deque<std::string> decoded;  // strings whose value differs from their text (escapes, bad UTF-8)
-};
+using Tokens = JsonTokens;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -281,7 +284,7 @@ class Reader {
 }  // namespace
 
 struct JsonDocument::Data {
-  Tokens read;   // the document, read in place
+  JsonTokens read;   // the document, read in place
   Value value;   // or the document as DecodeJSON read it
   bool inPlace = false;
 };

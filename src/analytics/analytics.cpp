@@ -29,7 +29,7 @@ struct RegionInfo {
   std::string ID;
   std::string Name;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"id", &RegionInfo::ID}, jsonrec::Field{"name", &RegionInfo::Name}};
+    return jsonrec::Fields{jsonrec::Field{"id", &RegionInfo::ID}, jsonrec::Field{"name", &RegionInfo::Name}};
   }
 };
 
@@ -38,9 +38,9 @@ struct EnvironmentInfo {
   std::string Domain;
   std::string Type;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"name", &EnvironmentInfo::Name},
-                      jsonrec::Field{"domain", &EnvironmentInfo::Domain},
-                      jsonrec::Field{"type", &EnvironmentInfo::Type}};
+    return jsonrec::Fields{jsonrec::Field{"name", &EnvironmentInfo::Name},
+                           jsonrec::Field{"domain", &EnvironmentInfo::Domain},
+                           jsonrec::Field{"type", &EnvironmentInfo::Type}};
   }
 };
 
@@ -51,10 +51,10 @@ struct UserInfo {
   std::string BSSAccountID;
   std::string OrvidAccountID;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"user_email", &UserInfo::UserEmail}, jsonrec::Field{"iam_id", &UserInfo::IAMID},
-                      jsonrec::Field{"uaa_id", &UserInfo::UAAID},
-                      jsonrec::Field{"bss_account_id", &UserInfo::BSSAccountID},
-                      jsonrec::Field{"orvid_account_id", &UserInfo::OrvidAccountID}};
+    return jsonrec::Fields{jsonrec::Field{"user_email", &UserInfo::UserEmail}, jsonrec::Field{"iam_id", &UserInfo::IAMID},
+                           jsonrec::Field{"uaa_id", &UserInfo::UAAID},
+                           jsonrec::Field{"bss_account_id", &UserInfo::BSSAccountID},
+                           jsonrec::Field{"orvid_account_id", &UserInfo::OrvidAccountID}};
   }
 };
 
@@ -66,12 +66,12 @@ struct ExecutionContext {
   std::string SessionID;
   std::string Locale;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"api_endpoint", &ExecutionContext::APIEndpoint},
-                      jsonrec::Field{"region", &ExecutionContext::Region},
-                      jsonrec::Field{"environment", &ExecutionContext::Environment},
-                      jsonrec::Field{"user_info", &ExecutionContext::User},
-                      jsonrec::Field{"session_id", &ExecutionContext::SessionID},
-                      jsonrec::Field{"locale", &ExecutionContext::Locale}};
+    return jsonrec::Fields{jsonrec::Field{"api_endpoint", &ExecutionContext::APIEndpoint},
+                           jsonrec::Field{"region", &ExecutionContext::Region},
+                           jsonrec::Field{"environment", &ExecutionContext::Environment},
+                           jsonrec::Field{"user_info", &ExecutionContext::User},
+                           jsonrec::Field{"session_id", &ExecutionContext::SessionID},
+                           jsonrec::Field{"locale", &ExecutionContext::Locale}};
   }
 };
 
@@ -87,16 +87,16 @@ struct CommandUsage {
   int ExitCode = 0;
   ExecutionContext Context;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"command", &CommandUsage::Command},
-                      jsonrec::Field{"with_options", &CommandUsage::WithOptions, jsonrec::kOmitEmpty},
-                      jsonrec::Field{"cli_version", &CommandUsage::CLIVersion},
-                      jsonrec::Field{"provider", &CommandUsage::Provider},
-                      jsonrec::Field{"provider_version", &CommandUsage::ProviderVersion},
-                      jsonrec::Field{"started", &CommandUsage::Started},
-                      jsonrec::Field{"execution_time", &CommandUsage::ExecutionTime},
-                      jsonrec::Field{"succeed", &CommandUsage::Succeed},
-                      jsonrec::Field{"exit_code", &CommandUsage::ExitCode},
-                      jsonrec::Field{"context", &CommandUsage::Context}};
+    return jsonrec::Fields{jsonrec::Field{"command", &CommandUsage::Command},
+                           jsonrec::Field{"with_options", &CommandUsage::WithOptions, jsonrec::kOmitEmpty},
+                           jsonrec::Field{"cli_version", &CommandUsage::CLIVersion},
+                           jsonrec::Field{"provider", &CommandUsage::Provider},
+                           jsonrec::Field{"provider_version", &CommandUsage::ProviderVersion},
+                           jsonrec::Field{"started", &CommandUsage::Started},
+                           jsonrec::Field{"execution_time", &CommandUsage::ExecutionTime},
+                           jsonrec::Field{"succeed", &CommandUsage::Succeed},
+                           jsonrec::Field{"exit_code", &CommandUsage::ExitCode},
+                           jsonrec::Field{"context", &CommandUsage::Context}};
   }
 };
 
@@ -106,8 +106,8 @@ struct Record {
   jsonrec::RawMessage Data;
   std::string V;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"type", &Record::Type}, jsonrec::Field{"timestamp", &Record::Timestamp},
-                      jsonrec::Field{"data", &Record::Data}, jsonrec::Field{"v", &Record::V, jsonrec::kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"type", &Record::Type}, jsonrec::Field{"timestamp", &Record::Timestamp},
+                           jsonrec::Field{"data", &Record::Data}, jsonrec::Field{"v", &Record::V, jsonrec::kOmitEmpty}};
   }
 };
 

@@ -21,8 +21,8 @@ struct AccountQueryResponse {
   std::vector<api_resources::V2AccountResource> Resources;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &AccountQueryResponse::Metadata},
-                      jsonrec::Field{"resources", &AccountQueryResponse::Resources}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &AccountQueryResponse::Metadata},
+                           jsonrec::Field{"resources", &AccountQueryResponse::Resources}};
   }
 };
 
@@ -31,8 +31,8 @@ struct AccountUserQueryResponse {
   std::vector<api_resources::V1AccountUserResource> Resources;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &AccountUserQueryResponse::Metadata},
-                      jsonrec::Field{"resources", &AccountUserQueryResponse::Resources}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &AccountUserQueryResponse::Metadata},
+                           jsonrec::Field{"resources", &AccountUserQueryResponse::Resources}};
   }
 };
 
@@ -41,8 +41,8 @@ struct organizationRegion {
   std::string Region;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"guid", &organizationRegion::GUID},
-                      jsonrec::Field{"region", &organizationRegion::Region}};
+    return jsonrec::Fields{jsonrec::Field{"guid", &organizationRegion::GUID},
+                           jsonrec::Field{"region", &organizationRegion::Region}};
   }
 };
 
@@ -50,7 +50,7 @@ struct accountQuery {
   std::vector<organizationRegion> OrganizationsRegion;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"organizations_region", &accountQuery::OrganizationsRegion}};
+    return jsonrec::Fields{jsonrec::Field{"organizations_region", &accountQuery::OrganizationsRegion}};
   }
 };
 
@@ -59,8 +59,8 @@ struct userEntity {
   std::string AccountRole;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"email", &userEntity::Email},
-                      jsonrec::Field{"account_role", &userEntity::AccountRole}};
+    return jsonrec::Fields{jsonrec::Field{"email", &userEntity::Email},
+                           jsonrec::Field{"account_role", &userEntity::AccountRole}};
   }
 };
 
@@ -71,10 +71,10 @@ struct spaceRoles {
   std::vector<std::string> Auditors;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"id", &spaceRoles::ID},
-                      jsonrec::Field{"managers", &spaceRoles::Managers, jsonrec::kOmitEmpty},
-                      jsonrec::Field{"developers", &spaceRoles::Developers, jsonrec::kOmitEmpty},
-                      jsonrec::Field{"auditors", &spaceRoles::Auditors, jsonrec::kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"id", &spaceRoles::ID},
+                           jsonrec::Field{"managers", &spaceRoles::Managers, jsonrec::kOmitEmpty},
+                           jsonrec::Field{"developers", &spaceRoles::Developers, jsonrec::kOmitEmpty},
+                           jsonrec::Field{"auditors", &spaceRoles::Auditors, jsonrec::kOmitEmpty}};
   }
 };
 
@@ -88,13 +88,13 @@ struct orgRoles {
   std::vector<spaceRoles> Spaces;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"id", &orgRoles::ID},
-                      jsonrec::Field{"region", &orgRoles::Region},
-                      jsonrec::Field{"users", &orgRoles::Users},
-                      jsonrec::Field{"managers", &orgRoles::Managers, jsonrec::kOmitEmpty},
-                      jsonrec::Field{"billing_managers", &orgRoles::BillingManagers, jsonrec::kOmitEmpty},
-                      jsonrec::Field{"auditors", &orgRoles::Auditors, jsonrec::kOmitEmpty},
-                      jsonrec::Field{"spaces", &orgRoles::Spaces, jsonrec::kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"id", &orgRoles::ID},
+                           jsonrec::Field{"region", &orgRoles::Region},
+                           jsonrec::Field{"users", &orgRoles::Users},
+                           jsonrec::Field{"managers", &orgRoles::Managers, jsonrec::kOmitEmpty},
+                           jsonrec::Field{"billing_managers", &orgRoles::BillingManagers, jsonrec::kOmitEmpty},
+                           jsonrec::Field{"auditors", &orgRoles::Auditors, jsonrec::kOmitEmpty},
+                           jsonrec::Field{"spaces", &orgRoles::Spaces, jsonrec::kOmitEmpty}};
   }
 };
 
@@ -103,8 +103,8 @@ struct invitation {
   std::vector<orgRoles> OrganizationRoles;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"users", &invitation::Users},
-                      jsonrec::Field{"organization_roles", &invitation::OrganizationRoles, jsonrec::kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"users", &invitation::Users},
+                           jsonrec::Field{"organization_roles", &invitation::OrganizationRoles, jsonrec::kOmitEmpty}};
   }
 };
 

@@ -13,7 +13,7 @@ struct spaceSummary {
   std::vector<ServiceFromSummary> Services;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"apps", &spaceSummary::Apps}, jsonrec::Field{"services", &spaceSummary::Services}};
+    return jsonrec::Fields{jsonrec::Field{"apps", &spaceSummary::Apps}, jsonrec::Field{"services", &spaceSummary::Services}};
   }
 };
 

@@ -25,10 +25,10 @@ struct ServiceFromSummary {
 
   static constexpr auto JSONFields() {
     using S = ServiceFromSummary;
-    return std::tuple{jsonrec::Field{"guid", &S::Guid}, jsonrec::Field{"name", &S::Name},
-                      jsonrec::Field{"last_operation", &S::LastOperation},
-                      jsonrec::Field{"service_plan", &S::ServicePlan},
-                      jsonrec::Field{"bound_app_count", &S::BoundAppCount}};
+    return jsonrec::Fields{jsonrec::Field{"guid", &S::Guid}, jsonrec::Field{"name", &S::Name},
+                           jsonrec::Field{"last_operation", &S::LastOperation},
+                           jsonrec::Field{"service_plan", &S::ServicePlan},
+                           jsonrec::Field{"bound_app_count", &S::BoundAppCount}};
   }
 };
 

@@ -28,8 +28,8 @@ struct LoginResource {
   std::map<std::string, models::LoginPrompt> parsePrompts() const;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Prompts", &LoginResource::Prompts},
-                      jsonrec::Field{"Links", &LoginResource::Links}};
+    return jsonrec::Fields{jsonrec::Field{"Prompts", &LoginResource::Prompts},
+                           jsonrec::Field{"Links", &LoginResource::Links}};
   }
 };
 
@@ -64,8 +64,8 @@ struct IAMInfo {
   std::string PasscodeEndpoint;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"token_endpoint", &IAMInfo::TokenEndpoint},
-                      jsonrec::Field{"PasscodeEndpoint", &IAMInfo::PasscodeEndpoint}};
+    return jsonrec::Fields{jsonrec::Field{"token_endpoint", &IAMInfo::TokenEndpoint},
+                           jsonrec::Field{"PasscodeEndpoint", &IAMInfo::PasscodeEndpoint}};
   }
 };
 

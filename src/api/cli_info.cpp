@@ -20,8 +20,8 @@ struct cliInfoDocument {
   std::map<std::string, std::vector<std::string>> MinVersions;  // domain -> minimum, then recommended minimum
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"download_page", &cliInfoDocument::DownloadPage},
-                      jsonrec::Field{"min_versions", &cliInfoDocument::MinVersions}};
+    return jsonrec::Fields{jsonrec::Field{"download_page", &cliInfoDocument::DownloadPage},
+                           jsonrec::Field{"min_versions", &cliInfoDocument::MinVersions}};
   }
 };
 

@@ -25,8 +25,8 @@ struct Author {
   std::string Contact;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"name", &Author::Name}, jsonrec::Field{"homepage", &Author::Homepage},
-                      jsonrec::Field{"contact", &Author::Contact}};
+    return jsonrec::Fields{jsonrec::Field{"name", &Author::Name}, jsonrec::Field{"homepage", &Author::Homepage},
+                           jsonrec::Field{"contact", &Author::Contact}};
   }
 };
 
@@ -37,8 +37,8 @@ struct Binary {
   std::string Checksum;  // SHA-1, 40 lower-case hexadecimal digits
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"platform", &Binary::Platform}, jsonrec::Field{"url", &Binary::Url},
-                      jsonrec::Field{"checksum", &Binary::Checksum}};
+    return jsonrec::Fields{jsonrec::Field{"platform", &Binary::Platform}, jsonrec::Field{"url", &Binary::Url},
+                           jsonrec::Field{"checksum", &Binary::Checksum}};
   }
 };
 
@@ -49,8 +49,8 @@ struct VeltricPluginApiVersion {
 
   static constexpr auto JSONFields() {
     using V = VeltricPluginApiVersion;
-    return std::tuple{jsonrec::Field{"hostname", &V::Hostname}, jsonrec::Field{"min", &V::Min},
-                      jsonrec::Field{"max", &V::Max}};
+    return jsonrec::Fields{jsonrec::Field{"hostname", &V::Hostname}, jsonrec::Field{"min", &V::Min},
+                           jsonrec::Field{"max", &V::Max}};
   }
 };
 
@@ -65,13 +65,13 @@ struct VeltricPluginVersion {
 
   static constexpr auto JSONFields() {
     using V = VeltricPluginVersion;
-    return std::tuple{jsonrec::Field{"version", &V::Version},
-                      jsonrec::Field{"updated", &V::Updated},
-                      jsonrec::Field{"doc_url", &V::DocUrl},
-                      jsonrec::Field{"min_cli_version", &V::MinCLIVersion},
-                      jsonrec::Field{"binaries", &V::Binaries},
-                      jsonrec::Field{"api_versions", &V::ApiVersions},
-                      jsonrec::Field{"releaseNotesLink", &V::ReleaseNotesLink}};
+    return jsonrec::Fields{jsonrec::Field{"version", &V::Version},
+                           jsonrec::Field{"updated", &V::Updated},
+                           jsonrec::Field{"doc_url", &V::DocUrl},
+                           jsonrec::Field{"min_cli_version", &V::MinCLIVersion},
+                           jsonrec::Field{"binaries", &V::Binaries},
+                           jsonrec::Field{"api_versions", &V::ApiVersions},
+                           jsonrec::Field{"releaseNotesLink", &V::ReleaseNotesLink}};
   }
 };
 
@@ -92,11 +92,11 @@ struct VeltricPlugin {
 
   static constexpr auto JSONFields() {
     using P = VeltricPlugin;
-    return std::tuple{jsonrec::Field{"name", &P::Name},         jsonrec::Field{"aliases", &P::Aliases},
-                      jsonrec::Field{"description", &P::Description}, jsonrec::Field{"created", &P::Created},
-                      jsonrec::Field{"updated", &P::Updated},   jsonrec::Field{"company", &P::Company},
-                      jsonrec::Field{"homepage", &P::Homepage}, jsonrec::Field{"authors", &P::Authors},
-                      jsonrec::Field{"versions", &P::Versions}, jsonrec::Field{"tags", &P::Tags}};
+    return jsonrec::Fields{jsonrec::Field{"name", &P::Name},         jsonrec::Field{"aliases", &P::Aliases},
+                           jsonrec::Field{"description", &P::Description}, jsonrec::Field{"created", &P::Created},
+                           jsonrec::Field{"updated", &P::Updated},   jsonrec::Field{"company", &P::Company},
+                           jsonrec::Field{"homepage", &P::Homepage}, jsonrec::Field{"authors", &P::Authors},
+                           jsonrec::Field{"versions", &P::Versions}, jsonrec::Field{"tags", &P::Tags}};
   }
 };
 
@@ -105,7 +105,7 @@ struct VeltricPluginsJson {
   std::vector<VeltricPlugin> VeltricPlugins;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"plugins", &VeltricPluginsJson::VeltricPlugins}};
+    return jsonrec::Fields{jsonrec::Field{"plugins", &VeltricPluginsJson::VeltricPlugins}};
   }
 };
 
@@ -129,9 +129,9 @@ struct PluginBinary {
   bool operator==(const PluginBinary&) const = default;
   static constexpr auto JSONFields() {
     using B = PluginBinary;
-    return std::tuple{jsonrec::Field{"PluginName", &B::PluginName}, jsonrec::Field{"Version", &B::Version},
-                      jsonrec::Field{"URL", &B::URL}, jsonrec::Field{"Checksum", &B::Checksum},
-                      jsonrec::Field{"ReleaseNotesLink", &B::ReleaseNotesLink}};
+    return jsonrec::Fields{jsonrec::Field{"PluginName", &B::PluginName}, jsonrec::Field{"Version", &B::Version},
+                           jsonrec::Field{"URL", &B::URL}, jsonrec::Field{"Checksum", &B::Checksum},
+                           jsonrec::Field{"ReleaseNotesLink", &B::ReleaseNotesLink}};
   }
 };
 

@@ -17,7 +17,7 @@ struct quotaDefinitionQueryResult {
   std::vector<models::QuotaDefinition> QuotaDefinitions;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"resources", &quotaDefinitionQueryResult::QuotaDefinitions}};
+    return jsonrec::Fields{jsonrec::Field{"resources", &quotaDefinitionQueryResult::QuotaDefinitions}};
   }
 };
 

@@ -31,7 +31,7 @@ struct provider {
   std::string Name;
   std::string Email;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"name", &provider::Name}, jsonrec::Field{"email", &provider::Email}};
+    return jsonrec::Fields{jsonrec::Field{"name", &provider::Name}, jsonrec::Field{"email", &provider::Email}};
   }
 };
 
@@ -42,8 +42,8 @@ struct serviceMetadata {
   std::string State;
   static constexpr auto JSONFields() {
     using M = serviceMetadata;
-    return std::tuple{jsonrec::Field{"iam_compatible", &M::IAMCompatible}, jsonrec::Field{"bindable", &M::Bindable},
-                      jsonrec::Field{"rc_provisionable", &M::RCProvisionable}, jsonrec::Field{"state", &M::State}};
+    return jsonrec::Fields{jsonrec::Field{"iam_compatible", &M::IAMCompatible}, jsonrec::Field{"bindable", &M::Bindable},
+                           jsonrec::Field{"rc_provisionable", &M::RCProvisionable}, jsonrec::Field{"state", &M::State}};
   }
 };
 
@@ -51,8 +51,8 @@ struct planMetadata {
   bool Active = false;
   bool Bindable = false;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"active", &planMetadata::Active},
-                      jsonrec::Field{"bindable", &planMetadata::Bindable}};
+    return jsonrec::Fields{jsonrec::Field{"active", &planMetadata::Active},
+                           jsonrec::Field{"bindable", &planMetadata::Bindable}};
   }
 };
 
@@ -62,8 +62,8 @@ struct deploymentMetadata {
   std::string ZIDOID;
   static constexpr auto JSONFields() {
     using M = deploymentMetadata;
-    return std::tuple{jsonrec::Field{"location", &M::Location}, jsonrec::Field{"target_crn", &M::TargetCRN},
-                      jsonrec::Field{"zido_id", &M::ZIDOID}};
+    return jsonrec::Fields{jsonrec::Field{"location", &M::Location}, jsonrec::Field{"target_crn", &M::TargetCRN},
+                           jsonrec::Field{"zido_id", &M::ZIDOID}};
   }
 };
 
@@ -71,7 +71,7 @@ struct aliasMetadata {
   std::string PlanID;
   std::string Type;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"plan_id", &aliasMetadata::PlanID}, jsonrec::Field{"type", &aliasMetadata::Type}};
+    return jsonrec::Fields{jsonrec::Field{"plan_id", &aliasMetadata::PlanID}, jsonrec::Field{"type", &aliasMetadata::Type}};
   }
 };
 
@@ -84,10 +84,10 @@ struct metadata {
   aliasMetadata Alias;
   static constexpr auto JSONFields() {
     using M = metadata;
-    return std::tuple{jsonrec::Field{"original_name", &M::OriginalName},
-                      jsonrec::Field{"rc_compatible", &M::RCCompatible}, jsonrec::Field{"service", &M::Service},
-                      jsonrec::Field{"plan", &M::Plan},           jsonrec::Field{"deployment", &M::Deployment},
-                      jsonrec::Field{"alias", &M::Alias}};
+    return jsonrec::Fields{jsonrec::Field{"original_name", &M::OriginalName},
+                           jsonrec::Field{"rc_compatible", &M::RCCompatible}, jsonrec::Field{"service", &M::Service},
+                           jsonrec::Field{"plan", &M::Plan},           jsonrec::Field{"deployment", &M::Deployment},
+                           jsonrec::Field{"alias", &M::Alias}};
   }
 };
 
@@ -96,9 +96,9 @@ struct OverviewI18n {
   std::string Description;
   std::string LongDescription;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"display_name", &OverviewI18n::DisplayName},
-                      jsonrec::Field{"description", &OverviewI18n::Description},
-                      jsonrec::Field{"long_description", &OverviewI18n::LongDescription}};
+    return jsonrec::Fields{jsonrec::Field{"display_name", &OverviewI18n::DisplayName},
+                           jsonrec::Field{"description", &OverviewI18n::Description},
+                           jsonrec::Field{"long_description", &OverviewI18n::LongDescription}};
   }
 };
 
@@ -143,17 +143,17 @@ struct entry {
 
   static constexpr auto JSONFields() {
     using E = entry;
-    return std::tuple{jsonrec::Field{"id", &E::ID},
-                      jsonrec::Field{"name", &E::Name},
-                      jsonrec::Field{"kind", &E::Kind},
-                      jsonrec::Field{"provider", &E::Provider},
-                      jsonrec::Field{"group", &E::Group},
-                      jsonrec::Field{"tags", &E::Tags},
-                      jsonrec::Field{"active", &E::Active},
-                      jsonrec::Field{"metadata", &E::Metadata},
-                      jsonrec::Field{"children", &E::Children},
-                      jsonrec::Field{"parent_id", &E::ParentID},
-                      jsonrec::Field{"overview_ui", &E::OverviewUI}};
+    return jsonrec::Fields{jsonrec::Field{"id", &E::ID},
+                           jsonrec::Field{"name", &E::Name},
+                           jsonrec::Field{"kind", &E::Kind},
+                           jsonrec::Field{"provider", &E::Provider},
+                           jsonrec::Field{"group", &E::Group},
+                           jsonrec::Field{"tags", &E::Tags},
+                           jsonrec::Field{"active", &E::Active},
+                           jsonrec::Field{"metadata", &E::Metadata},
+                           jsonrec::Field{"children", &E::Children},
+                           jsonrec::Field{"parent_id", &E::ParentID},
+                           jsonrec::Field{"overview_ui", &E::OverviewUI}};
   }
 };
 

@@ -35,9 +35,9 @@ struct ResourceGroupUpdateRequest {
   static constexpr auto JSONFields() {
     using U = ResourceGroupUpdateRequest;
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"name", &U::Name, kOmitEmpty},
-                      jsonrec::Field{"quota_id", &U::QuotaID, kOmitEmpty},
-                      jsonrec::Field{"default", &U::Default, kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"name", &U::Name, kOmitEmpty},
+                           jsonrec::Field{"quota_id", &U::QuotaID, kOmitEmpty},
+                           jsonrec::Field{"default", &U::Default, kOmitEmpty}};
   }
 };
 

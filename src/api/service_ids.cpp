@@ -24,17 +24,17 @@ struct IAMResponseContext {
 
   static constexpr auto JSONFields() {
     using C = IAMResponseContext;
-    return std::tuple{jsonrec::Field{"requestId", &C::RequestID},
-                      jsonrec::Field{"requestType", &C::RequestType},
-                      jsonrec::Field{"userAgent", &C::UserAgent},
-                      jsonrec::Field{"clientIp", &C::ClientIP},
-                      jsonrec::Field{"instanceId", &C::InstanceID},
-                      jsonrec::Field{"threadId", &C::ThreadID},
-                      jsonrec::Field{"host", &C::Host},
-                      jsonrec::Field{"startTime", &C::StartTime},
-                      jsonrec::Field{"endTime", &C::EndTime},
-                      jsonrec::Field{"elapsedTime", &C::ElapsedTime},
-                      jsonrec::Field{"locale", &C::Locale}};
+    return jsonrec::Fields{jsonrec::Field{"requestId", &C::RequestID},
+                           jsonrec::Field{"requestType", &C::RequestType},
+                           jsonrec::Field{"userAgent", &C::UserAgent},
+                           jsonrec::Field{"clientIp", &C::ClientIP},
+                           jsonrec::Field{"instanceId", &C::InstanceID},
+                           jsonrec::Field{"threadId", &C::ThreadID},
+                           jsonrec::Field{"host", &C::Host},
+                           jsonrec::Field{"startTime", &C::StartTime},
+                           jsonrec::Field{"endTime", &C::EndTime},
+                           jsonrec::Field{"elapsedTime", &C::ElapsedTime},
+                           jsonrec::Field{"locale", &C::Locale}};
   }
 };
 
@@ -45,8 +45,8 @@ struct ServiceIDResponse {
 
   static constexpr auto JSONFields() {
     using R = ServiceIDResponse;
-    return std::tuple{jsonrec::Field{"IAMResponseContext", &R::Context, jsonrec::kEmbedded},
-                      jsonrec::Field{"ServiceIDResource", &R::Resource, jsonrec::kEmbedded}};
+    return jsonrec::Fields{jsonrec::Field{"IAMResponseContext", &R::Context, jsonrec::kEmbedded},
+                           jsonrec::Field{"ServiceIDResource", &R::Resource, jsonrec::kEmbedded}};
   }
 };
 

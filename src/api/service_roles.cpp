@@ -14,7 +14,7 @@ struct platformExtensions {
   std::vector<models::Role> SupportedRoles;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"supportedRoles", &platformExtensions::SupportedRoles}};
+    return jsonrec::Fields{jsonrec::Field{"supportedRoles", &platformExtensions::SupportedRoles}};
   }
 };
 
@@ -23,8 +23,8 @@ struct serviceRoles {
   platformExtensions PlatformExtensions;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"supportedRoles", &serviceRoles::SupportedRoles},
-                      jsonrec::Field{"platformExtensions", &serviceRoles::PlatformExtensions}};
+    return jsonrec::Fields{jsonrec::Field{"supportedRoles", &serviceRoles::SupportedRoles},
+                           jsonrec::Field{"platformExtensions", &serviceRoles::PlatformExtensions}};
   }
 };
 
@@ -32,7 +32,7 @@ struct systemRoles {
   std::vector<models::Role> SystemDefinedRoles;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"systemDefinedRoles", &systemRoles::SystemDefinedRoles}};
+    return jsonrec::Fields{jsonrec::Field{"systemDefinedRoles", &systemRoles::SystemDefinedRoles}};
   }
 };
 

@@ -13,7 +13,7 @@ namespace {
 
 struct createdApp {
   std::string AppGUID;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"app_guid", &createdApp::AppGUID}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"app_guid", &createdApp::AppGUID}}; }
 };
 
 class v1TemplateRepository : public V1TemplateRepository {

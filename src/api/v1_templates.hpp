@@ -21,8 +21,8 @@ struct TemplateLocalizableFields {
   std::string Description;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Name", &TemplateLocalizableFields::Name},
-                      jsonrec::Field{"Description", &TemplateLocalizableFields::Description}};
+    return jsonrec::Fields{jsonrec::Field{"Name", &TemplateLocalizableFields::Name},
+                           jsonrec::Field{"Description", &TemplateLocalizableFields::Description}};
   }
 };
 
@@ -30,7 +30,7 @@ struct TemplateExtra {
   /// Locale key ("de", "pt-BR") to the texts of that locale.
   std::map<std::string, TemplateLocalizableFields> I18N;
 
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"i18n", &TemplateExtra::I18N}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"i18n", &TemplateExtra::I18N}}; }
 };
 
 /// A template as the legacy console sends it.
@@ -50,18 +50,18 @@ struct Template {
 
   static constexpr auto JSONFields() {
     using T = Template;
-    return std::tuple{jsonrec::Field{"Id", &T::Id},
-                      jsonrec::Field{"TemplateLocalizableFields", &T::Localizable, jsonrec::kEmbedded},
-                      jsonrec::Field{"Extra", &T::Extra},
-                      jsonrec::Field{"Version", &T::Version},
-                      jsonrec::Field{"defaultMemory", &T::DefaultMemoryInMB},
-                      jsonrec::Field{"Categories", &T::Categories},
-                      jsonrec::Field{"DocURL", &T::DocURL},
-                      jsonrec::Field{"Type", &T::Type},
-                      jsonrec::Field{"system_tags", &T::SystemTags},
-                      jsonrec::Field{"runtime_template_id", &T::RuntimeTemplateId},
-                      jsonrec::Field{"Services", &T::Services},
-                      jsonrec::Field{"Metadata", &T::Metadata}};
+    return jsonrec::Fields{jsonrec::Field{"Id", &T::Id},
+                           jsonrec::Field{"TemplateLocalizableFields", &T::Localizable, jsonrec::kEmbedded},
+                           jsonrec::Field{"Extra", &T::Extra},
+                           jsonrec::Field{"Version", &T::Version},
+                           jsonrec::Field{"defaultMemory", &T::DefaultMemoryInMB},
+                           jsonrec::Field{"Categories", &T::Categories},
+                           jsonrec::Field{"DocURL", &T::DocURL},
+                           jsonrec::Field{"Type", &T::Type},
+                           jsonrec::Field{"system_tags", &T::SystemTags},
+                           jsonrec::Field{"runtime_template_id", &T::RuntimeTemplateId},
+                           jsonrec::Field{"Services", &T::Services},
+                           jsonrec::Field{"Metadata", &T::Metadata}};
   }
 };
 
@@ -75,9 +75,9 @@ struct AppCreateFromTemplateParams {
 
   static constexpr auto JSONFields() {
     using P = AppCreateFromTemplateParams;
-    return std::tuple{jsonrec::Field{"applicationName", &P::Name}, jsonrec::Field{"description", &P::Description},
-                      jsonrec::Field{"host", &P::Host}, jsonrec::Field{"domain_guid", &P::DomainGuid},
-                      jsonrec::Field{"space_guid", &P::SpaceGuid}};
+    return jsonrec::Fields{jsonrec::Field{"applicationName", &P::Name}, jsonrec::Field{"description", &P::Description},
+                           jsonrec::Field{"host", &P::Host}, jsonrec::Field{"domain_guid", &P::DomainGuid},
+                           jsonrec::Field{"space_guid", &P::SpaceGuid}};
   }
 };
 

@@ -18,11 +18,11 @@ struct tokenResponse {
   std::string TokenType;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"access_token", &tokenResponse::AccessToken},
-                      jsonrec::Field{"refresh_token", &tokenResponse::RefreshToken},
-                      jsonrec::Field{"uaa_token", &tokenResponse::UAAToken},
-                      jsonrec::Field{"uaa_refresh_token", &tokenResponse::UAARefreshToken},
-                      jsonrec::Field{"token_type", &tokenResponse::TokenType}};
+    return jsonrec::Fields{jsonrec::Field{"access_token", &tokenResponse::AccessToken},
+                           jsonrec::Field{"refresh_token", &tokenResponse::RefreshToken},
+                           jsonrec::Field{"uaa_token", &tokenResponse::UAAToken},
+                           jsonrec::Field{"uaa_refresh_token", &tokenResponse::UAARefreshToken},
+                           jsonrec::Field{"token_type", &tokenResponse::TokenType}};
   }
   Token iamToken() const { return Token{AccessToken, RefreshToken, TokenType}; }
   Token uaaToken() const { return Token{UAAToken, UAARefreshToken, TokenType}; }
@@ -34,9 +34,9 @@ struct IAMError {
   std::string ErrorDetails;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"errorCode", &IAMError::ErrorCode},
-                      jsonrec::Field{"errorMessage", &IAMError::ErrorMessage},
-                      jsonrec::Field{"errorDetails", &IAMError::ErrorDetails}};
+    return jsonrec::Fields{jsonrec::Field{"errorCode", &IAMError::ErrorCode},
+                           jsonrec::Field{"errorMessage", &IAMError::ErrorMessage},
+                           jsonrec::Field{"errorDetails", &IAMError::ErrorDetails}};
   }
   const std::string& detailsOrMessage() const { return ErrorDetails.empty() ? ErrorMessage : ErrorDetails; }
 };

@@ -17,9 +17,9 @@ struct uaaTokenResponse {
   std::string RefreshToken;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"access_token", &uaaTokenResponse::AccessToken},
-                      jsonrec::Field{"token_type", &uaaTokenResponse::TokenType},
-                      jsonrec::Field{"refresh_token", &uaaTokenResponse::RefreshToken}};
+    return jsonrec::Fields{jsonrec::Field{"access_token", &uaaTokenResponse::AccessToken},
+                           jsonrec::Field{"token_type", &uaaTokenResponse::TokenType},
+                           jsonrec::Field{"refresh_token", &uaaTokenResponse::RefreshToken}};
   }
 };
 
@@ -28,8 +28,8 @@ struct UAAError {
   std::string Description;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"error", &UAAError::ErrorCode},
-                      jsonrec::Field{"error_description", &UAAError::Description}};
+    return jsonrec::Fields{jsonrec::Field{"error", &UAAError::ErrorCode},
+                           jsonrec::Field{"error_description", &UAAError::Description}};
   }
 };
 

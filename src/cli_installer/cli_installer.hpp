@@ -21,7 +21,7 @@ struct CLIBinary {
   std::string Checksum;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"url", &CLIBinary::Url}, jsonrec::Field{"checksum", &CLIBinary::Checksum}};
+    return jsonrec::Fields{jsonrec::Field{"url", &CLIBinary::Url}, jsonrec::Field{"checksum", &CLIBinary::Checksum}};
   }
 };
 
@@ -34,9 +34,9 @@ struct CLI {
   std::string ReleaseNotesLink;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"version", &CLI::Version}, jsonrec::Field{"date", &CLI::CreatedAt},
-                      jsonrec::Field{"Binaries", &CLI::Binaries},
-                      jsonrec::Field{"releaseNotesLink", &CLI::ReleaseNotesLink}};
+    return jsonrec::Fields{jsonrec::Field{"version", &CLI::Version}, jsonrec::Field{"date", &CLI::CreatedAt},
+                           jsonrec::Field{"Binaries", &CLI::Binaries},
+                           jsonrec::Field{"releaseNotesLink", &CLI::ReleaseNotesLink}};
   }
 };
 

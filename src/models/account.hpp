@@ -18,7 +18,7 @@ struct AccountSummary {
   AccountOrigin Origin;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"id", &AccountSummary::Guid}, jsonrec::Field{"origin", &AccountSummary::Origin}};
+    return jsonrec::Fields{jsonrec::Field{"id", &AccountSummary::Guid}, jsonrec::Field{"origin", &AccountSummary::Origin}};
   }
 };
 
@@ -35,13 +35,13 @@ struct Account {
   AccountSummary LinkedAccount(const AccountOrigin& origin) const;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Guid", &Account::Guid},
-                      jsonrec::Field{"Name", &Account::Name},
-                      jsonrec::Field{"State", &Account::State},
-                      jsonrec::Field{"OwnerUserId", &Account::OwnerUserId},
-                      jsonrec::Field{"CountryCode", &Account::CountryCode},
-                      jsonrec::Field{"Origin", &Account::Origin},
-                      jsonrec::Field{"LinkedAccounts", &Account::LinkedAccounts}};
+    return jsonrec::Fields{jsonrec::Field{"Guid", &Account::Guid},
+                           jsonrec::Field{"Name", &Account::Name},
+                           jsonrec::Field{"State", &Account::State},
+                           jsonrec::Field{"OwnerUserId", &Account::OwnerUserId},
+                           jsonrec::Field{"CountryCode", &Account::CountryCode},
+                           jsonrec::Field{"Origin", &Account::Origin},
+                           jsonrec::Field{"LinkedAccounts", &Account::LinkedAccounts}};
   }
 };
 
@@ -51,8 +51,8 @@ struct AccountOrganization {
   std::string Region;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"guid", &AccountOrganization::GUID},
-                      jsonrec::Field{"region", &AccountOrganization::Region}};
+    return jsonrec::Fields{jsonrec::Field{"guid", &AccountOrganization::GUID},
+                           jsonrec::Field{"region", &AccountOrganization::Region}};
   }
 };
 
@@ -66,13 +66,13 @@ struct V2Account {
   std::vector<AccountOrganization> Organizations;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Guid", &V2Account::Guid},
-                      jsonrec::Field{"Name", &V2Account::Name},
-                      jsonrec::Field{"Type", &V2Account::Type},
-                      jsonrec::Field{"State", &V2Account::State},
-                      jsonrec::Field{"OwnerUserId", &V2Account::OwnerUserId},
-                      jsonrec::Field{"CountryCode", &V2Account::CountryCode},
-                      jsonrec::Field{"Organizations", &V2Account::Organizations}};
+    return jsonrec::Fields{jsonrec::Field{"Guid", &V2Account::Guid},
+                           jsonrec::Field{"Name", &V2Account::Name},
+                           jsonrec::Field{"Type", &V2Account::Type},
+                           jsonrec::Field{"State", &V2Account::State},
+                           jsonrec::Field{"OwnerUserId", &V2Account::OwnerUserId},
+                           jsonrec::Field{"CountryCode", &V2Account::CountryCode},
+                           jsonrec::Field{"Organizations", &V2Account::Organizations}};
   }
 };
 
@@ -92,19 +92,19 @@ struct AccountUser {
   std::string Photo;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"userId", &AccountUser::UserId},
-                      jsonrec::Field{"firstname", &AccountUser::FirstName},
-                      jsonrec::Field{"lastname", &AccountUser::LastName},
-                      jsonrec::Field{"state", &AccountUser::State},
-                      jsonrec::Field{"talvaneUniqueId", &AccountUser::TalvaneUniqueId},
-                      jsonrec::Field{"email", &AccountUser::Email},
-                      jsonrec::Field{"phonenumber", &AccountUser::Phonenumber},
-                      jsonrec::Field{"id", &AccountUser::Id},
-                      jsonrec::Field{"uaaGuid", &AccountUser::UaaGuid},
-                      jsonrec::Field{"accountId", &AccountUser::AccountId},
-                      jsonrec::Field{"role", &AccountUser::Role},
-                      jsonrec::Field{"invitedOn", &AccountUser::InvitedOn},
-                      jsonrec::Field{"photo", &AccountUser::Photo}};
+    return jsonrec::Fields{jsonrec::Field{"userId", &AccountUser::UserId},
+                           jsonrec::Field{"firstname", &AccountUser::FirstName},
+                           jsonrec::Field{"lastname", &AccountUser::LastName},
+                           jsonrec::Field{"state", &AccountUser::State},
+                           jsonrec::Field{"talvaneUniqueId", &AccountUser::TalvaneUniqueId},
+                           jsonrec::Field{"email", &AccountUser::Email},
+                           jsonrec::Field{"phonenumber", &AccountUser::Phonenumber},
+                           jsonrec::Field{"id", &AccountUser::Id},
+                           jsonrec::Field{"uaaGuid", &AccountUser::UaaGuid},
+                           jsonrec::Field{"accountId", &AccountUser::AccountId},
+                           jsonrec::Field{"role", &AccountUser::Role},
+                           jsonrec::Field{"invitedOn", &AccountUser::InvitedOn},
+                           jsonrec::Field{"photo", &AccountUser::Photo}};
   }
 };
 

@@ -31,15 +31,15 @@ struct CertificateFields {
 
   static constexpr auto JSONFields() {
     using C = CertificateFields;
-    return std::tuple{jsonrec::Field{"Version", &C::Version},
-                      jsonrec::Field{"SerialNumber", &C::SerialNumber},
-                      jsonrec::Field{"SignatureAlgorithm", &C::SignatureAlgorithm},
-                      jsonrec::Field{"SubjectPublicKeyAlgorithm", &C::SubjectPublicKeyAlgorithm},
-                      jsonrec::Field{"SubjectPublicKeyBitLength", &C::SubjectPublicKeyBitLength},
-                      jsonrec::Field{"NotBefore", &C::NotBefore},
-                      jsonrec::Field{"NotAfter", &C::NotAfter},
-                      jsonrec::Field{"Subject", &C::Subject},
-                      jsonrec::Field{"Issuer", &C::Issuer}};
+    return jsonrec::Fields{jsonrec::Field{"Version", &C::Version},
+                           jsonrec::Field{"SerialNumber", &C::SerialNumber},
+                           jsonrec::Field{"SignatureAlgorithm", &C::SignatureAlgorithm},
+                           jsonrec::Field{"SubjectPublicKeyAlgorithm", &C::SubjectPublicKeyAlgorithm},
+                           jsonrec::Field{"SubjectPublicKeyBitLength", &C::SubjectPublicKeyBitLength},
+                           jsonrec::Field{"NotBefore", &C::NotBefore},
+                           jsonrec::Field{"NotAfter", &C::NotAfter},
+                           jsonrec::Field{"Subject", &C::Subject},
+                           jsonrec::Field{"Issuer", &C::Issuer}};
   }
 };
 
@@ -55,13 +55,13 @@ struct CertificateParams {
 
   static constexpr auto JSONFields() {
     using P = CertificateParams;
-    return std::tuple{jsonrec::Field{"key", &P::PrivateKey},
-                      jsonrec::Field{"hostname", &P::Domain},
-                      jsonrec::Field{"certificate", &P::Certificate},
-                      jsonrec::Field{"password", &P::Password, jsonrec::kOmitEmpty},
-                      jsonrec::Field{"intermediateCertificate", &P::IntermediateCertificate},
-                      jsonrec::Field{"requestClientCert", &P::ClientVerification},
-                      jsonrec::Field{"trustStore", &P::TrustStore, jsonrec::kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"key", &P::PrivateKey},
+                           jsonrec::Field{"hostname", &P::Domain},
+                           jsonrec::Field{"certificate", &P::Certificate},
+                           jsonrec::Field{"password", &P::Password, jsonrec::kOmitEmpty},
+                           jsonrec::Field{"intermediateCertificate", &P::IntermediateCertificate},
+                           jsonrec::Field{"requestClientCert", &P::ClientVerification},
+                           jsonrec::Field{"trustStore", &P::TrustStore, jsonrec::kOmitEmpty}};
   }
 };
 
@@ -70,8 +70,8 @@ struct DomainCertificate {
   std::vector<CertificateFields> Intermediates;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"cert", &DomainCertificate::Cert},
-                      jsonrec::Field{"intermediate", &DomainCertificate::Intermediates}};
+    return jsonrec::Fields{jsonrec::Field{"cert", &DomainCertificate::Cert},
+                           jsonrec::Field{"intermediate", &DomainCertificate::Intermediates}};
   }
 };
 

@@ -41,17 +41,17 @@ struct QuotaFields {
 
   static constexpr auto JSONFields() {
     using Q = QuotaFields;
-    return std::tuple{jsonrec::Field{"Guid", &Q::Guid},
-                      jsonrec::Field{"Name", &Q::Name},
-                      jsonrec::Field{"NonBasicServicesAllowed", &Q::NonBasicServicesAllowed},
-                      jsonrec::Field{"ServicesLimit", &Q::ServicesLimit},
-                      jsonrec::Field{"RoutesLimit", &Q::RoutesLimit},
-                      jsonrec::Field{"MemoryLimitInMB", &Q::MemoryLimitInMB},
-                      jsonrec::Field{"InstanceMemoryLimitInMB", &Q::InstanceMemoryLimitInMB},
-                      jsonrec::Field{"TrialDBAllowed", &Q::TrialDBAllowed},
-                      jsonrec::Field{"AppInstanceLimit", &Q::AppInstanceLimit},
-                      jsonrec::Field{"PrivateDomainsLimit", &Q::PrivateDomainsLimit},
-                      jsonrec::Field{"AppTaskLimit", &Q::AppTaskLimit}};
+    return jsonrec::Fields{jsonrec::Field{"Guid", &Q::Guid},
+                           jsonrec::Field{"Name", &Q::Name},
+                           jsonrec::Field{"NonBasicServicesAllowed", &Q::NonBasicServicesAllowed},
+                           jsonrec::Field{"ServicesLimit", &Q::ServicesLimit},
+                           jsonrec::Field{"RoutesLimit", &Q::RoutesLimit},
+                           jsonrec::Field{"MemoryLimitInMB", &Q::MemoryLimitInMB},
+                           jsonrec::Field{"InstanceMemoryLimitInMB", &Q::InstanceMemoryLimitInMB},
+                           jsonrec::Field{"TrialDBAllowed", &Q::TrialDBAllowed},
+                           jsonrec::Field{"AppInstanceLimit", &Q::AppInstanceLimit},
+                           jsonrec::Field{"PrivateDomainsLimit", &Q::PrivateDomainsLimit},
+                           jsonrec::Field{"AppTaskLimit", &Q::AppTaskLimit}};
   }
 };
 
@@ -68,15 +68,15 @@ struct SpaceQuotaFields {
 
   static constexpr auto JSONFields() {
     using Q = SpaceQuotaFields;
-    return std::tuple{jsonrec::Field{"GUID", &Q::GUID},
-                      jsonrec::Field{"Name", &Q::Name},
-                      jsonrec::Field{"MemoryLimitInMB", &Q::MemoryLimitInMB},
-                      jsonrec::Field{"InstanceMemoryLimitInMB", &Q::InstanceMemoryLimitInMB},
-                      jsonrec::Field{"RoutesLimit", &Q::RoutesLimit},
-                      jsonrec::Field{"ServicesLimit", &Q::ServicesLimit},
-                      jsonrec::Field{"NonBasicServicesAllowed", &Q::NonBasicServicesAllowed},
-                      jsonrec::Field{"AppInstanceLimit", &Q::AppInstanceLimit},
-                      jsonrec::Field{"OrgGUID", &Q::OrgGUID}};
+    return jsonrec::Fields{jsonrec::Field{"GUID", &Q::GUID},
+                           jsonrec::Field{"Name", &Q::Name},
+                           jsonrec::Field{"MemoryLimitInMB", &Q::MemoryLimitInMB},
+                           jsonrec::Field{"InstanceMemoryLimitInMB", &Q::InstanceMemoryLimitInMB},
+                           jsonrec::Field{"RoutesLimit", &Q::RoutesLimit},
+                           jsonrec::Field{"ServicesLimit", &Q::ServicesLimit},
+                           jsonrec::Field{"NonBasicServicesAllowed", &Q::NonBasicServicesAllowed},
+                           jsonrec::Field{"AppInstanceLimit", &Q::AppInstanceLimit},
+                           jsonrec::Field{"OrgGUID", &Q::OrgGUID}};
   }
 };
 
@@ -90,12 +90,12 @@ struct DomainFields {
 
   static constexpr auto JSONFields() {
     using D = DomainFields;
-    return std::tuple{jsonrec::Field{"Guid", &D::Guid},
-                      jsonrec::Field{"Name", &D::Name},
-                      jsonrec::Field{"OwningOrganizationGuid", &D::OwningOrganizationGuid},
-                      jsonrec::Field{"RouterGroupGuid", &D::RouterGroupGuid},
-                      jsonrec::Field{"RouterGroupType", &D::RouterGroupType},
-                      jsonrec::Field{"Shared", &D::Shared}};
+    return jsonrec::Fields{jsonrec::Field{"Guid", &D::Guid},
+                           jsonrec::Field{"Name", &D::Name},
+                           jsonrec::Field{"OwningOrganizationGuid", &D::OwningOrganizationGuid},
+                           jsonrec::Field{"RouterGroupGuid", &D::RouterGroupGuid},
+                           jsonrec::Field{"RouterGroupType", &D::RouterGroupType},
+                           jsonrec::Field{"Shared", &D::Shared}};
   }
 };
 
@@ -104,7 +104,7 @@ struct DomainSummary {
   std::string Name;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Guid", &DomainSummary::Guid}, jsonrec::Field{"Name", &DomainSummary::Name}};
+    return jsonrec::Fields{jsonrec::Field{"Guid", &DomainSummary::Guid}, jsonrec::Field{"Name", &DomainSummary::Name}};
   }
 };
 
@@ -118,12 +118,12 @@ struct SpaceFields {
 
   static constexpr auto JSONFields() {
     using S = SpaceFields;
-    return std::tuple{jsonrec::Field{"guid", &S::GUID},
-                      jsonrec::Field{"name", &S::Name},
-                      jsonrec::Field{"organization_guid", &S::OrgGUID},
-                      jsonrec::Field{"space_quota_definition_guid", &S::SpaceQuotaGUID},
-                      jsonrec::Field{"allow_ssh", &S::AllowSSH},
-                      jsonrec::Field{"isolation_segment_guid", &S::IsolationSegmentGUID, jsonrec::kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"guid", &S::GUID},
+                           jsonrec::Field{"name", &S::Name},
+                           jsonrec::Field{"organization_guid", &S::OrgGUID},
+                           jsonrec::Field{"space_quota_definition_guid", &S::SpaceQuotaGUID},
+                           jsonrec::Field{"allow_ssh", &S::AllowSSH},
+                           jsonrec::Field{"isolation_segment_guid", &S::IsolationSegmentGUID, jsonrec::kOmitEmpty}};
   }
 };
 
@@ -140,12 +140,12 @@ struct OrganizationFields {
 
   static constexpr auto JSONFields() {
     using O = OrganizationFields;
-    return std::tuple{jsonrec::Field{"guid", &O::Guid},
-                      jsonrec::Field{"name", &O::Name},
-                      jsonrec::Field{"billing_enabled", &O::BillingEnabled},
-                      jsonrec::Field{"status", &O::Status},
-                      jsonrec::Field{"quota_definition_guid", &O::QuotaGUID},
-                      jsonrec::Field{"region", &O::Region, jsonrec::kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"guid", &O::Guid},
+                           jsonrec::Field{"name", &O::Name},
+                           jsonrec::Field{"billing_enabled", &O::BillingEnabled},
+                           jsonrec::Field{"status", &O::Status},
+                           jsonrec::Field{"quota_definition_guid", &O::QuotaGUID},
+                           jsonrec::Field{"region", &O::Region, jsonrec::kOmitEmpty}};
   }
 };
 
@@ -160,11 +160,11 @@ struct Organization {
 
   static constexpr auto JSONFields() {
     using O = Organization;
-    return std::tuple{jsonrec::Field{"OrganizationFields", &O::OrganizationFields, jsonrec::kEmbedded},
-                      jsonrec::Field{"Quota", &O::Quota},
-                      jsonrec::Field{"Spaces", &O::Spaces},
-                      jsonrec::Field{"SpaceQuotas", &O::SpaceQuotas},
-                      jsonrec::Field{"Domains", &O::Domains}};
+    return jsonrec::Fields{jsonrec::Field{"OrganizationFields", &O::OrganizationFields, jsonrec::kEmbedded},
+                           jsonrec::Field{"Quota", &O::Quota},
+                           jsonrec::Field{"Spaces", &O::Spaces},
+                           jsonrec::Field{"SpaceQuotas", &O::SpaceQuotas},
+                           jsonrec::Field{"Domains", &O::Domains}};
   }
 };
 
@@ -181,16 +181,16 @@ struct App {
   std::string Version;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"name", &App::Name},
-                      jsonrec::Field{"guid", &App::GUID},
-                      jsonrec::Field{"disk_quota", &App::DiskQuota},
-                      jsonrec::Field{"instances", &App::Instances},
-                      jsonrec::Field{"memory", &App::Memory},
-                      jsonrec::Field{"package_state", &App::PackageStage},
-                      jsonrec::Field{"space_guid", &App::SpaceGUID},
-                      jsonrec::Field{"stack_guid", &App::StackGUID},
-                      jsonrec::Field{"state", &App::State},
-                      jsonrec::Field{"version", &App::Version}};
+    return jsonrec::Fields{jsonrec::Field{"name", &App::Name},
+                           jsonrec::Field{"guid", &App::GUID},
+                           jsonrec::Field{"disk_quota", &App::DiskQuota},
+                           jsonrec::Field{"instances", &App::Instances},
+                           jsonrec::Field{"memory", &App::Memory},
+                           jsonrec::Field{"package_state", &App::PackageStage},
+                           jsonrec::Field{"space_guid", &App::SpaceGUID},
+                           jsonrec::Field{"stack_guid", &App::StackGUID},
+                           jsonrec::Field{"state", &App::State},
+                           jsonrec::Field{"version", &App::Version}};
   }
 };
 
@@ -200,8 +200,8 @@ struct RouteSummary {
   DomainSummary Domain;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Guid", &RouteSummary::Guid}, jsonrec::Field{"Host", &RouteSummary::Host},
-                      jsonrec::Field{"Domain", &RouteSummary::Domain}};
+    return jsonrec::Fields{jsonrec::Field{"Guid", &RouteSummary::Guid}, jsonrec::Field{"Host", &RouteSummary::Host},
+                           jsonrec::Field{"Domain", &RouteSummary::Domain}};
   }
 };
 
@@ -219,16 +219,16 @@ struct ApplicationSummary {
 
   static constexpr auto JSONFields() {
     using A = ApplicationSummary;
-    return std::tuple{jsonrec::Field{"Guid", &A::Guid},
-                      jsonrec::Field{"Name", &A::Name},
-                      jsonrec::Field{"Routes", &A::Routes},
-                      jsonrec::Field{"instances", &A::TotalInstances},
-                      jsonrec::Field{"running_instances", &A::RunningInstances},
-                      jsonrec::Field{"memory", &A::MemoryInMB},
-                      jsonrec::Field{"disk_quota", &A::DiskInMB},
-                      jsonrec::Field{"service_names", &A::Services},
-                      jsonrec::Field{"Urls", &A::Urls},
-                      jsonrec::Field{"State", &A::State}};
+    return jsonrec::Fields{jsonrec::Field{"Guid", &A::Guid},
+                           jsonrec::Field{"Name", &A::Name},
+                           jsonrec::Field{"Routes", &A::Routes},
+                           jsonrec::Field{"instances", &A::TotalInstances},
+                           jsonrec::Field{"running_instances", &A::RunningInstances},
+                           jsonrec::Field{"memory", &A::MemoryInMB},
+                           jsonrec::Field{"disk_quota", &A::DiskInMB},
+                           jsonrec::Field{"service_names", &A::Services},
+                           jsonrec::Field{"Urls", &A::Urls},
+                           jsonrec::Field{"State", &A::State}};
   }
 };
 
@@ -241,11 +241,11 @@ struct ServiceInstance {
 
   static constexpr auto JSONFields() {
     using S = ServiceInstance;
-    return std::tuple{jsonrec::Field{"GUID", &S::GUID},
-                      jsonrec::Field{"name", &S::Name},
-                      jsonrec::Field{"service_guid", &S::ServiceGUID},
-                      jsonrec::Field{"service_plan_guid", &S::ServicePlanGUID},
-                      jsonrec::Field{"tags", &S::Tags}};
+    return jsonrec::Fields{jsonrec::Field{"GUID", &S::GUID},
+                           jsonrec::Field{"name", &S::Name},
+                           jsonrec::Field{"service_guid", &S::ServiceGUID},
+                           jsonrec::Field{"service_plan_guid", &S::ServicePlanGUID},
+                           jsonrec::Field{"tags", &S::Tags}};
   }
 };
 
@@ -256,8 +256,8 @@ struct LastOperationSummary {
 
   static constexpr auto JSONFields() {
     using L = LastOperationSummary;
-    return std::tuple{jsonrec::Field{"Type", &L::Type}, jsonrec::Field{"State", &L::State},
-                      jsonrec::Field{"Description", &L::Description}};
+    return jsonrec::Fields{jsonrec::Field{"Type", &L::Type}, jsonrec::Field{"State", &L::State},
+                           jsonrec::Field{"Description", &L::Description}};
   }
 };
 
@@ -268,8 +268,8 @@ struct ServiceOfferingSummary {
 
   static constexpr auto JSONFields() {
     using S = ServiceOfferingSummary;
-    return std::tuple{jsonrec::Field{"Label", &S::Label}, jsonrec::Field{"Provider", &S::Provider},
-                      jsonrec::Field{"Version", &S::Version}};
+    return jsonrec::Fields{jsonrec::Field{"Label", &S::Label}, jsonrec::Field{"Provider", &S::Provider},
+                           jsonrec::Field{"Version", &S::Version}};
   }
 };
 
@@ -280,8 +280,8 @@ struct ServicePlanSummary {
 
   static constexpr auto JSONFields() {
     using S = ServicePlanSummary;
-    return std::tuple{jsonrec::Field{"Name", &S::Name}, jsonrec::Field{"Guid", &S::Guid},
-                      jsonrec::Field{"service", &S::ServiceOffering}};
+    return jsonrec::Fields{jsonrec::Field{"Name", &S::Name}, jsonrec::Field{"Guid", &S::Guid},
+                           jsonrec::Field{"service", &S::ServiceOffering}};
   }
 };
 
@@ -294,9 +294,9 @@ struct ServiceInstanceSummary {
 
   static constexpr auto JSONFields() {
     using S = ServiceInstanceSummary;
-    return std::tuple{jsonrec::Field{"Guid", &S::Guid}, jsonrec::Field{"Name", &S::Name},
-                      jsonrec::Field{"LastOperation", &S::LastOperation},
-                      jsonrec::Field{"ServicePlan", &S::ServicePlan}, jsonrec::Field{"BoundApps", &S::BoundApps}};
+    return jsonrec::Fields{jsonrec::Field{"Guid", &S::Guid}, jsonrec::Field{"Name", &S::Name},
+                           jsonrec::Field{"LastOperation", &S::LastOperation},
+                           jsonrec::Field{"ServicePlan", &S::ServicePlan}, jsonrec::Field{"BoundApps", &S::BoundApps}};
   }
 };
 
@@ -311,9 +311,9 @@ struct SecurityGroupRule {
 
   static constexpr auto JSONFields() {
     using R = SecurityGroupRule;
-    return std::tuple{jsonrec::Field{"Name", &R::Name},           jsonrec::Field{"Description", &R::Description},
-                      jsonrec::Field{"Destination", &R::Destination}, jsonrec::Field{"Lifecycle", &R::Lifecycle},
-                      jsonrec::Field{"Ports", &R::Ports},         jsonrec::Field{"Protocol", &R::Protocol}};
+    return jsonrec::Fields{jsonrec::Field{"Name", &R::Name},           jsonrec::Field{"Description", &R::Description},
+                           jsonrec::Field{"Destination", &R::Destination}, jsonrec::Field{"Lifecycle", &R::Lifecycle},
+                           jsonrec::Field{"Ports", &R::Ports},         jsonrec::Field{"Protocol", &R::Protocol}};
   }
 };
 
@@ -323,8 +323,8 @@ struct SecurityGroup {
   std::vector<SecurityGroupRule> SecurityGroupRules;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"guid", &SecurityGroup::GUID}, jsonrec::Field{"name", &SecurityGroup::Name},
-                      jsonrec::Field{"SecurityGroupRules", &SecurityGroup::SecurityGroupRules}};
+    return jsonrec::Fields{jsonrec::Field{"guid", &SecurityGroup::GUID}, jsonrec::Field{"name", &SecurityGroup::Name},
+                           jsonrec::Field{"SecurityGroupRules", &SecurityGroup::SecurityGroupRules}};
   }
 };
 
@@ -338,12 +338,12 @@ struct Space {
 
   static constexpr auto JSONFields() {
     using S = Space;
-    return std::tuple{jsonrec::Field{"SpaceFields", &S::SpaceFields, jsonrec::kEmbedded},
-                      jsonrec::Field{"space_quota_definition", &S::SpaceQuota},
-                      jsonrec::Field{"apps", &S::Apps},
-                      jsonrec::Field{"service_instances", &S::ServiceInstances},
-                      jsonrec::Field{"security_groups", &S::SecurityGroups},
-                      jsonrec::Field{"staging_security_groups", &S::StagingSecurityGroups}};
+    return jsonrec::Fields{jsonrec::Field{"SpaceFields", &S::SpaceFields, jsonrec::kEmbedded},
+                           jsonrec::Field{"space_quota_definition", &S::SpaceQuota},
+                           jsonrec::Field{"apps", &S::Apps},
+                           jsonrec::Field{"service_instances", &S::ServiceInstances},
+                           jsonrec::Field{"security_groups", &S::SecurityGroups},
+                           jsonrec::Field{"staging_security_groups", &S::StagingSecurityGroups}};
   }
 };
 
@@ -356,9 +356,9 @@ struct UserFields {
 
   static constexpr auto JSONFields() {
     using U = UserFields;
-    return std::tuple{jsonrec::Field{"Guid", &U::Guid}, jsonrec::Field{"Name", &U::Name},
-                      jsonrec::Field{"Username", &U::Username}, jsonrec::Field{"IsAdmin", &U::IsAdmin},
-                      jsonrec::Field{"IsActive", &U::IsActive}};
+    return jsonrec::Fields{jsonrec::Field{"Guid", &U::Guid}, jsonrec::Field{"Name", &U::Name},
+                           jsonrec::Field{"Username", &U::Username}, jsonrec::Field{"IsAdmin", &U::IsAdmin},
+                           jsonrec::Field{"IsActive", &U::IsActive}};
   }
 };
 

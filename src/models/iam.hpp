@@ -27,19 +27,19 @@ struct APIKey {
   static constexpr auto JSONFields() {
     using K = models::APIKey;
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"uuid", &K::UUID, kOmitEmpty},
-                      jsonrec::Field{"version", &K::Version, kOmitEmpty},
-                      jsonrec::Field{"crn", &K::Crn, kOmitEmpty},
-                      jsonrec::Field{"createdAt", &K::CreatedAt, kOmitEmpty},
-                      jsonrec::Field{"modifiedAt", &K::ModifiedAt, kOmitEmpty},
-                      jsonrec::Field{"name", &K::Name, kOmitEmpty},
-                      jsonrec::Field{"description", &K::Description, kOmitEmpty},
-                      jsonrec::Field{"format", &K::Format, kOmitEmpty},
-                      jsonrec::Field{"boundTo", &K::BoundTo, kOmitEmpty},
-                      jsonrec::Field{"apiKey", &K::APIKey, kOmitEmpty},
-                      jsonrec::Field{"apiKeyId", &K::APIKeyId, kOmitEmpty},
-                      jsonrec::Field{"apiKeySecret", &K::APIKeySecret, kOmitEmpty},
-                      jsonrec::Field{"locked", &K::Locked, kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"uuid", &K::UUID, kOmitEmpty},
+                           jsonrec::Field{"version", &K::Version, kOmitEmpty},
+                           jsonrec::Field{"crn", &K::Crn, kOmitEmpty},
+                           jsonrec::Field{"createdAt", &K::CreatedAt, kOmitEmpty},
+                           jsonrec::Field{"modifiedAt", &K::ModifiedAt, kOmitEmpty},
+                           jsonrec::Field{"name", &K::Name, kOmitEmpty},
+                           jsonrec::Field{"description", &K::Description, kOmitEmpty},
+                           jsonrec::Field{"format", &K::Format, kOmitEmpty},
+                           jsonrec::Field{"boundTo", &K::BoundTo, kOmitEmpty},
+                           jsonrec::Field{"apiKey", &K::APIKey, kOmitEmpty},
+                           jsonrec::Field{"apiKeyId", &K::APIKeyId, kOmitEmpty},
+                           jsonrec::Field{"apiKeySecret", &K::APIKeySecret, kOmitEmpty},
+                           jsonrec::Field{"locked", &K::Locked, kOmitEmpty}};
   }
 };
 
@@ -53,12 +53,12 @@ struct APIKeyFile {
   std::string UUID;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"name", &APIKeyFile::Name},
-                      jsonrec::Field{"description", &APIKeyFile::Description},
-                      jsonrec::Field{"apikey", &APIKeyFile::APIKey},
-                      jsonrec::Field{"createdAt", &APIKeyFile::CreatedAt},
-                      jsonrec::Field{"locked", &APIKeyFile::Locked},
-                      jsonrec::Field{"uuid", &APIKeyFile::UUID}};
+    return jsonrec::Fields{jsonrec::Field{"name", &APIKeyFile::Name},
+                           jsonrec::Field{"description", &APIKeyFile::Description},
+                           jsonrec::Field{"apikey", &APIKeyFile::APIKey},
+                           jsonrec::Field{"createdAt", &APIKeyFile::CreatedAt},
+                           jsonrec::Field{"locked", &APIKeyFile::Locked},
+                           jsonrec::Field{"uuid", &APIKeyFile::UUID}};
   }
 };
 
@@ -77,16 +77,16 @@ struct ServiceID {
   static constexpr auto JSONFields() {
     using S = ServiceID;
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"uuid", &S::UUID, kOmitEmpty},
-                      jsonrec::Field{"iam_id", &S::IAMID, kOmitEmpty},
-                      jsonrec::Field{"crn", &S::CRN, kOmitEmpty},
-                      jsonrec::Field{"version", &S::Version, kOmitEmpty},
-                      jsonrec::Field{"boundTo", &S::BoundTo, kOmitEmpty},
-                      jsonrec::Field{"name", &S::Name, kOmitEmpty},
-                      jsonrec::Field{"description", &S::Description, kOmitEmpty},
-                      jsonrec::Field{"createdAt", &S::CreatedAt, kOmitEmpty},
-                      jsonrec::Field{"modifiedAt", &S::ModifiedAt, kOmitEmpty},
-                      jsonrec::Field{"locked", &S::Locked, kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"uuid", &S::UUID, kOmitEmpty},
+                           jsonrec::Field{"iam_id", &S::IAMID, kOmitEmpty},
+                           jsonrec::Field{"crn", &S::CRN, kOmitEmpty},
+                           jsonrec::Field{"version", &S::Version, kOmitEmpty},
+                           jsonrec::Field{"boundTo", &S::BoundTo, kOmitEmpty},
+                           jsonrec::Field{"name", &S::Name, kOmitEmpty},
+                           jsonrec::Field{"description", &S::Description, kOmitEmpty},
+                           jsonrec::Field{"createdAt", &S::CreatedAt, kOmitEmpty},
+                           jsonrec::Field{"modifiedAt", &S::ModifiedAt, kOmitEmpty},
+                           jsonrec::Field{"locked", &S::Locked, kOmitEmpty}};
   }
 };
 
@@ -97,8 +97,8 @@ struct Role {
   std::string Description;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"id", &Role::ID}, jsonrec::Field{"displayName", &Role::Name},
-                      jsonrec::Field{"description", &Role::Description}};
+    return jsonrec::Fields{jsonrec::Field{"id", &Role::ID}, jsonrec::Field{"displayName", &Role::Name},
+                           jsonrec::Field{"description", &Role::Description}};
   }
 };
 
@@ -111,8 +111,8 @@ struct LoginPrompt {
   std::string DisplayName;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Type", &LoginPrompt::Type},
-                      jsonrec::Field{"DisplayName", &LoginPrompt::DisplayName}};
+    return jsonrec::Fields{jsonrec::Field{"Type", &LoginPrompt::Type},
+                           jsonrec::Field{"DisplayName", &LoginPrompt::DisplayName}};
   }
 };
 

@@ -31,22 +31,22 @@ struct CCInfo {
 
   static constexpr auto JSONFields() {
     using C = CCInfo;
-    return std::tuple{jsonrec::Field{"name", &C::Name},
-                      jsonrec::Field{"description", &C::Description},
-                      jsonrec::Field{"build", &C::Build},
-                      jsonrec::Field{"support", &C::Support},
-                      jsonrec::Field{"version", &C::Version},
-                      jsonrec::Field{"api_version", &C::APIVersion},
-                      jsonrec::Field{"authorization_endpoint", &C::AuthorizationEndpoint},
-                      jsonrec::Field{"token_endpoint", &C::UAAEndpoint},
-                      jsonrec::Field{"app_ssh_endpoint", &C::SSHEndpoint},
-                      jsonrec::Field{"app_ssh_host_key_fingerprint", &C::SSHHostKeyFingerprint},
-                      jsonrec::Field{"app_ssh_oauth_client", &C::SSHOauthClient},
-                      jsonrec::Field{"routing_endpoint", &C::RoutingEndpoint},
-                      jsonrec::Field{"logging_endpoint", &C::LoggregatorEndpoint},
-                      jsonrec::Field{"doppler_logging_endpoint", &C::DopplerEndpoint},
-                      jsonrec::Field{"min_cli_version", &C::MinCLIVersion},
-                      jsonrec::Field{"min_recommended_cli_version", &C::MinRecommendedCLIVersion}};
+    return jsonrec::Fields{jsonrec::Field{"name", &C::Name},
+                           jsonrec::Field{"description", &C::Description},
+                           jsonrec::Field{"build", &C::Build},
+                           jsonrec::Field{"support", &C::Support},
+                           jsonrec::Field{"version", &C::Version},
+                           jsonrec::Field{"api_version", &C::APIVersion},
+                           jsonrec::Field{"authorization_endpoint", &C::AuthorizationEndpoint},
+                           jsonrec::Field{"token_endpoint", &C::UAAEndpoint},
+                           jsonrec::Field{"app_ssh_endpoint", &C::SSHEndpoint},
+                           jsonrec::Field{"app_ssh_host_key_fingerprint", &C::SSHHostKeyFingerprint},
+                           jsonrec::Field{"app_ssh_oauth_client", &C::SSHOauthClient},
+                           jsonrec::Field{"routing_endpoint", &C::RoutingEndpoint},
+                           jsonrec::Field{"logging_endpoint", &C::LoggregatorEndpoint},
+                           jsonrec::Field{"doppler_logging_endpoint", &C::DopplerEndpoint},
+                           jsonrec::Field{"min_cli_version", &C::MinCLIVersion},
+                           jsonrec::Field{"min_recommended_cli_version", &C::MinRecommendedCLIVersion}};
   }
 };
 
@@ -56,9 +56,9 @@ struct ZIDOInfo {
   std::string IAMEndpoint;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"region", &ZIDOInfo::Region},
-                      jsonrec::Field{"console_endpoint", &ZIDOInfo::ConsoleEndpoint},
-                      jsonrec::Field{"iam_endpoint", &ZIDOInfo::IAMEndpoint}};
+    return jsonrec::Fields{jsonrec::Field{"region", &ZIDOInfo::Region},
+                           jsonrec::Field{"console_endpoint", &ZIDOInfo::ConsoleEndpoint},
+                           jsonrec::Field{"iam_endpoint", &ZIDOInfo::IAMEndpoint}};
   }
 };
 
@@ -69,9 +69,9 @@ struct CLIInfo {
   std::string MinRecommendedVersion;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"DownloadPage", &CLIInfo::DownloadPage},
-                      jsonrec::Field{"MinVersion", &CLIInfo::MinVersion},
-                      jsonrec::Field{"MinRecommendedVersion", &CLIInfo::MinRecommendedVersion}};
+    return jsonrec::Fields{jsonrec::Field{"DownloadPage", &CLIInfo::DownloadPage},
+                           jsonrec::Field{"MinVersion", &CLIInfo::MinVersion},
+                           jsonrec::Field{"MinRecommendedVersion", &CLIInfo::MinRecommendedVersion}};
   }
 };
 
@@ -80,8 +80,8 @@ struct TemplateMetadata {
   std::string BssRuntimeName;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"termsUrl", &TemplateMetadata::TermsUrl},
-                      jsonrec::Field{"bssRuntimeName", &TemplateMetadata::BssRuntimeName}};
+    return jsonrec::Fields{jsonrec::Field{"termsUrl", &TemplateMetadata::TermsUrl},
+                           jsonrec::Field{"bssRuntimeName", &TemplateMetadata::BssRuntimeName}};
   }
 };
 
@@ -92,8 +92,8 @@ struct TemplateServiceSummary {
 
   static constexpr auto JSONFields() {
     using S = TemplateServiceSummary;
-    return std::tuple{jsonrec::Field{"Name", &S::Name}, jsonrec::Field{"Plan", &S::Plan},
-                      jsonrec::Field{"SingleInstancePerSpace", &S::SingleInstancePerSpace}};
+    return jsonrec::Fields{jsonrec::Field{"Name", &S::Name}, jsonrec::Field{"Plan", &S::Plan},
+                           jsonrec::Field{"SingleInstancePerSpace", &S::SingleInstancePerSpace}};
   }
 };
 
@@ -115,19 +115,19 @@ struct Template {
 
   static constexpr auto JSONFields() {
     using T = Template;
-    return std::tuple{jsonrec::Field{"Id", &T::Id},
-                      jsonrec::Field{"Name", &T::Name},
-                      jsonrec::Field{"Description", &T::Description},
-                      jsonrec::Field{"Version", &T::Version},
-                      jsonrec::Field{"defaultMemory", &T::DefaultMemoryInMB},
-                      jsonrec::Field{"Categories", &T::Categories},
-                      jsonrec::Field{"Services", &T::Services},
-                      jsonrec::Field{"DocURL", &T::DocURL},
-                      jsonrec::Field{"Type", &T::Type},
-                      jsonrec::Field{"system_tags", &T::SystemTags},
-                      jsonrec::Field{"runtime_template_id", &T::RuntimeTemplateId},
-                      jsonrec::Field{"runtime_id", &T::RuntimeId},
-                      jsonrec::Field{"Metadata", &T::Metadata}};
+    return jsonrec::Fields{jsonrec::Field{"Id", &T::Id},
+                           jsonrec::Field{"Name", &T::Name},
+                           jsonrec::Field{"Description", &T::Description},
+                           jsonrec::Field{"Version", &T::Version},
+                           jsonrec::Field{"defaultMemory", &T::DefaultMemoryInMB},
+                           jsonrec::Field{"Categories", &T::Categories},
+                           jsonrec::Field{"Services", &T::Services},
+                           jsonrec::Field{"DocURL", &T::DocURL},
+                           jsonrec::Field{"Type", &T::Type},
+                           jsonrec::Field{"system_tags", &T::SystemTags},
+                           jsonrec::Field{"runtime_template_id", &T::RuntimeTemplateId},
+                           jsonrec::Field{"runtime_id", &T::RuntimeId},
+                           jsonrec::Field{"Metadata", &T::Metadata}};
   }
 };
 

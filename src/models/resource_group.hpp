@@ -22,8 +22,8 @@ struct Linkage {
   models::ResourceOrigin ResourceOrigin;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"resource_id", &Linkage::ResourceID},
-                      jsonrec::Field{"resource_origin", &Linkage::ResourceOrigin}};
+    return jsonrec::Fields{jsonrec::Field{"resource_id", &Linkage::ResourceID},
+                           jsonrec::Field{"resource_origin", &Linkage::ResourceOrigin}};
   }
 };
 
@@ -47,16 +47,16 @@ struct ResourceGroup {
   static constexpr auto JSONFields() {
     using G = ResourceGroup;
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"id", &G::ID, kOmitEmpty},
-                      jsonrec::Field{"account_id", &G::AccountID, kOmitEmpty},
-                      jsonrec::Field{"name", &G::Name, kOmitEmpty},
-                      jsonrec::Field{"default", &G::Default, kOmitEmpty},
-                      jsonrec::Field{"state", &G::State, kOmitEmpty},
-                      jsonrec::Field{"quota_id", &G::QuotaID, kOmitEmpty},
-                      jsonrec::Field{"payment_method_id", &G::PaymentMethodID, kOmitEmpty},
-                      jsonrec::Field{"resource_linkages", &G::Linkages, kOmitEmpty},
-                      jsonrec::Field{"created_at", &G::CreatedAt, kOmitEmpty},
-                      jsonrec::Field{"updated_at", &G::UpdatedAt, kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"id", &G::ID, kOmitEmpty},
+                           jsonrec::Field{"account_id", &G::AccountID, kOmitEmpty},
+                           jsonrec::Field{"name", &G::Name, kOmitEmpty},
+                           jsonrec::Field{"default", &G::Default, kOmitEmpty},
+                           jsonrec::Field{"state", &G::State, kOmitEmpty},
+                           jsonrec::Field{"quota_id", &G::QuotaID, kOmitEmpty},
+                           jsonrec::Field{"payment_method_id", &G::PaymentMethodID, kOmitEmpty},
+                           jsonrec::Field{"resource_linkages", &G::Linkages, kOmitEmpty},
+                           jsonrec::Field{"created_at", &G::CreatedAt, kOmitEmpty},
+                           jsonrec::Field{"updated_at", &G::UpdatedAt, kOmitEmpty}};
   }
 };
 
@@ -67,9 +67,9 @@ struct ServiceQuota {
 
   static constexpr auto JSONFields() {
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"_id", &ServiceQuota::ID, kOmitEmpty},
-                      jsonrec::Field{"service_id", &ServiceQuota::ServiceID, kOmitEmpty},
-                      jsonrec::Field{"limit", &ServiceQuota::Limit, kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"_id", &ServiceQuota::ID, kOmitEmpty},
+                           jsonrec::Field{"service_id", &ServiceQuota::ServiceID, kOmitEmpty},
+                           jsonrec::Field{"limit", &ServiceQuota::Limit, kOmitEmpty}};
   }
 };
 
@@ -91,19 +91,19 @@ struct QuotaDefinition {
   static constexpr auto JSONFields() {
     using Q = QuotaDefinition;
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"_id", &Q::ID, kOmitEmpty},
-                      jsonrec::Field{"_rev", &Q::Revision, kOmitEmpty},
-                      jsonrec::Field{"name", &Q::Name, kOmitEmpty},
-                      jsonrec::Field{"type", &Q::Type, kOmitEmpty},
-                      jsonrec::Field{"number_of_service_instances", &Q::ServiceInstanceCountLimit, kOmitEmpty},
-                      jsonrec::Field{"number_of_apps", &Q::AppCountLimit, kOmitEmpty},
-                      jsonrec::Field{"instances_per_app", &Q::AppInstanceCountLimit, kOmitEmpty},
-                      jsonrec::Field{"instance_memory", &Q::AppInstanceMemoryLimit, kOmitEmpty},
-                      jsonrec::Field{"total_app_memory", &Q::TotalAppMemoryLimit, kOmitEmpty},
-                      jsonrec::Field{"vsi_limit", &Q::VSICountLimit, kOmitEmpty},
-                      jsonrec::Field{"service_quotas", &Q::ServiceQuotas, kOmitEmpty},
-                      jsonrec::Field{"created_at", &Q::CreatedAt, kOmitEmpty},
-                      jsonrec::Field{"updated_at", &Q::UpdatedAt, kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"_id", &Q::ID, kOmitEmpty},
+                           jsonrec::Field{"_rev", &Q::Revision, kOmitEmpty},
+                           jsonrec::Field{"name", &Q::Name, kOmitEmpty},
+                           jsonrec::Field{"type", &Q::Type, kOmitEmpty},
+                           jsonrec::Field{"number_of_service_instances", &Q::ServiceInstanceCountLimit, kOmitEmpty},
+                           jsonrec::Field{"number_of_apps", &Q::AppCountLimit, kOmitEmpty},
+                           jsonrec::Field{"instances_per_app", &Q::AppInstanceCountLimit, kOmitEmpty},
+                           jsonrec::Field{"instance_memory", &Q::AppInstanceMemoryLimit, kOmitEmpty},
+                           jsonrec::Field{"total_app_memory", &Q::TotalAppMemoryLimit, kOmitEmpty},
+                           jsonrec::Field{"vsi_limit", &Q::VSICountLimit, kOmitEmpty},
+                           jsonrec::Field{"service_quotas", &Q::ServiceQuotas, kOmitEmpty},
+                           jsonrec::Field{"created_at", &Q::CreatedAt, kOmitEmpty},
+                           jsonrec::Field{"updated_at", &Q::UpdatedAt, kOmitEmpty}};
   }
 };
 

@@ -26,8 +26,8 @@ struct VersionType {
 
   bool operator==(const VersionType&) const = default;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Major", &VersionType::Major}, jsonrec::Field{"Minor", &VersionType::Minor},
-                      jsonrec::Field{"Build", &VersionType::Build}};
+    return jsonrec::Fields{jsonrec::Field{"Major", &VersionType::Major}, jsonrec::Field{"Minor", &VersionType::Minor},
+                           jsonrec::Field{"Build", &VersionType::Build}};
   }
 };
 
@@ -43,8 +43,8 @@ struct Flag {
 
   bool operator==(const Flag&) const = default;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Name", &Flag::Name}, jsonrec::Field{"Description", &Flag::Description},
-                      jsonrec::Field{"HasValue", &Flag::HasValue}, jsonrec::Field{"Hidden", &Flag::Hidden}};
+    return jsonrec::Fields{jsonrec::Field{"Name", &Flag::Name}, jsonrec::Field{"Description", &Flag::Description},
+                           jsonrec::Field{"HasValue", &Flag::HasValue}, jsonrec::Field{"Hidden", &Flag::Hidden}};
   }
 };
 
@@ -63,10 +63,10 @@ struct Command {
 
   bool operator==(const Command&) const = default;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Namespace", &Command::Namespace}, jsonrec::Field{"Name", &Command::Name},
-                      jsonrec::Field{"Alias", &Command::Alias},         jsonrec::Field{"Aliases", &Command::Aliases},
-                      jsonrec::Field{"Description", &Command::Description}, jsonrec::Field{"Usage", &Command::Usage},
-                      jsonrec::Field{"Flags", &Command::Flags},         jsonrec::Field{"Hidden", &Command::Hidden}};
+    return jsonrec::Fields{jsonrec::Field{"Namespace", &Command::Namespace}, jsonrec::Field{"Name", &Command::Name},
+                           jsonrec::Field{"Alias", &Command::Alias},         jsonrec::Field{"Aliases", &Command::Aliases},
+                           jsonrec::Field{"Description", &Command::Description}, jsonrec::Field{"Usage", &Command::Usage},
+                           jsonrec::Field{"Flags", &Command::Flags},         jsonrec::Field{"Hidden", &Command::Hidden}};
   }
 };
 
@@ -80,9 +80,9 @@ struct Namespace {
 
   bool operator==(const Namespace&) const = default;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"ParentName", &Namespace::ParentName}, jsonrec::Field{"Name", &Namespace::Name},
-                      jsonrec::Field{"Aliases", &Namespace::Aliases},
-                      jsonrec::Field{"Description", &Namespace::Description}};
+    return jsonrec::Fields{jsonrec::Field{"ParentName", &Namespace::ParentName}, jsonrec::Field{"Name", &Namespace::Name},
+                           jsonrec::Field{"Aliases", &Namespace::Aliases},
+                           jsonrec::Field{"Description", &Namespace::Description}};
   }
 };
 
@@ -99,13 +99,13 @@ struct PluginMetadata {
 
   bool operator==(const PluginMetadata&) const = default;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Name", &PluginMetadata::Name},
-                      jsonrec::Field{"Aliases", &PluginMetadata::Aliases},
-                      jsonrec::Field{"Version", &PluginMetadata::Version},
-                      jsonrec::Field{"MinCliVersion", &PluginMetadata::MinCliVersion},
-                      jsonrec::Field{"Namespaces", &PluginMetadata::Namespaces},
-                      jsonrec::Field{"Commands", &PluginMetadata::Commands},
-                      jsonrec::Field{"SDKVersion", &PluginMetadata::SDKVersion}};
+    return jsonrec::Fields{jsonrec::Field{"Name", &PluginMetadata::Name},
+                           jsonrec::Field{"Aliases", &PluginMetadata::Aliases},
+                           jsonrec::Field{"Version", &PluginMetadata::Version},
+                           jsonrec::Field{"MinCliVersion", &PluginMetadata::MinCliVersion},
+                           jsonrec::Field{"Namespaces", &PluginMetadata::Namespaces},
+                           jsonrec::Field{"Commands", &PluginMetadata::Commands},
+                           jsonrec::Field{"SDKVersion", &PluginMetadata::SDKVersion}};
   }
 };
 

@@ -53,7 +53,7 @@ std::vector<utf8proc_int32_t> runes(std::string_view s) {
 // The document's content: installed plug-ins by name.
 struct PluginData {
   std::map<std::string, plugin::PluginMetadata> Plugins;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"Plugins", &PluginData::Plugins}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"Plugins", &PluginData::Plugins}}; }
 };
 
 class pluginData : public configuration::DataInterface {

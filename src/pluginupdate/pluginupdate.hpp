@@ -62,9 +62,9 @@ struct LatestPluginsData {
 
   static constexpr auto JSONFields() {
     using D = LatestPluginsData;
-    return std::tuple{jsonrec::Field{"LastUpdated", &D::LastUpdated}, jsonrec::Field{"Success", &D::Success},
-                      jsonrec::Field{"RepositoryURL", &D::RepositoryURL}, jsonrec::Field{"CLIVersion", &D::CLIVersion},
-                      jsonrec::Field{"Plugins", &D::Plugins}};
+    return jsonrec::Fields{jsonrec::Field{"LastUpdated", &D::LastUpdated}, jsonrec::Field{"Success", &D::Success},
+                           jsonrec::Field{"RepositoryURL", &D::RepositoryURL}, jsonrec::Field{"CLIVersion", &D::CLIVersion},
+                           jsonrec::Field{"Plugins", &D::Plugins}};
   }
 };
 

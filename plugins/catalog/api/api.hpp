@@ -67,11 +67,11 @@ struct AccountSearchResponse {
   std::string GUID;
   bool CommitedPrice = false;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"name", &AccountSearchResponse::Name},
-                      jsonrec::Field{"owner", &AccountSearchResponse::Owner},
-                      jsonrec::Field{"owner_userid", &AccountSearchResponse::OwnerUserid},
-                      jsonrec::Field{"GUID", &AccountSearchResponse::GUID},
-                      jsonrec::Field{"CommittedPrice", &AccountSearchResponse::CommitedPrice}};
+    return jsonrec::Fields{jsonrec::Field{"name", &AccountSearchResponse::Name},
+                           jsonrec::Field{"owner", &AccountSearchResponse::Owner},
+                           jsonrec::Field{"owner_userid", &AccountSearchResponse::OwnerUserid},
+                           jsonrec::Field{"GUID", &AccountSearchResponse::GUID},
+                           jsonrec::Field{"CommittedPrice", &AccountSearchResponse::CommitedPrice}};
   }
 };
 

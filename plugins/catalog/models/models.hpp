@@ -20,7 +20,7 @@ struct Provider {
   std::string Name;
   std::string Email;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"name", &Provider::Name}, Field{"email", &Provider::Email}};
+    return jsonrec::Fields{Field{"name", &Provider::Name}, Field{"email", &Provider::Email}};
   }
 };
 
@@ -31,11 +31,11 @@ struct ServiceMetadata {
   bool ServiceCheckDisabled = false;
   std::string State;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"iam_compatible", &ServiceMetadata::IAMCompatible},
-                      Field{"bindable", &ServiceMetadata::Bindable},
-                      Field{"rc_provisionable", &ServiceMetadata::RCProvisionable},
-                      Field{"service_check_disabled", &ServiceMetadata::ServiceCheckDisabled},
-                      Field{"state", &ServiceMetadata::State}};
+    return jsonrec::Fields{Field{"iam_compatible", &ServiceMetadata::IAMCompatible},
+                           Field{"bindable", &ServiceMetadata::Bindable},
+                           Field{"rc_provisionable", &ServiceMetadata::RCProvisionable},
+                           Field{"service_check_disabled", &ServiceMetadata::ServiceCheckDisabled},
+                           Field{"state", &ServiceMetadata::State}};
   }
 };
 
@@ -44,8 +44,8 @@ struct PlanMetadata {
   bool Bindable = false;
   bool ServiceCheckDisabled = false;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"active", &PlanMetadata::Active}, Field{"bindable", &PlanMetadata::Bindable},
-                      Field{"service_check_disabled", &PlanMetadata::ServiceCheckDisabled}};
+    return jsonrec::Fields{Field{"active", &PlanMetadata::Active}, Field{"bindable", &PlanMetadata::Bindable},
+                           Field{"service_check_disabled", &PlanMetadata::ServiceCheckDisabled}};
   }
 };
 
@@ -54,9 +54,9 @@ struct DeploymentMetadata {
   std::string TargetCRN;
   std::string OriginalLocation;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"location", &DeploymentMetadata::Location},
-                      Field{"target_crn", &DeploymentMetadata::TargetCRN},
-                      Field{"original_location", &DeploymentMetadata::OriginalLocation}};
+    return jsonrec::Fields{Field{"location", &DeploymentMetadata::Location},
+                           Field{"target_crn", &DeploymentMetadata::TargetCRN},
+                           Field{"original_location", &DeploymentMetadata::OriginalLocation}};
   }
 };
 
@@ -64,7 +64,7 @@ struct AliasMetadata {
   std::string PlanID;
   std::string Type;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"plan_id", &AliasMetadata::PlanID}, Field{"type", &AliasMetadata::Type}};
+    return jsonrec::Fields{Field{"plan_id", &AliasMetadata::PlanID}, Field{"type", &AliasMetadata::Type}};
   }
 };
 
@@ -76,12 +76,12 @@ struct I18n {
   std::string CompareVersionMessage;
   std::string Instructions;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"not_creatable_msg", &I18n::NotCreatableMsg},
-                      Field{"not_creatable_robot_msg", &I18n::NotCreatableRobotMsg},
-                      Field{"deprecation_warning", &I18n::DeprecationWarning},
-                      Field{"popup_warning_message", &I18n::PopupWarningMessage},
-                      Field{"compare_version_message", &I18n::CompareVersionMessage},
-                      Field{"instruction", &I18n::Instructions}};
+    return jsonrec::Fields{Field{"not_creatable_msg", &I18n::NotCreatableMsg},
+                           Field{"not_creatable_robot_msg", &I18n::NotCreatableRobotMsg},
+                           Field{"deprecation_warning", &I18n::DeprecationWarning},
+                           Field{"popup_warning_message", &I18n::PopupWarningMessage},
+                           Field{"compare_version_message", &I18n::CompareVersionMessage},
+                           Field{"instruction", &I18n::Instructions}};
   }
 };
 
@@ -98,15 +98,15 @@ struct URLS {
   std::string CustomCreatePageURL;
   std::string CatalogDetailsURL;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"doc_url", &URLS::DocURL},
-                      Field{"instructions_url", &URLS::InstructionsURL},
-                      Field{"terms_url", &URLS::TermsURL},
-                      Field{"api_url", &URLS::APIURL},
-                      Field{"create_url", &URLS::CreateURL},
-                      Field{"sdk_download_url", &URLS::SDKDownloadURL},
-                      Field{"deprecation_doc_url", &URLS::DeprecationDocURL},
-                      Field{"custom_create_page_url", &URLS::CustomCreatePageURL},
-                      Field{"catalog_details_url", &URLS::CatalogDetailsURL}};
+    return jsonrec::Fields{Field{"doc_url", &URLS::DocURL},
+                           Field{"instructions_url", &URLS::InstructionsURL},
+                           Field{"terms_url", &URLS::TermsURL},
+                           Field{"api_url", &URLS::APIURL},
+                           Field{"create_url", &URLS::CreateURL},
+                           Field{"sdk_download_url", &URLS::SDKDownloadURL},
+                           Field{"deprecation_doc_url", &URLS::DeprecationDocURL},
+                           Field{"custom_create_page_url", &URLS::CustomCreatePageURL},
+                           Field{"catalog_details_url", &URLS::CatalogDetailsURL}};
   }
 };
 
@@ -122,16 +122,16 @@ struct UIMetaData {
   bool AccessibleDuringProvision = false;
   bool Hidden = false;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"strings", &UIMetaData::Strings},
-                      Field{"urls", &UIMetaData::Urls},
-                      Field{"embeddable_dashboard", &UIMetaData::EmbeddableDashboard},
-                      Field{"embeddable_dashboard_full_width", &UIMetaData::EmbeddableDashboardFullWidth},
-                      Field{"navigation_order", &UIMetaData::NavigationOrder},
-                      Field{"not_creatable", &UIMetaData::NotCreatable},
-                      Field{"side_by_side_index", &UIMetaData::SideBySideIndex},
-                      Field{"primary_offering_id", &UIMetaData::PrimaryOfferingID},
-                      Field{"accessible_during_provision", &UIMetaData::AccessibleDuringProvision},
-                      Field{"hidden", &UIMetaData::Hidden}};
+    return jsonrec::Fields{Field{"strings", &UIMetaData::Strings},
+                           Field{"urls", &UIMetaData::Urls},
+                           Field{"embeddable_dashboard", &UIMetaData::EmbeddableDashboard},
+                           Field{"embeddable_dashboard_full_width", &UIMetaData::EmbeddableDashboardFullWidth},
+                           Field{"navigation_order", &UIMetaData::NavigationOrder},
+                           Field{"not_creatable", &UIMetaData::NotCreatable},
+                           Field{"side_by_side_index", &UIMetaData::SideBySideIndex},
+                           Field{"primary_offering_id", &UIMetaData::PrimaryOfferingID},
+                           Field{"accessible_during_provision", &UIMetaData::AccessibleDuringProvision},
+                           Field{"hidden", &UIMetaData::Hidden}};
   }
 };
 
@@ -144,10 +144,10 @@ struct Metadata {
   AliasMetadata Alias;
   UIMetaData UI;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"original_name", &Metadata::OriginalName}, Field{"rc_compatible", &Metadata::RCCompatible},
-                      Field{"service", &Metadata::Service},             Field{"plan", &Metadata::Plan},
-                      Field{"deployment", &Metadata::Deployment},       Field{"alias", &Metadata::Alias},
-                      Field{"ui", &Metadata::UI}};
+    return jsonrec::Fields{Field{"original_name", &Metadata::OriginalName}, Field{"rc_compatible", &Metadata::RCCompatible},
+                           Field{"service", &Metadata::Service},             Field{"plan", &Metadata::Plan},
+                           Field{"deployment", &Metadata::Deployment},       Field{"alias", &Metadata::Alias},
+                           Field{"ui", &Metadata::UI}};
   }
 };
 
@@ -156,9 +156,9 @@ struct OverviewI18n {
   std::string Description;
   std::string LongDespcription;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"display_name", &OverviewI18n::DisplayName},
-                      Field{"description", &OverviewI18n::Description},
-                      Field{"long_description", &OverviewI18n::LongDespcription}};
+    return jsonrec::Fields{Field{"display_name", &OverviewI18n::DisplayName},
+                           Field{"description", &OverviewI18n::Description},
+                           Field{"long_description", &OverviewI18n::LongDespcription}};
   }
 };
 
@@ -166,7 +166,7 @@ using OverviewUI = std::optional<std::map<std::string, OverviewI18n>>;
 
 struct Image {
   std::string Image;
-  static constexpr auto JSONFields() { return std::tuple{Field{"image", &Image::Image}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{Field{"image", &Image::Image}}; }
 };
 
 /// Account ID → "set by" text; absent when the service sent none.
@@ -174,7 +174,7 @@ using VisibilityScopeDetail = std::optional<std::map<std::string, std::string>>;
 
 struct VisibilityDetail {
   VisibilityScopeDetail Accounts;
-  static constexpr auto JSONFields() { return std::tuple{Field{"accounts", &VisibilityDetail::Accounts}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{Field{"accounts", &VisibilityDetail::Accounts}}; }
 };
 
 struct Visibility {
@@ -185,10 +185,10 @@ struct Visibility {
   VisibilityDetail Exclude;
   bool Approved = false;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"restrictions", &Visibility::Restrictions, kOmitEmpty}, Field{"owner", &Visibility::Owner},
-                      Field{"extendable", &Visibility::Extendable, kOmitEmpty},     Field{"include", &Visibility::Include},
-                      Field{"exclude", &Visibility::Exclude},
-                      Field{"approved", &Visibility::Approved, kOmitEmpty}};
+    return jsonrec::Fields{Field{"restrictions", &Visibility::Restrictions, kOmitEmpty}, Field{"owner", &Visibility::Owner},
+                           Field{"extendable", &Visibility::Extendable, kOmitEmpty},     Field{"include", &Visibility::Include},
+                           Field{"exclude", &Visibility::Exclude},
+                           Field{"approved", &Visibility::Approved, kOmitEmpty}};
   }
 };
 
@@ -220,21 +220,21 @@ struct Entry {
   }
 
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"id", &Entry::ID},
-                      Field{"name", &Entry::Name},
-                      Field{"kind", &Entry::Kind},
-                      Field{"provider", &Entry::Provider},
-                      Field{"group", &Entry::Group},
-                      Field{"tags", &Entry::Tags},
-                      Field{"active", &Entry::Active},
-                      Field{"metadata", &Entry::Metadata},
-                      Field{"children", &Entry::Children},
-                      Field{"overview_ui", &Entry::OverviewUI},
-                      Field{"parent_id", &Entry::ParentID},
-                      Field{"images", &Entry::Images},
-                      Field{"visibility", &Entry::Visibility},
-                      Field{"created", &Entry::Created},
-                      Field{"updated", &Entry::Updated}};
+    return jsonrec::Fields{Field{"id", &Entry::ID},
+                           Field{"name", &Entry::Name},
+                           Field{"kind", &Entry::Kind},
+                           Field{"provider", &Entry::Provider},
+                           Field{"group", &Entry::Group},
+                           Field{"tags", &Entry::Tags},
+                           Field{"active", &Entry::Active},
+                           Field{"metadata", &Entry::Metadata},
+                           Field{"children", &Entry::Children},
+                           Field{"overview_ui", &Entry::OverviewUI},
+                           Field{"parent_id", &Entry::ParentID},
+                           Field{"images", &Entry::Images},
+                           Field{"visibility", &Entry::Visibility},
+                           Field{"created", &Entry::Created},
+                           Field{"updated", &Entry::Updated}};
   }
 };
 

@@ -25,11 +25,11 @@ struct OrvidToken {
   std::int64_t Expiration = 0;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"orvid_token", &OrvidToken::Token},
-                      jsonrec::Field{"orvid_user_id", &OrvidToken::UserId},
-                      jsonrec::Field{"token_type", &OrvidToken::TokenType},
-                      jsonrec::Field{"expires_in", &OrvidToken::ExpiresIn},
-                      jsonrec::Field{"expiration", &OrvidToken::Expiration}};
+    return jsonrec::Fields{jsonrec::Field{"orvid_token", &OrvidToken::Token},
+                           jsonrec::Field{"orvid_user_id", &OrvidToken::UserId},
+                           jsonrec::Field{"token_type", &OrvidToken::TokenType},
+                           jsonrec::Field{"expires_in", &OrvidToken::ExpiresIn},
+                           jsonrec::Field{"expiration", &OrvidToken::Expiration}};
   }
 };
 
@@ -38,7 +38,7 @@ struct PhoneAuthenticationToken {
   std::string Token{};
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"authenticationToken", &PhoneAuthenticationToken::Token}};
+    return jsonrec::Fields{jsonrec::Field{"authenticationToken", &PhoneAuthenticationToken::Token}};
   }
 };
 

@@ -22,8 +22,8 @@ struct Requirement {
   std::string ErrorMessage{};
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"code", &Requirement::ErrorCode},
-                      jsonrec::Field{"error", &Requirement::ErrorMessage}};
+    return jsonrec::Fields{jsonrec::Field{"code", &Requirement::ErrorCode},
+                           jsonrec::Field{"error", &Requirement::ErrorMessage}};
   }
 };
 
@@ -41,10 +41,10 @@ struct OrvidError : errs::ErrorBase {
   std::string Description() const;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"errorCode", &OrvidError::ErrorCode},
-                      jsonrec::Field{"errorMessage", &OrvidError::ErrorMessage},
-                      jsonrec::Field{"errorDetails", &OrvidError::ErrorDetails},
-                      jsonrec::Field{"requirements", &OrvidError::Requirements}};
+    return jsonrec::Fields{jsonrec::Field{"errorCode", &OrvidError::ErrorCode},
+                           jsonrec::Field{"errorMessage", &OrvidError::ErrorMessage},
+                           jsonrec::Field{"errorDetails", &OrvidError::ErrorDetails},
+                           jsonrec::Field{"requirements", &OrvidError::Requirements}};
   }
 };
 

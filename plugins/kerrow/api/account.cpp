@@ -11,7 +11,7 @@ namespace {
 struct AccountUserQueryResponse {
   std::vector<models::V1AccountUserResource> AccountUsers;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"resources", &AccountUserQueryResponse::AccountUsers}};
+    return jsonrec::Fields{Field{"resources", &AccountUserQueryResponse::AccountUsers}};
   }
 };
 

@@ -46,10 +46,10 @@ struct Service {
   bool IsBindable = false;
   std::string SelfLink;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"crn", &Service::Crn},           Field{"service_name", &Service::ServiceName},
-                      Field{"instance_name", &Service::InstanceName}, Field{"icon_url", &Service::IconURL},
-                      Field{"plan_name", &Service::PlanName}, Field{"type", &Service::Type},
-                      Field{"is_bindable", &Service::IsBindable}, Field{"self_link", &Service::SelfLink}};
+    return jsonrec::Fields{Field{"crn", &Service::Crn},           Field{"service_name", &Service::ServiceName},
+                           Field{"instance_name", &Service::InstanceName}, Field{"icon_url", &Service::IconURL},
+                           Field{"plan_name", &Service::PlanName}, Field{"type", &Service::Type},
+                           Field{"is_bindable", &Service::IsBindable}, Field{"self_link", &Service::SelfLink}};
   }
 };
 
@@ -62,9 +62,9 @@ struct ServicesResponse {
   std::string Next;
   std::vector<Service> Resources;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"offset", &ServicesResponse::Offset}, Field{"limit", &ServicesResponse::Limit},
-                      Field{"total_count", &ServicesResponse::TotalCount}, Field{"first", &ServicesResponse::First},
-                      Field{"next", &ServicesResponse::Next}, Field{"resources", &ServicesResponse::Resources}};
+    return jsonrec::Fields{Field{"offset", &ServicesResponse::Offset}, Field{"limit", &ServicesResponse::Limit},
+                           Field{"total_count", &ServicesResponse::TotalCount}, Field{"first", &ServicesResponse::First},
+                           Field{"next", &ServicesResponse::Next}, Field{"resources", &ServicesResponse::Resources}};
   }
 };
 
@@ -72,8 +72,8 @@ struct AliasCreateResponse {
   std::string AliasCRN;
   std::string ServiceGUID;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"alias_crn", &AliasCreateResponse::AliasCRN},
-                      Field{"service_guid", &AliasCreateResponse::ServiceGUID}};
+    return jsonrec::Fields{Field{"alias_crn", &AliasCreateResponse::AliasCRN},
+                           Field{"service_guid", &AliasCreateResponse::ServiceGUID}};
   }
 };
 

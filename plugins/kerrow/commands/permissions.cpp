@@ -151,9 +151,9 @@ struct PermissionJSONOutput {
   std::vector<MissingPermission> MissingPermissions;
   std::vector<std::string> Errors;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"permitted", &PermissionJSONOutput::Permitted},
-                      jsonrec::Field{"missing_permissions", &PermissionJSONOutput::MissingPermissions, jsonrec::kOmitEmpty},
-                      jsonrec::Field{"errors", &PermissionJSONOutput::Errors, jsonrec::kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"permitted", &PermissionJSONOutput::Permitted},
+                           jsonrec::Field{"missing_permissions", &PermissionJSONOutput::MissingPermissions, jsonrec::kOmitEmpty},
+                           jsonrec::Field{"errors", &PermissionJSONOutput::Errors, jsonrec::kOmitEmpty}};
   }
 };
 

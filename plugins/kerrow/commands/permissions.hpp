@@ -37,8 +37,8 @@ struct MissingPermission {
   std::string Permission;
   std::string Resource;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"permission", &MissingPermission::Permission},
-                      jsonrec::Field{"resource", &MissingPermission::Resource}};
+    return jsonrec::Fields{jsonrec::Field{"permission", &MissingPermission::Permission},
+                           jsonrec::Field{"resource", &MissingPermission::Resource}};
   }
 };
 

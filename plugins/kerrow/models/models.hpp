@@ -43,9 +43,9 @@ struct Message {
   std::string StatusCode;
   int64_t Timestamp = 0;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"message", &Message::Message},
-                      Field{"status_code", &Message::StatusCode},
-                      Field{"timestamp", &Message::Timestamp}};
+    return jsonrec::Fields{Field{"message", &Message::Message},
+                           Field{"status_code", &Message::StatusCode},
+                           Field{"timestamp", &Message::Timestamp}};
   }
 };
 
@@ -57,12 +57,12 @@ struct LastOperation {
   std::vector<Message> Messages;
   std::string Status;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"state", &LastOperation::State, kOmitEmpty},
-                      Field{"description", &LastOperation::Description, kOmitEmpty},
-                      Field{"component", &LastOperation::Component, kOmitEmpty},
-                      Field{"type", &LastOperation::Type},
-                      Field{"messages", &LastOperation::Messages, kOmitEmpty},
-                      Field{"status", &LastOperation::Status, kOmitEmpty}};
+    return jsonrec::Fields{Field{"state", &LastOperation::State, kOmitEmpty},
+                           Field{"description", &LastOperation::Description, kOmitEmpty},
+                           Field{"component", &LastOperation::Component, kOmitEmpty},
+                           Field{"type", &LastOperation::Type},
+                           Field{"messages", &LastOperation::Messages, kOmitEmpty},
+                           Field{"status", &LastOperation::Status, kOmitEmpty}};
   }
 };
 
@@ -77,15 +77,15 @@ struct ClusterMetadata {
   std::string KubeVersion;
   std::string Isolation;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"cluster_id", &ClusterMetadata::ClusterID},
-                      Field{"cluster_name", &ClusterMetadata::ClusterName},
-                      Field{"is_deleted", &ClusterMetadata::IsDeleted},
-                      Field{"cell_count", &ClusterMetadata::CellCount},
-                      Field{"cell_memory_gb", &ClusterMetadata::CellMemoryGB},
-                      Field{"worker_count", &ClusterMetadata::WorkerCount},
-                      Field{"control_plane_count", &ClusterMetadata::ControlPlaneCount},
-                      Field{"kube_version", &ClusterMetadata::KubeVersion},
-                      Field{"isolation", &ClusterMetadata::Isolation, kOmitEmpty}};
+    return jsonrec::Fields{Field{"cluster_id", &ClusterMetadata::ClusterID},
+                           Field{"cluster_name", &ClusterMetadata::ClusterName},
+                           Field{"is_deleted", &ClusterMetadata::IsDeleted},
+                           Field{"cell_count", &ClusterMetadata::CellCount},
+                           Field{"cell_memory_gb", &ClusterMetadata::CellMemoryGB},
+                           Field{"worker_count", &ClusterMetadata::WorkerCount},
+                           Field{"control_plane_count", &ClusterMetadata::ControlPlaneCount},
+                           Field{"kube_version", &ClusterMetadata::KubeVersion},
+                           Field{"isolation", &ClusterMetadata::Isolation, kOmitEmpty}};
   }
 };
 
@@ -113,28 +113,28 @@ struct EnvInfo {
   bool IsDeleted = false;
   models::KerrowInstanceStats Stats;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"id", &EnvInfo::InstanceID, kOmitEmpty},
-                      Field{"crn", &EnvInfo::CRN, kOmitEmpty},
-                      Field{"cf_api_endpoint", &EnvInfo::CFAPIEndpoint, kOmitEmpty},
-                      Field{"cf_domain", &EnvInfo::CFDomain, kOmitEmpty},
-                      Field{"cf_skip_ssl_validation", &EnvInfo::CFSkipSSLValidation, kOmitEmpty},
-                      Field{"agent_endpoint", &EnvInfo::AgentEndpoint, kOmitEmpty},
-                      Field{"cf_name", &EnvInfo::CFName, kOmitEmpty},
-                      Field{"cluster_name", &EnvInfo::ClusterName, kOmitEmpty},
-                      Field{"cluster_id", &EnvInfo::ClusterID, kOmitEmpty},
-                      Field{"alias_plan_guid", &EnvInfo::AliasPlanGUID, kOmitEmpty},
-                      Field{"location", &EnvInfo::Location, kOmitEmpty},
-                      Field{"last_operation", &EnvInfo::LastOperation},
-                      Field{"plan_id", &EnvInfo::PlanID, kOmitEmpty},
-                      Field{"cf_api_endpoint_version", &EnvInfo::CFAPIEndpointVersion, kOmitEmpty},
-                      Field{"created", &EnvInfo::Created, kOmitEmpty},
-                      Field{"resource_group_id", &EnvInfo::ResourceGroupID, kOmitEmpty},
-                      Field{"kerrow_version", &EnvInfo::KerrowVersion, kOmitEmpty},
-                      Field{"realms", &EnvInfo::Realms},
-                      Field{"cluster_metadata", &EnvInfo::ClusterMetadata},
-                      Field{"kube_config", &EnvInfo::KubeConfig, kOmitEmpty},
-                      Field{"is_deleted", &EnvInfo::IsDeleted},
-                      Field{"stats", &EnvInfo::Stats}};
+    return jsonrec::Fields{Field{"id", &EnvInfo::InstanceID, kOmitEmpty},
+                           Field{"crn", &EnvInfo::CRN, kOmitEmpty},
+                           Field{"cf_api_endpoint", &EnvInfo::CFAPIEndpoint, kOmitEmpty},
+                           Field{"cf_domain", &EnvInfo::CFDomain, kOmitEmpty},
+                           Field{"cf_skip_ssl_validation", &EnvInfo::CFSkipSSLValidation, kOmitEmpty},
+                           Field{"agent_endpoint", &EnvInfo::AgentEndpoint, kOmitEmpty},
+                           Field{"cf_name", &EnvInfo::CFName, kOmitEmpty},
+                           Field{"cluster_name", &EnvInfo::ClusterName, kOmitEmpty},
+                           Field{"cluster_id", &EnvInfo::ClusterID, kOmitEmpty},
+                           Field{"alias_plan_guid", &EnvInfo::AliasPlanGUID, kOmitEmpty},
+                           Field{"location", &EnvInfo::Location, kOmitEmpty},
+                           Field{"last_operation", &EnvInfo::LastOperation},
+                           Field{"plan_id", &EnvInfo::PlanID, kOmitEmpty},
+                           Field{"cf_api_endpoint_version", &EnvInfo::CFAPIEndpointVersion, kOmitEmpty},
+                           Field{"created", &EnvInfo::Created, kOmitEmpty},
+                           Field{"resource_group_id", &EnvInfo::ResourceGroupID, kOmitEmpty},
+                           Field{"kerrow_version", &EnvInfo::KerrowVersion, kOmitEmpty},
+                           Field{"realms", &EnvInfo::Realms},
+                           Field{"cluster_metadata", &EnvInfo::ClusterMetadata},
+                           Field{"kube_config", &EnvInfo::KubeConfig, kOmitEmpty},
+                           Field{"is_deleted", &EnvInfo::IsDeleted},
+                           Field{"stats", &EnvInfo::Stats}};
   }
 };
 
@@ -162,28 +162,28 @@ struct Node {
   std::string Type;
   std::string NodeName;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"privateVlan", &Node::PrivateVlan, kOmitEmpty},
-                      Field{"publicVlan", &Node::PublicVlan, kOmitEmpty},
-                      Field{"privateIP", &Node::PrivateIP, kOmitEmpty},
-                      Field{"publicIP", &Node::PublicIP, kOmitEmpty},
-                      Field{"machineType", &Node::MachineType, kOmitEmpty},
-                      Field{"location", &Node::Location, kOmitEmpty},
-                      Field{"id", &Node::ID, kOmitEmpty},
-                      Field{"state", &Node::State, kOmitEmpty},
-                      Field{"status", &Node::Status, kOmitEmpty},
-                      Field{"errorMessage", &Node::ErrorMessage, kOmitEmpty},
-                      Field{"isolation", &Node::Isolation, kOmitEmpty},
-                      Field{"kubeVersion", &Node::KubeVersion, kOmitEmpty},
-                      Field{"targetVersion", &Node::TargetVersion, kOmitEmpty},
-                      Field{"reasonForDelete", &Node::ReasonForDelete, kOmitEmpty},
-                      Field{"versionEOS", &Node::VersionEOS, kOmitEmpty},
-                      Field{"masterVersionEOS", &Node::MasterVersionEOS, kOmitEmpty},
-                      Field{"trustedStatus", &Node::TrustedStatus, kOmitEmpty},
-                      Field{"kerrow_version", &Node::KerrowVersion, kOmitEmpty},
-                      Field{"kerrow_target_version", &Node::KerrowTargetVersion, kOmitEmpty},
-                      Field{"last_operation", &Node::LastOperation},
-                      Field{"type", &Node::Type, kOmitEmpty},
-                      Field{"node_name", &Node::NodeName, kOmitEmpty}};
+    return jsonrec::Fields{Field{"privateVlan", &Node::PrivateVlan, kOmitEmpty},
+                           Field{"publicVlan", &Node::PublicVlan, kOmitEmpty},
+                           Field{"privateIP", &Node::PrivateIP, kOmitEmpty},
+                           Field{"publicIP", &Node::PublicIP, kOmitEmpty},
+                           Field{"machineType", &Node::MachineType, kOmitEmpty},
+                           Field{"location", &Node::Location, kOmitEmpty},
+                           Field{"id", &Node::ID, kOmitEmpty},
+                           Field{"state", &Node::State, kOmitEmpty},
+                           Field{"status", &Node::Status, kOmitEmpty},
+                           Field{"errorMessage", &Node::ErrorMessage, kOmitEmpty},
+                           Field{"isolation", &Node::Isolation, kOmitEmpty},
+                           Field{"kubeVersion", &Node::KubeVersion, kOmitEmpty},
+                           Field{"targetVersion", &Node::TargetVersion, kOmitEmpty},
+                           Field{"reasonForDelete", &Node::ReasonForDelete, kOmitEmpty},
+                           Field{"versionEOS", &Node::VersionEOS, kOmitEmpty},
+                           Field{"masterVersionEOS", &Node::MasterVersionEOS, kOmitEmpty},
+                           Field{"trustedStatus", &Node::TrustedStatus, kOmitEmpty},
+                           Field{"kerrow_version", &Node::KerrowVersion, kOmitEmpty},
+                           Field{"kerrow_target_version", &Node::KerrowTargetVersion, kOmitEmpty},
+                           Field{"last_operation", &Node::LastOperation},
+                           Field{"type", &Node::Type, kOmitEmpty},
+                           Field{"node_name", &Node::NodeName, kOmitEmpty}};
   }
 };
 
@@ -212,29 +212,29 @@ struct Cell {
   std::string NodeName;
   std::string CellName;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"privateVlan", &Cell::PrivateVlan, kOmitEmpty},
-                      Field{"publicVlan", &Cell::PublicVlan, kOmitEmpty},
-                      Field{"privateIP", &Cell::PrivateIP, kOmitEmpty},
-                      Field{"publicIP", &Cell::PublicIP, kOmitEmpty},
-                      Field{"machineType", &Cell::MachineType, kOmitEmpty},
-                      Field{"location", &Cell::Location, kOmitEmpty},
-                      Field{"id", &Cell::ID, kOmitEmpty},
-                      Field{"state", &Cell::State, kOmitEmpty},
-                      Field{"status", &Cell::Status, kOmitEmpty},
-                      Field{"errorMessage", &Cell::ErrorMessage, kOmitEmpty},
-                      Field{"isolation", &Cell::Isolation, kOmitEmpty},
-                      Field{"kubeVersion", &Cell::KubeVersion, kOmitEmpty},
-                      Field{"targetVersion", &Cell::TargetVersion, kOmitEmpty},
-                      Field{"reasonForDelete", &Cell::ReasonForDelete, kOmitEmpty},
-                      Field{"versionEOS", &Cell::VersionEOS, kOmitEmpty},
-                      Field{"masterVersionEOS", &Cell::MasterVersionEOS, kOmitEmpty},
-                      Field{"trustedStatus", &Cell::TrustedStatus, kOmitEmpty},
-                      Field{"kerrow_version", &Cell::KerrowVersion, kOmitEmpty},
-                      Field{"kerrow_target_version", &Cell::KerrowTargetVersion, kOmitEmpty},
-                      Field{"last_operation", &Cell::LastOperation},
-                      Field{"type", &Cell::Type, kOmitEmpty},
-                      Field{"node_name", &Cell::NodeName, kOmitEmpty},
-                      Field{"cell_name", &Cell::CellName, kOmitEmpty}};
+    return jsonrec::Fields{Field{"privateVlan", &Cell::PrivateVlan, kOmitEmpty},
+                           Field{"publicVlan", &Cell::PublicVlan, kOmitEmpty},
+                           Field{"privateIP", &Cell::PrivateIP, kOmitEmpty},
+                           Field{"publicIP", &Cell::PublicIP, kOmitEmpty},
+                           Field{"machineType", &Cell::MachineType, kOmitEmpty},
+                           Field{"location", &Cell::Location, kOmitEmpty},
+                           Field{"id", &Cell::ID, kOmitEmpty},
+                           Field{"state", &Cell::State, kOmitEmpty},
+                           Field{"status", &Cell::Status, kOmitEmpty},
+                           Field{"errorMessage", &Cell::ErrorMessage, kOmitEmpty},
+                           Field{"isolation", &Cell::Isolation, kOmitEmpty},
+                           Field{"kubeVersion", &Cell::KubeVersion, kOmitEmpty},
+                           Field{"targetVersion", &Cell::TargetVersion, kOmitEmpty},
+                           Field{"reasonForDelete", &Cell::ReasonForDelete, kOmitEmpty},
+                           Field{"versionEOS", &Cell::VersionEOS, kOmitEmpty},
+                           Field{"masterVersionEOS", &Cell::MasterVersionEOS, kOmitEmpty},
+                           Field{"trustedStatus", &Cell::TrustedStatus, kOmitEmpty},
+                           Field{"kerrow_version", &Cell::KerrowVersion, kOmitEmpty},
+                           Field{"kerrow_target_version", &Cell::KerrowTargetVersion, kOmitEmpty},
+                           Field{"last_operation", &Cell::LastOperation},
+                           Field{"type", &Cell::Type, kOmitEmpty},
+                           Field{"node_name", &Cell::NodeName, kOmitEmpty},
+                           Field{"cell_name", &Cell::CellName, kOmitEmpty}};
   }
 };
 
@@ -248,14 +248,14 @@ struct NodesStatus {
   std::string KerrowVersion;
   std::vector<models::Cell> FailedCells;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"nodes_state", &NodesStatus::NodesState},
-                      Field{"nodes_type", &NodesStatus::NodesType},
-                      Field{"cells", &NodesStatus::Cells},
-                      Field{"new_cells", &NodesStatus::NewCells, kOmitEmpty},
-                      Field{"deleting_cells", &NodesStatus::DeletingCells, kOmitEmpty},
-                      Field{"kerrow_target_version", &NodesStatus::KerrowTargetVersion},
-                      Field{"kerrow_version", &NodesStatus::KerrowVersion},
-                      Field{"failed_cells", &NodesStatus::FailedCells, kOmitEmpty}};
+    return jsonrec::Fields{Field{"nodes_state", &NodesStatus::NodesState},
+                           Field{"nodes_type", &NodesStatus::NodesType},
+                           Field{"cells", &NodesStatus::Cells},
+                           Field{"new_cells", &NodesStatus::NewCells, kOmitEmpty},
+                           Field{"deleting_cells", &NodesStatus::DeletingCells, kOmitEmpty},
+                           Field{"kerrow_target_version", &NodesStatus::KerrowTargetVersion},
+                           Field{"kerrow_version", &NodesStatus::KerrowVersion},
+                           Field{"failed_cells", &NodesStatus::FailedCells, kOmitEmpty}};
   }
 };
 
@@ -270,15 +270,15 @@ struct Cells {
   std::string Last;
   std::vector<models::Cell> Resources;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"page", &Cells::Page},
-                      Field{"limit", &Cells::Offset},
-                      Field{"total_count", &Cells::TotalCount},
-                      Field{"total_pages", &Cells::TotalPages},
-                      Field{"next", &Cells::Next, kOmitEmpty},
-                      Field{"previous", &Cells::Previous, kOmitEmpty},
-                      Field{"first", &Cells::First, kOmitEmpty},
-                      Field{"last", &Cells::Last, kOmitEmpty},
-                      Field{"resources", &Cells::Resources}};
+    return jsonrec::Fields{Field{"page", &Cells::Page},
+                           Field{"limit", &Cells::Offset},
+                           Field{"total_count", &Cells::TotalCount},
+                           Field{"total_pages", &Cells::TotalPages},
+                           Field{"next", &Cells::Next, kOmitEmpty},
+                           Field{"previous", &Cells::Previous, kOmitEmpty},
+                           Field{"first", &Cells::First, kOmitEmpty},
+                           Field{"last", &Cells::Last, kOmitEmpty},
+                           Field{"resources", &Cells::Resources}};
   }
 };
 
@@ -287,9 +287,9 @@ struct OverviewI18n {
   std::string Description;
   std::string LongDespcription;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"display_name", &OverviewI18n::DisplayName},
-                      Field{"description", &OverviewI18n::Description},
-                      Field{"long_description", &OverviewI18n::LongDespcription}};
+    return jsonrec::Fields{Field{"display_name", &OverviewI18n::DisplayName},
+                           Field{"description", &OverviewI18n::Description},
+                           Field{"long_description", &OverviewI18n::LongDespcription}};
   }
 };
 
@@ -300,15 +300,15 @@ struct deploymentMetadata {
   std::string Location;
   std::string TargetCRN;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"location", &deploymentMetadata::Location},
-                      Field{"target_crn", &deploymentMetadata::TargetCRN}};
+    return jsonrec::Fields{Field{"location", &deploymentMetadata::Location},
+                           Field{"target_crn", &deploymentMetadata::TargetCRN}};
   }
 };
 
 struct metadata {
   models::deploymentMetadata Deployment;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"deployment", &metadata::Deployment}};
+    return jsonrec::Fields{Field{"deployment", &metadata::Deployment}};
   }
 };
 
@@ -316,8 +316,8 @@ struct Package {
   std::string Name;
   std::string Version;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"name", &Package::Name, kOmitEmpty},
-                      Field{"version", &Package::Version, kOmitEmpty}};
+    return jsonrec::Fields{Field{"name", &Package::Name, kOmitEmpty},
+                           Field{"version", &Package::Version, kOmitEmpty}};
   }
 };
 
@@ -330,13 +330,13 @@ struct Version {
   bool Available = false;
   std::vector<models::Package> Packages;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"id", &Version::ID, kOmitEmpty},
-                      Field{"label", &Version::Label, kOmitEmpty},
-                      Field{"notes", &Version::Notes, kOmitEmpty},
-                      Field{"minimumTarget", &Version::MinTarget, kOmitEmpty},
-                      Field{"version", &Version::Version, kOmitEmpty},
-                      Field{"available", &Version::Available, kOmitEmpty},
-                      Field{"packages", &Version::Packages, kOmitEmpty}};
+    return jsonrec::Fields{Field{"id", &Version::ID, kOmitEmpty},
+                           Field{"label", &Version::Label, kOmitEmpty},
+                           Field{"notes", &Version::Notes, kOmitEmpty},
+                           Field{"minimumTarget", &Version::MinTarget, kOmitEmpty},
+                           Field{"version", &Version::Version, kOmitEmpty},
+                           Field{"available", &Version::Available, kOmitEmpty},
+                           Field{"packages", &Version::Packages, kOmitEmpty}};
   }
 };
 
@@ -355,12 +355,12 @@ struct Entry {
   bool Active = false;
   models::Version Version;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"id", &Entry::ID},           Field{"name", &Entry::Name},
-                      Field{"kind", &Entry::Kind},       Field{"children", &Entry::Children},
-                      Field{"overview_ui", &Entry::OverviewUI}, Field{"parent_id", &Entry::ParentID},
-                      Field{"geos", &Entry::Geos, kOmitEmpty}, Field{"metadata", &Entry::Metadata},
-                      Field{"tags", &Entry::Tags},       Field{"geo_tags", &Entry::GeoTags},
-                      Field{"active", &Entry::Active},   Field{"version", &Entry::Version}};
+    return jsonrec::Fields{Field{"id", &Entry::ID},           Field{"name", &Entry::Name},
+                           Field{"kind", &Entry::Kind},       Field{"children", &Entry::Children},
+                           Field{"overview_ui", &Entry::OverviewUI}, Field{"parent_id", &Entry::ParentID},
+                           Field{"geos", &Entry::Geos, kOmitEmpty}, Field{"metadata", &Entry::Metadata},
+                           Field{"tags", &Entry::Tags},       Field{"geo_tags", &Entry::GeoTags},
+                           Field{"active", &Entry::Active},   Field{"version", &Entry::Version}};
   }
 };
 
@@ -374,8 +374,8 @@ struct VLANsBody {
   std::string Private;
   std::string Public;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"private", &VLANsBody::Private},
-                      Field{"public", &VLANsBody::Public}};
+    return jsonrec::Fields{Field{"private", &VLANsBody::Private},
+                           Field{"public", &VLANsBody::Public}};
   }
 };
 
@@ -388,20 +388,20 @@ struct Cluster {
   int64_t WorkerCount = 0;
   std::string Isolation;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"name", &Cluster::Name},
-                      Field{"datacenter", &Cluster::Datacenter},
-                      Field{"encrypt_disk", &Cluster::EncryptDisk},
-                      Field{"vlans", &Cluster::VLANs},
-                      Field{"machine_type", &Cluster::MachineType},
-                      Field{"worker_count", &Cluster::WorkerCount},
-                      Field{"isolation", &Cluster::Isolation}};
+    return jsonrec::Fields{Field{"name", &Cluster::Name},
+                           Field{"datacenter", &Cluster::Datacenter},
+                           Field{"encrypt_disk", &Cluster::EncryptDisk},
+                           Field{"vlans", &Cluster::VLANs},
+                           Field{"machine_type", &Cluster::MachineType},
+                           Field{"worker_count", &Cluster::WorkerCount},
+                           Field{"isolation", &Cluster::Isolation}};
   }
 };
 
 struct CF {
   int64_t CellCount = 0;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"cell_count", &CF::CellCount}};
+    return jsonrec::Fields{Field{"cell_count", &CF::CellCount}};
   }
 };
 
@@ -412,11 +412,11 @@ struct PublicCF {
   std::string SpaceName;
   std::string Region;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"org", &PublicCF::Org},
-                      Field{"org_name", &PublicCF::OrgName},
-                      Field{"space", &PublicCF::Space},
-                      Field{"space_name", &PublicCF::SpaceName},
-                      Field{"region", &PublicCF::Region}};
+    return jsonrec::Fields{Field{"org", &PublicCF::Org},
+                           Field{"org_name", &PublicCF::OrgName},
+                           Field{"space", &PublicCF::Space},
+                           Field{"space_name", &PublicCF::SpaceName},
+                           Field{"region", &PublicCF::Region}};
   }
 };
 
@@ -429,13 +429,13 @@ struct Parameters {
   models::Cluster Cluster;
   models::PublicCF PublicCF;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"name", &Parameters::Name},
-                      Field{"iam_user_token", &Parameters::IAMUserToken},
-                      Field{"iam_user_refresh_token", &Parameters::IAMUserRefreshToken},
-                      Field{"version", &Parameters::Version},
-                      Field{"cf", &Parameters::CF},
-                      Field{"cluster", &Parameters::Cluster},
-                      Field{"public_cf", &Parameters::PublicCF}};
+    return jsonrec::Fields{Field{"name", &Parameters::Name},
+                           Field{"iam_user_token", &Parameters::IAMUserToken},
+                           Field{"iam_user_refresh_token", &Parameters::IAMUserRefreshToken},
+                           Field{"version", &Parameters::Version},
+                           Field{"cf", &Parameters::CF},
+                           Field{"cluster", &Parameters::Cluster},
+                           Field{"public_cf", &Parameters::PublicCF}};
   }
 };
 
@@ -447,12 +447,12 @@ struct ProvisionBody {
   std::string TargetCRN;
   models::Parameters Parameters;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"name", &ProvisionBody::Name},
-                      Field{"resource_plan_id", &ProvisionBody::ResourcePlanID},
-                      Field{"resource_group_id", &ProvisionBody::ResourceGroupID},
-                      Field{"region_id", &ProvisionBody::RegionID},
-                      Field{"target_crn", &ProvisionBody::TargetCRN},
-                      Field{"parameters", &ProvisionBody::Parameters}};
+    return jsonrec::Fields{Field{"name", &ProvisionBody::Name},
+                           Field{"resource_plan_id", &ProvisionBody::ResourcePlanID},
+                           Field{"resource_group_id", &ProvisionBody::ResourceGroupID},
+                           Field{"region_id", &ProvisionBody::RegionID},
+                           Field{"target_crn", &ProvisionBody::TargetCRN},
+                           Field{"parameters", &ProvisionBody::Parameters}};
   }
 };
 
@@ -460,15 +460,15 @@ struct AuthBody {
   std::string AccessToken;
   std::string RefreshToken;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"access_token", &AuthBody::AccessToken},
-                      Field{"refresh_token", &AuthBody::RefreshToken}};
+    return jsonrec::Fields{Field{"access_token", &AuthBody::AccessToken},
+                           Field{"refresh_token", &AuthBody::RefreshToken}};
   }
 };
 
 struct VLANProperties {
   std::string PrimaryRouter;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"primary_router", &VLANProperties::PrimaryRouter}};
+    return jsonrec::Fields{Field{"primary_router", &VLANProperties::PrimaryRouter}};
   }
 };
 
@@ -478,17 +478,17 @@ struct VLAN {
   std::string Type;
   bool Usable = false;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"id", &VLAN::ID},
-                      Field{"properties", &VLAN::Properties},
-                      Field{"type", &VLAN::Type},
-                      Field{"usable", &VLAN::Usable}};
+    return jsonrec::Fields{Field{"id", &VLAN::ID},
+                           Field{"properties", &VLAN::Properties},
+                           Field{"type", &VLAN::Type},
+                           Field{"usable", &VLAN::Usable}};
   }
 };
 
 struct VLANs {
   std::vector<models::VLAN> Resources;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"resources", &VLANs::Resources}};
+    return jsonrec::Fields{Field{"resources", &VLANs::Resources}};
   }
 };
 
@@ -503,15 +503,15 @@ struct ResourceGroup {
   std::string CreatedAt;
   std::string UpdatedAt;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"id", &ResourceGroup::ID, kOmitEmpty},
-                      Field{"account_id", &ResourceGroup::AccountID, kOmitEmpty},
-                      Field{"name", &ResourceGroup::Name, kOmitEmpty},
-                      Field{"default", &ResourceGroup::Default, kOmitEmpty},
-                      Field{"state", &ResourceGroup::State, kOmitEmpty},
-                      Field{"quota_id", &ResourceGroup::QuotaID, kOmitEmpty},
-                      Field{"payment_method_id", &ResourceGroup::PaymentMethodID, kOmitEmpty},
-                      Field{"created_at", &ResourceGroup::CreatedAt, kOmitEmpty},
-                      Field{"updated_at", &ResourceGroup::UpdatedAt, kOmitEmpty}};
+    return jsonrec::Fields{Field{"id", &ResourceGroup::ID, kOmitEmpty},
+                           Field{"account_id", &ResourceGroup::AccountID, kOmitEmpty},
+                           Field{"name", &ResourceGroup::Name, kOmitEmpty},
+                           Field{"default", &ResourceGroup::Default, kOmitEmpty},
+                           Field{"state", &ResourceGroup::State, kOmitEmpty},
+                           Field{"quota_id", &ResourceGroup::QuotaID, kOmitEmpty},
+                           Field{"payment_method_id", &ResourceGroup::PaymentMethodID, kOmitEmpty},
+                           Field{"created_at", &ResourceGroup::CreatedAt, kOmitEmpty},
+                           Field{"updated_at", &ResourceGroup::UpdatedAt, kOmitEmpty}};
   }
 };
 
@@ -530,12 +530,12 @@ struct AppContext {
   std::string Created;
   static constexpr auto JSONFields() {
     using A = AppContext;
-    return std::tuple{Field{"cf_name", &A::CFName, kOmitEmpty},       Field{"cluster_name", &A::ClusterName, kOmitEmpty},
-                      Field{"cluster_id", &A::ClusterID, kOmitEmpty}, Field{"location", &A::Location, kOmitEmpty},
-                      Field{"state", &A::State, kOmitEmpty},          Field{"type", &A::Type, kOmitEmpty},
-                      Field{"component", &A::Component, kOmitEmpty},  Field{"can_create", &A::CanCreate},
-                      Field{"can_delete", &A::CanDelete},             Field{"description", &A::Description, kOmitEmpty},
-                      Field{"created", &A::Created, kOmitEmpty}};
+    return jsonrec::Fields{Field{"cf_name", &A::CFName, kOmitEmpty},       Field{"cluster_name", &A::ClusterName, kOmitEmpty},
+                           Field{"cluster_id", &A::ClusterID, kOmitEmpty}, Field{"location", &A::Location, kOmitEmpty},
+                           Field{"state", &A::State, kOmitEmpty},          Field{"type", &A::Type, kOmitEmpty},
+                           Field{"component", &A::Component, kOmitEmpty},  Field{"can_create", &A::CanCreate},
+                           Field{"can_delete", &A::CanDelete},             Field{"description", &A::Description, kOmitEmpty},
+                           Field{"created", &A::Created, kOmitEmpty}};
   }
 };
 
@@ -543,8 +543,8 @@ struct PlanHistoryItem {
   std::string ResourcePlanID;
   std::string StartDate;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"resource_plan_id", &PlanHistoryItem::ResourcePlanID},
-                      Field{"start_date", &PlanHistoryItem::StartDate}};
+    return jsonrec::Fields{Field{"resource_plan_id", &PlanHistoryItem::ResourcePlanID},
+                           Field{"start_date", &PlanHistoryItem::StartDate}};
   }
 };
 
@@ -576,18 +576,18 @@ struct ResourceInstance {
   std::string ControlledBy;
   static constexpr auto JSONFields() {
     using R = ResourceInstance;
-    return std::tuple{Field{"id", &R::ID}, Field{"guid", &R::GUID}, Field{"url", &R::URL},
-                      Field{"created_at", &R::CreatedAt}, Field{"updated_at", &R::UpdatedAt},
-                      Field{"deleted_at", &R::DeletedAt}, Field{"name", &R::Name}, Field{"region_id", &R::RegionID},
-                      Field{"account_id", &R::AccountID}, Field{"resource_plan_id", &R::ResourcePlanID},
-                      Field{"resource_group_id", &R::ResourceGroupID},
-                      Field{"resource_group_crn", &R::ResourceGroupCrn}, Field{"target_crn", &R::TargetCrn},
-                      Field{"crn", &R::Crn}, Field{"state", &R::State}, Field{"type", &R::Type},
-                      Field{"resource_id", &R::ResourceID}, Field{"dashboard_url", &R::DashboardURL},
-                      Field{"resource_aliases_url", &R::ResourceAliasesURL},
-                      Field{"resource_bindings_url", &R::ResourceBindingsURL},
-                      Field{"resource_keys_url", &R::ResourceKeysURL}, Field{"plan_history", &R::PlanHistory},
-                      Field{"migrated", &R::Migrated}, Field{"controlled_by", &R::ControlledBy}};
+    return jsonrec::Fields{Field{"id", &R::ID}, Field{"guid", &R::GUID}, Field{"url", &R::URL},
+                           Field{"created_at", &R::CreatedAt}, Field{"updated_at", &R::UpdatedAt},
+                           Field{"deleted_at", &R::DeletedAt}, Field{"name", &R::Name}, Field{"region_id", &R::RegionID},
+                           Field{"account_id", &R::AccountID}, Field{"resource_plan_id", &R::ResourcePlanID},
+                           Field{"resource_group_id", &R::ResourceGroupID},
+                           Field{"resource_group_crn", &R::ResourceGroupCrn}, Field{"target_crn", &R::TargetCrn},
+                           Field{"crn", &R::Crn}, Field{"state", &R::State}, Field{"type", &R::Type},
+                           Field{"resource_id", &R::ResourceID}, Field{"dashboard_url", &R::DashboardURL},
+                           Field{"resource_aliases_url", &R::ResourceAliasesURL},
+                           Field{"resource_bindings_url", &R::ResourceBindingsURL},
+                           Field{"resource_keys_url", &R::ResourceKeysURL}, Field{"plan_history", &R::PlanHistory},
+                           Field{"migrated", &R::Migrated}, Field{"controlled_by", &R::ControlledBy}};
   }
 };
 
@@ -597,8 +597,8 @@ struct Role {
   std::string Name;
   std::string Description;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"role_id", &Role::ID}, Field{"displayName", &Role::Name, kOmitEmpty},
-                      Field{"description", &Role::Description, kOmitEmpty}};
+    return jsonrec::Fields{Field{"role_id", &Role::ID}, Field{"displayName", &Role::Name, kOmitEmpty},
+                           Field{"description", &Role::Description, kOmitEmpty}};
   }
 };
 
@@ -606,15 +606,15 @@ struct PolicyAttribute {
   std::string Name;
   std::string Value;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"name", &PolicyAttribute::Name},
-                      Field{"value", &PolicyAttribute::Value}};
+    return jsonrec::Fields{Field{"name", &PolicyAttribute::Name},
+                           Field{"value", &PolicyAttribute::Value}};
   }
 };
 
 struct PolicyAttributes {
   std::vector<models::PolicyAttribute> Attributes;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"attributes", &PolicyAttributes::Attributes}};
+    return jsonrec::Fields{Field{"attributes", &PolicyAttributes::Attributes}};
   }
 };
 

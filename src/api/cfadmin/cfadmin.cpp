@@ -48,7 +48,7 @@ errs::Error newKerrowInstanceNotFoundError(const std::string& id) {
 
 struct instanceList {
   std::vector<KerrowInstance> Resources;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"resources", &instanceList::Resources}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"resources", &instanceList::Resources}}; }
 };
 
 class kerrowInstanceRepository : public KerrowInstanceRepository {

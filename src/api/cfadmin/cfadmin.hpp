@@ -22,8 +22,8 @@ struct CFAdminError {
   std::int64_t Code = 0;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"message", &CFAdminError::Description},
-                      jsonrec::Field{"code", &CFAdminError::Code}};
+    return jsonrec::Fields{jsonrec::Field{"message", &CFAdminError::Description},
+                           jsonrec::Field{"code", &CFAdminError::Code}};
   }
 };
 
@@ -38,7 +38,7 @@ using State = std::string;
 
 struct LastOperation {
   cfadmin::State State;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"state", &LastOperation::State}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"state", &LastOperation::State}}; }
 };
 
 /// One dedicated environment.
@@ -56,13 +56,13 @@ struct KerrowInstance {
 
   static constexpr auto JSONFields() {
     using K = KerrowInstance;
-    return std::tuple{jsonrec::Field{"id", &K::ID},
-                      jsonrec::Field{"cf_name", &K::Name},
-                      jsonrec::Field{"cf_api_endpoint", &K::APIEndpoint},
-                      jsonrec::Field{"cf_api_endpoint_version", &K::APIEndpointVersion},
-                      jsonrec::Field{"cluster_name", &K::ClusterName},
-                      jsonrec::Field{"location", &K::Location},
-                      jsonrec::Field{"last_operation", &K::LastOperation}};
+    return jsonrec::Fields{jsonrec::Field{"id", &K::ID},
+                           jsonrec::Field{"cf_name", &K::Name},
+                           jsonrec::Field{"cf_api_endpoint", &K::APIEndpoint},
+                           jsonrec::Field{"cf_api_endpoint_version", &K::APIEndpointVersion},
+                           jsonrec::Field{"cluster_name", &K::ClusterName},
+                           jsonrec::Field{"location", &K::Location},
+                           jsonrec::Field{"last_operation", &K::LastOperation}};
   }
 };
 
@@ -85,7 +85,7 @@ struct ResponseWithErrors {
   /// None without entries, else a MultiError of the entries' messages in order.
   std::optional<errs::Error> ToError() const;
 
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"errors", &ResponseWithErrors::Errors}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"errors", &ResponseWithErrors::Errors}}; }
 };
 
 /// A list the caller leaves unset is sent as null.
@@ -98,9 +98,9 @@ struct OrgUsers {
   NamesList BillingManagers;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"users", &OrgUsers::Users}, jsonrec::Field{"managers", &OrgUsers::Managers},
-                      jsonrec::Field{"auditors", &OrgUsers::Auditors},
-                      jsonrec::Field{"billing_managers", &OrgUsers::BillingManagers}};
+    return jsonrec::Fields{jsonrec::Field{"users", &OrgUsers::Users}, jsonrec::Field{"managers", &OrgUsers::Managers},
+                           jsonrec::Field{"auditors", &OrgUsers::Auditors},
+                           jsonrec::Field{"billing_managers", &OrgUsers::BillingManagers}};
   }
 };
 
@@ -110,9 +110,9 @@ struct CreateOrgParams {
   OrgUsers Users;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"name", &CreateOrgParams::OrgName},
-                      jsonrec::Field{"quota_definition_guid", &CreateOrgParams::QuotaID},
-                      jsonrec::Field{"user_info", &CreateOrgParams::Users}};
+    return jsonrec::Fields{jsonrec::Field{"name", &CreateOrgParams::OrgName},
+                           jsonrec::Field{"quota_definition_guid", &CreateOrgParams::QuotaID},
+                           jsonrec::Field{"user_info", &CreateOrgParams::Users}};
   }
 };
 
@@ -126,9 +126,9 @@ struct OrgUserRolesFields {
   static constexpr auto JSONFields() {
     using R = OrgUserRolesFields;
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"user", &R::User, kOmitEmpty}, jsonrec::Field{"manager", &R::Manager, kOmitEmpty},
-                      jsonrec::Field{"billing_manager", &R::BillingManager, kOmitEmpty},
-                      jsonrec::Field{"auditor", &R::Auditor, kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"user", &R::User, kOmitEmpty}, jsonrec::Field{"manager", &R::Manager, kOmitEmpty},
+                           jsonrec::Field{"billing_manager", &R::BillingManager, kOmitEmpty},
+                           jsonrec::Field{"auditor", &R::Auditor, kOmitEmpty}};
   }
 };
 
@@ -137,8 +137,8 @@ struct OrgUser {
   OrgUserRolesFields Roles;  // embedded
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"user_guid", &OrgUser::UserGUID},
-                      jsonrec::Field{"OrgUserRolesFields", &OrgUser::Roles, jsonrec::kEmbedded}};
+    return jsonrec::Fields{jsonrec::Field{"user_guid", &OrgUser::UserGUID},
+                           jsonrec::Field{"OrgUserRolesFields", &OrgUser::Roles, jsonrec::kEmbedded}};
   }
 };
 
@@ -147,22 +147,22 @@ struct OrgUserWithEmail {
   OrgUserRolesFields Roles;  // embedded
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"user_email", &OrgUserWithEmail::UserEmail},
-                      jsonrec::Field{"OrgUserRolesFields", &OrgUserWithEmail::Roles, jsonrec::kEmbedded}};
+    return jsonrec::Fields{jsonrec::Field{"user_email", &OrgUserWithEmail::UserEmail},
+                           jsonrec::Field{"OrgUserRolesFields", &OrgUserWithEmail::Roles, jsonrec::kEmbedded}};
   }
 };
 
 struct UpdateOrgRolesParams {
   std::optional<std::vector<OrgUser>> UsersToUpdate;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"users", &UpdateOrgRolesParams::UsersToUpdate}};
+    return jsonrec::Fields{jsonrec::Field{"users", &UpdateOrgRolesParams::UsersToUpdate}};
   }
 };
 
 struct UpdateOrgRolesByEmailParams {
   std::optional<std::vector<OrgUserWithEmail>> UsersToUpdate;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"users", &UpdateOrgRolesByEmailParams::UsersToUpdate}};
+    return jsonrec::Fields{jsonrec::Field{"users", &UpdateOrgRolesByEmailParams::UsersToUpdate}};
   }
 };
 
@@ -187,23 +187,23 @@ struct OrgStats {
 
   static constexpr auto JSONFields() {
     using S = OrgStats;
-    return std::tuple{jsonrec::Field{"org_id", &S::OrgGUID},
-                      jsonrec::Field{"spaces", &S::SpacesCount},
-                      jsonrec::Field{"applications_started", &S::AppStartedCount},
-                      jsonrec::Field{"applications_stopped", &S::AppStoppedCount},
-                      jsonrec::Field{"application_instance_stopped", &S::AppInstanceStoppedCount},
-                      jsonrec::Field{"application_instances_running", &S::AppInstanceRunningCount},
-                      jsonrec::Field{"services_quota", &S::ServiceQuota},
-                      jsonrec::Field{"service_instances", &S::ServiceInstanceCount},
-                      jsonrec::Field{"routes_quota", &S::RoutesQuota},
-                      jsonrec::Field{"routes", &S::RoutesCount},
-                      jsonrec::Field{"memory_quota", &S::MemoryQuotaInMB},
-                      jsonrec::Field{"reserved_memory_used", &S::ReservedMemoryUsedInMB},
-                      jsonrec::Field{"physical_memory_used", &S::PhysicalMemoryUsedInMB},
-                      jsonrec::Field{"auditors", &S::AuditorsCount},
-                      jsonrec::Field{"billing_managers", &S::BillingManagersCount},
-                      jsonrec::Field{"managers", &S::ManagersCount},
-                      jsonrec::Field{"users", &S::UsersCount}};
+    return jsonrec::Fields{jsonrec::Field{"org_id", &S::OrgGUID},
+                           jsonrec::Field{"spaces", &S::SpacesCount},
+                           jsonrec::Field{"applications_started", &S::AppStartedCount},
+                           jsonrec::Field{"applications_stopped", &S::AppStoppedCount},
+                           jsonrec::Field{"application_instance_stopped", &S::AppInstanceStoppedCount},
+                           jsonrec::Field{"application_instances_running", &S::AppInstanceRunningCount},
+                           jsonrec::Field{"services_quota", &S::ServiceQuota},
+                           jsonrec::Field{"service_instances", &S::ServiceInstanceCount},
+                           jsonrec::Field{"routes_quota", &S::RoutesQuota},
+                           jsonrec::Field{"routes", &S::RoutesCount},
+                           jsonrec::Field{"memory_quota", &S::MemoryQuotaInMB},
+                           jsonrec::Field{"reserved_memory_used", &S::ReservedMemoryUsedInMB},
+                           jsonrec::Field{"physical_memory_used", &S::PhysicalMemoryUsedInMB},
+                           jsonrec::Field{"auditors", &S::AuditorsCount},
+                           jsonrec::Field{"billing_managers", &S::BillingManagersCount},
+                           jsonrec::Field{"managers", &S::ManagersCount},
+                           jsonrec::Field{"users", &S::UsersCount}};
   }
 };
 
@@ -213,9 +213,9 @@ struct SpaceUsers {
   NamesList Developers;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"managers", &SpaceUsers::Managers},
-                      jsonrec::Field{"auditors", &SpaceUsers::Auditors},
-                      jsonrec::Field{"developers", &SpaceUsers::Developers}};
+    return jsonrec::Fields{jsonrec::Field{"managers", &SpaceUsers::Managers},
+                           jsonrec::Field{"auditors", &SpaceUsers::Auditors},
+                           jsonrec::Field{"developers", &SpaceUsers::Developers}};
   }
 };
 
@@ -225,9 +225,9 @@ struct CreateSpaceParams {
   cfadmin::SpaceUsers SpaceUsers;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"organization_guid", &CreateSpaceParams::OrgGUID},
-                      jsonrec::Field{"name", &CreateSpaceParams::SpaceName},
-                      jsonrec::Field{"user_info", &CreateSpaceParams::SpaceUsers}};
+    return jsonrec::Fields{jsonrec::Field{"organization_guid", &CreateSpaceParams::OrgGUID},
+                           jsonrec::Field{"name", &CreateSpaceParams::SpaceName},
+                           jsonrec::Field{"user_info", &CreateSpaceParams::SpaceUsers}};
   }
 };
 
@@ -241,16 +241,16 @@ struct SpaceUser {
   static constexpr auto JSONFields() {
     using U = SpaceUser;
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"user_guid", &U::UserGUID}, jsonrec::Field{"manager", &U::Manager, kOmitEmpty},
-                      jsonrec::Field{"developer", &U::Developer, kOmitEmpty},
-                      jsonrec::Field{"auditor", &U::Auditor, kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"user_guid", &U::UserGUID}, jsonrec::Field{"manager", &U::Manager, kOmitEmpty},
+                           jsonrec::Field{"developer", &U::Developer, kOmitEmpty},
+                           jsonrec::Field{"auditor", &U::Auditor, kOmitEmpty}};
   }
 };
 
 struct UpdateSpaceRolesParams {
   std::optional<std::vector<SpaceUser>> UsersToUpdate;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"users", &UpdateSpaceRolesParams::UsersToUpdate}};
+    return jsonrec::Fields{jsonrec::Field{"users", &UpdateSpaceRolesParams::UsersToUpdate}};
   }
 };
 
@@ -265,8 +265,8 @@ struct UserName {
   std::string FamilyName;
   std::string GivenName;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"familyName", &UserName::FamilyName},
-                      jsonrec::Field{"givenName", &UserName::GivenName}};
+    return jsonrec::Fields{jsonrec::Field{"familyName", &UserName::FamilyName},
+                           jsonrec::Field{"givenName", &UserName::GivenName}};
   }
 };
 
@@ -274,13 +274,13 @@ struct UserEmail {
   std::string Value;
   bool Primary = false;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"value", &UserEmail::Value}, jsonrec::Field{"primary", &UserEmail::Primary}};
+    return jsonrec::Fields{jsonrec::Field{"value", &UserEmail::Value}, jsonrec::Field{"primary", &UserEmail::Primary}};
   }
 };
 
 struct UserGroup {
   std::string Display;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"display", &UserGroup::Display}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"display", &UserGroup::Display}}; }
 };
 
 /// A user of the environment's own directory, in the shape of a SCIM user.
@@ -297,11 +297,11 @@ struct User {
 
   static constexpr auto JSONFields() {
     using U = User;
-    return std::tuple{jsonrec::Field{"id", &U::GUID},          jsonrec::Field{"userName", &U::Username},
-                      jsonrec::Field{"name", &U::Name},        jsonrec::Field{"verified", &U::Verified},
-                      jsonrec::Field{"origin", &U::Origin},    jsonrec::Field{"externalId", &U::ExternalID},
-                      jsonrec::Field{"active", &U::Active},    jsonrec::Field{"emails", &U::Emails},
-                      jsonrec::Field{"groups", &U::Groups}};
+    return jsonrec::Fields{jsonrec::Field{"id", &U::GUID},          jsonrec::Field{"userName", &U::Username},
+                           jsonrec::Field{"name", &U::Name},        jsonrec::Field{"verified", &U::Verified},
+                           jsonrec::Field{"origin", &U::Origin},    jsonrec::Field{"externalId", &U::ExternalID},
+                           jsonrec::Field{"active", &U::Active},    jsonrec::Field{"emails", &U::Emails},
+                           jsonrec::Field{"groups", &U::Groups}};
   }
 };
 

@@ -25,16 +25,16 @@ struct CellMetric {
 
   static constexpr auto JSONFields() {
     using C = CellMetric;
-    return std::tuple{jsonrec::Field{"id", &C::ID},
-                      jsonrec::Field{"ip", &C::IP},
-                      jsonrec::Field{"memory_usage", &C::MemoryUsage},
-                      jsonrec::Field{"disk_usage", &C::DiskUsage},
-                      jsonrec::Field{"memory_total", &C::MemoryTotal},
-                      jsonrec::Field{"disk_total", &C::DiskTotal},
-                      jsonrec::Field{"cpu_total", &C::CPUTotal},
-                      jsonrec::Field{"containers_used", &C::ContainersUsed},
-                      jsonrec::Field{"containers_total", &C::ContainersTotal},
-                      jsonrec::Field{"healthy_cell", &C::Healthy}};
+    return jsonrec::Fields{jsonrec::Field{"id", &C::ID},
+                           jsonrec::Field{"ip", &C::IP},
+                           jsonrec::Field{"memory_usage", &C::MemoryUsage},
+                           jsonrec::Field{"disk_usage", &C::DiskUsage},
+                           jsonrec::Field{"memory_total", &C::MemoryTotal},
+                           jsonrec::Field{"disk_total", &C::DiskTotal},
+                           jsonrec::Field{"cpu_total", &C::CPUTotal},
+                           jsonrec::Field{"containers_used", &C::ContainersUsed},
+                           jsonrec::Field{"containers_total", &C::ContainersTotal},
+                           jsonrec::Field{"healthy_cell", &C::Healthy}};
   }
 };
 
@@ -46,10 +46,10 @@ struct MemoryMetric {
 
   static constexpr auto JSONFields() {
     using M = MemoryMetric;
-    return std::tuple{jsonrec::Field{"reserved_usage", &M::ReservedMemoryUsage},
-                      jsonrec::Field{"reserved_total", &M::ReservedMemoryTotal},
-                      jsonrec::Field{"physical_memory_usage", &M::PhysicalMemoryUsage},
-                      jsonrec::Field{"physical_max", &M::PhysicalMemoryTotal}};
+    return jsonrec::Fields{jsonrec::Field{"reserved_usage", &M::ReservedMemoryUsage},
+                           jsonrec::Field{"reserved_total", &M::ReservedMemoryTotal},
+                           jsonrec::Field{"physical_memory_usage", &M::PhysicalMemoryUsage},
+                           jsonrec::Field{"physical_max", &M::PhysicalMemoryTotal}};
   }
 };
 
@@ -58,8 +58,8 @@ struct CellMetrics {
   MemoryMetric MemorySummary;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"resources", &CellMetrics::Resources},
-                      jsonrec::Field{"memory_summary", &CellMetrics::MemorySummary}};
+    return jsonrec::Fields{jsonrec::Field{"resources", &CellMetrics::Resources},
+                           jsonrec::Field{"memory_summary", &CellMetrics::MemorySummary}};
   }
 };
 
@@ -72,10 +72,10 @@ struct CFAppsMetric {
 
   static constexpr auto JSONFields() {
     using A = CFAppsMetric;
-    return std::tuple{jsonrec::Field{"running", &A::RunningCount}, jsonrec::Field{"stopped", &A::StoppedCount},
-                      jsonrec::Field{"total", &A::TotalCount},
-                      jsonrec::Field{"instances_started", &A::StartedInstancesCount},
-                      jsonrec::Field{"instances_stopped", &A::StoppedInstancesCount}};
+    return jsonrec::Fields{jsonrec::Field{"running", &A::RunningCount}, jsonrec::Field{"stopped", &A::StoppedCount},
+                           jsonrec::Field{"total", &A::TotalCount},
+                           jsonrec::Field{"instances_started", &A::StartedInstancesCount},
+                           jsonrec::Field{"instances_stopped", &A::StoppedInstancesCount}};
   }
 };
 
@@ -89,9 +89,9 @@ struct CFMetrics {
 
   static constexpr auto JSONFields() {
     using M = CFMetrics;
-    return std::tuple{jsonrec::Field{"apps", &M::AppsMetric},       jsonrec::Field{"users", &M::UsersCount},
-                      jsonrec::Field{"build_packs", &M::BuildPacksCount}, jsonrec::Field{"orgs", &M::OrgsCount},
-                      jsonrec::Field{"spaces", &M::SpacesCount},    jsonrec::Field{"services", &M::ServiceInstancesCount}};
+    return jsonrec::Fields{jsonrec::Field{"apps", &M::AppsMetric},       jsonrec::Field{"users", &M::UsersCount},
+                           jsonrec::Field{"build_packs", &M::BuildPacksCount}, jsonrec::Field{"orgs", &M::OrgsCount},
+                           jsonrec::Field{"spaces", &M::SpacesCount},    jsonrec::Field{"services", &M::ServiceInstancesCount}};
   }
 };
 
@@ -110,23 +110,23 @@ struct NodeMetric {
 
   static constexpr auto JSONFields() {
     using N = NodeMetric;
-    return std::tuple{jsonrec::Field{"ip", &N::IP},
-                      jsonrec::Field{"cpu_usage", &N::CPUUsage},
-                      jsonrec::Field{"cpu_total", &N::CPUTotal},
-                      jsonrec::Field{"cpu_percent", &N::CPUPercent},
-                      jsonrec::Field{"memory_usage", &N::MemoryUsage},
-                      jsonrec::Field{"memory_total", &N::MemoryTotal},
-                      jsonrec::Field{"memory_percent", &N::MemoryPercent},
-                      jsonrec::Field{"is_ready", &N::Ready},
-                      jsonrec::Field{"out_of_disk", &N::OutOfDisk},
-                      jsonrec::Field{"disk_pressure", &N::DiskPressure},
-                      jsonrec::Field{"memory_pressure", &N::MemoryPressure}};
+    return jsonrec::Fields{jsonrec::Field{"ip", &N::IP},
+                           jsonrec::Field{"cpu_usage", &N::CPUUsage},
+                           jsonrec::Field{"cpu_total", &N::CPUTotal},
+                           jsonrec::Field{"cpu_percent", &N::CPUPercent},
+                           jsonrec::Field{"memory_usage", &N::MemoryUsage},
+                           jsonrec::Field{"memory_total", &N::MemoryTotal},
+                           jsonrec::Field{"memory_percent", &N::MemoryPercent},
+                           jsonrec::Field{"is_ready", &N::Ready},
+                           jsonrec::Field{"out_of_disk", &N::OutOfDisk},
+                           jsonrec::Field{"disk_pressure", &N::DiskPressure},
+                           jsonrec::Field{"memory_pressure", &N::MemoryPressure}};
   }
 };
 
 struct NodeMetrics {
   std::vector<NodeMetric> Resources;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"resources", &NodeMetrics::Resources}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"resources", &NodeMetrics::Resources}}; }
 };
 
 /// The statistics of one environment.
@@ -142,14 +142,14 @@ struct KerrowInstanceStats {
 
   static constexpr auto JSONFields() {
     using K = KerrowInstanceStats;
-    return std::tuple{jsonrec::Field{"env_id", &K::ID},
-                      jsonrec::Field{"isolated", &K::Isolated},
-                      jsonrec::Field{"dedicated", &K::Dedicated},
-                      jsonrec::Field{"display_name", &K::DisplayName},
-                      jsonrec::Field{"api_endpoint", &K::APIEndpoint},
-                      jsonrec::Field{"cell_metrics", &K::CellMetrics},
-                      jsonrec::Field{"cf_metrics", &K::CFMetrics},
-                      jsonrec::Field{"node_metrics", &K::NodeMetrics}};
+    return jsonrec::Fields{jsonrec::Field{"env_id", &K::ID},
+                           jsonrec::Field{"isolated", &K::Isolated},
+                           jsonrec::Field{"dedicated", &K::Dedicated},
+                           jsonrec::Field{"display_name", &K::DisplayName},
+                           jsonrec::Field{"api_endpoint", &K::APIEndpoint},
+                           jsonrec::Field{"cell_metrics", &K::CellMetrics},
+                           jsonrec::Field{"cf_metrics", &K::CFMetrics},
+                           jsonrec::Field{"node_metrics", &K::NodeMetrics}};
   }
 };
 

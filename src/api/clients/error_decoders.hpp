@@ -19,9 +19,9 @@ struct AccountError {
   std::string Message;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"error_description", &AccountError::Description},
-                      jsonrec::Field{"error_code", &AccountError::ErrorCode},
-                      jsonrec::Field{"message", &AccountError::Message}};
+    return jsonrec::Fields{jsonrec::Field{"error_description", &AccountError::Description},
+                           jsonrec::Field{"error_code", &AccountError::ErrorCode},
+                           jsonrec::Field{"message", &AccountError::Message}};
   }
 };
 
@@ -29,7 +29,7 @@ struct ConsoleErrorResponse {
   std::string Description;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"message", &ConsoleErrorResponse::Description}};
+    return jsonrec::Fields{jsonrec::Field{"message", &ConsoleErrorResponse::Description}};
   }
 };
 
@@ -38,11 +38,11 @@ struct IAMErrorContext {
 
   static constexpr auto JSONFields() {
     using C = IAMErrorContext;
-    return std::tuple{jsonrec::Field{"requestId", &C::RequestID},     jsonrec::Field{"requestType", &C::RequestType},
-                      jsonrec::Field{"userAgent", &C::UserAgent},     jsonrec::Field{"clientIp", &C::ClientIP},
-                      jsonrec::Field{"instanceId", &C::InstanceID},   jsonrec::Field{"host", &C::Host},
-                      jsonrec::Field{"startTime", &C::StartTime},     jsonrec::Field{"endTime", &C::EndTime},
-                      jsonrec::Field{"elapsedTime", &C::ElapsedTime}, jsonrec::Field{"locale", &C::Locale}};
+    return jsonrec::Fields{jsonrec::Field{"requestId", &C::RequestID},     jsonrec::Field{"requestType", &C::RequestType},
+                           jsonrec::Field{"userAgent", &C::UserAgent},     jsonrec::Field{"clientIp", &C::ClientIP},
+                           jsonrec::Field{"instanceId", &C::InstanceID},   jsonrec::Field{"host", &C::Host},
+                           jsonrec::Field{"startTime", &C::StartTime},     jsonrec::Field{"endTime", &C::EndTime},
+                           jsonrec::Field{"elapsedTime", &C::ElapsedTime}, jsonrec::Field{"locale", &C::Locale}};
   }
 };
 
@@ -53,9 +53,9 @@ struct IAMError {
   std::string ErrorDetails;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"context", &IAMError::Context}, jsonrec::Field{"errorCode", &IAMError::ErrorCode},
-                      jsonrec::Field{"errorMessage", &IAMError::ErrorMessage},
-                      jsonrec::Field{"errorDetails", &IAMError::ErrorDetails}};
+    return jsonrec::Fields{jsonrec::Field{"context", &IAMError::Context}, jsonrec::Field{"errorCode", &IAMError::ErrorCode},
+                           jsonrec::Field{"errorMessage", &IAMError::ErrorMessage},
+                           jsonrec::Field{"errorDetails", &IAMError::ErrorDetails}};
   }
 };
 
@@ -66,8 +66,8 @@ struct CCError {
   std::string Description;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"code", &CCError::Code}, jsonrec::Field{"error_code", &CCError::ErrorCode},
-                      jsonrec::Field{"description", &CCError::Description}};
+    return jsonrec::Fields{jsonrec::Field{"code", &CCError::Code}, jsonrec::Field{"error_code", &CCError::ErrorCode},
+                           jsonrec::Field{"description", &CCError::Description}};
   }
   /// NotAuthenticateError for "CF-NotAuthenticated", else a ServerError with "<code> <description>".
   errs::Error ToError(int statusCode) const;
@@ -78,38 +78,38 @@ struct ZIDOError1 {
   std::string Region;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"error", &ZIDOError1::Error}, jsonrec::Field{"region", &ZIDOError1::Region}};
+    return jsonrec::Fields{jsonrec::Field{"error", &ZIDOError1::Error}, jsonrec::Field{"region", &ZIDOError1::Region}};
   }
 };
 
 struct ZIDOError2 {
   std::string Description;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"message", &ZIDOError2::Description}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"message", &ZIDOError2::Description}}; }
 };
 
 struct ZIDOError3 {
   std::string Description;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"error_description", &ZIDOError3::Description}};
+    return jsonrec::Fields{jsonrec::Field{"error_description", &ZIDOError3::Description}};
   }
 };
 
 struct ZIDOError4 {
   std::string Description;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"error", &ZIDOError4::Description}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"error", &ZIDOError4::Description}}; }
 };
 
 /// Also the error body of the global catalog.
 struct ResourceControllerError {
   std::string Message;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"message", &ResourceControllerError::Message}};
+    return jsonrec::Fields{jsonrec::Field{"message", &ResourceControllerError::Message}};
   }
 };
 
 struct ResourceManagerError {
   std::string Message;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"message", &ResourceManagerError::Message}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"message", &ResourceManagerError::Message}}; }
 };
 
 // The readings of one body. Each gives no error when the body does not parse as its record or the

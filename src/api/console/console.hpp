@@ -24,7 +24,7 @@ struct Error {
 
   std::string Text() const;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"code", &Error::Code}, jsonrec::Field{"Message", &Error::Message}};
+    return jsonrec::Fields{jsonrec::Field{"code", &Error::Code}, jsonrec::Field{"Message", &Error::Message}};
   }
 };
 
@@ -36,8 +36,8 @@ struct ErrorResponse : errs::ErrorBase {
 
   std::string Error() const override;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"status", &ErrorResponse::Status}, jsonrec::Field{"trace", &ErrorResponse::Trace},
-                      jsonrec::Field{"errors", &ErrorResponse::Errors}};
+    return jsonrec::Fields{jsonrec::Field{"status", &ErrorResponse::Status}, jsonrec::Field{"trace", &ErrorResponse::Trace},
+                           jsonrec::Field{"errors", &ErrorResponse::Errors}};
   }
 };
 
@@ -71,13 +71,13 @@ struct NewDomainCertificateParams {
   static constexpr auto JSONFields() {
     using P = NewDomainCertificateParams;
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"cert", &P::Certificate},
-                      jsonrec::Field{"key", &P::PrivateKey},
-                      jsonrec::Field{"password", &P::Password, kOmitEmpty},
-                      jsonrec::Field{"requireClientCert", &P::RequireClientCertificate},
-                      jsonrec::Field{"requestClientCert", &P::RequestClientCertificate},
-                      jsonrec::Field{"intermediateCertificates", &P::IntermediateCertificates, kOmitEmpty},
-                      jsonrec::Field{"clientCertificates", &P::ClientCertificates, kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"cert", &P::Certificate},
+                           jsonrec::Field{"key", &P::PrivateKey},
+                           jsonrec::Field{"password", &P::Password, kOmitEmpty},
+                           jsonrec::Field{"requireClientCert", &P::RequireClientCertificate},
+                           jsonrec::Field{"requestClientCert", &P::RequestClientCertificate},
+                           jsonrec::Field{"intermediateCertificates", &P::IntermediateCertificates, kOmitEmpty},
+                           jsonrec::Field{"clientCertificates", &P::ClientCertificates, kOmitEmpty}};
   }
 };
 
@@ -94,15 +94,15 @@ struct CreateAppFromTemplateParams {
 
   static constexpr auto JSONFields() {
     using P = CreateAppFromTemplateParams;
-    return std::tuple{jsonrec::Field{"applicationName", &P::Name},
-                      jsonrec::Field{"description", &P::Description},
-                      jsonrec::Field{"host", &P::Host},
-                      jsonrec::Field{"domain_guid", &P::DomainGUID},
-                      jsonrec::Field{"space_guid", &P::SpaceGUID},
-                      jsonrec::Field{"cfRegion", &P::CFRegion},
-                      jsonrec::Field{"url", &P::URL},
-                      jsonrec::Field{"memory", &P::Memory},
-                      jsonrec::Field{"metadata", &P::Metadata, jsonrec::kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"applicationName", &P::Name},
+                           jsonrec::Field{"description", &P::Description},
+                           jsonrec::Field{"host", &P::Host},
+                           jsonrec::Field{"domain_guid", &P::DomainGUID},
+                           jsonrec::Field{"space_guid", &P::SpaceGUID},
+                           jsonrec::Field{"cfRegion", &P::CFRegion},
+                           jsonrec::Field{"url", &P::URL},
+                           jsonrec::Field{"memory", &P::Memory},
+                           jsonrec::Field{"metadata", &P::Metadata, jsonrec::kOmitEmpty}};
   }
 };
 
@@ -115,9 +115,9 @@ struct CreateAppFromTemplateResponse {
 
   static constexpr auto JSONFields() {
     using R = CreateAppFromTemplateResponse;
-    return std::tuple{jsonrec::Field{"guid", &R::GUID}, jsonrec::Field{"name", &R::Name},
-                      jsonrec::Field{"production", &R::IsProduction}, jsonrec::Field{"space_guid", &R::SpaceGUID},
-                      jsonrec::Field{"stack_guid", &R::StackGUID}};
+    return jsonrec::Fields{jsonrec::Field{"guid", &R::GUID}, jsonrec::Field{"name", &R::Name},
+                           jsonrec::Field{"production", &R::IsProduction}, jsonrec::Field{"space_guid", &R::SpaceGUID},
+                           jsonrec::Field{"stack_guid", &R::StackGUID}};
   }
 };
 

@@ -27,7 +27,7 @@ struct searchPayload {
   std::string Token;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"query", &searchPayload::Query}, jsonrec::Field{"token", &searchPayload::Token}};
+    return jsonrec::Fields{jsonrec::Field{"query", &searchPayload::Query}, jsonrec::Field{"token", &searchPayload::Token}};
   }
 };
 
@@ -37,8 +37,8 @@ struct searchPage {
   bool MoreData = false;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"items", &searchPage::Items}, jsonrec::Field{"token", &searchPage::Token},
-                      jsonrec::Field{"more_data", &searchPage::MoreData}};
+    return jsonrec::Fields{jsonrec::Field{"items", &searchPage::Items}, jsonrec::Field{"token", &searchPage::Token},
+                           jsonrec::Field{"more_data", &searchPage::MoreData}};
   }
 };
 

@@ -23,8 +23,8 @@ struct SearchError {
   std::string Details;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"message", &SearchError::Message}, jsonrec::Field{"code", &SearchError::ErrorCode},
-                      jsonrec::Field{"description", &SearchError::Details}};
+    return jsonrec::Fields{jsonrec::Field{"message", &SearchError::Message}, jsonrec::Field{"code", &SearchError::ErrorCode},
+                           jsonrec::Field{"description", &SearchError::Details}};
   }
 };
 
@@ -32,7 +32,7 @@ struct SearchErrorResponse {
   /// Absent when the body has no list (or does not decode).
   std::optional<std::vector<SearchError>> Errors;
 
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"errors", &SearchErrorResponse::Errors}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"errors", &SearchErrorResponse::Errors}}; }
 };
 
 /// Base URL DIROREndpoint, the identity token, the search error decoder.
@@ -72,14 +72,14 @@ struct ItemDoc {
   std::string Space;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"resource_group_id", &ItemDoc::ResourceGroup},
-                      jsonrec::Field{"space_guid", &ItemDoc::Space}};
+    return jsonrec::Fields{jsonrec::Field{"resource_group_id", &ItemDoc::ResourceGroup},
+                           jsonrec::Field{"space_guid", &ItemDoc::Space}};
   }
 };
 
 struct TagName {
   std::string Name;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"name", &TagName::Name}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"name", &TagName::Name}}; }
 };
 
 /// A tag reference of a classic-infrastructure hit.
@@ -88,13 +88,13 @@ struct TagOrvid {
   TagName Tag;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"tagId", &TagOrvid::TagId}, jsonrec::Field{"tag", &TagOrvid::Tag}};
+    return jsonrec::Fields{jsonrec::Field{"tagId", &TagOrvid::TagId}, jsonrec::Field{"tag", &TagOrvid::Tag}};
   }
 };
 
 struct OrvidDatacenter {
   std::string LongName;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"longName", &OrvidDatacenter::LongName}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"longName", &OrvidDatacenter::LongName}}; }
 };
 
 /// The classic-infrastructure device of a hit from that provider.
@@ -107,10 +107,10 @@ struct OrvidResource {
 
   static constexpr auto JSONFields() {
     using R = OrvidResource;
-    return std::tuple{jsonrec::Field{"id", &R::ID},
-                      jsonrec::Field{"fullyQualifiedDomainName", &R::FullyQualifiedDomainName},
-                      jsonrec::Field{"name", &R::Name}, jsonrec::Field{"tagReferences", &R::TagReferences},
-                      jsonrec::Field{"datacenter", &R::Datacenter}};
+    return jsonrec::Fields{jsonrec::Field{"id", &R::ID},
+                           jsonrec::Field{"fullyQualifiedDomainName", &R::FullyQualifiedDomainName},
+                           jsonrec::Field{"name", &R::Name}, jsonrec::Field{"tagReferences", &R::TagReferences},
+                           jsonrec::Field{"datacenter", &R::Datacenter}};
   }
 };
 
@@ -131,19 +131,19 @@ struct Item {
   std::string ResourceType;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"doc", &Item::Doc},
-                      jsonrec::Field{"name", &Item::Name},
-                      jsonrec::Field{"type", &Item::Type},
-                      jsonrec::Field{"family", &Item::Family},
-                      jsonrec::Field{"region", &Item::Region},
-                      jsonrec::Field{"organization_guid", &Item::Organization},
-                      jsonrec::Field{"more_data", &Item::MoreData},
-                      jsonrec::Field{"token", &Item::TokenData},
-                      jsonrec::Field{"crn", &Item::CRN},
-                      jsonrec::Field{"resource_id", &Item::ResourceID},
-                      jsonrec::Field{"tags", &Item::Tag},
-                      jsonrec::Field{"resource", &Item::Orvid},
-                      jsonrec::Field{"resourceType", &Item::ResourceType}};
+    return jsonrec::Fields{jsonrec::Field{"doc", &Item::Doc},
+                           jsonrec::Field{"name", &Item::Name},
+                           jsonrec::Field{"type", &Item::Type},
+                           jsonrec::Field{"family", &Item::Family},
+                           jsonrec::Field{"region", &Item::Region},
+                           jsonrec::Field{"organization_guid", &Item::Organization},
+                           jsonrec::Field{"more_data", &Item::MoreData},
+                           jsonrec::Field{"token", &Item::TokenData},
+                           jsonrec::Field{"crn", &Item::CRN},
+                           jsonrec::Field{"resource_id", &Item::ResourceID},
+                           jsonrec::Field{"tags", &Item::Tag},
+                           jsonrec::Field{"resource", &Item::Orvid},
+                           jsonrec::Field{"resourceType", &Item::ResourceType}};
   }
 };
 

@@ -19,7 +19,7 @@ struct APIError : errs::ErrorBase {
 
   std::string Error() const override;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"code", &APIError::Code}, jsonrec::Field{"message", &APIError::Message}};
+    return jsonrec::Fields{jsonrec::Field{"code", &APIError::Code}, jsonrec::Field{"message", &APIError::Message}};
   }
 };
 
@@ -31,9 +31,9 @@ struct APIErrorResponse : errs::ErrorBase {
 
   std::string Error() const override;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"trace", &APIErrorResponse::Trace},
-                      jsonrec::Field{"errors", &APIErrorResponse::Errors},
-                      jsonrec::Field{"status_code", &APIErrorResponse::StatusCode}};
+    return jsonrec::Fields{jsonrec::Field{"trace", &APIErrorResponse::Trace},
+                           jsonrec::Field{"errors", &APIErrorResponse::Errors},
+                           jsonrec::Field{"status_code", &APIErrorResponse::StatusCode}};
   }
 };
 

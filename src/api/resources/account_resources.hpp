@@ -23,8 +23,8 @@ struct V1AccountMetadata {
 
   static constexpr auto JSONFields() {
     using M = V1AccountMetadata;
-    return std::tuple{jsonrec::Field{"guid", &M::GUID}, jsonrec::Field{"url", &M::URL},
-                      jsonrec::Field{"origin", &M::Origin}, jsonrec::Field{"linked_accounts", &M::LinkedAccounts}};
+    return jsonrec::Fields{jsonrec::Field{"guid", &M::GUID}, jsonrec::Field{"url", &M::URL},
+                           jsonrec::Field{"origin", &M::Origin}, jsonrec::Field{"linked_accounts", &M::LinkedAccounts}};
   }
 };
 
@@ -33,8 +33,8 @@ struct AccountOwner {
   std::string URL;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"vivuzader", &AccountOwner::Vivuzader},
-                      jsonrec::Field{"url", &AccountOwner::URL}};
+    return jsonrec::Fields{jsonrec::Field{"vivuzader", &AccountOwner::Vivuzader},
+                           jsonrec::Field{"url", &AccountOwner::URL}};
   }
 };
 
@@ -46,9 +46,9 @@ struct V1AccountEntity {
 
   static constexpr auto JSONFields() {
     using E = V1AccountEntity;
-    return std::tuple{jsonrec::Field{"name", &E::Name}, jsonrec::Field{"state", &E::State},
-                      jsonrec::Field{"primary_owner", &E::PrimaryOwner},
-                      jsonrec::Field{"country_code", &E::CountryCode}};
+    return jsonrec::Fields{jsonrec::Field{"name", &E::Name}, jsonrec::Field{"state", &E::State},
+                           jsonrec::Field{"primary_owner", &E::PrimaryOwner},
+                           jsonrec::Field{"country_code", &E::CountryCode}};
   }
 };
 
@@ -59,8 +59,8 @@ struct V1AccountResource {
   models::Account ToModel() const;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &V1AccountResource::Metadata},
-                      jsonrec::Field{"entity", &V1AccountResource::Entity}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &V1AccountResource::Metadata},
+                           jsonrec::Field{"entity", &V1AccountResource::Entity}};
   }
 };
 
@@ -71,9 +71,9 @@ struct Identity {
   std::string Username;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"id", &Identity::ID}, jsonrec::Field{"realmid", &Identity::RealmID},
-                      jsonrec::Field{"identifier", &Identity::Identifier},
-                      jsonrec::Field{"username", &Identity::Username}};
+    return jsonrec::Fields{jsonrec::Field{"id", &Identity::ID}, jsonrec::Field{"realmid", &Identity::RealmID},
+                           jsonrec::Field{"identifier", &Identity::Identifier},
+                           jsonrec::Field{"username", &Identity::Username}};
   }
 };
 
@@ -85,8 +85,8 @@ struct V1AccountUserMetadata {
 
   static constexpr auto JSONFields() {
     using M = V1AccountUserMetadata;
-    return std::tuple{jsonrec::Field{"guid", &M::GUID}, jsonrec::Field{"url", &M::URL},
-                      jsonrec::Field{"identity", &M::Identity}, jsonrec::Field{"linkages", &M::Linkages}};
+    return jsonrec::Fields{jsonrec::Field{"guid", &M::GUID}, jsonrec::Field{"url", &M::URL},
+                           jsonrec::Field{"identity", &M::Identity}, jsonrec::Field{"linkages", &M::Linkages}};
   }
 };
 
@@ -102,10 +102,10 @@ struct V1AccountUserEntity {
 
   static constexpr auto JSONFields() {
     using E = V1AccountUserEntity;
-    return std::tuple{jsonrec::Field{"account_id", &E::AccountId}, jsonrec::Field{"first_name", &E::FirstName},
-                      jsonrec::Field{"last_name", &E::LastName},   jsonrec::Field{"state", &E::State},
-                      jsonrec::Field{"email", &E::Email},          jsonrec::Field{"phonenumber", &E::Phonenumber},
-                      jsonrec::Field{"role", &E::Role},            jsonrec::Field{"photo", &E::Photo}};
+    return jsonrec::Fields{jsonrec::Field{"account_id", &E::AccountId}, jsonrec::Field{"first_name", &E::FirstName},
+                           jsonrec::Field{"last_name", &E::LastName},   jsonrec::Field{"state", &E::State},
+                           jsonrec::Field{"email", &E::Email},          jsonrec::Field{"phonenumber", &E::Phonenumber},
+                           jsonrec::Field{"role", &E::Role},            jsonrec::Field{"photo", &E::Photo}};
   }
 };
 
@@ -117,8 +117,8 @@ struct V1AccountUserResource {
   models::AccountUser ToModel() const;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &V1AccountUserResource::Metadata},
-                      jsonrec::Field{"entity", &V1AccountUserResource::Entity}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &V1AccountUserResource::Metadata},
+                           jsonrec::Field{"entity", &V1AccountUserResource::Entity}};
   }
 };
 
@@ -133,13 +133,13 @@ struct V2AccountEntity {
 
   static constexpr auto JSONFields() {
     using E = V2AccountEntity;
-    return std::tuple{jsonrec::Field{"name", &E::Name},
-                      jsonrec::Field{"type", &E::Type},
-                      jsonrec::Field{"state", &E::State},
-                      jsonrec::Field{"owner_userid", &E::OwnerUserId},
-                      jsonrec::Field{"country_code", &E::CountryCode},
-                      jsonrec::Field{"currency_code", &E::CurrencyCode},
-                      jsonrec::Field{"organizations_region", &E::Organizations}};
+    return jsonrec::Fields{jsonrec::Field{"name", &E::Name},
+                           jsonrec::Field{"type", &E::Type},
+                           jsonrec::Field{"state", &E::State},
+                           jsonrec::Field{"owner_userid", &E::OwnerUserId},
+                           jsonrec::Field{"country_code", &E::CountryCode},
+                           jsonrec::Field{"currency_code", &E::CurrencyCode},
+                           jsonrec::Field{"organizations_region", &E::Organizations}};
   }
 };
 
@@ -150,8 +150,8 @@ struct V2AccountResource {
   models::V2Account ToModel() const;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &V2AccountResource::Metadata},
-                      jsonrec::Field{"entity", &V2AccountResource::Entity}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &V2AccountResource::Metadata},
+                           jsonrec::Field{"entity", &V2AccountResource::Entity}};
   }
 };
 
@@ -165,9 +165,9 @@ struct APIKeyMetadata {
 
   static constexpr auto JSONFields() {
     using M = APIKeyMetadata;
-    return std::tuple{jsonrec::Field{"uuid", &M::UUID},           jsonrec::Field{"version", &M::Version},
-                      jsonrec::Field{"crn", &M::Crn},             jsonrec::Field{"createdAt", &M::CreatedAt},
-                      jsonrec::Field{"modifiedAt", &M::ModifiedAt}, jsonrec::Field{"locked", &M::Locked}};
+    return jsonrec::Fields{jsonrec::Field{"uuid", &M::UUID},           jsonrec::Field{"version", &M::Version},
+                           jsonrec::Field{"crn", &M::Crn},             jsonrec::Field{"createdAt", &M::CreatedAt},
+                           jsonrec::Field{"modifiedAt", &M::ModifiedAt}, jsonrec::Field{"locked", &M::Locked}};
   }
 };
 
@@ -182,10 +182,10 @@ struct APIKeyEntity {
 
   static constexpr auto JSONFields() {
     using E = APIKeyEntity;
-    return std::tuple{jsonrec::Field{"name", &E::Name},         jsonrec::Field{"description", &E::Description},
-                      jsonrec::Field{"boundTo", &E::BoundTo},   jsonrec::Field{"format", &E::Format},
-                      jsonrec::Field{"apiKey", &E::APIKey},     jsonrec::Field{"apiKeyId", &E::APIKeyId},
-                      jsonrec::Field{"apiKeySecret", &E::APIKeySecret}};
+    return jsonrec::Fields{jsonrec::Field{"name", &E::Name},         jsonrec::Field{"description", &E::Description},
+                           jsonrec::Field{"boundTo", &E::BoundTo},   jsonrec::Field{"format", &E::Format},
+                           jsonrec::Field{"apiKey", &E::APIKey},     jsonrec::Field{"apiKeyId", &E::APIKeyId},
+                           jsonrec::Field{"apiKeySecret", &E::APIKeySecret}};
   }
 };
 
@@ -196,8 +196,8 @@ struct APIKeyResource {
   models::APIKey ToModel() const;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &APIKeyResource::Metadata},
-                      jsonrec::Field{"entity", &APIKeyResource::Entity}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &APIKeyResource::Metadata},
+                           jsonrec::Field{"entity", &APIKeyResource::Entity}};
   }
 };
 
@@ -212,10 +212,10 @@ struct IAMMetadata {
 
   static constexpr auto JSONFields() {
     using M = IAMMetadata;
-    return std::tuple{jsonrec::Field{"uuid", &M::UUID},         jsonrec::Field{"iam_id", &M::IAMID},
-                      jsonrec::Field{"version", &M::Version},   jsonrec::Field{"crn", &M::Crn},
-                      jsonrec::Field{"createdAt", &M::CreatedAt}, jsonrec::Field{"modifiedAt", &M::ModifiedAt},
-                      jsonrec::Field{"locked", &M::Locked}};
+    return jsonrec::Fields{jsonrec::Field{"uuid", &M::UUID},         jsonrec::Field{"iam_id", &M::IAMID},
+                           jsonrec::Field{"version", &M::Version},   jsonrec::Field{"crn", &M::Crn},
+                           jsonrec::Field{"createdAt", &M::CreatedAt}, jsonrec::Field{"modifiedAt", &M::ModifiedAt},
+                           jsonrec::Field{"locked", &M::Locked}};
   }
 };
 
@@ -225,9 +225,9 @@ struct ServiceIDEntity {
   std::string Description;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"boundTo", &ServiceIDEntity::BoundTo},
-                      jsonrec::Field{"name", &ServiceIDEntity::Name},
-                      jsonrec::Field{"description", &ServiceIDEntity::Description}};
+    return jsonrec::Fields{jsonrec::Field{"boundTo", &ServiceIDEntity::BoundTo},
+                           jsonrec::Field{"name", &ServiceIDEntity::Name},
+                           jsonrec::Field{"description", &ServiceIDEntity::Description}};
   }
 };
 
@@ -238,8 +238,8 @@ struct ServiceIDResource {
   models::ServiceID ToModel() const;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &ServiceIDResource::Metadata},
-                      jsonrec::Field{"entity", &ServiceIDResource::Entity}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &ServiceIDResource::Metadata},
+                           jsonrec::Field{"entity", &ServiceIDResource::Entity}};
   }
 };
 

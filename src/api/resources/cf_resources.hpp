@@ -28,9 +28,9 @@ struct Metadata {
   std::string UpdatedAt;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"guid", &Metadata::GUID}, jsonrec::Field{"url", &Metadata::URL},
-                      jsonrec::Field{"created_at", &Metadata::CreatedAt},
-                      jsonrec::Field{"updated_at", &Metadata::UpdatedAt}};
+    return jsonrec::Fields{jsonrec::Field{"guid", &Metadata::GUID}, jsonrec::Field{"url", &Metadata::URL},
+                           jsonrec::Field{"created_at", &Metadata::CreatedAt},
+                           jsonrec::Field{"updated_at", &Metadata::UpdatedAt}};
   }
 };
 
@@ -38,7 +38,7 @@ struct Metadata {
 struct Resource {
   api_resources::Metadata Metadata;
 
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"metadata", &Resource::Metadata}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"metadata", &Resource::Metadata}}; }
 };
 
 struct AppEntity {
@@ -54,15 +54,15 @@ struct AppEntity {
 
   static constexpr auto JSONFields() {
     using E = AppEntity;
-    return std::tuple{jsonrec::Field{"name", &E::Name},
-                      jsonrec::Field{"disk_quota", &E::DiskQuota},
-                      jsonrec::Field{"instances", &E::Instances},
-                      jsonrec::Field{"memory", &E::Memory},
-                      jsonrec::Field{"package_state", &E::PackageState},
-                      jsonrec::Field{"space_guid", &E::SpaceGUID},
-                      jsonrec::Field{"stack_guid", &E::StackGUID},
-                      jsonrec::Field{"state", &E::State},
-                      jsonrec::Field{"version", &E::Version}};
+    return jsonrec::Fields{jsonrec::Field{"name", &E::Name},
+                           jsonrec::Field{"disk_quota", &E::DiskQuota},
+                           jsonrec::Field{"instances", &E::Instances},
+                           jsonrec::Field{"memory", &E::Memory},
+                           jsonrec::Field{"package_state", &E::PackageState},
+                           jsonrec::Field{"space_guid", &E::SpaceGUID},
+                           jsonrec::Field{"stack_guid", &E::StackGUID},
+                           jsonrec::Field{"state", &E::State},
+                           jsonrec::Field{"version", &E::Version}};
   }
 };
 
@@ -73,8 +73,8 @@ struct AppResource {
   models::App ToFields() const;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &AppResource::Metadata},
-                      jsonrec::Field{"entity", &AppResource::Entity}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &AppResource::Metadata},
+                           jsonrec::Field{"entity", &AppResource::Entity}};
   }
 };
 
@@ -88,11 +88,11 @@ struct DomainEntity {
   static constexpr auto JSONFields() {
     using E = DomainEntity;
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"name", &E::Name},
-                      jsonrec::Field{"owning_organization_guid", &E::OwningOrganizationGUID, kOmitEmpty},
-                      jsonrec::Field{"shared_organizations_url", &E::SharedOrganizationsURL, kOmitEmpty},
-                      jsonrec::Field{"router_group_guid", &E::RouterGroupGUID, kOmitEmpty},
-                      jsonrec::Field{"router_group_type", &E::RouterGroupType, kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"name", &E::Name},
+                           jsonrec::Field{"owning_organization_guid", &E::OwningOrganizationGUID, kOmitEmpty},
+                           jsonrec::Field{"shared_organizations_url", &E::SharedOrganizationsURL, kOmitEmpty},
+                           jsonrec::Field{"router_group_guid", &E::RouterGroupGUID, kOmitEmpty},
+                           jsonrec::Field{"router_group_type", &E::RouterGroupType, kOmitEmpty}};
   }
 };
 
@@ -104,8 +104,8 @@ struct DomainResource {
   models::DomainFields ToFields() const;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &DomainResource::Metadata},
-                      jsonrec::Field{"entity", &DomainResource::Entity}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &DomainResource::Metadata},
+                           jsonrec::Field{"entity", &DomainResource::Entity}};
   }
 };
 
@@ -123,16 +123,16 @@ struct QuotaEntity {
 
   static constexpr auto JSONFields() {
     using E = QuotaEntity;
-    return std::tuple{jsonrec::Field{"name", &E::Name},
-                      jsonrec::Field{"non_basic_services_allowed", &E::NonBasicServicesAllowed},
-                      jsonrec::Field{"total_services", &E::ServicesLimit},
-                      jsonrec::Field{"total_routes", &E::RoutesLimit},
-                      jsonrec::Field{"memory_limit", &E::MemoryLimit},
-                      jsonrec::Field{"instance_memory_limit", &E::InstanceMemoryLimit},
-                      jsonrec::Field{"trial_db_allowed", &E::TrialDBAllowed},
-                      jsonrec::Field{"app_instance_limit", &E::AppInstanceLimit},
-                      jsonrec::Field{"total_private_domains", &E::PrivateDomainsLimit},
-                      jsonrec::Field{"app_task_limit", &E::AppTaskLimit}};
+    return jsonrec::Fields{jsonrec::Field{"name", &E::Name},
+                           jsonrec::Field{"non_basic_services_allowed", &E::NonBasicServicesAllowed},
+                           jsonrec::Field{"total_services", &E::ServicesLimit},
+                           jsonrec::Field{"total_routes", &E::RoutesLimit},
+                           jsonrec::Field{"memory_limit", &E::MemoryLimit},
+                           jsonrec::Field{"instance_memory_limit", &E::InstanceMemoryLimit},
+                           jsonrec::Field{"trial_db_allowed", &E::TrialDBAllowed},
+                           jsonrec::Field{"app_instance_limit", &E::AppInstanceLimit},
+                           jsonrec::Field{"total_private_domains", &E::PrivateDomainsLimit},
+                           jsonrec::Field{"app_task_limit", &E::AppTaskLimit}};
   }
 };
 
@@ -144,8 +144,8 @@ struct QuotaResource {
   models::QuotaFields ToFields() const;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &QuotaResource::Metadata},
-                      jsonrec::Field{"entity", &QuotaResource::Entity}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &QuotaResource::Metadata},
+                           jsonrec::Field{"entity", &QuotaResource::Entity}};
   }
 };
 
@@ -158,10 +158,10 @@ struct SpaceEntity {
 
   static constexpr auto JSONFields() {
     using E = SpaceEntity;
-    return std::tuple{jsonrec::Field{"name", &E::Name}, jsonrec::Field{"organization_guid", &E::OrgGUID},
-                      jsonrec::Field{"space_quota_definition_guid", &E::SpaceQuotaGUID},
-                      jsonrec::Field{"allow_ssh", &E::AllowSSH},
-                      jsonrec::Field{"isolation_segment_guid", &E::IsolationSegmentGUID}};
+    return jsonrec::Fields{jsonrec::Field{"name", &E::Name}, jsonrec::Field{"organization_guid", &E::OrgGUID},
+                           jsonrec::Field{"space_quota_definition_guid", &E::SpaceQuotaGUID},
+                           jsonrec::Field{"allow_ssh", &E::AllowSSH},
+                           jsonrec::Field{"isolation_segment_guid", &E::IsolationSegmentGUID}};
   }
 };
 
@@ -172,8 +172,8 @@ struct SpaceResource {
   models::SpaceFields ToFields() const;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &SpaceResource::Metadata},
-                      jsonrec::Field{"entity", &SpaceResource::Entity}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &SpaceResource::Metadata},
+                           jsonrec::Field{"entity", &SpaceResource::Entity}};
   }
 };
 
@@ -189,14 +189,14 @@ struct SpaceQuotaEntity {
 
   static constexpr auto JSONFields() {
     using E = SpaceQuotaEntity;
-    return std::tuple{jsonrec::Field{"name", &E::Name},
-                      jsonrec::Field{"memory_limit", &E::MemoryLimit},
-                      jsonrec::Field{"instance_memory_limit", &E::InstanceMemoryLimit},
-                      jsonrec::Field{"total_routes", &E::RoutesLimit},
-                      jsonrec::Field{"total_services", &E::ServicesLimit},
-                      jsonrec::Field{"non_basic_services_allowed", &E::NonBasicServicesAllowed},
-                      jsonrec::Field{"app_instance_limit", &E::AppInstanceLimit},
-                      jsonrec::Field{"organization_guid", &E::OrgGUID}};
+    return jsonrec::Fields{jsonrec::Field{"name", &E::Name},
+                           jsonrec::Field{"memory_limit", &E::MemoryLimit},
+                           jsonrec::Field{"instance_memory_limit", &E::InstanceMemoryLimit},
+                           jsonrec::Field{"total_routes", &E::RoutesLimit},
+                           jsonrec::Field{"total_services", &E::ServicesLimit},
+                           jsonrec::Field{"non_basic_services_allowed", &E::NonBasicServicesAllowed},
+                           jsonrec::Field{"app_instance_limit", &E::AppInstanceLimit},
+                           jsonrec::Field{"organization_guid", &E::OrgGUID}};
   }
 };
 
@@ -208,8 +208,8 @@ struct SpaceQuotaResource {
   models::SpaceQuotaFields ToFields() const;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &SpaceQuotaResource::Metadata},
-                      jsonrec::Field{"entity", &SpaceQuotaResource::Entity}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &SpaceQuotaResource::Metadata},
+                           jsonrec::Field{"entity", &SpaceQuotaResource::Entity}};
   }
 };
 
@@ -227,15 +227,15 @@ struct OrgEntity {
   static constexpr auto JSONFields() {
     using E = OrgEntity;
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"name", &E::Name},
-                      jsonrec::Field{"region", &E::Region},
-                      jsonrec::Field{"billing_enabled", &E::BillingEnabled},
-                      jsonrec::Field{"quota_definition_guid", &E::QuotaGUID},
-                      jsonrec::Field{"quota_definition", &E::QuotaDefinition, kOmitEmpty},
-                      jsonrec::Field{"spaces", &E::Spaces, kOmitEmpty},
-                      jsonrec::Field{"domains", &E::Domains, kOmitEmpty},
-                      jsonrec::Field{"space_quota_definitions", &E::SpaceQuotas, kOmitEmpty},
-                      jsonrec::Field{"status", &E::Status}};
+    return jsonrec::Fields{jsonrec::Field{"name", &E::Name},
+                           jsonrec::Field{"region", &E::Region},
+                           jsonrec::Field{"billing_enabled", &E::BillingEnabled},
+                           jsonrec::Field{"quota_definition_guid", &E::QuotaGUID},
+                           jsonrec::Field{"quota_definition", &E::QuotaDefinition, kOmitEmpty},
+                           jsonrec::Field{"spaces", &E::Spaces, kOmitEmpty},
+                           jsonrec::Field{"domains", &E::Domains, kOmitEmpty},
+                           jsonrec::Field{"space_quota_definitions", &E::SpaceQuotas, kOmitEmpty},
+                           jsonrec::Field{"status", &E::Status}};
   }
 };
 
@@ -247,8 +247,8 @@ struct OrgResource {
   models::OrganizationFields ToFields() const;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &OrgResource::Metadata},
-                      jsonrec::Field{"entity", &OrgResource::Entity}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &OrgResource::Metadata},
+                           jsonrec::Field{"entity", &OrgResource::Entity}};
   }
 };
 
@@ -257,8 +257,8 @@ struct SecurityGroupEntity {
   std::vector<models::SecurityGroupRule> Rules;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"name", &SecurityGroupEntity::Name},
-                      jsonrec::Field{"rules", &SecurityGroupEntity::Rules}};
+    return jsonrec::Fields{jsonrec::Field{"name", &SecurityGroupEntity::Name},
+                           jsonrec::Field{"rules", &SecurityGroupEntity::Rules}};
   }
 };
 
@@ -270,8 +270,8 @@ struct SecurityGroupResource {
   models::SecurityGroup ToModel(std::string_view lifecycle) const;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &SecurityGroupResource::Metadata},
-                      jsonrec::Field{"entity", &SecurityGroupResource::Entity}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &SecurityGroupResource::Metadata},
+                           jsonrec::Field{"entity", &SecurityGroupResource::Entity}};
   }
 };
 
@@ -283,8 +283,8 @@ struct ServiceInstanceEntity {
 
   static constexpr auto JSONFields() {
     using E = ServiceInstanceEntity;
-    return std::tuple{jsonrec::Field{"name", &E::Name}, jsonrec::Field{"service_guid", &E::ServiceGUID},
-                      jsonrec::Field{"service_plan_guid", &E::ServicePlanGUID}, jsonrec::Field{"tags", &E::Tags}};
+    return jsonrec::Fields{jsonrec::Field{"name", &E::Name}, jsonrec::Field{"service_guid", &E::ServiceGUID},
+                           jsonrec::Field{"service_plan_guid", &E::ServicePlanGUID}, jsonrec::Field{"tags", &E::Tags}};
   }
 };
 
@@ -295,8 +295,8 @@ struct ServiceInstanceResource {
   models::ServiceInstance ToModel() const;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &ServiceInstanceResource::Metadata},
-                      jsonrec::Field{"entity", &ServiceInstanceResource::Entity}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &ServiceInstanceResource::Metadata},
+                           jsonrec::Field{"entity", &ServiceInstanceResource::Entity}};
   }
 };
 
@@ -307,9 +307,9 @@ struct UserEntity {
   std::string Username;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"name", &UserEntity::Name}, jsonrec::Field{"admin", &UserEntity::Admin},
-                      jsonrec::Field{"active", &UserEntity::Active},
-                      jsonrec::Field{"username", &UserEntity::Username}};
+    return jsonrec::Fields{jsonrec::Field{"name", &UserEntity::Name}, jsonrec::Field{"admin", &UserEntity::Admin},
+                           jsonrec::Field{"active", &UserEntity::Active},
+                           jsonrec::Field{"username", &UserEntity::Username}};
   }
 };
 
@@ -320,8 +320,8 @@ struct UserResource {
   models::UserFields ToFields() const;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &UserResource::Metadata},
-                      jsonrec::Field{"entity", &UserResource::Entity}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &UserResource::Metadata},
+                           jsonrec::Field{"entity", &UserResource::Entity}};
   }
 };
 
@@ -355,13 +355,13 @@ errs::Result<std::string> RolePath(std::string_view collection, std::string_view
 /// The body {"name": ...} of the creation and renaming requests.
 struct NameBody {
   std::string Name;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"name", &NameBody::Name}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"name", &NameBody::Name}}; }
 };
 
 /// The body {"username": ...} of the role and user-removal requests.
 struct UsernameBody {
   std::string Username;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"username", &UsernameBody::Username}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"username", &UsernameBody::Username}}; }
 };
 
 }  // namespace api_resources

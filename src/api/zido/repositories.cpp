@@ -24,9 +24,9 @@ struct createSpaceBody {
   std::string SpaceQuotaGUID;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"name", &createSpaceBody::Name},
-                      jsonrec::Field{"organization_guid", &createSpaceBody::OrgGUID},
-                      jsonrec::Field{"space_quota_definition_guid", &createSpaceBody::SpaceQuotaGUID,
+    return jsonrec::Fields{jsonrec::Field{"name", &createSpaceBody::Name},
+                           jsonrec::Field{"organization_guid", &createSpaceBody::OrgGUID},
+                           jsonrec::Field{"space_quota_definition_guid", &createSpaceBody::SpaceQuotaGUID,
                                      jsonrec::kOmitEmpty}};
   }
 };

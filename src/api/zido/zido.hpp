@@ -31,8 +31,8 @@ struct OrgID {
   bool operator==(const OrgID&) const = default;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"guid", &OrgID::GUID},
-                      jsonrec::Field{"region", &OrgID::Region, jsonrec::kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"guid", &OrgID::GUID},
+                           jsonrec::Field{"region", &OrgID::Region, jsonrec::kOmitEmpty}};
   }
 };
 
@@ -48,9 +48,9 @@ struct OrganizationFields {
 
   static constexpr auto JSONFields() {
     using O = OrganizationFields;
-    return std::tuple{jsonrec::Field{"OrgID", &O::OrgID, jsonrec::kEmbedded}, jsonrec::Field{"name", &O::Name},
-                      jsonrec::Field{"billing_enabled", &O::BillingEnabled}, jsonrec::Field{"status", &O::Status},
-                      jsonrec::Field{"quota_definition_guid", &O::QuotaGUID}};
+    return jsonrec::Fields{jsonrec::Field{"OrgID", &O::OrgID, jsonrec::kEmbedded}, jsonrec::Field{"name", &O::Name},
+                           jsonrec::Field{"billing_enabled", &O::BillingEnabled}, jsonrec::Field{"status", &O::Status},
+                           jsonrec::Field{"quota_definition_guid", &O::QuotaGUID}};
   }
 };
 
@@ -66,9 +66,9 @@ struct Organization {
 
   static constexpr auto JSONFields() {
     using O = Organization;
-    return std::tuple{jsonrec::Field{"OrganizationFields", &O::OrganizationFields, jsonrec::kEmbedded},
-                      jsonrec::Field{"Quota", &O::Quota}, jsonrec::Field{"Spaces", &O::Spaces},
-                      jsonrec::Field{"SpaceQuotas", &O::SpaceQuotas}, jsonrec::Field{"Domains", &O::Domains}};
+    return jsonrec::Fields{jsonrec::Field{"OrganizationFields", &O::OrganizationFields, jsonrec::kEmbedded},
+                           jsonrec::Field{"Quota", &O::Quota}, jsonrec::Field{"Spaces", &O::Spaces},
+                           jsonrec::Field{"SpaceQuotas", &O::SpaceQuotas}, jsonrec::Field{"Domains", &O::Domains}};
   }
 };
 
@@ -76,8 +76,8 @@ struct Geolocation {
   std::string Name;
   std::string DisplayName;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Name", &Geolocation::Name},
-                      jsonrec::Field{"display_name", &Geolocation::DisplayName}};
+    return jsonrec::Fields{jsonrec::Field{"Name", &Geolocation::Name},
+                           jsonrec::Field{"display_name", &Geolocation::DisplayName}};
   }
 };
 
@@ -85,7 +85,7 @@ struct Customer {
   std::string Name;
   std::string DisplayName;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Name", &Customer::Name}, jsonrec::Field{"display_name", &Customer::DisplayName}};
+    return jsonrec::Fields{jsonrec::Field{"Name", &Customer::Name}, jsonrec::Field{"display_name", &Customer::DisplayName}};
   }
 };
 
@@ -93,8 +93,8 @@ struct Deployment {
   std::string Name;
   std::string DisplayName;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Name", &Deployment::Name},
-                      jsonrec::Field{"display_name", &Deployment::DisplayName}};
+    return jsonrec::Fields{jsonrec::Field{"Name", &Deployment::Name},
+                           jsonrec::Field{"display_name", &Deployment::DisplayName}};
   }
 };
 
@@ -115,18 +115,18 @@ struct Region {
 
   static constexpr auto JSONFields() {
     using R = Region;
-    return std::tuple{jsonrec::Field{"id", &R::ID},
-                      jsonrec::Field{"name", &R::Name},
-                      jsonrec::Field{"display_name", &R::DisplayName},
-                      jsonrec::Field{"domain", &R::Domain},
-                      jsonrec::Field{"cf_api", &R::APIEndpoint},
-                      jsonrec::Field{"console_url", &R::ConsoleEndpoint},
-                      jsonrec::Field{"zido_api", &R::ZIDOEndpoint},
-                      jsonrec::Field{"type", &R::Type},
-                      jsonrec::Field{"geo", &R::Geolocation},
-                      jsonrec::Field{"customer", &R::Customer},
-                      jsonrec::Field{"deployment", &R::Deployment},
-                      jsonrec::Field{"home", &R::IsHome}};
+    return jsonrec::Fields{jsonrec::Field{"id", &R::ID},
+                           jsonrec::Field{"name", &R::Name},
+                           jsonrec::Field{"display_name", &R::DisplayName},
+                           jsonrec::Field{"domain", &R::Domain},
+                           jsonrec::Field{"cf_api", &R::APIEndpoint},
+                           jsonrec::Field{"console_url", &R::ConsoleEndpoint},
+                           jsonrec::Field{"zido_api", &R::ZIDOEndpoint},
+                           jsonrec::Field{"type", &R::Type},
+                           jsonrec::Field{"geo", &R::Geolocation},
+                           jsonrec::Field{"customer", &R::Customer},
+                           jsonrec::Field{"deployment", &R::Deployment},
+                           jsonrec::Field{"home", &R::IsHome}};
   }
 };
 

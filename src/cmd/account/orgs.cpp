@@ -31,9 +31,9 @@ struct orgAccountInfo {
 
   static constexpr auto JSONFields() {
     using O = orgAccountInfo;
-    return std::tuple{jsonrec::Field{"OrgGuid", &O::OrgGuid},         jsonrec::Field{"OrgName", &O::OrgName},
-                      jsonrec::Field{"Region", &O::Region},           jsonrec::Field{"AccountOwner", &O::AccountOwner},
-                      jsonrec::Field{"AccountGuid", &O::AccountGuid}, jsonrec::Field{"Status", &O::Status}};
+    return jsonrec::Fields{jsonrec::Field{"OrgGuid", &O::OrgGuid},         jsonrec::Field{"OrgName", &O::OrgName},
+                           jsonrec::Field{"Region", &O::Region},           jsonrec::Field{"AccountOwner", &O::AccountOwner},
+                           jsonrec::Field{"AccountGuid", &O::AccountGuid}, jsonrec::Field{"Status", &O::Status}};
   }
 };
 

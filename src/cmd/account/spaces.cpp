@@ -30,13 +30,13 @@ struct spaceOutput {
 
   static constexpr auto JSONFields() {
     using S = spaceOutput;
-    return std::tuple{jsonrec::Field{"Name", &S::Name},
-                      jsonrec::Field{"Org", &S::Org},
-                      jsonrec::Field{"Apps", &S::Apps},
-                      jsonrec::Field{"Services", &S::Services},
-                      jsonrec::Field{"SpaceQuota", &S::SpaceQuota},
-                      jsonrec::Field{"RunningSecurityGroups", &S::RunningSecurityGroups},
-                      jsonrec::Field{"StagingSecurityGroups", &S::StagingSecurityGroups}};
+    return jsonrec::Fields{jsonrec::Field{"Name", &S::Name},
+                           jsonrec::Field{"Org", &S::Org},
+                           jsonrec::Field{"Apps", &S::Apps},
+                           jsonrec::Field{"Services", &S::Services},
+                           jsonrec::Field{"SpaceQuota", &S::SpaceQuota},
+                           jsonrec::Field{"RunningSecurityGroups", &S::RunningSecurityGroups},
+                           jsonrec::Field{"StagingSecurityGroups", &S::StagingSecurityGroups}};
   }
 };
 

@@ -62,8 +62,8 @@ struct accountUsageRecord {
   usagev4::AccountUsage Usage;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Summary", &accountUsageRecord::Summary},
-                      jsonrec::Field{"Usage", &accountUsageRecord::Usage}};
+    return jsonrec::Fields{jsonrec::Field{"Summary", &accountUsageRecord::Summary},
+                           jsonrec::Field{"Usage", &accountUsageRecord::Usage}};
   }
 };
 

@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -136,29 +135,24 @@ void Encode(const T& v, Json& out);
 /// Writes the fields of record `v` into the object `out`, embedded records in their place.
 template <class T>
 void EncodeFields(const T& v, Json& out) {
-  std::apply(
-      [&](const auto&... f) {
-        [[maybe_unused]] auto one = [&](const auto& field) {
-          const auto& member = v.*(field.member);
-          using M = std::remove_cvref_t<decltype(member)>;
-          if constexpr (EmbeddableRecord<M>::value) {
-            if ((field.flags & kEmbedded) != 0) {
-              if constexpr (IsOptional<M>::value) {
-                if (member) EncodeFields(*member, out);
-              } else {
-                EncodeFields(member, out);
-              }
-              return;
-            }
-          }
-          if ((field.flags & kOmitEmpty) != 0 && IsEmpty(member)) return;
-          Json j;
-          Encode(member, j);
-          SetMember(out, field.name, std::move(j));
-        };
-        (one(f), ...);
-      },
-      T::JSONFields());
+  T::JSONFields().ForEach([&](const auto& field) {
+    const auto& member = v.*(field.member);
+    using M = std::remove_cvref_t<decltype(member)>;
+    if constexpr (EmbeddableRecord<M>::value) {
+      if ((field.flags & kEmbedded) != 0) {
+        if constexpr (IsOptional<M>::value) {
+          if (member) EncodeFields(*member, out);
+        } else {
+          EncodeFields(member, out);
+        }
+        return;
+      }
+    }
+    if ((field.flags & kOmitEmpty) != 0 && IsEmpty(member)) return;
+    Json j;
+    Encode(member, j);
+    SetMember(out, field.name, std::move(j));
+  });
 }
 
 template <class T>
@@ -203,7 +197,7 @@ void Encode(const T& v, Json& out) {
     out = Json::object();
     // Room for the record's own fields up front: a growing member list copies every key it holds.
     static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>())
-        .reserve(std::tuple_size_v<std::remove_cvref_t<decltype(T::JSONFields())>>);
+        .reserve(decltype(T::JSONFields())::kSize);
     EncodeFields(v, out);
   } else {
     static_assert(kUnsupported<T>, "jsonrec: unsupported member type");
@@ -269,26 +263,21 @@ void DecodeFloat(const Json& in, T& out, DecodeState& st) {
 template <class T>
 bool HasField(std::string_view key, bool exact) {
   bool found = false;
-  std::apply(
-      [&](const auto&... f) {
-        [[maybe_unused]] auto one = [&](const auto& field) {
-          if (found) return;
-          using M = std::remove_cvref_t<decltype(std::declval<T&>().*(field.member))>;
-          if constexpr (EmbeddableRecord<M>::value) {
-            if ((field.flags & kEmbedded) != 0) {
-              if constexpr (IsOptional<M>::value) {
-                found = HasField<typename M::value_type>(key, exact);
-              } else {
-                found = HasField<M>(key, exact);
-              }
-              return;
-            }
-          }
-          found = exact ? field.name == key : text::EqualFoldASCII(field.name, key);
-        };
-        (one(f), ...);
-      },
-      T::JSONFields());
+  T::JSONFields().ForEach([&](const auto& field) {
+    if (found) return;
+    using M = std::remove_cvref_t<decltype(std::declval<T&>().*(field.member))>;
+    if constexpr (EmbeddableRecord<M>::value) {
+      if ((field.flags & kEmbedded) != 0) {
+        if constexpr (IsOptional<M>::value) {
+          found = HasField<typename M::value_type>(key, exact);
+        } else {
+          found = HasField<M>(key, exact);
+        }
+        return;
+      }
+    }
+    found = exact ? field.name == key : text::EqualFoldASCII(field.name, key);
+  });
   return found;
 }
 
@@ -298,31 +287,26 @@ bool HasField(std::string_view key, bool exact) {
 template <class T>
 int DecodeField(std::string_view key, const Json& value, T& out, DecodeState& st, bool exact) {
   int result = 0;
-  std::apply(
-      [&](const auto&... f) {
-        [[maybe_unused]] auto one = [&](const auto& field) {
-          if (result != 0) return;
-          auto& member = out.*(field.member);
-          using M = std::remove_cvref_t<decltype(member)>;
-          if constexpr (EmbeddableRecord<M>::value) {
-            if ((field.flags & kEmbedded) != 0) {
-              if constexpr (IsOptional<M>::value) {
-                if (!HasField<typename M::value_type>(key, exact)) return;
-                if (!member) member.emplace();
-                result = DecodeField(key, value, *member, st, exact);
-              } else {
-                result = DecodeField(key, value, member, st, exact);
-              }
-              return;
-            }
-          }
-          if (exact ? field.name != key : !text::EqualFoldASCII(field.name, key)) return;
-          st.fieldStack.push_back(field.name);
-          result = Decode(value, member, st) ? 1 : -1;
-        };
-        (one(f), ...);
-      },
-      T::JSONFields());
+  T::JSONFields().ForEach([&](const auto& field) {
+    if (result != 0) return;
+    auto& member = out.*(field.member);
+    using M = std::remove_cvref_t<decltype(member)>;
+    if constexpr (EmbeddableRecord<M>::value) {
+      if ((field.flags & kEmbedded) != 0) {
+        if constexpr (IsOptional<M>::value) {
+          if (!HasField<typename M::value_type>(key, exact)) return;
+          if (!member) member.emplace();
+          result = DecodeField(key, value, *member, st, exact);
+        } else {
+          result = DecodeField(key, value, member, st, exact);
+        }
+        return;
+      }
+    }
+    if (exact ? field.name != key : !text::EqualFoldASCII(field.name, key)) return;
+    st.fieldStack.push_back(field.name);
+    result = Decode(value, member, st) ? 1 : -1;
+  });
   return result;
 }
 

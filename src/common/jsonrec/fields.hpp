@@ -4,7 +4,7 @@
 //     std::string GUID;
 //     std::string Name;
 //     static constexpr auto JSONFields() {
-//       return std::tuple{jsonrec::Field{"GUID", &Account::GUID}, jsonrec::Field{"Name", &Account::Name}};
+//       return jsonrec::Fields{jsonrec::Field{"GUID", &Account::GUID}, jsonrec::Field{"Name", &Account::Name}};
 //     }
 //   };
 //
@@ -12,8 +12,9 @@
 // name first, then without regard to letter case; unknown keys are ignored.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
-#include <tuple>
+#include <utility>
 
 namespace jsonrec {
 
@@ -37,6 +38,33 @@ template <class C, class M>
 Field(std::string_view, M C::*) -> Field<C, M>;
 template <class C, class M>
 Field(std::string_view, M C::*, unsigned) -> Field<C, M>;
+
+namespace detail {
+template <std::size_t I, class F>
+struct FieldSlot {
+  F field;
+};
+template <class Indices, class... Fs>
+struct FieldSlots;
+template <std::size_t... I, class... Fs>
+struct FieldSlots<std::index_sequence<I...>, Fs...> : FieldSlot<I, Fs>... {
+  constexpr explicit FieldSlots(Fs... fs) : FieldSlot<I, Fs>{fs}... {}
+  template <class Fn>
+  constexpr void ForEach(Fn&& fn) const {
+    (fn(static_cast<const FieldSlot<I, Fs>&>(*this).field), ...);
+  }
+};
+}  // namespace detail
+
+/// A record's field table: the fields in declared order. A plain list rather than std::tuple, whose
+/// constrained constructors cost the compiler seconds per table in every file that sees the record.
+template <class... Fs>
+struct Fields : detail::FieldSlots<std::index_sequence_for<Fs...>, Fs...> {
+  static constexpr std::size_t kSize = sizeof...(Fs);
+  constexpr Fields(Fs... fs) : detail::FieldSlots<std::index_sequence_for<Fs...>, Fs...>(fs...) {}
+};
+template <class... Fs>
+Fields(Fs...) -> Fields<Fs...>;
 
 template <class T>
 concept Record = requires { T::JSONFields(); };

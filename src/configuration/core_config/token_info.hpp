@@ -34,8 +34,8 @@ struct AccountsInfo {
   std::string OrvidAccountID;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"bss", &AccountsInfo::AccountID},
-                      jsonrec::Field{"orvid", &AccountsInfo::OrvidAccountID}};
+    return jsonrec::Fields{jsonrec::Field{"bss", &AccountsInfo::AccountID},
+                           jsonrec::Field{"orvid", &AccountsInfo::OrvidAccountID}};
   }
   bool operator==(const AccountsInfo&) const = default;
 };
@@ -61,14 +61,14 @@ struct IAMTokenInfo {
   static constexpr auto JSONFields() {
     using jsonrec::Field;
     using T = IAMTokenInfo;
-    return std::tuple{Field{"iam_id", &T::IAMID},          Field{"id", &T::ID},
-                      Field{"realmid", &T::RealmID},       Field{"identifier", &T::Identifier},
-                      Field{"given_name", &T::Firstname},  Field{"family_name", &T::Lastname},
-                      Field{"name", &T::Fullname},         Field{"email", &T::UserEmail},
-                      Field{"account", &T::Accounts},      Field{"sub", &T::Subject},
-                      Field{"sub_type", &T::SubjectType},  Field{"exp", &T::Expiray},
-                      Field{"iss", &T::Issuer},            Field{"grant_type", &T::GrantType},
-                      Field{"scope", &T::Scope}};
+    return jsonrec::Fields{Field{"iam_id", &T::IAMID},          Field{"id", &T::ID},
+                           Field{"realmid", &T::RealmID},       Field{"identifier", &T::Identifier},
+                           Field{"given_name", &T::Firstname},  Field{"family_name", &T::Lastname},
+                           Field{"name", &T::Fullname},         Field{"email", &T::UserEmail},
+                           Field{"account", &T::Accounts},      Field{"sub", &T::Subject},
+                           Field{"sub_type", &T::SubjectType},  Field{"exp", &T::Expiray},
+                           Field{"iss", &T::Issuer},            Field{"grant_type", &T::GrantType},
+                           Field{"scope", &T::Scope}};
   }
   bool operator==(const IAMTokenInfo&) const = default;
 };
@@ -80,9 +80,9 @@ struct UAATokenInfo {
   std::string UserGUID;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"user_name", &UAATokenInfo::Username},
-                      jsonrec::Field{"email", &UAATokenInfo::Email},
-                      jsonrec::Field{"user_id", &UAATokenInfo::UserGUID}};
+    return jsonrec::Fields{jsonrec::Field{"user_name", &UAATokenInfo::Username},
+                           jsonrec::Field{"email", &UAATokenInfo::Email},
+                           jsonrec::Field{"user_id", &UAATokenInfo::UserGUID}};
   }
   bool operator==(const UAATokenInfo&) const = default;
 };

@@ -28,16 +28,16 @@ struct MetadataServiceFragment {
 
   static constexpr auto JSONFields() {
     using F = MetadataServiceFragment;
-    return std::tuple{jsonrec::Field{"bindable", &F::Bindable},
-                      jsonrec::Field{"iam_compatible", &F::IAMCompatible},
-                      jsonrec::Field{"rc_provisionable", &F::RCProvisionable},
-                      jsonrec::Field{"plan_updateable", &F::PlanUpdateable},
-                      jsonrec::Field{"service_check_enabled", &F::ServiceCheckEnabled},
-                      jsonrec::Field{"service_key_supported", &F::ServiceKeySupported},
-                      jsonrec::Field{"state", &F::State},
-                      jsonrec::Field{"test_check_interval", &F::TestCheckInterval},
-                      jsonrec::Field{"unique_api_key", &F::UniqueAPIKey},
-                      jsonrec::Field{"service_broker_guid", &F::ServiceBrokerGUID}};
+    return jsonrec::Fields{jsonrec::Field{"bindable", &F::Bindable},
+                           jsonrec::Field{"iam_compatible", &F::IAMCompatible},
+                           jsonrec::Field{"rc_provisionable", &F::RCProvisionable},
+                           jsonrec::Field{"plan_updateable", &F::PlanUpdateable},
+                           jsonrec::Field{"service_check_enabled", &F::ServiceCheckEnabled},
+                           jsonrec::Field{"service_key_supported", &F::ServiceKeySupported},
+                           jsonrec::Field{"state", &F::State},
+                           jsonrec::Field{"test_check_interval", &F::TestCheckInterval},
+                           jsonrec::Field{"unique_api_key", &F::UniqueAPIKey},
+                           jsonrec::Field{"service_broker_guid", &F::ServiceBrokerGUID}};
   }
 };
 
@@ -48,22 +48,22 @@ struct ServiceResourceMetadata {
   jsonrec::RawMessage UI;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"service", &ServiceResourceMetadata::Service},
-                      jsonrec::Field{"ui", &ServiceResourceMetadata::UI}};
+    return jsonrec::Fields{jsonrec::Field{"service", &ServiceResourceMetadata::Service},
+                           jsonrec::Field{"ui", &ServiceResourceMetadata::UI}};
   }
 };
 
 /// Metadata of an entry of kind "runtime".
 struct RuntimeResourceMetadata {
-  static constexpr auto JSONFields() { return std::tuple{}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{}; }
 };
 /// Metadata of an entry of kind "template".
 struct TemplateResourceMetadata {
-  static constexpr auto JSONFields() { return std::tuple{}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{}; }
 };
 /// Metadata of an entry of kind "platform_service".
 struct PlatformServiceResourceMetadata {
-  static constexpr auto JSONFields() { return std::tuple{}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{}; }
 };
 
 /// The decoded metadata of an entry: none, or the record of its kind.
@@ -87,10 +87,10 @@ struct Service {
 
   static constexpr auto JSONFields() {
     using S = Service;
-    return std::tuple{jsonrec::Field{"id", &S::ID},     jsonrec::Field{"name", &S::Name},
-                      jsonrec::Field{"catalog_crn", &S::CatalogCRN}, jsonrec::Field{"url", &S::URL},
-                      jsonrec::Field{"kind", &S::Kind}, jsonrec::Field{"metadata", &S::Metadata},
-                      jsonrec::Field{"children", &S::Children}, jsonrec::Field{"active", &S::Active}};
+    return jsonrec::Fields{jsonrec::Field{"id", &S::ID},     jsonrec::Field{"name", &S::Name},
+                           jsonrec::Field{"catalog_crn", &S::CatalogCRN}, jsonrec::Field{"url", &S::URL},
+                           jsonrec::Field{"kind", &S::Kind}, jsonrec::Field{"metadata", &S::Metadata},
+                           jsonrec::Field{"children", &S::Children}, jsonrec::Field{"active", &S::Active}};
   }
 };
 
@@ -103,9 +103,9 @@ struct ServicePlan {
 
   static constexpr auto JSONFields() {
     using P = ServicePlan;
-    return std::tuple{jsonrec::Field{"id", &P::ID}, jsonrec::Field{"name", &P::Name},
-                      jsonrec::Field{"catalog_crn", &P::CatalogCRN}, jsonrec::Field{"url", &P::URL},
-                      jsonrec::Field{"kind", &P::Kind}};
+    return jsonrec::Fields{jsonrec::Field{"id", &P::ID}, jsonrec::Field{"name", &P::Name},
+                           jsonrec::Field{"catalog_crn", &P::CatalogCRN}, jsonrec::Field{"url", &P::URL},
+                           jsonrec::Field{"kind", &P::Kind}};
   }
 };
 
@@ -117,9 +117,9 @@ struct MetadataDeploymentFragment {
 
   static constexpr auto JSONFields() {
     using F = MetadataDeploymentFragment;
-    return std::tuple{jsonrec::Field{"deployment_id", &F::DeploymentID, jsonrec::kOmitEmpty},
-                      jsonrec::Field{"target_crn", &F::TargetCrn}, jsonrec::Field{"location", &F::Location},
-                      jsonrec::Field{"supports_rc_migration", &F::SupportsRCMigration}};
+    return jsonrec::Fields{jsonrec::Field{"deployment_id", &F::DeploymentID, jsonrec::kOmitEmpty},
+                           jsonrec::Field{"target_crn", &F::TargetCrn}, jsonrec::Field{"location", &F::Location},
+                           jsonrec::Field{"supports_rc_migration", &F::SupportsRCMigration}};
   }
 };
 
@@ -130,8 +130,8 @@ struct DeploymentMetaData {
 
   static constexpr auto JSONFields() {
     using D = DeploymentMetaData;
-    return std::tuple{jsonrec::Field{"rc_compatible", &D::RCCompatible},
-                      jsonrec::Field{"deployment", &D::Deployment}, jsonrec::Field{"service", &D::Service}};
+    return jsonrec::Fields{jsonrec::Field{"rc_compatible", &D::RCCompatible},
+                           jsonrec::Field{"deployment", &D::Deployment}, jsonrec::Field{"service", &D::Service}};
   }
 };
 
@@ -143,8 +143,8 @@ struct ServiceDeployment {
 
   static constexpr auto JSONFields() {
     using D = ServiceDeployment;
-    return std::tuple{jsonrec::Field{"id", &D::ID}, jsonrec::Field{"name", &D::Name},
-                      jsonrec::Field{"catalog_crn", &D::CatalogCRN}, jsonrec::Field{"metadata", &D::Metadata}};
+    return jsonrec::Fields{jsonrec::Field{"id", &D::ID}, jsonrec::Field{"name", &D::Name},
+                           jsonrec::Field{"catalog_crn", &D::CatalogCRN}, jsonrec::Field{"metadata", &D::Metadata}};
   }
 };
 
@@ -152,7 +152,7 @@ struct ServiceDeploymentAlias {
   DeploymentMetaData Metadata;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &ServiceDeploymentAlias::Metadata}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &ServiceDeploymentAlias::Metadata}};
   }
 };
 
@@ -162,16 +162,16 @@ struct Overview {
   std::string LongDescription;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"description", &Overview::Description},
-                      jsonrec::Field{"display_name", &Overview::DisplayName},
-                      jsonrec::Field{"long_description", &Overview::LongDescription}};
+    return jsonrec::Fields{jsonrec::Field{"description", &Overview::Description},
+                           jsonrec::Field{"display_name", &Overview::DisplayName},
+                           jsonrec::Field{"long_description", &Overview::LongDescription}};
   }
 };
 
 struct TemplateProvider {
   std::string Name;
 
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"name", &TemplateProvider::Name}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"name", &TemplateProvider::Name}}; }
 };
 
 struct RuntimeTemplate {
@@ -182,10 +182,10 @@ struct RuntimeTemplate {
 
   static constexpr auto JSONFields() {
     using R = RuntimeTemplate;
-    return std::tuple{jsonrec::Field{"default_memory", &R::DefaultMemory},
-                      jsonrec::Field{"services", &R::TemplateServices},
-                      jsonrec::Field{"template_id", &R::RuntimeTemplateID},
-                      jsonrec::Field{"runtime_catalog_id", &R::RuntimeCatalogID}};
+    return jsonrec::Fields{jsonrec::Field{"default_memory", &R::DefaultMemory},
+                           jsonrec::Field{"services", &R::TemplateServices},
+                           jsonrec::Field{"template_id", &R::RuntimeTemplateID},
+                           jsonrec::Field{"runtime_catalog_id", &R::RuntimeCatalogID}};
   }
 };
 
@@ -194,15 +194,15 @@ struct TemplateURLs {
   std::string TermsURL;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"doc_url", &TemplateURLs::DocURL},
-                      jsonrec::Field{"terms_url", &TemplateURLs::TermsURL}};
+    return jsonrec::Fields{jsonrec::Field{"doc_url", &TemplateURLs::DocURL},
+                           jsonrec::Field{"terms_url", &TemplateURLs::TermsURL}};
   }
 };
 
 struct TemplateUI {
   TemplateURLs URLs;
 
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"urls", &TemplateUI::URLs}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"urls", &TemplateUI::URLs}}; }
 };
 
 struct TemplateMetadata {
@@ -212,8 +212,8 @@ struct TemplateMetadata {
 
   static constexpr auto JSONFields() {
     using M = TemplateMetadata;
-    return std::tuple{jsonrec::Field{"template", &M::RuntimeTemplate}, jsonrec::Field{"ui", &M::UI},
-                      jsonrec::Field{"version", &M::Version}};
+    return jsonrec::Fields{jsonrec::Field{"template", &M::RuntimeTemplate}, jsonrec::Field{"ui", &M::UI},
+                           jsonrec::Field{"version", &M::Version}};
   }
 };
 
@@ -228,9 +228,9 @@ struct Template {
 
   static constexpr auto JSONFields() {
     using T = Template;
-    return std::tuple{jsonrec::Field{"id", &T::ID},           jsonrec::Field{"name", &T::Name},
-                      jsonrec::Field{"overview_ui", &T::OverviewUI}, jsonrec::Field{"provider", &T::Provider},
-                      jsonrec::Field{"metadata", &T::Metadata}, jsonrec::Field{"kind", &T::Kind}};
+    return jsonrec::Fields{jsonrec::Field{"id", &T::ID},           jsonrec::Field{"name", &T::Name},
+                           jsonrec::Field{"overview_ui", &T::OverviewUI}, jsonrec::Field{"provider", &T::Provider},
+                           jsonrec::Field{"metadata", &T::Metadata}, jsonrec::Field{"kind", &T::Kind}};
   }
 };
 
@@ -244,9 +244,9 @@ struct Region {
 
   static constexpr auto JSONFields() {
     using R = Region;
-    return std::tuple{jsonrec::Field{"ID", &R::ID},           jsonrec::Field{"Name", &R::Name},
-                      jsonrec::Field{"DisplayName", &R::DisplayName}, jsonrec::Field{"Location", &R::Location},
-                      jsonrec::Field{"TargetCRN", &R::TargetCRN}, jsonrec::Field{"ZIDOID", &R::ZIDOID}};
+    return jsonrec::Fields{jsonrec::Field{"ID", &R::ID},           jsonrec::Field{"Name", &R::Name},
+                           jsonrec::Field{"DisplayName", &R::DisplayName}, jsonrec::Field{"Location", &R::Location},
+                           jsonrec::Field{"TargetCRN", &R::TargetCRN}, jsonrec::Field{"ZIDOID", &R::ZIDOID}};
   }
 };
 

@@ -26,9 +26,9 @@ struct MetadataType {
 
   static constexpr auto JSONFields() {
     using M = MetadataType;
-    return std::tuple{jsonrec::Field{"guid", &M::GUID},          jsonrec::Field{"id", &M::Id},
-                      jsonrec::Field{"url", &M::Url},            jsonrec::Field{"created_at", &M::CreatedAt},
-                      jsonrec::Field{"updated_at", &M::UpdatedAt}, jsonrec::Field{"deleted_at", &M::DeletedAt}};
+    return jsonrec::Fields{jsonrec::Field{"guid", &M::GUID},          jsonrec::Field{"id", &M::Id},
+                           jsonrec::Field{"url", &M::Url},            jsonrec::Field{"created_at", &M::CreatedAt},
+                           jsonrec::Field{"updated_at", &M::UpdatedAt}, jsonrec::Field{"deleted_at", &M::DeletedAt}};
   }
 };
 
@@ -40,8 +40,8 @@ struct LastOperationType {
 
   static constexpr auto JSONFields() {
     using L = LastOperationType;
-    return std::tuple{jsonrec::Field{"type", &L::Type}, jsonrec::Field{"state", &L::State},
-                      jsonrec::Field{"description", &L::Description}, jsonrec::Field{"updated_at", &L::UpdatedAt}};
+    return jsonrec::Fields{jsonrec::Field{"type", &L::Type}, jsonrec::Field{"state", &L::State},
+                           jsonrec::Field{"description", &L::Description}, jsonrec::Field{"updated_at", &L::UpdatedAt}};
   }
 };
 
@@ -72,28 +72,28 @@ struct ServiceInstance {
   static constexpr auto JSONFields() {
     using S = ServiceInstance;
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"MetadataType", &S::MetadataType, jsonrec::kEmbedded},
-                      jsonrec::Field{"name", &S::Name},
-                      jsonrec::Field{"region_id", &S::RegionId},
-                      jsonrec::Field{"account_id", &S::AccountId},
-                      jsonrec::Field{"resource_plan_id", &S::ServicePlanId},
-                      jsonrec::Field{"resource_group_id", &S::ResourceGroupId},
-                      jsonrec::Field{"crn", &S::Crn},
-                      jsonrec::Field{"tags", &S::Tags, kOmitEmpty},
-                      jsonrec::Field{"parameters", &S::Parameters, kOmitEmpty},
-                      jsonrec::Field{"create_time", &S::CreateTime},
-                      jsonrec::Field{"state", &S::State},
-                      jsonrec::Field{"type", &S::Type},
-                      jsonrec::Field{"sub_type", &S::SubType, kOmitEmpty},
-                      jsonrec::Field{"resource_id", &S::ServiceId},
-                      jsonrec::Field{"dashboard_url", &S::DashboardUrl},
-                      jsonrec::Field{"last_operation", &S::LastOperation},
-                      jsonrec::Field{"account_url", &S::AccountUrl},
-                      jsonrec::Field{"resource_plan_url", &S::ResourcePlanUrl},
-                      jsonrec::Field{"resource_bindings_url", &S::ResourceBindingsUrl},
-                      jsonrec::Field{"resource_aliases_url", &S::ResourceAliasesUrl},
-                      jsonrec::Field{"siblings_url", &S::SiblingsUrl},
-                      jsonrec::Field{"target_crn", &S::TargetCrn}};
+    return jsonrec::Fields{jsonrec::Field{"MetadataType", &S::MetadataType, jsonrec::kEmbedded},
+                           jsonrec::Field{"name", &S::Name},
+                           jsonrec::Field{"region_id", &S::RegionId},
+                           jsonrec::Field{"account_id", &S::AccountId},
+                           jsonrec::Field{"resource_plan_id", &S::ServicePlanId},
+                           jsonrec::Field{"resource_group_id", &S::ResourceGroupId},
+                           jsonrec::Field{"crn", &S::Crn},
+                           jsonrec::Field{"tags", &S::Tags, kOmitEmpty},
+                           jsonrec::Field{"parameters", &S::Parameters, kOmitEmpty},
+                           jsonrec::Field{"create_time", &S::CreateTime},
+                           jsonrec::Field{"state", &S::State},
+                           jsonrec::Field{"type", &S::Type},
+                           jsonrec::Field{"sub_type", &S::SubType, kOmitEmpty},
+                           jsonrec::Field{"resource_id", &S::ServiceId},
+                           jsonrec::Field{"dashboard_url", &S::DashboardUrl},
+                           jsonrec::Field{"last_operation", &S::LastOperation},
+                           jsonrec::Field{"account_url", &S::AccountUrl},
+                           jsonrec::Field{"resource_plan_url", &S::ResourcePlanUrl},
+                           jsonrec::Field{"resource_bindings_url", &S::ResourceBindingsUrl},
+                           jsonrec::Field{"resource_aliases_url", &S::ResourceAliasesUrl},
+                           jsonrec::Field{"siblings_url", &S::SiblingsUrl},
+                           jsonrec::Field{"target_crn", &S::TargetCrn}};
   }
 };
 
@@ -114,15 +114,15 @@ struct ServiceAlias {
   static constexpr auto JSONFields() {
     using A = ServiceAlias;
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"id", &A::ID},
-                      jsonrec::Field{"guid", &A::GUID},
-                      jsonrec::Field{"name", &A::Name},
-                      jsonrec::Field{"resource_instance_id", &A::ServiceInstanceID},
-                      jsonrec::Field{"target_crn", &A::TargetCRN},
-                      jsonrec::Field{"crn", &A::CRN},
-                      jsonrec::Field{"tags", &A::Tags, kOmitEmpty},
-                      jsonrec::Field{"parameters", &A::Parameters, kOmitEmpty},
-                      jsonrec::Field{"state", &A::State}};
+    return jsonrec::Fields{jsonrec::Field{"id", &A::ID},
+                           jsonrec::Field{"guid", &A::GUID},
+                           jsonrec::Field{"name", &A::Name},
+                           jsonrec::Field{"resource_instance_id", &A::ServiceInstanceID},
+                           jsonrec::Field{"target_crn", &A::TargetCRN},
+                           jsonrec::Field{"crn", &A::CRN},
+                           jsonrec::Field{"tags", &A::Tags, kOmitEmpty},
+                           jsonrec::Field{"parameters", &A::Parameters, kOmitEmpty},
+                           jsonrec::Field{"state", &A::State}};
   }
 };
 
@@ -143,19 +143,19 @@ struct ServiceBinding {
 
   static constexpr auto JSONFields() {
     using B = ServiceBinding;
-    return std::tuple{jsonrec::Field{"MetadataType", &B::MetadataType, jsonrec::kEmbedded},
-                      jsonrec::Field{"name", &B::Name},
-                      jsonrec::Field{"source_crn", &B::SourceCRN},
-                      jsonrec::Field{"target_crn", &B::TargetCRN},
-                      jsonrec::Field{"role", &B::Role},
-                      jsonrec::Field{"parameters", &B::Parameters, jsonrec::kOmitEmpty},
-                      jsonrec::Field{"crn", &B::CRN},
-                      jsonrec::Field{"region_binding_id", &B::RegionBindingID},
-                      jsonrec::Field{"account_id", &B::AccountID},
-                      jsonrec::Field{"state", &B::State},
-                      jsonrec::Field{"credentials", &B::Credentials},
-                      jsonrec::Field{"resource_aliases_url", &B::ServiceAliasesURL},
-                      jsonrec::Field{"TargetName", &B::TargetName}};
+    return jsonrec::Fields{jsonrec::Field{"MetadataType", &B::MetadataType, jsonrec::kEmbedded},
+                           jsonrec::Field{"name", &B::Name},
+                           jsonrec::Field{"source_crn", &B::SourceCRN},
+                           jsonrec::Field{"target_crn", &B::TargetCRN},
+                           jsonrec::Field{"role", &B::Role},
+                           jsonrec::Field{"parameters", &B::Parameters, jsonrec::kOmitEmpty},
+                           jsonrec::Field{"crn", &B::CRN},
+                           jsonrec::Field{"region_binding_id", &B::RegionBindingID},
+                           jsonrec::Field{"account_id", &B::AccountID},
+                           jsonrec::Field{"state", &B::State},
+                           jsonrec::Field{"credentials", &B::Credentials},
+                           jsonrec::Field{"resource_aliases_url", &B::ServiceAliasesURL},
+                           jsonrec::Field{"TargetName", &B::TargetName}};
   }
 };
 
@@ -174,17 +174,17 @@ struct ServiceKey {
 
   static constexpr auto JSONFields() {
     using K = ServiceKey;
-    return std::tuple{jsonrec::Field{"MetadataType", &K::MetadataType, jsonrec::kEmbedded},
-                      jsonrec::Field{"name", &K::Name},
-                      jsonrec::Field{"account_id", &K::AccountID},
-                      jsonrec::Field{"resource_group_id", &K::ResourceGroupID},
-                      jsonrec::Field{"source_crn", &K::SourceCRN},
-                      jsonrec::Field{"state", &K::State},
-                      jsonrec::Field{"credentials", &K::Credentials},
-                      jsonrec::Field{"iam_compatible", &K::IAMCompatible},
-                      jsonrec::Field{"resource_instance_url", &K::ResourceInstanceURL},
-                      jsonrec::Field{"parameters", &K::Parameters, jsonrec::kOmitEmpty},
-                      jsonrec::Field{"crn", &K::CRN}};
+    return jsonrec::Fields{jsonrec::Field{"MetadataType", &K::MetadataType, jsonrec::kEmbedded},
+                           jsonrec::Field{"name", &K::Name},
+                           jsonrec::Field{"account_id", &K::AccountID},
+                           jsonrec::Field{"resource_group_id", &K::ResourceGroupID},
+                           jsonrec::Field{"source_crn", &K::SourceCRN},
+                           jsonrec::Field{"state", &K::State},
+                           jsonrec::Field{"credentials", &K::Credentials},
+                           jsonrec::Field{"iam_compatible", &K::IAMCompatible},
+                           jsonrec::Field{"resource_instance_url", &K::ResourceInstanceURL},
+                           jsonrec::Field{"parameters", &K::Parameters, jsonrec::kOmitEmpty},
+                           jsonrec::Field{"crn", &K::CRN}};
   }
 };
 

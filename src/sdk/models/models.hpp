@@ -15,8 +15,8 @@ struct Account {
   std::string Owner;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"GUID", &Account::GUID}, jsonrec::Field{"Name", &Account::Name},
-                      jsonrec::Field{"Owner", &Account::Owner}};
+    return jsonrec::Fields{jsonrec::Field{"GUID", &Account::GUID}, jsonrec::Field{"Name", &Account::Name},
+                           jsonrec::Field{"Owner", &Account::Owner}};
   }
   bool operator==(const Account&) const = default;
 };
@@ -29,10 +29,10 @@ struct ResourceGroup {
   std::string QuotaID;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"GUID", &ResourceGroup::GUID}, jsonrec::Field{"Name", &ResourceGroup::Name},
-                      jsonrec::Field{"State", &ResourceGroup::State},
-                      jsonrec::Field{"Default", &ResourceGroup::Default},
-                      jsonrec::Field{"QuotaID", &ResourceGroup::QuotaID}};
+    return jsonrec::Fields{jsonrec::Field{"GUID", &ResourceGroup::GUID}, jsonrec::Field{"Name", &ResourceGroup::Name},
+                           jsonrec::Field{"State", &ResourceGroup::State},
+                           jsonrec::Field{"Default", &ResourceGroup::Default},
+                           jsonrec::Field{"QuotaID", &ResourceGroup::QuotaID}};
   }
   bool operator==(const ResourceGroup&) const = default;
 };
@@ -42,7 +42,7 @@ struct Region {
   std::string Name;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"ZIDOID", &Region::ZIDOID}, jsonrec::Field{"Name", &Region::Name}};
+    return jsonrec::Fields{jsonrec::Field{"ZIDOID", &Region::ZIDOID}, jsonrec::Field{"Name", &Region::Name}};
   }
   bool operator==(const Region&) const = default;
 };
@@ -52,7 +52,7 @@ struct PluginRepo {
   std::string URL;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Name", &PluginRepo::Name}, jsonrec::Field{"URL", &PluginRepo::URL}};
+    return jsonrec::Fields{jsonrec::Field{"Name", &PluginRepo::Name}, jsonrec::Field{"URL", &PluginRepo::URL}};
   }
   bool operator==(const PluginRepo&) const = default;
 };
@@ -69,14 +69,14 @@ struct QuotaFields {
   int64_t AppInstanceLimit = 0;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"guid", &QuotaFields::GUID, jsonrec::kOmitEmpty},
-                      jsonrec::Field{"name", &QuotaFields::Name},
-                      jsonrec::Field{"memory_limit", &QuotaFields::MemoryLimitInMB},
-                      jsonrec::Field{"instance_memory_limit", &QuotaFields::InstanceMemoryLimitInMB},
-                      jsonrec::Field{"total_routes", &QuotaFields::RoutesLimit},
-                      jsonrec::Field{"total_services", &QuotaFields::ServicesLimit},
-                      jsonrec::Field{"non_basic_services_allowed", &QuotaFields::NonBasicServicesAllowed},
-                      jsonrec::Field{"app_instance_limit", &QuotaFields::AppInstanceLimit}};
+    return jsonrec::Fields{jsonrec::Field{"guid", &QuotaFields::GUID, jsonrec::kOmitEmpty},
+                           jsonrec::Field{"name", &QuotaFields::Name},
+                           jsonrec::Field{"memory_limit", &QuotaFields::MemoryLimitInMB},
+                           jsonrec::Field{"instance_memory_limit", &QuotaFields::InstanceMemoryLimitInMB},
+                           jsonrec::Field{"total_routes", &QuotaFields::RoutesLimit},
+                           jsonrec::Field{"total_services", &QuotaFields::ServicesLimit},
+                           jsonrec::Field{"non_basic_services_allowed", &QuotaFields::NonBasicServicesAllowed},
+                           jsonrec::Field{"app_instance_limit", &QuotaFields::AppInstanceLimit}};
   }
   bool operator==(const QuotaFields&) const = default;
 };
@@ -87,9 +87,9 @@ struct OrganizationFields {
   QuotaFields QuotaDefinition;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"GUID", &OrganizationFields::GUID},
-                      jsonrec::Field{"Name", &OrganizationFields::Name},
-                      jsonrec::Field{"QuotaDefinition", &OrganizationFields::QuotaDefinition}};
+    return jsonrec::Fields{jsonrec::Field{"GUID", &OrganizationFields::GUID},
+                           jsonrec::Field{"Name", &OrganizationFields::Name},
+                           jsonrec::Field{"QuotaDefinition", &OrganizationFields::QuotaDefinition}};
   }
   bool operator==(const OrganizationFields&) const = default;
 };
@@ -100,8 +100,8 @@ struct SpaceFields {
   bool AllowSSH = false;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"GUID", &SpaceFields::GUID}, jsonrec::Field{"Name", &SpaceFields::Name},
-                      jsonrec::Field{"AllowSSH", &SpaceFields::AllowSSH}};
+    return jsonrec::Fields{jsonrec::Field{"GUID", &SpaceFields::GUID}, jsonrec::Field{"Name", &SpaceFields::Name},
+                           jsonrec::Field{"AllowSSH", &SpaceFields::AllowSSH}};
   }
   bool operator==(const SpaceFields&) const = default;
 };

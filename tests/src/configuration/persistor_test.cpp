@@ -58,7 +58,7 @@ struct jsonDoc : configuration::DataInterface {
     std::string Name = "default";
     int Count = 0;
     static constexpr auto JSONFields() {
-      return std::tuple{jsonrec::Field{"Name", &Record::Name}, jsonrec::Field{"Count", &Record::Count}};
+      return jsonrec::Fields{jsonrec::Field{"Name", &Record::Name}, jsonrec::Field{"Count", &Record::Count}};
     }
   } record;
   errs::Result<std::string> Marshal() override { return jsonrec::Marshal(record); }

@@ -11,7 +11,7 @@ struct Holder {
   crn::CRN ID;
   std::string Name;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"id", &Holder::ID}, jsonrec::Field{"name", &Holder::Name}};
+    return jsonrec::Fields{jsonrec::Field{"id", &Holder::ID}, jsonrec::Field{"name", &Holder::Name}};
   }
 };
 

@@ -204,7 +204,7 @@ void setQuery(const std::optional<AccountPolicySearchQuery>& query, rest::Reques
 
 struct listAccountPolicyResponse {
   std::vector<AccountPolicy> Policies;
-  static constexpr auto JSONFields() { return std::tuple{Field{"policies", &listAccountPolicyResponse::Policies}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{Field{"policies", &listAccountPolicyResponse::Policies}}; }
 };
 
 class accountPolicyRepository : public AccountPolicyRepository {

@@ -23,8 +23,8 @@ struct AccessGroup {
   std::string Description;
   std::string AccountID;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"id", &AccessGroup::ID}, Field{"name", &AccessGroup::Name},
-                      Field{"description", &AccessGroup::Description}, Field{"account_id", &AccessGroup::AccountID}};
+    return jsonrec::Fields{Field{"id", &AccessGroup::ID}, Field{"name", &AccessGroup::Name},
+                           Field{"description", &AccessGroup::Description}, Field{"account_id", &AccessGroup::AccountID}};
   }
 };
 
@@ -32,20 +32,20 @@ struct Member {
   std::string IamID;
   std::string Type;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"iam_id", &Member::IamID}, Field{"type", &Member::Type}};
+    return jsonrec::Fields{Field{"iam_id", &Member::IamID}, Field{"type", &Member::Type}};
   }
 };
 
 struct AddGroupMemberRequest {
   std::vector<Member> Members;
-  static constexpr auto JSONFields() { return std::tuple{Field{"members", &AddGroupMemberRequest::Members}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{Field{"members", &AddGroupMemberRequest::Members}}; }
 };
 
 struct AddGroupMemberError {
   std::string Code;
   std::string Message;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"code", &AddGroupMemberError::Code}, Field{"message", &AddGroupMemberError::Message}};
+    return jsonrec::Fields{Field{"code", &AddGroupMemberError::Code}, Field{"message", &AddGroupMemberError::Message}};
   }
 };
 
@@ -56,16 +56,16 @@ struct AddedGroupMember {
   std::string Trace;
   std::vector<AddGroupMemberError> Errors;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"iam_id", &AddedGroupMember::IamID}, Field{"type", &AddedGroupMember::Type},
-                      Field{"status_code", &AddedGroupMember::StatusCode},
-                      Field{"trace", &AddedGroupMember::Trace, kOmitEmpty},
-                      Field{"errors", &AddedGroupMember::Errors, kOmitEmpty}};
+    return jsonrec::Fields{Field{"iam_id", &AddedGroupMember::IamID}, Field{"type", &AddedGroupMember::Type},
+                           Field{"status_code", &AddedGroupMember::StatusCode},
+                           Field{"trace", &AddedGroupMember::Trace, kOmitEmpty},
+                           Field{"errors", &AddedGroupMember::Errors, kOmitEmpty}};
   }
 };
 
 struct AddGroupMemberResponse {
   std::vector<AddedGroupMember> Members;
-  static constexpr auto JSONFields() { return std::tuple{Field{"members", &AddGroupMemberResponse::Members}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{Field{"members", &AddGroupMemberResponse::Members}}; }
 };
 
 struct AccountPolicy {
@@ -76,9 +76,9 @@ struct AccountPolicy {
   std::string Type;
   std::string Version;  // the reply's ETag; never in JSON
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"id", &AccountPolicy::ID, kOmitEmpty}, Field{"roles", &AccountPolicy::Roles},
-                      Field{"resources", &AccountPolicy::Resources}, Field{"subjects", &AccountPolicy::Subjects},
-                      Field{"type", &AccountPolicy::Type, kOmitEmpty}};
+    return jsonrec::Fields{Field{"id", &AccountPolicy::ID, kOmitEmpty}, Field{"roles", &AccountPolicy::Roles},
+                           Field{"resources", &AccountPolicy::Resources}, Field{"subjects", &AccountPolicy::Subjects},
+                           Field{"type", &AccountPolicy::Type, kOmitEmpty}};
   }
 };
 

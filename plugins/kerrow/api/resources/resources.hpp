@@ -21,21 +21,21 @@ struct Metadata {
   std::string CreatedAt;
   std::string UpdatedAt;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"guid", &Metadata::Guid}, Field{"url", &Metadata::Url},
-                      Field{"created_at", &Metadata::CreatedAt}, Field{"updated_at", &Metadata::UpdatedAt}};
+    return jsonrec::Fields{Field{"guid", &Metadata::Guid}, Field{"url", &Metadata::Url},
+                           Field{"created_at", &Metadata::CreatedAt}, Field{"updated_at", &Metadata::UpdatedAt}};
   }
 };
 
 struct I18NMetadata {
   std::string DisplayName;
-  static constexpr auto JSONFields() { return std::tuple{Field{"displayName", &I18NMetadata::DisplayName}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{Field{"displayName", &I18NMetadata::DisplayName}}; }
 };
 
 struct I18N {
   std::string Description;
   I18NMetadata Metadata;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"description", &I18N::Description}, Field{"metadata", &I18N::Metadata}};
+    return jsonrec::Fields{Field{"description", &I18N::Description}, Field{"metadata", &I18N::Metadata}};
   }
 };
 
@@ -66,30 +66,30 @@ struct Extra {
   bool Subscription = false;
   bool SubscriptionOnly = false;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"name", &Extra::Name},
-                      Field{"displayName", &Extra::DisplayName},
-                      Field{"display_name", &Extra::DisplayNameUnderscore},
-                      Field{"description", &Extra::Description},
-                      Field{"longDescription", &Extra::LongDescription},
-                      Field{"locationDisplayName", &Extra::LocationDisplayName},
-                      Field{"tags", &Extra::Tags},
-                      Field{"version", &Extra::Version},
-                      Field{"providerDisplayName", &Extra::ProviderDisplayName},
-                      Field{"providerName", &Extra::ProviderName},
-                      Field{"imageUrl", &Extra::ImageURL},
-                      Field{"smallImageUrl", &Extra::SmallImageURL},
-                      Field{"mediumImageUrl", &Extra::MediumImageURL},
-                      Field{"featuredImageUrl", &Extra::FeaturedImageURL},
-                      Field{"featureImageUrl", &Extra::FeatureImageURL},
-                      Field{"largeImageUrl", &Extra::LargeImageURL},
-                      Field{"type", &Extra::Type},
-                      Field{"rc_compatible", &Extra::RCCompatible},
-                      Field{"iam_compatible", &Extra::IAMCompatible},
-                      Field{"i18n", &Extra::I18n},
-                      Field{"paidOnly", &Extra::PaidOnly},
-                      Field{"lite", &Extra::Lite},
-                      Field{"subscription", &Extra::Subscription},
-                      Field{"subscriptionOnly", &Extra::SubscriptionOnly}};
+    return jsonrec::Fields{Field{"name", &Extra::Name},
+                           Field{"displayName", &Extra::DisplayName},
+                           Field{"display_name", &Extra::DisplayNameUnderscore},
+                           Field{"description", &Extra::Description},
+                           Field{"longDescription", &Extra::LongDescription},
+                           Field{"locationDisplayName", &Extra::LocationDisplayName},
+                           Field{"tags", &Extra::Tags},
+                           Field{"version", &Extra::Version},
+                           Field{"providerDisplayName", &Extra::ProviderDisplayName},
+                           Field{"providerName", &Extra::ProviderName},
+                           Field{"imageUrl", &Extra::ImageURL},
+                           Field{"smallImageUrl", &Extra::SmallImageURL},
+                           Field{"mediumImageUrl", &Extra::MediumImageURL},
+                           Field{"featuredImageUrl", &Extra::FeaturedImageURL},
+                           Field{"featureImageUrl", &Extra::FeatureImageURL},
+                           Field{"largeImageUrl", &Extra::LargeImageURL},
+                           Field{"type", &Extra::Type},
+                           Field{"rc_compatible", &Extra::RCCompatible},
+                           Field{"iam_compatible", &Extra::IAMCompatible},
+                           Field{"i18n", &Extra::I18n},
+                           Field{"paidOnly", &Extra::PaidOnly},
+                           Field{"lite", &Extra::Lite},
+                           Field{"subscription", &Extra::Subscription},
+                           Field{"subscriptionOnly", &Extra::SubscriptionOnly}};
   }
 };
 
@@ -99,8 +99,8 @@ struct UserEntity {
   bool IsActive = false;
   std::string Username;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"name", &UserEntity::Name}, Field{"admin", &UserEntity::IsAdmin},
-                      Field{"active", &UserEntity::IsActive}, Field{"username", &UserEntity::Username}};
+    return jsonrec::Fields{Field{"name", &UserEntity::Name}, Field{"admin", &UserEntity::IsAdmin},
+                           Field{"active", &UserEntity::IsActive}, Field{"username", &UserEntity::Username}};
   }
 };
 
@@ -108,7 +108,7 @@ struct UserResource {
   resources::Metadata Metadata;
   UserEntity Entity;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"metadata", &UserResource::Metadata}, Field{"entity", &UserResource::Entity}};
+    return jsonrec::Fields{Field{"metadata", &UserResource::Metadata}, Field{"entity", &UserResource::Entity}};
   }
   models::UserFields ToFields() const {
     models::UserFields fields;
@@ -128,9 +128,9 @@ struct OrgEntity {
   std::string QuotaGUID;
   std::string Status;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"name", &OrgEntity::Name}, Field{"region", &OrgEntity::Region},
-                      Field{"billing_enabled", &OrgEntity::BillingEnabled},
-                      Field{"quota_definition_guid", &OrgEntity::QuotaGUID}, Field{"status", &OrgEntity::Status}};
+    return jsonrec::Fields{Field{"name", &OrgEntity::Name}, Field{"region", &OrgEntity::Region},
+                           Field{"billing_enabled", &OrgEntity::BillingEnabled},
+                           Field{"quota_definition_guid", &OrgEntity::QuotaGUID}, Field{"status", &OrgEntity::Status}};
   }
 };
 
@@ -138,7 +138,7 @@ struct OrgResource {
   resources::Metadata Metadata;
   OrgEntity Entity;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"metadata", &OrgResource::Metadata}, Field{"entity", &OrgResource::Entity}};
+    return jsonrec::Fields{Field{"metadata", &OrgResource::Metadata}, Field{"entity", &OrgResource::Entity}};
   }
 };
 
@@ -149,10 +149,10 @@ struct SpaceEntity {
   bool AllowSSH = false;
   std::string IsolationSegmentGUID;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"name", &SpaceEntity::Name}, Field{"organization_guid", &SpaceEntity::OrgGUID},
-                      Field{"space_quota_definition_guid", &SpaceEntity::SpaceQuotaGUID},
-                      Field{"allow_ssh", &SpaceEntity::AllowSSH},
-                      Field{"isolation_segment_guid", &SpaceEntity::IsolationSegmentGUID}};
+    return jsonrec::Fields{Field{"name", &SpaceEntity::Name}, Field{"organization_guid", &SpaceEntity::OrgGUID},
+                           Field{"space_quota_definition_guid", &SpaceEntity::SpaceQuotaGUID},
+                           Field{"allow_ssh", &SpaceEntity::AllowSSH},
+                           Field{"isolation_segment_guid", &SpaceEntity::IsolationSegmentGUID}};
   }
 };
 
@@ -160,7 +160,7 @@ struct SpaceResource {
   resources::Metadata Metadata;
   SpaceEntity Entity;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"metadata", &SpaceResource::Metadata}, Field{"entity", &SpaceResource::Entity}};
+    return jsonrec::Fields{Field{"metadata", &SpaceResource::Metadata}, Field{"entity", &SpaceResource::Entity}};
   }
 };
 
@@ -175,10 +175,10 @@ struct PlanEntity {
   bool Bindable = false;
   bool Active = false;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"name", &PlanEntity::Name},         Field{"free", &PlanEntity::Free},
-                      Field{"description", &PlanEntity::Description}, Field{"extra", &PlanEntity::ExtraUnparsed},
-                      Field{"unique_id", &PlanEntity::UniqueID}, Field{"public", &PlanEntity::Public},
-                      Field{"bindable", &PlanEntity::Bindable}, Field{"active", &PlanEntity::Active}};
+    return jsonrec::Fields{Field{"name", &PlanEntity::Name},         Field{"free", &PlanEntity::Free},
+                           Field{"description", &PlanEntity::Description}, Field{"extra", &PlanEntity::ExtraUnparsed},
+                           Field{"unique_id", &PlanEntity::UniqueID}, Field{"public", &PlanEntity::Public},
+                           Field{"bindable", &PlanEntity::Bindable}, Field{"active", &PlanEntity::Active}};
   }
 };
 
@@ -186,7 +186,7 @@ struct PlanResource {
   resources::Metadata Metadata;
   PlanEntity Entity;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"metadata", &PlanResource::Metadata}, Field{"entity", &PlanResource::Entity}};
+    return jsonrec::Fields{Field{"metadata", &PlanResource::Metadata}, Field{"entity", &PlanResource::Entity}};
   }
 };
 
@@ -201,10 +201,10 @@ struct ServiceEntity {
   std::string ServiceBrokerGUID;
   std::vector<PlanResource> Plans;  // filled by ListServices
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"label", &ServiceEntity::Label},         Field{"description", &ServiceEntity::Description},
-                      Field{"active", &ServiceEntity::Active},       Field{"unique_id", &ServiceEntity::UniqueID},
-                      Field{"extra", &ServiceEntity::ExtraUnparsed}, Field{"tags", &ServiceEntity::Tags},
-                      Field{"service_broker_guid", &ServiceEntity::ServiceBrokerGUID}};
+    return jsonrec::Fields{Field{"label", &ServiceEntity::Label},         Field{"description", &ServiceEntity::Description},
+                           Field{"active", &ServiceEntity::Active},       Field{"unique_id", &ServiceEntity::UniqueID},
+                           Field{"extra", &ServiceEntity::ExtraUnparsed}, Field{"tags", &ServiceEntity::Tags},
+                           Field{"service_broker_guid", &ServiceEntity::ServiceBrokerGUID}};
   }
 };
 
@@ -212,7 +212,7 @@ struct ServiceResource {
   resources::Metadata Metadata;
   ServiceEntity Entity;
   static constexpr auto JSONFields() {
-    return std::tuple{Field{"metadata", &ServiceResource::Metadata}, Field{"entity", &ServiceResource::Entity}};
+    return jsonrec::Fields{Field{"metadata", &ServiceResource::Metadata}, Field{"entity", &ServiceResource::Entity}};
   }
 };
 

@@ -279,8 +279,8 @@ struct migrateParameters {
   std::string ResourceGroupID;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"operation", &migrateParameters::Operation},
-                      jsonrec::Field{"resource_group_id", &migrateParameters::ResourceGroupID}};
+    return jsonrec::Fields{jsonrec::Field{"operation", &migrateParameters::Operation},
+                           jsonrec::Field{"resource_group_id", &migrateParameters::ResourceGroupID}};
   }
 };
 
@@ -289,8 +289,8 @@ struct migrateBody {
   std::vector<std::string> Tags;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"parameters", &migrateBody::Parameters},
-                      jsonrec::Field{"tags", &migrateBody::Tags}};
+    return jsonrec::Fields{jsonrec::Field{"parameters", &migrateBody::Parameters},
+                           jsonrec::Field{"tags", &migrateBody::Tags}};
   }
 };
 
@@ -351,8 +351,8 @@ struct planEntity {
   bool Free = false;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"name", &planEntity::Name}, jsonrec::Field{"description", &planEntity::Description},
-                      jsonrec::Field{"free", &planEntity::Free}};
+    return jsonrec::Fields{jsonrec::Field{"name", &planEntity::Name}, jsonrec::Field{"description", &planEntity::Description},
+                           jsonrec::Field{"free", &planEntity::Free}};
   }
 };
 
@@ -361,8 +361,8 @@ struct planResource {
   planEntity Entity;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &planResource::Metadata},
-                      jsonrec::Field{"entity", &planResource::Entity}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &planResource::Metadata},
+                           jsonrec::Field{"entity", &planResource::Entity}};
   }
 };
 
@@ -388,8 +388,8 @@ struct serviceEntity {
   std::string UniqueID;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"label", &serviceEntity::Label},
-                      jsonrec::Field{"unique_id", &serviceEntity::UniqueID}};
+    return jsonrec::Fields{jsonrec::Field{"label", &serviceEntity::Label},
+                           jsonrec::Field{"unique_id", &serviceEntity::UniqueID}};
   }
 };
 
@@ -398,8 +398,8 @@ struct serviceResource {
   serviceEntity Entity;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"metadata", &serviceResource::Metadata},
-                      jsonrec::Field{"entity", &serviceResource::Entity}};
+    return jsonrec::Fields{jsonrec::Field{"metadata", &serviceResource::Metadata},
+                           jsonrec::Field{"entity", &serviceResource::Entity}};
   }
 };
 

@@ -15,7 +15,7 @@ namespace {
 struct policyList {
   std::vector<Policy> Policies;
 
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"policies", &policyList::Policies}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"policies", &policyList::Policies}}; }
 };
 
 class v1PolicyRepository : public V1PolicyRepository {

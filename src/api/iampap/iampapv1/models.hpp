@@ -18,7 +18,7 @@ struct Attribute {
   std::string Value;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"name", &Attribute::Name}, jsonrec::Field{"value", &Attribute::Value}};
+    return jsonrec::Fields{jsonrec::Field{"name", &Attribute::Name}, jsonrec::Field{"value", &Attribute::Value}};
   }
 };
 
@@ -51,7 +51,7 @@ struct Subject {
   void SetServiceName(std::string value) { SetAttribute("serviceName", std::move(value)); }
   void SetServiceInstance(std::string value) { SetAttribute("serviceInstance", std::move(value)); }
 
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"attributes", &Subject::Attributes}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"attributes", &Subject::Attributes}}; }
 };
 
 /// What a policy grants access to. The "resource" attribute is read with GetResource: a member
@@ -89,7 +89,7 @@ struct Resource {
   void SetSpaceID(std::string value) { SetAttribute("spaceId", std::move(value)); }
   void SetServiceType(std::string value) { SetAttribute("serviceType", std::move(value)); }
 
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"attributes", &Resource::Attributes}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"attributes", &Resource::Attributes}}; }
 };
 
 /// A role granted by a policy; RoleID is the role's CRN text.
@@ -100,8 +100,8 @@ struct Role {
 
   static constexpr auto JSONFields() {
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"role_id", &Role::RoleID}, jsonrec::Field{"display_name", &Role::Name, kOmitEmpty},
-                      jsonrec::Field{"description", &Role::Description, kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"role_id", &Role::RoleID}, jsonrec::Field{"display_name", &Role::Name, kOmitEmpty},
+                           jsonrec::Field{"description", &Role::Description, kOmitEmpty}};
   }
 };
 
@@ -122,16 +122,16 @@ struct Policy {
   static constexpr auto JSONFields() {
     using P = Policy;
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"id", &P::ID, kOmitEmpty},
-                      jsonrec::Field{"type", &P::Type},
-                      jsonrec::Field{"subjects", &P::Subjects},
-                      jsonrec::Field{"roles", &P::Roles},
-                      jsonrec::Field{"resources", &P::Resources},
-                      jsonrec::Field{"href", &P::Href, kOmitEmpty},
-                      jsonrec::Field{"created_at", &P::CreatedAt, kOmitEmpty},
-                      jsonrec::Field{"created_by_id", &P::CreatedByID, kOmitEmpty},
-                      jsonrec::Field{"last_modified_at", &P::LastModifiedAt, kOmitEmpty},
-                      jsonrec::Field{"last_modified_by_id", &P::LastModifiedByID, kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"id", &P::ID, kOmitEmpty},
+                           jsonrec::Field{"type", &P::Type},
+                           jsonrec::Field{"subjects", &P::Subjects},
+                           jsonrec::Field{"roles", &P::Roles},
+                           jsonrec::Field{"resources", &P::Resources},
+                           jsonrec::Field{"href", &P::Href, kOmitEmpty},
+                           jsonrec::Field{"created_at", &P::CreatedAt, kOmitEmpty},
+                           jsonrec::Field{"created_by_id", &P::CreatedByID, kOmitEmpty},
+                           jsonrec::Field{"last_modified_at", &P::LastModifiedAt, kOmitEmpty},
+                           jsonrec::Field{"last_modified_by_id", &P::LastModifiedByID, kOmitEmpty}};
   }
 };
 

@@ -25,8 +25,8 @@ struct APIErrorEntry {
   std::string Message;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"StatusCode", &APIErrorEntry::StatusCode},
-                      jsonrec::Field{"code", &APIErrorEntry::Code}, jsonrec::Field{"message", &APIErrorEntry::Message}};
+    return jsonrec::Fields{jsonrec::Field{"StatusCode", &APIErrorEntry::StatusCode},
+                           jsonrec::Field{"code", &APIErrorEntry::Code}, jsonrec::Field{"message", &APIErrorEntry::Message}};
   }
 };
 
@@ -37,7 +37,7 @@ struct APIError : errs::ErrorBase {
 
   std::string Error() const override;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"trace", &APIError::Trace}, jsonrec::Field{"errors", &APIError::Errors}};
+    return jsonrec::Fields{jsonrec::Field{"trace", &APIError::Trace}, jsonrec::Field{"errors", &APIError::Errors}};
   }
 };
 

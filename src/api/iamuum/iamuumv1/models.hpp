@@ -15,9 +15,9 @@ struct AccessGroup {
 
   static constexpr auto JSONFields() {
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"id", &AccessGroup::ID, kOmitEmpty},
-                      jsonrec::Field{"name", &AccessGroup::Name, kOmitEmpty},
-                      jsonrec::Field{"description", &AccessGroup::Description, kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"id", &AccessGroup::ID, kOmitEmpty},
+                           jsonrec::Field{"name", &AccessGroup::Name, kOmitEmpty},
+                           jsonrec::Field{"description", &AccessGroup::Description, kOmitEmpty}};
   }
 };
 
@@ -27,7 +27,7 @@ struct AccessGroupMember {
   std::string Type;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"id", &AccessGroupMember::ID}, jsonrec::Field{"type", &AccessGroupMember::Type}};
+    return jsonrec::Fields{jsonrec::Field{"id", &AccessGroupMember::ID}, jsonrec::Field{"type", &AccessGroupMember::Type}};
   }
 };
 

@@ -16,15 +16,15 @@ struct AccessGroupUpdateRequest {
   std::string Description;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"name", &AccessGroupUpdateRequest::Name},
-                      jsonrec::Field{"description", &AccessGroupUpdateRequest::Description}};
+    return jsonrec::Fields{jsonrec::Field{"name", &AccessGroupUpdateRequest::Name},
+                           jsonrec::Field{"description", &AccessGroupUpdateRequest::Description}};
   }
 };
 
 struct AddGroupMemberRequest {
   std::vector<AccessGroupMember> Members;
 
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"members", &AddGroupMemberRequest::Members}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"members", &AddGroupMemberRequest::Members}}; }
 };
 
 }  // namespace iamuumv1

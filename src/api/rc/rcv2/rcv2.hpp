@@ -32,9 +32,9 @@ struct V2ResourceControllerError : errs::ErrorBase {
   std::string Error() const override;
   static constexpr auto JSONFields() {
     using E = V2ResourceControllerError;
-    return std::tuple{jsonrec::Field{"error_code", &E::ErrorCode}, jsonrec::Field{"message", &E::Message},
-                      jsonrec::Field{"status_code", &E::StatusCode},
-                      jsonrec::Field{"transaction_id", &E::TransactionID}};
+    return jsonrec::Fields{jsonrec::Field{"error_code", &E::ErrorCode}, jsonrec::Field{"message", &E::Message},
+                           jsonrec::Field{"status_code", &E::StatusCode},
+                           jsonrec::Field{"transaction_id", &E::TransactionID}};
   }
 };
 
@@ -69,12 +69,12 @@ struct CreateServiceInstanceRequest {
 
   static constexpr auto JSONFields() {
     using R = CreateServiceInstanceRequest;
-    return std::tuple{jsonrec::Field{"name", &R::Name},
-                      jsonrec::Field{"resource_plan_id", &R::ServicePlanID},
-                      jsonrec::Field{"resource_group", &R::ResourceGroup},
-                      jsonrec::Field{"tags", &R::Tags, jsonrec::kOmitEmpty},
-                      jsonrec::Field{"parameters", &R::Parameters, jsonrec::kOmitEmpty},
-                      jsonrec::Field{"target", &R::Target}};
+    return jsonrec::Fields{jsonrec::Field{"name", &R::Name},
+                           jsonrec::Field{"resource_plan_id", &R::ServicePlanID},
+                           jsonrec::Field{"resource_group", &R::ResourceGroup},
+                           jsonrec::Field{"tags", &R::Tags, jsonrec::kOmitEmpty},
+                           jsonrec::Field{"parameters", &R::Parameters, jsonrec::kOmitEmpty},
+                           jsonrec::Field{"target", &R::Target}};
   }
 };
 
@@ -89,11 +89,11 @@ struct UpdateServiceInstanceRequest {
   static constexpr auto JSONFields() {
     using R = UpdateServiceInstanceRequest;
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"name", &R::Name, kOmitEmpty},
-                      jsonrec::Field{"resource_plan_id", &R::ServicePlanID, kOmitEmpty},
-                      jsonrec::Field{"tags", &R::Tags, kOmitEmpty},
-                      jsonrec::Field{"parameters", &R::Parameters, kOmitEmpty},
-                      jsonrec::Field{"update_time", &R::UpdateTime, kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"name", &R::Name, kOmitEmpty},
+                           jsonrec::Field{"resource_plan_id", &R::ServicePlanID, kOmitEmpty},
+                           jsonrec::Field{"tags", &R::Tags, kOmitEmpty},
+                           jsonrec::Field{"parameters", &R::Parameters, kOmitEmpty},
+                           jsonrec::Field{"update_time", &R::UpdateTime, kOmitEmpty}};
   }
 };
 
@@ -143,9 +143,9 @@ struct CreateServiceAliasRequest {
 
   static constexpr auto JSONFields() {
     using R = CreateServiceAliasRequest;
-    return std::tuple{jsonrec::Field{"name", &R::Name}, jsonrec::Field{"source", &R::ServiceInstanceID},
-                      jsonrec::Field{"target", &R::Target}, jsonrec::Field{"Tags", &R::Tags},
-                      jsonrec::Field{"Parameters", &R::Parameters}};
+    return jsonrec::Fields{jsonrec::Field{"name", &R::Name}, jsonrec::Field{"source", &R::ServiceInstanceID},
+                           jsonrec::Field{"target", &R::Target}, jsonrec::Field{"Tags", &R::Tags},
+                           jsonrec::Field{"Parameters", &R::Parameters}};
   }
 };
 
@@ -156,8 +156,8 @@ struct UpdateServiceAliasRequest {
 
   static constexpr auto JSONFields() {
     using R = UpdateServiceAliasRequest;
-    return std::tuple{jsonrec::Field{"name", &R::Name, jsonrec::kOmitEmpty}, jsonrec::Field{"Tags", &R::Tags},
-                      jsonrec::Field{"Parameters", &R::Parameters}};
+    return jsonrec::Fields{jsonrec::Field{"name", &R::Name, jsonrec::kOmitEmpty}, jsonrec::Field{"Tags", &R::Tags},
+                           jsonrec::Field{"Parameters", &R::Parameters}};
   }
 };
 
@@ -200,9 +200,9 @@ struct CreateServiceBindingRequest {
 
   static constexpr auto JSONFields() {
     using R = CreateServiceBindingRequest;
-    return std::tuple{jsonrec::Field{"name", &R::Name, jsonrec::kOmitEmpty}, jsonrec::Field{"source", &R::Source},
-                      jsonrec::Field{"target", &R::Target}, jsonrec::Field{"role", &R::Role},
-                      jsonrec::Field{"parameters", &R::Parameters, jsonrec::kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"name", &R::Name, jsonrec::kOmitEmpty}, jsonrec::Field{"source", &R::Source},
+                           jsonrec::Field{"target", &R::Target}, jsonrec::Field{"role", &R::Role},
+                           jsonrec::Field{"parameters", &R::Parameters, jsonrec::kOmitEmpty}};
   }
 };
 
@@ -210,7 +210,7 @@ struct UpdateServiceBindingRequest {
   std::string Name{};
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"name", &UpdateServiceBindingRequest::Name}};
+    return jsonrec::Fields{jsonrec::Field{"name", &UpdateServiceBindingRequest::Name}};
   }
 };
 
@@ -251,16 +251,16 @@ struct CreateServiceKeyRequest {
 
   static constexpr auto JSONFields() {
     using R = CreateServiceKeyRequest;
-    return std::tuple{jsonrec::Field{"name", &R::Name}, jsonrec::Field{"source", &R::Source},
-                      jsonrec::Field{"parameters", &R::Parameters, jsonrec::kOmitEmpty},
-                      jsonrec::Field{"role", &R::Role}};
+    return jsonrec::Fields{jsonrec::Field{"name", &R::Name}, jsonrec::Field{"source", &R::Source},
+                           jsonrec::Field{"parameters", &R::Parameters, jsonrec::kOmitEmpty},
+                           jsonrec::Field{"role", &R::Role}};
   }
 };
 
 struct UpdateServiceKeyRequest {
   std::string Name{};
 
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"name", &UpdateServiceKeyRequest::Name}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"name", &UpdateServiceKeyRequest::Name}}; }
 };
 
 /// Resource keys. A 404 on Get is a ModelNotFoundError of kind "Service Key".

@@ -17,7 +17,7 @@ using i18n::T;
 // The "hidden" mark of the catalog UI metadata.
 struct UIHidden {
   bool Hidden = false;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"hidden", &UIHidden::Hidden}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"hidden", &UIHidden::Hidden}}; }
 };
 
 bool hiddenInCatalog(const models::resource::ServiceResourceMetadata& metadata) {

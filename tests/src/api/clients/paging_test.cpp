@@ -20,7 +20,7 @@ using test_support::Reply;
 
 struct Item {
   std::int64_t N = 0;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"n", &Item::N}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"n", &Item::N}}; }
 };
 
 class PagingTest : public ::testing::Test {

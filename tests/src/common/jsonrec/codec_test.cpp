@@ -14,8 +14,8 @@ struct Quota {
   std::int64_t MemoryLimit = 0;
   bool operator==(const Quota&) const = default;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"guid", &Quota::GUID, jsonrec::kOmitEmpty}, jsonrec::Field{"name", &Quota::Name},
-                      jsonrec::Field{"memory_limit", &Quota::MemoryLimit}};
+    return jsonrec::Fields{jsonrec::Field{"guid", &Quota::GUID, jsonrec::kOmitEmpty}, jsonrec::Field{"name", &Quota::Name},
+                           jsonrec::Field{"memory_limit", &Quota::MemoryLimit}};
   }
 };
 
@@ -36,14 +36,14 @@ struct Account {
   bool operator==(const Account&) const = default;
   static constexpr auto JSONFields() {
     using jsonrec::Field;
-    return std::tuple{Field{"Name", &Account::Name},   Field{"Count", &Account::Count},
-                      Field{"Active", &Account::Active}, Field{"Ratio", &Account::Ratio},
-                      Field{"Small", &Account::Small}, Field{"Limits", &Account::Limits},
-                      Field{"Tags", &Account::Tags},   Field{"Ports", &Account::Ports},
-                      Field{"Labels", &Account::Labels}, Field{"Nick", &Account::Nick},
-                      Field{"Extra", &Account::Extra},
-                      Field{"History", &Account::History, jsonrec::kOmitEmpty},
-                      Field{"Previous", &Account::Previous, jsonrec::kOmitEmpty}};
+    return jsonrec::Fields{Field{"Name", &Account::Name},   Field{"Count", &Account::Count},
+                           Field{"Active", &Account::Active}, Field{"Ratio", &Account::Ratio},
+                           Field{"Small", &Account::Small}, Field{"Limits", &Account::Limits},
+                           Field{"Tags", &Account::Tags},   Field{"Ports", &Account::Ports},
+                           Field{"Labels", &Account::Labels}, Field{"Nick", &Account::Nick},
+                           Field{"Extra", &Account::Extra},
+                           Field{"History", &Account::History, jsonrec::kOmitEmpty},
+                           Field{"Previous", &Account::Previous, jsonrec::kOmitEmpty}};
   }
 };
 
@@ -58,10 +58,10 @@ struct Sparse {
   static constexpr auto JSONFields() {
     using jsonrec::Field;
     using jsonrec::kOmitEmpty;
-    return std::tuple{Field{"text", &Sparse::Text, kOmitEmpty},   Field{"number", &Sparse::Number, kOmitEmpty},
-                      Field{"flag", &Sparse::Flag, kOmitEmpty},   Field{"maybe", &Sparse::Maybe, kOmitEmpty},
-                      Field{"list", &Sparse::List, kOmitEmpty},   Field{"map", &Sparse::Map, kOmitEmpty},
-                      Field{"nested", &Sparse::Nested, kOmitEmpty}};
+    return jsonrec::Fields{Field{"text", &Sparse::Text, kOmitEmpty},   Field{"number", &Sparse::Number, kOmitEmpty},
+                           Field{"flag", &Sparse::Flag, kOmitEmpty},   Field{"maybe", &Sparse::Maybe, kOmitEmpty},
+                           Field{"list", &Sparse::List, kOmitEmpty},   Field{"map", &Sparse::Map, kOmitEmpty},
+                           Field{"nested", &Sparse::Nested, kOmitEmpty}};
   }
 };
 
@@ -70,7 +70,7 @@ struct Twins {
   std::string Upper;
   std::string Lower;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Name", &Twins::Upper}, jsonrec::Field{"name", &Twins::Lower}};
+    return jsonrec::Fields{jsonrec::Field{"Name", &Twins::Upper}, jsonrec::Field{"name", &Twins::Lower}};
   }
 };
 
@@ -85,8 +85,8 @@ struct Timed {
   std::string After;
   static constexpr auto JSONFields() {
     using jsonrec::Field;
-    return std::tuple{Field{"before", &Timed::Before}, Field{"at", &Timed::At, jsonrec::kOmitEmpty},
-                      Field{"after", &Timed::After}};
+    return jsonrec::Fields{Field{"before", &Timed::Before}, Field{"at", &Timed::At, jsonrec::kOmitEmpty},
+                           Field{"after", &Timed::After}};
   }
 };
 

@@ -12,7 +12,7 @@ struct Inner {
   std::string ID;
   int Count = 0;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"id", &Inner::ID}, jsonrec::Field{"count", &Inner::Count, jsonrec::kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"id", &Inner::ID}, jsonrec::Field{"count", &Inner::Count, jsonrec::kOmitEmpty}};
   }
 };
 
@@ -21,8 +21,8 @@ struct Outer {
   Inner Fields;
   bool Last = false;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"name", &Outer::Name}, jsonrec::Field{"Fields", &Outer::Fields, jsonrec::kEmbedded},
-                      jsonrec::Field{"last", &Outer::Last}};
+    return jsonrec::Fields{jsonrec::Field{"name", &Outer::Name}, jsonrec::Field{"Fields", &Outer::Fields, jsonrec::kEmbedded},
+                           jsonrec::Field{"last", &Outer::Last}};
   }
 };
 
@@ -30,7 +30,7 @@ struct WithRef {
   std::optional<Inner> Ref;
   std::string Name;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Ref", &WithRef::Ref, jsonrec::kEmbedded}, jsonrec::Field{"name", &WithRef::Name}};
+    return jsonrec::Fields{jsonrec::Field{"Ref", &WithRef::Ref, jsonrec::kEmbedded}, jsonrec::Field{"name", &WithRef::Name}};
   }
 };
 
@@ -128,9 +128,9 @@ struct Stamped {
   jsonrec::Number Num;
   text::Map Any;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"at", &Stamped::At}, jsonrec::Field{"raw", &Stamped::Raw},
-                      jsonrec::Field{"num", &Stamped::Num, jsonrec::kOmitEmpty},
-                      jsonrec::Field{"any", &Stamped::Any, jsonrec::kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"at", &Stamped::At}, jsonrec::Field{"raw", &Stamped::Raw},
+                           jsonrec::Field{"num", &Stamped::Num, jsonrec::kOmitEmpty},
+                           jsonrec::Field{"any", &Stamped::Any, jsonrec::kOmitEmpty}};
   }
 };
 

@@ -118,7 +118,7 @@ TEST(JsonrecParse, NestingIsLimitedAtGosDepth) {
   EXPECT_EQ(jsonrec::Dump(jsonrec::Copy(*deep)), nested(10000));
   struct Holder {
     Json Value;
-    static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"v", &Holder::Value}}; }
+    static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"v", &Holder::Value}}; }
   };
   Holder h;
   ASSERT_TRUE(jsonrec::Unmarshal(R"({"v":)" + nested(9999) + "}", h).has_value());

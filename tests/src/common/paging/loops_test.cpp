@@ -32,7 +32,7 @@ using test_support::Reply;
 
 struct Item {
   std::string Name;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"name", &Item::Name}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"name", &Item::Name}}; }
 };
 
 // The number after `key` in `text` ("page=" in "a=1&page=3" gives 3); 0 when absent.

@@ -46,12 +46,12 @@ TEST(DoTest, DefaultHeadersOnlyWhenMissing) {
 
 struct Item {
   std::string Name;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"name", &Item::Name}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"name", &Item::Name}}; }
 };
 
 struct ErrBody {
   std::string Error;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"error", &ErrBody::Error}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"error", &ErrBody::Error}}; }
 };
 
 TEST(DoTest, ReplyHandling) {

@@ -63,7 +63,7 @@ struct Named {
   std::string Name;
   int Count = 0;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"name", &Named::Name}, jsonrec::Field{"count", &Named::Count}};
+    return jsonrec::Fields{jsonrec::Field{"name", &Named::Name}, jsonrec::Field{"count", &Named::Count}};
   }
 };
 

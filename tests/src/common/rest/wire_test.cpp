@@ -16,7 +16,7 @@ test_support::Reply fixedReply(int status, std::string body) {
 
 struct Reply {
   std::string Name;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"name", &Reply::Name}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"name", &Reply::Name}}; }
 };
 
 TEST(WireTest, DefaultClientSendsFormWithEveryDefaultHeader) {

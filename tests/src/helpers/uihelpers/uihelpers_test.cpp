@@ -17,7 +17,7 @@ struct Named {
   std::string Name;
   int Count = 0;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"Name", &Named::Name}, jsonrec::Field{"Count", &Named::Count}};
+    return jsonrec::Fields{jsonrec::Field{"Name", &Named::Name}, jsonrec::Field{"Count", &Named::Count}};
   }
 };
 
@@ -88,7 +88,7 @@ TEST_F(UIHelpersTest, ListsWrittenItemByItemReadAsTheWholeList) {
     std::string Name;
     std::vector<std::string> Tags;
     static constexpr auto JSONFields() {
-      return std::tuple{jsonrec::Field{"Name", &Nested::Name}, jsonrec::Field{"Tags", &Nested::Tags}};
+      return jsonrec::Fields{jsonrec::Field{"Name", &Nested::Name}, jsonrec::Field{"Tags", &Nested::Tags}};
     }
   };
   const std::vector<std::vector<Nested>> cases{{}, {{"one", {}}}, {{"a\nb", {"x", "y"}}, {"c", {"z"}}}};

@@ -20,8 +20,8 @@ struct UnitUsage {
   double Cost = 0;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"unit", &UnitUsage::Unit}, jsonrec::Field{"unitId", &UnitUsage::UnitID},
-                      jsonrec::Field{"quantity", &UnitUsage::Quantity}, jsonrec::Field{"cost", &UnitUsage::Cost}};
+    return jsonrec::Fields{jsonrec::Field{"unit", &UnitUsage::Unit}, jsonrec::Field{"unitId", &UnitUsage::UnitID},
+                           jsonrec::Field{"quantity", &UnitUsage::Quantity}, jsonrec::Field{"cost", &UnitUsage::Cost}};
   }
 };
 
@@ -31,8 +31,8 @@ struct PlanUsage {
   jsonrec::List<UnitUsage> Units;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"id", &PlanUsage::PlanID}, jsonrec::Field{"name", &PlanUsage::PlanName},
-                      jsonrec::Field{"usage", &PlanUsage::Units}};
+    return jsonrec::Fields{jsonrec::Field{"id", &PlanUsage::PlanID}, jsonrec::Field{"name", &PlanUsage::PlanName},
+                           jsonrec::Field{"usage", &PlanUsage::Units}};
   }
 };
 
@@ -42,9 +42,9 @@ struct ResourceUsage {
   jsonrec::List<PlanUsage> Plans;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"id", &ResourceUsage::ResourceID},
-                      jsonrec::Field{"name", &ResourceUsage::ResourceName},
-                      jsonrec::Field{"plans", &ResourceUsage::Plans}};
+    return jsonrec::Fields{jsonrec::Field{"id", &ResourceUsage::ResourceID},
+                           jsonrec::Field{"name", &ResourceUsage::ResourceName},
+                           jsonrec::Field{"plans", &ResourceUsage::Plans}};
   }
 };
 
@@ -57,9 +57,9 @@ struct AccountUsageFields {
   bool Empty() const { return Runtimes.empty() && Containers.empty() && Services.empty(); }
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"runtimes", &AccountUsageFields::Runtimes},
-                      jsonrec::Field{"containers", &AccountUsageFields::Containers},
-                      jsonrec::Field{"services", &AccountUsageFields::Services}};
+    return jsonrec::Fields{jsonrec::Field{"runtimes", &AccountUsageFields::Runtimes},
+                           jsonrec::Field{"containers", &AccountUsageFields::Containers},
+                           jsonrec::Field{"services", &AccountUsageFields::Services}};
   }
 };
 
@@ -68,7 +68,7 @@ struct OverageUsage {
   double Quantity = 0;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"cost", &OverageUsage::Cost}, jsonrec::Field{"quantity", &OverageUsage::Quantity}};
+    return jsonrec::Fields{jsonrec::Field{"cost", &OverageUsage::Cost}, jsonrec::Field{"quantity", &OverageUsage::Quantity}};
   }
 };
 
@@ -78,9 +78,9 @@ struct SupportUsageSummary {
   OverageUsage Overage;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"cost", &SupportUsageSummary::Cost},
-                      jsonrec::Field{"type", &SupportUsageSummary::Type},
-                      jsonrec::Field{"overage", &SupportUsageSummary::Overage}};
+    return jsonrec::Fields{jsonrec::Field{"cost", &SupportUsageSummary::Cost},
+                           jsonrec::Field{"type", &SupportUsageSummary::Type},
+                           jsonrec::Field{"overage", &SupportUsageSummary::Overage}};
   }
 };
 
@@ -89,8 +89,8 @@ struct SubscriptionUsageSummary {
   OverageUsage Overage;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"cost", &SubscriptionUsageSummary::Cost},
-                      jsonrec::Field{"overage", &SubscriptionUsageSummary::Overage}};
+    return jsonrec::Fields{jsonrec::Field{"cost", &SubscriptionUsageSummary::Cost},
+                           jsonrec::Field{"overage", &SubscriptionUsageSummary::Overage}};
   }
 };
 
@@ -104,12 +104,12 @@ struct AccountUsageSummaryFields {
 
   static constexpr auto JSONFields() {
     using F = AccountUsageSummaryFields;
-    return std::tuple{jsonrec::Field{"runtime_cost", &F::RuntimeCost},
-                      jsonrec::Field{"services_cost", &F::ServicesCost},
-                      jsonrec::Field{"containers_cost", &F::ContainersCost},
-                      jsonrec::Field{"third_party_services_cost", &F::ThirdPartyServicesCost},
-                      jsonrec::Field{"support", &F::Support},
-                      jsonrec::Field{"subscription", &F::Subscription}};
+    return jsonrec::Fields{jsonrec::Field{"runtime_cost", &F::RuntimeCost},
+                           jsonrec::Field{"services_cost", &F::ServicesCost},
+                           jsonrec::Field{"containers_cost", &F::ContainersCost},
+                           jsonrec::Field{"third_party_services_cost", &F::ThirdPartyServicesCost},
+                           jsonrec::Field{"support", &F::Support},
+                           jsonrec::Field{"subscription", &F::Subscription}};
   }
 };
 
@@ -118,8 +118,8 @@ struct AccountUsageSummary {
   AccountUsageSummaryFields NonBillableUsage;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"billable_usage", &AccountUsageSummary::BillableUsage},
-                      jsonrec::Field{"non_billable_usage", &AccountUsageSummary::NonBillableUsage}};
+    return jsonrec::Fields{jsonrec::Field{"billable_usage", &AccountUsageSummary::BillableUsage},
+                           jsonrec::Field{"non_billable_usage", &AccountUsageSummary::NonBillableUsage}};
   }
 };
 
@@ -133,12 +133,12 @@ struct AccountUsage {
 
   static constexpr auto JSONFields() {
     using A = AccountUsage;
-    return std::tuple{jsonrec::Field{"id", &A::AccountID},
-                      jsonrec::Field{"billable_usage", &A::BillableUsage},
-                      jsonrec::Field{"non_billable_usage", &A::NonBillableUsage},
-                      jsonrec::Field{"currency_code", &A::CurrencyCode},
-                      jsonrec::Field{"country_code", &A::CountryCode},
-                      jsonrec::Field{"summary", &A::Summary}};
+    return jsonrec::Fields{jsonrec::Field{"id", &A::AccountID},
+                           jsonrec::Field{"billable_usage", &A::BillableUsage},
+                           jsonrec::Field{"non_billable_usage", &A::NonBillableUsage},
+                           jsonrec::Field{"currency_code", &A::CurrencyCode},
+                           jsonrec::Field{"country_code", &A::CountryCode},
+                           jsonrec::Field{"summary", &A::Summary}};
   }
 };
 
@@ -161,19 +161,19 @@ struct OrgUsageSummaryFields {
 
   static constexpr auto JSONFields() {
     using F = OrgUsageSummaryFields;
-    return std::tuple{jsonrec::Field{"applications", &F::AppInstanceCount},
-                      jsonrec::Field{"GB_HOURS", &F::RuntimeGBHours},
-                      jsonrec::Field{"runtime_cost", &F::RuntimeCost},
-                      jsonrec::Field{"service_instances", &F::ServiceInstanceCount},
-                      jsonrec::Field{"services_cost", &F::ServicesCost},
-                      jsonrec::Field{"containers", &F::ContainerInstanceCount},
-                      jsonrec::Field{"containers_GB_HOURS", &F::ContainersGBHours},
-                      jsonrec::Field{"containers_GB_HOURS_cost", &F::ContainersGBHoursCost},
-                      jsonrec::Field{"containers_IPS", &F::ContainersIPCount},
-                      jsonrec::Field{"containers_IPS_cost", &F::ContainersIPCost},
-                      jsonrec::Field{"containers_STORAGE", &F::ContainersStorageSize},
-                      jsonrec::Field{"containers_STORAGE_cost", &F::ContainersStorageCost},
-                      jsonrec::Field{"containers_cost", &F::ContainersCost}};
+    return jsonrec::Fields{jsonrec::Field{"applications", &F::AppInstanceCount},
+                           jsonrec::Field{"GB_HOURS", &F::RuntimeGBHours},
+                           jsonrec::Field{"runtime_cost", &F::RuntimeCost},
+                           jsonrec::Field{"service_instances", &F::ServiceInstanceCount},
+                           jsonrec::Field{"services_cost", &F::ServicesCost},
+                           jsonrec::Field{"containers", &F::ContainerInstanceCount},
+                           jsonrec::Field{"containers_GB_HOURS", &F::ContainersGBHours},
+                           jsonrec::Field{"containers_GB_HOURS_cost", &F::ContainersGBHoursCost},
+                           jsonrec::Field{"containers_IPS", &F::ContainersIPCount},
+                           jsonrec::Field{"containers_IPS_cost", &F::ContainersIPCost},
+                           jsonrec::Field{"containers_STORAGE", &F::ContainersStorageSize},
+                           jsonrec::Field{"containers_STORAGE_cost", &F::ContainersStorageCost},
+                           jsonrec::Field{"containers_cost", &F::ContainersCost}};
   }
 };
 
@@ -186,9 +186,9 @@ struct OrgUsageSummary {
 
   static constexpr auto JSONFields() {
     using O = OrgUsageSummary;
-    return std::tuple{jsonrec::Field{"id", &O::OrgID}, jsonrec::Field{"name", &O::OrgName},
-                      jsonrec::Field{"region", &O::Region}, jsonrec::Field{"billable_usage", &O::BillableUsage},
-                      jsonrec::Field{"non_billable_usage", &O::NonBillableUsage}};
+    return jsonrec::Fields{jsonrec::Field{"id", &O::OrgID}, jsonrec::Field{"name", &O::OrgName},
+                           jsonrec::Field{"region", &O::Region}, jsonrec::Field{"billable_usage", &O::BillableUsage},
+                           jsonrec::Field{"non_billable_usage", &O::NonBillableUsage}};
   }
 };
 
@@ -196,7 +196,7 @@ struct OrgUsageSummary {
 struct OrgsUsageSummary {
   jsonrec::List<OrgUsageSummary> Organizations;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"organizations", &OrgsUsageSummary::Organizations}};
+    return jsonrec::Fields{jsonrec::Field{"organizations", &OrgsUsageSummary::Organizations}};
   }
 };
 
@@ -206,9 +206,9 @@ struct OrgsUsageSummaries {
   std::string CountryCode;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"organizations", &OrgsUsageSummaries::Organizations},
-                      jsonrec::Field{"currency_code", &OrgsUsageSummaries::CurrencyCode},
-                      jsonrec::Field{"country_code", &OrgsUsageSummaries::CountryCode}};
+    return jsonrec::Fields{jsonrec::Field{"organizations", &OrgsUsageSummaries::Organizations},
+                           jsonrec::Field{"currency_code", &OrgsUsageSummaries::CurrencyCode},
+                           jsonrec::Field{"country_code", &OrgsUsageSummaries::CountryCode}};
   }
 };
 
@@ -219,7 +219,7 @@ struct ApplicationRuntime {
   std::string Name;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"id", &ApplicationRuntime::ID}, jsonrec::Field{"name", &ApplicationRuntime::Name}};
+    return jsonrec::Fields{jsonrec::Field{"id", &ApplicationRuntime::ID}, jsonrec::Field{"name", &ApplicationRuntime::Name}};
   }
 };
 
@@ -230,8 +230,8 @@ struct ApplicationUnitUsage {
 
   static constexpr auto JSONFields() {
     using U = ApplicationUnitUsage;
-    return std::tuple{jsonrec::Field{"UnitUsage", &U::UnitUsage, jsonrec::kEmbedded},
-                      jsonrec::Field{"buildpack", &U::Buildpack}, jsonrec::Field{"runtime", &U::Runtime}};
+    return jsonrec::Fields{jsonrec::Field{"UnitUsage", &U::UnitUsage, jsonrec::kEmbedded},
+                           jsonrec::Field{"buildpack", &U::Buildpack}, jsonrec::Field{"runtime", &U::Runtime}};
   }
 };
 
@@ -241,9 +241,9 @@ struct ApplicationUsage {
   jsonrec::List<ApplicationUnitUsage> Units;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"id", &ApplicationUsage::ApplicationID},
-                      jsonrec::Field{"name", &ApplicationUsage::ApplicationName},
-                      jsonrec::Field{"usage", &ApplicationUsage::Units}};
+    return jsonrec::Fields{jsonrec::Field{"id", &ApplicationUsage::ApplicationID},
+                           jsonrec::Field{"name", &ApplicationUsage::ApplicationName},
+                           jsonrec::Field{"usage", &ApplicationUsage::Units}};
   }
 };
 
@@ -255,8 +255,8 @@ struct ContainerInstanceUsage {
 
   static constexpr auto JSONFields() {
     using C = ContainerInstanceUsage;
-    return std::tuple{jsonrec::Field{"id", &C::InstanceID}, jsonrec::Field{"name", &C::InstanceName},
-                      jsonrec::Field{"plan_id", &C::PlanID}, jsonrec::Field{"usage", &C::Units}};
+    return jsonrec::Fields{jsonrec::Field{"id", &C::InstanceID}, jsonrec::Field{"name", &C::InstanceName},
+                           jsonrec::Field{"plan_id", &C::PlanID}, jsonrec::Field{"usage", &C::Units}};
   }
 };
 
@@ -267,9 +267,9 @@ struct ContainerUsage {
   jsonrec::List<UnitUsage> Units;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"id", &ContainerUsage::ID}, jsonrec::Field{"name", &ContainerUsage::Name},
-                      jsonrec::Field{"instances", &ContainerUsage::Instances},
-                      jsonrec::Field{"usage", &ContainerUsage::Units}};
+    return jsonrec::Fields{jsonrec::Field{"id", &ContainerUsage::ID}, jsonrec::Field{"name", &ContainerUsage::Name},
+                           jsonrec::Field{"instances", &ContainerUsage::Instances},
+                           jsonrec::Field{"usage", &ContainerUsage::Units}};
   }
 };
 
@@ -280,8 +280,8 @@ struct ServiceInstanceUnitUsage {
 
   static constexpr auto JSONFields() {
     using U = ServiceInstanceUnitUsage;
-    return std::tuple{jsonrec::Field{"UnitUsage", &U::UnitUsage, jsonrec::kEmbedded},
-                      jsonrec::Field{"applicationId", &U::ApplicationID}, jsonrec::Field{"name", &U::ApplicationName}};
+    return jsonrec::Fields{jsonrec::Field{"UnitUsage", &U::UnitUsage, jsonrec::kEmbedded},
+                           jsonrec::Field{"applicationId", &U::ApplicationID}, jsonrec::Field{"name", &U::ApplicationName}};
   }
 };
 
@@ -293,8 +293,8 @@ struct ServiceInstanceUsage {
 
   static constexpr auto JSONFields() {
     using S = ServiceInstanceUsage;
-    return std::tuple{jsonrec::Field{"id", &S::InstanceID}, jsonrec::Field{"name", &S::InstanceName},
-                      jsonrec::Field{"plan_id", &S::PlanID}, jsonrec::Field{"usage", &S::Units}};
+    return jsonrec::Fields{jsonrec::Field{"id", &S::InstanceID}, jsonrec::Field{"name", &S::InstanceName},
+                           jsonrec::Field{"plan_id", &S::PlanID}, jsonrec::Field{"usage", &S::Units}};
   }
 };
 
@@ -304,9 +304,9 @@ struct ServiceUsage {
   jsonrec::List<ServiceInstanceUsage> Instances;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"id", &ServiceUsage::ServiceOfferingID},
-                      jsonrec::Field{"name", &ServiceUsage::ServiceOfferingName},
-                      jsonrec::Field{"instances", &ServiceUsage::Instances}};
+    return jsonrec::Fields{jsonrec::Field{"id", &ServiceUsage::ServiceOfferingID},
+                           jsonrec::Field{"name", &ServiceUsage::ServiceOfferingName},
+                           jsonrec::Field{"instances", &ServiceUsage::Instances}};
   }
 };
 
@@ -318,16 +318,16 @@ struct SpaceUsage {
   jsonrec::List<ServiceUsage> Services;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"id", &SpaceUsage::SpaceID}, jsonrec::Field{"name", &SpaceUsage::SpaceName},
-                      jsonrec::Field{"applications", &SpaceUsage::Applications},
-                      jsonrec::Field{"containers", &SpaceUsage::Containers},
-                      jsonrec::Field{"services", &SpaceUsage::Services}};
+    return jsonrec::Fields{jsonrec::Field{"id", &SpaceUsage::SpaceID}, jsonrec::Field{"name", &SpaceUsage::SpaceName},
+                           jsonrec::Field{"applications", &SpaceUsage::Applications},
+                           jsonrec::Field{"containers", &SpaceUsage::Containers},
+                           jsonrec::Field{"services", &SpaceUsage::Services}};
   }
 };
 
 struct OrgUsageFields {
   jsonrec::List<SpaceUsage> Spaces;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"spaces", &OrgUsageFields::Spaces}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"spaces", &OrgUsageFields::Spaces}}; }
 };
 
 struct OrgUsage {
@@ -340,12 +340,12 @@ struct OrgUsage {
 
   static constexpr auto JSONFields() {
     using O = OrgUsage;
-    return std::tuple{jsonrec::Field{"id", &O::OrgID},
-                      jsonrec::Field{"name", &O::OrgName},
-                      jsonrec::Field{"region", &O::Region},
-                      jsonrec::Field{"currency_code", &O::CurrencyCode},
-                      jsonrec::Field{"billable_usage", &O::BillableUsage},
-                      jsonrec::Field{"non_billable_usage", &O::NonBillableUsage}};
+    return jsonrec::Fields{jsonrec::Field{"id", &O::OrgID},
+                           jsonrec::Field{"name", &O::OrgName},
+                           jsonrec::Field{"region", &O::Region},
+                           jsonrec::Field{"currency_code", &O::CurrencyCode},
+                           jsonrec::Field{"billable_usage", &O::BillableUsage},
+                           jsonrec::Field{"non_billable_usage", &O::NonBillableUsage}};
   }
 };
 

@@ -34,16 +34,16 @@ struct orgsSummaryReply {
   std::string CountryCode;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"summary", &orgsSummaryReply::Summary},
-                      jsonrec::Field{"currency_code", &orgsSummaryReply::CurrencyCode},
-                      jsonrec::Field{"country_code", &orgsSummaryReply::CountryCode}};
+    return jsonrec::Fields{jsonrec::Field{"summary", &orgsSummaryReply::Summary},
+                           jsonrec::Field{"currency_code", &orgsSummaryReply::CurrencyCode},
+                           jsonrec::Field{"country_code", &orgsSummaryReply::CountryCode}};
   }
 };
 
 struct orgUsageReply {
   std::vector<usagev2::OrgUsage> Organizations;
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"organizations", &orgUsageReply::Organizations}};
+    return jsonrec::Fields{jsonrec::Field{"organizations", &orgUsageReply::Organizations}};
   }
 };
 

@@ -16,7 +16,7 @@ namespace usagev2 {
 
 struct UsageError {
   std::string Description;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"message", &UsageError::Description}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"message", &UsageError::Description}}; }
 };
 
 /// Base URL V2UsageEndpoint, the UAA token of the Cloud Foundry half, the service's error decoder.

@@ -21,8 +21,8 @@ struct ResourcesSummary {
   double NonBillableCost = 0;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"billable_cost", &ResourcesSummary::BillableCost},
-                      jsonrec::Field{"non_billable_cost", &ResourcesSummary::NonBillableCost}};
+    return jsonrec::Fields{jsonrec::Field{"billable_cost", &ResourcesSummary::BillableCost},
+                           jsonrec::Field{"non_billable_cost", &ResourcesSummary::NonBillableCost}};
   }
 };
 
@@ -32,8 +32,8 @@ struct OfferCredits {
   double Balance = 0;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"starting_balance", &OfferCredits::StartingBalance},
-                      jsonrec::Field{"used", &OfferCredits::Used}, jsonrec::Field{"balance", &OfferCredits::Balance}};
+    return jsonrec::Fields{jsonrec::Field{"starting_balance", &OfferCredits::StartingBalance},
+                           jsonrec::Field{"used", &OfferCredits::Used}, jsonrec::Field{"balance", &OfferCredits::Balance}};
   }
 };
 
@@ -46,12 +46,12 @@ struct Offer {
   OfferCredits Credits;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"offer_id", &Offer::ID},
-                      jsonrec::Field{"credits_total", &Offer::Total},
-                      jsonrec::Field{"offer_template", &Offer::OfferTemplate},
-                      jsonrec::Field{"valid_from", &Offer::StartDate},
-                      jsonrec::Field{"expires_on", &Offer::ExpirationDate},
-                      jsonrec::Field{"credits", &Offer::Credits}};
+    return jsonrec::Fields{jsonrec::Field{"offer_id", &Offer::ID},
+                           jsonrec::Field{"credits_total", &Offer::Total},
+                           jsonrec::Field{"offer_template", &Offer::OfferTemplate},
+                           jsonrec::Field{"valid_from", &Offer::StartDate},
+                           jsonrec::Field{"expires_on", &Offer::ExpirationDate},
+                           jsonrec::Field{"credits", &Offer::Credits}};
   }
 };
 
@@ -62,9 +62,9 @@ struct TermCredits {
   double Total = 0;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"starting_balance", &TermCredits::StartingBalance},
-                      jsonrec::Field{"used", &TermCredits::Used}, jsonrec::Field{"balance", &TermCredits::Balance},
-                      jsonrec::Field{"total", &TermCredits::Total}};
+    return jsonrec::Fields{jsonrec::Field{"starting_balance", &TermCredits::StartingBalance},
+                           jsonrec::Field{"used", &TermCredits::Used}, jsonrec::Field{"balance", &TermCredits::Balance},
+                           jsonrec::Field{"total", &TermCredits::Total}};
   }
 };
 
@@ -74,8 +74,8 @@ struct Term {
   TermCredits Credits;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"start", &Term::StartDate}, jsonrec::Field{"end", &Term::EndDate},
-                      jsonrec::Field{"credits", &Term::Credits}};
+    return jsonrec::Fields{jsonrec::Field{"start", &Term::StartDate}, jsonrec::Field{"end", &Term::EndDate},
+                           jsonrec::Field{"credits", &Term::Credits}};
   }
 };
 
@@ -91,14 +91,14 @@ struct Subscription {
 
   static constexpr auto JSONFields() {
     using S = Subscription;
-    return std::tuple{jsonrec::Field{"subscription_id", &S::ID},
-                      jsonrec::Field{"type", &S::Type},
-                      jsonrec::Field{"subscription_amount", &S::Amount},
-                      jsonrec::Field{"start", &S::StartDate},
-                      jsonrec::Field{"end", &S::EndDate},
-                      jsonrec::Field{"credits_total", &S::Total},
-                      jsonrec::Field{"charge_agreement_number", &S::ChargeAgreementNumber},
-                      jsonrec::Field{"terms", &S::Terms}};
+    return jsonrec::Fields{jsonrec::Field{"subscription_id", &S::ID},
+                           jsonrec::Field{"type", &S::Type},
+                           jsonrec::Field{"subscription_amount", &S::Amount},
+                           jsonrec::Field{"start", &S::StartDate},
+                           jsonrec::Field{"end", &S::EndDate},
+                           jsonrec::Field{"credits_total", &S::Total},
+                           jsonrec::Field{"charge_agreement_number", &S::ChargeAgreementNumber},
+                           jsonrec::Field{"terms", &S::Terms}};
   }
 };
 
@@ -107,8 +107,8 @@ struct SubscriptionSummary {
   jsonrec::List<usagev4::Subscription> Subscriptions;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"overage", &SubscriptionSummary::Overage},
-                      jsonrec::Field{"subscriptions", &SubscriptionSummary::Subscriptions}};
+    return jsonrec::Fields{jsonrec::Field{"overage", &SubscriptionSummary::Overage},
+                           jsonrec::Field{"subscriptions", &SubscriptionSummary::Subscriptions}};
   }
 };
 
@@ -118,8 +118,8 @@ struct Support {
   double Overage = 0;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"cost", &Support::Cost}, jsonrec::Field{"type", &Support::Type},
-                      jsonrec::Field{"overage", &Support::Overage}};
+    return jsonrec::Fields{jsonrec::Field{"cost", &Support::Cost}, jsonrec::Field{"type", &Support::Type},
+                           jsonrec::Field{"overage", &Support::Overage}};
   }
 };
 
@@ -135,14 +135,14 @@ struct AccountUsageSummary {
 
   static constexpr auto JSONFields() {
     using A = AccountUsageSummary;
-    return std::tuple{jsonrec::Field{"account_id", &A::AccountID},
-                      jsonrec::Field{"month", &A::BillingMonth},
-                      jsonrec::Field{"billing_currency_code", &A::CurrencyCode},
-                      jsonrec::Field{"billing_country_code", &A::CountryCode},
-                      jsonrec::Field{"resources", &A::Resources},
-                      jsonrec::Field{"offers", &A::Offers},
-                      jsonrec::Field{"subscription", &A::Subscription},
-                      jsonrec::Field{"support", &A::Support}};
+    return jsonrec::Fields{jsonrec::Field{"account_id", &A::AccountID},
+                           jsonrec::Field{"month", &A::BillingMonth},
+                           jsonrec::Field{"billing_currency_code", &A::CurrencyCode},
+                           jsonrec::Field{"billing_country_code", &A::CountryCode},
+                           jsonrec::Field{"resources", &A::Resources},
+                           jsonrec::Field{"offers", &A::Offers},
+                           jsonrec::Field{"subscription", &A::Subscription},
+                           jsonrec::Field{"support", &A::Support}};
   }
 };
 
@@ -157,9 +157,9 @@ struct Metric {
 
   static constexpr auto JSONFields() {
     using M = usagev4::Metric;
-    return std::tuple{jsonrec::Field{"metric", &M::Metric}, jsonrec::Field{"unit", &M::Unit},
-                      jsonrec::Field{"quantity", &M::Quantity}, jsonrec::Field{"cost", &M::Cost},
-                      jsonrec::Field{"rateable_quantity", &M::RateableQuantity}};
+    return jsonrec::Fields{jsonrec::Field{"metric", &M::Metric}, jsonrec::Field{"unit", &M::Unit},
+                           jsonrec::Field{"quantity", &M::Quantity}, jsonrec::Field{"cost", &M::Cost},
+                           jsonrec::Field{"rateable_quantity", &M::RateableQuantity}};
   }
 };
 
@@ -172,12 +172,12 @@ struct Plan {
   jsonrec::List<usagev4::Metric> Usage;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"plan_id", &Plan::PlanID},
-                      jsonrec::Field{"plan_name", &Plan::PlanName},
-                      jsonrec::Field{"pricing_region", &Plan::PricingRegion},
-                      jsonrec::Field{"billable", &Plan::Billable},
-                      jsonrec::Field{"cost", &Plan::Cost},
-                      jsonrec::Field{"usage", &Plan::Usage}};
+    return jsonrec::Fields{jsonrec::Field{"plan_id", &Plan::PlanID},
+                           jsonrec::Field{"plan_name", &Plan::PlanName},
+                           jsonrec::Field{"pricing_region", &Plan::PricingRegion},
+                           jsonrec::Field{"billable", &Plan::Billable},
+                           jsonrec::Field{"cost", &Plan::Cost},
+                           jsonrec::Field{"usage", &Plan::Usage}};
   }
 };
 
@@ -189,7 +189,7 @@ struct Resource {
   jsonrec::List<Plan> Plans;
 
   static constexpr auto JSONFields() {
-    return std::tuple{
+    return jsonrec::Fields{
         jsonrec::Field{"resource_id", &Resource::ResourceID}, jsonrec::Field{"resource_name", &Resource::ResourceName},
         jsonrec::Field{"billable_cost", &Resource::BillableCost},
         jsonrec::Field{"non_billable_cost", &Resource::NonBillableCost}, jsonrec::Field{"plans", &Resource::Plans}};
@@ -205,10 +205,10 @@ struct AccountUsage {
 
   static constexpr auto JSONFields() {
     using A = AccountUsage;
-    return std::tuple{jsonrec::Field{"account_id", &A::AccountID},
-                      jsonrec::Field{"pricing_country", &A::PricingCountry},
-                      jsonrec::Field{"currency_code", &A::CurrencyCode}, jsonrec::Field{"month", &A::BillingMonth},
-                      jsonrec::Field{"resources", &A::Resources}};
+    return jsonrec::Fields{jsonrec::Field{"account_id", &A::AccountID},
+                           jsonrec::Field{"pricing_country", &A::PricingCountry},
+                           jsonrec::Field{"currency_code", &A::CurrencyCode}, jsonrec::Field{"month", &A::BillingMonth},
+                           jsonrec::Field{"resources", &A::Resources}};
   }
 };
 
@@ -223,7 +223,7 @@ struct OrgUsage {
 
   static constexpr auto JSONFields() {
     using O = OrgUsage;
-    return std::tuple{
+    return jsonrec::Fields{
         jsonrec::Field{"account_id", &O::AccountID},       jsonrec::Field{"organization_id", &O::OrgID},
         jsonrec::Field{"organization_name", &O::OrgName},  jsonrec::Field{"pricing_country", &O::PricingCountry},
         jsonrec::Field{"currency_code", &O::CurrencyCode}, jsonrec::Field{"month", &O::BillingMonth},
@@ -242,13 +242,13 @@ struct ResourceGroupUsage {
 
   static constexpr auto JSONFields() {
     using G = ResourceGroupUsage;
-    return std::tuple{jsonrec::Field{"account_id", &G::AccountID},
-                      jsonrec::Field{"resource_group_id", &G::GroupID},
-                      jsonrec::Field{"resource_group_name", &G::GroupName},
-                      jsonrec::Field{"pricing_country", &G::PricingCountry},
-                      jsonrec::Field{"currency_code", &G::CurrencyCode},
-                      jsonrec::Field{"month", &G::BillingMonth},
-                      jsonrec::Field{"resources", &G::Resources}};
+    return jsonrec::Fields{jsonrec::Field{"account_id", &G::AccountID},
+                           jsonrec::Field{"resource_group_id", &G::GroupID},
+                           jsonrec::Field{"resource_group_name", &G::GroupName},
+                           jsonrec::Field{"pricing_country", &G::PricingCountry},
+                           jsonrec::Field{"currency_code", &G::CurrencyCode},
+                           jsonrec::Field{"month", &G::BillingMonth},
+                           jsonrec::Field{"resources", &G::Resources}};
   }
 };
 
@@ -279,27 +279,27 @@ struct InstanceUsage {
 
   static constexpr auto JSONFields() {
     using I = InstanceUsage;
-    return std::tuple{jsonrec::Field{"account_id", &I::AccountID},
-                      jsonrec::Field{"resource_instance_id", &I::InstanceID},
-                      jsonrec::Field{"resource_instance_name", &I::InstanceName},
-                      jsonrec::Field{"resource_id", &I::ResourceID},
-                      jsonrec::Field{"resource_name", &I::ResourceName},
-                      jsonrec::Field{"plan_id", &I::PlanID},
-                      jsonrec::Field{"plan_name", &I::PlanName},
-                      jsonrec::Field{"region", &I::Region},
-                      jsonrec::Field{"resource_group_id", &I::GroupID},
-                      jsonrec::Field{"resource_group_name", &I::GroupName},
-                      jsonrec::Field{"organization_id", &I::OrgID},
-                      jsonrec::Field{"organization_name", &I::OrgName},
-                      jsonrec::Field{"space_id", &I::SpaceID},
-                      jsonrec::Field{"space_name", &I::SpaceName},
-                      jsonrec::Field{"consumer_id", &I::ConsumerID},
-                      jsonrec::Field{"pricing_json", &I::PricingRegion},
-                      jsonrec::Field{"pricing_country", &I::PricingCountry},
-                      jsonrec::Field{"currency_code", &I::CurrencyCode},
-                      jsonrec::Field{"billable", &I::Billable},
-                      jsonrec::Field{"usage", &I::Usage},
-                      jsonrec::Field{"month", &I::BillingMonth}};
+    return jsonrec::Fields{jsonrec::Field{"account_id", &I::AccountID},
+                           jsonrec::Field{"resource_instance_id", &I::InstanceID},
+                           jsonrec::Field{"resource_instance_name", &I::InstanceName},
+                           jsonrec::Field{"resource_id", &I::ResourceID},
+                           jsonrec::Field{"resource_name", &I::ResourceName},
+                           jsonrec::Field{"plan_id", &I::PlanID},
+                           jsonrec::Field{"plan_name", &I::PlanName},
+                           jsonrec::Field{"region", &I::Region},
+                           jsonrec::Field{"resource_group_id", &I::GroupID},
+                           jsonrec::Field{"resource_group_name", &I::GroupName},
+                           jsonrec::Field{"organization_id", &I::OrgID},
+                           jsonrec::Field{"organization_name", &I::OrgName},
+                           jsonrec::Field{"space_id", &I::SpaceID},
+                           jsonrec::Field{"space_name", &I::SpaceName},
+                           jsonrec::Field{"consumer_id", &I::ConsumerID},
+                           jsonrec::Field{"pricing_json", &I::PricingRegion},
+                           jsonrec::Field{"pricing_country", &I::PricingCountry},
+                           jsonrec::Field{"currency_code", &I::CurrencyCode},
+                           jsonrec::Field{"billable", &I::Billable},
+                           jsonrec::Field{"usage", &I::Usage},
+                           jsonrec::Field{"month", &I::BillingMonth}};
   }
 };
 

@@ -38,7 +38,7 @@ errs::Result<std::string> pathOf(std::string_view format, std::initializer_list<
 
 struct pageNext {
   std::string Href;
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"href", &pageNext::Href}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"href", &pageNext::Href}}; }
 };
 
 struct usagePage {
@@ -46,7 +46,7 @@ struct usagePage {
   pageNext Next;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"resources", &usagePage::Resources}, jsonrec::Field{"next", &usagePage::Next}};
+    return jsonrec::Fields{jsonrec::Field{"resources", &usagePage::Resources}, jsonrec::Field{"next", &usagePage::Next}};
   }
 };
 

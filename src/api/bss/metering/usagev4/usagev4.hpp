@@ -24,7 +24,7 @@ struct UsageError {
   std::string ErrorCode;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"message", &UsageError::Message}, jsonrec::Field{"code", &UsageError::ErrorCode}};
+    return jsonrec::Fields{jsonrec::Field{"message", &UsageError::Message}, jsonrec::Field{"code", &UsageError::ErrorCode}};
   }
 };
 
@@ -32,7 +32,7 @@ struct UsageErrorResponse {
   /// Absent when the body has no list (or does not decode); present and empty for "errors": [].
   std::optional<std::vector<UsageError>> Errors;
 
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"errors", &UsageErrorResponse::Errors}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"errors", &UsageErrorResponse::Errors}}; }
 };
 
 /// Base URL UsageV4Endpoint, the identity token, handleErrorResponse.

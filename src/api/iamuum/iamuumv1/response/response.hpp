@@ -15,7 +15,7 @@ namespace iamuumv1::response {
 struct PaginationHref {
   std::string Href;
 
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"href", &PaginationHref::Href}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"href", &PaginationHref::Href}}; }
 };
 
 /// The paging keys that stand at the top level of every page.
@@ -34,13 +34,13 @@ struct PaginationFields {
 
   static constexpr auto JSONFields() {
     using P = PaginationFields;
-    return std::tuple{jsonrec::Field{"first", &P::First},
-                      jsonrec::Field{"last", &P::Last},
-                      jsonrec::Field{"next", &P::Next},
-                      jsonrec::Field{"previous", &P::Previous},
-                      jsonrec::Field{"offset", &P::Offset},
-                      jsonrec::Field{"limit", &P::Limit},
-                      jsonrec::Field{"total_count", &P::TotalCount}};
+    return jsonrec::Fields{jsonrec::Field{"first", &P::First},
+                           jsonrec::Field{"last", &P::Last},
+                           jsonrec::Field{"next", &P::Next},
+                           jsonrec::Field{"previous", &P::Previous},
+                           jsonrec::Field{"offset", &P::Offset},
+                           jsonrec::Field{"limit", &P::Limit},
+                           jsonrec::Field{"total_count", &P::TotalCount}};
   }
 };
 
@@ -63,8 +63,8 @@ struct Groups : PaginatedResources<AccessGroup> {
   std::vector<AccessGroup> Resources() const override { return AccessGroups; }
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"PaginationFields", &Groups::Pagination, jsonrec::kEmbedded},
-                      jsonrec::Field{"groups", &Groups::AccessGroups}};
+    return jsonrec::Fields{jsonrec::Field{"PaginationFields", &Groups::Pagination, jsonrec::kEmbedded},
+                           jsonrec::Field{"groups", &Groups::AccessGroups}};
   }
 };
 
@@ -77,8 +77,8 @@ struct GroupMembers : PaginatedResources<AccessGroupMember> {
   std::vector<AccessGroupMember> Resources() const override { return Members; }
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"PaginationFields", &GroupMembers::Pagination, jsonrec::kEmbedded},
-                      jsonrec::Field{"members", &GroupMembers::Members}};
+    return jsonrec::Fields{jsonrec::Field{"PaginationFields", &GroupMembers::Pagination, jsonrec::kEmbedded},
+                           jsonrec::Field{"members", &GroupMembers::Members}};
   }
 };
 
@@ -92,15 +92,15 @@ struct AddedGroupMember {
   static constexpr auto JSONFields() {
     using A = AddedGroupMember;
     using jsonrec::kOmitEmpty;
-    return std::tuple{jsonrec::Field{"id", &A::ID}, jsonrec::Field{"msg", &A::Msg, kOmitEmpty},
-                      jsonrec::Field{"type", &A::Type}, jsonrec::Field{"ok", &A::OK, kOmitEmpty}};
+    return jsonrec::Fields{jsonrec::Field{"id", &A::ID}, jsonrec::Field{"msg", &A::Msg, kOmitEmpty},
+                           jsonrec::Field{"type", &A::Type}, jsonrec::Field{"ok", &A::OK, kOmitEmpty}};
   }
 };
 
 struct AddGroupMemberResponse {
   std::vector<AddedGroupMember> Members;
 
-  static constexpr auto JSONFields() { return std::tuple{jsonrec::Field{"members", &AddGroupMemberResponse::Members}}; }
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"members", &AddGroupMemberResponse::Members}}; }
 };
 
 /// The service's outcome for one group of a remove-from-all-groups request.
@@ -110,8 +110,8 @@ struct RemovedGroup {
   std::string Message;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"id", &RemovedGroup::ID}, jsonrec::Field{"deleted", &RemovedGroup::Deleted},
-                      jsonrec::Field{"msg", &RemovedGroup::Message}};
+    return jsonrec::Fields{jsonrec::Field{"id", &RemovedGroup::ID}, jsonrec::Field{"deleted", &RemovedGroup::Deleted},
+                           jsonrec::Field{"msg", &RemovedGroup::Message}};
   }
 };
 
@@ -119,7 +119,7 @@ struct RemoveFromAllGroupsResponse {
   std::vector<RemovedGroup> Groups;
 
   static constexpr auto JSONFields() {
-    return std::tuple{jsonrec::Field{"groups", &RemoveFromAllGroupsResponse::Groups}};
+    return jsonrec::Fields{jsonrec::Field{"groups", &RemoveFromAllGroupsResponse::Groups}};
   }
 };
 
