@@ -209,14 +209,6 @@ std::vector<models::Entry> flattenSearchResult(const std::vector<models::Entry>&
   return out;
 }
 
-rest::Request& ResourceGroupQuery::MakeRequest(rest::Request& request) const {
-  if (!AccountID.empty()) request.Query("account_id", AccountID);
-  if (Default) request.Query("default", "true");
-  if (!ResourceID.empty()) request.Query("resource_id", ResourceID);
-  if (!ResourceOrigin.empty()) request.Query("resource_origin", ResourceOrigin);
-  return request;
-}
-
 std::shared_ptr<ResourceCatalogRepository> NewResourceCatalogRepository(std::shared_ptr<plugin::PluginContext> context) {
   auto locator = endpoints::NewEndpointLocator(context);
   return std::make_shared<resourceCatalogRepository>(NewClient(locator->ResourceCatalogEndpoint(), std::move(context)));
