@@ -52,6 +52,8 @@ function(tc_test name)
     target_link_libraries(${program} PRIVATE ${ARG_DEPS})
   else()
     add_library(${name} INTERFACE)
+    # A test's settings, not a package (tc_check_includes passes it by).
+    set_target_properties(${name} PROPERTIES TC_TEST_SETTINGS ON)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     target_link_libraries(${program} PRIVATE ${name})
   endif()

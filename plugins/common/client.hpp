@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/errs/errs.hpp"
 #include "common/jsonrec/codec.hpp"
@@ -89,6 +90,21 @@ class Client {
   /// empty "next". A "next" on another scheme, host or port than the first page, a "next" that
   /// repeats a page already read, and more than MaxPages pages, end it with an error.
   errs::Result<> GetPaginated(const std::string& url, const std::function<errs::Result<bool>(const jsonrec::Json&)>& item);
+
+  /// Every item of the paged listing (GetPaginated) decoded as a T, in order; an item that does not
+  /// decode ends the walk with its error.
+  template <class T>
+  errs::Result<std::vector<T>> GetPaginatedList(const std::string& url) {
+    std::vector<T> out;
+    auto walked = GetPaginated(url, [&](const jsonrec::Json& item) -> errs::Result<bool> {
+      T record;
+      if (auto decoded = jsonrec::FromJson(item, record); !decoded) return errs::Fail(decoded.error());
+      out.push_back(std::move(record));
+      return true;
+    });
+    if (!walked) return errs::Fail(walked.error());
+    return out;
+  }
 
   /// The request URL of a path: unchanged without an endpoint, else the endpoint (or the override
   /// variable's non-empty value) followed by the cleaned path.

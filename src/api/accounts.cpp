@@ -36,18 +36,8 @@ struct AccountUserQueryResponse {
   }
 };
 
-struct organizationRegion {
-  std::string GUID;
-  std::string Region;
-
-  static constexpr auto JSONFields() {
-    return jsonrec::Fields{jsonrec::Field{"guid", &organizationRegion::GUID},
-                           jsonrec::Field{"region", &organizationRegion::Region}};
-  }
-};
-
 struct accountQuery {
-  std::vector<organizationRegion> OrganizationsRegion;
+  std::vector<models::AccountOrganization> OrganizationsRegion;
 
   static constexpr auto JSONFields() {
     return jsonrec::Fields{jsonrec::Field{"organizations_region", &accountQuery::OrganizationsRegion}};
@@ -295,7 +285,7 @@ class accountRepository : public AccountRepository {
 
   errs::Result<std::optional<models::V2Account>> V2AccountByOrg(const std::string& orgGuid,
                                                                 const std::string& region) override {
-    accountQuery query{{organizationRegion{orgGuid, region}}};
+    accountQuery query{{models::AccountOrganization{orgGuid, region}}};
     AccountQueryResponse reply;
     rest::JSONTarget<AccountQueryResponse> target(reply);
     auto sent = v2client_->Post("/coe/v2/getaccounts", rest::JSONBody(std::move(query)), &target);

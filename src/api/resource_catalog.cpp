@@ -18,6 +18,7 @@
 namespace api {
 namespace {
 
+using models::resource::OverviewI18n;
 using models::resource::Region;
 using models::resource::Service;
 using models::resource::ServiceDeployment;
@@ -26,14 +27,6 @@ using models::resource::ServicePlan;
 using models::resource::Template;
 
 // The raw catalog entry that the region lookup reads.
-
-struct provider {
-  std::string Name;
-  std::string Email;
-  static constexpr auto JSONFields() {
-    return jsonrec::Fields{jsonrec::Field{"name", &provider::Name}, jsonrec::Field{"email", &provider::Email}};
-  }
-};
 
 struct serviceMetadata {
   bool IAMCompatible = false;
@@ -67,38 +60,19 @@ struct deploymentMetadata {
   }
 };
 
-struct aliasMetadata {
-  std::string PlanID;
-  std::string Type;
-  static constexpr auto JSONFields() {
-    return jsonrec::Fields{jsonrec::Field{"plan_id", &aliasMetadata::PlanID}, jsonrec::Field{"type", &aliasMetadata::Type}};
-  }
-};
-
 struct metadata {
   std::string OriginalName;
   bool RCCompatible = false;
   serviceMetadata Service;
   planMetadata Plan;
   deploymentMetadata Deployment;
-  aliasMetadata Alias;
+  models::resource::AliasMetadata Alias;
   static constexpr auto JSONFields() {
     using M = metadata;
     return jsonrec::Fields{jsonrec::Field{"original_name", &M::OriginalName},
                            jsonrec::Field{"rc_compatible", &M::RCCompatible}, jsonrec::Field{"service", &M::Service},
                            jsonrec::Field{"plan", &M::Plan},           jsonrec::Field{"deployment", &M::Deployment},
                            jsonrec::Field{"alias", &M::Alias}};
-  }
-};
-
-struct OverviewI18n {
-  std::string DisplayName;
-  std::string Description;
-  std::string LongDescription;
-  static constexpr auto JSONFields() {
-    return jsonrec::Fields{jsonrec::Field{"display_name", &OverviewI18n::DisplayName},
-                           jsonrec::Field{"description", &OverviewI18n::Description},
-                           jsonrec::Field{"long_description", &OverviewI18n::LongDescription}};
   }
 };
 
@@ -115,7 +89,7 @@ struct entry {
   std::string ID;
   std::string Name;
   std::string Kind;
-  provider Provider;
+  models::resource::Provider Provider;
   bool Group = false;
   std::vector<std::string> Tags;
   bool Active = false;

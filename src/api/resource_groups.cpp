@@ -84,14 +84,6 @@ class resourceGroupRepository : public ResourceGroupRepository {
 
 }  // namespace
 
-rest::Request& ResourceGroupQuery::MakeRequest(rest::Request& request) const {
-  if (!AccountID.empty()) request.Query("account_id", AccountID);
-  if (Default) request.Query("default", "true");
-  if (!ResourceID.empty()) request.Query("resource_id", ResourceID);
-  if (!ResourceOrigin.empty()) request.Query("resource_origin", ResourceOrigin);
-  return request;
-}
-
 std::shared_ptr<ResourceGroupRepository> NewResourceGroupRepository(std::shared_ptr<clients::APIClient> client) {
   return std::make_shared<resourceGroupRepository>(std::move(client));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/clients/api_client.hpp"
+#include "api/resources/resource_group_query.hpp"
 #include "common/errs/errs.hpp"
 #include "common/jsonrec/fields.hpp"
 #include "common/rest/request.hpp"
@@ -15,16 +16,8 @@
 
 namespace api {
 
-/// The filter of a resource-group listing; each field becomes a query parameter only when set.
-struct ResourceGroupQuery {
-  std::string AccountID;                  // "account_id"
-  bool Default = false;                   // "default=true"; false sends nothing
-  std::string ResourceID;                 // "resource_id"
-  models::ResourceOrigin ResourceOrigin;  // "resource_origin"
-
-  /// Adds the parameters to the request (as further values of keys it already has) and returns it.
-  rest::Request& MakeRequest(rest::Request& request) const;
-};
+/// The filter of a resource-group listing (shared with the built-in plug-ins).
+using api_resources::ResourceGroupQuery;
 
 /// The changes of an update; every member left out of the body when empty or absent.
 struct ResourceGroupUpdateRequest {

@@ -13,6 +13,7 @@
 #include "api/authentication.hpp"
 #include "api/cf/cloudcontroller/cloudcontroller.hpp"
 #include "api/cli_info.hpp"
+#include "api/clients/token_providers.hpp"
 #include "api/endpoints/endpoints.hpp"
 #include "api/regions.hpp"
 #include "api/resource_catalog.hpp"
@@ -137,49 +138,10 @@ std::string retrieveURLFromString(const std::string& text);
 
 // ----- authenticators and token stores -----
 
-class iamTokenStore {
- public:
-  virtual ~iamTokenStore() = default;
-  virtual std::string IAMRefreshToken() const = 0;
-  virtual std::string IAMToken() const = 0;
-  virtual void SetIAMRefreshToken(const std::string& token) = 0;
-  virtual void SetIAMToken(const std::string& token) = 0;
-};
-
-class uaaTokenStore {
- public:
-  virtual ~uaaTokenStore() = default;
-  virtual void SetUAARefreshToken(const std::string& token) = 0;
-  virtual void SetUAAToken(const std::string& token) = 0;
-  virtual std::string UAARefreshToken() const = 0;
-  virtual std::string UAAToken() const = 0;
-};
-
-/// The core configuration as the store of identity-service tokens; each set saves the document.
-class configIAMTokenStore final : public iamTokenStore {
- public:
-  explicit configIAMTokenStore(std::shared_ptr<core_config::ReadWriter> config) : config_(std::move(config)) {}
-  std::string IAMRefreshToken() const override { return config_->IAMRefreshToken(); }
-  std::string IAMToken() const override { return config_->IAMToken(); }
-  void SetIAMRefreshToken(const std::string& token) override { config_->SetIAMRefreshToken(token); }
-  void SetIAMToken(const std::string& token) override { config_->SetIAMToken(token); }
-
- private:
-  std::shared_ptr<core_config::ReadWriter> config_;
-};
-
-/// The Cloud Foundry half of the configuration as the store of UAA tokens.
-class cfUAATokenStore final : public uaaTokenStore {
- public:
-  explicit cfUAATokenStore(std::shared_ptr<core_config::CFConfig> config) : config_(std::move(config)) {}
-  void SetUAARefreshToken(const std::string& token) override { config_->SetUAARefreshToken(token); }
-  void SetUAAToken(const std::string& token) override { config_->SetUAAToken(token); }
-  std::string UAARefreshToken() const override { return config_->UAARefreshToken(); }
-  std::string UAAToken() const override { return config_->UAAToken(); }
-
- private:
-  std::shared_ptr<core_config::CFConfig> config_;
-};
+/// Where a login keeps the tokens it gets: the token caches of the API clients (the configuration's
+/// through clients::NewConfigIAMTokenCache and clients::NewCFConfigUAATokenCache).
+using iamTokenStore = clients::IAMTokenCache;
+using uaaTokenStore = clients::UAATokenCache;
 
 /// Identity-service tokens kept in memory for one login.
 class iamTokenCache final : public iamTokenStore {

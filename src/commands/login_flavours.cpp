@@ -140,7 +140,7 @@ errs::Result<> publicLogin::Run(const loginParams& params) {
 }
 
 errs::Result<> publicLogin::authenticate(const authParams& params) {
-  iamAuth auth(EndpointLocator->IAMEndpoint(), IAMFactory, std::make_shared<configIAMTokenStore>(Config));
+  iamAuth auth(EndpointLocator->IAMEndpoint(), IAMFactory, clients::NewConfigIAMTokenCache(Config));
   return commands::authenticate(*UI, auth, params);
 }
 
@@ -284,7 +284,7 @@ errs::Result<> legacyLogin::Run(const loginParams& params) {
 errs::Result<> legacyLogin::authenticate(const authParams& params) {
   auto prompts = getPromptsFromLoginServer(*LoginRepo);
   if (!prompts) return errs::Fail(prompts.error());
-  uaaAuth auth(std::move(*prompts), UAARepo, std::make_shared<cfUAATokenStore>(Config));
+  uaaAuth auth(std::move(*prompts), UAARepo, clients::NewCFConfigUAATokenCache(Config));
   return commands::authenticate(*UI, auth, params);
 }
 

@@ -1,5 +1,5 @@
 # Configures the fixture with CASE; EXPECTED empty: the configuration succeeds, else it fails and its
-# message names the link EXPECTED.
+# message names EXPECTED, a link or (with " includes ") an include.
 file(REMOVE_RECURSE ${WORK})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${FIXTURE} -B ${WORK} -G ${GENERATOR} -DCASE=${CASE} -DTC_LAYERING_MODULE=${MODULE}
@@ -12,9 +12,13 @@ if(EXPECTED STREQUAL "")
     message(FATAL_ERROR "A downward tree did not configure:\n${err}")
   endif()
 elseif(result EQUAL 0)
-  message(FATAL_ERROR "The upward link ${EXPECTED} was not reported")
+  message(FATAL_ERROR "${EXPECTED} was not reported")
 else()
-  string(FIND "${flat}" "linktoalibrarylistedafterthem" head)
+  if(EXPECTED MATCHES " includes ")
+    string(FIND "${flat}" "Includesofaheaderofapackagethelibrarydoesnotlink" head)
+  else()
+    string(FIND "${flat}" "linktoalibrarylistedafterthem" head)
+  endif()
   string(FIND "${flat}" "${expected_flat}" found)
   if(head EQUAL -1 OR found EQUAL -1)
     message(FATAL_ERROR "The configuration failed without naming ${EXPECTED}:\n${err}")

@@ -1,5 +1,4 @@
 // The global catalog repository over the plug-in's client, and the endpoint choice.
-#include <algorithm>
 #include <cstdlib>
 
 #include <re2/re2.h>
@@ -9,6 +8,7 @@
 #include "net/url/url.hpp"
 #include "plugins/catalog/api/api.hpp"
 #include "plugins/catalog/i18n/i18n.hpp"
+#include "plugins/common/entries.hpp"
 
 namespace catalog::api {
 namespace {
@@ -37,14 +37,6 @@ void addGlobal(Params& params, bool global) {
 }
 
 errs::Error replyError(const rest::DoResult& reply) { return *reply.Error; }
-
-void leaves(models::Entry entry, std::vector<models::Entry>& out) {
-  if (entry.ChildList().empty()) {
-    out.push_back(std::move(entry));
-    return;
-  }
-  for (auto& child : *entry.Children) leaves(std::move(child), out);
-}
 
 class resourceCatalogRepository : public ResourceCatalogRepository {
  public:
@@ -186,15 +178,7 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
   }
 
   errs::Result<std::vector<models::Entry>> typedListing(const std::string& url) {
-    std::vector<models::Entry> out;
-    auto walked = apiClient->GetPaginated(url, [&](const jsonrec::Json& item) -> errs::Result<bool> {
-      models::Entry entry;
-      if (auto decoded = jsonrec::FromJson(item, entry); !decoded) return errs::Fail(decoded.error());
-      out.push_back(std::move(entry));
-      return true;
-    });
-    if (!walked) return errs::Fail(walked.error());
-    return out;
+    return apiClient->GetPaginatedList<models::Entry>(url);
   }
 
   // The items that are objects, up to the first that is not.
@@ -248,13 +232,7 @@ std::string resourceCatalogEndpoint(const plugin::PluginContext& context) {
 }
 
 std::vector<models::Entry> flattenSearchResult(std::vector<models::Entry> entries) {
-  // Most listings hold leaves only: kept as they are, without a second list of records.
-  const bool anyChildren =
-      std::any_of(entries.begin(), entries.end(), [](const models::Entry& e) { return !e.ChildList().empty(); });
-  if (!anyChildren) return entries;
-  std::vector<models::Entry> out;
-  for (auto& entry : entries) leaves(std::move(entry), out);
-  return out;
+  return plugincommon::LeafEntries(std::move(entries));
 }
 
 errs::Result<std::string> pathSegment(std::string_view value) {

@@ -10,19 +10,17 @@
 #include <vector>
 
 #include "common/jsonrec/fields.hpp"
+#include "models/resource/catalog.hpp"
 
 namespace catalog::models {
 
 using jsonrec::Field;
 using jsonrec::kOmitEmpty;
 
-struct Provider {
-  std::string Name;
-  std::string Email;
-  static constexpr auto JSONFields() {
-    return jsonrec::Fields{Field{"name", &Provider::Name}, Field{"email", &Provider::Email}};
-  }
-};
+// Records the core reads in the same form.
+using ::models::resource::AliasMetadata;
+using ::models::resource::OverviewI18n;
+using ::models::resource::Provider;
 
 struct ServiceMetadata {
   bool IAMCompatible = false;
@@ -57,14 +55,6 @@ struct DeploymentMetadata {
     return jsonrec::Fields{Field{"location", &DeploymentMetadata::Location},
                            Field{"target_crn", &DeploymentMetadata::TargetCRN},
                            Field{"original_location", &DeploymentMetadata::OriginalLocation}};
-  }
-};
-
-struct AliasMetadata {
-  std::string PlanID;
-  std::string Type;
-  static constexpr auto JSONFields() {
-    return jsonrec::Fields{Field{"plan_id", &AliasMetadata::PlanID}, Field{"type", &AliasMetadata::Type}};
   }
 };
 
@@ -148,17 +138,6 @@ struct Metadata {
                            Field{"service", &Metadata::Service},             Field{"plan", &Metadata::Plan},
                            Field{"deployment", &Metadata::Deployment},       Field{"alias", &Metadata::Alias},
                            Field{"ui", &Metadata::UI}};
-  }
-};
-
-struct OverviewI18n {
-  std::string DisplayName;
-  std::string Description;
-  std::string LongDespcription;
-  static constexpr auto JSONFields() {
-    return jsonrec::Fields{Field{"display_name", &OverviewI18n::DisplayName},
-                           Field{"description", &OverviewI18n::Description},
-                           Field{"long_description", &OverviewI18n::LongDespcription}};
   }
 };
 

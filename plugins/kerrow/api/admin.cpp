@@ -14,18 +14,7 @@ class cfAdminRepository : public CFAdminRepository {
   explicit cfAdminRepository(std::shared_ptr<Client> client) : apiClient(std::move(client)) {}
 
   errs::Result<std::vector<models::EnvInfo>> ListInstances() override {
-    std::vector<models::EnvInfo> out;
-    auto walked = apiClient->GetPaginated(apiClient->URL("/api/v1-beta/environments"),
-                                          [&](const jsonrec::Json& item) -> errs::Result<bool> {
-                                            models::EnvInfo env;
-                                            if (auto decoded = jsonrec::FromJson(item, env); !decoded) {
-                                              return errs::Fail(decoded.error());
-                                            }
-                                            out.push_back(std::move(env));
-                                            return true;
-                                          });
-    if (!walked) return errs::Fail(walked.error());
-    return out;
+    return apiClient->GetPaginatedList<models::EnvInfo>(apiClient->URL("/api/v1-beta/environments"));
   }
 
   errs::Result<models::KerrowInstanceStats> GetKerrowInstanceStats(const std::string& envID) override {

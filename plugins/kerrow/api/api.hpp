@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "api/resources/resource_group_query.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "common/rest/request.hpp"
 
@@ -181,14 +182,7 @@ class ResourceControllerRepository {
                                                                        const std::optional<jsonrec::Json>& parameters) = 0;
 };
 
-struct ResourceGroupQuery {
-  std::string AccountID;
-  bool Default = false;
-  std::string ResourceID;
-  std::string ResourceOrigin;
-  /// Adds account_id, default, resource_id and resource_origin where set.
-  rest::Request& MakeRequest(rest::Request& request) const;
-};
+using api_resources::ResourceGroupQuery;
 
 class ResourceGroupRepository {
  public:

@@ -7,6 +7,7 @@
 #include "net/url/url.hpp"
 #include "plugins/kerrow/api/api.hpp"
 #include "plugins/kerrow/api/endpoints/endpoints.hpp"
+#include "plugins/common/entries.hpp"
 
 namespace kerrow::api {
 
@@ -48,14 +49,6 @@ std::string ResourceCatalogQuery::String() const {
 }
 
 namespace {
-
-void getLeafEntry(const models::Entry& entry, std::vector<models::Entry>& out) {
-  if (!entry.Children || entry.Children->empty()) {
-    out.push_back(entry);
-    return;
-  }
-  for (const auto& child : *entry.Children) getLeafEntry(child, out);
-}
 
 void makeRequest(const ResourceCatalogSearchOption& option, rest::Request& request) {
   if (!option.SortBy.empty()) request.Query("sort-by", option.SortBy);
@@ -117,15 +110,7 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
 
   errs::Result<std::vector<models::Entry>> walk(const errs::Result<std::string>& url) {
     if (!url) return errs::Fail(url.error());
-    std::vector<models::Entry> out;
-    auto walked = apiClient->GetPaginated(*url, [&](const jsonrec::Json& item) -> errs::Result<bool> {
-      models::Entry entry;
-      if (auto decoded = jsonrec::FromJson(item, entry); !decoded) return errs::Fail(decoded.error());
-      out.push_back(std::move(entry));
-      return true;
-    });
-    if (!walked) return errs::Fail(walked.error());
-    return out;
+    return apiClient->GetPaginatedList<models::Entry>(*url);
   }
 
   std::shared_ptr<Client> apiClient;
@@ -165,15 +150,7 @@ class resourceGroupRepository : public ResourceGroupRepository {
     if (query) query->MakeRequest(request);
     auto url = builtURL(request);
     if (!url) return errs::Fail(url.error());
-    std::vector<models::ResourceGroup> out;
-    auto walked = apiClient->GetPaginated(*url, [&](const jsonrec::Json& item) -> errs::Result<bool> {
-      models::ResourceGroup group;
-      if (auto decoded = jsonrec::FromJson(item, group); !decoded) return errs::Fail(decoded.error());
-      out.push_back(std::move(group));
-      return true;
-    });
-    if (!walked) return errs::Fail(walked.error());
-    return out;
+    return apiClient->GetPaginatedList<models::ResourceGroup>(*url);
   }
 
   errs::Result<std::vector<models::ResourceGroup>> FindByName(const std::optional<ResourceGroupQuery>& query,
@@ -204,17 +181,7 @@ class resourceGroupRepository : public ResourceGroupRepository {
 }  // namespace
 
 std::vector<models::Entry> flattenSearchResult(const std::vector<models::Entry>& entries) {
-  std::vector<models::Entry> out;
-  for (const auto& entry : entries) getLeafEntry(entry, out);
-  return out;
-}
-
-rest::Request& ResourceGroupQuery::MakeRequest(rest::Request& request) const {
-  if (!AccountID.empty()) request.Query("account_id", AccountID);
-  if (Default) request.Query("default", "true");
-  if (!ResourceID.empty()) request.Query("resource_id", ResourceID);
-  if (!ResourceOrigin.empty()) request.Query("resource_origin", ResourceOrigin);
-  return request;
+  return plugincommon::LeafEntries(entries);
 }
 
 std::shared_ptr<ResourceCatalogRepository> NewResourceCatalogRepository(std::shared_ptr<plugin::PluginContext> context) {

@@ -116,7 +116,7 @@ errs::Result<> ServiceCreate::Run(cliapp::Context& ctx) {
       break;
     }
   }
-  if (plan == nullptr || plan->Metadata.Guid.empty()) {
+  if (plan == nullptr || plan->Metadata.GUID.empty()) {
     return fail("No plans under service {{.ServiceName}} match the given name {{.PlanName}}",
                 {{"ServiceName", EntityNameColor(serviceName)}, {"PlanName", EntityNameColor(planName)}});
   }

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "api/cfadmin/stats.hpp"
+#include "api/iampap/iampapv1/models.hpp"
 #include "api/resources/account_resources.hpp"
 #include "common/jsonrec/fields.hpp"
 #include "crn/crn.hpp"
 #include "models/account.hpp"
 #include "models/cf.hpp"
+#include "models/resource/catalog.hpp"
 
 namespace kerrow::models {
 
@@ -37,6 +39,7 @@ using api_resources::Identity;
 using api_resources::V1AccountUserEntity;
 using api_resources::V1AccountUserMetadata;
 using api_resources::V1AccountUserResource;
+using ::models::resource::OverviewI18n;
 
 struct Message {
   std::string Message;
@@ -279,17 +282,6 @@ struct Cells {
                            Field{"first", &Cells::First, kOmitEmpty},
                            Field{"last", &Cells::Last, kOmitEmpty},
                            Field{"resources", &Cells::Resources}};
-  }
-};
-
-struct OverviewI18n {
-  std::string DisplayName;
-  std::string Description;
-  std::string LongDespcription;
-  static constexpr auto JSONFields() {
-    return jsonrec::Fields{Field{"display_name", &OverviewI18n::DisplayName},
-                           Field{"description", &OverviewI18n::Description},
-                           Field{"long_description", &OverviewI18n::LongDespcription}};
   }
 };
 
@@ -602,14 +594,8 @@ struct Role {
   }
 };
 
-struct PolicyAttribute {
-  std::string Name;
-  std::string Value;
-  static constexpr auto JSONFields() {
-    return jsonrec::Fields{Field{"name", &PolicyAttribute::Name},
-                           Field{"value", &PolicyAttribute::Value}};
-  }
-};
+/// A policy attribute, the core's record.
+using PolicyAttribute = iampapv1::Attribute;
 
 struct PolicyAttributes {
   std::vector<models::PolicyAttribute> Attributes;

@@ -51,6 +51,4 @@ CommandPtr newCommand(const DepPtr& dep, std::string use, std::string shortText,
   return command;
 }
 
-std::string entity(std::string_view text) { return terminal::EntityNameColor(text); }
-
 }  // namespace cmd::account

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cmd/cli/nodes.hpp"
 #include "cmd/dependency/dependency.hpp"
 #include "cmdtree/command.hpp"
 #include "common/errs/errs.hpp"
@@ -33,13 +34,8 @@ errs::Result<> checkHasIAMToken(const core_config::Repository& config);
 CommandPtr newCommand(const DepPtr& dep, std::string use, std::string shortText, std::string longText,
                       cmdtree::Command::RunFunc args, RequirementCheck check);
 
-/// Sets the node's run step to the record's RunE with the positional arguments.
-template <class Record>
-void setRun(cmdtree::Command& command, std::shared_ptr<Record> record) {
-  command.RunE = [record](cmdtree::Command&, const std::vector<std::string>& args) { return record->RunE(args); };
-}
-
-/// The text in the entity colour.
-std::string entity(std::string_view text);
+/// The run step bound to a record, and the entity colouring (the tree's one definition of each).
+using cli::entity;
+using cli::setRun;
 
 }  // namespace cmd::account

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/cf/cloudcontroller/cloudcontroller.hpp"
+#include "cmd/cli/nodes.hpp"
 #include "cmd/kerrow/kerrow.hpp"
 #include "models/cf.hpp"
 #include "terminal/ui.hpp"
@@ -33,16 +34,12 @@ errs::Result<Resolved> resolveEnv(Dependency& dep, EnvOption& env);
 /// A child node: word, texts and argument rule; its pre-run is the tree's.
 CommandPtr newChild(std::string use, std::string shortText, std::string longText, cmdtree::Command::RunFunc args);
 
-/// The text in the entity colour.
-std::string entity(std::string_view text);
 /// The client's name followed by `rest`, in the command colour.
 std::string commandText(std::string_view rest);
 
-/// Sets the node's run step to the record's RunE with the positional arguments.
-template <class Record>
-void setRun(cmdtree::Command& command, std::shared_ptr<Record> record) {
-  command.RunE = [record](cmdtree::Command&, const std::vector<std::string>& args) { return record->RunE(args); };
-}
+/// The run step bound to a record, and the entity colouring (the tree's one definition of each).
+using cli::entity;
+using cli::setRun;
 
 /// x bytes in the largest unit below 1024 of it, up to "EB".
 std::string byteSize(double bytes);

@@ -97,8 +97,6 @@ bool sameEndpoint(std::string_view a, std::string_view b) { return endpointKey(a
 
 std::string envPathSegment(const std::string& envID) { return net::url::PathEscape(envID); }
 
-std::string entity(std::string_view text) { return terminal::EntityNameColor(text); }
-
 std::string commandText(std::string_view rest) { return terminal::CommandColor(veltric::ClientName() + std::string(rest)); }
 
 DepPtr dependencyWrapper(std::shared_ptr<dependency::Dependency> core) { return std::make_shared<wrapper>(std::move(core)); }

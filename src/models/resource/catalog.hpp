@@ -156,6 +156,36 @@ struct ServiceDeploymentAlias {
   }
 };
 
+/// The provider of a catalog entry.
+struct Provider {
+  std::string Name;
+  std::string Email;
+  static constexpr auto JSONFields() {
+    return jsonrec::Fields{jsonrec::Field{"name", &Provider::Name}, jsonrec::Field{"email", &Provider::Email}};
+  }
+};
+
+/// The alias part of a catalog entry's metadata.
+struct AliasMetadata {
+  std::string PlanID;
+  std::string Type;
+  static constexpr auto JSONFields() {
+    return jsonrec::Fields{jsonrec::Field{"plan_id", &AliasMetadata::PlanID}, jsonrec::Field{"type", &AliasMetadata::Type}};
+  }
+};
+
+/// A catalog entry's texts in one language, written in this order.
+struct OverviewI18n {
+  std::string DisplayName;
+  std::string Description;
+  std::string LongDescription;
+  static constexpr auto JSONFields() {
+    return jsonrec::Fields{jsonrec::Field{"display_name", &OverviewI18n::DisplayName},
+                           jsonrec::Field{"description", &OverviewI18n::Description},
+                           jsonrec::Field{"long_description", &OverviewI18n::LongDescription}};
+  }
+};
+
 struct Overview {
   std::string Description;
   std::string DisplayName;

@@ -257,7 +257,7 @@ class spaceRepository : public SpaceRepository {
       // A service whose extra data does not decode is left out; the listing goes on.
       if (!jsonrec::Unmarshal(service.Entity.ExtraUnparsed, service.Entity.Extra)) return true;
       // A service whose plans cannot be listed ends the listing with the services before it.
-      auto plans = getServicePlans(service.Metadata.Guid);
+      auto plans = getServicePlans(service.Metadata.GUID);
       if (!plans) return false;
       service.Entity.Plans = std::move(*plans);
       services.push_back(std::move(service));

@@ -1,5 +1,5 @@
 // The cloud controller's version 2 resources the plug-in reads: "metadata" and "entity" of users,
-// organisations, spaces, services and plans.
+// organisations, spaces, services and plans (those of users and spaces are the core's).
 #pragma once
 
 #include <map>
@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "api/resources/cf_resources.hpp"
 #include "common/jsonrec/fields.hpp"
 #include "plugins/kerrow/models/models.hpp"
 
@@ -15,16 +16,12 @@ namespace kerrow::resources {
 using jsonrec::Field;
 using jsonrec::kEmbedded;
 
-struct Metadata {
-  std::string Guid;
-  std::string Url;
-  std::string CreatedAt;
-  std::string UpdatedAt;
-  static constexpr auto JSONFields() {
-    return jsonrec::Fields{Field{"guid", &Metadata::Guid}, Field{"url", &Metadata::Url},
-                           Field{"created_at", &Metadata::CreatedAt}, Field{"updated_at", &Metadata::UpdatedAt}};
-  }
-};
+// Records the core reads in the same form.
+using api_resources::Metadata;
+using api_resources::SpaceEntity;
+using api_resources::SpaceResource;
+using api_resources::UserEntity;
+using api_resources::UserResource;
 
 struct I18NMetadata {
   std::string DisplayName;
@@ -93,34 +90,6 @@ struct Extra {
   }
 };
 
-struct UserEntity {
-  std::string Name;
-  bool IsAdmin = false;
-  bool IsActive = false;
-  std::string Username;
-  static constexpr auto JSONFields() {
-    return jsonrec::Fields{Field{"name", &UserEntity::Name}, Field{"admin", &UserEntity::IsAdmin},
-                           Field{"active", &UserEntity::IsActive}, Field{"username", &UserEntity::Username}};
-  }
-};
-
-struct UserResource {
-  resources::Metadata Metadata;
-  UserEntity Entity;
-  static constexpr auto JSONFields() {
-    return jsonrec::Fields{Field{"metadata", &UserResource::Metadata}, Field{"entity", &UserResource::Entity}};
-  }
-  models::UserFields ToFields() const {
-    models::UserFields fields;
-    fields.Guid = Metadata.Guid;
-    fields.Name = Entity.Name;
-    fields.Username = Entity.Username;
-    fields.IsAdmin = Entity.IsAdmin;
-    fields.IsActive = Entity.IsActive;
-    return fields;
-  }
-};
-
 struct OrgEntity {
   std::string Name;
   std::string Region;
@@ -139,28 +108,6 @@ struct OrgResource {
   OrgEntity Entity;
   static constexpr auto JSONFields() {
     return jsonrec::Fields{Field{"metadata", &OrgResource::Metadata}, Field{"entity", &OrgResource::Entity}};
-  }
-};
-
-struct SpaceEntity {
-  std::string Name;
-  std::string OrgGUID;
-  std::string SpaceQuotaGUID;
-  bool AllowSSH = false;
-  std::string IsolationSegmentGUID;
-  static constexpr auto JSONFields() {
-    return jsonrec::Fields{Field{"name", &SpaceEntity::Name}, Field{"organization_guid", &SpaceEntity::OrgGUID},
-                           Field{"space_quota_definition_guid", &SpaceEntity::SpaceQuotaGUID},
-                           Field{"allow_ssh", &SpaceEntity::AllowSSH},
-                           Field{"isolation_segment_guid", &SpaceEntity::IsolationSegmentGUID}};
-  }
-};
-
-struct SpaceResource {
-  resources::Metadata Metadata;
-  SpaceEntity Entity;
-  static constexpr auto JSONFields() {
-    return jsonrec::Fields{Field{"metadata", &SpaceResource::Metadata}, Field{"entity", &SpaceResource::Entity}};
   }
 };
 
