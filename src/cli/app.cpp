@@ -93,6 +93,21 @@ cliapp::CommandNotFoundFunc unregisteredCommandHandler(terminal::UI& ui) {
   };
 }
 
+bool IsVersionRequest(const std::vector<std::string>& args) {
+  if (args.size() != 2) return false;
+  const std::string& word = args[1];
+  return word == "--version" || word == "-version" || word == "--v" || word == "-v";
+}
+
+cliapp::App newVersionApp(terminal::UI& ui) {
+  cliapp::App app;
+  app.Name = veltric::ClientName();
+  app.Version = VersionText();
+  app.Writer = &ui.Writer();
+  app.Flags = {cliapp::HelpFlag()};
+  return app;
+}
+
 cliapp::App newApp(terminal::UI& ui, const command_registry::CommandRegistry& registry, CoreCommandRunner& runner) {
   initHelp();
   cliapp::App app;

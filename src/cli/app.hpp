@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,13 @@ std::string VersionText();
 /// application writes to the UI's Writer and reports unregistered words through the UI. The UI and the
 /// runner must outlive the application.
 cliapp::App newApp(terminal::UI& ui, const command_registry::CommandRegistry& registry, CoreCommandRunner& runner);
+
+/// True for a command line that only asks for the version: one word, a spelling of the version flag.
+bool IsVersionRequest(const std::vector<std::string>& args);
+
+/// The application that answers a version request: the version line of newApp's application, without
+/// the commands and help texts that line never shows.
+cliapp::App newVersionApp(terminal::UI& ui);
 
 /// The framework commands of one namespace level: core commands, core namespaces and placeholders in
 /// registration order, then plug-in commands and namespaces by name.

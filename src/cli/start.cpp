@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "api/repository_locator.hpp"
+#include "cli/app.hpp"
 #include "cli/cmdline.hpp"
 #include "cli/core_factory.hpp"
 #include "cli/core_runner.hpp"
@@ -49,6 +50,9 @@ errs::Result<> main::Run(const std::vector<std::string>& args) {
   if (args.size() >= 2 && args[1] == "run-builtin") return runBuiltinPlugin(args);
 
   auto& ui = dep->UI();
+  // The version line needs neither the command registry nor the application's commands: no plug-in command
+  // takes a version word first, the application always reads it as its version flag.
+  if (IsVersionRequest(args)) return newVersionApp(ui).Run(args);
   auto config = dep->CoreConfig();
   auto coreRunner = std::make_shared<coreCommandRunner>(ui, config);
   const auto notificationInterval = orDefault(config->UpdateNotificationInterval(), 24h);

@@ -229,6 +229,29 @@ TEST_F(ClientTest, TheQuietSwitchCountsOnlyDirectlyAfterTheProgramName) {
   EXPECT_THAT(result.out, StartsWith("args=echo|-q\n"));
 }
 
+// The application reads a version word as its flag, even where an installed plug-in declares a top-level
+// catch-all command or a command of that name.
+TEST_F(ClientTest, AVersionRequestPrintsTheVersionWhateverThePluginsDeclare) {
+  const std::string line = exe_ + " version 0.13.1+0536e96-2018-12-20T10:00:05+00:00\n";
+  auto result = run({"--version"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, line);
+
+  installPlugin();
+  const auto document = cli_.ConfigHome() / "plugins" / "config.json";
+  nlohmann::json installed = nlohmann::json::parse(std::ifstream(document));
+  auto& commands = installed["Plugins"][kPluginName]["Commands"];
+  commands.push_back({{"Namespace", ""}, {"Name", "*"}, {"Hidden", true}});
+  commands.push_back({{"Namespace", ""}, {"Name", "-v"}, {"Description", "A version of its own"}});
+  std::ofstream(document) << installed.dump(2);
+  for (const std::string word : {"--version", "-v"}) {
+    result = run({word});
+    EXPECT_EQ(result.exitCode, 0) << word;
+    EXPECT_EQ(result.out, line) << word;
+    EXPECT_EQ(result.err, "") << word;
+  }
+}
+
 TEST_F(ClientTest, HelpWordsTurnALineIntoAHelpRequest) {
   installPlugin();
   const std::string appHelp = appHelpStart();

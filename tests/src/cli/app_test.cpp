@@ -245,6 +245,25 @@ TEST_F(CliAppTest, CommandListOrderAndVisibility) {
   EXPECT_EQ(run({"iam", "-generate-bash-completion"}), "api-keys\nhelp\nh\n");
 }
 
+// The application a version request gets prints the line the whole application prints.
+TEST_F(CliAppTest, VersionRequestsGetTheLineOfTheWholeApplication) {
+  for (const std::string word : {"--version", "-version", "--v", "-v"}) {
+    const std::vector<std::string> args{veltric::ClientName(), word};
+    ASSERT_TRUE(IsVersionRequest(args)) << word;
+    const std::string whole = run({word});
+    EXPECT_EQ(whole, "vt version 0.13.1+0536e96-2018-12-20T10:00:05+00:00\n");
+    out.str("");
+    ASSERT_TRUE(newVersionApp(*ui).Run(args));
+    EXPECT_EQ(out.str(), whole) << word;
+  }
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"vt"}, {"vt", "--version", "help"}, {"vt", "help", "--version"}, {"vt", "--verbose"}, {"vt", "version"}}) {
+    EXPECT_FALSE(IsVersionRequest(args)) << args.back();
+  }
+  EXPECT_TRUE(err.str().empty());
+  EXPECT_TRUE(codes.empty());
+}
+
 TEST_F(CliAppTest, CoreCommandsRunThroughTheRunner) {
   run({"l", "x", "-f", "--region", "eu"});
   EXPECT_EQ(login->seen, "login 1 force=set region=eu");
