@@ -19,6 +19,7 @@
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_lock.hpp"
 #include "common/jsonrec/errors.hpp"
+#include "common/platform/local_time.hpp"
 #include "common/platform/platform.hpp"
 #include "i18n/i18n.hpp"
 
@@ -115,8 +116,7 @@ bool blank(std::string_view bytes) { return bytes.find_first_not_of(" \t\r\n") =
 std::optional<std::string> moveAside(const std::string& path) {
   char stamp[32];
   const std::time_t now = std::time(nullptr);
-  std::tm utc {};
-  ::gmtime_r(&now, &utc);
+  const std::tm utc = platform::UTCTime(now).value_or(std::tm{});
   std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
   const std::string base = path + ".corrupt-" + stamp;
   for (int attempt = 0; attempt < 100; ++attempt) {
