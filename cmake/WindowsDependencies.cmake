@@ -36,6 +36,6 @@ set_property(TARGET PkgConfig::CURL PROPERTY INTERFACE_COMPILE_DEFINITIONS CURL_
 get_target_property(CURL_INCLUDE_DIRS PkgConfig::CURL INTERFACE_INCLUDE_DIRECTORIES)
 # No libcrypto: the digests come from CNG (src/common/encoding/digest_windows.cpp).
 
-# The Linux build opens these at run time; kept so the sources that name them compile.
-set(TC_CURL_SONAME "libcurl.dll" CACHE STRING "File name of libcurl, opened on the first HTTP request")
+# libcurl is linked in (src/net/http/curl_api_windows.cpp). The Linux build opens GSS-API at run time; kept
+# so the sources that name it compile.
 set(TC_GSSAPI_SONAME "gssapi64.dll" CACHE STRING "File name of the GSS-API library, opened for NTLM proxies")
