@@ -28,8 +28,9 @@ tc_windows_library(PkgConfig::PUGIXML pugixml pugixml.hpp)
 # ldns is built without libcrypto (zone files only); its public headers need the Winsock headers first.
 tc_windows_library(PkgConfig::LDNS ldns ldns/ldns.h ws2_32)
 # Its users include ldns/ldns.h alone: the Winsock headers (ws2tcpip.h brings winsock2.h) go before every
-# source of theirs.
+# source of theirs, without the COM headers, whose macro "interface" would rename a record field.
 set_property(TARGET PkgConfig::LDNS PROPERTY INTERFACE_COMPILE_OPTIONS "SHELL:-include ws2tcpip.h")
+set_property(TARGET PkgConfig::LDNS PROPERTY INTERFACE_COMPILE_DEFINITIONS WIN32_LEAN_AND_MEAN)
 # libcurl with Schannel.
 tc_windows_library(PkgConfig::CURL curl curl/curl.h ZLIB::ZLIB ws2_32 crypt32 bcrypt advapi32 secur32)
 set_property(TARGET PkgConfig::CURL PROPERTY INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
