@@ -23,6 +23,12 @@ endif()
 
 find_package(PkgConfig REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
+# The generators alone (a cross build's host tools) need only these.
+if(TC_HOST_TOOLS_ONLY)
+  find_package(ZLIB REQUIRED)
+  pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
+  return()
+endif()
 if(TC_STATIC_DEPS)
   # Each shared library costs start-up time in the dynamic loader; the client starts on every command.
   set(ZLIB_USE_STATIC_LIBS ON)

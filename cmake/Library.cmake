@@ -7,6 +7,14 @@
 # (a known false positive of that release).
 set(TC_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wno-restrict)
 
+# The operating-system family a facility's implementation is chosen for: a package lists foo_${TC_OS}.cpp
+# (foo_posix.cpp, foo_windows.cpp) beside the sources every build compiles.
+if(WIN32)
+  set(TC_OS windows)
+else()
+  set(TC_OS posix)
+endif()
+
 function(tc_library name)
   cmake_parse_arguments(ARG "GENERATED" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})

@@ -27,17 +27,16 @@ set_property(TARGET PkgConfig::UTF8PROC PROPERTY INTERFACE_COMPILE_DEFINITIONS U
 tc_windows_library(PkgConfig::PUGIXML pugixml pugixml.hpp)
 # ldns is built without libcrypto (zone files only); its public headers need the Winsock headers first.
 tc_windows_library(PkgConfig::LDNS ldns ldns/ldns.h ws2_32)
+# Its users include ldns/ldns.h alone: the Winsock headers (ws2tcpip.h brings winsock2.h) go before every
+# source of theirs, without the COM headers, whose macro "interface" would rename a record field.
+set_property(TARGET PkgConfig::LDNS PROPERTY INTERFACE_COMPILE_OPTIONS "SHELL:-include ws2tcpip.h")
+set_property(TARGET PkgConfig::LDNS PROPERTY INTERFACE_COMPILE_DEFINITIONS WIN32_LEAN_AND_MEAN)
 # libcurl with Schannel.
 tc_windows_library(PkgConfig::CURL curl curl/curl.h ZLIB::ZLIB ws2_32 crypt32 bcrypt advapi32 secur32)
 set_property(TARGET PkgConfig::CURL PROPERTY INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
 get_target_property(CURL_INCLUDE_DIRS PkgConfig::CURL INTERFACE_INCLUDE_DIRECTORIES)
+# No libcrypto: the digests come from CNG (src/common/encoding/digest_windows.cpp).
 
-# No libcrypto for Windows yet: the digests' users fail to compile until they have a Windows provider.
-find_package(OpenSSL COMPONENTS Crypto)
-if(NOT TARGET OpenSSL::Crypto)
-  add_library(OpenSSL::Crypto INTERFACE IMPORTED)
-endif()
-
-# The Linux build opens these at run time; kept so the sources that name them compile.
-set(TC_CURL_SONAME "libcurl.dll" CACHE STRING "File name of libcurl, opened on the first HTTP request")
+# libcurl is linked in (src/net/http/curl_api_windows.cpp). The Linux build opens GSS-API at run time; kept
+# so the sources that name it compile.
 set(TC_GSSAPI_SONAME "gssapi64.dll" CACHE STRING "File name of the GSS-API library, opened for NTLM proxies")

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "common/platform/local_time.hpp"
 #include "infra/session/internal.hpp"
 
 namespace session {
@@ -28,8 +29,7 @@ std::ostream* SetDebugLogOutput(std::ostream* out) {
 
 void DebugPrintln(const std::vector<std::string>& parts) {
   std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = platform::LocalTime(now).value_or(platform::LocalTm{}).parts;
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S ", &local);
   std::string line = stamp;

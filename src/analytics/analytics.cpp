@@ -11,6 +11,7 @@
 #include "common/jsonrec/fields.hpp"
 #include "common/jsonrec/raw.hpp"
 #include "common/jsonrec/time.hpp"
+#include "common/platform/local_time.hpp"
 #include "veltric/env.hpp"
 
 #ifndef TC_ANALYTICS_KEY
@@ -132,9 +133,8 @@ jsonrec::Time localTime(std::chrono::system_clock::time_point t) {
   }
   ::tzset();
   time_t asTime = static_cast<time_t>(seconds);
-  struct tm parts {};
   long offset = 0;
-  if (::localtime_r(&asTime, &parts) != nullptr) offset = parts.tm_gmtoff;
+  if (const auto local = platform::LocalTime(asTime)) offset = local->offset;
   return jsonrec::Time{seconds, static_cast<int32_t>(fraction), static_cast<int32_t>(offset)};
 }
 

@@ -1,11 +1,11 @@
 // The Cloud Foundry tool executor: announcement, tool lookup, environment and exit status.
 #include "cf_executor/cf_executor.hpp"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <atomic>
 
+#include "common/platform/environment.hpp"
 #include "common/platform/platform.hpp"
 #include "common/text/strings.hpp"
 #include "common/text/value.hpp"
@@ -51,7 +51,7 @@ std::optional<std::string> toolBeside(const std::string& executable) {
 }
 
 void setIfNotEmpty(const char* name, const std::string& value) {
-  if (!value.empty()) ::setenv(name, value.c_str(), 1);
+  if (!value.empty()) (void)platform::SetEnv(name, value);
 }
 
 class cfExecutor final : public Interface {
@@ -73,7 +73,7 @@ class cfExecutor final : public Interface {
                   "installed. Please reinstall and try again.",
                   text::Map{{"CLIProductShortName", kProductShortName}}));
     }
-    ::setenv("CF_HOME", config_helpers::CFHome().c_str(), 1);
+    (void)platform::SetEnv("CF_HOME", config_helpers::CFHome());
     setIfNotEmpty("CF_TRACE", veltric::EnvTrace.Get());
     setIfNotEmpty("CF_COLOR", veltric::EnvColor.Get());
 

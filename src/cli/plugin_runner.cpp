@@ -7,6 +7,7 @@
 #include "analytics/analytics.hpp"
 #include "cli/cmdline.hpp"
 #include "cli/core_runner.hpp"
+#include "common/platform/environment.hpp"
 #include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "errors/errors.hpp"
@@ -93,7 +94,7 @@ std::pair<int, std::optional<errs::Error>> pluginCommandRunner::runPluginBinary(
                                                                                 const std::vector<std::string>& args,
                                                                                 bool installed) {
   if (installed) {
-    (void)::setenv("CF_HOME", config_helpers::CFHome().c_str(), 1);
+    (void)platform::SetEnv("CF_HOME", config_helpers::CFHome());
     auto binary = config_helpers::PluginBinaryLocation(name);
     if (!binary) return {1, binary.error()};
     return runInChildProcess(*binary, args, false);

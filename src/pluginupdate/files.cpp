@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/platform/local_time.hpp"
 #include "common/platform/platform.hpp"
 #include "configuration/persistor.hpp"
 
@@ -44,8 +45,7 @@ jsonrec::Time localNow() {
   const auto secs = floor<seconds>(sinceEpoch);
   jsonrec::Time now{.Unix = secs.count(), .Nanos = static_cast<std::int32_t>((sinceEpoch - secs).count()), .Offset = 0};
   const std::time_t asTime = static_cast<std::time_t>(now.Unix);
-  std::tm parts{};
-  if (::localtime_r(&asTime, &parts) != nullptr) now.Offset = static_cast<std::int32_t>(parts.tm_gmtoff);
+  if (const auto local = platform::LocalTime(asTime)) now.Offset = static_cast<std::int32_t>(local->offset);
   return now;
 }
 

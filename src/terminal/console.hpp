@@ -1,4 +1,5 @@
-// The console layer: console detection, hidden line input with its interrupt watcher, display width.
+// The console layer: console detection and width, hidden line input with its interrupt watcher, display
+// width of text (console_posix.cpp, console_windows.cpp; console.cpp for what they share).
 #pragma once
 
 #include <string>
@@ -12,6 +13,8 @@ namespace terminal {
 bool IsConsole(int fd);
 /// Whether standard output is a console; computed once.
 bool StdoutIsConsole();
+/// The width of the console `fd` in columns; 0 when it is no console or tells no width.
+int ConsoleColumns(int fd);
 
 /// Reads one line from the console `fd` with echo off; the line's bytes without "\n" (a "\r" is dropped).
 /// While it reads, an interrupt or termination signal restores the console's mode and ends the

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,8 +16,6 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-
-#include <utf8proc.h>
 
 namespace terminal {
 
@@ -145,11 +144,6 @@ errs::Result<std::string> readNoEcho(int fd) {
 
 bool IsConsole(int fd) { return ::isatty(fd) == 1; }
 
-bool StdoutIsConsole() {
-  static const bool console = IsConsole(STDOUT_FILENO);
-  return console;
-}
-
 errs::Result<std::string> ReadPassword(int fd) {
   std::lock_guard guard(hiddenReadLock());
   termios saved{};
@@ -167,30 +161,10 @@ errs::Result<std::string> ReadPassword(int fd) {
   return line;
 }
 
-int DisplayWidth(std::string_view text) {
-  int width = 0;
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  auto remaining = static_cast<utf8proc_ssize_t>(text.size());
-  while (remaining > 0) {
-    if (*bytes >= 0x20 && *bytes < 0x7F) {  // printable ASCII: one column each
-      ++width;
-      ++bytes;
-      --remaining;
-      continue;
-    }
-    utf8proc_int32_t cp = 0;
-    utf8proc_ssize_t n = utf8proc_iterate(bytes, remaining, &cp);
-    if (n <= 0) {
-      ++width;
-      ++bytes;
-      --remaining;
-      continue;
-    }
-    width += utf8proc_charwidth(cp);
-    bytes += n;
-    remaining -= n;
-  }
-  return width;
+int ConsoleColumns(int fd) {
+  winsize size{};
+  if (fd < 0 || ::isatty(fd) != 1 || ::ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
 }
 
 }  // namespace terminal

@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "common/platform/local_time.hpp"
 #include "net/url/url.hpp"
 #include "sdk/i18n/i18n.hpp"
 #include "terminal/color.hpp"
@@ -75,12 +76,11 @@ void writeHeaderLines(std::string& out, const net::http::Header& header, std::in
 
 std::string FormatTime(std::chrono::system_clock::time_point t) {
   std::time_t secs = std::chrono::system_clock::to_time_t(t);
-  std::tm local{};
-  localtime_r(&secs, &local);
+  const platform::LocalTm local = platform::LocalTime(secs).value_or(platform::LocalTm{});
   char buf[64];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &local);
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &local.parts);
   std::string out = buf;
-  long offset = local.tm_gmtoff;
+  long offset = local.offset;
   if (offset == 0) return out + "Z";
   char sign = offset < 0 ? '-' : '+';
   if (offset < 0) offset = -offset;

@@ -1,9 +1,10 @@
 // The environment table, the configuration layer's version and the client's command name.
 #include "veltric/env.hpp"
 
-#include <cerrno>
 #include <cstdlib>
 #include <mutex>
+
+#include "common/platform/environment.hpp"
 
 namespace veltric {
 
@@ -24,11 +25,7 @@ std::string Env::Get() const {
 
 errs::Result<> Env::Set(std::string_view value) const {
   for (std::string_view name : Names()) {
-    // setenv would silently cut a name or value at an embedded NUL; refuse it as the system does.
-    bool hasNul = name.find('\0') != std::string_view::npos || value.find('\0') != std::string_view::npos;
-    if (hasNul || ::setenv(std::string(name).c_str(), std::string(value).c_str(), 1) != 0) {
-      return errs::Fail(errs::FromErrno(hasNul ? EINVAL : errno, "setenv " + std::string(name)));
-    }
+    if (auto set = platform::SetEnv(name, value); !set) return set;
   }
   return {};
 }

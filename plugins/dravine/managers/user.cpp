@@ -5,6 +5,7 @@
 #include <ctime>
 #include <utility>
 
+#include "common/platform/local_time.hpp"
 #include "common/text/strings.hpp"
 #include "infra/filter/filter.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
@@ -39,8 +40,7 @@ bool keyNameSearch(const std::vector<Permission>& permissions, const std::string
 std::string ActivityStart(StartTime start) {
   if (start == StartTime{}) start = std::chrono::system_clock::now() - std::chrono::hours(720);
   const std::time_t t = std::chrono::system_clock::to_time_t(start);
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm local = platform::LocalTime(t).value_or(platform::LocalTm{}).parts;
   char text[32];
   std::strftime(text, sizeof text, "%m/%d/%Y %H:%M:%S", &local);
   return text;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/platform/local_time.hpp"
 #include "infra/datatypes/json.hpp"
 #include "infra/datatypes/records/hardware.hpp"
 #include "infra/datatypes/records/network.hpp"
@@ -89,8 +90,7 @@ errs::Error usage(const char* message) { return ManagerError(message); }
 // Now in UTC to the second, RFC 3339: "2024-05-01T12:00:00Z".
 std::string nowUTC() {
   const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
+  const std::tm utc = platform::UTCTime(now).value_or(std::tm{});
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "common/jsonrec/codec.hpp"
+#include "common/platform/local_time.hpp"
 #include "plugins/kerrow/commands/commands.hpp"
 #include "plugins/kerrow/commands/util/util.hpp"
 #include "plugins/kerrow/errors/errors.hpp"
@@ -33,8 +34,9 @@ void show(terminal::UI& ui, terminal::Table& table, const models::EnvInfo& env, 
 
 std::string statusTimeText(int64_t timestamp) {
   const std::time_t seconds = static_cast<std::time_t>(timestamp);
-  std::tm local{};
-  if (localtime_r(&seconds, &local) == nullptr) return {};
+  const auto converted = platform::LocalTime(seconds);
+  if (!converted) return {};
+  const std::tm& local = converted->parts;
   char buffer[96];
   std::snprintf(buffer, sizeof buffer, "%d-%02d-%02dT%02d:%02d:%02d-00:00\n", local.tm_year + 1900, local.tm_mon + 1,
                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);

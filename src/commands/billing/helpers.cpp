@@ -7,6 +7,7 @@
 
 #include "commands/billing/billing.hpp"
 #include "commands/cf_wrapper.hpp"
+#include "common/platform/local_time.hpp"
 #include "errors/errors.hpp"
 #include "helpers/uihelpers/uihelpers.hpp"
 #include "i18n/i18n.hpp"
@@ -55,8 +56,7 @@ command_registry::CommandMetadata reportMetadata(std::string name, std::string d
 namespace {
 
 MonthDate localMonth(std::time_t at) {
-  std::tm local{};
-  localtime_r(&at, &local);
+  const std::tm local = platform::LocalTime(at).value_or(platform::LocalTm{}).parts;
   return MonthDate{local.tm_year + 1900, local.tm_mon + 1};
 }
 

@@ -1,12 +1,10 @@
 // The console progress bar and the pass-through writer that moves it on.
 #include "common/downloader/progress_bar.hpp"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
+#include "terminal/console.hpp"
 #include "terminal/stream.hpp"
 
 namespace downloader {
@@ -16,10 +14,8 @@ constexpr auto kRefresh = std::chrono::milliseconds(200);
 constexpr int kDefaultWidth = 80;
 
 int terminalWidth(std::ostream& out) {
-  int fd = terminal::StreamFd(out);
-  winsize ws{};
-  if (fd >= 0 && ::isatty(fd) == 1 && ::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
-  return kDefaultWidth;
+  const int columns = terminal::ConsoleColumns(terminal::StreamFd(out));
+  return columns > 0 ? columns : kDefaultWidth;
 }
 
 std::string formatDuration(double seconds) {

@@ -1,10 +1,6 @@
-// Base64 reading and writing; digests and HMAC from OpenSSL's libcrypto.
+// Base64 reading and writing, hexadecimal; the digests are the operating system's (digest_${TC_OS}.cpp).
 #include "common/encoding/encoding.hpp"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -16,26 +12,28 @@ namespace {
 
 enum class Alphabet { kStd, kURL, kAny };
 
+constexpr std::string_view kStdSymbols = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view kURLSymbols = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+// Four symbols for each three bytes; a last group of one or two bytes gives two or three symbols and,
+// padded, "==" or "=".
 std::string encode(std::string_view data, Alphabet alphabet, bool padded) {
-  constexpr std::size_t kChunk = 3 * 1024 * 1024;  // whole quanta per call, within EVP's int sizes
+  const std::string_view symbols = alphabet == Alphabet::kURL ? kURLSymbols : kStdSymbols;
   std::string out;
   out.reserve((data.size() + 2) / 3 * 4);
-  for (std::size_t at = 0; at < data.size(); at += kChunk) {
-    std::size_t n = std::min(kChunk, data.size() - at);
-    std::string block((n + 2) / 3 * 4 + 1, '\0');
-    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(block.data()),
-                                  reinterpret_cast<const unsigned char*>(data.data() + at), static_cast<int>(n));
-    out.append(block.data(), static_cast<std::size_t>(written));
+  auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(data[i])); };
+  std::size_t at = 0;
+  for (; at + 3 <= data.size(); at += 3) {
+    const unsigned group = byte(at) << 16 | byte(at + 1) << 8 | byte(at + 2);
+    for (int shift = 18; shift >= 0; shift -= 6) out.push_back(symbols[(group >> shift) & 0x3F]);
   }
-  if (alphabet == Alphabet::kURL) {
-    for (char& c : out) {
-      if (c == '+') c = '-';
-      if (c == '/') c = '_';
-    }
-  }
-  if (!padded) {
-    while (!out.empty() && out.back() == '=') out.pop_back();
-  }
+  const std::size_t rest = data.size() - at;
+  if (rest == 0) return out;
+  const unsigned group = byte(at) << 16 | (rest == 2 ? byte(at + 1) << 8 : 0U);
+  out.push_back(symbols[(group >> 18) & 0x3F]);
+  out.push_back(symbols[(group >> 12) & 0x3F]);
+  if (rest == 2) out.push_back(symbols[(group >> 6) & 0x3F]);
+  if (padded) out.append(3 - rest, '=');
   return out;
 }
 
@@ -111,13 +109,6 @@ errs::Result<std::string> decode(std::string_view src, Alphabet alphabet, bool p
   return out;
 }
 
-std::string digest(const EVP_MD* md, std::string_view data) {
-  unsigned char buf[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_Digest(data.data(), data.size(), buf, &len, md, nullptr);
-  return std::string(reinterpret_cast<const char*>(buf), len);
-}
-
 }  // namespace
 
 std::string Base64StdEncode(std::string_view data) { return encode(data, Alphabet::kStd, true); }
@@ -148,16 +139,6 @@ std::string HexEncode(std::string_view data) {
   return out;
 }
 
-std::string SHA1(std::string_view data) { return digest(EVP_sha1(), data); }
-std::string SHA256(std::string_view data) { return digest(EVP_sha256(), data); }
 std::string SHA1Hex(std::string_view data) { return HexEncode(SHA1(data)); }
-
-std::string HMACSHA256(std::string_view key, std::string_view data) {
-  unsigned char buf[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
-       data.size(), buf, &len);
-  return std::string(reinterpret_cast<const char*>(buf), len);
-}
 
 }  // namespace encoding

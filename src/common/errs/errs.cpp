@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/errs/errno_table.hpp"
 #include "common/errs/errno_text.hpp"
 
 namespace errs {
@@ -30,11 +31,7 @@ Error Wrap(std::string_view prefix, const Error& cause) {
 }
 
 std::string ErrnoText(int code) {
-  struct entry {
-    int code;
-    const char* text;
-  };
-  static constexpr entry kTexts[] = {
+  static constexpr detail::ErrnoEntry kTexts[] = {
       {EPERM, "operation not permitted"},
       {ENOENT, "no such file or directory"},
       {ESRCH, "no such process"},
@@ -77,11 +74,12 @@ std::string ErrnoText(int code) {
       {ENOTCONN, "transport endpoint is not connected"},
       {ETIMEDOUT, "connection timed out"},
       {ECONNREFUSED, "connection refused"},
-      {EHOSTDOWN, "host is down"},
       {EHOSTUNREACH, "no route to host"},
-      {EDQUOT, "disk quota exceeded"},
   };
   for (const auto& e : kTexts) {
+    if (e.code == code) return e.text;
+  }
+  for (const auto& e : detail::PlatformErrnoTexts()) {
     if (e.code == code) return e.text;
   }
   std::string text = std::strerror(code);

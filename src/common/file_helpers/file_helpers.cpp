@@ -1,67 +1,15 @@
-// Small file operations over POSIX calls.
+// What the systems' file operations share: the refusal texts and the temporary files' names.
 #include "common/file_helpers/file_helpers.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
-#include <functional>
-#include <limits>
 #include <random>
+
+#include "common/file_helpers/temp_name.hpp"
 
 namespace file_helpers {
 
-namespace {
+namespace detail {
 
-class fdCloser {
- public:
-  explicit fdCloser(int fd) : fd_(fd) {}
-  ~fdCloser() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  fdCloser(const fdCloser&) = delete;
-  fdCloser& operator=(const fdCloser&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-errs::Result<> copyBytes(int from, int to, const std::string& src, const std::string& dest) {
-  char buffer[64 * 1024];
-  for (;;) {
-    ssize_t got = ::read(from, buffer, sizeof buffer);
-    if (got == 0) return {};
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errs::Fail(errs::FromErrno(errno, "read " + src));
-    }
-    if (auto put = WriteAll(to, std::string_view(buffer, static_cast<size_t>(got)), dest); !put) return put;
-  }
-}
-
-// Reads `fd` to its end; past `limit` bytes (a file that grows while it is read, or reports no size)
-// the read is refused as too large.
-errs::Result<std::string> readAll(int fd, const std::string& path, std::size_t limit) {
-  std::string bytes;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) return bytes;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errs::Fail(errs::FromErrno(errno, "read " + path));
-    }
-    if (static_cast<std::size_t>(got) > limit - bytes.size()) {
-      return errs::Fail(errs::Make<RefusedFileError>(RefusedFileError::Reason::TooLarge, path, limit));
-    }
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
-std::string randomSuffix() {
+std::string RandomTempSuffix() {
   static constexpr std::string_view kChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937_64 engine{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> pick(0, kChars.size() - 1);
@@ -70,80 +18,10 @@ std::string randomSuffix() {
   return out;
 }
 
-using Filler = std::function<errs::Result<>(int fd, const std::string& temp)>;
-
-errs::Result<> replaceWith(const std::string& path, const AtomicWrite& how, const Filler& fill) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty()) return errs::Fail(errs::FromErrno(EISDIR, "open " + path));
-
-  mode_t mode = static_cast<mode_t>(how.mode & 07777);
-  bool exact = !how.narrowByUmask;
-  struct stat existing {};
-  if (::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-    if (!how.replaceReadOnly && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-      return errs::Fail(errs::FromErrno(errno, "open " + path));
-    }
-    if (how.keepExistingMode) {
-      mode = existing.st_mode & 0777;
-      exact = true;
-    }
-  }
-
-  // Created owner-only and set to its final bits before the first byte; narrowed bits come from open.
-  const std::string prefix = folder + AtomicTempPrefix(name, how.tempTag);
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = prefix + randomSuffix();
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exact ? 0600 : mode);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + prefix + "XXXXXX"));
-
-  auto fail = [&](errs::Error err) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    return errs::Fail(std::move(err));
-  };
-  auto failErrno = [&](const std::string& what) { return fail(errs::FromErrno(errno, what)); };
-  if (exact && ::fchmod(fd, mode) != 0) return failErrno("chmod " + temp);
-  if (auto filled = fill(fd, temp); !filled) return fail(filled.error());
-  if (::fsync(fd) != 0) return failErrno("sync " + temp);
-  const int closing = fd;
-  fd = -1;
-  if (::close(closing) != 0) return failErrno("close " + temp);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return failErrno("rename " + temp + " " + path);
-  return {};
-}
-
-}  // namespace
-
-errs::Result<> WriteAll(int fd, std::string_view bytes, const std::string& path) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return errs::Fail(errs::FromErrno(errno, "write " + path));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return {};
-}
+}  // namespace detail
 
 std::string AtomicTempPrefix(std::string_view name, std::string_view tag) {
   return "." + std::string(name) + "." + std::string(tag) + "-";
-}
-
-errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {
-  return replaceWith(path, how, [&](int fd, const std::string& temp) { return WriteAll(fd, bytes, temp); });
-}
-
-errs::Result<std::string> ReadFile(const std::string& path) {
-  fdCloser in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
-  return readAll(in.get(), path, std::numeric_limits<std::size_t>::max());
 }
 
 std::string RefusedFileError::Error() const {
@@ -152,44 +30,6 @@ std::string RefusedFileError::Error() const {
   const std::string size =
       limit_ % kMiB == 0 ? std::to_string(limit_ / kMiB) + " MiB" : std::to_string(limit_) + " bytes";
   return path_ + " is larger than " + size + ".";
-}
-
-errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit) {
-  // O_NONBLOCK keeps the open of a named pipe from waiting for a writer; the pipe is refused below.
-  fdCloser in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
-  struct stat info {};
-  if (::fstat(in.get(), &info) != 0) return errs::Fail(errs::FromErrno(errno, "stat " + path));
-  const auto refuse = [&](RefusedFileError::Reason reason) {
-    return errs::Fail(errs::Make<RefusedFileError>(reason, path, limit));
-  };
-  if (!S_ISREG(info.st_mode)) return refuse(RefusedFileError::Reason::NotRegular);
-  if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > limit) {
-    return refuse(RefusedFileError::Reason::TooLarge);
-  }
-  if (const int flags = ::fcntl(in.get(), F_GETFL); flags >= 0) ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK);
-  return readAll(in.get(), path, limit);
-}
-
-bool FileExists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
-}
-
-errs::Result<> CopyFile(const std::string& src, const std::string& dest) {
-  // O_NONBLOCK keeps the open of a named pipe from waiting for a writer; it is cleared below.
-  fdCloser in(::open(src.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + src));
-
-  struct stat info {};
-  if (::fstat(in.get(), &info) != 0) return errs::Fail(errs::FromErrno(errno, "stat " + src));
-  if (!S_ISREG(info.st_mode)) return errs::Fail(src + " is not a regular file.");
-  int flags = ::fcntl(in.get(), F_GETFL);
-  if (flags >= 0) ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK);
-
-  AtomicWrite how;
-  how.mode = info.st_mode & 07777;
-  return replaceWith(dest, how, [&](int fd, const std::string& temp) { return copyBytes(in.get(), fd, src, temp); });
 }
 
 }  // namespace file_helpers

@@ -59,22 +59,6 @@ errs::Result<FileLock> FileLock::Acquire(const std::string& path, std::chrono::m
   }
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : lockPath_(std::move(other.lockPath_)), handle_(other.handle_) {
-  other.handle_ = kNone;
-}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  if (this != &other) {
-    release();
-    lockPath_ = std::move(other.lockPath_);
-    handle_ = other.handle_;
-    other.handle_ = kNone;
-  }
-  return *this;
-}
-
-FileLock::~FileLock() { release(); }
-
 void FileLock::release() {
   if (handle_ == kNone) return;
   // Removed while still held: whoever opens the path next makes a new lock file.

@@ -1,9 +1,7 @@
-// Operating-system specifics for Linux (and the Windows names where they differ).
+// Operating-system specifics for Linux (and the Windows names where they differ); folders are made by
+// folders_${TC_OS}.cpp.
 #include "common/platform/platform.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -102,29 +100,6 @@ std::string Dir(std::string_view path) {
   size_t last = path.find_last_of(kSeparator);
   if (last == std::string_view::npos) return ".";
   return Clean(path.substr(0, last + 1));
-}
-
-errs::Result<> MkdirAll(const std::string& path, unsigned mode) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return {};
-    return errs::Fail(errs::FromErrno(ENOTDIR, "mkdir " + path));
-  }
-  // Create the parent first, skipping trailing separators and the last element.
-  size_t end = path.size();
-  while (end > 0 && isSeparator(path[end - 1])) --end;
-  while (end > 0 && !isSeparator(path[end - 1])) --end;
-  if (end > 1) {
-    auto parent = MkdirAll(path.substr(0, end - 1), mode);
-    if (!parent) return parent;
-  }
-  if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0) {
-    int code = errno;
-    // Another process may have made it in the meantime.
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
-    return errs::Fail(errs::FromErrno(code, "mkdir " + path));
-  }
-  return {};
 }
 
 }  // namespace platform

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <chrono>
-#include <csignal>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,7 +49,8 @@ class Launcher {
   virtual errs::Result<> Start(const Program& program) = 0;
 };
 
-/// The launcher over posix_spawn. Children get default signal handlers and an empty signal mask.
+/// The operating system's launcher (process_posix.cpp: posix_spawn, children get default signal handlers
+/// and an empty signal mask).
 Launcher& SystemLauncher();
 
 /// Shorthands for SystemLauncher().
@@ -90,8 +91,9 @@ class IgnoreInterrupts {
   IgnoreInterrupts& operator=(const IgnoreInterrupts&) = delete;
 
  private:
-  struct sigaction oldInt_;
-  struct sigaction oldQuit_;
+  // The handlers in force before (process_posix.cpp).
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
 };
 
 }  // namespace process

@@ -29,4 +29,10 @@ struct CurlApi {
 /// "net/http: libcurl is not available: <reason>".
 errs::Result<const CurlApi*> Curl();
 
+namespace detail {
+/// The table without the global initialisation: libcurl opened by its soname on POSIX systems
+/// (curl_api_posix.cpp), the linked functions on Windows (curl_api_windows.cpp).
+errs::Result<CurlApi> BindCurl();
+}  // namespace detail
+
 }  // namespace net::http

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/platform/text_stream.hpp"
 #include "common/text/strconv.hpp"
 #include "common/text/strings.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
@@ -302,7 +303,7 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
   std::vector<datatypes::Dns_Domain_ResourceRecord> records;
 
   const std::unique_ptr<std::FILE, FileCloser> file(
-      text.empty() ? nullptr : fmemopen(text.data(), text.size(), "r"));
+      text.empty() ? nullptr : platform::OpenTextStream(text));
   if (file == nullptr) return errs::Fail(errs::FromErrno(errno, "dns"));
   std::uint32_t defaultTtl = 3600;
   // What the reader carries from one entry to the next: the origin and the last owner.

@@ -1,13 +1,12 @@
 // `dv user create`, `list` and `delete`, and the helpers the user commands share.
 #include "plugins/dravine/commands/user/user.hpp"
 
-#include <sys/random.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <stdexcept>
 
+#include "common/platform/random.hpp"
 #include "common/text/format.hpp"
 #include "common/text/strings.hpp"
 #include "infra/datatypes/json.hpp"
@@ -33,11 +32,7 @@ unsigned secureBelow(unsigned bound) {
   const std::uint32_t limit = UINT32_MAX - (UINT32_MAX % bound);  // draws at or above it are rejected
   for (;;) {
     std::uint32_t draw = 0;
-    const ssize_t got = ::getrandom(&draw, sizeof draw, 0);
-    if (got != static_cast<ssize_t>(sizeof draw)) {
-      if (got < 0 && errno != EINTR) throw std::runtime_error("getrandom failed");
-      continue;
-    }
+    if (!platform::FillSecureRandom(&draw, sizeof draw)) throw std::runtime_error("getrandom failed");
     if (draw < limit) return draw % bound;
   }
 }

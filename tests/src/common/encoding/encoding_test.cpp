@@ -1,6 +1,8 @@
 // Base64 forms and decoding errors with their offsets, hex, and digest vectors from the RFCs.
 #include "common/encoding/encoding.hpp"
 
+#include <openssl/evp.h>
+
 #include <functional>
 #include <random>
 
@@ -87,6 +89,21 @@ TEST(EncodingBase64, DecodingGivesBackEveryEncodedByteString) {
     EXPECT_EQ(encoding::Base64RawURLDecode(encoding::Base64RawURLEncode(data)).value(), data);
     EXPECT_EQ(encoding::Base64DecodeAny(encoding::Base64URLEncode(data)).value(), data);
     EXPECT_EQ(encoding::Base64DecodeAny(encoding::Base64RawStdEncode(data)).value(), data);
+  }
+}
+
+// The encoder is the client's own; it writes what libcrypto's encoder wrote before it, for every length
+// of the last group and every byte value in every position.
+TEST(EncodingBase64, EncodesAsLibcryptoDoes) {
+  std::mt19937 rng(11);
+  for (std::size_t size = 0; size <= 770; ++size) {
+    std::string data(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>(size < 256 ? i + size : rng());
+    std::string expected((size + 2) / 3 * 4 + 1, '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(expected.data()),
+                                        reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(size));
+    expected.resize(static_cast<std::size_t>(written));
+    ASSERT_EQ(encoding::Base64StdEncode(data), expected) << "size " << size;
   }
 }
 

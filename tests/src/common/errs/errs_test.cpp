@@ -58,4 +58,10 @@ TEST(Errs, OperatingSystemErrorsReadAsTheClientPrintsThemEverywhere) {
   EXPECT_EQ(errs::ErrnoText(ETIMEDOUT), "connection timed out");
 }
 
+// Values only some C libraries define come from the platform's own table, after the common one.
+TEST(Errs, ErrnoValuesOfThePosixLibrariesOnlyHaveTheirTexts) {
+  EXPECT_EQ(errs::ErrnoText(EHOSTDOWN), "host is down");
+  EXPECT_EQ(errs::ErrnoText(EDQUOT), "disk quota exceeded");
+}
+
 }  // namespace

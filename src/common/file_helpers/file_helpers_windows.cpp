@@ -1,0 +1,179 @@
+// Small file operations over the C runtime's descriptors and the system's file calls. Windows has one
+// permission bit of its own, read-only: a mode without the owner's write bit makes a read-only file.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+#include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/temp_name.hpp"
+#include "common/platform/windows.hpp"
+
+namespace file_helpers {
+
+namespace {
+
+using platform::windows::Widen;
+
+class fdCloser {
+ public:
+  explicit fdCloser(int fd) : fd_(fd) {}
+  ~fdCloser() {
+    if (fd_ >= 0) ::_close(fd_);
+  }
+  fdCloser(const fdCloser&) = delete;
+  fdCloser& operator=(const fdCloser&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+int openRead(const std::string& path) { return ::_wopen(Widen(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+
+// Reads `fd` to its end; past `limit` bytes the read is refused as too large.
+errs::Result<std::string> readAll(int fd, const std::string& path, std::size_t limit) {
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    const int got = ::_read(fd, buffer, sizeof buffer);
+    if (got == 0) return bytes;
+    if (got < 0) return errs::Fail(errs::FromErrno(errno, "read " + path));
+    if (static_cast<std::size_t>(got) > limit - bytes.size()) {
+      return errs::Fail(errs::Make<RefusedFileError>(RefusedFileError::Reason::TooLarge, path, limit));
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+errs::Result<> copyBytes(int from, int to, const std::string& src, const std::string& dest) {
+  char buffer[64 * 1024];
+  for (;;) {
+    const int got = ::_read(from, buffer, sizeof buffer);
+    if (got == 0) return {};
+    if (got < 0) return errs::Fail(errs::FromErrno(errno, "read " + src));
+    if (auto put = WriteAll(to, std::string_view(buffer, static_cast<size_t>(got)), dest); !put) return put;
+  }
+}
+
+bool isSlash(char c) { return c == '\\' || c == '/'; }
+
+using Filler = std::function<errs::Result<>(int fd, const std::string& temp)>;
+
+errs::Result<> replaceWith(const std::string& path, const AtomicWrite& how, const Filler& fill) {
+  std::size_t slash = path.size();
+  while (slash > 0 && !isSlash(path[slash - 1])) --slash;
+  const std::string folder = path.substr(0, slash);
+  const std::string name = path.substr(slash);
+  if (name.empty()) return errs::Fail(errs::FromErrno(EISDIR, "open " + path));
+
+  const std::wstring target = Widen(path);
+  unsigned mode = how.mode & 0777;
+  const DWORD existing = ::GetFileAttributesW(target.c_str());
+  const bool existingFile = existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  if (existingFile && (existing & FILE_ATTRIBUTE_READONLY) != 0) {
+    if (!how.replaceReadOnly) return errs::Fail(errs::FromErrno(EACCES, "open " + path));
+    if (how.keepExistingMode) mode = 0444;
+  } else if (existingFile && how.keepExistingMode) {
+    mode = 0666;
+  }
+
+  const std::string prefix = folder + AtomicTempPrefix(name, how.tempTag);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = prefix + detail::RandomTempSuffix();
+    fd = ::_wopen(Widen(temp).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + prefix + "XXXXXX"));
+
+  const std::wstring wideTemp = Widen(temp);
+  auto fail = [&](errs::Error err) {
+    if (fd >= 0) ::_close(fd);
+    ::_wchmod(wideTemp.c_str(), _S_IREAD | _S_IWRITE);
+    ::DeleteFileW(wideTemp.c_str());
+    return errs::Fail(std::move(err));
+  };
+  auto failErrno = [&](const std::string& what) { return fail(errs::FromErrno(errno, what)); };
+  if (auto filled = fill(fd, temp); !filled) return fail(filled.error());
+  if (::_commit(fd) != 0) return failErrno("sync " + temp);
+  const int closing = fd;
+  fd = -1;
+  if (::_close(closing) != 0) return failErrno("close " + temp);
+  // The read-only bit goes on after the last write; a read-only file in the way is cleared first.
+  if ((mode & 0200) == 0 && ::_wchmod(wideTemp.c_str(), _S_IREAD) != 0) return failErrno("chmod " + temp);
+  if (existingFile && (existing & FILE_ATTRIBUTE_READONLY) != 0) {
+    ::SetFileAttributesW(target.c_str(), existing & ~FILE_ATTRIBUTE_READONLY);
+  }
+  if (!::MoveFileExW(wideTemp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return fail(platform::windows::FromSystemError(::GetLastError(), "rename " + temp + " " + path));
+  }
+  return {};
+}
+
+// Whether the open descriptor is a regular file, and its size.
+errs::Result<std::uint64_t> regularSize(int fd, const std::string& path, bool& regular) {
+  struct _stat64 info {};
+  if (::_fstat64(fd, &info) != 0) return errs::Fail(errs::FromErrno(errno, "stat " + path));
+  regular = (info.st_mode & _S_IFMT) == _S_IFREG;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+}  // namespace
+
+errs::Result<> WriteAll(int fd, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1U << 30));
+    const int put = ::_write(fd, bytes.data(), chunk);
+    if (put < 0) return errs::Fail(errs::FromErrno(errno, "write " + path));
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return {};
+}
+
+errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {
+  return replaceWith(path, how, [&](int fd, const std::string& temp) { return WriteAll(fd, bytes, temp); });
+}
+
+errs::Result<std::string> ReadFile(const std::string& path) {
+  fdCloser in(openRead(path));
+  if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
+  return readAll(in.get(), path, std::numeric_limits<std::size_t>::max());
+}
+
+errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit) {
+  fdCloser in(openRead(path));
+  if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
+  bool regular = false;
+  auto size = regularSize(in.get(), path, regular);
+  if (!size) return errs::Fail(size.error());
+  const auto refuse = [&](RefusedFileError::Reason reason) {
+    return errs::Fail(errs::Make<RefusedFileError>(reason, path, limit));
+  };
+  if (!regular) return refuse(RefusedFileError::Reason::NotRegular);
+  if (*size > limit) return refuse(RefusedFileError::Reason::TooLarge);
+  return readAll(in.get(), path, limit);
+}
+
+bool FileExists(const std::string& path) { return ::GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+errs::Result<> CopyFile(const std::string& src, const std::string& dest) {
+  fdCloser in(openRead(src));
+  if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + src));
+  bool regular = false;
+  if (auto size = regularSize(in.get(), src, regular); !size) return errs::Fail(size.error());
+  if (!regular) return errs::Fail(src + " is not a regular file.");
+  const DWORD attributes = ::GetFileAttributesW(Widen(src).c_str());
+  AtomicWrite how;
+  how.mode = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+  return replaceWith(dest, how, [&](int fd, const std::string& temp) { return copyBytes(in.get(), fd, src, temp); });
+}
+
+}  // namespace file_helpers

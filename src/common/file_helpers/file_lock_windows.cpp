@@ -1,0 +1,62 @@
+// The file lock over LockFileEx. The lock file is opened to be deleted when its last handle closes, so it
+// goes away with its holder; while it is being deleted it cannot be opened, and the next process waits
+// for the new one.
+#include <windows.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "common/file_helpers/file_lock.hpp"
+#include "common/platform/windows.hpp"
+
+namespace file_helpers {
+
+namespace {
+
+HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+}  // namespace
+
+errs::Result<FileLock> FileLock::Acquire(const std::string& path, std::chrono::milliseconds wait) {
+  const std::string lockPath = path + ".lock";
+  const std::wstring wide = platform::windows::Widen(lockPath);
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  std::chrono::milliseconds pause{1};
+  const auto waitMore = [&] {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(16));
+    return true;
+  };
+  for (;;) {
+    const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      const DWORD code = ::GetLastError();
+      if (code == ERROR_PATH_NOT_FOUND) return FileLock(lockPath, kNone);  // no folder
+      // A lock file on its way out after its holder closed it.
+      if (code == ERROR_ACCESS_DENIED && waitMore()) continue;
+      return errs::Fail(platform::windows::FromSystemError(code, "open " + lockPath));
+    }
+    OVERLAPPED whole{};
+    if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+      return FileLock(lockPath, reinterpret_cast<std::intptr_t>(file));
+    }
+    const DWORD code = ::GetLastError();
+    ::CloseHandle(file);
+    if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
+      return errs::Fail(platform::windows::FromSystemError(code, "lock " + lockPath));
+    }
+    if (!waitMore()) return errs::Fail("timed out waiting for the lock " + lockPath);
+  }
+}
+
+void FileLock::release() {
+  if (handle_ == kNone) return;
+  // Closing the last handle deletes the file and lets the lock go.
+  ::CloseHandle(handleOf(handle_));
+  handle_ = kNone;
+}
+
+}  // namespace file_helpers

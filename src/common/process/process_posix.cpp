@@ -1,0 +1,416 @@
+// The system launcher over posix_spawn, PATH lookup, the own executable and the interrupt scope on POSIX
+// systems.
+#include "common/process/process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <thread>
+
+#include "configuration/saves.hpp"
+
+extern char** environ;
+
+namespace process {
+namespace {
+
+bool isExecutableFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
+}
+
+std::vector<std::string> buildEnvironment(const Program& program) {
+  std::vector<std::string> vars;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) vars.emplace_back(*e);
+  for (const auto& [name, value] : program.Env) {
+    std::erase_if(vars, [&](const std::string& entry) {
+      return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=';
+    });
+    if (value) vars.push_back(name + "=" + *value);
+  }
+  return vars;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  out.reserve(texts.size() + 1);
+  for (auto& t : texts) out.push_back(t.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+// RAII holders for the spawn attribute and file action objects.
+struct SpawnSetup {
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_t actions;
+  SpawnSetup() {
+    posix_spawnattr_init(&attr);
+    posix_spawn_file_actions_init(&actions);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+// In a forked child before exec, so only async-signal-safe calls: the standard streams as the
+// program asks, then the program. Returns only when the exec failed, with its errno.
+int execChild(const char* path, char* const argv[], char* const envp[], Stdio streams, int captureFd) {
+  const auto onto = [](const char* file, int flags, int fd) {
+    const int opened = ::open(file, flags);
+    if (opened < 0) return false;
+    if (opened != fd) {
+      if (::dup2(opened, fd) < 0) return false;
+      ::close(opened);
+    }
+    return true;
+  };
+  if (streams == Stdio::Null && !(onto("/dev/null", O_RDONLY, 0) && onto("/dev/null", O_WRONLY, 1) &&
+                                  onto("/dev/null", O_WRONLY, 2))) {
+    return errno;
+  }
+  if (captureFd >= 0 &&
+      !(onto("/dev/null", O_RDONLY, 0) && ::dup2(captureFd, 1) >= 0 && onto("/dev/null", O_WRONLY, 2))) {
+    return errno;
+  }
+  ::execve(path, argv, envp);
+  return errno;
+}
+
+// posix_spawn has no step for the parent-death signal, so such a child is forked and set up by hand
+// with the attributes the spawn gives: SIGINT, SIGQUIT and SIGPIPE at their defaults, an empty mask.
+// Every signal stays blocked in the child until its handlers are the defaults, so that neither a
+// forwarded signal nor the parent-death signal reaches a handler copied from the client.
+errs::Result<pid_t> forkEndingWithParent(const std::string& path, char* const argv[], char* const envp[],
+                                         Stdio streams, int captureFd) {
+  int report[2];  // the child's exec errno; closed without a word by a successful exec
+  if (::pipe2(report, O_CLOEXEC) != 0) return errs::Fail(errs::FromErrno(errno, "fork/exec " + path));
+  const pid_t parent = ::getpid();
+  sigset_t all, previous;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(report[0]);
+    for (int sig = 1; sig < NSIG; ++sig) {
+      struct sigaction current {};
+      if (::sigaction(sig, nullptr, &current) != 0) continue;
+      const bool toDefault = sig == SIGINT || sig == SIGQUIT || sig == SIGPIPE ||
+                             (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN);
+      if (!toDefault) continue;
+      struct sigaction fallback {};
+      fallback.sa_handler = SIG_DFL;
+      sigemptyset(&fallback.sa_mask);
+      ::sigaction(sig, &fallback, nullptr);
+    }
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The parent may have gone before the request: then nothing would ever send the signal.
+    if (::getppid() != parent) ::_exit(128 + SIGTERM);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    int code = execChild(path.c_str(), argv, envp, streams, captureFd);
+    while (::write(report[1], &code, sizeof code) < 0 && errno == EINTR) {
+    }
+    ::_exit(127);
+  }
+  const int forkErrno = errno;
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  ::close(report[1]);
+  if (pid < 0) {
+    ::close(report[0]);
+    return errs::Fail(errs::FromErrno(forkErrno, "fork/exec " + path));
+  }
+  int code = 0;
+  ssize_t got = 0;
+  while ((got = ::read(report[0], &code, sizeof code)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof code)) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return errs::Fail(errs::FromErrno(code, "fork/exec " + path));
+  }
+  return pid;
+}
+
+errs::Result<pid_t> spawn(const Program& program, bool detached, int captureFd = -1) {
+  std::string path = program.Path;
+  if (path.find('/') == std::string::npos) {
+    auto found = LookPath(path);
+    if (!found) return errs::Fail(found.error());
+    path = *found;
+  }
+
+  std::vector<std::string> argv;
+  argv.reserve(program.Args.size() + 1);
+  argv.push_back(program.Path);
+  argv.insert(argv.end(), program.Args.begin(), program.Args.end());
+  std::vector<std::string> env = buildEnvironment(program);
+  auto argPointers = pointers(argv);
+  auto envPointers = pointers(env);
+  if (program.EndWithParent && !detached) {
+    return forkEndingWithParent(path, argPointers.data(), envPointers.data(), program.Streams, captureFd);
+  }
+
+  SpawnSetup setup;
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&setup.attr, &defaults);
+  sigset_t mask;
+  sigemptyset(&mask);
+  posix_spawnattr_setsigmask(&setup.attr, &mask);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (detached) flags |= POSIX_SPAWN_SETSID;
+  posix_spawnattr_setflags(&setup.attr, flags);
+  if (program.Streams == Stdio::Null) {
+    posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  if (captureFd >= 0) {
+    posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&setup.actions, captureFd, 1);
+    posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, path.c_str(), &setup.actions, &setup.attr, argPointers.data(), envPointers.data());
+  if (rc != 0) return errs::Fail(errs::FromErrno(rc, "fork/exec " + path));
+  return pid;
+}
+
+int waitFor(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// The waited-for child that SIGTERM and SIGHUP are passed on to: 0 while it is being started (a
+// signal is then kept in gPendingSignal), -1 when there is none.
+std::atomic<pid_t> gForwardTo{-1};
+std::atomic<int> gPendingSignal{0};
+
+void forwardSignal(int sig) {
+  const int savedErrno = errno;
+  const pid_t child = gForwardTo.load();
+  if (child > 0) {
+    ::kill(child, sig);
+  } else {
+    gPendingSignal.store(sig);
+  }
+  errno = savedErrno;
+}
+
+constexpr int kForwardedSignals[] = {SIGTERM, SIGHUP};
+
+// While alive, SIGTERM and SIGHUP to the client go to the child instead, which the client goes on
+// waiting for: asked to end, the client does not leave the child running behind it.
+class ForwardSignals {
+ public:
+  ForwardSignals() {
+    gPendingSignal.store(0);
+    gForwardTo.store(0);
+    struct sigaction action {};
+    action.sa_handler = forwardSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kForwardedSignals); ++i) {
+      ::sigaction(kForwardedSignals[i], nullptr, &previous_[i]);
+      // An ignored signal (nohup) stays ignored, for the child too.
+      if (previous_[i].sa_handler != SIG_IGN) ::sigaction(kForwardedSignals[i], &action, nullptr);
+    }
+  }
+  ~ForwardSignals() {
+    for (size_t i = 0; i < std::size(kForwardedSignals); ++i) ::sigaction(kForwardedSignals[i], &previous_[i], nullptr);
+    gForwardTo.store(-1);
+  }
+  ForwardSignals(const ForwardSignals&) = delete;
+  ForwardSignals& operator=(const ForwardSignals&) = delete;
+
+  void Started(pid_t child) {
+    gForwardTo.store(child);
+    if (int sig = gPendingSignal.exchange(0); sig != 0) ::kill(child, sig);
+  }
+
+ private:
+  struct sigaction previous_[std::size(kForwardedSignals)] {};
+};
+
+class PosixLauncher final : public Launcher {
+ public:
+  errs::Result<int> Run(const Program& program) override {
+    configuration::FlushSaves();  // the child may read the configuration
+    ForwardSignals forward;
+    auto pid = spawn(program, false);
+    if (!pid) return errs::Fail(pid.error());
+    forward.Started(*pid);
+    return waitFor(*pid);
+  }
+
+  errs::Result<> Start(const Program& program) override {
+    configuration::FlushSaves();
+    auto pid = spawn(program, true);
+    if (!pid) return errs::Fail(pid.error());
+    // Reap it whenever it ends so it leaves no zombie while the client runs on.
+    std::thread([child = *pid] { waitFor(child); }).detach();
+    return {};
+  }
+};
+
+}  // namespace
+
+Launcher& SystemLauncher() {
+  static PosixLauncher launcher;
+  return launcher;
+}
+
+errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::milliseconds timeout, size_t maxOutput) {
+  configuration::FlushSaves();
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return errs::Fail(errs::FromErrno(errno, "pipe"));
+  ForwardSignals forward;  // asked to end meanwhile, the client does not leave the program behind
+  auto pid = spawn(program, false, fds[1]);
+  ::close(fds[1]);
+  if (!pid) {
+    ::close(fds[0]);
+    return errs::Fail(pid.error());
+  }
+  forward.Started(*pid);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  Captured out;
+  std::optional<std::string> failure;
+  char buffer[64 * 1024];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      failure = "timed out after " + std::to_string(timeout.count() / 1000) + " s";
+      break;
+    }
+    struct pollfd wait {fds[0], POLLIN, 0};
+    const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX)));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      failure = errs::FromErrno(errno, "poll").Text();
+      break;
+    }
+    if (ready == 0) continue;
+    const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      failure = errs::FromErrno(errno, "read").Text();
+      break;
+    }
+    if (got == 0) break;  // the program closed its output
+    if (out.Output.size() + static_cast<size_t>(got) > maxOutput) {
+      failure = "output larger than " + std::to_string(maxOutput) + " bytes";
+      break;
+    }
+    out.Output.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fds[0]);
+  if (failure) {
+    ::kill(*pid, SIGKILL);
+    waitFor(*pid);
+    return errs::Fail(program.Path + ": " + *failure);
+  }
+  // The output is closed; the program may still be ending, or have left a child holding nothing.
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(*pid, &status, WNOHANG);
+    if (done == *pid) {
+      out.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : (WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1);
+      return out;
+    }
+    if (done < 0 && errno != EINTR) return errs::Fail(errs::FromErrno(errno, "wait " + program.Path));
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(*pid, SIGKILL);
+      waitFor(*pid);
+      return errs::Fail(program.Path + ": timed out after " + std::to_string(timeout.count() / 1000) + " s");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+errs::Result<std::string> Executable() {
+  std::string buffer(PATH_MAX, '\0');
+  ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (n < 0) return errs::Fail(errs::FromErrno(errno, "readlink /proc/self/exe"));
+  buffer.resize(static_cast<size_t>(n));
+  return buffer;
+}
+
+errs::Result<std::string> EvalSymlinks(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return errs::Fail(errs::FromErrno(errno, "lstat " + path));
+  std::string out(resolved);
+  std::free(resolved);
+  return out;
+}
+
+errs::Result<std::string> LookPath(const std::string& name) {
+  auto notFound = [&] { return errs::Fail("exec: \"" + name + "\": executable file not found in $PATH"); };
+  if (name.empty()) return notFound();
+  if (name.find('/') != std::string::npos) {
+    if (isExecutableFile(name)) return name;
+    return notFound();
+  }
+  const char* pathVar = std::getenv("PATH");
+  std::string_view rest = pathVar == nullptr ? std::string_view() : std::string_view(pathVar);
+  while (true) {
+    size_t colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    std::string candidate = dir + "/" + name;
+    if (isExecutableFile(candidate)) return candidate;
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return notFound();
+}
+
+struct IgnoreInterrupts::Saved {
+  struct sigaction oldInt;
+  struct sigaction oldQuit;
+};
+
+IgnoreInterrupts::IgnoreInterrupts() : saved_(std::make_unique<Saved>()) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &saved_->oldInt);
+  ::sigaction(SIGQUIT, &ignore, &saved_->oldQuit);
+}
+
+IgnoreInterrupts::~IgnoreInterrupts() {
+  ::sigaction(SIGINT, &saved_->oldInt, nullptr);
+  ::sigaction(SIGQUIT, &saved_->oldQuit, nullptr);
+}
+
+}  // namespace process

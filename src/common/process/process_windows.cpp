@@ -1,0 +1,364 @@
+// The system launcher over CreateProcessW, PATH lookup with the executable suffixes, the own executable and
+// the interrupt scope on Windows. Windows has no signals to pass on: a child that must not outlive the
+// client is put into a job that ends it when the client's last handle to the job closes.
+#include "common/process/process.hpp"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cwctype>
+#include <thread>
+
+#include "common/platform/windows.hpp"
+#include "configuration/saves.hpp"
+
+namespace process {
+namespace {
+
+using platform::windows::FromSystemError;
+using platform::windows::Narrow;
+using platform::windows::Widen;
+
+// Closes a handle on scope exit.
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() { reset(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return h_; }
+  HANDLE* out() {
+    reset();
+    return &h_;
+  }
+  void reset() {
+    if (h_ != nullptr && h_ != INVALID_HANDLE_VALUE) ::CloseHandle(h_);
+    h_ = nullptr;
+  }
+
+ private:
+  HANDLE h_ = nullptr;
+};
+
+bool hasSeparator(std::string_view path) { return path.find_first_of("/\\:") != std::string_view::npos; }
+
+bool isFile(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// The suffixes that make a file a command (PATHEXT, lower case).
+std::vector<std::string> executableSuffixes() {
+  const char* value = std::getenv("PATHEXT");
+  std::string_view rest = value != nullptr && *value != '\0' ? value : ".com;.exe;.bat;.cmd";
+  std::vector<std::string> out;
+  while (!rest.empty()) {
+    const size_t semicolon = rest.find(';');
+    std::string part(rest.substr(0, semicolon));
+    if (!part.empty()) out.push_back(lower(part.front() == '.' ? part : "." + part));
+    if (semicolon == std::string_view::npos) break;
+    rest.remove_prefix(semicolon + 1);
+  }
+  return out;
+}
+
+// The file a command path names: the path itself when it ends in a command suffix, else the path with
+// the first suffix that names a file.
+std::optional<std::string> commandFile(const std::string& path, const std::vector<std::string>& suffixes) {
+  const std::string lowered = lower(path);
+  for (const std::string& suffix : suffixes) {
+    if (lowered.ends_with(suffix) && isFile(path)) return path;
+  }
+  for (const std::string& suffix : suffixes) {
+    if (isFile(path + suffix)) return path + suffix;
+  }
+  return std::nullopt;
+}
+
+// One argument as the C runtime's parser reads it back: quoted when it holds a space, a tab or a quote,
+// backslashes doubled before a quote and before the closing quote.
+void appendArgument(std::wstring& line, const std::wstring& arg) {
+  if (!line.empty()) line.push_back(L' ');
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    line += arg;
+    return;
+  }
+  line.push_back(L'"');
+  size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    line.push_back(c);
+  }
+  line.append(backslashes * 2, L'\\');
+  line.push_back(L'"');
+}
+
+bool sameName(std::wstring_view entry, const std::wstring& name) {
+  if (entry.size() <= name.size() || entry[name.size()] != L'=') return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (std::towupper(entry[i]) != std::towupper(name[i])) return false;
+  }
+  return true;
+}
+
+// The inherited environment with the program's changes (names compare without case), as the block
+// CreateProcessW takes.
+std::wstring environmentBlock(const Program& program) {
+  std::vector<std::wstring> vars;
+  if (wchar_t* block = ::GetEnvironmentStringsW(); block != nullptr) {
+    for (const wchar_t* at = block; *at != L'\0'; at += std::wcslen(at) + 1) vars.emplace_back(at);
+    ::FreeEnvironmentStringsW(block);
+  }
+  for (const auto& [name, value] : program.Env) {
+    const std::wstring wide = Widen(name);
+    std::erase_if(vars, [&](const std::wstring& entry) { return sameName(entry, wide); });
+    if (value) vars.push_back(wide + L"=" + Widen(*value));
+  }
+  std::wstring out;
+  for (const std::wstring& var : vars) out += var + L'\0';
+  out.push_back(L'\0');
+  return out;
+}
+
+HANDLE inheritable(HANDLE h) {
+  if (h != nullptr && h != INVALID_HANDLE_VALUE) ::SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  return h;
+}
+
+HANDLE openNull(bool write) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return ::CreateFileW(L"NUL", write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
+struct Started {
+  Handle process;
+  Handle job;
+};
+
+errs::Result<std::unique_ptr<Started>> spawn(const Program& program, bool detached, HANDLE captureOutput = nullptr) {
+  std::string path = program.Path;
+  if (!hasSeparator(path)) {
+    auto found = LookPath(path);
+    if (!found) return errs::Fail(found.error());
+    path = *found;
+  } else if (auto file = commandFile(path, executableSuffixes())) {
+    path = *file;
+  }
+  std::wstring line;
+  appendArgument(line, Widen(program.Path));
+  for (const std::string& arg : program.Args) appendArgument(line, Widen(arg));
+  std::wstring environment = environmentBlock(program);
+
+  Handle nullIn;
+  Handle nullOut;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  if (program.Streams == Stdio::Null || captureOutput != nullptr) {
+    *nullIn.out() = openNull(false);
+    *nullOut.out() = openNull(true);
+    startup.hStdInput = nullIn.get();
+    startup.hStdOutput = captureOutput != nullptr ? captureOutput : nullOut.get();
+    startup.hStdError = nullOut.get();
+  } else {
+    startup.hStdInput = inheritable(::GetStdHandle(STD_INPUT_HANDLE));
+    startup.hStdOutput = inheritable(::GetStdHandle(STD_OUTPUT_HANDLE));
+    startup.hStdError = inheritable(::GetStdHandle(STD_ERROR_HANDLE));
+  }
+  DWORD flags = CREATE_UNICODE_ENVIRONMENT;
+  if (detached) flags |= DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP;
+  auto started = std::make_unique<Started>();
+  if (program.EndWithParent && !detached) {
+    *started->job.out() = ::CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (started->job.get() == nullptr ||
+        !::SetInformationJobObject(started->job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+      return errs::Fail(FromSystemError(::GetLastError(), "fork/exec " + path));
+    }
+    flags |= CREATE_SUSPENDED;
+  }
+  PROCESS_INFORMATION info{};
+  if (!::CreateProcessW(Widen(path).c_str(), line.data(), nullptr, nullptr, TRUE, flags, environment.data(), nullptr,
+                        &startup, &info)) {
+    return errs::Fail(FromSystemError(::GetLastError(), "fork/exec " + path));
+  }
+  *started->process.out() = info.hProcess;
+  Handle thread(info.hThread);
+  if (started->job.get() != nullptr) {
+    ::AssignProcessToJobObject(started->job.get(), info.hProcess);
+    ::ResumeThread(info.hThread);
+  }
+  return started;
+}
+
+int waitFor(HANDLE process) {
+  ::WaitForSingleObject(process, INFINITE);
+  DWORD code = 0;
+  if (!::GetExitCodeProcess(process, &code)) return -1;
+  return static_cast<int>(code);
+}
+
+class WindowsLauncher final : public Launcher {
+ public:
+  errs::Result<int> Run(const Program& program) override {
+    configuration::FlushSaves();  // the child may read the configuration
+    auto started = spawn(program, false);
+    if (!started) return errs::Fail(started.error());
+    return waitFor((*started)->process.get());
+  }
+
+  errs::Result<> Start(const Program& program) override {
+    configuration::FlushSaves();
+    auto started = spawn(program, true);
+    if (!started) return errs::Fail(started.error());
+    return {};
+  }
+};
+
+std::string timedOut(std::chrono::milliseconds timeout) {
+  return "timed out after " + std::to_string(timeout.count() / 1000) + " s";
+}
+
+}  // namespace
+
+Launcher& SystemLauncher() {
+  static WindowsLauncher launcher;
+  return launcher;
+}
+
+errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::milliseconds timeout, size_t maxOutput) {
+  configuration::FlushSaves();
+  Handle readEnd;
+  Handle writeEnd;
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  if (!::CreatePipe(readEnd.out(), writeEnd.out(), &inherit, 0)) {
+    return errs::Fail(FromSystemError(::GetLastError(), "pipe"));
+  }
+  ::SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+  auto started = spawn(program, false, writeEnd.get());
+  writeEnd.reset();
+  if (!started) return errs::Fail(started.error());
+  HANDLE process = (*started)->process.get();
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  Captured out;
+  std::optional<std::string> failure;
+  char buffer[64 * 1024];
+  for (;;) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      failure = timedOut(timeout);
+      break;
+    }
+    DWORD available = 0;
+    if (!::PeekNamedPipe(readEnd.get(), nullptr, 0, nullptr, &available, nullptr)) {
+      const DWORD code = ::GetLastError();
+      if (code == ERROR_BROKEN_PIPE) break;  // the program closed its output
+      failure = FromSystemError(code, "read").Text();
+      break;
+    }
+    if (available == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      continue;
+    }
+    DWORD got = 0;
+    const DWORD want = std::min<DWORD>(available, sizeof buffer);
+    if (!::ReadFile(readEnd.get(), buffer, want, &got, nullptr)) {
+      const DWORD code = ::GetLastError();
+      if (code == ERROR_BROKEN_PIPE) break;
+      failure = FromSystemError(code, "read").Text();
+      break;
+    }
+    if (out.Output.size() + got > maxOutput) {
+      failure = "output larger than " + std::to_string(maxOutput) + " bytes";
+      break;
+    }
+    out.Output.append(buffer, got);
+  }
+  if (!failure) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (::WaitForSingleObject(process, static_cast<DWORD>(std::max<long long>(left.count(), 0))) != WAIT_OBJECT_0) {
+      failure = timedOut(timeout);
+    }
+  }
+  if (failure) {
+    ::TerminateProcess(process, 1);
+    ::WaitForSingleObject(process, INFINITE);
+    return errs::Fail(program.Path + ": " + *failure);
+  }
+  out.ExitCode = waitFor(process);
+  return out;
+}
+
+errs::Result<std::string> Executable() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return errs::Fail(FromSystemError(::GetLastError(), "GetModuleFileName"));
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      break;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  return EvalSymlinks(Narrow(buffer));
+}
+
+errs::Result<std::string> EvalSymlinks(const std::string& path) {
+  auto resolved = platform::windows::FinalPath(path);
+  if (!resolved) return errs::Fail(FromSystemError(::GetLastError(), "lstat " + path));
+  return *resolved;
+}
+
+errs::Result<std::string> LookPath(const std::string& name) {
+  auto notFound = [&] { return errs::Fail("exec: \"" + name + "\": executable file not found in $PATH"); };
+  if (name.empty()) return notFound();
+  const std::vector<std::string> suffixes = executableSuffixes();
+  if (hasSeparator(name)) {
+    if (auto file = commandFile(name, suffixes)) return *file;
+    return notFound();
+  }
+  const char* pathVar = std::getenv("PATH");
+  std::string_view rest = pathVar == nullptr ? std::string_view() : std::string_view(pathVar);
+  while (true) {
+    const size_t semicolon = rest.find(';');
+    std::string dir(rest.substr(0, semicolon));
+    if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') dir = dir.substr(1, dir.size() - 2);
+    if (dir.empty()) dir = ".";
+    if (auto file = commandFile(dir + "\\" + name, suffixes)) return *file;
+    if (semicolon == std::string_view::npos) break;
+    rest.remove_prefix(semicolon + 1);
+  }
+  return notFound();
+}
+
+namespace {
+
+// Ctrl+C and Ctrl+Break reach every process of the console; the waited-for child handles them itself.
+// A handler, unlike the "ignore" attribute, is not inherited by the children.
+BOOL WINAPI ignoreInterrupt(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+
+}  // namespace
+
+struct IgnoreInterrupts::Saved {};
+
+IgnoreInterrupts::IgnoreInterrupts() { ::SetConsoleCtrlHandler(ignoreInterrupt, TRUE); }
+
+IgnoreInterrupts::~IgnoreInterrupts() { ::SetConsoleCtrlHandler(ignoreInterrupt, FALSE); }
+
+}  // namespace process
