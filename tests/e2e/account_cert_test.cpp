@@ -29,7 +29,7 @@ class CertE2E : public AccountE2E {
     std::ofstream(cli_.ConfigHome() / "cert.pem") << "CERTIFICATE";
     std::ofstream(cli_.ConfigHome() / "ca.pem") << "CA";
   }
-  std::string file(const std::string& name) const { return (cli_.ConfigHome() / name).string(); }
+  std::string file(const std::string& name) const { return test_support::ClientPath(cli_.ConfigHome() / name); }
   /// A non-public cloud, logged into a targeted Cloud Foundry; `org` false leaves no organisation targeted.
   void legacy(bool org = true) {
     WriteConfig({.cloudType = "dedicated", .cfLoggedIn = true});
@@ -134,8 +134,8 @@ TEST_F(CertE2E, UploadInputErrors) {
       {{"-k", file("key.pem")}, "Certificate file must be provided."},
       {{"-k", file("key.pem"), "-c", "none.pem"}, "File 'none.pem' does not exist."},
       {{"-k", missing, "-c", file("cert.pem")}, "File '" + missing + "' does not exist."},
-      {{"-k", file("key.pem"), "-c", cli_.ConfigHome().string()},
-       "Could not open '" + cli_.ConfigHome().string() + "'. Check your permission and try again."},
+      {{"-k", file("key.pem"), "-c", test_support::ClientPath(cli_.ConfigHome())},
+       "Could not open '" + test_support::ClientPath(cli_.ConfigHome()) + "'. Check your permission and try again."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.err);

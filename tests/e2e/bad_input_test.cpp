@@ -80,8 +80,8 @@ TEST_F(BadInputTest, UndecodableDocumentsAreKeptAsideWithOneWarningEach) {
   // One warning line per document, naming the copy; then the run goes on with the defaults.
   const std::string err = run.err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
-  EXPECT_THAT(err, HasSubstr("moved to '" + coreAside[0].string() + "'"));
-  EXPECT_THAT(err, HasSubstr("moved to '" + pluginsAside[0].string() + "'"));
+  EXPECT_THAT(err, HasSubstr("moved to '" + test_support::ClientPath(coreAside[0]) + "'"));
+  EXPECT_THAT(err, HasSubstr("moved to '" + test_support::ClientPath(pluginsAside[0]) + "'"));
   EXPECT_EQ(nlohmann::json::parse(cli_.ReadConfigFile("config.json"))["IAMToken"], "");
 
   // The next run finds sound documents and says nothing.
@@ -108,7 +108,7 @@ TEST_F(BadInputTest, TracedSecretsAreMaskedWhateverTheSpacing) {
                    "  \"refresh_token\"\t:\t\"SECRET-TWO\"\n}"});
   cli_.SetEnv("ZIDO_ENDPOINT", zido.URL());
   const fs::path traceFile = cli_.ConfigHome() / "trace.log";
-  cli_.SetEnv("TALVANECLOUD_TRACE", traceFile.string());
+  cli_.SetEnv("TALVANECLOUD_TRACE", test_support::ClientPath(traceFile));
   const auto run = cli_.Run({"api", zido.URL()});
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   const std::string trace = slurp(traceFile);

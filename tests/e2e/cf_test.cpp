@@ -46,10 +46,7 @@ class CFPassThroughTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "tc-e2e-cf-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     installDir() = pattern;
-    const fs::path client = installDir() / "talvanecloud";
-    std::error_code linkFailed;
-    fs::create_hard_link(test_support::ClientExecutable(), client, linkFailed);
-    if (linkFailed) fs::copy_file(test_support::ClientExecutable(), client);
+    test_support::PlaceClient(installDir());
     fs::create_directory(installDir() / "cfcli");
     std::ofstream(installDir() / "cfcli" / "cf") << kTool;
     fs::permissions(installDir() / "cfcli" / "cf", fs::perms::owner_all);
@@ -65,14 +62,14 @@ class CFPassThroughTest : public ::testing::Test {
 
   void SetUp() override {
     record_ = cli_.ConfigHome() / "tool-record";
-    cli_.SetEnv("TOOL_RECORD", record_.string());
+    cli_.SetEnv("TOOL_RECORD", test_support::ClientPath(record_));
     for (const char* name : {"TOOL_EXIT", "CF_HOME", "CF_TRACE", "CF_COLOR"}) cli_.SetEnv(name, std::nullopt);
   }
 
-  std::string client() const { return (installDir() / "talvanecloud").string(); }
+  std::string client() const { return (installDir() / test_support::ExecutableName("talvanecloud")).string(); }
 
   ProcessResult run(const std::vector<std::string>& args, const std::string& executable = "") {
-    std::vector<std::string> argv{executable.empty() ? client() : executable};
+    std::vector<std::string> argv = test_support::LaunchCommand(executable.empty() ? client() : executable);
     argv.insert(argv.end(), args.begin(), args.end());
     return test_support::RunProcess(argv, cli_.Options());
   }
@@ -123,12 +120,12 @@ TEST_F(CFPassThroughTest, WordsReachTheToolUnchangedAfterTheAnnouncement) {
 
 TEST_F(CFPassThroughTest, TheToolSharesTheConfigurationFolderTraceAndColour) {
   targetCF();
-  const std::string trace = (cli_.ConfigHome() / "trace.log").string();
+  const std::string trace = test_support::ClientPath(cli_.ConfigHome() / "trace.log");
   cli_.SetEnv("TALVANECLOUD_TRACE", trace);
   cli_.SetEnv("TALVANECLOUD_COLOR", "false");
   const auto result = run({"cf", "apps"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_THAT(recordLines(), Optional(ElementsAre("arg=apps", "CF_HOME=" + cli_.ConfigHome().string(),
+  EXPECT_THAT(recordLines(), Optional(ElementsAre("arg=apps", "CF_HOME=" + test_support::ClientPath(cli_.ConfigHome()),
                                                            "CF_TRACE=" + trace, "CF_COLOR=false")));
 }
 
@@ -145,7 +142,7 @@ TEST_F(CFPassThroughTest, TheToolsExitCodeEndsTheClientWithoutAFailure) {
 
 TEST_F(CFPassThroughTest, TheClientsOwnCommandsAreRefusedWithoutStartingTheTool) {
   targetCF();
-  const std::string exe = client();
+  const std::string exe = test_support::ClientPath(client());
   struct Case {
     std::string word, message;
   };
@@ -169,7 +166,7 @@ TEST_F(CFPassThroughTest, TheClientsOwnCommandsAreRefusedWithoutStartingTheTool)
 }
 
 TEST_F(CFPassThroughTest, OtherWordsNeedACloudFoundryEndpoint) {
-  const std::string exe = client();
+  const std::string exe = test_support::ClientPath(client());
   const std::string message = "No CF API endpoint set.\nUse '" + exe +
                               " target --cf-api ENDPOINT [-o ORG] [-s SPACE]' to target Cloud Foundry, or '" + exe +
                               " target --cf' to target it interactively.";
@@ -247,7 +244,7 @@ TEST_F(CFPassThroughTest, TheQuietSwitchHidesTheAnnouncementOnly) {
 
 TEST_F(CFPassThroughTest, AMissingToolFailsAfterTheAnnouncement) {
   cli_.SetEnv("PATH", cli_.ConfigHome().string());  // no former client on the search path either
-  const auto result = run({"cf", "version"}, test_support::ClientExecutable());
+  const auto result = run({"cf", "version"}, test_support::ClientFile());
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, invoking("version"));
   EXPECT_EQ(result.err, failed("Unable to locate embedded CloudFoundry CLI. Your Talvane Cloud CLI was not properly "

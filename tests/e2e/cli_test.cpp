@@ -40,12 +40,10 @@ class ClientTest : public ::testing::Test {
   ProcessResult run(const std::vector<std::string>& args) const { return cli_.Run(args); }
 
   // Installs the test plug-in as the plug-in commands would: its metadata in the installed-plug-ins
-  // document and its executable under plugins/<name>/<name>.
+  // document and its executable under plugins/<name>/.
   void installPlugin() {
     const auto dir = cli_.ConfigHome() / "plugins" / kPluginName;
-    std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(TC_E2E_PLUGIN, dir / kPluginName);
-    const ProcessResult metadata = test_support::RunProcess({TC_E2E_PLUGIN, "SendMetadata"});
+    const ProcessResult metadata = cli_.InstallPluginProgram(kPluginName, test_support::PluginFile(TC_E2E_PLUGIN));
     ASSERT_EQ(metadata.exitCode, 0);
     nlohmann::json document;
     document["Plugins"][kPluginName] = nlohmann::json::parse(metadata.out);
@@ -88,7 +86,7 @@ TEST_F(ClientTest, CommandsThatSendNoRequestLoadNoNetworkLibraries) {
        {std::vector<std::string>{"--version"}, {"help"}, {"help", "iam"}, {"--generate-bash-completion"}}) {
     auto options = cli_.Options();
     options.env["LD_DEBUG"] = "files";
-    std::vector<std::string> argv{exe_};
+    std::vector<std::string> argv = test_support::ClientCommand();
     argv.insert(argv.end(), args.begin(), args.end());
     const auto result = test_support::RunProcess(argv, options);
     EXPECT_EQ(result.exitCode, 0) << args.front();
@@ -101,7 +99,7 @@ TEST_F(ClientTest, CommandsThatSendNoRequestLoadNoNetworkLibraries) {
 
 TEST_F(ClientTest, TheClientIsNamedAsItWasTyped) {
   auto options = cli_.Options();
-  options.workingDir = std::filesystem::path(exe_).parent_path().string();
+  options.workingDir = std::filesystem::path(test_support::ClientFile()).parent_path().string();
   const auto result = test_support::RunProcess({"./talvanecloud", "nosuch"}, options);
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.err, "FAILED\n'nosuch' is not a registered command. See './talvanecloud help'.\n\n");
@@ -196,7 +194,8 @@ TEST_F(ClientTest, InstalledPluginIsListedAndRunsWithItsEnvironment) {
 
   result = run({"e2e", "echo", "a b", "--force"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out, "args=echo|a b|--force\nns=e2e\ncli=" + exe_ + "\ncfhome=" + cli_.ConfigHome().string() + "\n");
+  EXPECT_EQ(result.out, "args=echo|a b|--force\nns=e2e\ncli=" + exe_ +
+                            "\ncfhome=" + test_support::ClientPath(cli_.ConfigHome()) + "\n");
   EXPECT_EQ(result.err, "");
 
   for (const int code : {7, 1}) {
@@ -208,7 +207,7 @@ TEST_F(ClientTest, InstalledPluginIsListedAndRunsWithItsEnvironment) {
 
 TEST_F(ClientTest, AnInstalledPluginWithoutItsExecutableCannotRun) {
   installPlugin();
-  std::filesystem::remove(cli_.ConfigHome() / "plugins" / kPluginName / kPluginName);
+  std::filesystem::remove(cli_.ConfigHome() / "plugins" / kPluginName / test_support::ExecutableName(kPluginName));
   const auto result = run({"e2e", "echo"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_THAT(result.err, StartsWith("FAILED\nCould not run plug-in 'e2e-plugin': "));
@@ -350,7 +349,7 @@ std::string readUntil(int fd, const std::string& marker, std::chrono::seconds li
 
 TEST_F(ClientTest, AnInterruptWhileAPluginRunsReachesThePluginAndTheClientPassesItsCodeOn) {
   installPlugin();
-  const GroupedChild child = startInOwnGroup({exe_, "e2e", "wait-interrupt"}, cli_.Options().env);
+  const GroupedChild child = startInOwnGroup({test_support::ClientFile(), "e2e", "wait-interrupt"}, cli_.Options().env);
   ASSERT_GT(child.pid, 0);
   const std::string before = readUntil(child.out, "ready\n", std::chrono::seconds(30));
   ASSERT_THAT(before, HasSubstr("ready\n"));
@@ -371,7 +370,7 @@ TEST_F(ClientTest, ATerminationOrHangUpOfTheClientIsPassedOnToThePlugin) {
   installPlugin();
   for (int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
-    const GroupedChild child = startInOwnGroup({exe_, "e2e", "wait-interrupt"}, cli_.Options().env);
+    const GroupedChild child = startInOwnGroup({test_support::ClientFile(), "e2e", "wait-interrupt"}, cli_.Options().env);
     ASSERT_GT(child.pid, 0);
     ASSERT_THAT(readUntil(child.out, "ready\n", std::chrono::seconds(30)), HasSubstr("ready\n"));
     ASSERT_EQ(kill(child.pid, sig), 0);  // to the client alone, as a service manager or a closed terminal does

@@ -675,7 +675,7 @@ TEST_F(DvOrderTest, PlaceVerifiesOrPlacesAfterTheChargeQuestion) {
   std::ofstream(extras) << R"({"provisionScripts":["https://x.example/s.sh"],"quantity":9})";
 
   auto verify = Run({"dv", "order", "place", "PUBLIC_CLOUD_SERVER", "1854895", "GUEST_CORE_4,OS_UBUNTU", "--verify",
-                     "--extras", "@" + extras.string(), "--complex-type", "Dravine_Container_Product_Order_Virtual_Guest"});
+                     "--extras", "@" + test_support::ClientPath(extras), "--complex-type", "Dravine_Container_Product_Order_Virtual_Guest"});
   ASSERT_EQ(verify.exitCode, 0) << verify.err << Paths();
   EXPECT_EQ(Trim(verify.out), "keyName        description   cost\nGUEST_CORE_4   4 cores       0.12\nOS_UBUNTU      -             -\n");
   const auto sent = Calls().back();
@@ -749,7 +749,7 @@ TEST_F(DvSecurityTest, SSHKeys) {
   const auto keyFile = Work() / "id.pub";
   std::ofstream(keyFile) << "ssh-rsa AAAA me@host\n";
   server_.Route("POST", Path("Security_Ssh_Key", "createObject"), Json({{"id", 3}, {"fingerprint", "aa:bb"}}));
-  auto added = Run({"dv", "security", "sshkey-add", "mykey", "--in-file", keyFile.string(), "--note", "n1"});
+  auto added = Run({"dv", "security", "sshkey-add", "mykey", "--in-file", test_support::ClientPath(keyFile), "--note", "n1"});
   ASSERT_EQ(added.exitCode, 0) << added.err;
   EXPECT_EQ(added.out, "OK\nSSH key was added: aa:bb\n");
   EXPECT_EQ(Calls().back().Parameters,
@@ -758,7 +758,7 @@ TEST_F(DvSecurityTest, SSHKeys) {
   server_.Route("GET", Path("Security_Ssh_Key", "getObject", 3),
                 Json({{"id", 3}, {"label", "mykey"}, {"key", "ssh-rsa AAAA me@host"}}));
   const auto out = Work() / "out.pub";
-  auto printed = Run({"dv", "security", "sshkey-print", "3", "-f", out.string()});
+  auto printed = Run({"dv", "security", "sshkey-print", "3", "-f", test_support::ClientPath(out)});
   ASSERT_EQ(printed.exitCode, 0) << printed.err;
   EXPECT_EQ(Trim(printed.out), "Name    Value\nID      3\nLabel   mykey\nNotes   -\n");
   std::ifstream in(out);
@@ -794,7 +794,7 @@ TEST_F(DvSecurityTest, SSHKeys) {
   auto badID = Run({"dv", "security", "sshkey-remove", "12a", "-f"});
   EXPECT_EQ(badID.exitCode, 1);
   EXPECT_EQ(badID.err, "Incorrect Usage: The SSH Key ID has to be a positive integer.\n");
-  auto both = Run({"dv", "security", "sshkey-add", "l", "-k", "x", "-f", keyFile.string()});
+  auto both = Run({"dv", "security", "sshkey-add", "l", "-k", "x", "-f", test_support::ClientPath(keyFile)});
   EXPECT_EQ(both.exitCode, 1);
   EXPECT_EQ(both.err, "Incorrect Usage: [-k] is not allowed with [-f|--in-file].\n");
 }
@@ -802,10 +802,10 @@ TEST_F(DvSecurityTest, SSHKeys) {
 TEST_F(DvSecurityTest, CertificateFilesAreReadBeforeAndWrittenWithTheirModes) {
   const auto crt = Work() / "a.crt";
   std::ofstream(crt) << "CERT";
-  auto noKey = Run({"dv", "security", "cert-add", "--crt", crt.string(), "--key", ""});
+  auto noKey = Run({"dv", "security", "cert-add", "--crt", test_support::ClientPath(crt), "--key", ""});
   EXPECT_EQ(noKey.exitCode, 1);
   EXPECT_EQ(noKey.err, "Incorrect Usage: [--key] private key file is required.\n");
-  auto missing = Run({"dv", "security", "cert-add", "--crt", crt.string(), "--key", "/nonexistent.key"});
+  auto missing = Run({"dv", "security", "cert-add", "--crt", test_support::ClientPath(crt), "--key", "/nonexistent.key"});
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_THAT(missing.err, ::testing::StartsWith("Failed to read private key file: /nonexistent.key.\nopen /nonexistent.key"));
   EXPECT_TRUE(Calls().empty());

@@ -504,7 +504,7 @@ TEST_F(DvHardwareTest, EditTriesEveryChangeAndReportsTheFailedOnes) {
   route("POST", "Hardware_Server", "setPrivateNetworkInterfaceSpeed", 5, Fault("Dravine_Exception_Public", "slow"));
   const auto file = cli_.ConfigHome() / "userdata.txt";
   std::ofstream(file) << "line one\nline two\n";
-  auto edited = Run({"dv", "hardware", "edit", "5", "-F", file.string(), "-H", "db2", "-D", "y.org", "-g", "a",
+  auto edited = Run({"dv", "hardware", "edit", "5", "-F", test_support::ClientPath(file), "-H", "db2", "-D", "y.org", "-g", "a",
                      "-g", "b c", "-p", "100", "-v", "1000"});
   EXPECT_EQ(edited.exitCode, 2);
   EXPECT_EQ(edited.out,
@@ -620,7 +620,7 @@ TEST_F(DvHardwareCreateTest, RequiredOptionsInOrder) {
     EXPECT_EQ(refused.err, c.err);
   }
   // A template path that names a folder is refused before it is read.
-  const std::string folder = cli_.ConfigHome().string();
+  const std::string folder = test_support::ClientPath(cli_.ConfigHome());
   auto unreadable = Run({"dv", "hardware", "create", "-m", folder});
   EXPECT_EQ(unreadable.exitCode, 1);
   EXPECT_THAT(unreadable.err, ::testing::StartsWith("Failed to read template file: " + folder + ".\n" + folder +
@@ -631,7 +631,7 @@ TEST_F(DvHardwareCreateTest, RequiredOptionsInOrder) {
 TEST_F(DvHardwareCreateTest, TestPricesTheOrderWithoutPlacingIt) {
   route("POST", "Product_Order", "verifyOrder", 0, JSONReply({{"prices", prices()}}));
   const auto file = cli_.ConfigHome() / "never.json";
-  auto verified = Run(args({"--test", "--export", file.string(), "-i", ""}));
+  auto verified = Run(args({"--test", "--export", test_support::ClientPath(file), "-i", ""}));
   EXPECT_EQ(verified.exitCode, 0) << verified.err;
   EXPECT_EQ(Trimmed(verified.out),
             "item                 cost\nServer               1.50\nUbuntu               10.25\nTotal monthly cost   11.75\n"
@@ -654,7 +654,7 @@ TEST_F(DvHardwareCreateTest, TestPricesTheOrderWithoutPlacingIt) {
             "Prices reflected here are retail and do not ake account level discounts and are not guaranteed.\n");
 
   auto unknown = Run({"dv", "hardware", "create", "-s", "S1", "-H", "db1", "-D", "x.org", "-o", "UBUNTU_20", "-d",
-                      "mars01", "-p", "100", "-x", file.string()});
+                      "mars01", "-p", "100", "-x", test_support::ClientPath(file)});
   EXPECT_EQ(unknown.exitCode, 2);
   EXPECT_EQ(unknown.err, "Invalid datacenter name specified.\n");
   EXPECT_FALSE(std::filesystem::exists(file));
@@ -664,9 +664,9 @@ TEST_F(DvHardwareCreateTest, ExportedTemplateReadsBackToTheSameOrder) {
   route("POST", "Product_Order", "verifyOrder", 0, JSONReply({{"prices", prices()}}));
   const auto file = cli_.ConfigHome() / "hw.json";
   auto exported = Run(args({"-b", "monthly", "-i", "https://s/x?a=1&b=<2>", "-k", "7", "-k", "8", "-e", "IPV6",
-                            "--export", file.string()}));
+                            "--export", test_support::ClientPath(file)}));
   EXPECT_EQ(exported.exitCode, 0) << exported.err;
-  EXPECT_EQ(exported.out, "OK\nHardware server template is exported to: " + file.string() + ".\n");
+  EXPECT_EQ(exported.out, "OK\nHardware server template is exported to: " + test_support::ClientPath(file) + ".\n");
   std::ifstream in(file);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes,
@@ -681,7 +681,7 @@ TEST_F(DvHardwareCreateTest, ExportedTemplateReadsBackToTheSameOrder) {
   // Read back, the options beside -m are ignored and the order is the one of the options.
   auto fromOptions = Run(args({"-b", "monthly", "-i", "https://s/x?a=1&b=<2>", "-k", "7", "-k", "8", "-e", "IPV6",
                                "--test"}));
-  auto fromTemplate = Run({"dv", "hardware", "create", "-m", file.string(), "-s", "M1", "--test"});
+  auto fromTemplate = Run({"dv", "hardware", "create", "-m", test_support::ClientPath(file), "-s", "M1", "--test"});
   EXPECT_EQ(fromTemplate.exitCode, 0) << fromTemplate.err;
   EXPECT_EQ(fromTemplate.out, fromOptions.out);
   const auto calls = Calls();
@@ -703,9 +703,9 @@ TEST_F(DvHardwareCreateTest, ExportedTemplateReadsBackToTheSameOrder) {
   };
   for (const auto& b : bad) {
     std::ofstream(file) << b.content;
-    auto refused = Run({"dv", "hardware", "create", "-m", file.string()});
+    auto refused = Run({"dv", "hardware", "create", "-m", test_support::ClientPath(file)});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "Failed to unmarshal template file: " + file.string() + ".\n" + b.err + "\n");
+    EXPECT_EQ(refused.err, "Failed to unmarshal template file: " + test_support::ClientPath(file) + ".\n" + b.err + "\n");
   }
 }
 

@@ -23,11 +23,11 @@ const std::string kApiErrorText = "Dravine_Exception_Public: Nope. (HTTP 500)";
 
 class DvNetsvcTest : public dv_testing::DvSessionTest {
  protected:
-  /// Writes a file in the throw-away configuration home and returns its path.
+  /// Writes a file in the throw-away configuration home and returns its path as the client spells it.
   std::string WriteFile(const std::string& name, const std::string& content) {
     const auto path = cli_.ConfigHome() / name;
     std::ofstream(path, std::ios::binary) << content;
-    return path.string();
+    return test_support::ClientPath(path);
   }
 
   /// The zone look-up finds zone 9 named shop.test.
@@ -415,7 +415,7 @@ TEST_F(DvNetsvcTest, DnsImportGoesOnPastARefusedRecordAndStopsAtARefusedZone) {
 
 TEST_F(DvNetsvcTest, DnsImportReadsNoFileAboveSixteenMebibytes) {
   const std::string big = WriteFile("big.db", "$ORIGIN shop.test.\n" + std::string((16u << 20) - 18, ';'));
-  const std::string missing = (cli_.ConfigHome() / "missing.db").string();
+  const std::string missing = test_support::ClientPath(cli_.ConfigHome() / "missing.db");
   const std::string fifo = (cli_.ConfigHome() / "zone.fifo").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
@@ -432,7 +432,7 @@ TEST_F(DvNetsvcTest, DnsImportReadsNoFileAboveSixteenMebibytes) {
     EXPECT_EQ(result.exitCode, 2) << c.path;
     EXPECT_EQ(result.err, c.err);
   }
-  std::filesystem::resize_file(big, 16u << 20);
+  std::filesystem::resize_file(cli_.ConfigHome() / "big.db", 16u << 20);
   const auto atLimit = Run({"dv", "dns", "import", big, "--dry-run"});
   EXPECT_EQ(atLimit.exitCode, 0) << atLimit.err;
   EXPECT_TRUE(Calls().empty());

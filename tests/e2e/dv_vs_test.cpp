@@ -650,7 +650,7 @@ TEST_F(DvVsTest, EditReportsEachChangeAndEndsWithTheFailures) {
   const auto file = cli_.ConfigHome() / "user-data.txt";
   std::ofstream(file) << "#cloud-config\nruncmd: []\n";
 
-  auto result = Run({"dv", "vs", "edit", "5", "-H", "new", "-g", "a", "-g", "b", "-F", file.string(),
+  auto result = Run({"dv", "vs", "edit", "5", "-H", "new", "-g", "a", "-g", "b", "-F", test_support::ClientPath(file),
                      "--public-speed", "1000", "--private-speed", "0"});
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.out,
@@ -673,7 +673,7 @@ TEST_F(DvVsTest, EditReportsEachChangeAndEndsWithTheFailures) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(Calls().size(), 5u);
 
-  const std::string missing = (cli_.ConfigHome() / "none.txt").string();
+  const std::string missing = test_support::ClientPath(cli_.ConfigHome() / "none.txt");
   result = Run({"dv", "vs", "edit", "5", "-F", missing});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err, "Failed to read user data file: " + missing + ".\nopen " + missing +
@@ -888,6 +888,8 @@ class DvVsCreateTest : public DvVsTest {
     return args;
   }
   std::string File(const std::string& name) const { return (cli_.ConfigHome() / name).string(); }
+  /// The same file as the client spells it.
+  static std::string Named(const std::string& path) { return test_support::ClientPath(path); }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -943,9 +945,9 @@ TEST_F(DvVsCreateTest, QuestionsRoad) {
 
 TEST_F(DvVsCreateTest, ExportThenTestTheFile) {
   const std::string path = File("vs.json");
-  auto result = Run(Create({"--disk", "25", "--disk", "100", "--export", path, "--test", "-u", "not exported"}));
+  auto result = Run(Create({"--disk", "25", "--disk", "100", "--export", Named(path), "--test", "-u", "not exported"}));
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out, "OK\nVirtual server template is exported to: " + path + ".\n");
+  EXPECT_EQ(result.out, "OK\nVirtual server template is exported to: " + Named(path) + ".\n");
   EXPECT_EQ(Read(path),
             R"({"blockDevices":[{"device":"0","diskImage":{"capacity":25}},{"device":"2","diskImage":{"capacity":100}}],)"
             R"("datacenter":{"name":"dal13"},"dedicatedAccountHostOnlyFlag":false,"domain":"x.org","hostname":"web",)"
@@ -956,14 +958,14 @@ TEST_F(DvVsCreateTest, ExportThenTestTheFile) {
 
   // The file read back is the order checked; nothing is ordered and nothing asked.
   server_.Route("POST", Path("Virtual_Guest", "generateOrderTemplate"), ok(R"({"packageId":46})"));
-  result = Run({"dv", "vs", "create", "--template", path, "--test"});
+  result = Run({"dv", "vs", "create", "--template", Named(path), "--test"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "OK\nThe order is correct.\n");
   ASSERT_EQ(Calls().size(), 1u);
   EXPECT_EQ(Calls()[0].Parameters, json{json::parse(Read(path))});
 
   server_.Route("POST", Path("Virtual_Guest", "generateOrderTemplate"), fault());
-  result = Run({"dv", "vs", "create", "--template", path, "--test"});
+  result = Run({"dv", "vs", "create", "--template", Named(path), "--test"});
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.err, "Failed to verify virtual server creation.\n" + kFaultText + "\n");
 }
@@ -976,7 +978,7 @@ TEST_F(DvVsCreateTest, ALikedServerKeepsItsSettingsAndItsUserDataStaysPrivate) {
   const std::string path = File("liked.json");
   std::ofstream(path) << "old content, readable by all";
   ::chmod(path.c_str(), 0644);
-  auto result = Run({"dv", "vs", "create", "--like", "0x5", "-H", "mine", "--export", path});
+  auto result = Run({"dv", "vs", "create", "--like", "0x5", "-H", "mine", "--export", Named(path)});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(Read(path),
             R"({"datacenter":{"name":"wdc07"},"dedicatedAccountHostOnlyFlag":false,"domain":"l.org","hostname":"mine",)"
@@ -991,7 +993,7 @@ TEST_F(DvVsCreateTest, ALikedServerKeepsItsSettingsAndItsUserDataStaysPrivate) {
                                   "operatingSystemReferenceCode"));
 
   // Options given still win over the liked server.
-  result = Run({"dv", "vs", "create", "--like", "5", "--billing", "hourly", "--san", "--export", path});
+  result = Run({"dv", "vs", "create", "--like", "5", "--billing", "hourly", "--san", "--export", Named(path)});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   const auto written = json::parse(Read(path));
   EXPECT_EQ(written["hourlyBillingFlag"], true);
@@ -1005,7 +1007,7 @@ TEST_F(DvVsCreateTest, TagAndWaitFailuresComeAfterTheTable) {
   server_.Route("GET", Path("Virtual_Guest", "getObject", 77), fault());
   const std::string userFile = File("user-data");
   std::ofstream(userFile) << "#!/bin/sh\necho hi\n";
-  const auto result = Run(Create({"-g", "a", "-g", "b", "--wait", "0", "-f", "-F", userFile, "--vlan-public", "0x10",
+  const auto result = Run(Create({"-g", "a", "-g", "b", "--wait", "0", "-f", "-F", Named(userFile), "--vlan-public", "0x10",
                                   "--vlan-private", "abc", "-k", "3", "-S", "21", "--host-id", "40"}));
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.out, kCreatedTable + "ready     -   \n");
@@ -1038,7 +1040,7 @@ TEST_F(DvVsCreateTest, AWaitedServerReportsItsReadiness) {
 }
 
 TEST_F(DvVsCreateTest, NothingIsOrderedWhenTheInputIsWrong) {
-  const std::string missing = File("none");
+  const std::string missing = Named(File("none"));
   struct Case {
     std::vector<std::string> args;
     bool plain;

@@ -1,10 +1,14 @@
 // A small installed plug-in for the end-to-end tests: answers "SendMetadata" and runs three commands.
-#include <signal.h>
-#include <unistd.h>
-
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
@@ -36,6 +40,9 @@ std::string env(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);  // the tests compare the output byte for byte: no CR before a newline
+#endif
   const std::string command = argc > 1 ? argv[1] : "";
   if (argc == 2 && command == "SendMetadata") {
     std::string metadata = kMetadata;
@@ -55,14 +62,14 @@ int main(int argc, char** argv) {
   }
   if (command == "exit" && argc > 2) return std::atoi(argv[2]);
   if (command == "wait-interrupt") {
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+#ifdef SIGHUP  // POSIX only: the plug-in also builds for Windows
+    std::signal(SIGHUP, onInterrupt);
+#endif
     std::puts("ready");
     std::fflush(stdout);
-    for (int i = 0; i < 3000 && interrupted == 0; ++i) usleep(10000);
+    for (int i = 0; i < 3000 && interrupted == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (interrupted == 0) return 3;
     std::puts("interrupted");
     return 42;

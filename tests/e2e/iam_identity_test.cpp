@@ -197,12 +197,12 @@ TEST_F(IAMIdentityTest, ApiKeyFileHoldsTheKeyForItsOwnerAlone) {
   std::filesystem::create_directories(dir);
   const auto path = dir / "key.json";
 
-  auto saved = run({"api-key-create", "ci-key", "-d", "<b>&", "--file", path.string()});
+  auto saved = run({"api-key-create", "ci-key", "-d", "<b>&", "--file", test_support::ClientPath(path)});
   ASSERT_EQ(saved.exitCode, 0) << saved.err;
   EXPECT_EQ(saved.out,
             "Creating API key ci-key as user@example.com...\nOK\nAPI key ci-key was created\n"
             "Successfully save API key information to " +
-                path.string() + "\n");
+                test_support::ClientPath(path) + "\n");
   EXPECT_EQ(readFile(path),
             "{\n\t\"name\": \"ci-key\",\n\t\"description\": \"\\u003cb\\u003e\\u0026\",\n"
             "\t\"apikey\": \"SECRET-KEY-VALUE-1234\",\n\t\"createdAt\": \"2024-01-01T10:00+0000\",\n"
@@ -212,7 +212,7 @@ TEST_F(IAMIdentityTest, ApiKeyFileHoldsTheKeyForItsOwnerAlone) {
   // A wider existing file is replaced by an owner-only one.
   std::ofstream(path) << "old";
   ::chmod(path.c_str(), 0644);
-  ASSERT_EQ(run({"api-key-create", "again", "--file", path.string()}).exitCode, 0);
+  ASSERT_EQ(run({"api-key-create", "again", "--file", test_support::ClientPath(path)}).exitCode, 0);
   EXPECT_THAT(readFile(path), HasSubstr("\"name\": \"again\""));
   EXPECT_EQ(mode(path), 0600);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
@@ -225,8 +225,8 @@ TEST_F(IAMIdentityTest, ApiKeyFileHoldsTheKeyForItsOwnerAlone) {
 }
 
 TEST_F(IAMIdentityTest, ApiKeyFilePathThatCannotWorkCreatesNothing) {
-  const std::string folder = (cli_.ConfigHome() / "keys").string();
-  std::filesystem::create_directories(folder);
+  const std::string folder = test_support::ClientPath(cli_.ConfigHome() / "keys");
+  std::filesystem::create_directories(cli_.ConfigHome() / "keys");
   const auto api = [](const std::string& file) { return std::vector<std::string>{"api-key-create", "lost", "--file", file}; };
   const auto service = [](const std::string& file) {
     return std::vector<std::string>{"service-api-key-create", "lost", "app", "--file", file};
@@ -236,7 +236,7 @@ TEST_F(IAMIdentityTest, ApiKeyFilePathThatCannotWorkCreatesNothing) {
     std::string error;
   } cases[] = {
       {api("~other/key.json"), "cannot expand user-specific home dir"},
-      {api((cli_.ConfigHome() / "missing" / "key.json").string()), "no such file or directory"},
+      {api(test_support::ClientPath(cli_.ConfigHome() / "missing" / "key.json")), "no such file or directory"},
       // No file name, or one naming a folder: refused here, not by the rename after the creation.
       {api(""), "open : no such file or directory"},
       {api(folder + "/"), "open " + folder + "/: is a directory"},
@@ -252,7 +252,7 @@ TEST_F(IAMIdentityTest, ApiKeyFilePathThatCannotWorkCreatesNothing) {
     EXPECT_THAT(result.out, Not(HasSubstr("OK"))) << name;
   }
   EXPECT_TRUE(iam_.Requests("POST", "/apikeys").empty());
-  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  EXPECT_TRUE(std::filesystem::is_empty(cli_.ConfigHome() / "keys"));
 }
 
 TEST_F(IAMIdentityTest, ApiKeyChooserRefusesOutOfRangeAndWordsThenDeletesTheChosenKey) {
@@ -485,7 +485,7 @@ TEST_F(IAMIdentityTest, ServiceAPIKeyCreateShowsOrSavesTheKey) {
             nlohmann::json({{"name", "ci"}, {"description", "pipeline"}, {"boundTo", "crn:sid:s2"}}));
 
   const auto path = cli_.ConfigHome() / "service-key.json";
-  auto saved = run({"service-api-key-create", "ci", "app", "--lock", "--file", path.string()});
+  auto saved = run({"service-api-key-create", "ci", "app", "--lock", "--file", test_support::ClientPath(path)});
   ASSERT_EQ(saved.exitCode, 0) << saved.err;
   auto file = nlohmann::json::parse(readFile(path));
   EXPECT_EQ(file["locked"], true);
@@ -625,11 +625,11 @@ TEST_F(IAMTokensTest, DedicatedIDDisconnectClearsBothDocuments) {
 
 TEST_F(IAMTokensTest, SecretsStayOutOfTheTrace) {
   const auto trace = cli_.ConfigHome() / "trace.log";
-  cli_.SetEnv("TALVANECLOUD_TRACE", trace.string());
+  cli_.SetEnv("TALVANECLOUD_TRACE", test_support::ClientPath(trace));
   ASSERT_EQ(run({"api-key-create", "a"}).exitCode, 0);
-  ASSERT_EQ(run({"api-key-create", "b", "--file", (cli_.ConfigHome() / "b.json").string()}).exitCode, 0);
+  ASSERT_EQ(run({"api-key-create", "b", "--file", test_support::ClientPath(cli_.ConfigHome() / "b.json")}).exitCode, 0);
   ASSERT_EQ(run({"service-api-key-create", "c", "app"}).exitCode, 0);
-  ASSERT_EQ(run({"service-api-key-create", "d", "app", "--file", (cli_.ConfigHome() / "d.json").string()}).exitCode, 0);
+  ASSERT_EQ(run({"service-api-key-create", "d", "app", "--file", test_support::ClientPath(cli_.ConfigHome() / "d.json")}).exitCode, 0);
   auto tokens = run({"oauth-tokens"});
   ASSERT_EQ(tokens.exitCode, 0) << tokens.err;
   EXPECT_THAT(tokens.out, HasSubstr(kIAMAccess2));

@@ -112,7 +112,7 @@ class IAMPolicyTest : public ::testing::Test {
   std::string writeFile(const std::string& name, const std::string& content) {
     const auto path = cli_.ConfigHome() / name;
     std::ofstream(path) << content;
-    return path.string();
+    return test_support::ClientPath(path);
   }
 
   ProcessResult run(std::vector<std::string> args, const std::string& input = "") {

@@ -375,7 +375,7 @@ class PluginRoads : public ::testing::Test {
   }
   std::string installedLine(const std::string& name, const std::string& v) const {
     return "OK\nPlug-in '" + name + " " + v + "' was successfully installed into " +
-           (cli_.ConfigHome() / "plugins" / name).string() + ". Use '" + exe_ + " plugin show " + name +
+           test_support::ClientPath(cli_.ConfigHome() / "plugins" / name) + ". Use '" + exe_ + " plugin show " + name +
            "' to show its details.\n";
   }
 
@@ -729,7 +729,7 @@ TEST_F(PluginRoads, ACorruptStoreIsKeptAsideAndRebuiltFromThePluginFolders) {
   std::ofstream(storePath()) << "{\"Plugins\": {broken";
   auto listed = run({"list", "-c"});
   ASSERT_EQ(listed.exitCode, 0) << listed.err;
-  EXPECT_THAT(listed.err, HasSubstr("Warning: '" + storePath().string() + "' could not be read"));
+  EXPECT_THAT(listed.err, HasSubstr("Warning: '" + test_support::ClientPath(storePath()) + "' could not be read"));
   EXPECT_THAT(trimmed(listed.out), HasSubstr("good          1.2.0      good-ns       Tools\n"));
   EXPECT_EQ(store().size(), 1u);
   EXPECT_EQ(store()["good"]["Version"]["Minor"], 2);

@@ -32,10 +32,7 @@ std::string utcNow() {
 class PluginUpdateNoticeTest : public ::testing::Test {
  protected:
   PluginUpdateNoticeTest() {
-    const auto dir = cli_.ConfigHome() / "plugins" / kPluginName;
-    std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(TC_E2E_PLUGIN, dir / kPluginName);
-    const auto metadata = test_support::RunProcess({TC_E2E_PLUGIN, "SendMetadata"});
+    const auto metadata = cli_.InstallPluginProgram(kPluginName, test_support::PluginFile(TC_E2E_PLUGIN));
     nlohmann::json installed;
     installed["Plugins"][kPluginName] = nlohmann::json::parse(metadata.out);
     std::ofstream(cli_.ConfigHome() / "plugins" / "config.json") << installed.dump(2);

@@ -68,7 +68,7 @@ TEST_F(KeyCommands, ServiceKeyShowsEveryKeyOfTheName) {
 TEST_F(KeyCommands, CredentialsStayOutOfTheTraceFile) {
   serveKeys(json::array({key("k1", "creds")}));
   const auto trace = cli_.ConfigHome() / "trace.log";
-  cli_.SetEnv("TALVANECLOUD_TRACE", trace.string());
+  cli_.SetEnv("TALVANECLOUD_TRACE", test_support::ClientPath(trace));
   auto shown = run({"service-key", "creds"});
   ASSERT_EQ(shown.exitCode, 0) << shown.err;
   EXPECT_THAT(Trimmed(shown.out), HasSubstr("s3cr3t-value"));
@@ -190,7 +190,7 @@ class KeyCreate : public KeyCommands {
 
 TEST_F(KeyCreate, CreatesTheKeyAndShowsItsCredentialsOnly) {
   const auto trace = cli_.ConfigHome() / "trace.log";
-  cli_.SetEnv("TALVANECLOUD_TRACE", trace.string());
+  cli_.SetEnv("TALVANECLOUD_TRACE", test_support::ClientPath(trace));
   auto created = run({"service-key-create", "creds", "Writer", "--instance-id", "inst-1"});
   ASSERT_EQ(created.exitCode, 0) << created.err;
   EXPECT_THAT(Trimmed(created.out),

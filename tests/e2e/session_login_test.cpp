@@ -512,7 +512,7 @@ TEST_F(LoginE2ETest, APIKeysFromFilesAndTheEnvironment) {
 
   auto sentKey = [&] { return lastGrant("urn:talvane:params:oauth:grant-type:apikey")["apikey"]; };
   for (const std::string& file : std::vector<std::string>{"key.json", "raw.txt"}) {
-    auto out = cli_.Run({"login", "--apikey", "@" + (dir / file).string()});
+    auto out = cli_.Run({"login", "--apikey", "@" + test_support::ClientPath(dir / file)});
     ASSERT_EQ(out.exitCode, 0) << file << out.out << out.err;
     EXPECT_EQ(sentKey(), "good-key") << file;
     EXPECT_EQ(core()["Account"]["GUID"], "1001") << file;  // the only account
@@ -524,9 +524,9 @@ TEST_F(LoginE2ETest, APIKeysFromFilesAndTheEnvironment) {
     std::string file;
     std::string reason;
   } cases[] = {{"broken.json", "invalid API key file"},
-               {"missing.json", "open " + (dir / "missing.json").string() + ": no such file or directory"}};
+               {"missing.json", "open " + test_support::ClientPath(dir / "missing.json") + ": no such file or directory"}};
   for (const auto& c : cases) {
-    const std::string path = (dir / c.file).string();
+    const std::string path = test_support::ClientPath(dir / c.file);
     auto out = cli_.Run({"login", "--apikey", "@" + path});
     EXPECT_EQ(out.exitCode, 1) << c.file;
     EXPECT_THAT(out.out, HasSubstr("API endpoint: " + kGlobal + "\nCould not read API key from '" + path +

@@ -53,10 +53,7 @@ class Wrappers : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "tc-e2e-wrappers-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     installDir() = pattern;
-    const fs::path client = installDir() / "talvanecloud";
-    std::error_code linkFailed;
-    fs::create_hard_link(test_support::ClientExecutable(), client, linkFailed);
-    if (linkFailed) fs::copy_file(test_support::ClientExecutable(), client);
+    test_support::PlaceClient(installDir());
     fs::create_directory(installDir() / "cfcli");
     std::ofstream(installDir() / "cfcli" / "cf") << kTool;
     fs::permissions(installDir() / "cfcli" / "cf", fs::perms::owner_all);
@@ -72,7 +69,7 @@ class Wrappers : public ::testing::Test {
 
   void SetUp() override {
     record_ = cli_.ConfigHome() / "tool-record";
-    cli_.SetEnv("TOOL_RECORD", record_.string());
+    cli_.SetEnv("TOOL_RECORD", test_support::ClientPath(record_));
     cli_.SetEnv("TOOL_EXIT", std::nullopt);
     writeConfig();
   }
@@ -103,7 +100,7 @@ class Wrappers : public ::testing::Test {
   }
 
   ProcessResult run(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{(installDir() / "talvanecloud").string()};
+    std::vector<std::string> argv = test_support::LaunchCommand((installDir() / test_support::ExecutableName("talvanecloud")).string());
     argv.insert(argv.end(), args.begin(), args.end());
     return test_support::RunProcess(argv, cli_.Options());
   }
@@ -310,7 +307,7 @@ TEST_F(Wrappers, PushManifestCheck) {
   EXPECT_EQ(toolArgs(), std::nullopt);
   auto noManifest = run({"app", "push", "--no-manifest", "-f", "missing.yml"});
   EXPECT_EQ(noManifest.exitCode, 2);
-  const std::string folder = cli_.ConfigHome().string();
+  const std::string folder = test_support::ClientPath(cli_.ConfigHome());
   auto present = run({"app", "push", "-f", folder});
   EXPECT_EQ(present.exitCode, 0) << present.err;
   EXPECT_EQ(toolArgs(), (std::vector<std::string>{"push", "-f", folder}));

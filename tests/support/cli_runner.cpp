@@ -1,6 +1,7 @@
 #include "support/cli_runner.hpp"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -11,16 +12,83 @@
 
 namespace test_support {
 
-std::string ClientExecutable() {
-  const char* dir = std::getenv("TC_BINARY_DIR");
-  return std::string(dir != nullptr ? dir : ".") + "/src/talvanecloud";
+namespace {
+
+std::string searchPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const std::filesystem::path candidate = std::filesystem::path(folder.empty() ? "." : folder) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return name;
+}
+
+std::vector<std::string> clientCommandFromSettings() {
+  std::vector<std::string> words;
+  const char* setting = std::getenv("TC_E2E_CLIENT");
+  std::istringstream in(setting != nullptr ? setting : "");
+  for (std::string word; in >> word;) words.push_back(word);
+  if (words.empty()) {
+    const char* dir = std::getenv("TC_BINARY_DIR");
+    words.push_back(std::string(dir != nullptr ? dir : ".") + "/src/talvanecloud");
+  } else if (words.front().find('/') == std::string::npos) {
+    words.front() = searchPath(words.front());
+  }
+  return words;
+}
+
+}  // namespace
+
+const std::vector<std::string>& ClientCommand() {
+  static const std::vector<std::string> command = clientCommandFromSettings();
+  return command;
+}
+
+std::string ClientFile() { return ClientCommand().back(); }
+
+std::vector<std::string> LaunchCommand(const std::string& file) {
+  std::vector<std::string> words = ClientCommand();
+  words.back() = file;
+  return words;
+}
+
+bool WindowsClient() {
+  const char* os = std::getenv("TC_E2E_CLIENT_OS");
+  return os != nullptr && std::string(os) == "windows";
+}
+
+std::string ClientPath(const std::filesystem::path& path) {
+  std::string text = path.string();
+  if (!WindowsClient()) return text;
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+  }
+  return path.is_absolute() ? "Z:" + text : text;
+}
+
+std::string ClientExecutable() { return ClientPath(ClientFile()); }
+
+std::string ExecutableName(const std::string& name) { return WindowsClient() ? name + ".exe" : name; }
+
+std::filesystem::path PlaceClient(const std::filesystem::path& folder) {
+  const auto client = folder / ExecutableName("talvanecloud");
+  std::error_code linkFailed;
+  std::filesystem::create_hard_link(ClientFile(), client, linkFailed);
+  if (linkFailed) std::filesystem::copy_file(ClientFile(), client);
+  return client;
+}
+
+std::string PluginFile(const std::string& built) {
+  const char* file = std::getenv("TC_E2E_PLUGIN");
+  return file != nullptr && *file != '\0' ? file : built;
 }
 
 CLIRunner::CLIRunner() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tc-e2e-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   configHome_ = pattern;
-  options_.env["TALVANECLOUD_CONFIG_HOME"] = configHome_.string();
+  options_.env["TALVANECLOUD_CONFIG_HOME"] = ClientPath(configHome_);
   options_.env["HOME"] = configHome_.string();
   // Keep the developer's own settings out of the runs.
   for (const char* name : {"TALVANECLOUD_COLOR", "VELTRIC_COLOR", "TALVANECLOUD_TRACE", "VELTRIC_TRACE",
@@ -43,11 +111,20 @@ CLIRunner::~CLIRunner() {
 }
 
 ProcessResult CLIRunner::Run(const std::vector<std::string>& args, const std::string& input) const {
-  std::vector<std::string> argv{ClientExecutable()};
+  std::vector<std::string> argv = ClientCommand();
   argv.insert(argv.end(), args.begin(), args.end());
   ProcessOptions options = options_;
   options.input = input;
   return RunProcess(argv, options);
+}
+
+ProcessResult CLIRunner::InstallPluginProgram(const std::string& name, const std::string& file) const {
+  const auto dir = configHome_ / "plugins" / name;
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(file, dir / ExecutableName(name));
+  std::vector<std::string> argv = LaunchCommand(file);
+  argv.push_back("SendMetadata");
+  return RunProcess(argv);
 }
 
 std::string CLIRunner::ReadConfigFile(const std::string& relativePath) const {

@@ -9,8 +9,30 @@
 
 namespace test_support {
 
-/// The path of the built client executable (from TC_BINARY_DIR, set by CTest).
+/// The words that start the client: TC_E2E_CLIENT split at spaces (a launcher's words, then the client's
+/// executable file), else the client built in this tree (under TC_BINARY_DIR, set by CTest). A first word
+/// without a slash is looked up on the search path.
+const std::vector<std::string>& ClientCommand();
+/// The client's executable file on this machine (the command's last word).
+std::string ClientFile();
+/// The words that start another program of the client's system (a copy of the client, a plug-in) with the
+/// client's launcher.
+std::vector<std::string> LaunchCommand(const std::string& file);
+/// True when the client is a Windows program (TC_E2E_CLIENT_OS=windows), run through a launcher such as Wine.
+bool WindowsClient();
+/// A path of this machine as the client spells it: unchanged for a POSIX client; for a Windows client under
+/// Wine, an absolute /x/y is Z:\x\y (Wine's drive of the root folder) and a relative one takes backslashes.
+std::string ClientPath(const std::filesystem::path& path);
+/// The client's own path as it names itself in messages.
 std::string ClientExecutable();
+/// A program's file name on the client's system: "name", or "name.exe" for Windows.
+std::string ExecutableName(const std::string& name);
+/// Places the client in a folder (a hard link where possible, else a copy), named for its system, and returns
+/// the new file.
+std::filesystem::path PlaceClient(const std::filesystem::path& folder);
+/// The installed test plug-in's file: TC_E2E_PLUGIN from the environment (the one built for the client's
+/// system), else the given one built with the tests.
+std::string PluginFile(const std::string& built);
 
 /// One end-to-end session: its own configuration folder (removed afterwards) and environment.
 class CLIRunner {
@@ -25,8 +47,11 @@ class CLIRunner {
   void SetEnv(const std::string& name, std::optional<std::string> value) { options_.env[name] = std::move(value); }
   ProcessOptions& Options() { return options_; }
 
-  /// Runs the client with these arguments (argv[0] is the executable).
+  /// Runs the client with these arguments (after the words of ClientCommand).
   ProcessResult Run(const std::vector<std::string>& args, const std::string& input = "") const;
+  /// Places a plug-in's program where the client looks for an installed one (plugins/<name>/ under the
+  /// configuration folder, named for the client's system) and returns the program's answer to "SendMetadata".
+  ProcessResult InstallPluginProgram(const std::string& name, const std::string& file) const;
   /// The text of a file under the configuration folder, or "" when missing.
   std::string ReadConfigFile(const std::string& relativePath) const;
 
