@@ -1,7 +1,7 @@
 // What the commands of the "resource" namespace share: the namespace, the base of the commands that work
 // in resource groups, the shared flags, role codes, the service-instance chooser, requirement
-// shorthands, resource-group resolution, the --parameters reader, and the "service-endpoints"
-// parameter.
+// shorthands, resource-group resolution, the --parameters reader, the "service-endpoints" parameter and
+// the account-and-user placeholders of progress lines.
 #pragma once
 
 #include <memory>
@@ -114,6 +114,9 @@ void PrintKeyValues(terminal::UI& ui, const std::vector<std::vector<std::string>
 
 /// The text in the entity colour, for the placeholders of messages.
 std::string Entity(std::string_view text);
+
+/// The placeholders AccountName (the targeted account's name) and UserEmail, in the entity colour.
+text::Map AccountAndUser(const core_config::Repository& config);
 
 /// The creation time of a record's metadata in the Unix date form, or "" when it has none.
 std::string CreatedAtText(const std::optional<models::resource::MetadataType>& metadata);
