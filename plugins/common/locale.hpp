@@ -53,4 +53,17 @@ class PluginMessages {
   TranslateFunc fn_;
 };
 
+/// The asset folder of a built-in plug-in's catalogues.
+inline constexpr std::string_view kCatalogueFolder = "plugin/i18n/resources/";
+
+/// The one message store of the plug-in whose compiled catalogues `Catalogue` gives by asset name
+/// ("plugin/i18n/resources/<locale>.all.json").
+template <auto Catalogue>
+PluginMessages& MessagesOf() {
+  static PluginMessages messages(kCatalogueFolder, [](std::string_view locale) {
+    return Catalogue(std::string(kCatalogueFolder) + std::string(locale) + ".all.json");
+  });
+  return messages;
+}
+
 }  // namespace plugincommon

@@ -6,18 +6,6 @@
 #include "plugins/kerrow/resources/resources.hpp"
 
 namespace kerrow::i18n {
-namespace {
-
-constexpr std::string_view kFolder = "plugin/i18n/resources/";
-
-plugincommon::PluginMessages& messages() {
-  static plugincommon::PluginMessages m(kFolder, [](std::string_view locale) {
-    return resources::Catalogue(std::string(kFolder) + std::string(locale) + ".all.json");
-  });
-  return m;
-}
-
-}  // namespace
 
 std::string fill(std::string_view id, const text::Value& values) {
   if (id.find("{{") == std::string_view::npos) return std::string(id);
@@ -29,11 +17,11 @@ std::string fill(std::string_view id, const text::Value& values) {
 }
 
 std::string Init(std::string_view configuredLocale, detection::Detector& detector) {
-  return messages().Init(configuredLocale, detector);
+  return plugincommon::MessagesOf<resources::Catalogue>().Init(configuredLocale, detector);
 }
 
 std::string T(std::string_view id, const text::Value& values) {
-  std::string out = messages().Translate(id, values);
+  std::string out = plugincommon::MessagesOf<resources::Catalogue>().Translate(id, values);
   // The store gives an unknown id back as it is: fill it here.
   if (out == id) return fill(id, values);
   return out;

@@ -261,8 +261,7 @@ errs::Result<std::string> getContent(const std::string& path) {
 }
 
 CommandPtr NewCertCommand(const DepPtr& dep) {
-  auto record = std::make_shared<Cert>();
-  record->dep = dep;
+  auto record = newRecord<Cert>(dep);
   auto command = newCommand(dep, "domain-cert", T("List certificate info for the specified domain"),
                             T("${COMMAND_FULL_NAME} DOMAIN [-r, --region REGION]"), cli::ExactArgs(1),
                             checkCertCommandsRequirement);
@@ -272,8 +271,7 @@ CommandPtr NewCertCommand(const DepPtr& dep) {
 }
 
 CommandPtr NewCertAddCommand(const DepPtr& dep) {
-  auto record = std::make_shared<CertAdd>();
-  record->dep = dep;
+  auto record = newRecord<CertAdd>(dep);
   auto command = newCommand(dep, "domain-cert-add", T("Add certificate to the specified domain in an organization"),
                             T("${COMMAND_FULL_NAME} DOMAIN -c CERT_FILE -k PRIVATE_KEY_FILE [-p PASSWORD] [-i "
                               "INTERMEDIATE_CERT_FILE] [-t TRUST_STORE_FILE] [-o, --org ORG] [-r, --region REGION]"),
@@ -286,8 +284,7 @@ CommandPtr NewCertAddCommand(const DepPtr& dep) {
 }
 
 CommandPtr NewCertRemoveCommand(const DepPtr& dep) {
-  auto record = std::make_shared<CertRemove>();
-  record->dep = dep;
+  auto record = newRecord<CertRemove>(dep);
   auto command = newCommand(dep, "domain-cert-remove", T("Remove certificate from the specified domain in an organization"),
                             T("${COMMAND_FULL_NAME} DOMAIN [-o, --org ORG] [-r, --region REGION]"), cli::ExactArgs(1),
                             checkCertCommandsRequirement);

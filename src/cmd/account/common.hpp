@@ -36,6 +36,7 @@ CommandPtr newCommand(const DepPtr& dep, std::string use, std::string shortText,
 
 /// The run step bound to a record, and the entity colouring (the tree's one definition of each).
 using cli::entity;
+using cli::newRecord;
 using cli::setRun;
 
 }  // namespace cmd::account

@@ -140,8 +140,7 @@ struct OrgReplicate {
 template <class Record>
 CommandPtr orgChangeCommand(const DepPtr& dep, std::string use, std::string shortText, std::string longText,
                             size_t args) {
-  auto record = std::make_shared<Record>();
-  record->dep = dep;
+  auto record = newRecord<Record>(dep);
   auto command = newCommand(dep, std::move(use), std::move(shortText), std::move(longText), cli::ExactArgs(args),
                             checkOrgSpaceCommandsRequirement);
   record->RegionOption.AddFlag(*command);

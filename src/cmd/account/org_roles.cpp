@@ -128,8 +128,7 @@ struct OrgRoles {
 };
 
 CommandPtr orgRoleChangeCommand(const DepPtr& dep, bool set) {
-  auto record = std::make_shared<OrgRoleChange>();
-  record->dep = dep;
+  auto record = newRecord<OrgRoleChange>(dep);
   record->Set = set;
   auto command = newCommand(dep, set ? "org-role-set" : "org-role-unset",
                             set ? T("Assign an org role to a user (org manager required)")
@@ -146,8 +145,7 @@ CommandPtr NewOrgRoleSetCommand(const DepPtr& dep) { return orgRoleChangeCommand
 CommandPtr NewOrgRoleUnsetCommand(const DepPtr& dep) { return orgRoleChangeCommand(dep, false); }
 
 CommandPtr NewOrgRolesCommand(const DepPtr& dep) {
-  auto record = std::make_shared<OrgRoles>();
-  record->dep = dep;
+  auto record = newRecord<OrgRoles>(dep);
   auto command = newCommand(dep, "org-roles", T("Get all organization roles of a user under current account"),
                             T("${COMMAND_FULL_NAME} [-r, --region REGION] [-u USER_ID]"), cli::ExactArgs(0),
                             checkOrgSpaceCommandsRequirement);

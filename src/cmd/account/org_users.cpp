@@ -130,8 +130,7 @@ struct OrgUserRemove {
 }  // namespace
 
 CommandPtr NewOrgUsersCommand(const DepPtr& dep) {
-  auto record = std::make_shared<OrgUsers>();
-  record->dep = dep;
+  auto record = newRecord<OrgUsers>(dep);
   auto command = newCommand(dep, "org-users", T("Display users in specified organization by role"),
                             T("${COMMAND_FULL_NAME} ORG [-r, --region REGION] [-a, --all]"), cli::ExactArgs(1),
                             checkOrgSpaceCommandsRequirement);
@@ -142,8 +141,7 @@ CommandPtr NewOrgUsersCommand(const DepPtr& dep) {
 }
 
 CommandPtr NewOrgUserAddCommand(const DepPtr& dep) {
-  auto record = std::make_shared<OrgUserAdd>();
-  record->dep = dep;
+  auto record = newRecord<OrgUserAdd>(dep);
   auto command = newCommand(dep, "org-user-add", T("Add a user into org (org manager required)"),
                             T("${COMMAND_FULL_NAME} USER_NAME ORG [-r, --region REGION]"), cli::ExactArgs(2),
                             checkOrgSpaceCommandsRequirement);
@@ -153,8 +151,7 @@ CommandPtr NewOrgUserAddCommand(const DepPtr& dep) {
 }
 
 CommandPtr NewOrgUserRemoveCommand(const DepPtr& dep) {
-  auto record = std::make_shared<OrgUserRemove>();
-  record->dep = dep;
+  auto record = newRecord<OrgUserRemove>(dep);
   auto command = newCommand(dep, "org-user-remove", T("Remove a user from org (org manager or user him/herself only)"),
                             T("${COMMAND_FULL_NAME} USER_NAME ORG [-r, --region REGION] [-f, --force]"),
                             cli::ExactArgs(2), checkOrgSpaceCommandsRequirement);

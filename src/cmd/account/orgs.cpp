@@ -317,8 +317,7 @@ std::string formatInstanceMemoryLimit(std::int64_t limit) {
 std::string formatAllowed(bool allowed) { return allowed ? T("allowed") : T("disallowed"); }
 
 CommandPtr NewOrgsCommand(const DepPtr& dep) {
-  auto record = std::make_shared<Orgs>();
-  record->dep = dep;
+  auto record = newRecord<Orgs>(dep);
   auto command = newCommand(
       dep, "orgs", T("List all orgs"),
       T("${COMMAND_FULL_NAME} [-r, --region REGION] [-c , --account-id ACCOUNT_ID] [-u, --account-owner ACCOUNT_OWNER] "
@@ -348,8 +347,7 @@ CommandPtr NewOrgsCommand(const DepPtr& dep) {
 }
 
 CommandPtr NewOrgCommand(const DepPtr& dep) {
-  auto record = std::make_shared<Org>();
-  record->dep = dep;
+  auto record = newRecord<Org>(dep);
   auto command = newCommand(dep, "org", T("Show the info of specified org"),
                             T("${COMMAND_FULL_NAME} ORG_NAME [-r, --region REGION] [--guid | --output FORMAT]"),
                             cli::ExactArgs(1), checkOrgSpaceCommandsRequirement);
@@ -361,8 +359,7 @@ CommandPtr NewOrgCommand(const DepPtr& dep) {
 }
 
 CommandPtr NewOrgAccountCommand(const DepPtr& dep) {
-  auto record = std::make_shared<OrgAccount>();
-  record->dep = dep;
+  auto record = newRecord<OrgAccount>(dep);
   auto command = newCommand(dep, "org-account", T("Display the account of specified organization(org user required)"),
                             T("${COMMAND_FULL_NAME} ORG_NAME [-r, --region REGION] [--guid]"), cli::ExactArgs(1),
                             checkOrgSpaceCommandsRequirement);

@@ -136,8 +136,7 @@ errs::Result<core_config::UAATokenInfo> currentUAAUser(dependency::Dependency& d
 }
 
 CommandPtr NewSpaceCreateCommand(const DepPtr& dep) {
-  auto record = std::make_shared<SpaceCreate>();
-  record->dep = dep;
+  auto record = newRecord<SpaceCreate>(dep);
   auto command = newCommand(
       dep, "space-create", T("Create a new space (org manager required)"),
       T("${COMMAND_FULL_NAME} SPACE_NAME [-o, --org ORG_NAME] [-r, --region REGION] [-q, --quota SPACE_QUOTA]"),
@@ -152,8 +151,7 @@ CommandPtr NewSpaceCreateCommand(const DepPtr& dep) {
 }
 
 CommandPtr NewSpaceRenameCommand(const DepPtr& dep) {
-  auto record = std::make_shared<SpaceRename>();
-  record->dep = dep;
+  auto record = newRecord<SpaceRename>(dep);
   auto command = newCommand(
       dep, "space-rename", T("Rename a space in an org (space manager required)"),
       T("${COMMAND_FULL_NAME} OLD_SPACE_NAME NEW_SPACE_NAME [-o, --org ORG] [-r, --region REGION]"), cli::ExactArgs(2),
@@ -165,8 +163,7 @@ CommandPtr NewSpaceRenameCommand(const DepPtr& dep) {
 }
 
 CommandPtr NewSpaceDeleteCommand(const DepPtr& dep) {
-  auto record = std::make_shared<SpaceDelete>();
-  record->dep = dep;
+  auto record = newRecord<SpaceDelete>(dep);
   auto command = newCommand(dep, "space-delete", T("Delete a space in an org (org manager required)"),
                             T("${COMMAND_FULL_NAME} SPACE_NAME [-o, --org ORG] [-r, --region REGION] [-f, --force]"),
                             cli::ExactArgs(1), checkOrgSpaceCommandsRequirement);

@@ -163,8 +163,7 @@ struct SpaceUsers {
 };
 
 CommandPtr spaceRoleChangeCommand(const DepPtr& dep, bool set) {
-  auto record = std::make_shared<SpaceRoleChange>();
-  record->dep = dep;
+  auto record = newRecord<SpaceRoleChange>(dep);
   record->Set = set;
   auto command = newCommand(dep, set ? "space-role-set" : "space-role-unset",
                             set ? T("Assign a space role to a user (space manager required)")
@@ -190,8 +189,7 @@ CommandPtr NewSpaceRoleSetCommand(const DepPtr& dep) { return spaceRoleChangeCom
 CommandPtr NewSpaceRoleUnsetCommand(const DepPtr& dep) { return spaceRoleChangeCommand(dep, false); }
 
 CommandPtr NewSpaceRolesCommand(const DepPtr& dep) {
-  auto record = std::make_shared<SpaceRoles>();
-  record->dep = dep;
+  auto record = newRecord<SpaceRoles>(dep);
   auto command = newCommand(dep, "space-roles", T("Get all space roles of current user under specific org"),
                             T("${COMMAND_FULL_NAME} ORG [-r, --region REGION]"), cli::ExactArgs(1),
                             checkOrgSpaceCommandsRequirement);
@@ -201,8 +199,7 @@ CommandPtr NewSpaceRolesCommand(const DepPtr& dep) {
 }
 
 CommandPtr NewSpaceUsersCommand(const DepPtr& dep) {
-  auto record = std::make_shared<SpaceUsers>();
-  record->dep = dep;
+  auto record = newRecord<SpaceUsers>(dep);
   auto command = newCommand(dep, "space-users", T("Display users in specified space by role"),
                             T("${COMMAND_FULL_NAME} ORG SPACE [-r, --region REGION]"), cli::ExactArgs(2),
                             checkOrgSpaceCommandsRequirement);

@@ -186,8 +186,7 @@ struct Space {
 }  // namespace
 
 CommandPtr NewSpacesCommand(const DepPtr& dep) {
-  auto record = std::make_shared<Spaces>();
-  record->dep = dep;
+  auto record = newRecord<Spaces>(dep);
   auto command = newCommand(dep, "spaces", T("List all spaces"),
                             T("${COMMAND_FULL_NAME} [-o ORG] [-r, --region REGION] [--output FORMAT]"), cli::NoArgs,
                             checkOrgSpaceCommandsRequirement);
@@ -199,8 +198,7 @@ CommandPtr NewSpacesCommand(const DepPtr& dep) {
 }
 
 CommandPtr NewSpaceCommand(const DepPtr& dep) {
-  auto record = std::make_shared<Space>();
-  record->dep = dep;
+  auto record = newRecord<Space>(dep);
   auto command = newCommand(dep, "space", T("Show the info of specified space"),
                             "${COMMAND_FULL_NAME} SPACE [-o, --org ORG] [-r, --region REGION] [--guid | --output "
                             "FORMAT] [--security-group-rules]",

@@ -198,8 +198,7 @@ struct UserRemove {
 }  // namespace
 
 CommandPtr NewUsersCommand(const DepPtr& dep) {
-  auto record = std::make_shared<Users>();
-  record->dep = dep;
+  auto record = newRecord<Users>(dep);
   auto command = newCommand(dep, "users", T("List users in an account"),
                             T("${COMMAND_FULL_NAME} [-c, --account-id ACCOUNT_ID] [--output FORMAT]"), cli::NoArgs,
                             checkUserCommandsRequirement);
@@ -210,8 +209,7 @@ CommandPtr NewUsersCommand(const DepPtr& dep) {
 }
 
 CommandPtr NewUserInviteCommand(const DepPtr& dep) {
-  auto record = std::make_shared<UserInvite>();
-  record->dep = dep;
+  auto record = newRecord<UserInvite>(dep);
   auto command = newCommand(dep, "user-invite", T("Invite a user to the account"),
                             T("${COMMAND_FULL_NAME} USER_EMAIL [-o, --org ORG [--org-role ORG_ROLE] [-s, --space SPACE, "
                               "--space-role SPACE_ROLE]] [-r, --region REGION]"),
@@ -229,8 +227,7 @@ CommandPtr NewUserInviteCommand(const DepPtr& dep) {
 }
 
 CommandPtr NewUserReinviteCommand(const DepPtr& dep) {
-  auto record = std::make_shared<UserReinvite>();
-  record->dep = dep;
+  auto record = newRecord<UserReinvite>(dep);
   auto command = newCommand(dep, "user-reinvite", T("Resend invitation to a user (account admin)"),
                             T("${COMMAND_FULL_NAME} USER_EMAIL"), cli::ExactArgs(1), checkUserCommandsAndAccount);
   setRun(*command, record);
@@ -238,8 +235,7 @@ CommandPtr NewUserReinviteCommand(const DepPtr& dep) {
 }
 
 CommandPtr NewUserRemoveCommand(const DepPtr& dep) {
-  auto record = std::make_shared<UserRemove>();
-  record->dep = dep;
+  auto record = newRecord<UserRemove>(dep);
   auto command = newCommand(dep, "user-remove", T("Remove a user from an account(account owner only)"),
                             T("${COMMAND_FULL_NAME} USER_ID [-c, --account-id ACCOUNT_ID] [-f, --force]"),
                             cli::ExactArgs(1), checkUserCommandsRequirement);

@@ -1,5 +1,5 @@
-// What the command tree's command groups share in their nodes: the run step bound to a command record
-// and the entity colouring of message values.
+// What the command tree's command groups share in their nodes: a new command record, the run step bound
+// to it and the entity colouring of message values.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,14 @@
 #include "cmdtree/command.hpp"
 
 namespace cmd::cli {
+
+/// A new command record holding the dependency record.
+template <class Record, class Dep>
+std::shared_ptr<Record> newRecord(const Dep& dep) {
+  auto record = std::make_shared<Record>();
+  record->dep = dep;
+  return record;
+}
 
 /// Sets the node's run step to the record's RunE with the positional arguments.
 template <class Record>

@@ -39,6 +39,7 @@ std::string commandText(std::string_view rest);
 
 /// The run step bound to a record, and the entity colouring (the tree's one definition of each).
 using cli::entity;
+using cli::newRecord;
 using cli::setRun;
 
 /// x bytes in the largest unit below 1024 of it, up to "EB".

@@ -162,8 +162,7 @@ std::string percentage(double used, double total) {
 }
 
 CommandPtr NewOrgCommand(const DepPtr& dep) {
-  auto record = std::make_shared<Org>();
-  record->dep = dep;
+  auto record = newRecord<Org>(dep);
   auto command = newChild("org", T("Display details of an org"), T("${COMMAND_NAME} kerrow org ORG [--guid] [--env ENV]"),
                           cli::ExactArgs(1));
   record->EnvOption.AddFlag(*command);

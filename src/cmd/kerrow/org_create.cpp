@@ -49,8 +49,7 @@ struct OrgCreate {
 }  // namespace
 
 CommandPtr NewOrgCreateCommand(const DepPtr& dep) {
-  auto record = std::make_shared<OrgCreate>();
-  record->dep = dep;
+  auto record = newRecord<OrgCreate>(dep);
   auto command = newChild("org-create", T("Create an org"),
                           T("${COMMAND_NAME} kerrow org-create ORG [-q, --quota QUOTA] [--env ENV]"), cli::ExactArgs(1));
   record->EnvOption.AddFlag(*command);

@@ -66,8 +66,7 @@ struct OrgDelete {
 }  // namespace
 
 CommandPtr NewOrgDeleteCommand(const DepPtr& dep) {
-  auto record = std::make_shared<OrgDelete>();
-  record->dep = dep;
+  auto record = newRecord<OrgDelete>(dep);
   auto command = newChild("org-delete", T("Delete an org"),
                           T("${COMMAND_NAME} kerrow org-delete ORG [-f, --force] [--env ENV]"), cli::ExactArgs(1));
   record->EnvOption.AddFlag(*command);

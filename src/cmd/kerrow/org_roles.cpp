@@ -72,8 +72,7 @@ struct OrgRoleChange {
 };
 
 CommandPtr newOrgRoleCommand(const DepPtr& dep, bool set) {
-  auto record = std::make_shared<OrgRoleChange>();
-  record->dep = dep;
+  auto record = newRecord<OrgRoleChange>(dep);
   record->set = set;
   auto command =
       set ? newChild("org-role-set", T("Assign an org role to a user"),

@@ -87,8 +87,7 @@ void printUsers(terminal::UI& ui, const std::string& title, const std::vector<st
 }
 
 CommandPtr NewOrgUsersCommand(const DepPtr& dep) {
-  auto record = std::make_shared<OrgUsers>();
-  record->dep = dep;
+  auto record = newRecord<OrgUsers>(dep);
   auto command = newChild("org-users", T("Display users in specified organization by role"),
                           T("${COMMAND_NAME} kerrow org-users ORG [-a, --all] [--env ENV]"), cli::ExactArgs(1));
   record->EnvOption.AddFlag(*command);

@@ -52,8 +52,7 @@ struct Orgs {
 }  // namespace
 
 CommandPtr NewOrgsCommand(const DepPtr& dep) {
-  auto record = std::make_shared<Orgs>();
-  record->dep = dep;
+  auto record = newRecord<Orgs>(dep);
   auto command = newChild("orgs", T("List all orgs"), T("${COMMAND_NAME} kerrow orgs [--env ENV]"), cli::NoArgs);
   record->EnvOption.AddFlag(*command);
   setRun(*command, record);

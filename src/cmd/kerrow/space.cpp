@@ -104,8 +104,7 @@ struct Space {
 }  // namespace
 
 CommandPtr NewSpaceCommand(const DepPtr& dep) {
-  auto record = std::make_shared<Space>();
-  record->dep = dep;
+  auto record = newRecord<Space>(dep);
   auto command = newChild("space", T("Show the info of specified space"),
                           T("${COMMAND_NAME} kerrow space SPACE [--guid] [--security-group-rules] [-o,--org ORG] [--env ENV]"),
                           cli::ExactArgs(1));

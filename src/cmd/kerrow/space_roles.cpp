@@ -71,8 +71,7 @@ struct SpaceRoleChange {
 };
 
 CommandPtr newSpaceRoleCommand(const DepPtr& dep, bool value) {
-  auto record = std::make_shared<SpaceRoleChange>();
-  record->dep = dep;
+  auto record = newRecord<SpaceRoleChange>(dep);
   record->value = value;
   auto command =
       value ? newChild("space-role-set", T("Assign a space role to a user"),

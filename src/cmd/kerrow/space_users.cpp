@@ -135,8 +135,7 @@ std::string roleDisplay(const models::SpaceRole& role) {
 }
 
 CommandPtr NewSpaceRolesCommand(const DepPtr& dep) {
-  auto record = std::make_shared<SpaceRoles>();
-  record->dep = dep;
+  auto record = newRecord<SpaceRoles>(dep);
   auto command = newChild("space-roles", T("Get all space roles of current user under specific org"),
                           T("${COMMAND_NAME} kerrow space-roles ORG [--env ENV]"), cli::ExactArgs(1));
   record->EnvOption.AddFlag(*command);
@@ -145,8 +144,7 @@ CommandPtr NewSpaceRolesCommand(const DepPtr& dep) {
 }
 
 CommandPtr NewSpaceUsersCommand(const DepPtr& dep) {
-  auto record = std::make_shared<SpaceUsers>();
-  record->dep = dep;
+  auto record = newRecord<SpaceUsers>(dep);
   auto command = newChild("space-users", T("Display users in specified space by role"),
                           T("${COMMAND_NAME} kerrow space-users ORG SPACE [--env ENV]"), cli::ExactArgs(2));
   record->EnvOption.AddFlag(*command);

@@ -53,8 +53,7 @@ struct Spaces {
 }  // namespace
 
 CommandPtr NewSpacesCommand(const DepPtr& dep) {
-  auto record = std::make_shared<Spaces>();
-  record->dep = dep;
+  auto record = newRecord<Spaces>(dep);
   auto command = newChild("spaces", T("List all spaces"), T("${COMMAND_NAME} kerrow spaces [-o,--org ORG] [--env ENV]"),
                           cli::NoArgs);
   record->EnvOption.AddFlag(*command);

@@ -9,6 +9,15 @@
 
 namespace commands::iam {
 
+errs::Result<bool> ConfirmKeyChange(terminal::UI& ui, bool force, std::string_view questionMsg,
+                                    std::string_view cancelledMsg, const text::Map& data) {
+  if (force) return true;
+  auto yes = ui.ConfirmWithDefault(false, "%s", {i18n::T(questionMsg, data)});
+  if (!yes) return errs::Fail(yes.error());
+  if (!*yes) ui.Warn("%s", {i18n::T(cancelledMsg, data)});
+  return *yes;
+}
+
 errs::Result<> RunAPIKeyChange(terminal::UI& ui, const core_config::ReadWriter& config, api::APIKeyRepository& repo,
                                command_registry::Context& context, const APIKeyChange& change) {
   if (context.NArg() != 1) return errs::Fail(errors::ErrInvalidUsage());
@@ -26,14 +35,9 @@ errs::Result<> RunAPIKeyChange(terminal::UI& ui, const core_config::ReadWriter& 
                        {"APIKeyNameorUUID", typedColored},
                        {"APIKeyNameOrUUID", typedColored},
                        {"UserEmail", terminal::EntityNameColor(config.UserEmail())}};
-  if (!force) {
-    auto yes = ui.ConfirmWithDefault(false, "%s", {i18n::T(change.questionMsg, data)});
-    if (!yes) return errs::Fail(yes.error());
-    if (!*yes) {
-      ui.Warn("%s", {i18n::T(change.cancelledMsg, data)});
-      return {};
-    }
-  }
+  auto goAhead = ConfirmKeyChange(ui, force, change.questionMsg, change.cancelledMsg, data);
+  if (!goAhead) return errs::Fail(goAhead.error());
+  if (!*goAhead) return {};
   if (change.skipWhenLocked && key->Locked == *change.skipWhenLocked) {
     ui.Say(i18n::T(change.alreadyMsg, data));
     return {};

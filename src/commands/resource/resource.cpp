@@ -124,6 +124,10 @@ void PrintKeyValues(terminal::UI& ui, const std::vector<std::vector<std::string>
 
 std::string Entity(std::string_view text) { return terminal::EntityNameColor(text); }
 
+text::Map AccountAndUser(const core_config::Repository& config) {
+  return text::Map{{"AccountName", Entity(config.CurrentAccount().Name)}, {"UserEmail", Entity(config.UserEmail())}};
+}
+
 std::string CreatedAtText(const std::optional<models::resource::MetadataType>& metadata) {
   if (!metadata || !metadata->CreatedAt) return {};
   return jsonrec::UnixDate(*metadata->CreatedAt);

@@ -1,8 +1,10 @@
-// What the commands of the "resource" namespace share: the namespace, the shared flags, role codes, the
-// service-instance chooser, requirement shorthands, resource-group resolution, the --parameters reader
-// and the "service-endpoints" parameter.
+// What the commands of the "resource" namespace share: the namespace, the base of the commands that work
+// in resource groups, the shared flags, role codes, the service-instance chooser, requirement
+// shorthands, resource-group resolution, the --parameters reader, the "service-endpoints" parameter and
+// the account-and-user placeholders of progress lines.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,19 @@ namespace commands::resource {
 
 /// "resource": "Manage resource groups and resources".
 command_registry::Namespace Namespace();
+
+/// A command of the namespace that works in the account's resource groups: it keeps the UI (which must
+/// outlive it), the configuration and the resource-group repository for its run.
+class GroupCommand : public command_registry::Command {
+ protected:
+  GroupCommand(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
+               std::shared_ptr<api::ResourceGroupRepository> groups)
+      : ui_(&ui), config_(std::move(config)), groups_(std::move(groups)) {}
+
+  terminal::UI* ui_;
+  std::shared_ptr<core_config::ReadWriter> config_;
+  std::shared_ptr<api::ResourceGroupRepository> groups_;
+};
 
 /// The metadata of a command of the namespace.
 command_registry::CommandMetadata Metadata(std::string name, std::string description, std::string usage,
@@ -99,6 +114,9 @@ void PrintKeyValues(terminal::UI& ui, const std::vector<std::vector<std::string>
 
 /// The text in the entity colour, for the placeholders of messages.
 std::string Entity(std::string_view text);
+
+/// The placeholders AccountName (the targeted account's name) and UserEmail, in the entity colour.
+text::Map AccountAndUser(const core_config::Repository& config);
 
 /// The creation time of a record's metadata in the Unix date form, or "" when it has none.
 std::string CreatedAtText(const std::optional<models::resource::MetadataType>& metadata);

@@ -109,23 +109,12 @@ class cfConfigRefresher : public CFConfigRefresher {
   errs::Result<CFAPIConfig> Refresh(core_config::CFConfig& config) override {
     auto info = infoRepo_->GetCCInfo();
     if (!info) return errs::Fail(info.error());
-    CFAPIConfig document{info->Name,
-                         info->Description,
-                         info->Build,
-                         info->Support,
-                         info->Version,
-                         info->APIVersion,
-                         endpointValue(info->AuthorizationEndpoint),
-                         endpointValue(info->UAAEndpoint),
-                         info->SSHEndpoint,
-                         info->SSHHostKeyFingerprint,
-                         info->SSHOauthClient,
-                         endpointValue(info->RoutingEndpoint),
-                         endpointValue(info->LoggregatorEndpoint),
-                         endpointValue(info->DopplerEndpoint),
-                         info->MinCLIVersion,
-                         info->MinRecommendedCLIVersion};
-    document.SaveToConfig(config);
+    CFAPIConfig document = std::move(*info);
+    for (auto* endpoint : {&document.AuthorizationEndpoint, &document.UAAEndpoint, &document.RoutingEndpoint,
+                           &document.LoggregatorEndpoint, &document.DopplerEndpoint}) {
+      *endpoint = endpointValue(*endpoint);
+    }
+    SaveToConfig(document, config);
     return document;
   }
 
@@ -202,16 +191,16 @@ errs::Result<> RefreshBeforeCommand(api::RepositoryLocator& locator, core_config
   return RefreshBeforeCommand(*refresher, config, terminal::Stderr());
 }
 
-void CFAPIConfig::SaveToConfig(core_config::CFConfig& config) const {
-  config.SetAPIVersion(APIVersion);
-  config.SetAuthenticationEndpoint(AuthorizationEndpoint);
-  config.SetUAAEndpoint(TokenEndpoint);
-  config.SetSSHOAuthClient(AppSSHOauthClient);
-  config.SetMinCFCLIVersion(MinCLIVersion);
-  config.SetMinRecommendedCFCLIVersion(MinRecommendedCLIVersion);
-  config.SetLoggregatorEndpoint(LoggingEndpoint);
-  config.SetDopplerEndpoint(DopplerLoggingEndpoint);
-  config.SetRoutingAPIEndpoint(RoutingEndpoint);
+void SaveToConfig(const CFAPIConfig& document, core_config::CFConfig& config) {
+  config.SetAPIVersion(document.APIVersion);
+  config.SetAuthenticationEndpoint(document.AuthorizationEndpoint);
+  config.SetUAAEndpoint(document.UAAEndpoint);
+  config.SetSSHOAuthClient(document.SSHOauthClient);
+  config.SetMinCFCLIVersion(document.MinCLIVersion);
+  config.SetMinRecommendedCFCLIVersion(document.MinRecommendedCLIVersion);
+  config.SetLoggregatorEndpoint(document.LoggregatorEndpoint);
+  config.SetDopplerEndpoint(document.DopplerEndpoint);
+  config.SetRoutingAPIEndpoint(document.RoutingEndpoint);
 }
 
 std::shared_ptr<CFConfigRefresher> NewCFConfigRefresher(std::shared_ptr<api::CCInfoRepository> infoRepo) {

@@ -14,6 +14,7 @@
 #include "api/zido_info.hpp"
 #include "common/errs/errs.hpp"
 #include "configuration/core_config/repository.hpp"
+#include "models/info.hpp"
 
 namespace api {
 class RepositoryLocator;
@@ -84,28 +85,12 @@ errs::Result<> RefreshBeforeCommand(APIConfigRefresher& refresher, core_config::
 /// the one step the command runners and the command tree take before a command.
 errs::Result<> RefreshBeforeCommand(api::RepositoryLocator& locator, core_config::ReadWriter& config);
 
-/// The Cloud Foundry API's information document.
-struct CFAPIConfig {
-  std::string Name;
-  std::string Description;
-  std::string Build;
-  std::string Support;
-  std::int64_t Version = 0;
-  std::string APIVersion;
-  std::string AuthorizationEndpoint;
-  std::string TokenEndpoint;
-  std::string AppSSHEndpoint;
-  std::string AppSSHHostKeyFingerprint;
-  std::string AppSSHOauthClient;
-  std::string RoutingEndpoint;
-  std::string LoggingEndpoint;
-  std::string DopplerLoggingEndpoint;
-  std::string MinCLIVersion;
-  std::string MinRecommendedCLIVersion;
+/// The Cloud Foundry API's information document: the cloud controller's record, field by field, with
+/// its endpoints as the refresh keeps them.
+using CFAPIConfig = models::CCInfo;
 
-  /// Writes nine values (version limits, endpoints and SSH client), empty ones too.
-  void SaveToConfig(core_config::CFConfig& config) const;
-};
+/// Writes nine values of the document (version limits, endpoints and SSH client), empty ones too.
+void SaveToConfig(const CFAPIConfig& document, core_config::CFConfig& config);
 
 class CFConfigRefresher {
  public:

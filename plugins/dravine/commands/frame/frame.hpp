@@ -1,6 +1,6 @@
 // What every command of the plug-in shares: the dependencies the action table hands to a command, the
 // table itself, and the steps each Run takes in the same way (argument count, identifier, confirmation,
-// exit errors of a failed call or a missing object, the success lines).
+// exit errors of a failed call or a missing object, the success lines, the table of a listing's columns).
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cliapp/command.hpp"
 #include "cliapp/context.hpp"
@@ -137,6 +139,20 @@ errs::Error FailureOrNotFound(std::string_view failure, std::string_view notFoun
 
 /// `Ok`, then `Say` with T(success, values).
 void Succeed(terminal::UI& ui, std::string_view success, const text::Value& values = text::Value());
+
+/// A listing's table: the given headers, then one row per item holding cell(item, column) for each
+/// shown column, in the columns' order.
+template <class Items, class Cell>
+void PrintColumns(terminal::UI& ui, std::vector<std::string> headers, const std::vector<std::string>& columns,
+                  const Items& items, Cell cell) {
+  auto table = ui.Table(std::move(headers));
+  std::vector<std::string> row(columns.size());
+  for (const auto& item : items) {
+    for (std::size_t i = 0; i < columns.size(); ++i) row[i] = cell(item, columns[i]);
+    table->Add(row);
+  }
+  table->Print();
+}
 
 /// The "{{.ID}}"-style placeholder table of one number.
 text::Value IDValues(std::string_view name, std::int64_t id);

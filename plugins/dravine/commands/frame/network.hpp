@@ -1,16 +1,30 @@
 // What the network commands (vlan, globalip, subnet, securitygroup) share beyond the command frame:
-// nested tables printed into a cell, and option texts read as decimal numbers.
+// the record of their dependencies, nested tables printed into a cell, and option texts read as decimal
+// numbers.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/utils/utils.hpp"
+#include "terminal/ui.hpp"
+
+namespace managers {
+class NetworkManager;
+}  // namespace managers
 
 namespace dravine::frame {
+
+/// What a network command holds: the UI and the network manager. Each command adds its Run and any
+/// further dependency after them, and is made as `Command{ui, networkManager, ...}`.
+struct NetworkCommand {
+  std::shared_ptr<terminal::UI> UI;
+  std::shared_ptr<managers::NetworkManager> NetworkManager;
+};
 
 /// The table printed by the table printer into a text: the translated headers' line, then one line
 /// per row, every line ended by a line break. The text is one cell of an outer name/value table.

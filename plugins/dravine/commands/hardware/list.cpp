@@ -121,13 +121,7 @@ errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
         i18n::T("Incorrect Usage: --sortby '{{.Column}}' is not supported.", text::Map{{"Column", sortby}}), 1));
   }
 
-  auto table = UI->Table(utils::GetColumnHeader(*columns, kDefaultColumns));
-  std::vector<std::string> row(columns->size());
-  for (const auto& server : *servers) {
-    for (std::size_t i = 0; i < columns->size(); ++i) row[i] = cell(server, (*columns)[i]);
-    table->Add(row);
-  }
-  table->Print();
+  frame::PrintColumns(*UI, utils::GetColumnHeader(*columns, kDefaultColumns), *columns, *servers, cell);
   return {};
 }
 

@@ -10,6 +10,7 @@
 #include "plugins/dravine/commands/securitygroup/common.hpp"
 #include "plugins/dravine/commands/securitygroup/securitygroup.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
+#include "plugins/dravine/managers/network.hpp"
 #include "plugins/dravine/utils/sort.hpp"
 #include "plugins/dravine/utils/utils.hpp"
 

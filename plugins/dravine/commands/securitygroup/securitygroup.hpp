@@ -7,76 +7,57 @@
 
 #include "cliapp/context.hpp"
 #include "common/errs/errs.hpp"
-#include "plugins/dravine/managers/network.hpp"
+#include "plugins/dravine/commands/frame/network.hpp"
 #include "plugins/dravine/managers/virtualserver.hpp"
-#include "terminal/ui.hpp"
 
 namespace dravine::securitygroup {
 
 // Groups.
 
 /// `dv securitygroup list`: every group sorted by --sortby (checked, lower-cased, before the request).
-struct ListCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct ListCommand : frame::NetworkCommand {
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 
 /// `dv securitygroup detail SECURITYGROUP_ID`: the group with its rules and bound servers.
-struct DetailCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct DetailCommand : frame::NetworkCommand {
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 
 /// `dv securitygroup create`: makes a group and prints it as the API returned it.
-struct CreateCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct CreateCommand : frame::NetworkCommand {
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 
 /// `dv securitygroup edit SECURITYGROUP_ID`: changes the name or description given.
-struct EditCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct EditCommand : frame::NetworkCommand {
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 
 /// `dv securitygroup delete SECURITYGROUP_ID`: deletes the group after the question.
-struct DeleteCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct DeleteCommand : frame::NetworkCommand {
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 
 // Rules.
 
 /// `dv securitygroup rule-add SECURITYGROUP_ID`: adds one rule (CheckRuleAdd's values).
-struct RuleAddCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct RuleAddCommand : frame::NetworkCommand {
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 
 /// `dv securitygroup rule-edit SECURITYGROUP_ID RULE_ID`: changes the given fields of one rule.
-struct RuleEditCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct RuleEditCommand : frame::NetworkCommand {
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 
 /// `dv securitygroup rule-list SECURITYGROUP_ID`: the group's rules sorted by --sortby.
-struct RuleListCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct RuleListCommand : frame::NetworkCommand {
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 
 /// `dv securitygroup rule-remove SECURITYGROUP_ID RULE_ID`: removes one rule after the question.
-struct RuleRemoveCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct RuleRemoveCommand : frame::NetworkCommand {
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 
@@ -107,25 +88,19 @@ errs::Result<> CheckRuleEdit(const RuleOptions& options);
 
 /// `dv securitygroup interface-add SECURITYGROUP_ID`: attaches a component, named directly or by
 /// server and interface.
-struct InterfaceAddCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct InterfaceAddCommand : frame::NetworkCommand {
   std::shared_ptr<managers::VirtualServerManager> VSManager;
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 
 /// `dv securitygroup interface-remove SECURITYGROUP_ID`: detaches a component, named the same ways.
-struct InterfaceRemoveCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct InterfaceRemoveCommand : frame::NetworkCommand {
   std::shared_ptr<managers::VirtualServerManager> VSManager;
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 
 /// `dv securitygroup interface-list SECURITYGROUP_ID`: the group's bound components sorted by --sortby.
-struct InterfaceListCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct InterfaceListCommand : frame::NetworkCommand {
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 

@@ -10,6 +10,7 @@
 #include "plugins/dravine/commands/frame/network.hpp"
 #include "plugins/dravine/commands/frame/order_cost.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
+#include "plugins/dravine/managers/network.hpp"
 #include "plugins/dravine/utils/sort.hpp"
 #include "plugins/dravine/utils/utils.hpp"
 

@@ -27,12 +27,12 @@ struct CharClass {
 };
 constexpr std::array<CharClass, 4> kClasses{{{'0', 10}, {'a', 26}, {'A', 26}, {'&', 10}}};
 
-// A uniform draw from 0 to bound - 1 from the kernel's secure source, without modulo bias.
+// A uniform draw from 0 to bound - 1 from the system's secure random source, without modulo bias.
 unsigned secureBelow(unsigned bound) {
   const std::uint32_t limit = UINT32_MAX - (UINT32_MAX % bound);  // draws at or above it are rejected
   for (;;) {
     std::uint32_t draw = 0;
-    if (!platform::FillSecureRandom(&draw, sizeof draw)) throw std::runtime_error("getrandom failed");
+    if (!platform::FillSecureRandom(&draw, sizeof draw)) throw std::runtime_error("secure random source failed");
     if (draw < limit) return draw % bound;
   }
 }

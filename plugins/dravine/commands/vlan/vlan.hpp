@@ -8,54 +8,41 @@
 #include "cliapp/context.hpp"
 #include "common/errs/errs.hpp"
 #include "plugin/plugin_context.hpp"
-#include "plugins/dravine/managers/network.hpp"
-#include "terminal/ui.hpp"
+#include "plugins/dravine/commands/frame/network.hpp"
 
 namespace dravine::vlan {
 
 /// `dv vlan list`: the filters sent, then the table sorted by --sortby (tested after the request).
-struct ListCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct ListCommand : frame::NetworkCommand {
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 
 /// `dv vlan detail IDENTIFIER`: the VLAN with its subnets, virtual servers and hardware.
-struct DetailCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct DetailCommand : frame::NetworkCommand {
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 
 /// `dv vlan create`: orders a VLAN by router, or by datacenter and type, after the charge question.
-struct CreateCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct CreateCommand : frame::NetworkCommand {
   std::shared_ptr<plugin::PluginContext> Context;
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 
 /// `dv vlan edit IDENTIFIER -n NAME`: renames the VLAN.
-struct EditCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct EditCommand : frame::NetworkCommand {
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 
 /// `dv vlan cancel IDENTIFIER`: cancels the VLAN's billing item after the question; a VLAN that does
 /// not exist ends with code 0.
-struct CancelCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct CancelCommand : frame::NetworkCommand {
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 
 /// `dv vlan options`: the VLAN types, the datacenters with their routers and the subnet sizes.
 /// Datacenters come in ascending order of short name; a failed router look-up keeps its row with an
 /// empty cell and warns on the error stream.
-struct OptionsCommand {
-  std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::NetworkManager> NetworkManager;
+struct OptionsCommand : frame::NetworkCommand {
   errs::Result<> Run(cliapp::Context& ctx) const;
 };
 

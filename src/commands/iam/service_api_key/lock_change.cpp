@@ -1,6 +1,7 @@
 // The shared run of the service API key lock and unlock commands.
 #include "commands/iam/service_api_key/lock_change.hpp"
 
+#include "commands/iam/api_key_change.hpp"
 #include "commands/iam/requirement.hpp"
 #include "commands/iam/service_api_key/helper.hpp"
 #include "errors/errors.hpp"
@@ -20,14 +21,9 @@ errs::Result<> RunLockChange(terminal::UI& ui, const core_config::ReadWriter& co
                        {"APIKeyNameOrUUID", terminal::EntityNameColor(typedKey)},
                        {"serviceIDNameOrUUID", terminal::EntityNameColor(typedService)},
                        {"UserEmail", terminal::EntityNameColor(config.UserEmail())}};
-  if (!force) {
-    auto yes = ui.ConfirmWithDefault(false, "%s", {i18n::T(change.questionMsg, data)});
-    if (!yes) return errs::Fail(yes.error());
-    if (!*yes) {
-      ui.Warn("%s", {i18n::T(change.cancelledMsg, data)});
-      return {};
-    }
-  }
+  auto goAhead = commands::iam::ConfirmKeyChange(ui, force, change.questionMsg, change.cancelledMsg, data);
+  if (!goAhead) return errs::Fail(goAhead.error());
+  if (!*goAhead) return {};
   if (auto met = CheckAccountAndIAMRequirement(config); !met) return met;
   auto key = AttemptToGetAPIKeyByNameOrUuidUnderServiceID(ui, apiKeyRepo, serviceIDRepo, config, typedKey, typedService,
                                                           force);

@@ -20,6 +20,19 @@ errs::Result<models::ServiceID> AttemptToGetServiceIDByNameOrUUID(terminal::UI& 
   return found;
 }
 
+errs::Result<> SetServiceIDCRNParameter(const command_registry::Context& context, terminal::UI& ui,
+                                        api::ServiceIDRepository& repo, const core_config::Repository& config,
+                                        text::Map& parameters) {
+  if (!context.IsSet("service-id")) return {};
+  auto serviceID =
+      AttemptToGetServiceIDByNameOrUUID(ui, repo, config, context.String("service-id"), context.Bool("force"));
+  if (!serviceID) return errs::Fail(serviceID.error());
+  auto parsed = crn::Parse(serviceID->CRN);
+  if (!parsed) return errs::Fail(parsed.error());
+  parameters["serviceid_crn"] = text::Value(parsed->String());
+  return {};
+}
+
 errs::Result<models::ServiceID> findServiceIDByNameOrUUID(api::ServiceIDRepository& repo,
                                                           const core_config::Repository& config,
                                                           const std::string& nameOrUUID) {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "api/service_ids.hpp"
+#include "command_registry/context.hpp"
 #include "common/errs/errs.hpp"
+#include "common/text/value.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "crn/crn.hpp"
 #include "models/iam.hpp"
@@ -19,6 +21,12 @@ namespace commands::iam::service_id {
 errs::Result<models::ServiceID> AttemptToGetServiceIDByNameOrUUID(terminal::UI& ui, api::ServiceIDRepository& repo,
                                                                   const core_config::Repository& config,
                                                                   const std::string& nameOrUUID, bool force);
+
+/// With --service-id on the command line: the CRN of the service ID it names (--force as for
+/// AttemptToGetServiceIDByNameOrUUID) set as the "serviceid_crn" parameter of a new credential.
+errs::Result<> SetServiceIDCRNParameter(const command_registry::Context& context, terminal::UI& ui,
+                                        api::ServiceIDRepository& repo, const core_config::Repository& config,
+                                        text::Map& parameters);
 
 /// The service ID with that UUID; when the service has none (a ModelNotFoundError), the one bound to
 /// the account whose name is exactly the text: none is a ModelNotFoundError, several a

@@ -12,6 +12,7 @@
 #include "api/rc/rcv2/rcv2.hpp"
 #include "api/resource_groups.hpp"
 #include "command_registry/command.hpp"
+#include "commands/resource/resource.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "crn/crn.hpp"
 #include "models/resource/controller.hpp"
@@ -36,45 +37,39 @@ void printServiceAlias(const Alias& alias, const std::string& spaceName, termina
 /// The aliases of any of the instances, in the aliases' order.
 std::vector<Alias> filterAliasesByInstance(std::vector<Alias> aliases, const std::vector<Instance>& instances);
 
-class ServiceAlias final : public command_registry::Command {
+class ServiceAlias final : public resource::GroupCommand {
  public:
   ServiceAlias(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
                std::shared_ptr<api::ResourceGroupRepository> groups, std::shared_ptr<rcv2::V2ServiceAliasRepository> aliases,
                std::shared_ptr<rcv2::V2ServiceInstanceRepository> instances)
-      : ui_(&ui), config_(std::move(config)), groups_(std::move(groups)), aliases_(std::move(aliases)),
+      : GroupCommand(ui, std::move(config), std::move(groups)), aliases_(std::move(aliases)),
         instances_(std::move(instances)) {}
   command_registry::CommandMetadata GetMetadata() const override;
   errs::Result<> Run(command_registry::Context& context) override;
 
  private:
-  terminal::UI* ui_;
-  std::shared_ptr<core_config::ReadWriter> config_;
-  std::shared_ptr<api::ResourceGroupRepository> groups_;
   std::shared_ptr<rcv2::V2ServiceAliasRepository> aliases_;
   std::shared_ptr<rcv2::V2ServiceInstanceRepository> instances_;
 };
 
-class ServiceAliases final : public command_registry::Command {
+class ServiceAliases final : public resource::GroupCommand {
  public:
   ServiceAliases(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
                  std::shared_ptr<api::ResourceGroupRepository> groups,
                  std::shared_ptr<rcv2::V2ServiceAliasRepository> aliases,
                  std::shared_ptr<rcv2::V2ServiceInstanceRepository> instances)
-      : ui_(&ui), config_(std::move(config)), groups_(std::move(groups)), aliases_(std::move(aliases)),
+      : GroupCommand(ui, std::move(config), std::move(groups)), aliases_(std::move(aliases)),
         instances_(std::move(instances)) {}
   command_registry::CommandMetadata GetMetadata() const override;
   errs::Result<> Run(command_registry::Context& context) override;
 
  private:
   errs::Result<> showAliases(const std::vector<Alias>& aliases);
-  terminal::UI* ui_;
-  std::shared_ptr<core_config::ReadWriter> config_;
-  std::shared_ptr<api::ResourceGroupRepository> groups_;
   std::shared_ptr<rcv2::V2ServiceAliasRepository> aliases_;
   std::shared_ptr<rcv2::V2ServiceInstanceRepository> instances_;
 };
 
-class ServiceAliasCreate final : public command_registry::Command {
+class ServiceAliasCreate final : public resource::GroupCommand {
  public:
   ServiceAliasCreate(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
                      std::shared_ptr<rcv2::V2ServiceAliasRepository> aliases,
@@ -82,7 +77,7 @@ class ServiceAliasCreate final : public command_registry::Command {
                      std::shared_ptr<rcv2::V2ServiceInstanceRepository> instances,
                      std::shared_ptr<cloudcontroller::SpaceRepository> spaces,
                      std::shared_ptr<cfadmin::KerrowInstanceRepository> kerrowInstances)
-      : ui_(&ui), config_(std::move(config)), aliases_(std::move(aliases)), groups_(std::move(groups)),
+      : GroupCommand(ui, std::move(config), std::move(groups)), aliases_(std::move(aliases)),
         instances_(std::move(instances)), spaces_(std::move(spaces)), kerrowInstances_(std::move(kerrowInstances)) {}
   command_registry::CommandMetadata GetMetadata() const override;
   errs::Result<> Run(command_registry::Context& context) override;
@@ -95,47 +90,38 @@ class ServiceAliasCreate final : public command_registry::Command {
   crn::CRN generateScopeCRNForPublicCF(const std::string& spaceGUID) const;
 
  private:
-  terminal::UI* ui_;
-  std::shared_ptr<core_config::ReadWriter> config_;
   std::shared_ptr<rcv2::V2ServiceAliasRepository> aliases_;
-  std::shared_ptr<api::ResourceGroupRepository> groups_;
   std::shared_ptr<rcv2::V2ServiceInstanceRepository> instances_;
   std::shared_ptr<cloudcontroller::SpaceRepository> spaces_;
   std::shared_ptr<cfadmin::KerrowInstanceRepository> kerrowInstances_;
 };
 
-class ServiceAliasUpdate final : public command_registry::Command {
+class ServiceAliasUpdate final : public resource::GroupCommand {
  public:
   ServiceAliasUpdate(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
                      std::shared_ptr<api::ResourceGroupRepository> groups,
                      std::shared_ptr<rcv2::V2ServiceAliasRepository> aliases,
                      std::shared_ptr<rcv2::V2ServiceInstanceRepository> instances)
-      : ui_(&ui), config_(std::move(config)), groups_(std::move(groups)), aliases_(std::move(aliases)),
+      : GroupCommand(ui, std::move(config), std::move(groups)), aliases_(std::move(aliases)),
         instances_(std::move(instances)) {}
   command_registry::CommandMetadata GetMetadata() const override;
   errs::Result<> Run(command_registry::Context& context) override;
 
  private:
-  terminal::UI* ui_;
-  std::shared_ptr<core_config::ReadWriter> config_;
-  std::shared_ptr<api::ResourceGroupRepository> groups_;
   std::shared_ptr<rcv2::V2ServiceAliasRepository> aliases_;
   std::shared_ptr<rcv2::V2ServiceInstanceRepository> instances_;  // held, never called
 };
 
-class ServiceAliasDelete final : public command_registry::Command {
+class ServiceAliasDelete final : public resource::GroupCommand {
  public:
   ServiceAliasDelete(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
                      std::shared_ptr<api::ResourceGroupRepository> groups,
                      std::shared_ptr<rcv2::V2ServiceAliasRepository> aliases)
-      : ui_(&ui), config_(std::move(config)), groups_(std::move(groups)), aliases_(std::move(aliases)) {}
+      : GroupCommand(ui, std::move(config), std::move(groups)), aliases_(std::move(aliases)) {}
   command_registry::CommandMetadata GetMetadata() const override;
   errs::Result<> Run(command_registry::Context& context) override;
 
  private:
-  terminal::UI* ui_;
-  std::shared_ptr<core_config::ReadWriter> config_;
-  std::shared_ptr<api::ResourceGroupRepository> groups_;
   std::shared_ptr<rcv2::V2ServiceAliasRepository> aliases_;
 };
 

@@ -85,14 +85,9 @@ errs::Result<> ServiceBindingCreate::Run(command_registry::Context& context) {
   SpaceApps apps(*d_.summaries);
   auto app = apps.findAppByName(args[1]);
   if (!app) return errs::Fail(app.error());
-  if (context.IsSet("service-id")) {
-    auto serviceID = commands::iam::service_id::AttemptToGetServiceIDByNameOrUUID(
-        *ui_, *d_.serviceIDs, *config_, context.String("service-id"), context.Bool("force"));
-    if (!serviceID) return errs::Fail(serviceID.error());
-    auto parsed = crn::Parse(serviceID->CRN);
-    if (!parsed) return errs::Fail(parsed.error());
-    parameters["serviceid_crn"] = text::Value(parsed->String());
-  }
+  auto serviceIDSet =
+      commands::iam::service_id::SetServiceIDCRNParameter(context, *ui_, *d_.serviceIDs, *config_, parameters);
+  if (!serviceIDSet) return serviceIDSet;
   auto target = generateAppCRN(app->Guid);
   if (!target) return errs::Fail(target.error());
   rcv2::CreateServiceBindingRequest request;

@@ -17,10 +17,6 @@ using command_registry::BoolFlag;
 using command_registry::StringFlag;
 using i18n::T;
 
-text::Map accountAndUser(const core_config::ReadWriter& config) {
-  return text::Map{{"AccountName", Entity(config.CurrentAccount().Name)}, {"UserEmail", Entity(config.UserEmail())}};
-}
-
 text::Map named(const command_registry::Context& context, std::string_view flag) {
   return text::Map{{"Name", Entity(context.String(flag))}};
 }
@@ -53,7 +49,7 @@ errs::Result<> ServiceInstance::Run(command_registry::Context& context) {
   if (!format) return errs::Fail(format.error());
   const std::string nameOrID = context.Args()[0];
   if (format->empty()) {
-    text::Map values = accountAndUser(config);
+    text::Map values = AccountAndUser(config);
     values["NameOrID"] = Entity(nameOrID);
     values["ResourceGroupDescription"] = GetResourceGroupDescription(context, config);
     d_.ui->Say(T("Retrieving service instance {{.NameOrID}} in {{.ResourceGroupDescription}} under account "
@@ -136,7 +132,7 @@ errs::Result<> ServiceInstances::Run(command_registry::Context& context) {
   auto format = OutputFormat(context, *d_.ui);
   if (!format) return errs::Fail(format.error());
   if (format->empty()) {
-    text::Map values = accountAndUser(config);
+    text::Map values = AccountAndUser(config);
     values["ServiceDescription"] = context.IsSet("service-name") ? T("service {{.Name}}", named(context, "service-name"))
                                                                  : T("all services");
     values["ResourceGroupDescription"] = GetResourceGroupDescription(context, config);

@@ -125,14 +125,9 @@ errs::Result<> ServiceKeyCreate::Run(command_registry::Context& context) {
   if (!service) return errs::Fail(service.error());
   auto role = commands::iam::GetRoleFromName(args[1], service->Name, *d_.roles);
   if (!role) return errs::Fail(role.error());
-  if (context.IsSet("service-id")) {
-    auto serviceID = commands::iam::service_id::AttemptToGetServiceIDByNameOrUUID(
-        *ui_, *d_.serviceIDs, config, context.String("service-id"), context.Bool("force"));
-    if (!serviceID) return errs::Fail(serviceID.error());
-    auto parsed = crn::Parse(serviceID->CRN);
-    if (!parsed) return errs::Fail(parsed.error());
-    parameters["serviceid_crn"] = text::Value(parsed->String());
-  }
+  auto serviceIDSet =
+      commands::iam::service_id::SetServiceIDCRNParameter(context, *ui_, *d_.serviceIDs, config, parameters);
+  if (!serviceIDSet) return serviceIDSet;
   rcv2::CreateServiceKeyRequest request;
   request.Name = args[0];
   request.Source = (*source)->crn.String();

@@ -13,6 +13,7 @@
 #include "api/service_ids.hpp"
 #include "api/service_roles.hpp"
 #include "command_registry/command.hpp"
+#include "commands/resource/resource.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "crn/crn.hpp"
 #include "models/resource/controller.hpp"
@@ -47,30 +48,25 @@ std::string getResourceDescription(const command_registry::Context& context, con
 /// How many of the four source flags stand on the command line.
 int countFlagNum(const command_registry::Context& context);
 
-class ServiceKey final : public command_registry::Command {
+class ServiceKey final : public resource::GroupCommand {
  public:
   ServiceKey(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
              std::shared_ptr<api::ResourceGroupRepository> groups, std::shared_ptr<rcv2::V2ServiceKeyRepository> keys)
-      : ui_(&ui), config_(std::move(config)), groups_(std::move(groups)), keys_(std::move(keys)) {}
+      : GroupCommand(ui, std::move(config), std::move(groups)), keys_(std::move(keys)) {}
   command_registry::CommandMetadata GetMetadata() const override;
   errs::Result<> Run(command_registry::Context& context) override;
 
  private:
-  terminal::UI* ui_;
-  std::shared_ptr<core_config::ReadWriter> config_;
-  std::shared_ptr<api::ResourceGroupRepository> groups_;
   std::shared_ptr<rcv2::V2ServiceKeyRepository> keys_;
 };
 
-class ServiceKeys final : public command_registry::Command {
+class ServiceKeys final : public resource::GroupCommand {
  public:
   ServiceKeys(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
               std::shared_ptr<api::ResourceGroupRepository> groups,
               std::shared_ptr<rcv2::V2ServiceInstanceRepository> instances,
               std::shared_ptr<rcv2::V2ServiceAliasRepository> aliases, std::shared_ptr<rcv2::V2ServiceKeyRepository> keys)
-      : ui_(&ui),
-        config_(std::move(config)),
-        groups_(std::move(groups)),
+      : GroupCommand(ui, std::move(config), std::move(groups)),
         instances_(std::move(instances)),
         aliases_(std::move(aliases)),
         keys_(std::move(keys)) {}
@@ -79,9 +75,6 @@ class ServiceKeys final : public command_registry::Command {
 
  private:
   void printServiceKeys(const std::vector<Key>& keys);
-  terminal::UI* ui_;
-  std::shared_ptr<core_config::ReadWriter> config_;
-  std::shared_ptr<api::ResourceGroupRepository> groups_;
   std::shared_ptr<rcv2::V2ServiceInstanceRepository> instances_;
   std::shared_ptr<rcv2::V2ServiceAliasRepository> aliases_;
   std::shared_ptr<rcv2::V2ServiceKeyRepository> keys_;
@@ -111,35 +104,29 @@ class ServiceKeyCreate final : public command_registry::Command {
   KeyCreateDeps d_;
 };
 
-class ServiceKeyUpdate final : public command_registry::Command {
+class ServiceKeyUpdate final : public resource::GroupCommand {
  public:
   ServiceKeyUpdate(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
                    std::shared_ptr<api::ResourceGroupRepository> groups,
                    std::shared_ptr<rcv2::V2ServiceKeyRepository> keys)
-      : ui_(&ui), config_(std::move(config)), groups_(std::move(groups)), keys_(std::move(keys)) {}
+      : GroupCommand(ui, std::move(config), std::move(groups)), keys_(std::move(keys)) {}
   command_registry::CommandMetadata GetMetadata() const override;
   errs::Result<> Run(command_registry::Context& context) override;
 
  private:
-  terminal::UI* ui_;
-  std::shared_ptr<core_config::ReadWriter> config_;
-  std::shared_ptr<api::ResourceGroupRepository> groups_;
   std::shared_ptr<rcv2::V2ServiceKeyRepository> keys_;
 };
 
-class ServiceKeyDelete final : public command_registry::Command {
+class ServiceKeyDelete final : public resource::GroupCommand {
  public:
   ServiceKeyDelete(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
                    std::shared_ptr<api::ResourceGroupRepository> groups,
                    std::shared_ptr<rcv2::V2ServiceKeyRepository> keys)
-      : ui_(&ui), config_(std::move(config)), groups_(std::move(groups)), keys_(std::move(keys)) {}
+      : GroupCommand(ui, std::move(config), std::move(groups)), keys_(std::move(keys)) {}
   command_registry::CommandMetadata GetMetadata() const override;
   errs::Result<> Run(command_registry::Context& context) override;
 
  private:
-  terminal::UI* ui_;
-  std::shared_ptr<core_config::ReadWriter> config_;
-  std::shared_ptr<api::ResourceGroupRepository> groups_;
   std::shared_ptr<rcv2::V2ServiceKeyRepository> keys_;
 };
 

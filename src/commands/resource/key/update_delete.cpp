@@ -12,10 +12,6 @@ using command_registry::BoolFlag;
 using command_registry::StringFlag;
 using i18n::T;
 
-text::Map accountAndUser(const core_config::ReadWriter& config) {
-  return text::Map{{"AccountName", Entity(config.CurrentAccount().Name)}, {"UserEmail", Entity(config.UserEmail())}};
-}
-
 }  // namespace
 
 command_registry::CommandMetadata ServiceKeyUpdate::GetMetadata() const {
@@ -33,7 +29,7 @@ errs::Result<> ServiceKeyUpdate::Run(command_registry::Context& context) {
   const std::string nameOrID = context.Args()[0];
   const std::string newName = context.String("name");
   const bool force = context.Bool("force");
-  text::Map values = accountAndUser(*config_);
+  text::Map values = AccountAndUser(*config_);
   values["NameOrID"] = Entity(nameOrID);
   ui_->Say(T("Updating service key {{.NameOrID}} under account {{.AccountName}} as {{.UserEmail}}...", values));
   auto groupID = DetermineTargetedResourceGroupID(context, *config_, *groups_);
@@ -74,7 +70,7 @@ errs::Result<> ServiceKeyDelete::Run(command_registry::Context& context) {
   auto key = attemptToGetServiceKeyByNameOrID(context.Args()[0], *groupID, force, *keys_, *ui_);
   if (!key) return errs::Fail(key.error());
   const std::string id = MetadataID(key->MetadataType);
-  text::Map values = accountAndUser(*config_);
+  text::Map values = AccountAndUser(*config_);
   values["Name"] = Entity(key->Name);
   values["ID"] = Entity(id);
   if (!force) {
