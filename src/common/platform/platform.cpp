@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/platform/environment.hpp"
+
 namespace platform {
 
 namespace {
 
 std::string getenvText(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
+  return GetEnv(name).value_or("");
 }
 
 bool isSeparator(char c) { return c == kSeparator; }
@@ -43,6 +44,18 @@ std::string_view OSName() {
   return "darwin";
 #else
   return "linux";
+#endif
+}
+
+std::string_view ArchName() {
+#if defined(__x86_64__) || defined(_M_X64)
+  return "amd64";
+#elif defined(__aarch64__) || defined(_M_ARM64)
+  return "arm64";
+#elif defined(__i386__) || defined(_M_IX86)
+  return "386";
+#else
+  return "unknown";
 #endif
 }
 
