@@ -16,14 +16,24 @@ enum class EntryKind { Missing, File, Folder, Link, Other };
 /// junctions alike, is a link).
 EntryKind EntryAt(const std::string& path);
 
+/// The permission bits of the entry at the path itself; nothing when it cannot be read. On Windows an
+/// entry is its owner's (0700 for a folder, 0600 for a file), less the write bit when it is read-only.
+std::optional<unsigned> PermissionsAt(const std::string& path);
+
 /// The last modification of the entry at the path itself; nothing when it cannot be read.
 std::optional<std::chrono::system_clock::time_point> ModifiedAt(const std::string& path);
 
 /// Creates a new folder that only its owner may use, named `pattern` with its last six characters
 /// ("XXXXXX") replaced; `pattern` then holds the name made.
 bool MakeUniqueFolder(std::string& pattern);
-/// Creates a new empty file with mode 0600 in the same way.
-bool MakeUniqueFile(std::string& pattern);
+/// Creates a new empty file with mode 0600 in the same way, the six characters followed by the last
+/// `suffixLength` characters of the pattern; the file open for reading and writing as OpenFile opens it,
+/// -1 on failure.
+int MakeUniqueFile(std::string& pattern, std::size_t suffixLength = 0);
+
+/// The folder for temporary files: TMPDIR when set and not empty, else "/tmp" (POSIX); the system's
+/// temporary folder without its trailing separator (Windows).
+std::string TempFolder();
 
 /// Creates one folder with `mode` (EEXIST when anything stands at the path).
 bool MakeFolder(const std::string& path, unsigned mode);

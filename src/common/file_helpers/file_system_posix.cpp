@@ -22,6 +22,12 @@ EntryKind EntryAt(const std::string& path) {
   }
 }
 
+std::optional<unsigned> PermissionsAt(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+  return static_cast<unsigned>(info.st_mode & 07777);
+}
+
 std::optional<std::chrono::system_clock::time_point> ModifiedAt(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
@@ -31,11 +37,13 @@ std::optional<std::chrono::system_clock::time_point> ModifiedAt(const std::strin
 
 bool MakeUniqueFolder(std::string& pattern) { return ::mkdtemp(pattern.data()) != nullptr; }
 
-bool MakeUniqueFile(std::string& pattern) {
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
+int MakeUniqueFile(std::string& pattern, std::size_t suffixLength) {
+  return ::mkostemps(pattern.data(), static_cast<int>(suffixLength), O_CLOEXEC);
+}
+
+std::string TempFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
 }
 
 bool MakeFolder(const std::string& path, unsigned mode) { return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0; }

@@ -25,14 +25,15 @@ bool failWith(DWORD code) {
 // Tries fresh names for the pattern's last six characters until `make` succeeds or fails for another
 // reason than an existing name.
 template <typename Make>
-bool makeUnique(std::string& pattern, Make make) {
-  if (pattern.size() < 6 || !pattern.ends_with("XXXXXX")) {
+bool makeUnique(std::string& pattern, std::size_t suffixLength, Make make) {
+  if (pattern.size() < 6 + suffixLength || pattern.compare(pattern.size() - suffixLength - 6, 6, "XXXXXX") != 0) {
     errno = EINVAL;
     return false;
   }
-  const std::string stem = pattern.substr(0, pattern.size() - 6);
+  const std::string stem = pattern.substr(0, pattern.size() - suffixLength - 6);
+  const std::string suffix = pattern.substr(pattern.size() - suffixLength);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = stem + detail::RandomTempSuffix();
+    const std::string name = stem + detail::RandomTempSuffix() + suffix;
     if (make(Widen(name))) {
       pattern = name;
       return true;
@@ -53,6 +54,13 @@ EntryKind EntryAt(const std::string& path) {
   return EntryKind::File;
 }
 
+std::optional<unsigned> PermissionsAt(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  const unsigned owner = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0700 : 0600;
+  return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? owner & ~0200U : owner;
+}
+
 std::optional<std::chrono::system_clock::time_point> ModifiedAt(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!::GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
@@ -66,18 +74,27 @@ std::optional<std::chrono::system_clock::time_point> ModifiedAt(const std::strin
 }
 
 bool MakeUniqueFolder(std::string& pattern) {
-  return makeUnique(pattern, [](const std::wstring& name) {
+  return makeUnique(pattern, 0, [](const std::wstring& name) {
     return ::CreateDirectoryW(name.c_str(), nullptr) != 0 || failWith(::GetLastError());
   });
 }
 
-bool MakeUniqueFile(std::string& pattern) {
-  return makeUnique(pattern, [](const std::wstring& name) {
-    const int fd = ::_wopen(name.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-    if (fd < 0) return false;
-    ::_close(fd);
-    return true;
+int MakeUniqueFile(std::string& pattern, std::size_t suffixLength) {
+  int fd = -1;
+  makeUnique(pattern, suffixLength, [&fd](const std::wstring& name) {
+    fd = ::_wopen(name.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    return fd >= 0;
   });
+  return fd;
+}
+
+std::string TempFolder() {
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) return ".";
+  std::wstring_view path(folder, length);
+  while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.remove_suffix(1);
+  return platform::windows::Narrow(path);
 }
 
 bool MakeFolder(const std::string& path, unsigned) {

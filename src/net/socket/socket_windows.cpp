@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "common/platform/windows.hpp"
 #include "net/socket/socket.hpp"
 
 namespace net::socket {
@@ -72,19 +73,24 @@ SOCKET handle(int fd) { return static_cast<SOCKET>(fd); }
 // Socket handles are kernel handles, whose values fit 32 bits.
 int descriptor(SOCKET s) { return s == INVALID_SOCKET ? failed() : static_cast<int>(s); }
 
+// The address in text. The wide forms of Winsock's text conversions: the narrow names clash with the
+// compatibility copies that the DNS library brings along.
+std::string addressText(int family, const void* address) {
+  wchar_t text[INET6_ADDRSTRLEN] = L"";
+  ::InetNtopW(family, address, text, INET6_ADDRSTRLEN);
+  return platform::windows::Narrow(text);
+}
+
 std::optional<Endpoint> endpointOf(const sockaddr_storage& a) {
-  char text[INET6_ADDRSTRLEN] = "";
   if (a.ss_family == AF_INET) {
     sockaddr_in in;
     std::memcpy(&in, &a, sizeof in);
-    ::inet_ntop(AF_INET, &in.sin_addr, text, sizeof text);
-    return Endpoint{true, text, ntohs(in.sin_port)};
+    return Endpoint{true, addressText(AF_INET, &in.sin_addr), ntohs(in.sin_port)};
   }
   if (a.ss_family == AF_INET6) {
     sockaddr_in6 in6;
     std::memcpy(&in6, &a, sizeof in6);
-    ::inet_ntop(AF_INET6, &in6.sin6_addr, text, sizeof text);
-    return Endpoint{true, text, ntohs(in6.sin6_port)};
+    return Endpoint{true, addressText(AF_INET6, &in6.sin6_addr), ntohs(in6.sin6_port)};
   }
   return Endpoint{};
 }
@@ -248,8 +254,9 @@ std::optional<Endpoint> PeerEndpoint(int fd) {
 
 int ParseAddress(const std::string& text, unsigned char (&bytes)[16]) {
   started();
-  if (::inet_pton(AF_INET, text.c_str(), bytes) == 1) return 4;
-  if (::inet_pton(AF_INET6, text.c_str(), bytes) == 1) return 16;
+  const std::wstring wide = platform::windows::Widen(text);
+  if (::InetPtonW(AF_INET, wide.c_str(), bytes) == 1) return 4;
+  if (::InetPtonW(AF_INET6, wide.c_str(), bytes) == 1) return 16;
   return 0;
 }
 

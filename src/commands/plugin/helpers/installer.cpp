@@ -141,9 +141,11 @@ class pluginInstaller final : public PluginInstaller {
   // A copy of `source` with mode 0700 under a fresh name in `dir`.
   static errs::Result<std::string> stage(const std::string& source, const fs::path& dir) {
     std::string pattern = (dir / ".update-XXXXXX").string();
-    if (!file_helpers::MakeUniqueFile(pattern)) {
+    const int fd = file_helpers::MakeUniqueFile(pattern);
+    if (fd < 0) {
       return errs::Fail(prefixed(T("Unable to copy the plug-in binary: "), errs::FromErrno(errno, "create " + pattern)));
     }
+    file_helpers::CloseFile(fd);
     if (auto copied = copyBinary(source, pattern, nullptr); !copied) {
       file_helpers::RemoveFile(pattern);
       return errs::Fail(copied.error());

@@ -49,10 +49,16 @@ TEST(FileSystem, UniqueNamesReplaceTheSixLettersAndNeverReuseOne) {
   EXPECT_EQ(file_helpers::EntryAt(first), EntryKind::Folder);
   EXPECT_EQ(fs::status(first).permissions() & fs::perms::all, fs::perms::owner_all);
 
-  std::string file = tmp.Sub(".update-XXXXXX");
-  ASSERT_TRUE(file_helpers::MakeUniqueFile(file));
-  EXPECT_EQ(file_helpers::EntryAt(file), EntryKind::File);
-  EXPECT_EQ(fs::file_size(file), 0u);
+  std::string file = tmp.Sub("rules-XXXXXX.tmp");
+  const int fd = file_helpers::MakeUniqueFile(file, 4);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(file_helpers::WriteAll(fd, "rules", file));
+  file_helpers::CloseFile(fd);
+  EXPECT_TRUE(file.starts_with(tmp.Sub("rules-")) && file.ends_with(".tmp") && file.find("XXXXXX") == std::string::npos);
+  EXPECT_EQ(*file_helpers::ReadFile(file), "rules");
+  EXPECT_EQ(file_helpers::PermissionsAt(file), 0600u);
+  EXPECT_EQ(file_helpers::PermissionsAt(first), 0700u);
+  EXPECT_FALSE(file_helpers::PermissionsAt(tmp.Sub("gone")));
 }
 
 TEST(FileSystem, DescriptorModes) {
