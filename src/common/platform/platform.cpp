@@ -15,7 +15,8 @@ std::string getenvText(const char* name) {
   return GetEnv(name).value_or("");
 }
 
-bool isSeparator(char c) { return c == kSeparator; }
+// Windows takes the slash as a separator too; Clean writes the backslash.
+bool isSeparator(char c) { return c == kSeparator || (kSeparator == '\\' && c == '/'); }
 
 }  // namespace
 
@@ -110,7 +111,7 @@ std::string Join(std::initializer_list<std::string_view> parts) {
 }
 
 std::string Dir(std::string_view path) {
-  size_t last = path.find_last_of(kSeparator);
+  size_t last = path.find_last_of(kSeparator == '\\' ? std::string_view("\\/") : std::string_view("/"));
   if (last == std::string_view::npos) return ".";
   return Clean(path.substr(0, last + 1));
 }

@@ -32,7 +32,8 @@ std::string_view ArchName();
 /// empty, else USERPROFILE when not empty, else HOME (possibly empty).
 std::string UserHomeDir();
 
-/// Lexical clean: one separator between parts, "." parts dropped,
+/// Lexical clean: one separator between parts (on Windows a slash is a separator too and becomes the
+/// backslash), "." parts dropped,
 /// "a/.." pairs resolved, ".." above the root dropped, no trailing separator; "" gives ".".
 std::string Clean(std::string_view path);
 
