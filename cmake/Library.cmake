@@ -43,6 +43,11 @@ function(tc_test name)
   endif()
   if(NOT TARGET ${program})
     add_executable(${program})
+    # Every test runs as a process of its own: at a fixed address the loader applies none of the
+    # program's relocations on each start (about 125 000 in a sanitizer build's test program).
+    if(TC_STATIC_DEPS AND TC_HAVE_NO_PIE)
+      target_link_options(${program} PRIVATE -no-pie)
+    endif()
     target_compile_options(${program} PRIVATE ${TC_WARNINGS})
     target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${program} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
