@@ -26,13 +26,34 @@ function(tc_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# tc_suite_tests(<program> <environment> <environment modification>): one CTest entry per GoogleTest
+# suite of <program>, "<program>.<suite>" running the suite's tests in one process, discovered when
+# ctest runs (cmake/SuiteTests.cmake); a test process's start and exit cost more than most tests.
+function(tc_suite_tests program environment environment_modification)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${program}_suites_include.cmake")
+  set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${program}_suites.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(SUITE_INCLUDE_FILE [==[${include_file}]==])
+set(SUITE_PROGRAM [==[$<TARGET_FILE:${program}>]==])
+set(SUITE_PREFIX [==[${program}.]==])
+set(SUITE_TESTS_FILE [==[${tests_file}]==])
+set(SUITE_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(SUITE_ENVIRONMENT [==[${environment}]==])
+set(SUITE_ENVIRONMENT_MODIFICATION [==[${environment_modification}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
+include([==[${tests_file}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
 # tc_test(<name> SOURCES ... DEPS ...): GoogleTest sources registered with CTest.
 # In a folder given a test group (TC_TEST_GROUP, set by tests/CMakeLists.txt), the sources join the
 # group's one test program, whose many small test files then compile as a few batches and link once;
-# the tests are named "<group>.<suite>.<test>", and <name> is an interface target that carries this
+# the tests are named "<group>.<suite>" (one CTest entry per suite, tc_suite_tests; the end-to-end
+# program's "e2e_tests.<suite>.<test>", one per test), and <name> is an interface target that carries this
 # test's own settings into the program: set them with the INTERFACE keyword
 # (target_compile_definitions(<name> INTERFACE ...)); add_dependencies(<name> ...) orders the build.
-# Without a group, <name> is a program of its own and its tests are named "<name>.<suite>.<test>".
+# Without a group, <name> is a program of its own and its tests are named "<name>.<suite>".
 # ALONE: the sources compile one by one, outside the batches (for files whose local names collide with
 # those of other files of the program).
 function(tc_test name)
@@ -43,13 +64,24 @@ function(tc_test name)
   endif()
   if(NOT TARGET ${program})
     add_executable(${program})
+    # Every suite runs as a process of its own: at a fixed address the loader applies none of the
+    # program's relocations on each start (about 125 000 in a sanitizer build's test program).
+    if(TC_STATIC_DEPS AND TC_HAVE_NO_PIE)
+      target_link_options(${program} PRIVATE -no-pie)
+    endif()
     target_compile_options(${program} PRIVATE ${TC_WARNINGS})
     target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${program} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${program}."
-      # Two properties of one element each: a list value would be split by the discovery script.
-      PROPERTIES ENVIRONMENT "TC_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-                 ENVIRONMENT_MODIFICATION "TC_BINARY_DIR=set:${PROJECT_BINARY_DIR}")
+    set(environment "TC_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    set(environment_modification "TC_BINARY_DIR=set:${PROJECT_BINARY_DIR}")
+    if(program STREQUAL "e2e_tests")
+      # The end-to-end tests stay one entry each: scripts and lists name them.
+      gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${program}."
+        # Two properties of one element each: a list value would be split by the discovery script.
+        PROPERTIES ENVIRONMENT "${environment}" ENVIRONMENT_MODIFICATION "${environment_modification}")
+    else()
+      tc_suite_tests(${program} "${environment}" "${environment_modification}")
+    endif()
   endif()
   target_sources(${program} PRIVATE ${ARG_SOURCES})
   if(ARG_ALONE)

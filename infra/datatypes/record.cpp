@@ -197,13 +197,13 @@ void FromValue(const Source& in, Value& out, DecodeState& st) {
 
 // ---- Scalar members ------------------------------------------------------------------------------
 
-namespace {
-template <class T>
-void putScalar(Members& out, std::string_view name, const std::optional<T>& member) {
+template <ScalarMember T>
+void Put(Members& out, std::string_view name, const std::optional<T>& member) {
   if (member) out.insert_or_assign(std::string(name), ToValue(*member));
 }
-template <class T>
-bool takeScalar(const Source& in, std::optional<T>& member, DecodeState& st) {
+
+template <ScalarMember T>
+bool Take(const Source& in, std::optional<T>& member, DecodeState& st) {
   if (in.IsNull()) {
     member.reset();
     return true;
@@ -215,31 +215,21 @@ bool takeScalar(const Source& in, std::optional<T>& member, DecodeState& st) {
     member = std::move(value);  // a bad value keeps an absent member absent
   return true;
 }
-}  // namespace
 
-void Put(Members& out, std::string_view name, const std::optional<std::string>& member) {
-  putScalar(out, name, member);
-}
-void Put(Members& out, std::string_view name, const std::optional<std::int64_t>& member) {
-  putScalar(out, name, member);
-}
-void Put(Members& out, std::string_view name, const std::optional<std::uint64_t>& member) {
-  putScalar(out, name, member);
-}
-void Put(Members& out, std::string_view name, const std::optional<bool>& member) { putScalar(out, name, member); }
-void Put(Members& out, std::string_view name, const std::optional<Float64>& member) { putScalar(out, name, member); }
-void Put(Members& out, std::string_view name, const std::optional<Time>& member) { putScalar(out, name, member); }
-void Put(Members& out, std::string_view name, const std::optional<Bytes>& member) { putScalar(out, name, member); }
-
-bool Take(const Source& in, std::optional<std::string>& member, DecodeState& st) { return takeScalar(in, member, st); }
-bool Take(const Source& in, std::optional<std::int64_t>& member, DecodeState& st) { return takeScalar(in, member, st); }
-bool Take(const Source& in, std::optional<std::uint64_t>& member, DecodeState& st) {
-  return takeScalar(in, member, st);
-}
-bool Take(const Source& in, std::optional<bool>& member, DecodeState& st) { return takeScalar(in, member, st); }
-bool Take(const Source& in, std::optional<Float64>& member, DecodeState& st) { return takeScalar(in, member, st); }
-bool Take(const Source& in, std::optional<Time>& member, DecodeState& st) { return takeScalar(in, member, st); }
-bool Take(const Source& in, std::optional<Bytes>& member, DecodeState& st) { return takeScalar(in, member, st); }
+template void Put<std::string>(Members&, std::string_view, const std::optional<std::string>&);
+template void Put<std::int64_t>(Members&, std::string_view, const std::optional<std::int64_t>&);
+template void Put<std::uint64_t>(Members&, std::string_view, const std::optional<std::uint64_t>&);
+template void Put<bool>(Members&, std::string_view, const std::optional<bool>&);
+template void Put<Float64>(Members&, std::string_view, const std::optional<Float64>&);
+template void Put<Time>(Members&, std::string_view, const std::optional<Time>&);
+template void Put<Bytes>(Members&, std::string_view, const std::optional<Bytes>&);
+template bool Take<std::string>(const Source&, std::optional<std::string>&, DecodeState&);
+template bool Take<std::int64_t>(const Source&, std::optional<std::int64_t>&, DecodeState&);
+template bool Take<std::uint64_t>(const Source&, std::optional<std::uint64_t>&, DecodeState&);
+template bool Take<bool>(const Source&, std::optional<bool>&, DecodeState&);
+template bool Take<Float64>(const Source&, std::optional<Float64>&, DecodeState&);
+template bool Take<Time>(const Source&, std::optional<Time>&, DecodeState&);
+template bool Take<Bytes>(const Source&, std::optional<Bytes>&, DecodeState&);
 
 errs::Result<> SetComplexTypeOf(Entity& record) {
   const std::string_view name = record.TypeName();

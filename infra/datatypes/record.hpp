@@ -94,21 +94,19 @@ void DecodeRecord(const Source& in, Entity& record, DecodeState& st);
 /// resourceRecords of Dns_Domain uses it; XML-RPC still leaves such a member out.
 inline constexpr unsigned kWriteAlways = 1u;
 
-void Put(Members& out, std::string_view name, const std::optional<std::string>& member);
-void Put(Members& out, std::string_view name, const std::optional<std::int64_t>& member);
-void Put(Members& out, std::string_view name, const std::optional<std::uint64_t>& member);
-void Put(Members& out, std::string_view name, const std::optional<bool>& member);
-void Put(Members& out, std::string_view name, const std::optional<Float64>& member);
-void Put(Members& out, std::string_view name, const std::optional<Time>& member);
-void Put(Members& out, std::string_view name, const std::optional<Bytes>& member);
+/// The value types of scalar members.
+template <class T>
+concept ScalarMember = std::same_as<T, std::string> || std::same_as<T, std::int64_t> ||
+                       std::same_as<T, std::uint64_t> || std::same_as<T, bool> || std::same_as<T, Float64> ||
+                       std::same_as<T, Time> || std::same_as<T, Bytes>;
 
-bool Take(const Source& in, std::optional<std::string>& member, DecodeState& st);
-bool Take(const Source& in, std::optional<std::int64_t>& member, DecodeState& st);
-bool Take(const Source& in, std::optional<std::uint64_t>& member, DecodeState& st);
-bool Take(const Source& in, std::optional<bool>& member, DecodeState& st);
-bool Take(const Source& in, std::optional<Float64>& member, DecodeState& st);
-bool Take(const Source& in, std::optional<Time>& member, DecodeState& st);
-bool Take(const Source& in, std::optional<Bytes>& member, DecodeState& st);
+// Templates rather than one overload per type: a call for a record or list member then drops these
+// at deduction, instead of weighing a conversion of each record type to every scalar optional (a
+// third of the compile time of a generated records source). Defined for the ScalarMember types.
+template <ScalarMember T>
+void Put(Members& out, std::string_view name, const std::optional<T>& member);
+template <ScalarMember T>
+bool Take(const Source& in, std::optional<T>& member, DecodeState& st);
 
 // ---- Plain values to and from wire values (arguments, results, list items) ---------------------
 

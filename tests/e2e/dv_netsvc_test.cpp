@@ -1,5 +1,6 @@
 // End-to-end runs of `dv cdn` and `dv dns` (with the zone-file import) through the client against a
 // fake infrastructure API on 127.0.0.1: output, exit codes and the requests sent.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -433,7 +434,11 @@ TEST_F(DvNetsvcTest, DnsImportReadsNoFileAboveSixteenMebibytes) {
     EXPECT_EQ(result.err, c.err);
   }
   std::filesystem::resize_file(cli_.ConfigHome() / "big.db", 16u << 20);
+  // The client reads and parses all 16 MiB: under the sanitizers on a loaded machine that may take longer
+  // than the runner's usual limit for one command.
+  cli_.Options().timeout = std::chrono::minutes(3);
   const auto atLimit = Run({"dv", "dns", "import", big, "--dry-run"});
+  EXPECT_FALSE(atLimit.timedOut);
   EXPECT_EQ(atLimit.exitCode, 0) << atLimit.err;
   EXPECT_TRUE(Calls().empty());
 }

@@ -43,6 +43,14 @@ std::string Owned(char* text) {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsSpace(char c) { return IsBlank(c) || c == '\n' || c == '\r'; }
 
+/// The position of the first line break in [from, end), or end. Comment lines may run to the size limit
+/// of the file, so they are skipped by one search rather than a character at a time.
+std::size_t LineBreak(std::string_view text, std::size_t from, std::size_t end) {
+  if (from >= end) return end;
+  const std::size_t at = text.substr(0, end).find('\n', from);
+  return at == std::string_view::npos ? end : at;
+}
+
 /// One field of an entry as written: its text (quotes and escapes kept) and where it begins.
 struct Field {
   std::string text;
@@ -61,7 +69,7 @@ std::vector<Field> Fields(std::string_view text, std::size_t begin, std::size_t 
       continue;
     }
     if (c == ';') {
-      while (i < end && text[i] != '\n') ++i;
+      i = LineBreak(text, i, end);
       continue;
     }
     Field field;
@@ -184,7 +192,7 @@ std::size_t UnclosedParenthesis(std::string_view text, std::size_t begin, std::s
     } else if (c == '"') {
       for (++i; i < end && text[i] != '"'; ++i) i += text[i] == '\\' ? 1 : 0;
     } else if (c == ';') {
-      while (i < end && text[i] != '\n') ++i;
+      i = LineBreak(text, i, end);
     } else if (c == '(') {
       open.push_back(i);
     } else if (c == ')' && !open.empty()) {
@@ -201,7 +209,7 @@ std::size_t EntryStart(std::string_view text, std::size_t begin, std::size_t end
     std::size_t i = line;
     while (i < end && IsBlank(text[i])) ++i;
     if (i < end && text[i] != '\n' && text[i] != ';' && text[i] != '\r') return line;
-    while (i < end && text[i] != '\n') ++i;
+    i = LineBreak(text, i, end);
     if (i >= end) return end;
     line = i + 1;
   }
@@ -286,12 +294,14 @@ std::string_view FieldAt(std::string_view line, int index) {
 }  // namespace
 
 errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
+  // CR LF line ends read as LF.
   std::string text;
   text.reserve(content.size());
-  for (std::size_t i = 0; i < content.size(); ++i) {
-    if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') continue;
-    text += content[i];
+  std::size_t copied = 0;
+  for (std::size_t crlf; (crlf = content.find("\r\n", copied)) != std::string_view::npos; copied = crlf + 1) {
+    text.append(content, copied, crlf - copied);
   }
+  text.append(content, copied);
   if (!text.starts_with("$ORIGIN")) {
     return errs::Fail(i18n::T("Unable to parse zone from BIND file."));
   }
