@@ -14,17 +14,23 @@ namespace builtin_plugins {
 
 namespace {
 
-// Holds the metadata without commands taken, normalised, at registration, and the whole metadata, normalised
-// when first asked for; runs the plug-in it wraps.
+// Holds the names taken at registration, and the metadata without commands and the whole metadata, each
+// normalised when first asked for (a header may translate its texts: a run that lists no command of the plug-in
+// never makes it); runs the plug-in it wraps.
 class builtinPlugin : public plugin::Plugin {
  public:
-  builtinPlugin(std::shared_ptr<plugin::Plugin> wrapped, plugin::PluginMetadata header)
-      : plugin_(std::move(wrapped)), header_(std::move(header)) {}
+  explicit builtinPlugin(std::shared_ptr<plugin::Plugin> wrapped)
+      : plugin_(std::move(wrapped)), names_(plugin_->NameAndAliases()) {}
   plugin::PluginMetadata GetMetadata() override {
     std::call_once(once_, [this] { metadata_ = plugins_config::NormalizePluginMetadata(plugin_->GetMetadata()); });
     return metadata_;
   }
-  plugin::PluginMetadata GetMetadataWithoutCommands() override { return header_; }
+  plugin::PluginMetadata GetMetadataWithoutCommands() override {
+    std::call_once(headerOnce_,
+                   [this] { header_ = plugins_config::NormalizePluginMetadata(plugin_->GetMetadataWithoutCommands()); });
+    return header_;
+  }
+  std::vector<std::string> NameAndAliases() override { return names_; }
   std::vector<std::string> CommandNamespaces() override { return plugin_->CommandNamespaces(); }
   void Run(std::shared_ptr<plugin::PluginContext> context, const std::vector<std::string>& args) override {
     plugin_->Run(std::move(context), args);
@@ -32,6 +38,8 @@ class builtinPlugin : public plugin::Plugin {
 
  private:
   std::shared_ptr<plugin::Plugin> plugin_;
+  std::vector<std::string> names_;
+  std::once_flag headerOnce_;
   plugin::PluginMetadata header_;
   std::once_flag once_;
   plugin::PluginMetadata metadata_;
@@ -51,7 +59,7 @@ registered& registeredPlugins() {
 std::string registerLocked(PluginList& plugins, std::shared_ptr<plugin::Plugin> plugin) {
   if (plugin == nullptr) return "register plugin: plugin is nil";
   auto wrapper = newBuiltinPlugin(std::move(plugin));
-  for (const auto& word : wrapper->GetMetadataWithoutCommands().NameAndAliases()) {
+  for (const auto& word : wrapper->NameAndAliases()) {
     if (plugins.GetPlugin(word) != nullptr) {
       return fmt::format("register plugin: plugin name or alias'{}' already taken", word);
     }
@@ -70,7 +78,7 @@ std::string registerLocked(PluginList& plugins, std::shared_ptr<plugin::Plugin> 
 
 std::shared_ptr<plugin::Plugin> PluginList::GetPlugin(std::string_view name) const {
   for (const auto& candidate : *this) {
-    for (const auto& word : candidate->GetMetadataWithoutCommands().NameAndAliases()) {
+    for (const auto& word : candidate->NameAndAliases()) {
       if (plugins_config::EqualFold(word, name)) return candidate;
     }
   }
@@ -78,8 +86,7 @@ std::shared_ptr<plugin::Plugin> PluginList::GetPlugin(std::string_view name) con
 }
 
 std::shared_ptr<plugin::Plugin> newBuiltinPlugin(std::shared_ptr<plugin::Plugin> wrapped) {
-  auto metadata = plugins_config::NormalizePluginMetadata(wrapped->GetMetadataWithoutCommands());
-  return std::make_shared<builtinPlugin>(std::move(wrapped), std::move(metadata));
+  return std::make_shared<builtinPlugin>(std::move(wrapped));
 }
 
 void RegisterPlugin(std::shared_ptr<plugin::Plugin> plugin) {

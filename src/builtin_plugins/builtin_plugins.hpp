@@ -20,8 +20,8 @@ class PluginList : public std::vector<std::shared_ptr<plugin::Plugin>> {
   std::shared_ptr<plugin::Plugin> GetPlugin(std::string_view name) const;
 };
 
-/// Adds a built-in plug-in, wrapped so that its metadata is taken once and normalised (its commands only
-/// when first asked for). A null plug-in,
+/// Adds a built-in plug-in, wrapped so that its metadata is taken once and normalised, its header and its
+/// commands each when first asked for (registration reads only its names). A null plug-in,
 /// or a name or alias (letter case ignored) that an earlier one has, prints the failure and ends the
 /// process with exit code 1.
 void RegisterPlugin(std::shared_ptr<plugin::Plugin> plugin);
@@ -29,7 +29,7 @@ void RegisterPlugin(std::shared_ptr<plugin::Plugin> plugin);
 /// A copy of the registered list (the wrappers are shared).
 PluginList BuiltinPlugins();
 
-/// The wrapper of one built-in plug-in: its normalised metadata and the plug-in it runs.
+/// The wrapper of one built-in plug-in: its names, its normalised metadata and the plug-in it runs.
 std::shared_ptr<plugin::Plugin> newBuiltinPlugin(std::shared_ptr<plugin::Plugin> plugin);
 
 }  // namespace builtin_plugins

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "common/text/strings.hpp"
+#include "i18n/chosen_locale.hpp"
 #include "resources/resources.hpp"
 #include "sdk/i18n/catalogue.hpp"
 #include "sdk/i18n/store.hpp"
@@ -31,6 +32,16 @@ std::string normalize(std::string_view locale) {
   if (out == "zh_cn" || out == "zh_sg") return "zh_Hans";
   if (out == "zh_hk" || out == "zh_tw") return "zh_Hant";
   return out;
+}
+
+struct chosenLocale {
+  std::mutex lock;
+  std::string locale;
+};
+
+chosenLocale& chosen() {
+  static chosenLocale c;
+  return c;
 }
 
 bool isSupported(std::string_view locale) {
@@ -101,8 +112,17 @@ errs::Result<TranslateFunc> initWithLocale(std::string_view locale) {
   return sdk::i18n::MessageStore::Instance().FuncFor(*tag);
 }
 
+std::string ChosenLocale() {
+  std::lock_guard hold(chosen().lock);
+  return chosen().locale;
+}
+
 TranslateFunc Init(std::string_view configuredLocale, detection::Detector& detector) {
   const std::string locale = DetermineLocale(configuredLocale, detector);
+  {
+    std::lock_guard hold(chosen().lock);
+    chosen().locale = locale;
+  }
   auto fn = initWithLocale(locale);
   if (fn) return *fn;
   auto fallback = initWithLocale(kDefaultLocale);

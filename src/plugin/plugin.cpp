@@ -12,6 +12,8 @@ Plugin::~Plugin() = default;
 
 std::vector<std::string> Plugin::CommandNamespaces() { return {}; }
 
+std::vector<std::string> Plugin::NameAndAliases() { return GetMetadataWithoutCommands().NameAndAliases(); }
+
 PluginMetadata Plugin::GetMetadataWithoutCommands() {
   PluginMetadata metadata = GetMetadata();
   metadata.Commands.SetNull();

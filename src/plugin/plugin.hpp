@@ -121,6 +121,9 @@ class Plugin {
   /// without making the commands (so the client can load them when a run reaches one). Empty when not
   /// known, the default: the commands are then loaded at every start.
   virtual std::vector<std::string> CommandNamespaces();
+  /// The plug-in's name, then its aliases. By default those of GetMetadataWithoutCommands(); a plug-in whose
+  /// header translates texts names itself without making it.
+  virtual std::vector<std::string> NameAndAliases();
   virtual void Run(std::shared_ptr<PluginContext> context, const std::vector<std::string>& args) = 0;
 };
 

@@ -28,7 +28,7 @@ void StartWithArgs(Plugin& plugin, const std::vector<std::string>& args) {
     std::cout.clear();  // a failed write is ignored
     return;
   }
-  auto context = InitPluginContext(plugin.GetMetadataWithoutCommands().Name);
+  auto context = InitPluginContext(plugin.NameAndAliases().front());
   sdk::i18n::SetT(sdk::i18n::Tfunc(std::array{context->Locale()}));
   plugin.Run(context, args);
   // Written while the context lives, so that a save that fails is reported as any other failure.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "configuration/core_config/repository.hpp"
+#include "i18n/chosen_locale.hpp"
 #include "i18n/i18n.hpp"
 #include "plugins/dravine/resources/resources.hpp"
 #include "sdk/i18n/catalogue.hpp"
@@ -40,8 +41,8 @@ errs::Result<sdk::i18n::TranslateFunc> load(std::string_view locale) {
   return store.FuncFor(*tag);
 }
 
-std::string choose(std::string_view configuredLocale, detection::Detector& detector) {
-  std::string locale = ::i18n::DetermineLocale(configuredLocale, detector);
+// Binds T to the catalogue of `locale`, else of en_US; returns the locale bound.
+std::string bindLocale(std::string locale) {
   auto fn = load(locale);
   if (!fn) {
     locale = std::string(kDefaultLocale);
@@ -50,6 +51,10 @@ std::string choose(std::string_view configuredLocale, detection::Detector& detec
   }
   current().slot.Set(std::move(*fn));
   return locale;
+}
+
+std::string choose(std::string_view configuredLocale, detection::Detector& detector) {
+  return bindLocale(::i18n::DetermineLocale(configuredLocale, detector));
 }
 
 }  // namespace
@@ -63,6 +68,11 @@ std::string Init(std::string_view configuredLocale, detection::Detector& detecto
 
 std::string T(std::string_view id, const text::Value& values) {
   std::call_once(current().chosen, [] {
+    // The client's choice when it made one this run (from the same configuration and system locale).
+    if (std::string locale = ::i18n::ChosenLocale(); !locale.empty()) {
+      bindLocale(std::move(locale));
+      return;
+    }
     // A configuration that cannot be read counts as one without a locale.
     auto config = core_config::NewCoreConfig([](const errs::Error&) {});
     detection::JibberJabberDetector detector;

@@ -73,14 +73,18 @@ std::vector<std::string> namespaceWords(const std::string& ns) {
 
 }  // namespace
 
+constexpr std::string_view kPluginName = "dravine";
+
 plugin::PluginMetadata DravinePlugin::GetMetadataWithoutCommands() {
   plugin::PluginMetadata metadata;
-  metadata.Name = "dravine";
+  metadata.Name = kPluginName;
   metadata.Version = version::PluginVersion;
   metadata.MinCliVersion = version::MinCliVersion;
   metadata.Namespaces = PluginNamespaces();
   return metadata;
 }
+
+std::vector<std::string> DravinePlugin::NameAndAliases() { return {std::string(kPluginName)}; }
 
 plugin::PluginMetadata DravinePlugin::GetMetadata() {
   plugin::PluginMetadata metadata = GetMetadataWithoutCommands();

@@ -18,6 +18,8 @@ class DravinePlugin : public plugin::Plugin {
   plugin::PluginMetadata GetMetadata() override;
   /// The same without the commands.
   plugin::PluginMetadata GetMetadataWithoutCommands() override;
+  /// "dravine", without translating the namespaces' texts.
+  std::vector<std::string> NameAndAliases() override;
   /// Runs the command line (command name first, no namespace words) in the plug-in's own application.
   /// A refused command line prints "FAILED" and the text and ends with 1; an action's error ends the
   /// process with its code (the framework's exit handling).

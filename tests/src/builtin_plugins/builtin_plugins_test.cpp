@@ -59,6 +59,33 @@ TEST(BuiltinPlugins, RegistersWrappedPluginsInOrderAndFindsThemWithoutRegardToCa
   EXPECT_EQ(BuiltinPlugins().size(), 2u);
 }
 
+// A plug-in that names itself: its header (whose texts it may translate) is made when first asked for, once.
+class selfNamedPlugin : public fakePlugin {
+ public:
+  using fakePlugin::fakePlugin;
+  plugin::PluginMetadata GetMetadataWithoutCommands() override {
+    ++headerCalls;
+    return fakePlugin::GetMetadataWithoutCommands();
+  }
+  std::vector<std::string> NameAndAliases() override { return {"self", "s"}; }
+
+  int headerCalls = 0;
+};
+
+TEST(BuiltinPlugins, ThePluginsHeaderIsMadeWhenFirstAskedFor) {
+  auto self = std::make_shared<selfNamedPlugin>(plugin::PluginMetadata{.Name = "self", .Namespaces = {{.Name = "a b"}}});
+  auto wrapper = newBuiltinPlugin(self);
+  PluginList list{wrapper};
+  EXPECT_EQ(list.GetPlugin("S"), wrapper);
+  EXPECT_EQ(wrapper->NameAndAliases(), (std::vector<std::string>{"self", "s"}));
+  EXPECT_EQ(self->headerCalls, 0);
+  EXPECT_EQ(self->metadataCalls, 0);
+
+  EXPECT_EQ(wrapper->GetMetadataWithoutCommands().Namespaces.at(0).ParentName, "a");
+  EXPECT_EQ(wrapper->GetMetadataWithoutCommands().Namespaces.at(0).Name, "b");
+  EXPECT_EQ(self->headerCalls, 1);
+}
+
 TEST(BuiltinPlugins, TheEarlierOfTwoMatchesWins) {
   PluginList list{named("one", {"x"}), named("two", {"X"})};
   EXPECT_EQ(list.GetPlugin("x")->GetMetadata().Name, "one");

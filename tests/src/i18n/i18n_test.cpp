@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/chosen_locale.hpp"
 #include "sdk/i18n/store.hpp"
 
 namespace i18n {
@@ -63,6 +64,7 @@ TEST(I18nTest, InitLoadsTheChosenLocale) {
   ::testing::internal::CaptureStderr();
   auto fn = Init("", detector);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(ChosenLocale(), "fr_FR");
   EXPECT_TRUE(sdk::i18n::MessageStore::Instance().HasTag("fr-fr"));
   EXPECT_FALSE(sdk::i18n::MessageStore::Instance().HasTag("de-de"));
   EXPECT_EQ(fn("Incorrect Usage.", {}), "Incorrect Usage.");
@@ -77,6 +79,8 @@ TEST(I18nTest, LocaleWithoutCatalogueFallsBackToEnUS) {
               std::string("Could not load locale '") + configured + "': Asset veltric/i18n/resources/" + configured +
                   ".all.json not found. Using en_US.\n");
     EXPECT_EQ(fn("Org", {}), "Organization");
+    // The locale determined, not the fallback: a plug-in may have a catalogue of it.
+    EXPECT_EQ(ChosenLocale(), configured);
   }
   auto direct = initWithLocale("xx");
   ASSERT_FALSE(direct);

@@ -62,7 +62,7 @@ class check {
     for (const auto& name : metadata_.NameAndAliases()) {
       const auto preserved = std::any_of(validator_.BuiltinPlugins.begin(), validator_.BuiltinPlugins.end(),
                                          [&](const auto& builtin) {
-                                           return matchesAny(builtin->GetMetadataWithoutCommands().NameAndAliases(), name);
+                                           return matchesAny(builtin->NameAndAliases(), name);
                                          });
       if (preserved) {
         return errs::Fail(T("Plug-in name '{{.Plugin}}' is preserved.", text::Map{{"Plugin", terminal::EntityNameColor(name)}}));
