@@ -31,6 +31,10 @@ tc_windows_library(PkgConfig::LDNS ldns ldns/ldns.h ws2_32)
 # source of theirs, without the COM headers, whose macro "interface" would rename a record field.
 set_property(TARGET PkgConfig::LDNS PROPERTY INTERFACE_COMPILE_OPTIONS "SHELL:-include ws2tcpip.h")
 set_property(TARGET PkgConfig::LDNS PROPERTY INTERFACE_COMPILE_DEFINITIONS WIN32_LEAN_AND_MEAN)
+# The archive carries its own inet_pton and inet_ntop for old systems, which clash with Winsock's that
+# libcurl imports: Winsock's are taken in first (before any archive), so the linker never pulls ldns's.
+set_property(TARGET PkgConfig::LDNS PROPERTY INTERFACE_LINK_OPTIONS
+  "LINKER:-u,__imp_inet_pton,-u,__imp_inet_ntop" "-lws2_32")
 # libcurl with Schannel.
 tc_windows_library(PkgConfig::CURL curl curl/curl.h ZLIB::ZLIB ws2_32 crypt32 bcrypt advapi32 secur32)
 set_property(TARGET PkgConfig::CURL PROPERTY INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)

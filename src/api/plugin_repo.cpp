@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "api/plugin_repo_json.hpp"
+#include "common/platform/platform.hpp"
 #include "common/rest/json.hpp"
 #include "common/text/strings.hpp"
 #include "helpers/helpers.hpp"
@@ -15,31 +16,6 @@
 
 namespace api {
 namespace {
-
-// The operating system and processor as the platform's own names give them ("linux", "amd64").
-constexpr std::string_view osName() {
-#if defined(_WIN32)
-  return "windows";
-#elif defined(__APPLE__)
-  return "darwin";
-#elif defined(__linux__)
-  return "linux";
-#else
-  return "unknown";
-#endif
-}
-
-constexpr std::string_view archName() {
-#if defined(__x86_64__) || defined(_M_X64)
-  return "amd64";
-#elif defined(__aarch64__) || defined(_M_ARM64)
-  return "arm64";
-#elif defined(__i386__) || defined(_M_IX86)
-  return "386";
-#else
-  return "unknown";
-#endif
-}
 
 // The plug-in's names, one blank and the asked version (a trailing blank when it is empty).
 std::string pluginAndVersion(const PluginName& plugin, const std::string& version) {
@@ -194,8 +170,8 @@ std::string PluginVersionNotFoundError::Error() const {
 std::string PluginBinaryNotAvailableError::Error() const {
   return i18n::T("Plug-in '{{.Plugin}}' has no binary available for your {{.OS}} {{.ARCH}} operating system.",
                  text::Map{{"Plugin", pluginAndVersion(Plugin, Version)},
-                           {"OS", text::CapitalizeASCII(osName())},
-                           {"ARCH", text::ToUpperASCII(archName())}});
+                           {"OS", text::CapitalizeASCII(platform::OSName())},
+                           {"ARCH", text::ToUpperASCII(platform::ArchName())}});
 }
 
 std::string PluginVersionIncompatibleError::Error() const {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cliapp/app.hpp"
+#include "common/platform/environment.hpp"
 #include "i18n/i18n.hpp"
 #include "veltric/env.hpp"
 
@@ -137,7 +138,7 @@ std::string DocCommandHelpTemplate() {
 void initHelp() {
   cliapp::AppHelpTemplate() = AppHelpTemplate();
   cliapp::CommandHelpTemplate() =
-      std::getenv("VT_GEN_DOC") != nullptr ? DocCommandHelpTemplate() : CommandHelpTemplate();
+      platform::GetEnv("VT_GEN_DOC") ? DocCommandHelpTemplate() : CommandHelpTemplate();
   cliapp::SubcommandHelpTemplate() = SubcommandHelpTemplate();
   const cliapp::HelpPrinterFunc previous = cliapp::HelpPrinter();
   cliapp::HelpPrinter() = [previous](std::ostream& out, const std::string& templ, const cliapp::HelpData& data) {

@@ -8,6 +8,7 @@
 #include "cli/cmdline.hpp"
 #include "cli/core_runner.hpp"
 #include "common/platform/environment.hpp"
+#include "common/process/process.hpp"
 #include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "errors/errors.hpp"
@@ -102,7 +103,7 @@ std::pair<int, std::optional<errs::Error>> pluginCommandRunner::runPluginBinary(
   std::vector<std::string> childArgs{"run-builtin", name};
   childArgs.insert(childArgs.end(), args.begin(), args.end());
   // A built-in child does not finish its request as an orphan of a killed client.
-  return runInChildProcess(veltric::ClientName(), childArgs, true);
+  return runInChildProcess(process::OwnProgram(veltric::ClientName()), childArgs, true);
 }
 
 errs::Result<> pluginCommandRunner::Run(command_registry::Command& command, const std::vector<std::string>& args) {

@@ -1,12 +1,8 @@
 // Download, checksum and installation of a newer release of the client.
 #include "cli_installer/cli_installer.hpp"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +10,7 @@
 
 #include "common/encoding/encoding.hpp"
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_system.hpp"
 #include "common/platform/platform.hpp"
 #include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
@@ -26,8 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kOS = "linux";
-constexpr std::string_view kArch = "amd64";
 constexpr std::string_view kTempPrefix = "vt_";
 
 // True when the file can be read and its lower-case hexadecimal SHA-1 equals `checksum` exactly.
@@ -69,7 +64,7 @@ class installer final : public Installer {
     auto binary = release.Binaries.find(std::string(platform::PlatformName()));
     if (binary == release.Binaries.end()) {
       return errs::Fail(i18n::T("No binary is available for your {{.OS}} {{.ARCH}} operating system.",
-                                text::Map{{"OS", text::CapitalizeASCII(kOS)}, {"ARCH", text::ToUpperASCII(kArch)}}));
+                                text::Map{{"OS", text::CapitalizeASCII(platform::OSName())}, {"ARCH", text::ToUpperASCII(platform::ArchName())}}));
     }
     if (auto secure = helpers::RequireSecureAddress(binary->second.Url); !secure) return errs::Fail(secure.error());
     ui_.Say(i18n::T("Downloading..."));
@@ -77,7 +72,7 @@ class installer final : public Installer {
     std::string tempArea = config_helpers::TempDir();
     (void)platform::MkdirAll(tempArea, 0700);
     std::string pattern = platform::Join({tempArea, std::string(kTempPrefix) + "XXXXXX"});
-    if (::mkdtemp(pattern.data()) == nullptr) {
+    if (!file_helpers::MakeUniqueFolder(pattern)) {
       auto err = errs::FromErrno(errno, "mkdir " + pattern);
       return errs::Fail(i18n::T("Unable to create the temporary directory for saving binary. Error: {{.Error}}",
                                 text::Map{{"Error", err.Text()}}));
@@ -139,12 +134,8 @@ void cleanTempArea(const std::string& dir) {
   std::error_code ec;
   const auto cutoff = std::chrono::system_clock::now() - std::chrono::hours(24);
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    struct stat st {};
-    if (::lstat(it->path().c_str(), &st) != 0) continue;
-    auto modified =
-        std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec) +
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(st.st_mtim.tv_nsec));
-    if (modified >= cutoff) continue;
+    auto modified = file_helpers::ModifiedAt(it->path().string());
+    if (!modified || *modified >= cutoff) continue;
     std::error_code ignored;
     fs::remove_all(it->path(), ignored);  // a link goes, not what it points to
   }

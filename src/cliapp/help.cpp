@@ -8,6 +8,7 @@
 
 #include "cliapp/app.hpp"
 #include "cliapp/tabwriter.hpp"
+#include "common/platform/environment.hpp"
 #include "common/text/template.hpp"
 #include "errors/errors.hpp"
 
@@ -159,14 +160,14 @@ HelpData CommandHelpData(const Command& command) {
 void PrintHelp(std::ostream& out, const std::string& templ, const HelpData& data) {
   auto parsed = text::Template::Parse("help", templ, text::FuncMap{{"join", join}});
   if (!parsed) {
-    if (std::getenv("CLI_TEMPLATE_ERROR_DEBUG") != nullptr) {
+    if (platform::GetEnv("CLI_TEMPLATE_ERROR_DEBUG")) {
       *ErrWriter() << "CLI TEMPLATE ERROR: " << parsed.error().Text() << '\n';
     }
     return;
   }
   auto rendered = parsed->Execute(data.Value);
   if (!rendered) {
-    if (std::getenv("CLI_TEMPLATE_ERROR_DEBUG") != nullptr) {
+    if (platform::GetEnv("CLI_TEMPLATE_ERROR_DEBUG")) {
       *ErrWriter() << "CLI TEMPLATE ERROR: " << rendered.error().Text() << '\n';
     }
     return;

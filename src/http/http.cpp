@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "common/downloader/progress_bar.hpp"
+#include "common/platform/platform.hpp"
 #include "i18n/detection/detection.hpp"
 #include "i18n/i18n.hpp"
 #include "net/http/ntlm/dialer.hpp"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr std::string_view kProductShortName = "Talvane Cloud CLI";
 using veltric::kClientVersion;
-constexpr std::string_view kOSName = "linux";
 
 // A decimal integer with an optional sign and nothing else; one beyond the 64-bit range is the
 // nearest end of it.
@@ -44,7 +44,7 @@ std::string normalize(std::string_view text) {
 }
 
 std::string UserAgent() {
-  return std::string(kProductShortName) + " " + std::string(kClientVersion) + " / " + std::string(kOSName) + " ";
+  return std::string(kProductShortName) + " " + std::string(kClientVersion) + " / " + std::string(platform::OSName()) + " ";
 }
 
 std::map<std::string, std::string> acceptLangs(const core_config::Repository& config) {

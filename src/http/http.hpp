@@ -61,7 +61,7 @@ downloader::FileDownloader NewFileDownloader(std::string saveDir, const core_con
 /// header on every call.
 net::http::Header DefaultHeader(const core_config::Repository& config);
 
-/// "Talvane Cloud CLI 0.13.1 / linux " (the operating system's name, then a blank).
+/// "Talvane Cloud CLI 0.13.1 / linux " (the operating system's name, "windows" on Windows, then a blank).
 std::string UserAgent();
 
 /// A transport with proxies from the environment and, when NTLM_PROXY asks for it, NTLM

@@ -4,6 +4,7 @@
 
 #include "builtin_plugins/builtin_plugins.hpp"
 #include "cli/cli.hpp"
+#include "common/platform/startup.hpp"
 #include "plugin/plugin.hpp"
 #include "plugins/catalog/plugin/plugin.hpp"
 #include "plugins/dravine/plugin/plugin.hpp"
@@ -11,10 +12,11 @@
 #include "terminal/stream.hpp"
 
 int main(int argc, char** argv) {
+  platform::PrepareStandardStreams();
   // Everything the client and its built-in plug-ins write to the standard streams goes through the terminal's filter.
   terminal::RouteStandardStreams();
   builtin_plugins::RegisterPlugin(dravine::NewDravinePlugin());
   builtin_plugins::RegisterPlugin(catalog::NewResourceCatalogPlugin());
   builtin_plugins::RegisterPlugin(kerrow::NewCFAdminPlugin());
-  return cli::Run(std::vector<std::string>(argv, argv + argc));
+  return cli::Run(platform::CommandLineArguments(argc, argv));
 }

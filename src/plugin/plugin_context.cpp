@@ -8,6 +8,7 @@
 
 #include "authentication/iam.hpp"
 #include "authentication/uaa.hpp"
+#include "common/platform/environment.hpp"
 #include "common/rest/rest.hpp"
 #include "common/text/strings.hpp"
 #include "http/http.hpp"
@@ -124,8 +125,8 @@ class pluginContext : public PluginContext {
   bool VersionCheckEnabled() const override { return !config_->CheckCLIVersionDisabled(); }
 
   errs::Result<std::string> RefreshIAMToken() override {
-    const char* fromEnv = std::getenv("IAM_ENDPOINT");
-    std::string endpoint = fromEnv != nullptr && *fromEnv != '\0' ? fromEnv : config_->IAMEndpoint();
+    std::string endpoint = platform::GetEnv("IAM_ENDPOINT").value_or("");
+    if (endpoint.empty()) endpoint = config_->IAMEndpoint();
     if (endpoint.empty()) return errs::Fail("IAM endpoint is not set");
     auto iam = authentication::NewIAMAuthRepository({endpoint + "/identity/token"}, http::NewRESTClient(*config_));
     auto token = iam->RefreshToken(config_->IAMRefreshToken());

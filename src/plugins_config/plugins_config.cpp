@@ -4,13 +4,13 @@
 #include <utf8proc.h>
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
 
+#include "common/file_helpers/file_system.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "common/jsonrec/errors.hpp"
 #include "common/process/process.hpp"
@@ -143,10 +143,7 @@ size_t firstValueLength(std::string_view text) {
 }
 
 // Whether a plain folder (no link) or a regular file (no link) stands at the path.
-bool isKind(const std::string& path, mode_t kind) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == kind;
-}
+bool isKind(const std::string& path, file_helpers::EntryKind kind) { return file_helpers::EntryAt(path) == kind; }
 
 class pluginsConfig : public PluginsConfig {
  public:
@@ -224,7 +221,7 @@ class pluginsConfig : public PluginsConfig {
       if (data_.Plugins.contains(name)) continue;
       auto dir = config_helpers::PluginDir(name);
       auto binary = config_helpers::PluginBinaryLocation(name);
-      if (!dir || !binary || !isKind(*dir, S_IFDIR) || !isKind(*binary, S_IFREG)) continue;
+      if (!dir || !binary || !isKind(*dir, file_helpers::EntryKind::Folder) || !isKind(*binary, file_helpers::EntryKind::File)) continue;
       auto metadata = LoadPluginMetadata(*commander_, *binary);
       if (!metadata || metadata->Name != name) continue;
       data_.Plugins.insert_or_assign(name, NormalizePluginMetadata(std::move(*metadata)));

@@ -1,15 +1,14 @@
 // The trace sinks, the process-wide Logger and the choice of sink from the trace setting.
 #include "trace/trace.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 
 #include "common/errs/errno_text.hpp"
+#include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_system.hpp"
 #include "common/text/format.hpp"
 #include "common/text/strings.hpp"
 #include "sdk/i18n/i18n.hpp"
@@ -67,13 +66,7 @@ void loggerImpl::output(std::string entry) {
     return;
   }
   if (fd_ < 0) return;
-  size_t done = 0;
-  while (done < entry.size()) {
-    ssize_t n = ::write(fd_, entry.data() + done, entry.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // write errors are ignored
-    done += static_cast<size_t>(n);
-  }
+  (void)file_helpers::WriteAll(fd_, entry, "");  // write errors are ignored
 }
 
 void loggerImpl::PrintValues(std::span<const text::Value> values) { output(sprint(values)); }
@@ -89,7 +82,7 @@ errs::Result<> loggerImpl::Close() {
   if (fd_ < 0) return {};
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) {
+  if (!file_helpers::CloseFile(fd)) {
     int code = errno;
     return errs::Fail(errs::FromErrno(code, ""));
   }
@@ -117,7 +110,7 @@ std::shared_ptr<Printer> NewLogger(std::string_view setting) {
 
 std::shared_ptr<PrinterCloser> NewFileLogger(std::string_view path) {
   std::string p(path);
-  int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  int fd = file_helpers::OpenFile(p, file_helpers::OpenFor::Append, 0600);
   if (fd >= 0) return std::make_shared<loggerImpl>(fd);
   int code = errno;
   std::string reason = errs::ErrnoText(code);

@@ -17,8 +17,8 @@ std::span<const Env* const> EnvTable() {
 
 std::string Env::Get() const {
   for (std::string_view name : Names()) {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (value != nullptr && *value != '\0') return value;
+    auto value = platform::GetEnv(name);
+    if (value && !value->empty()) return *value;
   }
   return "";
 }

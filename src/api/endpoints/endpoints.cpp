@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "cloud/cloud.hpp"
+#include "common/platform/environment.hpp"
 #include "net/url/url.hpp"
 
 namespace endpoints {
@@ -18,8 +19,7 @@ constexpr std::string_view kStagingName = "staging";
 
 /// The value of an environment variable, "" when unset or empty.
 std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
+  return platform::GetEnv(name).value_or("");
 }
 
 /// The optional scheme (group 1), the first label, and everything from the first dot on (group 2).

@@ -1,13 +1,12 @@
 // The one-time display of a new key and the API key file.
 #include "commands/iam/api_key_file.hpp"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 
 #include "commands/util/home.hpp"
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_system.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "i18n/i18n.hpp"
 #include "terminal/color.hpp"
@@ -54,7 +53,7 @@ errs::Result<std::string> PrepareAPIKeyFile(const std::string& typedPath) {
   if (!std::filesystem::is_directory(folder, ec)) {
     return errs::Fail(errs::FromErrno(ENOENT, "open " + *path));
   }
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return errs::Fail(errs::FromErrno(errno, "open " + *path));
+  if (!file_helpers::FolderWritable(folder.string())) return errs::Fail(errs::FromErrno(errno, "open " + *path));
   return path;
 }
 

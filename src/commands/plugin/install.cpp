@@ -4,9 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 
@@ -14,6 +11,7 @@
 #include "commands/plugin/helpers/validator.hpp"
 #include "commands/plugin/plugin.hpp"
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_system.hpp"
 #include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "helpers/helpers.hpp"
@@ -56,7 +54,7 @@ errs::Result<std::unique_ptr<TmpDir>> createTmpDir() {
   fs::path base = fs::temp_directory_path(ec);
   if (ec) base = "/tmp";
   std::string pattern = (base / (std::string(helpers::kTmpDirPrefix) + "XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
+  if (!file_helpers::MakeUniqueFolder(pattern)) {
     return errs::Fail(T("Unable to create the temporary directory for saving binary. Error: {{.Error}}",
                         text::Map{{"Error", errs::FromErrno(errno, "mkdir " + pattern).Text()}}));
   }
@@ -251,7 +249,7 @@ errs::Result<std::string> PluginInstall::createExecutableCopy(const std::string&
     return errs::Fail(T("Unable to copy the plug-in binary to the temporary location. Error: {{.Error}}.",
                         text::Map{{"Error", copied.error().Text()}}));
   }
-  if (::chmod(copy.c_str(), 0700) != 0) {
+  if (!file_helpers::SetMode(copy, 0700)) {
     return errs::Fail(T("Unable to make the plug-in binary executable. Error: {{.Error}}",
                         text::Map{{"Error", errs::FromErrno(errno, "chmod " + copy).Text()}}));
   }

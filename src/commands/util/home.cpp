@@ -5,6 +5,8 @@
 #include <mutex>
 #include <optional>
 
+#include "common/platform/environment.hpp"
+
 namespace commands::util {
 
 errs::Result<std::string> FindHomeDir(const EnvLookup& env) {
@@ -22,8 +24,7 @@ errs::Result<std::string> HomeDir() {
   std::lock_guard lock(mutex);
   if (found) return *found;
   auto home = FindHomeDir([](std::string_view name) {
-    const char* value = std::getenv(std::string(name).c_str());
-    return value == nullptr ? std::string() : std::string(value);
+    return platform::GetEnv(name).value_or("");
   });
   if (home) found = *home;
   return home;

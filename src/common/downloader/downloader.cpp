@@ -1,14 +1,13 @@
 // The file downloader: request, status check, file naming, creation without overwrite and copy.
 #include "common/downloader/downloader.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
+#include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_system.hpp"
 #include "net/url/url.hpp"
 
 namespace downloader {
@@ -30,15 +29,7 @@ std::string plainName(std::string_view name) {
 class fileWriter : public Writer {
  public:
   explicit fileWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  errs::Result<> Write(std::string_view data) override {
-    while (!data.empty()) {
-      ssize_t n = ::write(fd_, data.data(), data.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return errs::Fail(errs::FromErrno(errno, "write " + path_));
-      data.remove_prefix(static_cast<size_t>(n));
-    }
-    return {};
-  }
+  errs::Result<> Write(std::string_view data) override { return file_helpers::WriteAll(fd_, data, path_); }
 
  private:
   int fd_;
@@ -60,7 +51,7 @@ class downloadSink : public net::http::BodySink {
     }
     std::string name = name_.empty() ? determinOutputName(head) : name_;
     path_ = (std::filesystem::path(d_.SaveDir) / name).string();
-    fd_ = ::open(path_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    fd_ = file_helpers::OpenFile(path_, file_helpers::OpenFor::CreateNew, 0600);
     if (fd_ < 0) {
       createError_ = errs::FromErrno(errno, "open " + path_);
       return errs::Fail(*createError_);
@@ -87,7 +78,7 @@ class downloadSink : public net::http::BodySink {
       proxied_.reset();
     }
     if (fd_ >= 0) {
-      ::close(fd_);
+      file_helpers::CloseFile(fd_);
       fd_ = -1;
     }
   }

@@ -15,6 +15,9 @@
 #include "common/file_helpers/temp_name.hpp"
 #include "common/platform/windows.hpp"
 
+// <windows.h> makes CopyFile a macro for its own call; the one defined here is file_helpers::CopyFile.
+#undef CopyFile
+
 namespace file_helpers {
 
 namespace {

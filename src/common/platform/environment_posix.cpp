@@ -1,4 +1,4 @@
-// The environment over setenv(3).
+// The environment over getenv(3) and setenv(3).
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -6,6 +6,12 @@
 #include "common/platform/environment.hpp"
 
 namespace platform {
+
+std::optional<std::string> GetEnv(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
 
 errs::Result<> SetEnv(std::string_view name, std::string_view value) {
   // setenv would silently cut a name or value at an embedded NUL; refuse it as the system does.

@@ -1,4 +1,7 @@
-// The environment over the C runtime's _wputenv_s, which changes the runtime's copy and the system's.
+// The environment over the system's UTF-16 copy, which the C runtime's _wputenv_s changes together with
+// its own.
+#include <windows.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -7,6 +10,24 @@
 #include "common/platform/windows.hpp"
 
 namespace platform {
+
+std::optional<std::string> GetEnv(std::string_view name) {
+  const std::wstring wide = windows::Widen(name);
+  std::wstring value(64, L'\0');
+  for (;;) {
+    ::SetLastError(ERROR_SUCCESS);
+    const DWORD n = ::GetEnvironmentVariableW(wide.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (n == 0) {
+      if (::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+      return std::string();
+    }
+    if (n < value.size()) {
+      value.resize(n);
+      return windows::Narrow(value);
+    }
+    value.resize(n);
+  }
+}
 
 errs::Result<> SetEnv(std::string_view name, std::string_view value) {
   const bool bad = name.empty() || name.find_first_of(std::string_view("=\0", 2)) != std::string_view::npos ||

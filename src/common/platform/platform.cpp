@@ -5,16 +5,18 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/platform/environment.hpp"
+
 namespace platform {
 
 namespace {
 
 std::string getenvText(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
+  return GetEnv(name).value_or("");
 }
 
-bool isSeparator(char c) { return c == kSeparator; }
+// Windows takes the slash as a separator too; Clean writes the backslash.
+bool isSeparator(char c) { return c == kSeparator || (kSeparator == '\\' && c == '/'); }
 
 }  // namespace
 
@@ -43,6 +45,18 @@ std::string_view OSName() {
   return "darwin";
 #else
   return "linux";
+#endif
+}
+
+std::string_view ArchName() {
+#if defined(__x86_64__) || defined(_M_X64)
+  return "amd64";
+#elif defined(__aarch64__) || defined(_M_ARM64)
+  return "arm64";
+#elif defined(__i386__) || defined(_M_IX86)
+  return "386";
+#else
+  return "unknown";
 #endif
 }
 
@@ -97,7 +111,7 @@ std::string Join(std::initializer_list<std::string_view> parts) {
 }
 
 std::string Dir(std::string_view path) {
-  size_t last = path.find_last_of(kSeparator);
+  size_t last = path.find_last_of(kSeparator == '\\' ? std::string_view("\\/") : std::string_view("/"));
   if (last == std::string_view::npos) return ".";
   return Clean(path.substr(0, last + 1));
 }

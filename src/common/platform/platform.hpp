@@ -25,11 +25,15 @@ std::string_view PlatformName();
 /// The operating system's word: "windows", "linux" or "darwin".
 std::string_view OSName();
 
+/// The processor's word: "amd64", "arm64", "386", or "unknown".
+std::string_view ArchName();
+
 /// The user's home folder: HOMEDRIVE immediately followed by HOMEPATH when that text is not
 /// empty, else USERPROFILE when not empty, else HOME (possibly empty).
 std::string UserHomeDir();
 
-/// Lexical clean: one separator between parts, "." parts dropped,
+/// Lexical clean: one separator between parts (on Windows a slash is a separator too and becomes the
+/// backslash), "." parts dropped,
 /// "a/.." pairs resolved, ".." above the root dropped, no trailing separator; "" gives ".".
 std::string Clean(std::string_view path);
 

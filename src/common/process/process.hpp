@@ -72,6 +72,12 @@ errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::millis
 /// The own executable's path with symbolic links resolved (from /proc/self/exe).
 errs::Result<std::string> Executable();
 
+/// The program that starts a child copy of this client, given the client's argument 0: that argument as it
+/// is on POSIX systems (found as the shell found it); on Windows the own executable's path, since the
+/// system finds a typed name in folders that a PATH search does not look in (the program's own, the
+/// working folder).
+std::string OwnProgram(const std::string& argument0);
+
 /// The path with every symbolic link resolved; an error when a part is missing.
 errs::Result<std::string> EvalSymlinks(const std::string& path);
 

@@ -319,6 +319,11 @@ errs::Result<std::string> Executable() {
   return EvalSymlinks(Narrow(buffer));
 }
 
+std::string OwnProgram(const std::string& argument0) {
+  auto own = Executable();
+  return own ? *own : argument0;
+}
+
 errs::Result<std::string> EvalSymlinks(const std::string& path) {
   auto resolved = platform::windows::FinalPath(path);
   if (!resolved) return errs::Fail(FromSystemError(::GetLastError(), "lstat " + path));

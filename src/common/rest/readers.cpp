@@ -1,10 +1,8 @@
 // Byte readers for request bodies and uploads: in-memory bytes and files on disk.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "common/file_helpers/file_system.hpp"
 #include "common/rest/request.hpp"
 
 namespace rest {
@@ -17,7 +15,7 @@ errs::Result<size_t> StringReader::Read(char* buffer, size_t size) {
 }
 
 errs::Result<std::shared_ptr<FileReader>> FileReader::Open(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = file_helpers::OpenFile(path, file_helpers::OpenFor::Read);
   if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
   return std::shared_ptr<FileReader>(new FileReader(fd, path));
 }
@@ -26,16 +24,14 @@ FileReader::~FileReader() { Close(); }
 
 errs::Result<size_t> FileReader::Read(char* buffer, size_t size) {
   if (fd_ < 0) return errs::Fail("read " + path_ + ": file already closed");
-  for (;;) {
-    ssize_t n = ::read(fd_, buffer, size);
-    if (n >= 0) return static_cast<size_t>(n);
-    if (errno != EINTR) return errs::Fail(errs::FromErrno(errno, "read " + path_));
-  }
+  long n = file_helpers::ReadSome(fd_, buffer, size);
+  if (n >= 0) return static_cast<size_t>(n);
+  return errs::Fail(errs::FromErrno(errno, "read " + path_));
 }
 
 void FileReader::Close() {
   if (fd_ >= 0) {
-    ::close(fd_);
+    file_helpers::CloseFile(fd_);
     fd_ = -1;
   }
 }

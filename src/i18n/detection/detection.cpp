@@ -5,13 +5,15 @@
 #include <string_view>
 #include <utility>
 
+#include "common/platform/environment.hpp"
+
 namespace detection {
 namespace {
 
 std::string environmentLocale() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return value;
+    auto value = platform::GetEnv(name);
+    if (value && !value->empty()) return *value;
   }
   return "";
 }

@@ -1,19 +1,19 @@
 // Proxy choice from the environment.
 #include "net/http/proxy.hpp"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+
+#include "common/platform/environment.hpp"
 
 namespace net::http {
 namespace {
 
 std::string envAny(const char* a, const char* b) {
   for (const char* name : {a, b}) {
-    const char* v = std::getenv(name);
-    if (v != nullptr && *v != '\0') return v;
+    auto v = platform::GetEnv(name);
+    if (v && !v->empty()) return *v;
   }
   return "";
 }

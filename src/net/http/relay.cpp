@@ -1,84 +1,65 @@
 // The loopback relay between libcurl's socket and a tunnel opened by the proxy dialer.
 #include "net/http/relay.hpp"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <thread>
 
 #include "net/http/curl_api.hpp"
+#include "net/socket/socket.hpp"
 
 namespace net::http {
 namespace {
 
-constexpr int kAcceptTimeoutMs = 30000;
-
-sockaddr_in loopbackAny() {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return a;
-}
-
-errs::Result<sockaddr_in> boundLoopback(int fd) {
-  sockaddr_in a = loopbackAny();
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return errs::Fail(errs::FromErrno(errno, "bind"));
-  socklen_t len = sizeof a;
-  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return errs::Fail(errs::FromErrno(errno, "getsockname"));
-  return a;
-}
+constexpr std::chrono::milliseconds kAcceptTimeout{30000};
 
 // Copies what is readable on `from` to `to`; false at end of input or on an error.
 bool pumpOnce(int from, int to) {
   char buffer[16384];
-  ssize_t n = ::read(from, buffer, sizeof buffer);
-  if (n < 0 && errno == EINTR) return true;
+  long n = socket::Receive(from, buffer, sizeof buffer);
+  if (n < 0 && socket::LastError() == EINTR) return true;
   if (n <= 0) return false;
-  for (ssize_t done = 0; done < n;) {
-    ssize_t w = ::write(to, buffer + done, static_cast<size_t>(n - done));
-    if (w < 0 && errno == EINTR) continue;
+  for (long done = 0; done < n;) {
+    long w = socket::Send(to, buffer + done, static_cast<size_t>(n - done));
+    if (w < 0 && socket::LastError() == EINTR) continue;
     if (w <= 0) return false;
     done += w;
   }
   return true;
 }
 
-void relay(int listener, int tunnel, uint16_t clientPort) {
+void relay(int listener, int tunnel, long clientPort) {
   int peer = -1;
   while (peer < 0) {
-    pollfd p{listener, POLLIN, 0};
-    int ready = ::poll(&p, 1, kAcceptTimeoutMs);
-    if (ready < 0 && errno == EINTR) continue;
+    socket::Watch watch{listener, socket::kReadable};
+    int ready = socket::Wait(&watch, 1, kAcceptTimeout);
+    if (ready < 0 && socket::LastError() == EINTR) continue;
     if (ready <= 0) break;
-    sockaddr_in from{};
-    socklen_t len = sizeof from;
-    int fd = ::accept(listener, reinterpret_cast<sockaddr*>(&from), &len);
+    long fromPort = -1;
+    int fd = socket::Accept(listener, &fromPort);
     if (fd < 0) continue;
-    if (from.sin_port == clientPort && from.sin_addr.s_addr == htonl(INADDR_LOOPBACK)) {
+    if (fromPort == clientPort) {
       peer = fd;
     } else {
-      ::close(fd);
+      socket::Close(fd);
     }
   }
-  ::close(listener);
+  socket::Close(listener);
   if (peer >= 0) {
     for (;;) {
-      pollfd p[2] = {{peer, POLLIN, 0}, {tunnel, POLLIN, 0}};
-      if (::poll(p, 2, -1) < 0) {
-        if (errno == EINTR) continue;
+      socket::Watch watches[2] = {{peer, socket::kReadable}, {tunnel, socket::kReadable}};
+      if (socket::Wait(watches, 2, std::chrono::milliseconds(-1)) < 0) {
+        if (socket::LastError() == EINTR) continue;
         break;
       }
-      if ((p[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !pumpOnce(peer, tunnel)) break;
-      if ((p[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !pumpOnce(tunnel, peer)) break;
+      if (watches[0].ready != 0 && !pumpOnce(peer, tunnel)) break;
+      if (watches[1].ready != 0 && !pumpOnce(tunnel, peer)) break;
     }
-    ::close(peer);
+    socket::Close(peer);
   }
-  ::close(tunnel);
+  socket::Close(tunnel);
 }
 
 }  // namespace
@@ -92,24 +73,23 @@ bool CurlNeedsRelay() {
 }
 
 errs::Result<int> RelayTunnel(int tunnel, struct sockaddr* address, unsigned int* addressLength) {
-  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int listener = socket::OpenTCP4();
+  int client = socket::OpenTCP4();
   auto fail = [&](errs::Error e) -> errs::Result<int> {
     for (int fd : {listener, client, tunnel}) {
-      if (fd >= 0) ::close(fd);
+      if (fd >= 0) socket::Close(fd);
     }
     return errs::Fail(std::move(e));
   };
-  if (listener < 0 || client < 0) return fail(errs::FromErrno(errno, "socket"));
-  auto listenAt = boundLoopback(listener);
-  if (!listenAt) return fail(listenAt.error());
-  if (::listen(listener, 4) != 0) return fail(errs::FromErrno(errno, "listen"));
-  auto clientAt = boundLoopback(client);
-  if (!clientAt) return fail(clientAt.error());
+  if (listener < 0 || client < 0) return fail(errs::FromErrno(socket::LastError(), "socket"));
+  long listenPort = socket::BindLoopback(listener);
+  if (listenPort < 0) return fail(errs::FromErrno(socket::LastError(), "bind"));
+  if (!socket::Listen(listener)) return fail(errs::FromErrno(socket::LastError(), "listen"));
+  long clientPort = socket::BindLoopback(client);
+  if (clientPort < 0) return fail(errs::FromErrno(socket::LastError(), "bind"));
 
-  std::memcpy(address, &*listenAt, sizeof(sockaddr_in));
-  *addressLength = sizeof(sockaddr_in);
-  std::thread(relay, listener, tunnel, clientAt->sin_port).detach();
+  *addressLength = socket::LoopbackAddress(listenPort, address);
+  std::thread(relay, listener, tunnel, clientPort).detach();
   return client;
 }
 

@@ -2,9 +2,9 @@
 // CURL_SOCKOPT_ALREADY_CONNECTED and connect every socket they are given.
 #pragma once
 
-#include <sys/socket.h>
-
 #include "common/errs/errs.hpp"
+
+struct sockaddr;
 
 namespace net::http {
 

@@ -17,6 +17,7 @@
 #include "net/http/curl_api.hpp"
 #include "net/http/proxy.hpp"
 #include "net/http/relay.hpp"
+#include "net/socket/socket.hpp"
 
 namespace net::http {
 namespace {
@@ -160,7 +161,7 @@ size_t onRead(char* buffer, size_t size, size_t count, void* user) {
 curl_socket_t onOpenSocket(void* user, curlsocktype purpose, struct curl_sockaddr* address) {
   auto* ex = static_cast<Exchange*>(user);
   if (purpose != CURLSOCKTYPE_IPCXN || ex->dialer == nullptr) {
-    return ::socket(address->family, address->socktype, address->protocol);
+    return socket::Open(address->family, address->socktype, address->protocol);
   }
   auto fd = (*ex->dialer)(ex->target);
   if (!fd) {

@@ -1,11 +1,10 @@
 // URL parsing, printing and reference resolution (RFC 3986 §5.2).
 #include "net/url/url.hpp"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 
 #include "common/text/format.hpp"
+#include "net/socket/socket.hpp"
 #include "net/url/escape_internal.hpp"
 
 namespace net::url {
@@ -379,10 +378,10 @@ errs::Result<URL> URL::Parse(std::string_view ref) const {
 
 bool IsLoopbackHost(std::string_view host) {
   if (host == "localhost") return true;
-  const std::string text(host);
   unsigned char buf[16];
-  if (::inet_pton(AF_INET, text.c_str(), buf) == 1) return buf[0] == 127;
-  if (::inet_pton(AF_INET6, text.c_str(), buf) == 1) {
+  const int size = socket::ParseAddress(std::string(host), buf);
+  if (size == 4) return buf[0] == 127;
+  if (size == 16) {
     static constexpr unsigned char kLoop[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
     return std::equal(buf, buf + 16, kLoop);
   }

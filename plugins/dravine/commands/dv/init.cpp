@@ -1,12 +1,11 @@
 // `dv init`: the choice of road, the user-name road, the token roads and the saved key sets.
 #include "plugins/dravine/commands/dv/init.hpp"
 
-#include <sys/stat.h>
-
 #include <charconv>
 #include <filesystem>
 
 #include "cliapp/exit.hpp"
+#include "common/file_helpers/file_system.hpp"
 #include "errors/errors.hpp"
 #include "plugins/dravine/client/endpoint.hpp"
 #include "plugins/dravine/errors/errors.hpp"
@@ -32,14 +31,12 @@ std::unexpected<errs::Error> noLinkedAccount() {
 
 // The settings folder 0700 and the document 0600 before a secret goes into it; a link is left alone.
 void tightenSettings(const std::string& folder) {
-  struct stat info {};
-  if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & 07777) != 0700) {
-    ::chmod(folder.c_str(), 0700);
-  }
+  using file_helpers::EntryAt;
+  using file_helpers::EntryKind;
+  using file_helpers::PermissionsAt;
+  if (EntryAt(folder) == EntryKind::Folder && PermissionsAt(folder) != 0700U) file_helpers::SetMode(folder, 0700);
   const std::string document = folder + "/config.json";
-  if (::lstat(document.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 07777) != 0600) {
-    ::chmod(document.c_str(), 0600);
-  }
+  if (EntryAt(document) == EntryKind::File && PermissionsAt(document) != 0600U) file_helpers::SetMode(document, 0600);
 }
 
 // The flags of the second factors as the command line gave them.

@@ -1,10 +1,6 @@
 // The firewall rules file: formatting, reading back, the private file and the editor.
 #include "plugins/dravine/commands/firewall/rulefile.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -13,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_system.hpp"
+#include "common/platform/platform.hpp"
 #include "common/text/strconv.hpp"
 #include "common/text/strings.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
@@ -150,24 +149,18 @@ errs::Result<std::vector<datatypes::Network_Component_Firewall_Rule>> ParseCompo
 }
 
 errs::Result<std::unique_ptr<RulesFile>> RulesFile::Create(std::string_view content) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string path = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
-  if (path.back() != '/') path += '/';
+  std::string path = file_helpers::TempFolder();
+  if (path.back() != '/' && path.back() != platform::kSeparator) path += platform::kSeparator;
   path += "rules-XXXXXX.tmp";
-  const int fd = mkstemps(path.data(), 4);  // mode 0600, O_EXCL
+  const int fd = file_helpers::MakeUniqueFile(path, 4);  // mode 0600, new
   if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
   std::unique_ptr<RulesFile> file(new RulesFile(path));
-  for (std::size_t done = 0; done < content.size();) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the command goes on with what the file holds
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
+  (void)file_helpers::WriteAll(fd, content, path);  // the command goes on with what the file holds
+  file_helpers::CloseFile(fd);
   return file;
 }
 
-RulesFile::~RulesFile() { ::unlink(path_.c_str()); }
+RulesFile::~RulesFile() { file_helpers::RemoveFile(path_); }
 
 std::string RulesFile::Read() const {
   std::ifstream in(path_, std::ios::binary);

@@ -1,9 +1,8 @@
 // Local files of the security commands.
-#include <sys/stat.h>
-
 #include <cerrno>
 
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_system.hpp"
 #include "plugins/dravine/commands/security/security.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 
@@ -38,7 +37,7 @@ bool IsPlainFileName(std::string_view name) {
 errs::Result<> WriteLocalFile(const std::string& name, const std::string& contents, unsigned mode) {
   if (!IsPlainFileName(name)) return errs::Fail(NotPlainFileName(name));
   // A link in the current folder is refused, not replaced.
-  if (struct stat info {}; ::lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+  if (file_helpers::EntryAt(name) == file_helpers::EntryKind::Link) {
     return errs::Fail(errs::FromErrno(ELOOP, "open " + name));
   }
   return writeAll(name, contents, mode);

@@ -1,16 +1,13 @@
 // The on-disk plug-in installer.
 #include "commands/plugin/helpers/installer.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_system.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "i18n/i18n.hpp"
 
@@ -21,10 +18,7 @@ namespace fs = std::filesystem;
 using i18n::T;
 
 // Whether anything, a dangling link included, stands at the path.
-bool present(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
+bool present(const std::string& path) { return file_helpers::EntryAt(path) != file_helpers::EntryKind::Missing; }
 
 errs::Error prefixed(const std::string& prefix, const errs::Error& cause) { return errs::Wrap(prefix, cause); }
 
@@ -36,7 +30,7 @@ errs::Result<> makeDirs(const fs::path& dir, std::vector<fs::path>* made) {
     if (p == p.parent_path()) break;
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return errs::Fail(errs::FromErrno(errno, "mkdir " + it->string()));
+    if (!file_helpers::MakeFolder(it->string(), 0700) && errno != EEXIST) return errs::Fail(errs::FromErrno(errno, "mkdir " + it->string()));
     if (made != nullptr) made->push_back(*it);
   }
   return {};
@@ -49,7 +43,7 @@ errs::Result<> copyBinary(const std::string& source, const std::string& destinat
   if (auto copied = file_helpers::CopyFile(source, destination); !copied) {
     return errs::Fail(prefixed(T("Unable to copy the plug-in binary: "), copied.error()));
   }
-  if (::chmod(destination.c_str(), 0700) != 0) {
+  if (!file_helpers::SetMode(destination, 0700)) {
     return errs::Fail(
         prefixed(T("Unable to make the plug-in binary executable: "), errs::FromErrno(errno, "chmod " + destination)));
   }
@@ -109,7 +103,7 @@ class pluginInstaller final : public PluginInstaller {
     // The new executable, ready beside the plug-in folders.
     auto staged = stage(source, oldDir.parent_path());
     if (!staged) return errs::Fail(staged.error());
-    auto discard = [&] { ::unlink(staged->c_str()); };
+    auto discard = [&] { file_helpers::RemoveFile(*staged); };
     if (!present(*oldBinary)) {
       discard();
       return errs::Fail(prefixed(T("Unable to remove the old plug-in binary: "),
@@ -122,7 +116,7 @@ class pluginInstaller final : public PluginInstaller {
     }
 
     // The switch: folder, executable, entry.
-    if (!sameFolder && std::rename(oldDir.c_str(), newDir.c_str()) != 0) {
+    if (!sameFolder && !file_helpers::RenameFile(oldDir.string(), newDir.string())) {
       const int code = errno;
       discard();
       return errs::Fail(prefixed(T("Unable to rename the plug-in directory: "),
@@ -130,14 +124,14 @@ class pluginInstaller final : public PluginInstaller {
     }
     const fs::path placed = folder / fs::path(*newBinary).filename();
     const fs::path previous = folder / fs::path(*oldBinary).filename();
-    if (std::rename(staged->c_str(), placed.c_str()) != 0) {
+    if (!file_helpers::RenameFile(*staged, placed.string())) {
       const int code = errno;
       discard();
-      if (!sameFolder) std::rename(newDir.c_str(), oldDir.c_str());
+      if (!sameFolder) file_helpers::RenameFile(newDir.string(), oldDir.string());
       return errs::Fail(prefixed(T("Unable to copy the plug-in binary: "),
                                  errs::FromErrno(code, "rename " + *staged + " " + placed.string())));
     }
-    if (previous != placed) ::unlink(previous.c_str());
+    if (previous != placed) file_helpers::RemoveFile(previous.string());
     (void)store_->RemovePlugin({oldName});
     store_->SetPlugin(metadata);
     return placed.string();
@@ -147,13 +141,13 @@ class pluginInstaller final : public PluginInstaller {
   // A copy of `source` with mode 0700 under a fresh name in `dir`.
   static errs::Result<std::string> stage(const std::string& source, const fs::path& dir) {
     std::string pattern = (dir / ".update-XXXXXX").string();
-    const int fd = ::mkstemp(pattern.data());
+    const int fd = file_helpers::MakeUniqueFile(pattern);
     if (fd < 0) {
       return errs::Fail(prefixed(T("Unable to copy the plug-in binary: "), errs::FromErrno(errno, "create " + pattern)));
     }
-    ::close(fd);
+    file_helpers::CloseFile(fd);
     if (auto copied = copyBinary(source, pattern, nullptr); !copied) {
-      ::unlink(pattern.c_str());
+      file_helpers::RemoveFile(pattern);
       return errs::Fail(copied.error());
     }
     return pattern;

@@ -1,10 +1,6 @@
 // The two CONNECT exchanges of the NTLM handshake, with a small HTTP/1.1 reply reader.
 #include "net/http/ntlm/handshake.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +9,7 @@
 #include "common/encoding/encoding.hpp"
 #include "common/text/strconv.hpp"
 #include "net/http/errors.hpp"
+#include "net/socket/socket.hpp"
 
 namespace net::http::ntlm {
 
@@ -23,28 +20,15 @@ std::string hostPort(const std::string& host, int port) {
 
 namespace {
 
-std::string socketAddress(const sockaddr_storage& a) {
-  char text[INET6_ADDRSTRLEN] = "";
-  if (a.ss_family == AF_INET) {
-    const auto* in = reinterpret_cast<const sockaddr_in*>(&a);
-    ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
-    return hostPort(text, ntohs(in->sin_port));
-  }
-  if (a.ss_family == AF_INET6) {
-    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&a);
-    ::inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text);
-    return hostPort(text, ntohs(in6->sin6_port));
-  }
-  return "";
-}
+std::string socketAddress(const socket::Endpoint& end) { return end.ip ? hostPort(end.host, end.port) : ""; }
 
 // "local->remote", as a socket error names the connection.
 std::string connectionName(int fd) {
-  sockaddr_storage local{}, remote{};
-  socklen_t n = sizeof local, m = sizeof remote;
-  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0) return "";
-  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &m) != 0) return socketAddress(local);
-  return socketAddress(local) + "->" + socketAddress(remote);
+  auto local = socket::LocalEndpoint(fd);
+  if (!local) return "";
+  auto remote = socket::PeerEndpoint(fd);
+  if (!remote) return socketAddress(*local);
+  return socketAddress(*local) + "->" + socketAddress(*remote);
 }
 
 std::string lowerErrno(int code) {
@@ -119,9 +103,11 @@ class Reader {
     }
     char chunk[4096];
     for (;;) {
-      ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return errs::Fail(errs::Make<net::http::OpError>("read", "tcp", connectionName(fd_), lowerErrno(errno)));
+      long n = socket::Receive(fd_, chunk, sizeof chunk);
+      if (n < 0 && socket::LastError() == EINTR) continue;
+      if (n < 0) {
+        return errs::Fail(errs::Make<net::http::OpError>("read", "tcp", connectionName(fd_), lowerErrno(socket::LastError())));
+      }
       if (n == 0) return false;
       buffer_.append(chunk, static_cast<size_t>(n));
       return true;
@@ -241,8 +227,8 @@ void writeConnect(int fd, const std::string& authority, const net::http::Header&
   request += "\r\n";
   // A failed write shows as the read error that follows.
   for (size_t done = 0; done < request.size();) {
-    ssize_t n = ::send(fd, request.data() + done, request.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
+    long n = socket::Send(fd, request.data() + done, request.size() - done);
+    if (n < 0 && socket::LastError() == EINTR) continue;
     if (n <= 0) return;
     done += static_cast<size_t>(n);
   }

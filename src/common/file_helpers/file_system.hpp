@@ -1,0 +1,65 @@
+// The file-system calls that commands make on single entries, with the system's own semantics kept
+// behind one interface (file_system_posix.cpp, file_system_windows.cpp). Failures are false or -1 with
+// errno set, so that callers name the step in their own error texts.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace file_helpers {
+
+enum class EntryKind { Missing, File, Folder, Link, Other };
+
+/// What stands at the path itself: a link is not followed (on Windows every reparse point, links and
+/// junctions alike, is a link).
+EntryKind EntryAt(const std::string& path);
+
+/// The permission bits of the entry at the path itself; nothing when it cannot be read. On Windows an
+/// entry is its owner's (0700 for a folder, 0600 for a file), less the write bit when it is read-only.
+std::optional<unsigned> PermissionsAt(const std::string& path);
+
+/// The last modification of the entry at the path itself; nothing when it cannot be read.
+std::optional<std::chrono::system_clock::time_point> ModifiedAt(const std::string& path);
+
+/// Creates a new folder that only its owner may use, named `pattern` with its last six characters
+/// ("XXXXXX") replaced; `pattern` then holds the name made.
+bool MakeUniqueFolder(std::string& pattern);
+/// Creates a new empty file with mode 0600 in the same way, the six characters followed by the last
+/// `suffixLength` characters of the pattern; the file open for reading and writing as OpenFile opens it,
+/// -1 on failure.
+int MakeUniqueFile(std::string& pattern, std::size_t suffixLength = 0);
+
+/// The folder for temporary files: TMPDIR when set and not empty, else "/tmp" (POSIX); the system's
+/// temporary folder without its trailing separator (Windows).
+std::string TempFolder();
+
+/// Creates one folder with `mode` (EEXIST when anything stands at the path).
+bool MakeFolder(const std::string& path, unsigned mode);
+/// Sets the permission bits; on Windows only the owner's write bit has an effect (its absence makes the
+/// file read-only).
+bool SetMode(const std::string& path, unsigned mode);
+/// Removes a file or a link, never a folder.
+bool RemoveFile(const std::string& path);
+/// Renames a file or a folder; a file at `to` is replaced.
+bool RenameFile(const std::string& from, const std::string& to);
+/// Whether the process may add entries to the folder (and, on POSIX systems, search it).
+bool FolderWritable(const std::string& path);
+
+enum class OpenFor {
+  /// Reading only.
+  Read,
+  /// Reading and writing, every write at the end; a missing file is created with the mode.
+  Append,
+  /// Reading and writing a new file made with the mode; EEXIST when anything stands at the path.
+  CreateNew,
+};
+/// Opens a file as a C library descriptor that child processes do not inherit; -1 on failure.
+int OpenFile(const std::string& path, OpenFor how, unsigned mode = 0600);
+/// Reads at most `size` bytes, going on after an interruption: the count, 0 at the end, -1 on failure.
+long ReadSome(int fd, char* buffer, std::size_t size);
+/// Closes a descriptor of OpenFile.
+bool CloseFile(int fd);
+
+}  // namespace file_helpers

@@ -1,0 +1,78 @@
+// The file-system calls over POSIX calls.
+#include "common/file_helpers/file_system.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace file_helpers {
+
+EntryKind EntryAt(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return EntryKind::Missing;
+  switch (info.st_mode & S_IFMT) {
+    case S_IFREG: return EntryKind::File;
+    case S_IFDIR: return EntryKind::Folder;
+    case S_IFLNK: return EntryKind::Link;
+    default: return EntryKind::Other;
+  }
+}
+
+std::optional<unsigned> PermissionsAt(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+  return static_cast<unsigned>(info.st_mode & 07777);
+}
+
+std::optional<std::chrono::system_clock::time_point> ModifiedAt(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec) +
+         std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(st.st_mtim.tv_nsec));
+}
+
+bool MakeUniqueFolder(std::string& pattern) { return ::mkdtemp(pattern.data()) != nullptr; }
+
+int MakeUniqueFile(std::string& pattern, std::size_t suffixLength) {
+  return ::mkostemps(pattern.data(), static_cast<int>(suffixLength), O_CLOEXEC);
+}
+
+std::string TempFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
+bool MakeFolder(const std::string& path, unsigned mode) { return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0; }
+
+bool SetMode(const std::string& path, unsigned mode) { return ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0; }
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool RenameFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+bool FolderWritable(const std::string& path) { return ::access(path.c_str(), W_OK | X_OK) == 0; }
+
+int OpenFile(const std::string& path, OpenFor how, unsigned mode) {
+  switch (how) {
+    case OpenFor::Read: return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    case OpenFor::Append: return ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, static_cast<mode_t>(mode));
+    case OpenFor::CreateNew: return ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode));
+  }
+  errno = EINVAL;
+  return -1;
+}
+
+long ReadSome(int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+bool CloseFile(int fd) { return ::close(fd) == 0; }
+
+}  // namespace file_helpers

@@ -1,0 +1,145 @@
+// The file-system calls over the system's wide-character file calls and the C runtime's descriptors.
+// Windows has one permission bit of its own, read-only; folders are private to their owner already.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "common/file_helpers/file_system.hpp"
+#include "common/file_helpers/temp_name.hpp"
+#include "common/platform/windows.hpp"
+
+namespace file_helpers {
+namespace {
+
+using platform::windows::Widen;
+
+bool failWith(DWORD code) {
+  errno = platform::windows::ErrnoOf(code);
+  return false;
+}
+
+// Tries fresh names for the pattern's last six characters until `make` succeeds or fails for another
+// reason than an existing name.
+template <typename Make>
+bool makeUnique(std::string& pattern, std::size_t suffixLength, Make make) {
+  if (pattern.size() < 6 + suffixLength || pattern.compare(pattern.size() - suffixLength - 6, 6, "XXXXXX") != 0) {
+    errno = EINVAL;
+    return false;
+  }
+  const std::string stem = pattern.substr(0, pattern.size() - suffixLength - 6);
+  const std::string suffix = pattern.substr(pattern.size() - suffixLength);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = stem + detail::RandomTempSuffix() + suffix;
+    if (make(Widen(name))) {
+      pattern = name;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+EntryKind EntryAt(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::Missing;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return EntryKind::Link;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::Folder;
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::Other;
+  return EntryKind::File;
+}
+
+std::optional<unsigned> PermissionsAt(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  const unsigned owner = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0700 : 0600;
+  return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? owner & ~0200U : owner;
+}
+
+std::optional<std::chrono::system_clock::time_point> ModifiedAt(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  // 100-nanosecond ticks since 1601-01-01.
+  const unsigned long long ticks =
+      (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  constexpr unsigned long long kUnixEpochTicks = 116444736000000000ULL;
+  const long long sinceEpoch = static_cast<long long>(ticks) - static_cast<long long>(kUnixEpochTicks);
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(sinceEpoch * 100)));
+}
+
+bool MakeUniqueFolder(std::string& pattern) {
+  return makeUnique(pattern, 0, [](const std::wstring& name) {
+    return ::CreateDirectoryW(name.c_str(), nullptr) != 0 || failWith(::GetLastError());
+  });
+}
+
+int MakeUniqueFile(std::string& pattern, std::size_t suffixLength) {
+  int fd = -1;
+  makeUnique(pattern, suffixLength, [&fd](const std::wstring& name) {
+    fd = ::_wopen(name.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    return fd >= 0;
+  });
+  return fd;
+}
+
+std::string TempFolder() {
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) return ".";
+  std::wstring_view path(folder, length);
+  while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.remove_suffix(1);
+  return platform::windows::Narrow(path);
+}
+
+bool MakeFolder(const std::string& path, unsigned) {
+  return ::CreateDirectoryW(Widen(path).c_str(), nullptr) != 0 || failWith(::GetLastError());
+}
+
+bool SetMode(const std::string& path, unsigned mode) {
+  return ::_wchmod(Widen(path).c_str(), (mode & 0200) != 0 ? _S_IREAD | _S_IWRITE : _S_IREAD) == 0;
+}
+
+bool RemoveFile(const std::string& path) { return ::DeleteFileW(Widen(path).c_str()) != 0 || failWith(::GetLastError()); }
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  return ::MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
+         failWith(::GetLastError());
+}
+
+bool FolderWritable(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return failWith(::GetLastError());
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return true;
+}
+
+int OpenFile(const std::string& path, OpenFor how, unsigned mode) {
+  const int permission = (mode & 0200) != 0 ? _S_IREAD | _S_IWRITE : _S_IREAD;
+  const std::wstring wide = Widen(path);
+  switch (how) {
+    case OpenFor::Read: return ::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    case OpenFor::Append:
+      return ::_wopen(wide.c_str(), _O_RDWR | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT, permission);
+    case OpenFor::CreateNew:
+      return ::_wopen(wide.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, permission);
+  }
+  errno = EINVAL;
+  return -1;
+}
+
+long ReadSome(int fd, char* buffer, std::size_t size) {
+  return ::_read(fd, buffer, static_cast<unsigned>(std::min<std::size_t>(size, 1U << 30)));
+}
+
+bool CloseFile(int fd) { return ::_close(fd) == 0; }
+
+}  // namespace file_helpers
