@@ -135,7 +135,8 @@ TEST_F(CatalogE2E, EveryRequestCarriesThePluginIdentity) {
   const auto result = cat({"entry", "e1"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const auto r = requests("GET", "/api/v1/e1").at(0);
-  EXPECT_EQ(r.Header("User-Agent"), "resource catalog CLI plugin v 0.1.0 /linux");
+  EXPECT_EQ(r.Header("User-Agent"), std::string("resource catalog CLI plugin v 0.1.0 /") +
+                                    (test_support::WindowsClient() ? "windows" : "linux"));
   EXPECT_EQ(r.Header("Accept-Language"), "*");
   EXPECT_THAT(r.Header("Authorization"), StartsWith("Bearer "));
   EXPECT_EQ(QueryOf(r), (std::map<std::string, std::string>{{"include", "*"}}));

@@ -105,7 +105,8 @@ TEST_F(KerrowE2E, EnvironmentsOverTwoPagesWithStatusLabels) {
             "four    e4   https://api.four    2026-01-02   dal10\n");
   const auto pages = requests("GET", kList);
   ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(pages[0].Header("User-Agent"), "kerrow CLI plugin v 0.1.0 /linux");
+  EXPECT_EQ(pages[0].Header("User-Agent"),
+            std::string("kerrow CLI plugin v 0.1.0 /") + (test_support::WindowsClient() ? "windows" : "linux"));
   EXPECT_EQ(pages[0].Header("Accept-Language"), "*");
   EXPECT_THAT(pages[0].Header("Authorization"), StartsWith("Bearer "));
 }

@@ -40,6 +40,12 @@ class fdCloser {
 
 int openRead(const std::string& path) { return ::_wopen(Widen(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
 
+// A folder cannot be opened for reading here at all (access denied), so it is told apart by its attributes.
+bool isFolder(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 // Reads `fd` to its end; past `limit` bytes the read is refused as too large.
 errs::Result<std::string> readAll(int fd, const std::string& path, std::size_t limit) {
   std::string bytes;
@@ -152,14 +158,15 @@ errs::Result<std::string> ReadFile(const std::string& path) {
 }
 
 errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit) {
+  const auto refuse = [&](RefusedFileError::Reason reason) {
+    return errs::Fail(errs::Make<RefusedFileError>(reason, path, limit));
+  };
   fdCloser in(openRead(path));
+  if (in.get() < 0 && isFolder(path)) return refuse(RefusedFileError::Reason::NotRegular);
   if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
   bool regular = false;
   auto size = regularSize(in.get(), path, regular);
   if (!size) return errs::Fail(size.error());
-  const auto refuse = [&](RefusedFileError::Reason reason) {
-    return errs::Fail(errs::Make<RefusedFileError>(reason, path, limit));
-  };
   if (!regular) return refuse(RefusedFileError::Reason::NotRegular);
   if (*size > limit) return refuse(RefusedFileError::Reason::TooLarge);
   return readAll(in.get(), path, limit);
@@ -169,6 +176,7 @@ bool FileExists(const std::string& path) { return ::GetFileAttributesW(Widen(pat
 
 errs::Result<> CopyFile(const std::string& src, const std::string& dest) {
   fdCloser in(openRead(src));
+  if (in.get() < 0 && isFolder(src)) return errs::Fail(src + " is not a regular file.");
   if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + src));
   bool regular = false;
   if (auto size = regularSize(in.get(), src, regular); !size) return errs::Fail(size.error());
