@@ -392,6 +392,8 @@ errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, 
   std::string detail = errbuf[0] != '\0' ? std::string(errbuf) : std::string(api().easy_strerror(rc));
   long osErrno = 0;
   api().easy_getinfo(h, CURLINFO_OS_ERRNO, &osErrno);
+  // The system's error code of the failed socket call, worded as its errno value.
+  auto osErrorText = [osErrno] { return errs::ErrnoText(socket::ErrnoOf(static_cast<int>(osErrno))); };
   char* primaryIP = nullptr;
   long primaryPort = 0;
   api().easy_getinfo(h, CURLINFO_PRIMARY_IP, &primaryIP);
@@ -427,7 +429,7 @@ errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, 
       return errs::Make<TimeoutError>("dial tcp " + remote + ": i/o timeout");
     }
     case CURLE_COULDNT_CONNECT: {
-      std::string reason = osErrno != 0 ? "connect: " + errs::ErrnoText(static_cast<int>(osErrno)) : detail;
+      std::string reason = osErrno != 0 ? "connect: " + osErrorText() : detail;
       return viaProxy(errs::Make<OpError>("dial", "tcp", remote, reason));
     }
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -459,7 +461,7 @@ errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, 
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR: {
       const char* op = rc == CURLE_RECV_ERROR ? "read" : "write";
-      std::string reason = osErrno != 0 ? std::string(op) + ": " + errs::ErrnoText(static_cast<int>(osErrno)) : detail;
+      std::string reason = osErrno != 0 ? std::string(op) + ": " + osErrorText() : detail;
       return errs::Make<OpError>(op, "tcp", remote, reason);
     }
     default:
