@@ -436,23 +436,13 @@ errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, 
       return errs::Make<OpError>("dial", "tcp", "", "lookup " + url.Hostname() + ": no such host");
     case CURLE_COULDNT_RESOLVE_PROXY:
       return errs::Make<OpError>("proxyconnect", "tcp", "", "dial tcp: lookup " + (proxied != nullptr ? proxied->Host : "proxy") + ": no such host");
-    case CURLE_PEER_FAILED_VERIFICATION: {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR: {
       long verify = 0;
       api().easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify);
-      std::string reason;
-      switch (verify) {
-        case 2: case 18: case 19: case 20: case 21:
-          reason = "x509: certificate signed by unknown authority";
-          break;
-        case 9: case 10:
-          reason = "x509: certificate has expired or is not yet valid";
-          break;
-        default:
-          reason = std::string(detail).find("subject name") != std::string::npos
-                       ? "x509: certificate is not valid for " + url.Hostname()
-                       : "x509: " + detail;
-      }
-      return errs::Make<CertificateError>(ex.req.URL, reason);
+      auto reason = CertificateRefusal(rc == CURLE_PEER_FAILED_VERIFICATION, verify, detail, url.Hostname());
+      if (reason) return errs::Make<CertificateError>(ex.req.URL, *reason);
+      return errs::New(detail);
     }
     case CURLE_GOT_NOTHING:
       return errs::New("EOF");
