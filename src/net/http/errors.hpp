@@ -1,7 +1,9 @@
 // Error kinds of HTTP exchanges and their texts ("Get \"url\": dial tcp ...: connection refused").
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/errs/errs.hpp"
 #include "net/url/url.hpp"
@@ -54,5 +56,13 @@ class CertificateError : public errs::ErrorBase {
   std::string url_;
   std::string reason_;
 };
+
+/// The reason for a CertificateError when a failed TLS handshake refused the server's certificate, else
+/// nothing. `verificationFailed`: libcurl reported a failed peer verification (its other TLS failures
+/// count only when the message names a certificate verdict); `verifyResult`: OpenSSL's verification
+/// code; `detail`: libcurl's message, where Schannel names its verdict ("SEC_E_UNTRUSTED_ROOT
+/// (0x80090325)", "CERT_TRUST_IS_UNTRUSTED_ROOT").
+std::optional<std::string> CertificateRefusal(bool verificationFailed, long verifyResult, std::string_view detail,
+                                              std::string_view hostname);
 
 }  // namespace net::http

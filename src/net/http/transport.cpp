@@ -392,6 +392,8 @@ errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, 
   std::string detail = errbuf[0] != '\0' ? std::string(errbuf) : std::string(api().easy_strerror(rc));
   long osErrno = 0;
   api().easy_getinfo(h, CURLINFO_OS_ERRNO, &osErrno);
+  // The system's error code of the failed socket call, worded as its errno value.
+  auto osErrorText = [osErrno] { return errs::ErrnoText(socket::ErrnoOf(static_cast<int>(osErrno))); };
   char* primaryIP = nullptr;
   long primaryPort = 0;
   api().easy_getinfo(h, CURLINFO_PRIMARY_IP, &primaryIP);
@@ -427,30 +429,20 @@ errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, 
       return errs::Make<TimeoutError>("dial tcp " + remote + ": i/o timeout");
     }
     case CURLE_COULDNT_CONNECT: {
-      std::string reason = osErrno != 0 ? "connect: " + errs::ErrnoText(static_cast<int>(osErrno)) : detail;
+      std::string reason = osErrno != 0 ? "connect: " + osErrorText() : detail;
       return viaProxy(errs::Make<OpError>("dial", "tcp", remote, reason));
     }
     case CURLE_COULDNT_RESOLVE_HOST:
       return errs::Make<OpError>("dial", "tcp", "", "lookup " + url.Hostname() + ": no such host");
     case CURLE_COULDNT_RESOLVE_PROXY:
       return errs::Make<OpError>("proxyconnect", "tcp", "", "dial tcp: lookup " + (proxied != nullptr ? proxied->Host : "proxy") + ": no such host");
-    case CURLE_PEER_FAILED_VERIFICATION: {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR: {
       long verify = 0;
       api().easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify);
-      std::string reason;
-      switch (verify) {
-        case 2: case 18: case 19: case 20: case 21:
-          reason = "x509: certificate signed by unknown authority";
-          break;
-        case 9: case 10:
-          reason = "x509: certificate has expired or is not yet valid";
-          break;
-        default:
-          reason = std::string(detail).find("subject name") != std::string::npos
-                       ? "x509: certificate is not valid for " + url.Hostname()
-                       : "x509: " + detail;
-      }
-      return errs::Make<CertificateError>(ex.req.URL, reason);
+      auto reason = CertificateRefusal(rc == CURLE_PEER_FAILED_VERIFICATION, verify, detail, url.Hostname());
+      if (reason) return errs::Make<CertificateError>(ex.req.URL, *reason);
+      return errs::New(detail);
     }
     case CURLE_GOT_NOTHING:
       return errs::New("EOF");
@@ -459,7 +451,7 @@ errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, 
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR: {
       const char* op = rc == CURLE_RECV_ERROR ? "read" : "write";
-      std::string reason = osErrno != 0 ? std::string(op) + ": " + errs::ErrnoText(static_cast<int>(osErrno)) : detail;
+      std::string reason = osErrno != 0 ? std::string(op) + ": " + osErrorText() : detail;
       return errs::Make<OpError>(op, "tcp", remote, reason);
     }
     default:

@@ -16,6 +16,9 @@ namespace net::socket {
 
 /// The errno value of the last failed call of this interface on this thread.
 int LastError();
+/// The errno value of a socket error code of the system as another library reports it (libcurl's
+/// CURLINFO_OS_ERRNO): the code itself on POSIX systems, Winsock's code translated on Windows.
+int ErrnoOf(int systemCode);
 
 /// A socket of the system's `family`, `type` and `protocol` (as an Address or libcurl gives them), not
 /// inherited by child processes; -1 on failure.

@@ -36,6 +36,8 @@ std::optional<Endpoint> endpointOf(const sockaddr_storage& a) {
 
 int LastError() { return errno; }
 
+int ErrnoOf(int systemCode) { return systemCode; }
+
 int Open(int family, int type, int protocol) { return ::socket(family, type | SOCK_CLOEXEC, protocol); }
 
 int OpenTCP4() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }

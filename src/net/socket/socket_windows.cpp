@@ -104,6 +104,8 @@ void setBlocking(int fd, bool blocking) {
 
 int LastError() { return lastError; }
 
+int ErrnoOf(int systemCode) { return errnoOf(systemCode); }
+
 int Open(int family, int type, int protocol) {
   started();
   return descriptor(::WSASocketW(family, type, protocol, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT));
