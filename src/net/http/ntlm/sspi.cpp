@@ -4,9 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
 
 namespace net::http::ntlm {
 namespace {
@@ -50,27 +47,7 @@ std::string hex(SecurityStatus status) {
   return text;
 }
 
-#if defined(_WIN32)
-const SecurityFunctionTable* loadSecurityInterface() {
-  HMODULE module = ::LoadLibraryW(L"secur32.dll");
-  if (module == nullptr) return nullptr;
-  using InitFn = SecurityFunctionTable*(TC_SEC_ENTRY*)();
-  FARPROC proc = ::GetProcAddress(module, "InitSecurityInterfaceW");
-  if (proc == nullptr) return nullptr;
-  return reinterpret_cast<InitFn>(reinterpret_cast<void*>(proc))();
-}
-#endif
-
 }  // namespace
-
-const SecurityFunctionTable* SecurityInterface() {
-#if defined(_WIN32)
-  static const SecurityFunctionTable* const table = loadSecurityInterface();
-  return table;
-#else
-  return nullptr;
-#endif
-}
 
 SSPIAuth::SSPIAuth(const SecurityFunctionTable* table) : table_(table) {}
 

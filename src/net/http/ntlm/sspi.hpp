@@ -9,16 +9,11 @@
 #include "common/errs/errs.hpp"
 #include "net/http/ntlm/ntlm.hpp"
 
-#if defined(_WIN32)
-#define TC_SEC_ENTRY __stdcall
-#else
-#define TC_SEC_ENTRY
-#endif
-
 namespace net::http::ntlm {
 
 // Records laid out field for field as the provider publishes them (sspi.h). The provider's
-// "unsigned long" is 32 bits wide; its wide characters are UTF-16 code units.
+// "unsigned long" is 32 bits wide; its wide characters are UTF-16 code units. On x86-64 each system
+// has one calling convention, so the table's entries need no convention of their own.
 struct SecHandle {
   std::uintptr_t dwLower = 0;
   std::uintptr_t dwUpper = 0;
@@ -42,7 +37,7 @@ struct TimeStamp {
 };
 
 using SecurityStatus = std::int32_t;
-using SecGetKeyFn = void(TC_SEC_ENTRY*)(void*, void*, std::uint32_t, void**, SecurityStatus*);
+using SecGetKeyFn = void(*)(void*, void*, std::uint32_t, void**, SecurityStatus*);
 
 /// The wide-character function table that "InitSecurityInterfaceW" returns, from dwVersion to
 /// DecryptMessage. Only five entries are called; the others are kept as untyped slots.
@@ -50,20 +45,20 @@ struct SecurityFunctionTable {
   std::uint32_t dwVersion;
   void* EnumerateSecurityPackages;
   void* QueryCredentialsAttributes;
-  SecurityStatus(TC_SEC_ENTRY* AcquireCredentialsHandle)(char16_t* principal, char16_t* package, std::uint32_t credentialUse,
+  SecurityStatus(* AcquireCredentialsHandle)(char16_t* principal, char16_t* package, std::uint32_t credentialUse,
                                                          void* logonId, void* authData, SecGetKeyFn getKeyFn,
                                                          void* getKeyArgument, SecHandle* credential, TimeStamp* expiry);
-  SecurityStatus(TC_SEC_ENTRY* FreeCredentialsHandle)(SecHandle* credential);
+  SecurityStatus(* FreeCredentialsHandle)(SecHandle* credential);
   void* Reserved2;
-  SecurityStatus(TC_SEC_ENTRY* InitializeSecurityContext)(SecHandle* credential, SecHandle* context, char16_t* targetName,
+  SecurityStatus(* InitializeSecurityContext)(SecHandle* credential, SecHandle* context, char16_t* targetName,
                                                           std::uint32_t contextReq, std::uint32_t reserved1,
                                                           std::uint32_t targetDataRep, SecBufferDesc* input,
                                                           std::uint32_t reserved2, SecHandle* newContext,
                                                           SecBufferDesc* output, std::uint32_t* contextAttr,
                                                           TimeStamp* expiry);
   void* AcceptSecurityContext;
-  SecurityStatus(TC_SEC_ENTRY* CompleteAuthToken)(SecHandle* context, SecBufferDesc* token);
-  SecurityStatus(TC_SEC_ENTRY* DeleteSecurityContext)(SecHandle* context);
+  SecurityStatus(* CompleteAuthToken)(SecHandle* context, SecBufferDesc* token);
+  SecurityStatus(* DeleteSecurityContext)(SecHandle* context);
   void* ApplyControlToken;
   void* QueryContextAttributes;
   void* ImpersonateSecurityContext;
@@ -93,10 +88,6 @@ inline constexpr SecurityStatus kSecEOk = 0;
 inline constexpr SecurityStatus kSecIContinueNeeded = 0x90312;
 inline constexpr SecurityStatus kSecICompleteNeeded = 0x90313;
 inline constexpr SecurityStatus kSecICompleteAndContinue = 0x90314;
-
-/// The process's function table of "secur32.dll", fetched once on first use (concurrent first
-/// uses wait for the one fetch). Null where the provider is absent (every platform but Windows).
-const SecurityFunctionTable* SecurityInterface();
 
 /// NTLM through the security support provider with the logged-on user's credentials: no
 /// identity is passed to the provider (explicit credentials are not supported, so Domain,

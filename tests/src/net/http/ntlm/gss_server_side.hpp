@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "fake_ntlm_proxy.hpp"
+#include "support/fake_ntlm_proxy.hpp"
 
 namespace ntlm_test {
 

@@ -12,7 +12,7 @@
 #include "configuration/core_config/repository.hpp"
 #include "http/http.hpp"
 #include "net/http/ntlm/dialer.hpp"
-#include "fake_ntlm_proxy.hpp"
+#include "support/fake_ntlm_proxy.hpp"
 #include "gss_server_side.hpp"
 #include "support/facility.hpp"
 #include "support/fake_server.hpp"

@@ -11,7 +11,7 @@
 
 #include "common/encoding/encoding.hpp"
 #include "net/http/ntlm/dialer.hpp"
-#include "fake_ntlm_proxy.hpp"
+#include "support/fake_ntlm_proxy.hpp"
 #include "net/http/transport.hpp"
 #include "support/fake_server.hpp"
 #include "support/scoped_env.hpp"

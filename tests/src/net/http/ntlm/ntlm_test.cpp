@@ -1,13 +1,18 @@
-// The challenge parser, the environment switch, and SSPIAuth's calls into the provider's table.
+// The challenge parser, the environment switch, and SSPIAuth's calls into the provider's table, on
+// their own and through the handshake with the fake NTLM proxy.
 #include "net/http/ntlm/ntlm.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "net/http/ntlm/dialer.hpp"
 #include "net/http/ntlm/sspi.hpp"
+#include "support/fake_ntlm_proxy.hpp"
+#include "support/fake_server.hpp"
 #include "support/scoped_env.hpp"
 
 namespace net::http::ntlm {
@@ -64,6 +69,8 @@ struct ProviderLog {
   SecurityStatus acquireStatus = kSecEOk;
   std::vector<SecurityStatus> initStatuses;  // one per InitializeSecurityContext call
   std::string token = "token-bytes";
+  // Answer as the fake proxy's NTLM half expects, in place of `token`.
+  bool speaksFakeNtlm = false;
   // What the calls were given.
   std::u16string package, target;
   std::uint32_t credentialUse = 0, flags = 0, drep = 9;
@@ -77,7 +84,7 @@ struct ProviderLog {
 
 ProviderLog* provider = nullptr;
 
-SecurityStatus TC_SEC_ENTRY fakeAcquire(char16_t* principal, char16_t* package, std::uint32_t use, void*, void* authData,
+SecurityStatus fakeAcquire(char16_t* principal, char16_t* package, std::uint32_t use, void*, void* authData,
                                         SecGetKeyFn, void*, SecHandle* credential, TimeStamp*) {
   provider->calls.push_back("AcquireCredentialsHandle");
   provider->principalAbsent = principal == nullptr;
@@ -89,12 +96,12 @@ SecurityStatus TC_SEC_ENTRY fakeAcquire(char16_t* principal, char16_t* package, 
   return provider->acquireStatus;
 }
 
-SecurityStatus TC_SEC_ENTRY fakeFree(SecHandle* credential) {
+SecurityStatus fakeFree(SecHandle* credential) {
   provider->calls.push_back(credential == provider->credential ? "FreeCredentialsHandle" : "FreeCredentialsHandle(other)");
   return 0;
 }
 
-SecurityStatus TC_SEC_ENTRY fakeInit(SecHandle* credential, SecHandle* context, char16_t* target, std::uint32_t flags,
+SecurityStatus fakeInit(SecHandle* credential, SecHandle* context, char16_t* target, std::uint32_t flags,
                                      std::uint32_t, std::uint32_t drep, SecBufferDesc* input, std::uint32_t,
                                      SecHandle* newContext, SecBufferDesc* output, std::uint32_t*, TimeStamp*) {
   provider->calls.push_back(credential == provider->credential && credential->dwLower == 0xC0 ? "InitializeSecurityContext"
@@ -114,19 +121,23 @@ SecurityStatus TC_SEC_ENTRY fakeInit(SecHandle* credential, SecHandle* context, 
   provider->outBuffers = output->cBuffers;
   provider->outType = output->pBuffers[0].BufferType;
   provider->outSize = output->pBuffers[0].cbBuffer;
-  std::copy(provider->token.begin(), provider->token.end(), static_cast<char*>(output->pBuffers[0].pvBuffer));
-  output->pBuffers[0].cbBuffer = static_cast<std::uint32_t>(provider->token.size());
+  std::string token = provider->token;
+  if (provider->speaksFakeNtlm) {
+    token = input == nullptr ? ntlm_test::FakeNegotiate() : ntlm_test::FakeAuthenticateFor(provider->input);
+  }
+  std::copy(token.begin(), token.end(), static_cast<char*>(output->pBuffers[0].pvBuffer));
+  output->pBuffers[0].cbBuffer = static_cast<std::uint32_t>(token.size());
   SecurityStatus status = provider->initStatuses.empty() ? kSecEOk : provider->initStatuses.front();
   if (!provider->initStatuses.empty()) provider->initStatuses.erase(provider->initStatuses.begin());
   return status;
 }
 
-SecurityStatus TC_SEC_ENTRY fakeComplete(SecHandle* context, SecBufferDesc*) {
+SecurityStatus fakeComplete(SecHandle* context, SecBufferDesc*) {
   provider->calls.push_back(context == provider->newContext ? "CompleteAuthToken" : "CompleteAuthToken(other)");
   return 0;
 }
 
-SecurityStatus TC_SEC_ENTRY fakeDelete(SecHandle* context) {
+SecurityStatus fakeDelete(SecHandle* context) {
   provider->calls.push_back(context == provider->newContext ? "DeleteSecurityContext" : "DeleteSecurityContext(other)");
   return 0;
 }
@@ -214,6 +225,65 @@ TEST_F(SSPIAuthTest, FailingStatuses) {
     EXPECT_EQ(log_.calls, (std::vector<std::string>{"AcquireCredentialsHandle", "InitializeSecurityContext",
                                                     "CompleteAuthToken", "InitializeSecurityContext"}));
   }
+}
+
+TEST_F(SSPIAuthTest, EveryWayOutOfTheHandshakeReleasesTheProvidersHandles) {
+  using ntlm_test::ProxyMode;
+  const SecurityStatus refused = static_cast<SecurityStatus>(0x8009030cu);
+  struct Case {
+    std::string name;
+    ProxyMode mode;
+    std::vector<SecurityStatus> initStatuses;
+    std::string error;  // "" when the tunnel opens
+  } cases[] = {
+      {"accepted", ProxyMode::Normal, {}, ""},
+      {"first reply 403", ProxyMode::FirstReplyForbidden, {}, "Forbidden"},
+      {"bad challenge", ProxyMode::BadChallenge, {}, "illegal base64 data at input byte 0"},
+      {"authenticate refused", ProxyMode::RejectAuthenticate, {}, "Proxy Authentication Required"},
+      {"proxy hangs up", ProxyMode::CloseAfterRequest, {}, "unexpected EOF"},
+      {"authenticate step fails", ProxyMode::Normal, {kSecIContinueNeeded, refused},
+       "NextBytes InitializeSecurityContext failed 8009030c"},
+  };
+  test_support::FakeServer target;
+  for (const auto& c : cases) {
+    log_ = ProviderLog{};
+    log_.speaksFakeNtlm = true;
+    log_.initStatuses = c.initStatuses;
+    ntlm_test::FakeNtlmProxy proxy(target.Port(), ntlm_test::FakeServerSide(), c.mode);
+    DialerOptions options;
+    options.HandshakeTimeout = std::chrono::milliseconds(5000);
+    options.Handshake.Authenticators = [this]() -> errs::Result<std::unique_ptr<NtlmAuthenticator>> {
+      return std::make_unique<SSPIAuth>(&table_);
+    };
+    auto dialed = NewProxyDialer(options)(DialTarget{"https", "platform.example", 443, proxy.URL(), "127.0.0.1", proxy.Port()});
+    if (c.error.empty()) {
+      ASSERT_TRUE(dialed) << c.name << ": " << dialed.error().Text();
+      ::close(*dialed);
+    } else {
+      ASSERT_FALSE(dialed) << c.name;
+      EXPECT_EQ(dialed.error().Text(), c.error) << c.name;
+    }
+    EXPECT_TRUE(proxy.Problems().empty()) << c.name << ": " << proxy.Problems().front();
+    ASSERT_GE(log_.calls.size(), 2u) << c.name;
+    EXPECT_EQ(std::vector<std::string>(log_.calls.end() - 2, log_.calls.end()),
+              (std::vector<std::string>{"DeleteSecurityContext", "FreeCredentialsHandle"}))
+        << c.name;
+    EXPECT_EQ(std::count(log_.calls.begin(), log_.calls.end(), "FreeCredentialsHandle"), 1) << c.name;
+  }
+
+  // A failed negotiate step frees the credentials itself, and nothing reaches the proxy.
+  log_ = ProviderLog{};
+  log_.initStatuses = {refused};
+  ntlm_test::FakeNtlmProxy proxy(target.Port(), ntlm_test::FakeServerSide());
+  DialerOptions options;
+  options.Handshake.Authenticators = [this]() -> errs::Result<std::unique_ptr<NtlmAuthenticator>> {
+    return std::make_unique<SSPIAuth>(&table_);
+  };
+  auto dialed = NewProxyDialer(options)(DialTarget{"https", "platform.example", 443, proxy.URL(), "127.0.0.1", proxy.Port()});
+  ASSERT_FALSE(dialed);
+  EXPECT_EQ(dialed.error().Text(), "Failed to get NTLM negotiation bytes");
+  EXPECT_EQ(log_.calls, (std::vector<std::string>{"AcquireCredentialsHandle", "InitializeSecurityContext", "FreeCredentialsHandle"}));
+  EXPECT_TRUE(proxy.Connects().empty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The fake NTLM proxy: one thread per connection, a CONNECT state machine and a byte pump.
-#include "fake_ntlm_proxy.hpp"
+#include "support/fake_ntlm_proxy.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -59,7 +59,46 @@ class FakeSide : public ServerSide {
   std::string nonce_;
 };
 
+// Little-endian fields of NTLM messages.
+std::string le16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+std::string le32(unsigned v) { return le16(v & 0xFFFF) + le16(v >> 16); }
+
+std::string utf16le(std::string_view ascii) {
+  std::string out;
+  for (char c : ascii) out += std::string{c, 0};
+  return out;
+}
+
+// A type-2 message as a server without a domain sends it: the target name, a nonce and the target
+// information (NetBIOS domain and server names), with the flags of an NTLMv2 exchange.
+std::string structuralChallenge() {
+  const std::string domain = utf16le("WORKGROUP");
+  const std::string server = utf16le("PROXY");
+  const std::string info = le16(2) + le16(static_cast<unsigned>(domain.size())) + domain + le16(1) +
+                           le16(static_cast<unsigned>(server.size())) + server + le16(0) + le16(0);
+  constexpr unsigned kHeader = 56;
+  // unicode, request target, NTLM, always sign, target type domain, extended session security,
+  // target info, version, 128-bit, 56-bit
+  constexpr unsigned kFlags = 0x00000001 | 0x00000004 | 0x00000200 | 0x00008000 | 0x00010000 | 0x00080000 |
+                              0x00800000 | 0x02000000 | 0x20000000 | 0x80000000;
+  const auto size = static_cast<unsigned>(domain.size());
+  return message(2, le16(size) + le16(size) + le32(kHeader) + le32(kFlags) + std::string("\x01\x23\x45\x67\x89\xab\xcd\xef", 8) +
+                        std::string(8, '\0') + le16(static_cast<unsigned>(info.size())) +
+                        le16(static_cast<unsigned>(info.size())) + le32(kHeader + size) +
+                        std::string("\x06\x01\x00\x00\x00\x00\x00\x0f", 8) + domain + info);
+}
+
+class StructuralSide : public ServerSide {
+ public:
+  std::string Challenge(const std::string&, std::string&) override { return structuralChallenge(); }
+  bool Accept(const std::string&, std::string&) override { return true; }
+};
+
 }  // namespace
+
+ServerSideFactory StructuralServerSide() {
+  return [] { return std::make_unique<StructuralSide>(); };
+}
 
 std::string FakeNegotiate() { return message(1, "negotiate"); }
 std::string FakeAuthenticateFor(const std::string& challenge) { return message(3, "answer:" + challenge.substr(12)); }

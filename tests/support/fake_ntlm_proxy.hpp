@@ -65,6 +65,11 @@ class FakeNtlmProxy {
 /// challenge "NTLMSSP\0\2\0\0\0" + a fresh nonce, authenticate "NTLMSSP\0\3\0\0\0" + "answer:" + nonce.
 ServerSideFactory FakeServerSide();
 
+/// The proxy's half for a real NTLM client whose password the proxy does not know: any negotiate
+/// message gets a well-formed challenge (domain "WORKGROUP", server "PROXY", a fixed nonce) and any
+/// authenticate message is accepted; the messages themselves are in the proxy's Connects().
+ServerSideFactory StructuralServerSide();
+
 /// The NTLM messages that FakeServerSide expects.
 std::string FakeNegotiate();
 std::string FakeAuthenticateFor(const std::string& challenge);
