@@ -1,5 +1,6 @@
 // The self-update installer: downloads the newest release's binary for this platform into the
-// configuration folder's "tmp", checks its SHA-1 and puts it in the place of the running executable.
+// configuration folder's "tmp", checks its SHA-1 and hands over to it: on Windows the release's
+// installer is started, elsewhere the release takes the place of the running executable.
 #pragma once
 
 #include <map>
@@ -9,7 +10,7 @@
 
 #include "common/errs/errs.hpp"
 #include "common/jsonrec/fields.hpp"
-#include "common/process/process.hpp"
+#include "cli_installer/hand_over.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "terminal/ui.hpp"
 
@@ -43,19 +44,20 @@ struct CLI {
 class Installer {
  public:
   virtual ~Installer();
-  /// Downloads and verifies the release's executable, then writes it beside the running one (mode 0755)
-  /// and renames it over it; on a failure the old executable stays. `quiet` asks for an unattended
-  /// installation, which this platform's release always is.
+  /// Downloads the release's binary for the hand-over's platform into a new folder under the
+  /// configuration folder's "tmp" and verifies its SHA-1, then hands over to it (see HandOver).
+  /// `quiet` asks for an unattended installation.
   virtual errs::Result<> Update(const CLI& release, bool quiet) = 0;
 };
 
-/// An installer speaking through `ui` (which must outlive it) that replaces `executable`, or the
-/// running executable when that is empty.
+/// An installer speaking through `ui` (which must outlive it) with this system's hand-over; where the
+/// release replaces the executable, it replaces `executable`, or the running executable when that is
+/// empty.
 std::unique_ptr<Installer> NewCLIInstaller(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
                                            std::string executable = "");
-
-/// The name the downloaded installer is saved under, whatever the server calls it.
-std::string installerFileName();
+/// The same with the given hand-over.
+std::unique_ptr<Installer> NewCLIInstaller(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
+                                           HandOver handOver);
 
 /// Removes every entry of `dir` last modified more than 24 hours ago, with its contents;
 /// errors are ignored.

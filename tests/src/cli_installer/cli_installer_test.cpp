@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -218,6 +219,83 @@ TEST_F(InstallerTest, CleaningRemovesOnlyEntriesOlderThanADay) {
   EXPECT_FALSE(fs::exists(home.Sub("tmp/old")));
   EXPECT_FALSE(fs::exists(home.Sub("tmp/stale-file")));
   EXPECT_TRUE(fs::exists(home.Sub("tmp/recent")));
+}
+
+// A launcher that records what the installer starts, and fails to start it when told to.
+class RecordingLauncher final : public process::Launcher {
+ public:
+  errs::Result<int> Run(const process::Program& program) override {
+    ADD_FAILURE() << "the installer is waited for: " << program.Path;
+    return 0;
+  }
+  errs::Result<> Start(const process::Program& program) override {
+    started.push_back(program);
+    if (failure) return errs::Fail(*failure);
+    return {};
+  }
+  std::vector<process::Program> started;
+  std::optional<std::string> failure;
+};
+
+class InstallerHandOverTest : public InstallerTest {
+ protected:
+  errs::Result<> updateWindows(const cli_installer::CLI& cli, bool quiet) {
+    return cli_installer::NewCLIInstaller(*ui, config, cli_installer::InstallerHandOver(launcher))->Update(cli, quiet);
+  }
+  RecordingLauncher launcher;
+};
+
+TEST_F(InstallerHandOverTest, TheVerifiedInstallerIsStartedThroughTheCommandProcessor) {
+  struct Case {
+    bool quiet;
+    std::vector<std::string> switches;
+  } cases[] = {{false, {}}, {true, {"/S", "/v/qn", "/v/norestart"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quiet ? "quiet" : "attended");
+    out.str("");
+    launcher.started.clear();
+    for (const auto& folder : downloadFolders()) fs::remove_all(folder);
+    auto result = updateWindows(release(encoding::SHA1Hex(kBody), "win64"), c.quiet);
+    ASSERT_TRUE(result) << result.error().Text();
+
+    auto folders = downloadFolders();
+    ASSERT_EQ(folders.size(), 1u);
+    const std::string saved = (folders[0] / "talvanecloud-installer.exe").string();
+    EXPECT_EQ(readFile(saved), kBody);
+    EXPECT_EQ(fs::status(saved).permissions() & fs::perms::all, static_cast<fs::perms>(0755));
+    ASSERT_EQ(launcher.started.size(), 1u);
+    const process::Program& started = launcher.started[0];
+    EXPECT_EQ(started.Path, "cmd");
+    std::vector<std::string> args{"/c", saved};
+    args.insert(args.end(), c.switches.begin(), c.switches.end());
+    EXPECT_EQ(started.Args, args);
+    EXPECT_EQ(readFile(executable), kOld);  // the installer replaces it, not the client
+    EXPECT_THAT(out.str(), ::testing::EndsWith("Saved in " + saved + "\n"));
+  }
+}
+
+TEST_F(InstallerHandOverTest, WithoutAWindowsBinaryNothingIsDownloadedOrStarted) {
+  auto result = updateWindows(release(encoding::SHA1Hex(kBody), "linux64"), true);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().Text(), "No binary is available for your Windows AMD64 operating system.");
+  EXPECT_EQ(out.str(), "Installing version '0.14.0'...\n");
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_TRUE(downloadFolders().empty());
+  EXPECT_TRUE(launcher.started.empty());
+}
+
+TEST_F(InstallerHandOverTest, ACorruptDownloadIsNotStartedAndAStartFailureIsTheResult) {
+  auto corrupt = updateWindows(release(encoding::SHA1Hex("other bytes"), "win64"), true);
+  ASSERT_FALSE(corrupt);
+  EXPECT_EQ(corrupt.error().Text(),
+            "The downloaded binary is possibly corrupt. The computed checksum doesn't match its metadata.");
+  EXPECT_TRUE(launcher.started.empty());
+
+  launcher.failure = "exec: \"cmd\": executable file not found in $PATH";
+  auto failed = updateWindows(release(encoding::SHA1Hex(kBody), "win64"), false);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().Text(), *launcher.failure);
+  EXPECT_EQ(launcher.started.size(), 1u);
 }
 
 }  // namespace

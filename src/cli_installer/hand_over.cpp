@@ -1,0 +1,63 @@
+// The two ways a release takes over: an installer started through the Windows command processor, and
+// a new executable written over the running one.
+#include "cli_installer/hand_over.hpp"
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_system.hpp"
+#include "common/platform/platform.hpp"
+#include "i18n/i18n.hpp"
+
+namespace cli_installer {
+namespace {
+
+constexpr unsigned kReleaseMode = 0755;
+
+errs::Error cannotReplace(const std::string& target, const errs::Error& cause) {
+  return errs::New(i18n::T("Unable to replace {{.Path}} with the new version. Error: {{.Error}}",
+                           text::Map{{"Path", target}, {"Error", cause.Text()}}));
+}
+
+// Copies `source` to a new file beside `target` (mode 0755, synced) and renames it over `target`.
+// On a failure the new file is removed and `target` is left as it was.
+errs::Result<> replaceExecutable(const std::string& source, const std::string& target) {
+  std::ifstream in(source, std::ios::binary);
+  if (!in) return errs::Fail(errs::FromErrno(errno, "open " + source));
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return errs::Fail(errs::FromErrno(errno, "read " + source));
+  return file_helpers::WriteFileAtomic(target, bytes.str(), {.mode = kReleaseMode, .replaceReadOnly = true, .tempTag = "new"});
+}
+
+}  // namespace
+
+HandOver InstallerHandOver(process::Launcher& launcher) {
+  HandOver windows{"win64", "windows", "amd64", "talvanecloud-installer.exe", nullptr};
+  windows.Install = [&launcher](const std::string& path, bool quiet) -> errs::Result<> {
+    if (!file_helpers::SetMode(path, kReleaseMode)) return errs::Fail(errs::FromErrno(errno, "chmod " + path));
+    process::Program installer{"cmd", {"/c", path}, {}, process::Stdio::Null};
+    if (quiet) installer.Args.insert(installer.Args.end(), {"/S", "/v/qn", "/v/norestart"});
+    return launcher.Start(installer);
+  };
+  return windows;
+}
+
+HandOver ReplacingHandOver(std::string executable) {
+  HandOver replacing{std::string(platform::PlatformName()), std::string(platform::OSName()),
+                     std::string(platform::ArchName()),
+                     "talvanecloud-installer" + std::string(platform::ExecutableSuffix()), nullptr};
+  replacing.Install = [executable = std::move(executable)](const std::string& path, bool) -> errs::Result<> {
+    auto own = executable.empty() ? process::Executable() : errs::Result<std::string>(executable);
+    if (!own) return errs::Fail(cannotReplace(executable, own.error()));
+    auto target = process::EvalSymlinks(*own);
+    if (!target) return errs::Fail(cannotReplace(*own, target.error()));
+    if (auto replaced = replaceExecutable(path, *target); !replaced) return errs::Fail(cannotReplace(*target, replaced.error()));
+    return {};
+  };
+  return replacing;
+}
+
+}  // namespace cli_installer

@@ -1,0 +1,39 @@
+// How a downloaded and verified release takes over from the running client on each system.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "common/errs/errs.hpp"
+#include "common/process/process.hpp"
+
+namespace cli_installer {
+
+/// What the installer needs to know of the system it updates.
+struct HandOver {
+  /// The release record's key of this system's binary ("win64").
+  std::string Platform;
+  /// The system and the architecture as the no-binary message names them ("windows", "amd64").
+  std::string OS;
+  std::string Arch;
+  /// The name the download is saved under, whatever the server calls it.
+  std::string FileName;
+  /// Puts the verified download at `path` to work; `quiet` asks for an unattended installation.
+  std::function<errs::Result<>(const std::string& path, bool quiet)> Install;
+};
+
+/// The release is an installer program for Windows x86-64: it gets mode 0755, then `launcher` starts
+/// the command processor "cmd" with "/c" and its path, followed by "/S", "/v/qn" and "/v/norestart"
+/// when quiet, and does not wait for it. An error in starting it is the result.
+HandOver InstallerHandOver(process::Launcher& launcher);
+
+/// The release is the new executable itself: it is written (mode 0755) over `executable`, or over the
+/// running executable when that is empty, a link followed to the file it names; on a failure the old
+/// executable stays. `quiet` changes nothing, since nothing is asked.
+HandOver ReplacingHandOver(std::string executable);
+
+/// This system's hand-over (hand_over_posix.cpp, hand_over_windows.cpp); `executable` as for
+/// ReplacingHandOver where the release replaces the executable.
+HandOver SystemHandOver(std::string executable);
+
+}  // namespace cli_installer

@@ -1,0 +1,159 @@
+// The Windows executable's self-update under Wine: the release record's "win64" installer is
+// downloaded under the configuration folder's "tmp", checked and started through the command
+// processor. The installer served is a small Windows program that records the words it gets.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "common/encoding/encoding.hpp"
+#include "support/cli_runner.hpp"
+#include "support/fake_server.hpp"
+
+namespace windows_update_test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using test_support::CLIRunner;
+using test_support::FakeServer;
+using test_support::Reply;
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// A release service on 127.0.0.1: the client-information document, the newest release record and its
+// installer (the fake installer program built for Windows, TC_E2E_INSTALLER).
+class WindowsUpdate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test_support::WindowsClient()) GTEST_SKIP() << "the Windows executable's self-update (scripts/test-windows)";
+    const char* installer = std::getenv("TC_E2E_INSTALLER");
+    ASSERT_TRUE(installer != nullptr && *installer != '\0') << "TC_E2E_INSTALLER names no fake installer";
+    installer_ = fileText(installer);
+    ASSERT_FALSE(installer_.empty()) << installer;
+    server_.Route("GET", "/info", Reply{200, {{"Content-Type", "application/json"}},
+                                        nlohmann::json{{"download_page", server_.URL()}, {"min_versions", nlohmann::json::object()}}.dump()});
+    server_.Route("GET", "/releases/99.0.0/setup.exe", Reply{200, {}, installer_});
+    std::ofstream(cli_.ConfigHome() / "config.json") << nlohmann::json{{"CLIInfoEndpoint", server_.URL() + "/info"}}.dump();
+  }
+
+  void publish(const std::string& platform) {
+    nlohmann::json binaries;
+    binaries[platform] = {{"url", server_.URL() + "/releases/99.0.0/setup.exe"}, {"checksum", encoding::SHA1Hex(installer_)}};
+    server_.Route("GET", "/versions/latest", Reply{200, {{"Content-Type", "application/json"}},
+                                                   nlohmann::json{{"version", "99.0.0"}, {"date", "2026-12-01"}, {"Binaries", binaries},
+                                                                  {"releaseNotesLink", ""}}.dump()});
+  }
+
+  // The download folders under the configuration folder's "tmp".
+  std::vector<fs::path> downloadFolders() const {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(cli_.ConfigHome() / "tmp", ec)) {
+      if (entry.path().filename().string().starts_with("vt_")) found.push_back(entry.path());
+    }
+    return found;
+  }
+
+  // What the installer recorded: the client does not wait for it, so it is waited for here.
+  static std::vector<std::string> recordedWords(const fs::path& folder) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(folder / "arguments.txt") && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::vector<std::string> words = lines(fileText(folder / "arguments.txt"));
+    for (auto& word : words) {
+      if (!word.empty() && word.back() == '\r') word.pop_back();
+    }
+    return words;
+  }
+
+  bool installerDownloaded() const {
+    for (const auto& request : server_.Requests()) {
+      if (request.Path == "/releases/99.0.0/setup.exe") return true;
+    }
+    return false;
+  }
+
+  CLIRunner cli_;
+  FakeServer server_;
+  std::string installer_;
+};
+
+TEST_F(WindowsUpdate, TheCheckedInstallerIsStartedThroughTheCommandProcessor) {
+  publish("win64");
+  struct Case {
+    std::vector<std::string> args;
+    std::string answer;
+    std::vector<std::string> switches;
+  } cases[] = {
+      {{"update", "-f"}, "", {"/S", "/v/qn", "/v/norestart"}},
+      {{"update"}, "y\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.size() > 1 ? "forced" : "confirmed");
+    for (const auto& folder : downloadFolders()) fs::remove_all(folder);
+    auto r = cli_.Run(c.args, c.answer);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    auto folders = downloadFolders();
+    ASSERT_EQ(folders.size(), 1u) << r.out;
+    const fs::path saved = folders[0] / "talvanecloud-installer.exe";
+    EXPECT_EQ(fileText(saved), installer_);
+    EXPECT_THAT(r.out, HasSubstr("Installing version '99.0.0'...\nDownloading...\n"));
+    EXPECT_THAT(r.out, HasSubstr(std::to_string(installer_.size()) + " bytes downloaded\n"));
+    EXPECT_THAT(r.out, HasSubstr("Saved in " + test_support::ClientPath(saved) + "\n"));
+
+    std::vector<std::string> words = recordedWords(folders[0]);
+    ASSERT_FALSE(words.empty()) << "the installer did not run";
+    EXPECT_TRUE(words[0].ends_with("talvanecloud-installer.exe")) << words[0];
+    EXPECT_EQ(std::vector<std::string>(words.begin() + 1, words.end()), c.switches);
+  }
+}
+
+TEST_F(WindowsUpdate, AReleaseWithoutAWindowsInstallerFailsBeforeAnyDownload) {
+  publish("linux64");
+  auto r = cli_.Run({"update", "-f"});
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_EQ(r.err, "FAILED\nNo binary is available for your Windows AMD64 operating system.\n\n");
+  EXPECT_THAT(r.out, HasSubstr("Installing version '99.0.0'...\n"));
+  EXPECT_THAT(r.out, Not(HasSubstr("Downloading...")));
+  EXPECT_FALSE(installerDownloaded());
+  EXPECT_TRUE(downloadFolders().empty());
+}
+
+TEST_F(WindowsUpdate, ACorruptInstallerIsKeptForTheNextCleaning) {
+  publish("win64");
+  server_.Route("GET", "/releases/99.0.0/setup.exe", Reply{200, {}, installer_ + "tampered"});
+  auto r = cli_.Run({"update", "-f"});
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_THAT(r.err, HasSubstr("The downloaded binary is possibly corrupt. The computed checksum doesn't match its metadata."));
+  auto folders = downloadFolders();
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_TRUE(fs::exists(folders[0] / "talvanecloud-installer.exe"));
+  EXPECT_THAT(r.out, Not(HasSubstr("Saved in")));
+}
+
+}  // namespace
+}  // namespace windows_update_test
