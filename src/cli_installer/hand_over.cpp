@@ -38,6 +38,7 @@ HandOver InstallerHandOver(process::Launcher& launcher) {
   HandOver windows{"win64", "windows", "amd64", "talvanecloud-installer.exe", nullptr};
   windows.Install = [&launcher](const std::string& path, bool quiet) -> errs::Result<> {
     if (!file_helpers::SetMode(path, kReleaseMode)) return errs::Fail(errs::FromErrno(errno, "chmod " + path));
+    // Not on the client's streams: the installer outlives the client and would hold them open.
     process::Program installer{"cmd", {"/c", path}, {}, process::Stdio::Null};
     if (quiet) installer.Args.insert(installer.Args.end(), {"/S", "/v/qn", "/v/norestart"});
     return launcher.Start(installer);
