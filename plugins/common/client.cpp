@@ -2,10 +2,10 @@
 #include "plugins/common/client.hpp"
 
 #include <chrono>
-#include <cstdlib>
 #include <vector>
 
 #include "common/paging/walk.hpp"
+#include "common/platform/environment.hpp"
 #include "common/rest/token_exchange.hpp"
 #include "common/text/format.hpp"
 #include "http/http.hpp"
@@ -111,7 +111,7 @@ std::string Client::URL(std::string_view path) const {
   if (endpoint_.empty()) return std::string(path);
   std::string prefix = endpoint_;
   if (!options_.EndpointOverrideEnv.empty()) {
-    if (const char* env = std::getenv(options_.EndpointOverrideEnv.c_str()); env != nullptr && *env != '\0') prefix = env;
+    if (auto env = platform::GetEnv(options_.EndpointOverrideEnv); env && !env->empty()) prefix = std::move(*env);
   }
   return prefix + net::url::CleanRequestPath(path);
 }

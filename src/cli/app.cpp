@@ -26,8 +26,6 @@ cliapp::Flag toFrameworkFlag(const command_registry::Flag& flag) {
 
 }  // namespace
 
-std::string VersionText() { return std::string(kClientVersion) + "+" + std::string(kClientBuild); }
-
 cliapp::Command getCommand(const std::shared_ptr<command_registry::Command>& command, CoreCommandRunner& runner) {
   return getCommand(command, command->GetMetadata(), runner);
 }
@@ -102,7 +100,7 @@ bool IsVersionRequest(const std::vector<std::string>& args) {
 cliapp::App newVersionApp(terminal::UI& ui) {
   cliapp::App app;
   app.Name = veltric::ClientName();
-  app.Version = VersionText();
+  app.Version = veltric::ClientVersionText();
   app.Writer = &ui.Writer();
   app.Flags = {cliapp::HelpFlag()};
   return app;
@@ -113,7 +111,7 @@ cliapp::App newApp(terminal::UI& ui, const command_registry::CommandRegistry& re
   cliapp::App app;
   app.Name = veltric::ClientName();
   app.Usage = i18n::T("A command line tool to interact with {{.Cloud}}", text::Map{{"Cloud", "Talvane Cloud"}});
-  app.Version = VersionText();
+  app.Version = veltric::ClientVersionText();
   app.Writer = &ui.Writer();
   app.EnableBashCompletion = true;
   app.CommandNotFound = unregisteredCommandHandler(ui);

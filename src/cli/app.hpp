@@ -17,11 +17,6 @@
 
 namespace cli {
 
-using veltric::kClientBuild;
-using veltric::kClientVersion;
-/// The version text of the application and the command tree: "0.13.1+<build>".
-std::string VersionText();
-
 /// A new application over the registry (initHelp first). Core commands run through `runner`; the
 /// application writes to the UI's Writer and reports unregistered words through the UI. The UI and the
 /// runner must outlive the application.

@@ -35,6 +35,8 @@ std::string VersionType::String() const {
   return std::to_string(Major) + "." + std::to_string(Minor) + "." + std::to_string(Build);
 }
 
+std::string ClientVersionText() { return std::string(kClientVersion) + "+" + std::string(kClientBuild); }
+
 namespace {
 std::mutex& clientNameLock() {
   static std::mutex lock;

@@ -55,6 +55,8 @@ struct VersionType {
 inline constexpr std::string_view kClientVersion = "0.13.1";
 /// The build tag that follows the version after a "+": the commit and the time of the build.
 inline constexpr std::string_view kClientBuild = "0536e96-2018-12-20T10:00:05+00:00";
+/// The version text of the core's command frameworks: "<version>+<build tag>".
+std::string ClientVersionText();
 
 /// The configuration layer's own version.
 inline constexpr VersionType Version{0, 2, 0};

@@ -1,8 +1,7 @@
 // The global catalog repository over the plug-in's client, and the endpoint choice.
-#include <cstdlib>
-
 #include <re2/re2.h>
 
+#include "common/platform/environment.hpp"
 #include "common/platform/platform.hpp"
 #include "common/rest/json.hpp"
 #include "net/url/url.hpp"
@@ -224,7 +223,7 @@ std::string endpointOfSubdomain(std::string_view apiEndpoint) {
 }
 
 std::string resourceCatalogEndpoint(const plugin::PluginContext& context) {
-  if (const char* env = std::getenv(kEndpointEnv.data()); env != nullptr && *env != '\0') return env;
+  if (auto env = platform::GetEnv(kEndpointEnv); env && !env->empty()) return *env;
   const std::string cloud = context.CloudName();
   if (cloud == "veltric") return TC_CATALOG_PRODUCTION_ENDPOINT;
   if (cloud == "staging") return TC_CATALOG_STAGING_ENDPOINT;

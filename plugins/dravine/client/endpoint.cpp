@@ -1,7 +1,6 @@
 #include "plugins/dravine/client/endpoint.hpp"
 
-#include <cstdlib>
-
+#include "common/platform/environment.hpp"
 #include "infra/session/session.hpp"
 
 namespace client {
@@ -18,8 +17,8 @@ std::string getSSOEndpoint(std::string_view endpoint, bool sso) {
 
 std::string GetDVApiEndPoint(const plugin::PluginContext& context, bool sso) {
   std::string endpoint;
-  if (const char* fromEnv = std::getenv(kEndpointEnvVar); fromEnv != nullptr && *fromEnv != '\0') {
-    endpoint = fromEnv;
+  if (auto fromEnv = platform::GetEnv(kEndpointEnvVar); fromEnv && !fromEnv->empty()) {
+    endpoint = std::move(*fromEnv);
   } else if (auto config = context.PluginConfig()) {
     // A value of another kind counts as absent.
     endpoint = config->GetString(kEndpointSetting).value_or("");

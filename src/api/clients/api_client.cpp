@@ -1,10 +1,9 @@
 // The authenticated API client.
 #include "api/clients/api_client.hpp"
 
-#include <cctype>
-
 #include "authentication/token.hpp"
 #include "common/rest/token_exchange.hpp"
+#include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
 #include "net/url/url.hpp"
@@ -30,18 +29,13 @@ std::string hostOf(const std::string& rawURL) {
   return parsed ? parsed->Host : std::string();
 }
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 /// scheme://host:port with the scheme's default port filled in; "" for a URL without scheme or host.
 std::string origin(const std::string& rawURL) {
   auto parsed = net::url::Parse(rawURL);
   if (!parsed || parsed->Scheme.empty() || parsed->Host.empty()) return "";
   std::string port = parsed->Port();
   if (port.empty()) port = parsed->Scheme == "https" ? "443" : parsed->Scheme == "http" ? "80" : "";
-  return parsed->Scheme + "://" + lower(parsed->Hostname()) + ":" + port;
+  return parsed->Scheme + "://" + text::ToLowerASCII(parsed->Hostname()) + ":" + port;
 }
 
 errs::Error withProxyTip(const errs::Error& err) {

@@ -2,9 +2,7 @@
 #include "api/clients/paging.hpp"
 
 #include "api/clients/lookups.hpp"
-
-#include <cctype>
-
+#include "common/text/strings.hpp"
 #include "i18n/i18n.hpp"
 #include "net/url/url.hpp"
 
@@ -18,13 +16,7 @@ Envelope ReadEnvelope(std::string_view body, std::string_view nextKey, std::stri
   auto find = [&](std::string_view key) -> jsonrec::Json* {
     if (auto it = parsed->find(key); it != parsed->end()) return &*it;
     for (auto it = parsed->begin(); it != parsed->end(); ++it) {
-      const std::string& name = it.key();
-      if (name.size() != key.size()) continue;
-      bool same = true;
-      for (size_t i = 0; same && i < name.size(); ++i) {
-        same = std::tolower(static_cast<unsigned char>(name[i])) == std::tolower(static_cast<unsigned char>(key[i]));
-      }
-      if (same) return &*it;
+      if (text::EqualFoldASCII(it.key(), key)) return &*it;
     }
     return nullptr;
   };

@@ -41,34 +41,12 @@ struct Resource {
   static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"metadata", &Resource::Metadata}}; }
 };
 
-struct AppEntity {
-  std::string Name;
-  std::int64_t DiskQuota = 0;
-  std::int64_t Instances = 0;
-  std::int64_t Memory = 0;
-  std::string PackageState;
-  std::string SpaceGUID;
-  std::string StackGUID;
-  std::string State;
-  std::string Version;
-
-  static constexpr auto JSONFields() {
-    using E = AppEntity;
-    return jsonrec::Fields{jsonrec::Field{"name", &E::Name},
-                           jsonrec::Field{"disk_quota", &E::DiskQuota},
-                           jsonrec::Field{"instances", &E::Instances},
-                           jsonrec::Field{"memory", &E::Memory},
-                           jsonrec::Field{"package_state", &E::PackageState},
-                           jsonrec::Field{"space_guid", &E::SpaceGUID},
-                           jsonrec::Field{"stack_guid", &E::StackGUID},
-                           jsonrec::Field{"state", &E::State},
-                           jsonrec::Field{"version", &E::Version}};
-  }
-};
+// An entity whose fields are those of a shared model (an application, a space, a service instance) is
+// decoded into the model itself; the model's GUID is then the metadata's.
 
 struct AppResource {
   api_resources::Metadata Metadata;
-  AppEntity Entity;
+  models::App Entity;
 
   models::App ToFields() const;
 
@@ -149,25 +127,9 @@ struct QuotaResource {
   }
 };
 
-struct SpaceEntity {
-  std::string Name;
-  std::string OrgGUID;
-  std::string SpaceQuotaGUID;
-  bool AllowSSH = false;
-  std::string IsolationSegmentGUID;
-
-  static constexpr auto JSONFields() {
-    using E = SpaceEntity;
-    return jsonrec::Fields{jsonrec::Field{"name", &E::Name}, jsonrec::Field{"organization_guid", &E::OrgGUID},
-                           jsonrec::Field{"space_quota_definition_guid", &E::SpaceQuotaGUID},
-                           jsonrec::Field{"allow_ssh", &E::AllowSSH},
-                           jsonrec::Field{"isolation_segment_guid", &E::IsolationSegmentGUID}};
-  }
-};
-
 struct SpaceResource {
   api_resources::Metadata Metadata;
-  SpaceEntity Entity;
+  models::SpaceFields Entity;
 
   models::SpaceFields ToFields() const;
 
@@ -275,22 +237,9 @@ struct SecurityGroupResource {
   }
 };
 
-struct ServiceInstanceEntity {
-  std::string Name;
-  std::string ServiceGUID;
-  std::string ServicePlanGUID;
-  std::vector<std::string> Tags;
-
-  static constexpr auto JSONFields() {
-    using E = ServiceInstanceEntity;
-    return jsonrec::Fields{jsonrec::Field{"name", &E::Name}, jsonrec::Field{"service_guid", &E::ServiceGUID},
-                           jsonrec::Field{"service_plan_guid", &E::ServicePlanGUID}, jsonrec::Field{"tags", &E::Tags}};
-  }
-};
-
 struct ServiceInstanceResource {
   api_resources::Metadata Metadata;
-  ServiceInstanceEntity Entity;
+  models::ServiceInstance Entity;
 
   models::ServiceInstance ToModel() const;
 

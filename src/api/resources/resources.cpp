@@ -28,16 +28,9 @@ errs::Result<std::string> RolePath(std::string_view collection, std::string_view
 }
 
 models::App AppResource::ToFields() const {
-  return models::App{.Name = Entity.Name,
-                     .GUID = Metadata.GUID,
-                     .DiskQuota = Entity.DiskQuota,
-                     .Instances = Entity.Instances,
-                     .Memory = Entity.Memory,
-                     .PackageStage = Entity.PackageState,
-                     .SpaceGUID = Entity.SpaceGUID,
-                     .StackGUID = Entity.StackGUID,
-                     .State = Entity.State,
-                     .Version = Entity.Version};
+  models::App app = Entity;
+  app.GUID = Metadata.GUID;
+  return app;
 }
 
 models::DomainFields DomainResource::ToFields() const {
@@ -66,12 +59,9 @@ models::QuotaFields QuotaResource::ToFields() const {
 }
 
 models::SpaceFields SpaceResource::ToFields() const {
-  return models::SpaceFields{.GUID = Metadata.GUID,
-                             .Name = Entity.Name,
-                             .OrgGUID = Entity.OrgGUID,
-                             .SpaceQuotaGUID = Entity.SpaceQuotaGUID,
-                             .AllowSSH = Entity.AllowSSH,
-                             .IsolationSegmentGUID = Entity.IsolationSegmentGUID};
+  models::SpaceFields space = Entity;
+  space.GUID = Metadata.GUID;
+  return space;
 }
 
 models::SpaceQuotaFields SpaceQuotaResource::ToFields() const {
@@ -105,11 +95,9 @@ models::SecurityGroup SecurityGroupResource::ToModel(std::string_view lifecycle)
 }
 
 models::ServiceInstance ServiceInstanceResource::ToModel() const {
-  return models::ServiceInstance{.GUID = Metadata.GUID,
-                                 .Name = Entity.Name,
-                                 .ServiceGUID = Entity.ServiceGUID,
-                                 .ServicePlanGUID = Entity.ServicePlanGUID,
-                                 .Tags = Entity.Tags};
+  models::ServiceInstance instance = Entity;
+  instance.GUID = Metadata.GUID;
+  return instance;
 }
 
 models::UserFields UserResource::ToFields() const {

@@ -1,7 +1,6 @@
 // The `kerrow` node and its pre-run, the narrowed dependency, the environment and organisation options
 // and the environment's cloud controller client.
 #include <algorithm>
-#include <cctype>
 
 #include "api/accounts.hpp"
 #include "api/cfadmin/cfadmin.hpp"
@@ -11,6 +10,7 @@
 #include "cmd/cli/root.hpp"
 #include "cmd/kerrow/internal.hpp"
 #include "commands/requirements.hpp"
+#include "common/text/strings.hpp"
 #include "i18n/i18n.hpp"
 #include "net/url/url.hpp"
 #include "terminal/color.hpp"
@@ -65,9 +65,7 @@ std::string endpointKey(std::string_view endpoint) {
   const size_t scheme = key.find("://");
   const size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
   const size_t hostEnd = std::min(key.find('/', hostStart), key.size());
-  std::transform(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(hostEnd), key.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return key;
+  return text::ToLowerASCII(std::string_view(key).substr(0, hostEnd)) + key.substr(hostEnd);
 }
 
 errs::Result<std::string> checkedID(std::string id) {

@@ -97,36 +97,38 @@ struct SpaceDelete : SpaceFrame {
   }
 };
 
-template <class Record>
-CommandPtr make(const DepPtr& dep, std::shared_ptr<Record> record, CommandPtr command) {
-  record->dep = dep;
+}  // namespace
+
+CommandPtr NewSpaceCreateCommand(const DepPtr& dep) {
+  auto record = newRecord<SpaceCreate>(dep);
+  auto command = newChild("space-create", T("Create a new space"),
+                          T("${COMMAND_NAME} kerrow space-create SPACE [-o, --org ORG] [--env ENV]"),
+                          cli::ExactArgs(1));
   record->EnvOption.AddFlag(*command);
   record->OrgOption.AddFlag(*command);
   setRun(*command, record);
   return command;
 }
 
-}  // namespace
-
-CommandPtr NewSpaceCreateCommand(const DepPtr& dep) {
-  return make(dep, std::make_shared<SpaceCreate>(),
-              newChild("space-create", T("Create a new space"),
-                       T("${COMMAND_NAME} kerrow space-create SPACE [-o, --org ORG] [--env ENV]"), cli::ExactArgs(1)));
-}
-
 CommandPtr NewSpaceRenameCommand(const DepPtr& dep) {
-  return make(dep, std::make_shared<SpaceRename>(),
-              newChild("space-rename", T("Rename a space"),
-                       T("${COMMAND_NAME} kerrow space-rename OLD_NAME NEW_NAME [-o, --org ORG] [--env ENV]"),
-                       cli::ExactArgs(2)));
+  auto record = newRecord<SpaceRename>(dep);
+  auto command = newChild("space-rename", T("Rename a space"),
+                          T("${COMMAND_NAME} kerrow space-rename OLD_NAME NEW_NAME [-o, --org ORG] [--env ENV]"),
+                          cli::ExactArgs(2));
+  record->EnvOption.AddFlag(*command);
+  record->OrgOption.AddFlag(*command);
+  setRun(*command, record);
+  return command;
 }
 
 CommandPtr NewSpaceDeleteCommand(const DepPtr& dep) {
-  auto record = std::make_shared<SpaceDelete>();
-  auto command = make(dep, record,
-                      newChild("space-delete", T("Delete a space"),
-                               T("${COMMAND_NAME} kerrow space-delete SPACE [-f, --force] [-o, --org ORG] [--env ENV]"),
-                               cli::ExactArgs(1)));
+  auto record = newRecord<SpaceDelete>(dep);
+  auto command = newChild("space-delete", T("Delete a space"),
+                          T("${COMMAND_NAME} kerrow space-delete SPACE [-f, --force] [-o, --org ORG] [--env ENV]"),
+                          cli::ExactArgs(1));
+  record->EnvOption.AddFlag(*command);
+  record->OrgOption.AddFlag(*command);
+  setRun(*command, record);
   command->Flags().BoolVarP(&record->Force, "force", "f", false, T("Force deletion without confirmation"));
   return command;
 }

@@ -18,7 +18,7 @@ std::shared_ptr<cmdtree::Command> GetRootCmd(std::shared_ptr<dependency::Depende
   auto root = std::make_shared<cmdtree::Command>();
   root->Use = veltric::ClientName();
   root->Short = i18n::T("A command line tool to interact with {{.Cloud}}", text::Map{{"Cloud", "Talvane Cloud"}});
-  root->Version = std::string(veltric::kClientVersion) + "+" + std::string(veltric::kClientBuild);
+  root->Version = veltric::ClientVersionText();
   root->SilenceErrors = true;
   root->SilenceUsage = true;
   root->SetOut(&dep->UI().Writer());

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/platform/environment.hpp"
+
 namespace file_helpers {
 
 EntryKind EntryAt(const std::string& path) {
@@ -42,8 +44,8 @@ int MakeUniqueFile(std::string& pattern, std::size_t suffixLength) {
 }
 
 std::string TempFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  auto tmp = platform::GetEnv("TMPDIR");
+  return tmp && !tmp->empty() ? std::move(*tmp) : std::string("/tmp");
 }
 
 bool MakeFolder(const std::string& path, unsigned mode) { return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0; }

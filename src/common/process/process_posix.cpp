@@ -22,6 +22,7 @@
 #include <iterator>
 #include <thread>
 
+#include "common/platform/environment.hpp"
 #include "configuration/saves.hpp"
 
 extern char** environ;
@@ -383,8 +384,8 @@ errs::Result<std::string> LookPath(const std::string& name) {
     if (isExecutableFile(name)) return name;
     return notFound();
   }
-  const char* pathVar = std::getenv("PATH");
-  std::string_view rest = pathVar == nullptr ? std::string_view() : std::string_view(pathVar);
+  const std::string pathVar = platform::GetEnv("PATH").value_or(std::string());
+  std::string_view rest = pathVar;
   while (true) {
     size_t colon = rest.find(':');
     std::string dir(rest.substr(0, colon));

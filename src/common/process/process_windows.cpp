@@ -11,7 +11,9 @@
 #include <cwctype>
 #include <thread>
 
+#include "common/platform/environment.hpp"
 #include "common/platform/windows.hpp"
+#include "common/text/strings.hpp"
 #include "configuration/saves.hpp"
 
 namespace process {
@@ -50,22 +52,15 @@ bool isFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::string lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // The suffixes that make a file a command (PATHEXT, lower case).
 std::vector<std::string> executableSuffixes() {
-  const char* value = std::getenv("PATHEXT");
-  std::string_view rest = value != nullptr && *value != '\0' ? value : ".com;.exe;.bat;.cmd";
+  const std::string value = platform::GetEnv("PATHEXT").value_or(std::string());
+  std::string_view rest = !value.empty() ? std::string_view(value) : ".com;.exe;.bat;.cmd";
   std::vector<std::string> out;
   while (!rest.empty()) {
     const size_t semicolon = rest.find(';');
     std::string part(rest.substr(0, semicolon));
-    if (!part.empty()) out.push_back(lower(part.front() == '.' ? part : "." + part));
+    if (!part.empty()) out.push_back(text::ToLowerASCII(part.front() == '.' ? part : "." + part));
     if (semicolon == std::string_view::npos) break;
     rest.remove_prefix(semicolon + 1);
   }
@@ -75,7 +70,7 @@ std::vector<std::string> executableSuffixes() {
 // The file a command path names: the path itself when it ends in a command suffix, else the path with
 // the first suffix that names a file.
 std::optional<std::string> commandFile(const std::string& path, const std::vector<std::string>& suffixes) {
-  const std::string lowered = lower(path);
+  const std::string lowered = text::ToLowerASCII(path);
   for (const std::string& suffix : suffixes) {
     if (lowered.ends_with(suffix) && isFile(path)) return path;
   }
@@ -338,8 +333,8 @@ errs::Result<std::string> LookPath(const std::string& name) {
     if (auto file = commandFile(name, suffixes)) return *file;
     return notFound();
   }
-  const char* pathVar = std::getenv("PATH");
-  std::string_view rest = pathVar == nullptr ? std::string_view() : std::string_view(pathVar);
+  const std::string pathVar = platform::GetEnv("PATH").value_or(std::string());
+  std::string_view rest = pathVar;
   while (true) {
     const size_t semicolon = rest.find(';');
     std::string dir(rest.substr(0, semicolon));

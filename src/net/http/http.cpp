@@ -5,6 +5,7 @@
 #include <cctype>
 #include <mutex>
 
+#include "common/text/strings.hpp"
 #include "net/http/transport.hpp"
 
 namespace net::http {
@@ -17,16 +18,10 @@ namespace {
 
 constexpr int kMaxRedirects = 10;
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 // The operation named in a URLError: the method with only its first letter upper case ("GET" -> "Get").
 std::string urlErrorOp(std::string_view method) {
   if (method.empty()) return "Get";
-  return std::string(1, method.front()) + lower(method.substr(1));
+  return std::string(1, method.front()) + text::ToLowerASCII(method.substr(1));
 }
 
 // The URL with any password replaced by "***".
@@ -103,7 +98,7 @@ class RedirectSink : public BodySink {
 };
 
 bool sameOrSubdomain(const std::string& initial, const std::string& dest) {
-  std::string i = lower(initial), d = lower(dest);
+  std::string i = text::ToLowerASCII(initial), d = text::ToLowerASCII(dest);
   if (i == d) return true;
   return d.size() > i.size() && d.ends_with("." + i);
 }
@@ -195,7 +190,8 @@ errs::Result<Response> Client::Do(Request& request) const {
       return errs::Fail(errs::Make<URLError>(op, plan.location, errs::New("stopped after 10 redirects")));
     }
     // A body is meant for the host it was first sent to; it may carry credentials.
-    if (plan.includeBody && current->HasBody() && lower(next.Hostname()) != lower(initialHost)) {
+    if (plan.includeBody && current->HasBody() &&
+        text::ToLowerASCII(next.Hostname()) != text::ToLowerASCII(initialHost)) {
       return errs::Fail(errs::Make<URLError>(
           op, plan.location, errs::New("redirect to another host refused: the request's body is not sent there")));
     }

@@ -2,10 +2,10 @@
 #include "net/http/proxy.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 #include "common/platform/environment.hpp"
+#include "common/text/strings.hpp"
 
 namespace net::http {
 namespace {
@@ -18,23 +18,12 @@ std::string envAny(const char* a, const char* b) {
   return "";
 }
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-std::string trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return std::string(s);
-}
-
 bool excluded(const std::string& noProxy, const std::string& host, const std::string& port) {
   size_t start = 0;
   while (start <= noProxy.size()) {
     size_t comma = noProxy.find(',', start);
     if (comma == std::string::npos) comma = noProxy.size();
-    std::string entry = lower(trim(std::string_view(noProxy).substr(start, comma - start)));
+    std::string entry = text::ToLowerASCII(text::Trim(std::string_view(noProxy).substr(start, comma - start)));
     start = comma + 1;
     if (entry.empty()) continue;
     if (entry == "*") return true;
@@ -71,7 +60,7 @@ int DefaultPort(const net::url::URL& url) {
 std::optional<ProxyChoice> ProxySettings::ProxyFor(const net::url::URL& url) const {
   const std::string& raw = url.Scheme == "https" ? HTTPSProxy : HTTPProxy;
   if (raw.empty()) return std::nullopt;
-  std::string host = lower(url.Hostname());
+  std::string host = text::ToLowerASCII(url.Hostname());
   if (net::url::IsLoopbackHost(host)) return std::nullopt;
   if (excluded(NoProxy, host, std::to_string(DefaultPort(url)))) return std::nullopt;
 

@@ -21,13 +21,7 @@ bool pumpOnce(int from, int to) {
   long n = socket::Receive(from, buffer, sizeof buffer);
   if (n < 0 && socket::LastError() == EINTR) return true;
   if (n <= 0) return false;
-  for (long done = 0; done < n;) {
-    long w = socket::Send(to, buffer + done, static_cast<size_t>(n - done));
-    if (w < 0 && socket::LastError() == EINTR) continue;
-    if (w <= 0) return false;
-    done += w;
-  }
-  return true;
+  return socket::SendAll(to, buffer, static_cast<size_t>(n));
 }
 
 void relay(int listener, int tunnel, long clientPort) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/errs/errno_text.hpp"
+#include "common/text/strings.hpp"
 #include "net/http/curl_api.hpp"
 #include "net/http/proxy.hpp"
 #include "net/http/relay.hpp"
@@ -31,17 +32,6 @@ const CurlApi& api() { return **Curl(); }
 std::string hostPort(const std::string& host, long port) {
   if (host.find(':') != std::string::npos) return "[" + host + "]:" + std::to_string(port);
   return host + ":" + std::to_string(port);
-}
-
-std::string trimCRLF(std::string_view s) {
-  while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
-  return std::string(s);
-}
-
-std::string trimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
-  return std::string(s);
 }
 
 // One exchange in flight: the state the curl callbacks work on.
@@ -96,7 +86,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   size_t n = size * count;
   std::string_view line(data, n);
   if (line.starts_with("HTTP/")) {
-    std::string status = trimCRLF(line);
+    std::string status(text::TrimRight(line, "\r\n"));
     size_t sp = status.find(' ');
     ex->resp = Response{};
     ex->resp.URL = ex->req.URL;
@@ -114,7 +104,9 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   }
   size_t colon = line.find(':');
   if (colon != std::string_view::npos) {
-    ex->resp.Header.Add(trimBlanks(line.substr(0, colon)), trimBlanks(line.substr(colon + 1)));
+    // The name and the value without the blanks around them and the line's end after them.
+    ex->resp.Header.Add(std::string(text::TrimRight(text::Trim(line.substr(0, colon), " \t"), " \t\r\n")),
+                        std::string(text::TrimRight(text::Trim(line.substr(colon + 1), " \t"), " \t\r\n")));
   }
   return n;
 }

@@ -71,6 +71,8 @@ int Wait(Watch* watches, std::size_t count, std::chrono::milliseconds timeout);
 
 /// One send, never raising a signal for a closed peer; the bytes sent or -1.
 long Send(int fd, const char* data, std::size_t size);
+/// Sends every byte, again after an interrupted send; false when a send fails or sends nothing.
+bool SendAll(int fd, const char* data, std::size_t size);
 /// One receive; the bytes received, 0 at the end of input, -1 on failure (a time-out is EAGAIN).
 long Receive(int fd, char* buffer, std::size_t size);
 

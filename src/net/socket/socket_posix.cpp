@@ -1,18 +1,13 @@
 // The socket calls over POSIX sockets.
 #include "net/socket/socket.hpp"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
+
+#include "net/socket/socket_system.hpp"
 
 namespace net::socket {
 namespace {
@@ -34,6 +29,8 @@ std::optional<Endpoint> endpointOf(const sockaddr_storage& a) {
 
 }  // namespace
 
+void StartSockets() {}
+
 int LastError() { return errno; }
 
 int ErrnoOf(int systemCode) { return systemCode; }
@@ -43,21 +40,6 @@ int Open(int family, int type, int protocol) { return ::socket(family, type | SO
 int OpenTCP4() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
 
 bool Close(int fd) { return ::close(fd) == 0; }
-
-std::vector<Address> Resolve(const std::string& host, const std::string& port) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  std::vector<Address> out;
-  if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) return out;
-  for (addrinfo* ai = found; ai != nullptr; ai = ai->ai_next) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(ai->ai_addr);
-    out.push_back({ai->ai_family, ai->ai_socktype, ai->ai_protocol, {bytes, bytes + ai->ai_addrlen}});
-  }
-  ::freeaddrinfo(found);
-  return out;
-}
 
 int StartConnect(int fd, const Address& address) {
   int flags = ::fcntl(fd, F_GETFL);
@@ -86,15 +68,6 @@ long BindLoopback(int fd) {
   socklen_t len = sizeof a;
   if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return -1;
   return a.sin_port;
-}
-
-unsigned LoopbackAddress(long port, sockaddr* address) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = static_cast<in_port_t>(port);
-  std::memcpy(address, &a, sizeof a);
-  return sizeof a;
 }
 
 bool Listen(int fd) { return ::listen(fd, 4) == 0; }

@@ -1,8 +1,8 @@
 // The socket calls over Winsock, started once per process. Winsock's error codes become the errno values
 // whose texts the POSIX build prints.
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#include <mstcpip.h>
+
+// Winsock's headers before <windows.h>, which the platform header brings.
+#include "net/socket/socket_system.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -102,6 +102,8 @@ void setBlocking(int fd, bool blocking) {
 
 }  // namespace
 
+void StartSockets() { started(); }
+
 int LastError() { return lastError; }
 
 int ErrnoOf(int systemCode) { return errnoOf(systemCode); }
@@ -114,22 +116,6 @@ int Open(int family, int type, int protocol) {
 int OpenTCP4() { return Open(AF_INET, SOCK_STREAM, IPPROTO_TCP); }
 
 bool Close(int fd) { return ::closesocket(handle(fd)) == 0 || failed() == 0; }
-
-std::vector<Address> Resolve(const std::string& host, const std::string& port) {
-  started();
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  std::vector<Address> out;
-  if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) return out;
-  for (addrinfo* ai = found; ai != nullptr; ai = ai->ai_next) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(ai->ai_addr);
-    out.push_back({ai->ai_family, ai->ai_socktype, ai->ai_protocol, {bytes, bytes + ai->ai_addrlen}});
-  }
-  ::freeaddrinfo(found);
-  return out;
-}
 
 int StartConnect(int fd, const Address& address) {
   setBlocking(fd, false);
@@ -157,15 +143,6 @@ long BindLoopback(int fd) {
   int len = sizeof a;
   if (::getsockname(handle(fd), reinterpret_cast<sockaddr*>(&a), &len) != 0) return failed();
   return a.sin_port;
-}
-
-unsigned LoopbackAddress(long port, sockaddr* address) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = static_cast<u_short>(port);
-  std::memcpy(address, &a, sizeof a);
-  return sizeof a;
 }
 
 bool Listen(int fd) { return ::listen(handle(fd), 4) == 0 || failed() == 0; }

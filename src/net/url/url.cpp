@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/text/format.hpp"
+#include "common/text/strings.hpp"
 #include "net/socket/socket.hpp"
 #include "net/url/escape_internal.hpp"
 
@@ -126,9 +127,7 @@ errs::Result<URL> parse(std::string_view raw, bool viaRequest) {
   }
   auto split = getScheme(raw);
   if (!split) return errs::Fail(split.error());
-  u.Scheme = std::move(split->scheme);
-  std::transform(u.Scheme.begin(), u.Scheme.end(), u.Scheme.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  u.Scheme = text::ToLowerASCII(split->scheme);
   std::string_view rest = split->rest;
 
   if (rest.ends_with('?') && std::count(rest.begin(), rest.end(), '?') == 1) {

@@ -14,33 +14,15 @@
 namespace dravine::block {
 
 void Bind(ActionTable& table, const frame::Deps& deps) {
-  table["block-volume-order"] = [deps](cliapp::Context& ctx) {
-    return VolumeOrderCommand{deps.UI, deps.StorageManager, deps.Context}.Run(ctx);
-  };
-  table["block-volume-options"] = [deps](cliapp::Context& ctx) {
-    return VolumeOptionsCommand{deps.UI, deps.StorageManager}.Run(ctx);
-  };
-  table["block-volume-list"] = [deps](cliapp::Context& ctx) {
-    return VolumeListCommand{deps.UI, deps.StorageManager}.Run(ctx);
-  };
-  table["block-volume-detail"] = [deps](cliapp::Context& ctx) {
-    return VolumeDetailCommand{deps.UI, deps.StorageManager}.Run(ctx);
-  };
-  table["block-volume-count"] = [deps](cliapp::Context& ctx) {
-    return VolumeCountCommand{deps.UI, deps.StorageManager}.Run(ctx);
-  };
-  table["block-volume-cancel"] = [deps](cliapp::Context& ctx) {
-    return VolumeCancelCommand{deps.UI, deps.StorageManager}.Run(ctx);
-  };
-  table["block-volume-duplicate"] = [deps](cliapp::Context& ctx) {
-    return VolumeDuplicateCommand{deps.UI, deps.StorageManager, deps.Context}.Run(ctx);
-  };
-  table["block-volume-modify"] = [deps](cliapp::Context& ctx) {
-    return VolumeModifyCommand{deps.UI, deps.StorageManager, deps.Context}.Run(ctx);
-  };
-  table["block-volume-set-lun-id"] = [deps](cliapp::Context& ctx) {
-    return VolumeLunCommand{deps.UI, deps.StorageManager}.Run(ctx);
-  };
+  table["block-volume-order"] = frame::Slot<VolumeOrderCommand>(deps);
+  table["block-volume-options"] = frame::Slot<VolumeOptionsCommand>(deps);
+  table["block-volume-list"] = frame::Slot<VolumeListCommand>(deps);
+  table["block-volume-detail"] = frame::Slot<VolumeDetailCommand>(deps);
+  table["block-volume-count"] = frame::Slot<VolumeCountCommand>(deps);
+  table["block-volume-cancel"] = frame::Slot<VolumeCancelCommand>(deps);
+  table["block-volume-duplicate"] = frame::Slot<VolumeDuplicateCommand>(deps);
+  table["block-volume-modify"] = frame::Slot<VolumeModifyCommand>(deps);
+  table["block-volume-set-lun-id"] = frame::Slot<VolumeLunCommand>(deps);
 }
 
 }  // namespace dravine::block

@@ -6,37 +6,16 @@
 namespace dravine::cdn {
 
 void Bind(ActionTable& table, const frame::Deps& deps) {
-  table["cdn-list"] = [deps](cliapp::Context& ctx) {
-    return ListCommand{.UI = deps.UI, .CDNManager = deps.CDNManager}.Run(ctx);
-  };
-  table["cdn-detail"] = [deps](cliapp::Context& ctx) {
-    return DetailCommand{.UI = deps.UI, .CDNManager = deps.CDNManager}.Run(ctx);
-  };
-  table["cdn-options"] = [deps](cliapp::Context& ctx) {
-    return OptionsCommand{.UI = deps.UI, .CDNManager = deps.CDNManager}.Run(ctx);
-  };
-  table["cdn-cancel"] = [deps](cliapp::Context& ctx) {
-    return CancelCommand{.UI = deps.UI, .CDNManager = deps.CDNManager}.Run(ctx);
-  };
-  table["cdn-origin-add"] = [deps](cliapp::Context& ctx) {
-    return AddOriginCommand{.UI = deps.UI, .CDNManager = deps.CDNManager}.Run(ctx);
-  };
-  table["cdn-origin-list"] = [deps](cliapp::Context& ctx) {
-    return ListOriginCommand{.UI = deps.UI, .CDNManager = deps.CDNManager}.Run(ctx);
-  };
-  table["cdn-origin-remove"] = [deps](cliapp::Context& ctx) {
-    return RemoveOriginCommand{.UI = deps.UI, .CDNManager = deps.CDNManager}.Run(ctx);
-  };
-  table["cdn-load"] = [deps](cliapp::Context& ctx) {
-    return LoadCommand{.UI = deps.UI, .CDNManager = deps.CDNManager}.Run(ctx);
-  };
-  table["cdn-purge"] = [deps](cliapp::Context& ctx) {
-    return PurgeCommand{.UI = deps.UI, .CDNManager = deps.CDNManager}.Run(ctx);
-  };
-  table["cdn-order"] = [deps](cliapp::Context& ctx) {
-    return OrderCommand{.UI = deps.UI, .CDNManager = deps.CDNManager, .Context = deps.Context}
-        .Run(ctx);
-  };
+  table["cdn-list"] = frame::Slot<ListCommand>(deps);
+  table["cdn-detail"] = frame::Slot<DetailCommand>(deps);
+  table["cdn-options"] = frame::Slot<OptionsCommand>(deps);
+  table["cdn-cancel"] = frame::Slot<CancelCommand>(deps);
+  table["cdn-origin-add"] = frame::Slot<AddOriginCommand>(deps);
+  table["cdn-origin-list"] = frame::Slot<ListOriginCommand>(deps);
+  table["cdn-origin-remove"] = frame::Slot<RemoveOriginCommand>(deps);
+  table["cdn-load"] = frame::Slot<LoadCommand>(deps);
+  table["cdn-purge"] = frame::Slot<PurgeCommand>(deps);
+  table["cdn-order"] = frame::Slot<OrderCommand>(deps);
 }
 
 }  // namespace dravine::cdn

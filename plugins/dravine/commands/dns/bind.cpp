@@ -6,33 +6,15 @@
 namespace dravine::dns {
 
 void Bind(ActionTable& table, const frame::Deps& deps) {
-  table["dns-zone-list"] = [deps](cliapp::Context& ctx) {
-    return ZoneListCommand{.UI = deps.UI, .DNSManager = deps.DNSManager}.Run(ctx);
-  };
-  table["dns-zone-create"] = [deps](cliapp::Context& ctx) {
-    return ZoneCreateCommand{.UI = deps.UI, .DNSManager = deps.DNSManager}.Run(ctx);
-  };
-  table["dns-zone-delete"] = [deps](cliapp::Context& ctx) {
-    return ZoneDeleteCommand{.UI = deps.UI, .DNSManager = deps.DNSManager}.Run(ctx);
-  };
-  table["dns-zone-print"] = [deps](cliapp::Context& ctx) {
-    return ZonePrintCommand{.UI = deps.UI, .DNSManager = deps.DNSManager}.Run(ctx);
-  };
-  table["dns-record-list"] = [deps](cliapp::Context& ctx) {
-    return RecordListCommand{.UI = deps.UI, .DNSManager = deps.DNSManager}.Run(ctx);
-  };
-  table["dns-record-add"] = [deps](cliapp::Context& ctx) {
-    return RecordAddCommand{.UI = deps.UI, .DNSManager = deps.DNSManager}.Run(ctx);
-  };
-  table["dns-record-edit"] = [deps](cliapp::Context& ctx) {
-    return RecordEditCommand{.UI = deps.UI, .DNSManager = deps.DNSManager}.Run(ctx);
-  };
-  table["dns-record-remove"] = [deps](cliapp::Context& ctx) {
-    return RecordRemoveCommand{.UI = deps.UI, .DNSManager = deps.DNSManager}.Run(ctx);
-  };
-  table["dns-import"] = [deps](cliapp::Context& ctx) {
-    return ImportCommand{.UI = deps.UI, .DNSManager = deps.DNSManager}.Run(ctx);
-  };
+  table["dns-zone-list"] = frame::Slot<ZoneListCommand>(deps);
+  table["dns-zone-create"] = frame::Slot<ZoneCreateCommand>(deps);
+  table["dns-zone-delete"] = frame::Slot<ZoneDeleteCommand>(deps);
+  table["dns-zone-print"] = frame::Slot<ZonePrintCommand>(deps);
+  table["dns-record-list"] = frame::Slot<RecordListCommand>(deps);
+  table["dns-record-add"] = frame::Slot<RecordAddCommand>(deps);
+  table["dns-record-edit"] = frame::Slot<RecordEditCommand>(deps);
+  table["dns-record-remove"] = frame::Slot<RecordRemoveCommand>(deps);
+  table["dns-import"] = frame::Slot<ImportCommand>(deps);
 }
 
 }  // namespace dravine::dns

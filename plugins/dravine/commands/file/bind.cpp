@@ -13,30 +13,14 @@
 namespace dravine::file {
 
 void Bind(ActionTable& table, const frame::Deps& deps) {
-  table["file-volume-order"] = [deps](cliapp::Context& ctx) {
-    return VolumeOrderCommand{deps.UI, deps.StorageManager, deps.Context}.Run(ctx);
-  };
-  table["file-volume-options"] = [deps](cliapp::Context& ctx) {
-    return VolumeOptionsCommand{deps.UI, deps.StorageManager}.Run(ctx);
-  };
-  table["file-volume-list"] = [deps](cliapp::Context& ctx) {
-    return VolumeListCommand{deps.UI, deps.StorageManager}.Run(ctx);
-  };
-  table["file-volume-detail"] = [deps](cliapp::Context& ctx) {
-    return VolumeDetailCommand{deps.UI, deps.StorageManager}.Run(ctx);
-  };
-  table["file-volume-count"] = [deps](cliapp::Context& ctx) {
-    return VolumeCountCommand{deps.UI, deps.StorageManager}.Run(ctx);
-  };
-  table["file-volume-cancel"] = [deps](cliapp::Context& ctx) {
-    return VolumeCancelCommand{deps.UI, deps.StorageManager}.Run(ctx);
-  };
-  table["file-volume-duplicate"] = [deps](cliapp::Context& ctx) {
-    return VolumeDuplicateCommand{deps.UI, deps.StorageManager, deps.Context}.Run(ctx);
-  };
-  table["file-volume-modify"] = [deps](cliapp::Context& ctx) {
-    return VolumeModifyCommand{deps.UI, deps.StorageManager, deps.Context}.Run(ctx);
-  };
+  table["file-volume-order"] = frame::Slot<VolumeOrderCommand>(deps);
+  table["file-volume-options"] = frame::Slot<VolumeOptionsCommand>(deps);
+  table["file-volume-list"] = frame::Slot<VolumeListCommand>(deps);
+  table["file-volume-detail"] = frame::Slot<VolumeDetailCommand>(deps);
+  table["file-volume-count"] = frame::Slot<VolumeCountCommand>(deps);
+  table["file-volume-cancel"] = frame::Slot<VolumeCancelCommand>(deps);
+  table["file-volume-duplicate"] = frame::Slot<VolumeDuplicateCommand>(deps);
+  table["file-volume-modify"] = frame::Slot<VolumeModifyCommand>(deps);
 }
 
 }  // namespace dravine::file

@@ -5,12 +5,12 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
+#include "common/platform/environment.hpp"
 #include "common/platform/platform.hpp"
 #include "common/text/strconv.hpp"
 #include "common/text/strings.hpp"
@@ -188,7 +188,10 @@ process::Program EditorProgram(const std::string& path, const char* visual, cons
 }
 
 errs::Result<> openEditor(const std::string& path, process::Launcher& launcher) {
-  const process::Program program = EditorProgram(path, std::getenv("VISUAL"), std::getenv("EDITOR"));
+  const auto visual = platform::GetEnv("VISUAL");
+  const auto editor = platform::GetEnv("EDITOR");
+  const process::Program program =
+      EditorProgram(path, visual ? visual->c_str() : nullptr, editor ? editor->c_str() : nullptr);
   auto status = launcher.Run(program);
   if (!status) return std::unexpected(status.error());
   if (*status != 0) return errs::Fail("exit status " + std::to_string(*status));

@@ -2,26 +2,15 @@
 #include "plugins/dravine/commands/globalip/bind.hpp"
 
 #include "plugins/dravine/commands/globalip/globalip.hpp"
-#include "plugins/dravine/managers/network.hpp"
 
 namespace dravine::globalip {
 
 void Bind(ActionTable& table, const frame::Deps& deps) {
-  table["globalip-list"] = [deps](cliapp::Context& ctx) {
-    return ListCommand{deps.UI, deps.NetworkManager}.Run(ctx);
-  };
-  table["globalip-create"] = [deps](cliapp::Context& ctx) {
-    return CreateCommand{deps.UI, deps.NetworkManager}.Run(ctx);
-  };
-  table["globalip-assign"] = [deps](cliapp::Context& ctx) {
-    return AssignCommand{deps.UI, deps.NetworkManager}.Run(ctx);
-  };
-  table["globalip-unassign"] = [deps](cliapp::Context& ctx) {
-    return UnassignCommand{deps.UI, deps.NetworkManager}.Run(ctx);
-  };
-  table["globalip-cancel"] = [deps](cliapp::Context& ctx) {
-    return CancelCommand{deps.UI, deps.NetworkManager}.Run(ctx);
-  };
+  table["globalip-list"] = frame::Slot<ListCommand>(deps);
+  table["globalip-create"] = frame::Slot<CreateCommand>(deps);
+  table["globalip-assign"] = frame::Slot<AssignCommand>(deps);
+  table["globalip-unassign"] = frame::Slot<UnassignCommand>(deps);
+  table["globalip-cancel"] = frame::Slot<CancelCommand>(deps);
 }
 
 }  // namespace dravine::globalip

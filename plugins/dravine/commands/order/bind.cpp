@@ -6,27 +6,13 @@
 namespace dravine::order {
 
 void Bind(ActionTable& table, const frame::Deps& deps) {
-  table["order-package-list"] = [deps](cliapp::Context& ctx) {
-    return PackageListCommand{.UI = deps.UI, .OrderManager = deps.OrderManager}.Run(ctx);
-  };
-  table["order-category-list"] = [deps](cliapp::Context& ctx) {
-    return CategoryListCommand{.UI = deps.UI, .OrderManager = deps.OrderManager}.Run(ctx);
-  };
-  table["order-item-list"] = [deps](cliapp::Context& ctx) {
-    return ItemListCommand{.UI = deps.UI, .OrderManager = deps.OrderManager}.Run(ctx);
-  };
-  table["order-preset-list"] = [deps](cliapp::Context& ctx) {
-    return PresetListCommand{.UI = deps.UI, .OrderManager = deps.OrderManager}.Run(ctx);
-  };
-  table["order-package-locations"] = [deps](cliapp::Context& ctx) {
-    return PackageLocationCommand{.UI = deps.UI, .OrderManager = deps.OrderManager}.Run(ctx);
-  };
-  table["order-place"] = [deps](cliapp::Context& ctx) {
-    return PlaceCommand{.UI = deps.UI, .OrderManager = deps.OrderManager, .Context = deps.Context}.Run(ctx);
-  };
-  table["order-place-quote"] = [deps](cliapp::Context& ctx) {
-    return PlaceQuoteCommand{.UI = deps.UI, .OrderManager = deps.OrderManager, .Context = deps.Context}.Run(ctx);
-  };
+  table["order-package-list"] = frame::Slot<PackageListCommand>(deps);
+  table["order-category-list"] = frame::Slot<CategoryListCommand>(deps);
+  table["order-item-list"] = frame::Slot<ItemListCommand>(deps);
+  table["order-preset-list"] = frame::Slot<PresetListCommand>(deps);
+  table["order-package-locations"] = frame::Slot<PackageLocationCommand>(deps);
+  table["order-place"] = frame::Slot<PlaceCommand>(deps);
+  table["order-place-quote"] = frame::Slot<PlaceQuoteCommand>(deps);
 }
 
 }  // namespace dravine::order

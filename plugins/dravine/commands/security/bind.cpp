@@ -6,36 +6,16 @@
 namespace dravine::security {
 
 void Bind(ActionTable& table, const frame::Deps& deps) {
-  table["security-sshkey-add"] = [deps](cliapp::Context& ctx) {
-    return KeyAddCommand{.UI = deps.UI, .SecurityManager = deps.SecurityManager}.Run(ctx);
-  };
-  table["security-sshkey-edit"] = [deps](cliapp::Context& ctx) {
-    return KeyEditCommand{.UI = deps.UI, .SecurityManager = deps.SecurityManager}.Run(ctx);
-  };
-  table["security-sshkey-list"] = [deps](cliapp::Context& ctx) {
-    return KeyListCommand{.UI = deps.UI, .SecurityManager = deps.SecurityManager}.Run(ctx);
-  };
-  table["security-sshkey-print"] = [deps](cliapp::Context& ctx) {
-    return KeyPrintCommand{.UI = deps.UI, .SecurityManager = deps.SecurityManager}.Run(ctx);
-  };
-  table["security-sshkey-remove"] = [deps](cliapp::Context& ctx) {
-    return KeyRemoveCommand{.UI = deps.UI, .SecurityManager = deps.SecurityManager}.Run(ctx);
-  };
-  table["security-cert-add"] = [deps](cliapp::Context& ctx) {
-    return CertAddCommand{.UI = deps.UI, .SecurityManager = deps.SecurityManager}.Run(ctx);
-  };
-  table["security-cert-download"] = [deps](cliapp::Context& ctx) {
-    return CertDownloadCommand{.UI = deps.UI, .SecurityManager = deps.SecurityManager}.Run(ctx);
-  };
-  table["security-cert-edit"] = [deps](cliapp::Context& ctx) {
-    return CertEditCommand{.UI = deps.UI, .SecurityManager = deps.SecurityManager}.Run(ctx);
-  };
-  table["security-cert-list"] = [deps](cliapp::Context& ctx) {
-    return CertListCommand{.UI = deps.UI, .SecurityManager = deps.SecurityManager}.Run(ctx);
-  };
-  table["security-cert-remove"] = [deps](cliapp::Context& ctx) {
-    return CertRemoveCommand{.UI = deps.UI, .SecurityManager = deps.SecurityManager}.Run(ctx);
-  };
+  table["security-sshkey-add"] = frame::Slot<KeyAddCommand>(deps);
+  table["security-sshkey-edit"] = frame::Slot<KeyEditCommand>(deps);
+  table["security-sshkey-list"] = frame::Slot<KeyListCommand>(deps);
+  table["security-sshkey-print"] = frame::Slot<KeyPrintCommand>(deps);
+  table["security-sshkey-remove"] = frame::Slot<KeyRemoveCommand>(deps);
+  table["security-cert-add"] = frame::Slot<CertAddCommand>(deps);
+  table["security-cert-download"] = frame::Slot<CertDownloadCommand>(deps);
+  table["security-cert-edit"] = frame::Slot<CertEditCommand>(deps);
+  table["security-cert-list"] = frame::Slot<CertListCommand>(deps);
+  table["security-cert-remove"] = frame::Slot<CertRemoveCommand>(deps);
 }
 
 }  // namespace dravine::security

@@ -6,27 +6,13 @@
 namespace dravine::user {
 
 void Bind(ActionTable& table, const frame::Deps& deps) {
-  table["user-create"] = [deps](cliapp::Context& ctx) {
-    return CreateCommand{.UI = deps.UI, .UserManager = deps.UserManager}.Run(ctx);
-  };
-  table["user-list"] = [deps](cliapp::Context& ctx) {
-    return ListCommand{.UI = deps.UI, .UserManager = deps.UserManager}.Run(ctx);
-  };
-  table["user-delete"] = [deps](cliapp::Context& ctx) {
-    return DeleteCommand{.UI = deps.UI, .UserManager = deps.UserManager}.Run(ctx);
-  };
-  table["user-detail"] = [deps](cliapp::Context& ctx) {
-    return DetailsCommand{.UI = deps.UI, .UserManager = deps.UserManager}.Run(ctx);
-  };
-  table["user-edit-details"] = [deps](cliapp::Context& ctx) {
-    return EditCommand{.UI = deps.UI, .UserManager = deps.UserManager}.Run(ctx);
-  };
-  table["user-edit-permissions"] = [deps](cliapp::Context& ctx) {
-    return EditPermissionCommand{.UI = deps.UI, .UserManager = deps.UserManager}.Run(ctx);
-  };
-  table["user-permissions"] = [deps](cliapp::Context& ctx) {
-    return PermissionsCommand{.UI = deps.UI, .UserManager = deps.UserManager}.Run(ctx);
-  };
+  table["user-create"] = frame::Slot<CreateCommand>(deps);
+  table["user-list"] = frame::Slot<ListCommand>(deps);
+  table["user-delete"] = frame::Slot<DeleteCommand>(deps);
+  table["user-detail"] = frame::Slot<DetailsCommand>(deps);
+  table["user-edit-details"] = frame::Slot<EditCommand>(deps);
+  table["user-edit-permissions"] = frame::Slot<EditPermissionCommand>(deps);
+  table["user-permissions"] = frame::Slot<PermissionsCommand>(deps);
 }
 
 }  // namespace dravine::user

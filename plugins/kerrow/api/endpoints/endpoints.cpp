@@ -1,8 +1,7 @@
 // The endpoint locator of the plug-in.
 #include "plugins/kerrow/api/endpoints/endpoints.hpp"
 
-#include <cstdlib>
-
+#include "common/platform/environment.hpp"
 #include "net/url/url.hpp"
 
 namespace kerrow::endpoints {
@@ -14,8 +13,7 @@ constexpr std::string_view kCurrentProduction = TC_KERROW_CURRENT_PRODUCTION_DOM
 constexpr std::string_view kCurrentStaging = TC_KERROW_CURRENT_STAGING_DOMAIN;
 
 std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? std::string(value) : std::string();
+  return platform::GetEnv(name).value_or(std::string());
 }
 
 class endpointLocator : public EndpointLocator {

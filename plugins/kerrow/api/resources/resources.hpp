@@ -18,7 +18,6 @@ using jsonrec::kEmbedded;
 
 // Records the core reads in the same form.
 using api_resources::Metadata;
-using api_resources::SpaceEntity;
 using api_resources::SpaceResource;
 using api_resources::UserEntity;
 using api_resources::UserResource;

@@ -8,6 +8,7 @@
 #include "common/errs/errno_text.hpp"
 #include "common/encoding/encoding.hpp"
 #include "common/text/strconv.hpp"
+#include "common/text/strings.hpp"
 #include "net/http/errors.hpp"
 #include "net/socket/socket.hpp"
 
@@ -34,17 +35,6 @@ std::string connectionName(int fd) {
 std::string lowerErrno(int code) {
   if (code == EAGAIN || code == EWOULDBLOCK) return "i/o timeout";
   return errs::ErrnoText(code);
-}
-
-std::string trimSpace(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return std::string(s);
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // A buffered reader over the proxy connection; it serves both replies of the handshake.
@@ -167,14 +157,14 @@ errs::Result<Reply> readHead(Reader& reader) {
     if (field->empty()) break;
     if ((field->front() == ' ' || field->front() == '\t') && !lastName.empty()) {
       auto values = reply.Header.Values(lastName);
-      values.back() += " " + trimSpace(*field);
+      values.back() += " " + std::string(text::Trim(*field, " \t"));
       reply.Header.SetValues(lastName, std::move(values));
       continue;
     }
     size_t colon = field->find(':');
     if (colon == std::string::npos || colon == 0) return errs::Fail("malformed MIME header line: " + *field);
     lastName = field->substr(0, colon);
-    reply.Header.Add(lastName, trimSpace(std::string_view(*field).substr(colon + 1)));
+    reply.Header.Add(lastName, std::string(text::Trim(std::string_view(*field).substr(colon + 1), " \t")));
   }
   return reply;
 }
@@ -184,7 +174,7 @@ errs::Result<> skipChunked(Reader& reader) {
   for (;;) {
     auto line = reader.ReadLine();
     if (!line) return errs::Fail(line.error());
-    std::string size = trimSpace(line->substr(0, line->find(';')));
+    std::string size(text::Trim(std::string_view(*line).substr(0, line->find(';')), " \t"));
     if (size.empty() || size.size() > 16 || size.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
       return errs::Fail("malformed chunked encoding");
     }
@@ -206,13 +196,13 @@ errs::Result<> skipChunked(Reader& reader) {
 errs::Result<> skipBody(Reader& reader, const Reply& reply) {
   int code = reply.StatusCode;
   if (code / 100 == 2 || code / 100 == 1 || code == 204 || code == 304) return {};  // no body
-  if (lower(reply.Header.Get("Transfer-Encoding")) == "chunked") return skipChunked(reader);
+  if (text::ToLowerASCII(reply.Header.Get("Transfer-Encoding")) == "chunked") return skipChunked(reader);
   if (reply.Header.Has("Content-Length")) {
-    std::string text = trimSpace(reply.Header.Get("Content-Length"));
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) {
-      return errs::Fail(badString("bad Content-Length", text));
+    std::string length(text::Trim(reply.Header.Get("Content-Length"), " \t"));
+    if (length.empty() || length.size() > 18 || length.find_first_not_of("0123456789") != std::string::npos) {
+      return errs::Fail(badString("bad Content-Length", length));
     }
-    return reader.Skip(std::stoull(text));
+    return reader.Skip(std::stoull(length));
   }
   return reader.SkipToEOF();  // unbounded: the body ends with the connection
 }
@@ -226,12 +216,7 @@ void writeConnect(int fd, const std::string& authority, const net::http::Header&
   }
   request += "\r\n";
   // A failed write shows as the read error that follows.
-  for (size_t done = 0; done < request.size();) {
-    long n = socket::Send(fd, request.data() + done, request.size() - done);
-    if (n < 0 && socket::LastError() == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
+  (void)socket::SendAll(fd, request.data(), request.size());
 }
 
 // ReleaseContext on every way out of the handshake once the negotiate message exists.
