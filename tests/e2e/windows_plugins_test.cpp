@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/encoding/encoding.hpp"
+#include "plugin_repo_fake.hpp"
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
 
@@ -32,13 +33,7 @@ class WindowsPlugins : public ::testing::Test {
   WindowsPlugins() {
     cli_.SetEnv("NO_PROXY", "127.0.0.1");
     cli_.SetEnv("no_proxy", "127.0.0.1");
-    json core{{"CheckCLIVersionDisabled", true},
-              {"UsageStatsDisabled", true},
-              {"PluginRepos", {{{"Name", "mine"}, {"URL", server_.URL()}}}}};
-    std::ofstream(cli_.ConfigHome() / "config.json") << core.dump();
-    server_.Route("GET", "/vt/list", [this](const test_support::RecordedRequest&) {
-      return Reply{200, {{"Content-Type", "application/json"}}, json{{"plugins", index_}}.dump()};
-    });
+    plugin_e2e::ServePluginRepository(cli_, server_, index_);
   }
 
   // A binary of a version: served at /bin/<platform>/<name>-<version> with its checksum.
