@@ -188,41 +188,24 @@ TEST_F(WindowsConsole, AConsoleAnswerArrivesAsTyped) {
   EXPECT_EQ(tried[0].at("password"), "pw-given");
 }
 
-// Hidden input shows nothing of what is typed, and after it what is typed next on the console shows again.
-// (Wine's console on a terminal passes no Ctrl+Z, so end of input is not typed here.)
+// Hidden input shows nothing of what is typed, and after each answer (Enter) the console has its mode back:
+// what is typed next on it shows. (Wine's console on a terminal passes no Ctrl+Z, so end of input is not
+// typed here.)
 TEST_F(WindowsConsole, HiddenInputGivesTheConsoleItsModeBack) {
   TC_REQUIRE_FACILITY(ConsolePane::Available(), "tmux");
-  struct Case {
-    std::string name;
-    std::vector<std::string> keys;  // pressed after the typed password
-    std::string code;
-    std::string shown;  // on the screen after the client
-  };
-  const Case cases[] = {
-      {"Enter", {"Enter"}, "1", "Credentials were rejected."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto pane = console({"login", "-u", "me@example.test"});
-    ASSERT_TRUE(pane->Started());
-    ASSERT_TRUE(pane->WaitFor("Password>")) << pane->Screen();
+  auto pane = console({"login", "-u", "me@example.test"});
+  ASSERT_TRUE(pane->Started());
+  for (size_t tries = 1; tries <= 3; ++tries) {  // three tries, all refused
+    ASSERT_TRUE(pane->WaitFor("Password>", tries)) << pane->Screen();
     pane->Type("pw-typed-secret");
-    for (const std::string& key : c.keys) pane->Press(key);
-    if (c.name == "Enter") {
-      // Three tries: the other two end the same way, one by one.
-      for (size_t tries = 2; tries <= 3; ++tries) {
-        ASSERT_TRUE(pane->WaitFor("Password>", tries)) << pane->Screen();
-        pane->Type("pw-typed-secret");
-        pane->Press("Enter");
-      }
-    }
-    askExitCode(*pane);
-    ASSERT_TRUE(pane->WaitFor("code=" + c.code + "\n")) << pane->Screen();
-    const std::string shown = pane->Screen();
-    EXPECT_THAT(shown, HasSubstr(c.shown));
-    EXPECT_THAT(shown, Not(HasSubstr("pw-typed-secret")));
-    EXPECT_THAT(shown, HasSubstr("echo code=%ERRORLEVEL%\ncode=" + c.code + "\n"));  // echoed as typed
+    pane->Press("Enter");
   }
+  askExitCode(*pane);
+  ASSERT_TRUE(pane->WaitFor("code=1\n")) << pane->Screen();
+  const std::string shown = pane->Screen();
+  EXPECT_EQ(ConsolePane::count(shown, "Credentials were rejected."), 3u) << shown;
+  EXPECT_THAT(shown, Not(HasSubstr("pw-typed-secret")));
+  EXPECT_THAT(shown, HasSubstr("echo code=%ERRORLEVEL%\ncode=1\n"));  // echoed as typed
   const auto tried = passwordsTried();
   ASSERT_EQ(tried.size(), 3u);
   for (const auto& f : tried) EXPECT_EQ(f.at("password"), "pw-typed-secret");
