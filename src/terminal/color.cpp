@@ -18,11 +18,18 @@ struct ColorState {
   std::atomic<bool> noColor{false};
 };
 
+// Whether standard output is a console that shows colours: a console where colours cannot be set counts as
+// none.
+bool stdoutShowsColor() {
+  static const bool shows = StdoutIsConsole() && ShowsColor(1);
+  return shows;
+}
+
 // Made on first use, which is when the package "starts": the switch follows the policy with an empty setting.
 ColorState& state() {
   static ColorState* s = [] {
     auto* made = new ColorState();
-    made->noColor = !detail::ColorPolicy(veltric::EnvColor.Get(), "", StdoutIsConsole());
+    made->noColor = !detail::ColorPolicy(veltric::EnvColor.Get(), "", stdoutShowsColor());
     return made;
   }();
   return *s;
@@ -73,7 +80,7 @@ void SetColorEnabledSetting(std::string setting) {
   s.setting = std::move(setting);
 }
 
-bool ColorsEnabled() { return detail::ColorPolicy(veltric::EnvColor.Get(), ColorEnabledSetting(), StdoutIsConsole()); }
+bool ColorsEnabled() { return detail::ColorPolicy(veltric::EnvColor.Get(), ColorEnabledSetting(), stdoutShowsColor()); }
 
 void InitColorSupport() { SetNoColor(!ColorsEnabled()); }
 

@@ -1,7 +1,9 @@
-// The console layer: console detection and width, hidden line input with its interrupt watcher, display
-// width of text (console_posix.cpp, console_windows.cpp; console.cpp for what they share).
+// The console layer: console detection and width, reads and writes that take a console's characters,
+// colour sequences, hidden line input with its interrupt watcher, display width of text (console_posix.cpp,
+// console_windows.cpp; console.cpp for what they share).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,10 +11,24 @@
 
 namespace terminal {
 
-/// Whether the file descriptor is a console (a terminal).
+/// Whether the file descriptor is a console: a terminal (POSIX), a handle whose console mode can be
+/// read (Windows).
 bool IsConsole(int fd);
 /// Whether standard output is a console; computed once.
 bool StdoutIsConsole();
+/// Whether the console `fd` shows colour sequences as colours; false for what is no console. A POSIX
+/// terminal does; on Windows the console's virtual-terminal processing is turned on for it the first
+/// time, and a console where that cannot be set shows no colours.
+bool ShowsColor(int fd);
+
+/// Writes all of `bytes` to `fd`; false on a write error. To a Windows console the UTF-8 text is written
+/// as its characters (a sequence cut at the end of one write is completed by the next), without the
+/// colour sequences where the console shows none; anywhere else the bytes go unchanged.
+bool WriteOut(int fd, std::string_view bytes);
+/// Reads at most `size` bytes from `fd`: from a Windows console the characters of a line as UTF-8 (what
+/// does not fit is kept for the next read; a line that starts with Ctrl+Z is the end of input), anywhere
+/// else the bytes as they are. The count read, 0 at end of input, -1 with errno set on a failure.
+long ReadIn(int fd, char* buffer, std::size_t size);
 /// The width of the console `fd` in columns; 0 when it is no console or tells no width.
 int ConsoleColumns(int fd);
 

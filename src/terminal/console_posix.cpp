@@ -1,4 +1,5 @@
-// The console layer on POSIX terminals: isatty, termios modes, a no-echo read and its signal watcher.
+// The console layer on POSIX terminals: isatty, termios modes, plain reads and writes, a no-echo read and
+// its signal watcher.
 #include "terminal/console.hpp"
 
 #include <fcntl.h>
@@ -143,6 +144,25 @@ errs::Result<std::string> readNoEcho(int fd) {
 }  // namespace
 
 bool IsConsole(int fd) { return ::isatty(fd) == 1; }
+
+bool ShowsColor(int fd) { return IsConsole(fd); }
+
+bool WriteOut(int fd, std::string_view bytes) {
+  const char* s = bytes.data();
+  size_t n = bytes.size();
+  while (n > 0) {
+    const ssize_t written = ::write(fd, s, n);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    s += written;
+    n -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+long ReadIn(int fd, char* buffer, std::size_t size) { return ::read(fd, buffer, size); }
 
 errs::Result<std::string> ReadPassword(int fd) {
   std::lock_guard guard(hiddenReadLock());

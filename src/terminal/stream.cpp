@@ -10,6 +10,7 @@
 #include <string>
 
 #include "terminal/color.hpp"
+#include "terminal/console.hpp"
 
 namespace terminal {
 
@@ -126,7 +127,7 @@ std::string Printable(std::string_view text) {
 FdStreambuf::int_type FdStreambuf::underflow() {
   if (gptr() != nullptr && gptr() < egptr()) return traits_type::to_int_type(*gptr());
   for (;;) {
-    ssize_t n = ::read(fd_, &byte_, 1);
+    const long n = ReadIn(fd_, &byte_, 1);
     if (n == 1) {
       readError_ = 0;
       setg(&byte_, &byte_, &byte_ + 1);
@@ -138,18 +139,7 @@ FdStreambuf::int_type FdStreambuf::underflow() {
   }
 }
 
-bool FdStreambuf::writeAll(const char* s, size_t n) {
-  while (n > 0) {
-    ssize_t written = ::write(fd_, s, n);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    s += written;
-    n -= static_cast<size_t>(written);
-  }
-  return true;
-}
+bool FdStreambuf::writeAll(const char* s, size_t n) { return WriteOut(fd_, std::string_view(s, n)); }
 
 FdStreambuf::int_type FdStreambuf::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);

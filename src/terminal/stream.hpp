@@ -18,8 +18,9 @@ namespace terminal {
 /// for byte.
 std::string Printable(std::string_view text);
 
-/// A stream buffer over a file descriptor that it does not own. Reading takes one byte per read(2)
-/// and keeps nothing ahead; writing goes straight to write(2), through Printable unless raw.
+/// A stream buffer over a file descriptor that it does not own. Reading takes one byte per read and
+/// keeps nothing ahead; writing goes straight to the descriptor, through Printable unless raw (both
+/// through the console layer, ReadIn and WriteOut, which take a console's characters).
 class FdStreambuf : public std::streambuf {
  public:
   explicit FdStreambuf(int fd, bool printable = false) : fd_(fd), printable_(printable) {}

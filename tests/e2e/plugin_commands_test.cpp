@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/encoding/encoding.hpp"
+#include "plugin_repo_fake.hpp"
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
 #include "support/ports.hpp"
@@ -327,13 +328,7 @@ class PluginRoads : public ::testing::Test {
     cli_.SetEnv("no_proxy", "127.0.0.1");
     fs::create_directories(tmp_);
     cli_.SetEnv("TMPDIR", tmp_.string());
-    json core{{"CheckCLIVersionDisabled", true},
-              {"UsageStatsDisabled", true},
-              {"PluginRepos", {{{"Name", "mine"}, {"URL", server_.URL()}}}}};
-    std::ofstream(cli_.ConfigHome() / "config.json") << core.dump();
-    server_.Route("GET", "/vt/list", [this](const test_support::RecordedRequest&) {
-      return Reply{200, {{"Content-Type", "application/json"}}, json{{"plugins", index_}}.dump()};
-    });
+    plugin_e2e::ServePluginRepository(cli_, server_, index_);
   }
   ~PluginRoads() override {
     // Every road removes its temporary folder, whatever happened.

@@ -72,7 +72,7 @@ errs::Result<> OpenBrowser(const std::string& url) { return OpenBrowser(url, pro
 
 errs::Result<> OpenBrowser(const std::string& url, process::Launcher& launcher) {
   if (!isWebAddress(url)) return errs::Fail("refusing to open '" + url + "': only http and https addresses are opened");
-  return launcher.Start({"xdg-open", {url}, {}, process::Stdio::Null});
+  return process::OpenURL(url, launcher);
 }
 
 }  // namespace commands::util

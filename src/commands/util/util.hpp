@@ -32,8 +32,8 @@ errs::Result<bool> ConfirmDeleteWithAssociations(terminal::UI& ui, const std::st
 errs::Result<bool> ConfirmRemoveWithAssociations(terminal::UI& ui, const std::string& modelType,
                                                  const std::string& modelName);
 
-/// Opens an http or https address in the user's browser (xdg-open), without waiting. Any other
-/// address is refused.
+/// Opens an http or https address in the user's browser (the system's URL handler, process::OpenURL),
+/// without waiting. Any other address is refused.
 errs::Result<> OpenBrowser(const std::string& url);
 errs::Result<> OpenBrowser(const std::string& url, process::Launcher& launcher);
 

@@ -57,6 +57,11 @@ Launcher& SystemLauncher();
 errs::Result<int> Run(const Program& program);
 errs::Result<> Start(const Program& program);
 
+/// Hands an address to the system's URL handler with `launcher`'s Start, without waiting: "xdg-open"
+/// with the address on POSIX systems, "rundll32" with "url.dll,FileProtocolHandler" and the address on
+/// Windows; the handler's streams on the null device. An error only when the handler cannot be started.
+errs::Result<> OpenURL(const std::string& url, Launcher& launcher);
+
 /// What a captured run gave: the exit status (or 128 + the ending signal) and what the program wrote
 /// to its standard output.
 struct Captured {

@@ -292,6 +292,10 @@ Launcher& SystemLauncher() {
   return launcher;
 }
 
+errs::Result<> OpenURL(const std::string& url, Launcher& launcher) {
+  return launcher.Start({"xdg-open", {url}, {}, Stdio::Null});
+}
+
 errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::milliseconds timeout, size_t maxOutput) {
   configuration::FlushSaves();
   int fds[2];

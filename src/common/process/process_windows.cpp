@@ -238,6 +238,11 @@ Launcher& SystemLauncher() {
   return launcher;
 }
 
+errs::Result<> OpenURL(const std::string& url, Launcher& launcher) {
+  // The shell's URL handler opens the default browser.
+  return launcher.Start({"rundll32", {"url.dll,FileProtocolHandler", url}, {}, Stdio::Null});
+}
+
 errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::milliseconds timeout, size_t maxOutput) {
   configuration::FlushSaves();
   Handle readEnd;

@@ -1,0 +1,229 @@
+// End-to-end runs of the Windows client on a real console: Wine gives a console program one on a terminal,
+// here a tmux pane of a server of the test's own. The client runs inside Wine's command processor, so that
+// the console outlives it and shows what the client left behind: its text, its colours, its prompts, and
+// the console mode after hidden input, by the echo of what is typed next.
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "session_helpers.hpp"
+#include "support/cli_runner.hpp"
+#include "support/facility.hpp"
+#include "support/fake_server.hpp"
+#include "support/run_process.hpp"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using test_support::RecordedRequest;
+
+// One tmux server with one pane running a command; the server ends with the object.
+class ConsolePane {
+ public:
+  static bool Available() { return test_support::RunProcess({"/usr/bin/env", "tmux", "-V"}).exitCode == 0; }
+
+  ConsolePane(const std::vector<std::string>& command, const std::map<std::string, std::optional<std::string>>& env)
+      : socket_("tc-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(next_++)) {
+    std::vector<std::string> words = {"new-session", "-d", "-s", "c", "-x", "200", "-y", "50", "/usr/bin/env"};
+    for (const auto& [name, value] : env) {  // removals first: env takes its options before the settings
+      if (!value) words.insert(words.end(), {"-u", name});
+    }
+    for (const auto& [name, value] : env) {
+      if (value) words.push_back(name + "=" + *value);
+    }
+    words.insert(words.end(), command.begin(), command.end());
+    // The server it starts must not hold the output this run reads to its end.
+    words.insert(words.begin(), {"/bin/sh", "-c", "exec \"$@\" </dev/null >/dev/null 2>&1", "sh"});
+    started_ = tmux(words, true).exitCode == 0;
+  }
+  ~ConsolePane() { tmux({"kill-server"}); }
+  ConsolePane(const ConsolePane&) = delete;
+  ConsolePane& operator=(const ConsolePane&) = delete;
+
+  bool Started() const { return started_; }
+  /// Keeps the pane when its command ends, for DeadStatus.
+  void KeepWhenDone() { tmux({"set-option", "-t", "c", "remain-on-exit", "on"}); }
+  /// The exit status of the pane's command once it has ended (waits up to a minute); -1 before.
+  int DeadStatus() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::string shown = tmux({"display-message", "-p", "-t", "c", "#{pane_dead} #{pane_dead_status}"}).out;
+      if (shown.starts_with("1 ")) return std::stoi(shown.substr(2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return -1;
+  }
+  /// Types the text as it is.
+  void Type(const std::string& text) { tmux({"send-keys", "-t", "c", "-l", text}); }
+  /// Presses keys by their tmux names: Enter, C-c, C-z.
+  void Press(const std::string& key) { tmux({"send-keys", "-t", "c", key}); }
+  /// The pane's lines; with colours, their attributes as escape sequences.
+  std::string Screen(bool colours = false) {
+    std::vector<std::string> words = {"capture-pane", "-p", "-J", "-t", "c"};
+    if (colours) words.push_back("-e");
+    return tmux(words).out;
+  }
+  /// Waits until the screen shows `text` `times` times; false after a minute.
+  bool WaitFor(const std::string& text, size_t times = 1) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (count(Screen(), text) >= times) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  static size_t count(const std::string& screen, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + text.size())) ++n;
+    return n;
+  }
+
+ private:
+  // tmux with the arguments; with `shell`, its words come after the first four of `args`, a shell that
+  // runs it.
+  test_support::ProcessResult tmux(std::vector<std::string> args, bool shell = false) const {
+    const std::vector<std::string> own = {"/usr/bin/env", "tmux", "-u", "-f", "/dev/null", "-L", socket_};
+    args.insert(args.begin() + (shell ? 4 : 0), own.begin(), own.end());
+    return test_support::RunProcess(args);
+  }
+
+  static inline std::atomic<int> next_{0};
+  std::string socket_;
+  bool started_ = false;
+};
+
+class WindowsConsole : public ::testing::Test {
+ protected:
+  WindowsConsole() {
+    for (const char* name : {"IAM_ENDPOINT", "ZIDO_ENDPOINT", "ACCOUNT_MANAGEMENT_ENDPOINT", "RESOURCE_MANAGER_ENDPOINT",
+                             "RESOURCE_CATALOG_ENDPOINT"}) {
+      cli_.SetEnv(name, platform_.URL());
+    }
+    cli_.SetEnv("LC_ALL", "C.UTF-8");  // Wine's console speaks UTF-8 to the terminal
+    platform_.Route("POST", "/identity/token", [](const RecordedRequest&) {
+      return session_e2e::jsonReply({{"errorCode", "VTNIM0602E"}, {"errorMessage", "Provided password is wrong"}}, 400);
+    });
+  }
+
+  // A pane with Wine's command processor, which runs the client with these words (none with a blank) and
+  // stays.
+  std::unique_ptr<ConsolePane> console(const std::vector<std::string>& words) {
+    std::vector<std::string> command = test_support::LaunchCommand("cmd");
+    command.insert(command.end(), {"/k", exe_});
+    command.insert(command.end(), words.begin(), words.end());
+    return std::make_unique<ConsolePane>(command, cli_.Options().env);
+  }
+  // A pane with the client alone.
+  std::unique_ptr<ConsolePane> client(const std::vector<std::string>& words) {
+    std::vector<std::string> command = test_support::ClientCommand();
+    command.insert(command.end(), words.begin(), words.end());
+    return std::make_unique<ConsolePane>(command, cli_.Options().env);
+  }
+  // After the client: the exit code as the command processor shows it, typed on the console.
+  static void askExitCode(ConsolePane& pane) {
+    pane.Type("echo code=%ERRORLEVEL%");
+    pane.Press("Enter");
+  }
+  std::vector<std::map<std::string, std::string>> passwordsTried() const {
+    std::vector<std::map<std::string, std::string>> out;
+    for (const auto& r : platform_.Requests()) {
+      if (r.Path == "/identity/token") out.push_back(session_e2e::form(r.Body));
+    }
+    return out;
+  }
+
+  test_support::FakeServer platform_;
+  test_support::CLIRunner cli_;
+  const std::string exe_ = test_support::ClientExecutable();
+};
+
+TEST_F(WindowsConsole, TextReachesTheConsoleAsItsCharacters) {
+  TC_REQUIRE_FACILITY(ConsolePane::Available(), "tmux");
+  const std::string word = "h\xc3\xa9llo-w\xc3\xb6rld-\xe4\xb8\x96\xe7\x95\x8c";  // héllo-wörld-世界
+  auto pane = console({word});
+  ASSERT_TRUE(pane->Started());
+  ASSERT_TRUE(pane->WaitFor("is not a registered command")) << pane->Screen();
+  EXPECT_THAT(pane->Screen(), HasSubstr("FAILED\n'" + word + "' is not a registered command. See '" + exe_ + " help'."))
+      << pane->Screen();
+}
+
+TEST_F(WindowsConsole, ColoursFollowTheConsoleAndNoSequenceShowsAsText) {
+  TC_REQUIRE_FACILITY(ConsolePane::Available(), "tmux");
+  auto pane = console({"nosuchcommand"});
+  ASSERT_TRUE(pane->Started());
+  ASSERT_TRUE(pane->WaitFor("is not a registered command")) << pane->Screen();
+  const std::string shown = pane->Screen();
+  EXPECT_THAT(shown, HasSubstr("FAILED\n'nosuchcommand' is not a registered command."));
+  EXPECT_THAT(shown, Not(HasSubstr("[31;1m")));
+  EXPECT_THAT(shown, Not(HasSubstr("[0m")));
+  // Red and bold: the console's virtual-terminal processing turned the client's sequence into colour.
+  EXPECT_THAT(pane->Screen(true), ::testing::ContainsRegex("\x1b\\[[0-9;]*31[0-9;]*mFAILED")) << pane->Screen(true);
+}
+
+TEST_F(WindowsConsole, AConsoleAnswerArrivesAsTyped) {
+  TC_REQUIRE_FACILITY(ConsolePane::Available(), "tmux");
+  auto pane = console({"login", "-p", "pw-given"});
+  ASSERT_TRUE(pane->Started());
+  ASSERT_TRUE(pane->WaitFor("Email>")) << pane->Screen();
+  const std::string user = "m\xc3\xa9@example.test";  // mé@example.test
+  pane->Type(user);
+  pane->Press("Enter");
+  ASSERT_TRUE(pane->WaitFor("Unable to authenticate.")) << pane->Screen();
+  EXPECT_THAT(pane->Screen(), HasSubstr("Email> " + user + "\n"));  // the console's own echo, once
+  const auto tried = passwordsTried();
+  ASSERT_EQ(tried.size(), 1u);
+  EXPECT_EQ(tried[0].at("username"), user);
+  EXPECT_EQ(tried[0].at("password"), "pw-given");
+}
+
+// Hidden input shows nothing of what is typed, and after each answer (Enter) the console has its mode back:
+// what is typed next on it shows. (Wine's console on a terminal passes no Ctrl+Z, so end of input is not
+// typed here.)
+TEST_F(WindowsConsole, HiddenInputGivesTheConsoleItsModeBack) {
+  TC_REQUIRE_FACILITY(ConsolePane::Available(), "tmux");
+  auto pane = console({"login", "-u", "me@example.test"});
+  ASSERT_TRUE(pane->Started());
+  for (size_t tries = 1; tries <= 3; ++tries) {  // three tries, all refused
+    ASSERT_TRUE(pane->WaitFor("Password>", tries)) << pane->Screen();
+    pane->Type("pw-typed-secret");
+    pane->Press("Enter");
+  }
+  askExitCode(*pane);
+  ASSERT_TRUE(pane->WaitFor("code=1\n")) << pane->Screen();
+  const std::string shown = pane->Screen();
+  EXPECT_EQ(ConsolePane::count(shown, "Credentials were rejected."), 3u) << shown;
+  EXPECT_THAT(shown, Not(HasSubstr("pw-typed-secret")));
+  EXPECT_THAT(shown, HasSubstr("echo code=%ERRORLEVEL%\ncode=1\n"));  // echoed as typed
+  const auto tried = passwordsTried();
+  ASSERT_EQ(tried.size(), 3u);
+  for (const auto& f : tried) EXPECT_EQ(f.at("password"), "pw-typed-secret");
+}
+
+// Ctrl+C during hidden input ends the client with exit code 2 (Wine's command processor ends with it too,
+// so the client runs alone here and the console ends with it).
+TEST_F(WindowsConsole, AnInterruptDuringHiddenInputEndsTheClientWithCode2) {
+  TC_REQUIRE_FACILITY(ConsolePane::Available(), "tmux");
+  auto pane = client({"login", "-u", "me@example.test"});
+  ASSERT_TRUE(pane->Started());
+  pane->KeepWhenDone();
+  ASSERT_TRUE(pane->WaitFor("Password>")) << pane->Screen();
+  pane->Type("pw-typed-secret");
+  pane->Press("C-c");
+  EXPECT_EQ(pane->DeadStatus(), 2) << pane->Screen();
+  EXPECT_THAT(pane->Screen(), Not(HasSubstr("pw-typed-secret")));
+  EXPECT_TRUE(passwordsTried().empty());
+}
+
+}  // namespace

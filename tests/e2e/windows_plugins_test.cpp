@@ -1,0 +1,128 @@
+// End-to-end runs of plug-in installation on the Windows client (under Wine): the repository's "win64"
+// binary is chosen, a plug-in without one is refused, and the plug-in program (e2e_plugin.exe) is
+// installed as plugins/<name>/<name>.exe, probed and run. A fake repository on 127.0.0.1 serves it.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "common/encoding/encoding.hpp"
+#include "plugin_repo_fake.hpp"
+#include "support/cli_runner.hpp"
+#include "support/fake_server.hpp"
+
+namespace {
+
+using nlohmann::json;
+using ::testing::HasSubstr;
+using test_support::Reply;
+
+namespace fs = std::filesystem;
+
+std::string windowsPluginBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class WindowsPlugins : public ::testing::Test {
+ protected:
+  WindowsPlugins() {
+    cli_.SetEnv("NO_PROXY", "127.0.0.1");
+    cli_.SetEnv("no_proxy", "127.0.0.1");
+    plugin_e2e::ServePluginRepository(cli_, server_, index_);
+  }
+
+  // A binary of a version: served at /bin/<platform>/<name>-<version> with its checksum.
+  json binary(const std::string& platform, const std::string& name, const std::string& version, const std::string& bytes) {
+    const std::string path = "/bin/" + platform + "/" + name + "-" + version;
+    server_.Route("GET", path, Reply{200, {}, bytes});
+    return {{"platform", platform}, {"url", server_.URL() + path}, {"checksum", encoding::SHA1Hex(bytes)}};
+  }
+  void offer(const std::string& name, const std::string& version, const json& binaries) {
+    index_.push_back({{"name", name},
+                      {"description", "d"},
+                      {"versions", json::array({{{"version", version}, {"min_cli_version", ""}, {"binaries", binaries}}})}});
+  }
+  size_t requestsFor(const std::string& path) const {
+    size_t n = 0;
+    for (const auto& r : server_.Requests()) n += r.Path == path ? 1 : 0;
+    return n;
+  }
+  std::string installedLine() const {
+    return "OK\nPlug-in 'e2e-plugin 1.2.3' was successfully installed into " +
+           test_support::ClientPath(cli_.ConfigHome() / "plugins" / "e2e-plugin") + ". Use '" + exe_ +
+           " plugin show e2e-plugin' to show its details.\n";
+  }
+  fs::path installedProgram() const { return cli_.ConfigHome() / "plugins" / "e2e-plugin" / "e2e-plugin.exe"; }
+
+  // The installed plug-in's commands run as the program with the command's words.
+  void expectThePluginRuns() {
+    auto echoed = cli_.Run({"e2e", "echo", "a b"});
+    ASSERT_EQ(echoed.exitCode, 0) << echoed.err;
+    EXPECT_EQ(echoed.out, "args=echo|a b\nns=e2e\ncli=" + exe_ + "\ncfhome=" + test_support::ClientPath(cli_.ConfigHome()) + "\n");
+    EXPECT_EQ(cli_.Run({"e2e", "exit", "5"}).exitCode, 5);
+  }
+
+  const std::string program_ = windowsPluginBytes(test_support::PluginFile(TC_E2E_PLUGIN));
+  json index_ = json::array();
+  test_support::FakeServer server_;
+  test_support::CLIRunner cli_;
+  const std::string exe_ = test_support::ClientExecutable();
+};
+
+TEST_F(WindowsPlugins, TheRepositorysWin64BinaryIsInstalledAsTheNamedExeAndRuns) {
+  offer("e2e-plugin", "1.2.3",
+        json::array({binary("linux64", "e2e-plugin", "1.2.3", "#!/bin/sh\nexit 1\n"),
+                     binary("win64", "e2e-plugin", "1.2.3", program_)}));
+  auto installed = cli_.Run({"plugin", "install", "e2e-plugin", "-r", "mine"});
+  ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
+  EXPECT_THAT(installed.out, HasSubstr("Plug-in 'e2e-plugin 1.2.3' found in repository 'mine'\n"));
+  EXPECT_THAT(installed.out, HasSubstr(std::to_string(program_.size()) + " bytes downloaded\nInstalling binary...\n" +
+                                       installedLine()));
+  EXPECT_EQ(requestsFor("/bin/win64/e2e-plugin-1.2.3"), 1u);
+  EXPECT_EQ(requestsFor("/bin/linux64/e2e-plugin-1.2.3"), 0u);
+  EXPECT_EQ(windowsPluginBytes(installedProgram()), program_);
+  EXPECT_FALSE(fs::exists(cli_.ConfigHome() / "plugins" / "e2e-plugin" / "e2e-plugin"));
+
+  auto shown = cli_.Run({"plugin", "repo-plugin", "e2e-plugin", "-r", "mine"});
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_THAT(shown.out, HasSubstr(encoding::SHA1Hex(program_)));  // the win64 binary's checksum
+  expectThePluginRuns();
+}
+
+TEST_F(WindowsPlugins, APluginWithoutAWin64BinaryIsRefusedBeforeAnyDownload) {
+  offer("tux", "1.0.0", json::array({binary("linux64", "tux", "1.0.0", "#!/bin/sh\n"),
+                                     binary("Win64", "tux", "1.0.0", program_)}));  // the name is exact
+  auto asked = cli_.Run({"plugin", "install", "tux", "-r", "mine", "-v", "1.0.0"});
+  EXPECT_EQ(asked.exitCode, 1);
+  EXPECT_EQ(asked.err, "FAILED\nPlug-in 'tux 1.0.0' has no binary available for your Windows AMD64 operating system.\n\n");
+  auto latest = cli_.Run({"plugin", "install", "tux", "-r", "mine"});
+  EXPECT_EQ(latest.exitCode, 1);
+  EXPECT_EQ(latest.err, "FAILED\nCould not find compatible binary to install for plug-in tux.\n\n");
+  for (const auto& r : server_.Requests()) EXPECT_EQ(r.Path, "/vt/list");
+  EXPECT_FALSE(fs::exists(cli_.ConfigHome() / "plugins" / "tux"));
+}
+
+TEST_F(WindowsPlugins, ALocalProgramIsCopiedProbedAndInstalledAsTheNamedExe) {
+  const fs::path file = cli_.ConfigHome() / "downloads" / "my plugin.exe";
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << program_;
+  auto installed = cli_.Run({"plugin", "install", test_support::ClientPath(file)});
+  ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
+  EXPECT_EQ(installed.out, "Installing binary...\n" + installedLine());
+  EXPECT_EQ(windowsPluginBytes(installedProgram()), program_);
+  EXPECT_EQ(windowsPluginBytes(file), program_);  // the user's file is only copied
+  const json store = json::parse(cli_.ReadConfigFile("plugins/config.json"))["Plugins"];
+  EXPECT_EQ(store["e2e-plugin"]["Version"], (json{{"Major", 1}, {"Minor", 2}, {"Build", 3}}));
+
+  auto shown = cli_.Run({"plugin", "show", "e2e-plugin"});
+  ASSERT_EQ(shown.exitCode, 0) << shown.out << shown.err;
+  EXPECT_THAT(shown.out, HasSubstr("1.2.3"));
+  expectThePluginRuns();
+}
+
+}  // namespace
