@@ -166,17 +166,26 @@ errs::Result<std::string> AssetIn(std::span<const EmbeddedResource> table, std::
 
 errs::Result<std::string> Asset(std::string_view name) { return AssetIn(embedded::Resources(), name); }
 
-std::optional<CompiledCatalogue> CatalogueIn(std::span<const EmbeddedCatalogue> table, std::string_view name) {
+const EmbeddedCatalogue* FindCatalogueIn(std::span<const EmbeddedCatalogue> table, std::string_view name) {
   const std::string canonical = canonicalName(name);
   for (const auto& entry : table) {
-    if (entry.name == canonical) return inflatedCatalogue(entry);
+    if (entry.name == canonical) return &entry;
   }
+  return nullptr;
+}
+
+CompiledCatalogue CatalogueOf(const EmbeddedCatalogue& entry) { return inflatedCatalogue(entry); }
+
+std::optional<CompiledCatalogue> CatalogueIn(std::span<const EmbeddedCatalogue> table, std::string_view name) {
+  if (const auto* entry = FindCatalogueIn(table, name)) return inflatedCatalogue(*entry);
   return std::nullopt;
 }
 
 std::optional<CompiledCatalogue> Catalogue(std::string_view name) {
   return CatalogueIn(embedded::Catalogues(), name);
 }
+
+const EmbeddedCatalogue* FindCatalogue(std::string_view name) { return FindCatalogueIn(embedded::Catalogues(), name); }
 
 std::vector<std::string> AssetNames() {
   std::vector<std::string> names;
