@@ -1,5 +1,5 @@
 # System packages the tree builds against (installed by scripts/setup).
-option(TC_STATIC_DEPS "Link the libraries every run uses (C++ runtime, zlib, libcrypto, RE2, utf8proc, pugixml) statically" ON)
+option(TC_STATIC_DEPS "Link the libraries every run uses (C++ runtime, zlib, RE2, utf8proc, pugixml) statically" ON)
 
 # The Windows cross-build (cmake/toolchains/mingw-w64-x86_64.cmake) has its own libraries.
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
@@ -54,7 +54,7 @@ pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
-# ldns (libldns-dev) reads zone files for `dv dns import`.
+# ldns (libldns-dev) reads zone files for `dv dns import`: its headers here, the library opened at run time.
 pkg_check_modules(LDNS REQUIRED IMPORTED_TARGET ldns)
 find_package(OpenSSL REQUIRED COMPONENTS SSL)
 # GSS-API for NTLM proxy authentication (libkrb5-dev; the NTLMSSP mechanism is gss-ntlmssp, used
@@ -66,10 +66,6 @@ function(tc_use_static_archive target lib)
   find_library(archive_${lib} NAMES lib${lib}.a REQUIRED)
   set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${archive_${lib}};Threads::Threads")
 endfunction()
-# ldns always from its archive: the client starts without loading one more shared library. It needs
-# libcrypto, which the client links already.
-find_library(archive_ldns NAMES libldns.a REQUIRED)
-set_target_properties(PkgConfig::LDNS PROPERTIES INTERFACE_LINK_LIBRARIES "${archive_ldns};OpenSSL::Crypto")
 if(TC_STATIC_DEPS)
   tc_use_static_archive(PkgConfig::RE2 re2)
   tc_use_static_archive(PkgConfig::UTF8PROC utf8proc)
@@ -78,4 +74,6 @@ endif()
 
 # Libraries the client opens at run time, when a command first needs them (start-up loads neither).
 set(TC_CURL_SONAME "libcurl.so.4" CACHE STRING "File name of libcurl, opened on the first HTTP request")
+set(TC_CRYPTO_SONAME "libcrypto.so.3" CACHE STRING "File name of libcrypto, opened for the first digest")
+set(TC_LDNS_SONAME "libldns.so.3" CACHE STRING "File name of ldns, opened when a zone file is first read")
 set(TC_GSSAPI_SONAME "libgssapi_krb5.so.2" CACHE STRING "File name of the GSS-API library, opened for NTLM proxies")

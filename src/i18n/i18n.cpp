@@ -97,8 +97,8 @@ errs::Result<> loadFromAsset(std::string_view locale) {
   const std::string fileName = std::string(locale) + std::string(kResourceSuffix);
   const std::string assetName = std::string(kResourcePrefix) + fileName;
   // The build compiles the catalogues into tables; the JSON bytes serve a resource without one.
-  if (auto compiled = resources::Catalogue(assetName)) {
-    return sdk::i18n::MessageStore::Instance().LoadCompiled(fileName, *compiled);
+  if (const auto* compiled = resources::FindCatalogue(assetName)) {
+    return sdk::i18n::MessageStore::Instance().LoadEmbedded(fileName, *compiled);
   }
   auto bytes = resources::Asset(assetName);
   if (!bytes) return errs::Fail(bytes.error());

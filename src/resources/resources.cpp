@@ -14,4 +14,8 @@ std::optional<sdk::resources::CompiledCatalogue> Catalogue(std::string_view name
   return sdk::resources::CatalogueIn(embedded::Catalogues(), name);
 }
 
+const sdk::resources::EmbeddedCatalogue* FindCatalogue(std::string_view name) {
+  return sdk::resources::FindCatalogueIn(embedded::Catalogues(), name);
+}
+
 }  // namespace resources

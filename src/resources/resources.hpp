@@ -16,4 +16,7 @@ errs::Result<std::string> Asset(std::string_view name);
 /// The compiled table of the named catalogue, or nullopt when there is none.
 std::optional<sdk::resources::CompiledCatalogue> Catalogue(std::string_view name);
 
+/// The named catalogue's entry, not yet inflated, or nullptr when there is none.
+const sdk::resources::EmbeddedCatalogue* FindCatalogue(std::string_view name);
+
 }  // namespace resources

@@ -46,61 +46,80 @@ std::string Literal(std::string_view s) {
   return out + "\"";
 }
 
-errs::Result<std::string> CatalogueDefinitions(const std::vector<NamedMessages>& catalogues) {
-  // Every distinct text once, in first-use order; an empty text is any offset with size 0.
-  std::vector<std::string_view> distinct;
-  std::map<std::string_view, size_t> offsets;
-  size_t textSize = 0;
-  auto place = [&](std::string_view s) -> std::pair<size_t, size_t> {
-    if (s.empty()) return {0, 0};
-    auto [it, added] = offsets.try_emplace(s, textSize);
-    if (added) {
-      distinct.push_back(s);
-      textSize += s.size();
-    }
-    return {it->second, s.size()};
+namespace {
+
+void appendWord(std::string& out, std::uint32_t word) {
+  for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((word >> shift) & 0xffu);
+}
+
+}  // namespace
+
+errs::Result<Layout> LayOut(const Messages& messages) {
+  Layout layout;
+  // Every distinct text of the catalogue once, in first-use order; an empty text is any offset with size 0.
+  std::map<std::string_view, std::uint32_t> offsets;
+  auto place = [&](std::string_view s) {
+    if (s.empty()) return std::uint32_t{0};
+    auto [it, added] = offsets.try_emplace(s, static_cast<std::uint32_t>(layout.text.size()));
+    if (added) layout.text += s;
+    return it->second;
   };
-
-  std::string messages;
-  for (size_t n = 0; n < catalogues.size(); ++n) {
-    if (catalogues[n].second.empty()) continue;
-    messages += "\nconstexpr sdk::resources::CompiledMessage kMessages" + std::to_string(n) + "[] = {\n";
-    for (const auto& [id, translation] : catalogues[n].second) {
-      const auto [idOffset, idSize] = place(id);
-      const auto [trOffset, trSize] = place(translation);
-      messages += "    {" + std::to_string(idOffset) + ", " + std::to_string(idSize) + ", " + std::to_string(trOffset) +
-                  ", " + std::to_string(trSize) + "},\n";
-    }
-    messages += "};\n";
-    // The id table, at most half full.
-    size_t slots = 1;
-    while (slots < 2 * catalogues[n].second.size()) slots *= 2;
-    std::vector<uint32_t> table(slots, 0);
-    uint32_t index = 0;
-    for (const auto& entry : catalogues[n].second) {
-      size_t at = sdk::resources::IdHash(entry.first) & (slots - 1);
-      while (table[at] != 0) at = (at + 1) & (slots - 1);
-      table[at] = ++index;
-    }
-    messages += "constexpr std::uint32_t kSlots" + std::to_string(n) + "[] = {";
-    for (size_t i = 0; i < slots; ++i) messages += (i % 16 == 0 ? "\n    " : " ") + std::to_string(table[i]) + ",";
-    messages += "\n};\n";
+  for (const auto& [id, translation] : messages) {
+    const std::uint32_t idOffset = place(id);
+    const std::uint32_t translationOffset = place(translation);
+    if (layout.text.size() > 0xffffffffu) return errs::Fail("a catalogue's texts exceed 4 GiB");
+    layout.messages.push_back({idOffset, static_cast<std::uint32_t>(id.size()), translationOffset,
+                               static_cast<std::uint32_t>(translation.size())});
   }
-  if (textSize > 0xffffffffu) return errs::Fail("the catalogues' texts exceed 4 GiB");
-
-  std::string out = "\nconstexpr char kText[] =";
-  if (distinct.empty()) out += " \"\"";
-  for (auto s : distinct) out += "\n    " + Literal(s);
-  out += ";\n" + messages + "\nconstexpr sdk::resources::EmbeddedCatalogue kCatalogues[] = {\n";
-  for (size_t n = 0; n < catalogues.size(); ++n) {
-    const auto& [name, entries] = catalogues[n];
-    const std::string k = std::to_string(n);
-    out += "    {" + Literal(name) + ", {kText, " + (entries.empty() ? "nullptr" : "kMessages" + k) + ", " +
-           std::to_string(entries.size()) + ", " + (entries.empty() ? "nullptr, 0" : "kSlots" + k + ", std::size(kSlots" + k + ")") +
-           "}},\n";
+  if (messages.empty()) return layout;
+  // The id table, at most half full.
+  size_t slots = 1;
+  while (slots < 2 * messages.size()) slots *= 2;
+  layout.slots.assign(slots, 0);
+  std::uint32_t index = 0;
+  for (const auto& entry : messages) {
+    size_t at = sdk::resources::IdHash(entry.first) & (slots - 1);
+    while (layout.slots[at] != 0) at = (at + 1) & (slots - 1);
+    layout.slots[at] = ++index;
   }
-  if (catalogues.empty()) out += "    {\"\", {}},\n";
-  return out + "};\n";
+  return layout;
+}
+
+std::string StoredLayout(const Layout& layout) {
+  if (layout.messages.empty()) return std::string();
+  std::string out;
+  appendWord(out, sdk::resources::kCompiledMagic);
+  appendWord(out, static_cast<std::uint32_t>(layout.messages.size()));
+  appendWord(out, static_cast<std::uint32_t>(layout.slots.size()));
+  appendWord(out, static_cast<std::uint32_t>(layout.text.size()));
+  for (const auto& m : layout.messages) {
+    for (auto word : {m.idOffset, m.idSize, m.translationOffset, m.translationSize}) appendWord(out, word);
+  }
+  for (auto slot : layout.slots) appendWord(out, slot);
+  return out + layout.text;
+}
+
+std::string PlainDefinitions(const Layout& layout, const std::string& suffix) {
+  if (layout.messages.empty()) return std::string();
+  std::string out = "\nconstexpr char kText" + suffix + "[] =";
+  // The literal in pieces of at most 64 bytes, so that no line of the source grows long.
+  for (size_t at = 0; at < layout.text.size(); at += 64) out += "\n    " + Literal(std::string_view(layout.text).substr(at, 64));
+  out += ";\nconstexpr sdk::resources::CompiledMessage kMessages" + suffix + "[] = {\n";
+  for (const auto& m : layout.messages) {
+    out += "    {" + std::to_string(m.idOffset) + ", " + std::to_string(m.idSize) + ", " +
+           std::to_string(m.translationOffset) + ", " + std::to_string(m.translationSize) + "},\n";
+  }
+  out += "};\nconstexpr std::uint32_t kSlots" + suffix + "[] = {";
+  for (size_t i = 0; i < layout.slots.size(); ++i) {
+    out += (i % 16 == 0 ? "\n    " : " ") + std::to_string(layout.slots[i]) + ",";
+  }
+  return out + "\n};\n";
+}
+
+std::string PlainCatalogue(const Layout& layout, const std::string& suffix) {
+  if (layout.messages.empty()) return "{}";
+  return "{kText" + suffix + ", kMessages" + suffix + ", " + std::to_string(layout.messages.size()) + ", kSlots" +
+         suffix + ", " + std::to_string(layout.slots.size()) + "}";
 }
 
 }  // namespace embed_resources

@@ -1,10 +1,11 @@
-# tc_embed_resources(<out-var> NAMESPACE <ns> PATH <dir under generated/> [CATALOGUES] FILES <name>=<file> ...)
+# tc_embed_resources(<out-var> NAMESPACE <ns> PATH <dir under generated/> [CATALOGUES [PLAIN <name> ...]]
+#                    FILES <name>=<file> ...)
 # Generates ${PROJECT_BINARY_DIR}/generated/<dir>/embedded.{hpp,cpp} and sets <out-var> to the
 # generated source, to be listed in the SOURCES of the package library, which is declared GENERATED
 # (tc_library). With CATALOGUES every file is a message catalogue: checked at build time and also
-# embedded as a compiled table (Catalogues()).
+# embedded as a compiled table (Catalogues()), gzip-compressed except for the catalogues named by PLAIN.
 function(tc_embed_resources out_var)
-  cmake_parse_arguments(ARG "CATALOGUES" "NAMESPACE;PATH" "FILES" ${ARGN})
+  cmake_parse_arguments(ARG "CATALOGUES" "NAMESPACE;PATH" "FILES;PLAIN" ${ARGN})
   set(out_dir ${PROJECT_BINARY_DIR}/generated/${ARG_PATH})
   file(MAKE_DIRECTORY ${out_dir})
   set(files)
@@ -17,6 +18,9 @@ function(tc_embed_resources out_var)
   set(mode)
   if(ARG_CATALOGUES)
     set(mode --catalogues)
+    foreach(name IN LISTS ARG_PLAIN)
+      list(APPEND mode --plain ${name})
+    endforeach()
   endif()
   add_custom_command(
     OUTPUT ${out_dir}/embedded.hpp ${out_dir}/embedded.cpp

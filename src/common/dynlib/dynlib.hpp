@@ -2,6 +2,7 @@
 // commands use. A library stays loaded for the life of the process.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "common/errs/errs.hpp"
@@ -33,5 +34,13 @@ class Library {
   void* handle_;
   std::string file_;
 };
+
+/// The first failed result of a table's binds (Library::Bind), or success when every one bound.
+inline errs::Result<> FirstFailure(std::span<const errs::Result<>> binds) {
+  for (const auto& bound : binds) {
+    if (!bound) return errs::Fail(bound.error());
+  }
+  return {};
+}
 
 }  // namespace dynlib

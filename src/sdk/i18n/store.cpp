@@ -1,6 +1,7 @@
 // The process-wide message store.
 #include "sdk/i18n/store.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <mutex>
 
@@ -107,6 +108,31 @@ errs::Result<> MessageStore::LoadCompiled(std::string_view fileName, const Compi
   return {};
 }
 
+errs::Result<> MessageStore::LoadEmbedded(std::string_view fileName, const sdk::resources::EmbeddedCatalogue& entry) {
+  if (entry.data == nullptr) return LoadCompiled(fileName, entry.plain);
+  auto tag = TagOfFile(fileName);
+  if (!tag) return errs::Fail(tag.error());
+  std::unique_lock lock(mu_);
+  auto& layers = tables_[*tag];
+  for (const auto& layer : layers) {
+    const auto* deferred = std::get_if<const sdk::resources::EmbeddedCatalogue*>(&layer);
+    if (deferred != nullptr && *deferred == &entry) return {};
+  }
+  layers.emplace_back(&entry);
+  return {};
+}
+
+void MessageStore::inflateLayers(std::string_view tag) const {
+  std::unique_lock lock(mu_);
+  auto layers = tables_.find(tag);
+  if (layers == tables_.end()) return;
+  for (auto& layer : layers->second) {
+    if (const auto* deferred = std::get_if<const sdk::resources::EmbeddedCatalogue*>(&layer)) {
+      layer = sdk::resources::CatalogueOf(**deferred);
+    }
+  }
+}
+
 bool MessageStore::HasTag(std::string_view tag) const {
   std::shared_lock lock(mu_);
   return tables_.find(tag) != tables_.end();
@@ -120,14 +146,23 @@ std::string MessageStore::Translate(std::string_view tag, std::string_view id, c
     std::shared_lock lock(mu_);
     auto layers = tables_.find(tag);
     if (layers == tables_.end()) return std::string(id);
+    const auto compressed = [](const Layer& layer) {
+      return std::holds_alternative<const sdk::resources::EmbeddedCatalogue*>(layer);
+    };
+    if (std::any_of(layers->second.begin(), layers->second.end(), compressed)) {
+      lock.unlock();
+      inflateLayers(tag);
+      lock.lock();
+      layers = tables_.find(tag);
+    }
     const std::uint32_t hash = sdk::resources::IdHash(id);
     // Newest first; an empty text gives way to an older catalogue's.
     for (auto layer = layers->second.rbegin(); layer != layers->second.rend() && !loaded && !compiled; ++layer) {
       if (const auto* table = std::get_if<Table>(&*layer)) {
         auto it = table->find(id);
         if (it != table->end() && !it->second->text.empty()) loaded = it->second;
-      } else {
-        const auto& catalogue = std::get<CompiledCatalogue>(*layer);
+      } else if (const auto* compiledLayer = std::get_if<CompiledCatalogue>(&*layer)) {
+        const auto& catalogue = *compiledLayer;
         if (size_t i = indexOf(catalogue, id, hash); i < catalogue.size && !catalogue.Translation(i).empty()) {
           compiled = &catalogue.messages[i];
           compiledText = catalogue.Translation(i);
@@ -169,8 +204,8 @@ errs::Result<> loadAsset(std::string_view assetName) {
   auto loadError = [&](const errs::Error& err) {
     return errs::Fail(text::Sprintf("Could not load translations '%s': %s", assetName, err.Text()));
   };
-  if (auto compiled = resources::Catalogue(assetName)) {
-    if (auto loaded = MessageStore::Instance().LoadCompiled(assetName, *compiled); !loaded) {
+  if (const auto* compiled = resources::FindCatalogue(assetName)) {
+    if (auto loaded = MessageStore::Instance().LoadEmbedded(assetName, *compiled); !loaded) {
       return loadError(loaded.error());
     }
     return {};

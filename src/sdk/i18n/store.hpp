@@ -37,6 +37,10 @@ class MessageStore {
   /// ranks below the tag's catalogues already loaded, as if it had been loaded before them.
   errs::Result<> LoadCompiled(std::string_view fileName, const CompiledCatalogue& catalogue, bool beneath = false);
 
+  /// Adds an embedded catalogue as LoadCompiled does; a compressed one is inflated only when a translation
+  /// of its tag first needs it.
+  errs::Result<> LoadEmbedded(std::string_view fileName, const sdk::resources::EmbeddedCatalogue& entry);
+
   bool HasTag(std::string_view tag) const;
 
   /// Translates `id` in the table of `tag`: the id when the tag or the id is unknown, the text
@@ -54,8 +58,9 @@ class MessageStore {
     std::optional<text::Template> tmpl;  // set when the text contains "{{"
   };
   using Table = std::map<std::string, std::shared_ptr<const Entry>, std::less<>>;
-  // One source of a tag's messages: entries loaded from JSON, or a compiled table.
-  using Layer = std::variant<Table, CompiledCatalogue>;
+  // One source of a tag's messages: entries loaded from JSON, a compiled table, or an embedded catalogue
+  // still compressed.
+  using Layer = std::variant<Table, CompiledCatalogue, const sdk::resources::EmbeddedCatalogue*>;
   // A compiled text with placeholders, parsed on first use: its template, or why it does not parse.
   struct Parsed {
     std::optional<text::Template> tmpl;
@@ -65,8 +70,11 @@ class MessageStore {
   std::shared_ptr<const Parsed> parsedText(const sdk::resources::CompiledMessage& message,
                                            std::string_view text) const;
 
+  // Replaces the tag's compressed layers by their inflated tables.
+  void inflateLayers(std::string_view tag) const;
+
   mutable std::shared_mutex mu_;
-  std::map<std::string, std::vector<Layer>, std::less<>> tables_;  // layers in load order
+  mutable std::map<std::string, std::vector<Layer>, std::less<>> tables_;  // layers in load order
 
   mutable std::shared_mutex parsedMu_;
   mutable std::map<const sdk::resources::CompiledMessage*, std::shared_ptr<const Parsed>> parsed_;

@@ -48,10 +48,20 @@ constexpr std::uint32_t IdHash(std::string_view id) {
   return h;
 }
 
-/// A catalogue resource's compiled table, by resource name.
+/// The layout of a compiled catalogue as the build stores it, gzip-compressed: a header of four 32-bit
+/// little-endian words (kCompiledMagic, message count, slot count, text size), then the messages, the
+/// slots and the text.
+inline constexpr std::uint32_t kCompiledMagic = 0x31434354;  // "TCC1"
+inline constexpr std::size_t kCompiledHeaderSize = 16;
+
+/// A catalogue resource's compiled table, by resource name: either `plain`, the table itself, or `data`,
+/// the gzip-compressed bytes of its layout, inflated when the catalogue is first asked for. The build
+/// keeps the en_US tables plain (every run may read them) and compresses the others (a run reads one).
 struct EmbeddedCatalogue {
   std::string_view name;
-  CompiledCatalogue catalogue;
+  CompiledCatalogue plain;
+  const unsigned char* data = nullptr;
+  std::size_t size = 0;
 };
 
 }  // namespace sdk::resources

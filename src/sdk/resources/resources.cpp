@@ -1,9 +1,14 @@
-// Lookup and gzip decompression of embedded resources.
+// Lookup and gzip decompression of embedded resources and compiled catalogues.
 #include "sdk/resources/resources.hpp"
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <stdexcept>
 
 #include "common/text/format.hpp"
 #include "sdk/resources/embedded.hpp"
@@ -33,6 +38,71 @@ std::string canonicalName(std::string_view name) {
   return canonical;
 }
 
+// A compiled catalogue inflated from its stored layout; kept for the rest of the process, since the
+// message store refers to its texts.
+struct inflatedTable {
+  std::string bytes;  // the whole layout; the texts are read in place, from `textAt`
+  size_t textAt = 0;
+  std::vector<CompiledMessage> messages;
+  std::vector<std::uint32_t> slots;
+};
+
+std::uint32_t wordAt(std::string_view bytes, size_t at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// The messages and slots of a layout and where its text begins (the caller keeps the bytes), or nullopt
+// when the layout is not one the embedder writes.
+std::optional<inflatedTable> tableOf(std::string_view bytes) {
+  if (bytes.size() < kCompiledHeaderSize || wordAt(bytes, 0) != kCompiledMagic) return std::nullopt;
+  const std::uint64_t count = wordAt(bytes, 4), slotCount = wordAt(bytes, 8), textSize = wordAt(bytes, 12);
+  const std::uint64_t textAt = kCompiledHeaderSize + count * sizeof(CompiledMessage) + slotCount * 4;
+  if (textAt + textSize != bytes.size() || (slotCount & (slotCount - 1)) != 0 || slotCount < count) return std::nullopt;
+  inflatedTable table;
+  table.messages.resize(count);
+  table.slots.resize(slotCount);
+  std::memcpy(table.messages.data(), bytes.data() + kCompiledHeaderSize, count * sizeof(CompiledMessage));
+  std::memcpy(table.slots.data(), bytes.data() + kCompiledHeaderSize + count * sizeof(CompiledMessage),
+              slotCount * 4);
+  if constexpr (std::endian::native != std::endian::little) {
+    for (auto& m : table.messages) {
+      for (auto* word : {&m.idOffset, &m.idSize, &m.translationOffset, &m.translationSize}) *word = std::byteswap(*word);
+    }
+    for (auto& slot : table.slots) slot = std::byteswap(slot);
+  }
+  for (const auto& m : table.messages) {
+    if (std::uint64_t{m.idOffset} + m.idSize > textSize || std::uint64_t{m.translationOffset} + m.translationSize > textSize) {
+      return std::nullopt;
+    }
+  }
+  for (auto slot : table.slots) {
+    if (slot > count) return std::nullopt;
+  }
+  table.textAt = textAt;
+  return table;
+}
+
+// A plain table as it is; a compressed one inflated once per process. A table that does not inflate is a broken
+// build; it ends the run like a catalogue that cannot be read.
+CompiledCatalogue inflatedCatalogue(const EmbeddedCatalogue& entry) {
+  if (entry.data == nullptr) return entry.plain;
+  static std::mutex mu;
+  static std::map<const unsigned char*, inflatedTable> tables;
+  std::lock_guard hold(mu);
+  auto it = tables.find(entry.data);
+  if (it == tables.end()) {
+    auto bytes = Gunzip(entry.name, std::string_view(reinterpret_cast<const char*>(entry.data), entry.size));
+    if (!bytes) throw std::runtime_error(bytes.error().Text());
+    auto table = tableOf(*bytes);
+    if (!table) throw std::runtime_error(readError(entry.name, "invalid compiled catalogue").Text());
+    table->bytes = std::move(*bytes);
+    it = tables.emplace(entry.data, std::move(*table)).first;
+  }
+  const inflatedTable& table = it->second;
+  return {table.bytes.data() + table.textAt, table.messages.data(), table.messages.size(), table.slots.data(), table.slots.size()};
+}
+
 }  // namespace
 
 errs::Result<std::string> Gunzip(std::string_view name, std::string_view compressed) {
@@ -41,13 +111,23 @@ errs::Result<std::string> Gunzip(std::string_view name, std::string_view compres
   if (inflateInit2(&zs, 15 + 16) != Z_OK) return errs::Fail(readError(name, "out of memory"));
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
   zs.avail_in = static_cast<uInt>(compressed.size());
-  std::string out;
-  char buf[16384];
+  // The last member's trailer gives its size (modulo 4 GiB): a first guess of the whole, capped.
+  // One byte more lets inflate reach the stream's end without a second round.
+  size_t guess = 256;
+  if (compressed.size() >= 18) {
+    const auto* tail = reinterpret_cast<const unsigned char*>(compressed.data() + compressed.size() - 4);
+    const size_t stated = tail[0] | (tail[1] << 8) | (tail[2] << 16) | (static_cast<size_t>(tail[3]) << 24);
+    guess = std::clamp<size_t>(stated + 1, guess, std::min<size_t>(compressed.size() * 1032, size_t{64} << 20));
+  }
+  std::string out(guess, '\0');
+  size_t produced = 0;
   for (;;) {
-    zs.next_out = reinterpret_cast<Bytef*>(buf);
-    zs.avail_out = sizeof buf;
+    if (produced == out.size()) out.resize(2 * out.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+    zs.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - produced, 1u << 30));
+    const uInt room = zs.avail_out;
     const int rc = inflate(&zs, Z_NO_FLUSH);
-    out.append(buf, sizeof buf - zs.avail_out);
+    produced += room - zs.avail_out;
     if (rc == Z_STREAM_END) {
       if (zs.avail_in == 0) break;
       // Concatenated gzip members form one stream.
@@ -59,11 +139,14 @@ errs::Result<std::string> Gunzip(std::string_view name, std::string_view compres
       inflateEnd(&zs);
       return errs::Fail(readError(name, "unexpected EOF"));
     }
+    // No room left is no error: the next round grows the buffer.
+    if (rc == Z_BUF_ERROR && zs.avail_out == 0) continue;
     const std::string cause = causeOf(zs, rc);
     inflateEnd(&zs);
     return errs::Fail(readError(name, cause));
   }
   inflateEnd(&zs);
+  out.resize(produced);
   return out;
 }
 
@@ -83,17 +166,26 @@ errs::Result<std::string> AssetIn(std::span<const EmbeddedResource> table, std::
 
 errs::Result<std::string> Asset(std::string_view name) { return AssetIn(embedded::Resources(), name); }
 
-std::optional<CompiledCatalogue> CatalogueIn(std::span<const EmbeddedCatalogue> table, std::string_view name) {
+const EmbeddedCatalogue* FindCatalogueIn(std::span<const EmbeddedCatalogue> table, std::string_view name) {
   const std::string canonical = canonicalName(name);
   for (const auto& entry : table) {
-    if (entry.name == canonical) return entry.catalogue;
+    if (entry.name == canonical) return &entry;
   }
+  return nullptr;
+}
+
+CompiledCatalogue CatalogueOf(const EmbeddedCatalogue& entry) { return inflatedCatalogue(entry); }
+
+std::optional<CompiledCatalogue> CatalogueIn(std::span<const EmbeddedCatalogue> table, std::string_view name) {
+  if (const auto* entry = FindCatalogueIn(table, name)) return inflatedCatalogue(*entry);
   return std::nullopt;
 }
 
 std::optional<CompiledCatalogue> Catalogue(std::string_view name) {
   return CatalogueIn(embedded::Catalogues(), name);
 }
+
+const EmbeddedCatalogue* FindCatalogue(std::string_view name) { return FindCatalogueIn(embedded::Catalogues(), name); }
 
 std::vector<std::string> AssetNames() {
   std::vector<std::string> names;

@@ -49,7 +49,7 @@ TEST(EmbedResourcesTest, TablesAreSortedWithTheLoadersDuplicateRule) {
       {"Ärger", "Ärger 0\a1"},
   };
   EXPECT_EQ(messagesOf(compiled("i18n/de_DE.all.json")), german);
-  // Texts shared with the first catalogue, and ones of its own.
+  // Texts the first catalogue holds too, and ones of its own.
   const Pairs italian = {{"Hello {{.Name}}", "Ciao {{.Name}}"}, {"Zebra", "zebra"}, {"zebra", "Zebra"}};
   EXPECT_EQ(messagesOf(compiled("i18n/it_IT.all.json")), italian);
   EXPECT_EQ(compiled("i18n/fr_FR.all.json").size, 0u);

@@ -1,8 +1,6 @@
 // Zone-file reading over ldns's one-record reader, from memory.
 #include "plugins/dravine/commands/dns/zonefile.hpp"
 
-#include <ldns/ldns.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,19 +12,23 @@
 #include "common/platform/text_stream.hpp"
 #include "common/text/strconv.hpp"
 #include "common/text/strings.hpp"
+#include "plugins/dravine/commands/dns/ldns_api.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 
 namespace dravine::dns {
 namespace {
 
+// The bound ldns functions; parseFileContent binds them before anything here runs.
+const LdnsApi& boundLdns() { return **Ldns(); }
+
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 struct RdfFree {
-  void operator()(ldns_rdf* r) const { ldns_rdf_deep_free(r); }
+  void operator()(ldns_rdf* r) const { boundLdns().rdf_deep_free(r); }
 };
 struct RrFree {
-  void operator()(ldns_rr* r) const { ldns_rr_free(r); }
+  void operator()(ldns_rr* r) const { boundLdns().rr_free(r); }
 };
 struct CharFree {
   void operator()(char* p) const { std::free(p); }
@@ -128,18 +130,18 @@ bool LooksNumeric(const std::string& s) {
   return !s.empty() && ((s.front() >= '0' && s.front() <= '9') || s.front() == '-' || s.front() == '+');
 }
 
-bool ReadsAsClass(const std::string& s) { return ldns_get_rr_class_by_name(s.c_str()) != 0; }
+bool ReadsAsClass(const std::string& s) { return boundLdns().get_rr_class_by_name(s.c_str()) != 0; }
 
 bool ReadsAsDname(const std::string& s) {
   if (s == "@") return true;
-  const Rdf rdf(ldns_dname_new_frm_str(s.c_str()));
+  const Rdf rdf(boundLdns().dname_new_frm_str(s.c_str()));
   return rdf != nullptr;
 }
 
 bool ReadsAsRdata(ldns_rdf_type type, std::string s) {
   if (type == LDNS_RDF_TYPE_DNAME) return ReadsAsDname(s);
   if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
-  const Rdf rdf(ldns_rdf_new_frm_str(type, s.c_str()));
+  const Rdf rdf(boundLdns().rdf_new_frm_str(type, s.c_str()));
   return rdf != nullptr;
 }
 
@@ -156,12 +158,12 @@ const Field* Culprit(const std::vector<Field>& fields, bool ownerWritten) {
   }
   while (i < fields.size() && (ReadsAsTtl(fields[i].text) || ReadsAsClass(fields[i].text))) ++i;
   if (i == fields.size()) return &fields.front();
-  const ldns_rr_type type = ldns_get_rr_type_by_name(fields[i].text.c_str());
+  const ldns_rr_type type = boundLdns().get_rr_type_by_name(fields[i].text.c_str());
   if (type == 0) return &fields[i];
-  const ldns_rr_descriptor* descriptor = ldns_rr_descript(type);
+  const ldns_rr_descriptor* descriptor = boundLdns().rr_descript(type);
   for (std::size_t k = i + 1, n = 0; k < fields.size() && descriptor != nullptr; ++k, ++n) {
-    if (n >= ldns_rr_descriptor_maximum(descriptor)) return &fields[k];
-    if (!ReadsAsRdata(ldns_rr_descriptor_field_type(descriptor, n), fields[k].text)) return &fields[k];
+    if (n >= boundLdns().rr_descriptor_maximum(descriptor)) return &fields[k];
+    if (!ReadsAsRdata(boundLdns().rr_descriptor_field_type(descriptor, n), fields[k].text)) return &fields[k];
   }
   return &fields.front();
 }
@@ -259,7 +261,7 @@ std::optional<errs::Error> EntryFault(std::string_view text, std::size_t entry, 
   }
   const std::vector<Field> fields = Fields(text, entry, end);
   if (const Field* ttl = BadTtl(fields, OwnerWritten(text, entry, end))) {
-    return ErrorAt(ldns_get_errorstr_by_id(LDNS_STATUS_SYNTAX_TTL_ERR), text, LineOf(text, entry), ttl->offset,
+    return ErrorAt(boundLdns().get_errorstr_by_id(LDNS_STATUS_SYNTAX_TTL_ERR), text, LineOf(text, entry), ttl->offset,
                    ttl->text);
   }
   return std::nullopt;
@@ -267,14 +269,14 @@ std::optional<errs::Error> EntryFault(std::string_view text, std::size_t entry, 
 
 /// The owner relative to the zone by whole labels ("@" for the apex), or nullopt outside it.
 std::optional<std::string> HostOf(const ldns_rdf* owner, const ldns_rdf* zone) {
-  if (ldns_dname_compare(owner, zone) == 0) return "@";
-  if (!ldns_dname_is_subdomain(owner, zone)) return std::nullopt;
-  const int labels = ldns_dname_label_count(owner) - ldns_dname_label_count(zone);
+  if (boundLdns().dname_compare(owner, zone) == 0) return "@";
+  if (!boundLdns().dname_is_subdomain(owner, zone)) return std::nullopt;
+  const int labels = boundLdns().dname_label_count(owner) - boundLdns().dname_label_count(zone);
   std::string host;
   for (int i = 0; i < labels; ++i) {
-    const Rdf label(ldns_dname_label(owner, static_cast<std::uint8_t>(i)));
+    const Rdf label(boundLdns().dname_label(owner, static_cast<std::uint8_t>(i)));
     if (label == nullptr) return std::nullopt;
-    std::string part = Owned(ldns_rdf2str(label.get()));
+    std::string part = Owned(boundLdns().rdf2str(label.get()));
     if (!part.empty() && part.back() == '.') part.pop_back();
     if (!host.empty()) host += '.';
     host += part;
@@ -294,6 +296,7 @@ std::string_view FieldAt(std::string_view line, int index) {
 }  // namespace
 
 errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
+  if (auto bound = Ldns(); !bound) return errs::Fail(bound.error());
   // CR LF line ends read as LF.
   std::string text;
   text.reserve(content.size());
@@ -321,8 +324,8 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
     ldns_rdf* origin = nullptr;
     ldns_rdf* previous = nullptr;
     ~Names() {
-      ldns_rdf_deep_free(origin);
-      ldns_rdf_deep_free(previous);
+      boundLdns().rdf_deep_free(origin);
+      boundLdns().rdf_deep_free(previous);
     }
   } names;
   Rdf zoneName;
@@ -331,7 +334,7 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
     const long begin = std::ftell(file.get());
     ldns_rr* raw = nullptr;
     const ldns_status status =
-        ldns_rr_new_frm_fp_l(&raw, file.get(), &defaultTtl, &names.origin, &names.previous, &lineCounter);
+        boundLdns().rr_new_frm_fp_l(&raw, file.get(), &defaultTtl, &names.origin, &names.previous, &lineCounter);
     const Rr rr(raw);
     const long after = std::ftell(file.get());
     const auto from = static_cast<std::size_t>(begin < 0 ? 0 : begin);
@@ -339,25 +342,25 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
     const bool atEnd = std::feof(file.get()) != 0;
     if (const auto fault = EntryFault(text, EntryStart(text, from, to), to, atEnd)) return errs::Fail(*fault);
     if (firstEntry && status == LDNS_STATUS_SYNTAX_ORIGIN && names.origin != nullptr) {
-      zoneName.reset(ldns_rdf_clone(names.origin));
+      zoneName.reset(boundLdns().rdf_clone(names.origin));
     }
     if (status == LDNS_STATUS_OK && rr != nullptr) {
       const std::size_t entry = EntryStart(text, from, to);
       if (zoneName == nullptr) {
-        return errs::Fail(ParseError(ldns_get_errorstr_by_id(LDNS_STATUS_SYNTAX_ORIGIN), text, entry, to));
+        return errs::Fail(ParseError(boundLdns().get_errorstr_by_id(LDNS_STATUS_SYNTAX_ORIGIN), text, entry, to));
       }
-      const std::optional<std::string> host = HostOf(ldns_rr_owner(rr.get()), zoneName.get());
+      const std::optional<std::string> host = HostOf(boundLdns().rr_owner(rr.get()), zoneName.get());
       if (!host) {
         return errs::Fail(ParseError("owner name outside the zone", text, entry, to));
       }
-      const ldns_rr_type type = ldns_rr_get_type(rr.get());
-      std::string line = Owned(ldns_rr2str(rr.get()));
+      const ldns_rr_type type = boundLdns().rr_get_type(rr.get());
+      std::string line = Owned(boundLdns().rr2str(rr.get()));
       while (!line.empty() && line.back() == '\n') line.pop_back();
       const std::string data(FieldAt(line, 4));
       datatypes::Dns_Domain_ResourceRecord record;
       record.host = *host;
-      record.type = Owned(ldns_rr_type2str(type));
-      record.ttl = static_cast<std::int64_t>(ldns_rr_ttl(rr.get()));
+      record.type = Owned(boundLdns().rr_type2str(type));
+      record.ttl = static_cast<std::int64_t>(boundLdns().rr_ttl(rr.get()));
       bool keep = true;
       switch (type) {
         case LDNS_RR_TYPE_SOA:
@@ -384,7 +387,7 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
     } else if (status != LDNS_STATUS_SYNTAX_ORIGIN && status != LDNS_STATUS_SYNTAX_TTL &&
                status != LDNS_STATUS_SYNTAX_EMPTY) {
       const std::size_t entry = EntryStart(text, from, to);
-      return errs::Fail(ParseError(ldns_get_errorstr_by_id(status), text, entry, to));
+      return errs::Fail(ParseError(boundLdns().get_errorstr_by_id(status), text, entry, to));
     }
     if (atEnd || after <= begin) break;
   }

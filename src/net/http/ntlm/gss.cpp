@@ -54,9 +54,7 @@ errs::Result<GssApi> loadGss() {
       lib->Bind(api.acquire_cred, "gss_acquire_cred"),
       lib->Bind(api.import_name, "gss_import_name"),
   };
-  for (const auto& b : bound) {
-    if (!b) return errs::Fail(b.error());
-  }
+  if (auto failed = dynlib::FirstFailure(bound); !failed) return errs::Fail(failed.error());
   auto service = lib->Symbol("GSS_C_NT_HOSTBASED_SERVICE");
   if (!service) return errs::Fail(service.error());
   api.hostbasedService = static_cast<gss_OID*>(*service);

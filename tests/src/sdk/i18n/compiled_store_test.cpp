@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sdk/i18n/store.hpp"
+#include "sdk/resources/resources.hpp"
 
 namespace sdk::i18n {
 namespace {
@@ -112,6 +113,31 @@ TEST(CompiledStoreEmptyTest, EmptyTableMakesTheTagKnown) {
   ASSERT_TRUE(store.LoadCompiled("ja_JP.all.json", {}));
   EXPECT_TRUE(store.HasTag("ja-jp"));
   EXPECT_EQ(store.Translate("ja-jp", "Org", {}), "Org");
+}
+
+TEST(EmbeddedStoreTest, ACompressedCatalogueServesItsTagOnceInflated) {
+  const auto* entry = sdk::resources::FindCatalogue("i18n/resources/de_DE.all.json");
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->data, nullptr);
+  const auto table = sdk::resources::Catalogue("i18n/resources/de_DE.all.json");
+  ASSERT_TRUE(table && table->size > 0);
+  MessageStore store;
+  ASSERT_TRUE(store.LoadEmbedded("de_DE.all.json", *entry));
+  ASSERT_TRUE(store.LoadEmbedded("de_DE.all.json", *entry));
+  EXPECT_TRUE(store.HasTag("de-de"));
+  for (size_t i = 0; i < table->size; ++i) {
+    const std::string id(table->Id(i));
+    if (table->Translation(i).find("{{") == std::string_view::npos) {
+      EXPECT_EQ(store.Translate("de-de", id, {}), table->Translation(i)) << id;
+    }
+  }
+  EXPECT_EQ(store.Translate("de-de", "not an id {{.X}}", text::Map{{"X", 1}}), "not an id {{.X}}");
+  // A plain entry is its table.
+  const auto* plain = sdk::resources::FindCatalogue("i18n/resources/en_US.all.json");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->data, nullptr);
+  ASSERT_TRUE(store.LoadEmbedded("en_US.all.json", *plain));
+  EXPECT_EQ(store.Translate("en-us", "OK", {}), "OK");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -104,9 +106,47 @@ TEST(SdkResourcesTest, GunzipReadsConcatenatedMembersAndRejectsTrailingGarbage) 
   auto both = Gunzip("x", gzipOf("ab") + gzipOf("cd"));
   ASSERT_TRUE(both) << both.error().Text();
   EXPECT_EQ(*both, "abcd");
+  // The last member's stated size is no bound on the whole.
+  std::string big;
+  for (int i = 0; big.size() < 200000; ++i) big += std::to_string(i * 7919) + ",";
+  auto grown = Gunzip("x", gzipOf(big) + gzipOf("!"));
+  ASSERT_TRUE(grown) << grown.error().Text();
+  EXPECT_EQ(*grown, big + "!");
   auto garbage = Gunzip("x", gzipOf("ab") + "zz");
   ASSERT_FALSE(garbage);
   EXPECT_EQ(garbage.error().Text(), "Read \"x\": gzip: invalid header");
+}
+
+TEST(SdkResourcesTest, CompiledTablesInflateOnceAndABrokenOneIsFatal) {
+  auto first = Catalogue("i18n/resources/de_DE.all.json");
+  auto again = Catalogue("i18n\\resources\\de_DE.all.json");
+  ASSERT_TRUE(first && again);
+  ASSERT_GT(first->size, 0u);
+  EXPECT_EQ(first->messages, again->messages);
+  EXPECT_EQ(first->text, again->text);
+
+  const std::string notATable = gzipOf("not a compiled table");
+  const std::string truncated = gzipOf(std::string("TCC1\x02\0\0\0\x04\0\0\0\0\0\0\0", 16));
+  const std::string notGzip = "plain";
+  auto bytes = [](const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); };
+  const EmbeddedCatalogue table[] = {
+      {"t/layout.json", {}, bytes(notATable), notATable.size()},
+      {"t/short.json", {}, bytes(truncated), truncated.size()},
+      {"t/plain.json", {}, bytes(notGzip), notGzip.size()},
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"t/layout.json", "Read \"t/layout.json\": invalid compiled catalogue"},
+      {"t/short.json", "Read \"t/short.json\": invalid compiled catalogue"},
+      {"t/plain.json", "Read \"t/plain.json\": gzip: invalid header"},
+  };
+  for (const auto& [name, want] : cases) {
+    try {
+      (void)CatalogueIn(table, name);
+      ADD_FAILURE() << name;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), want);
+    }
+  }
 }
 
 }  // namespace
