@@ -12,6 +12,7 @@
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/platform.hpp"
+#include "common/platform/utf8_path.hpp"
 #include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "helpers/helpers.hpp"
@@ -27,7 +28,7 @@ constexpr std::string_view kTempPrefix = "vt_";
 
 // True when the file can be read and its lower-case hexadecimal SHA-1 equals `checksum` exactly.
 bool checkSha1(const std::string& path, const std::string& checksum) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(platform::PathFromUTF8(path), std::ios::binary);
   if (!in) return false;
   std::stringstream bytes;
   bytes << in.rdbuf();
@@ -38,7 +39,7 @@ bool checkSha1(const std::string& path, const std::string& checksum) {
 // Copies `source` to a new file beside `target` (mode 0755, synced) and renames it over `target`.
 // On a failure the new file is removed and `target` is left as it was.
 errs::Result<> replaceExecutable(const std::string& source, const std::string& target) {
-  std::ifstream in(source, std::ios::binary);
+  std::ifstream in(platform::PathFromUTF8(source), std::ios::binary);
   if (!in) return errs::Fail(errs::FromErrno(errno, "open " + source));
   std::stringstream bytes;
   bytes << in.rdbuf();
@@ -133,8 +134,8 @@ std::string installerFileName() { return "talvanecloud-installer" + std::string(
 void cleanTempArea(const std::string& dir) {
   std::error_code ec;
   const auto cutoff = std::chrono::system_clock::now() - std::chrono::hours(24);
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    auto modified = file_helpers::ModifiedAt(it->path().string());
+  for (fs::directory_iterator it(platform::PathFromUTF8(dir), ec), end; !ec && it != end; it.increment(ec)) {
+    auto modified = file_helpers::ModifiedAt(platform::PathToUTF8(it->path()));
     if (!modified || *modified >= cutoff) continue;
     std::error_code ignored;
     fs::remove_all(it->path(), ignored);  // a link goes, not what it points to
