@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "common/platform/platform.hpp"
+
 namespace session {
 
 namespace {
@@ -21,42 +23,13 @@ std::string toolchain() {
 #endif
 }
 
-constexpr const char* kArch =
-#if defined(__x86_64__) || defined(_M_X64)
-    "amd64";
-#elif defined(__aarch64__)
-    "arm64";
-#elif defined(__i386__)
-    "386";
-#elif defined(__arm__)
-    "arm";
-#elif defined(__powerpc64__)
-    "ppc64le";
-#elif defined(__s390x__)
-    "s390x";
-#else
-    "unknown";
-#endif
-
-constexpr const char* kOS =
-#if defined(_WIN32)
-    "windows";
-#elif defined(__APPLE__)
-    "darwin";
-#elif defined(__linux__)
-    "linux";
-#elif defined(__FreeBSD__)
-    "freebsd";
-#else
-    "unknown";
-#endif
-
 }  // namespace
 
 TransportHandler::~TransportHandler() = default;
 
 std::string getDefaultUserAgent() {
-  return "dravine-go/" + dv::Version().String() + " (" + toolchain() + ";" + kArch + ";" + kOS + ")";
+  return "dravine-go/" + dv::Version().String() + " (" + toolchain() + ";" + std::string(platform::ArchName()) + ";" +
+         std::string(platform::OSName()) + ")";
 }
 
 #ifndef TC_INFRA_REST_HOST

@@ -8,6 +8,7 @@
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/platform.hpp"
+#include "common/platform/utf8_path.hpp"
 #include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "helpers/helpers.hpp"
@@ -93,8 +94,8 @@ std::unique_ptr<Installer> NewCLIInstaller(terminal::UI& ui, std::shared_ptr<cor
 void cleanTempArea(const std::string& dir) {
   std::error_code ec;
   const auto cutoff = std::chrono::system_clock::now() - std::chrono::hours(24);
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    auto modified = file_helpers::ModifiedAt(it->path().string());
+  for (fs::directory_iterator it(platform::PathFromUTF8(dir), ec), end; !ec && it != end; it.increment(ec)) {
+    auto modified = file_helpers::ModifiedAt(platform::PathToUTF8(it->path()));
     if (!modified || *modified >= cutoff) continue;
     std::error_code ignored;
     fs::remove_all(it->path(), ignored);  // a link goes, not what it points to

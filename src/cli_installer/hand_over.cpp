@@ -9,6 +9,7 @@
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/platform.hpp"
+#include "common/platform/utf8_path.hpp"
 #include "i18n/i18n.hpp"
 
 namespace cli_installer {
@@ -24,7 +25,7 @@ errs::Error cannotReplace(const std::string& target, const errs::Error& cause) {
 // Copies `source` to a new file beside `target` (mode 0755, synced) and renames it over `target`.
 // On a failure the new file is removed and `target` is left as it was.
 errs::Result<> replaceExecutable(const std::string& source, const std::string& target) {
-  std::ifstream in(source, std::ios::binary);
+  std::ifstream in(platform::PathFromUTF8(source), std::ios::binary);
   if (!in) return errs::Fail(errs::FromErrno(errno, "open " + source));
   std::stringstream bytes;
   bytes << in.rdbuf();

@@ -22,6 +22,7 @@
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
 #include "support/ports.hpp"
+#include "support/read_file.hpp"
 
 extern char** environ;
 
@@ -390,6 +391,28 @@ TEST_F(ClientTest, AConfigurationThatCannotBeSavedEndsTheRunBeforeAnyCommand) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_THAT(result.err, StartsWith("FAILED\nConfiguration error: "));
   EXPECT_EQ(result.out, "");
+}
+
+// A folder name that no single code page holds: on Windows it reaches the file system only as UTF-16.
+TEST_F(ClientTest, AConfigurationFolderNamedOutsideAnyCodePageHoldsItsPlugins) {
+  const auto home = cli_.ConfigHome() / "Z\xC3\xBCrich-\xCE\xA9\xCE\xBC-\xE6\x97\xA5\xE6\x9C\xAC";  // Zürich-Ωμ-日本
+  std::filesystem::create_directories(home / "downloads");
+  cli_.SetEnv("TALVANECLOUD_CONFIG_HOME", test_support::ClientPath(home));
+  const auto file = home / "downloads" / test_support::ExecutableName("tool");
+  std::filesystem::copy_file(test_support::PluginFile(TC_E2E_PLUGIN), file);
+
+  auto result = run({"plugin", "install", test_support::ClientPath(file), "-f"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("was successfully installed into " +
+                                    test_support::ClientPath(home / "plugins" / kPluginName) + "."));
+  EXPECT_TRUE(std::filesystem::is_regular_file(home / "plugins" / kPluginName / test_support::ExecutableName(kPluginName)));
+  EXPECT_THAT(test_support::ReadWholeFile((home / "plugins" / "config.json").string()), HasSubstr(kPluginName));
+
+  result = run({"e2e", "exit", "7"});
+  EXPECT_EQ(result.exitCode, 7) << result.err;
+  result = run({"plugin", "uninstall", kPluginName});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_FALSE(std::filesystem::exists(home / "plugins" / kPluginName));
 }
 
 TEST_F(ClientTest, AnUnreachableEndpointIsAWarningAndThePluginRuns) {

@@ -351,7 +351,9 @@ TEST_F(IAMPolicyTest, UserPolicyFileChecksComeBeforeAnyChange) {
     EXPECT_THAT(result.out, HasSubstr("Creating policy under current account for user alice@example.com"));
   }
   EXPECT_TRUE(platform_.Requests("POST", "/v1/policies").empty());
+}
 
+TEST_F(IAMPolicyTest, UserPolicyFileFromTheHomeFolderThenUsersWithoutAnIAMID) {
   // Two resources, read from the home folder: only the first gets the account.
   json two = accessPolicy("", {}, {{"serviceName", "svc"}});
   two["resources"].push_back(Attributes({{"serviceName", "other"}}));

@@ -674,7 +674,9 @@ TEST_F(KerrowE2E, CreateStatusInTheMachinesZone) {
             "one    create   in progress   building      2020-03-01T12:00:00-00:00\n"
             "\n"
             "e1     create   failed\n");
-  cli_.SetEnv("TZ", "Etc/GMT-1");
+  // A zone of fixed offset as both C runtimes read TZ: POSIX's rule and the Windows runtime's "name, hours
+  // west of UTC" (a zone database name such as Etc/GMT-1 means nothing to the latter).
+  cli_.SetEnv("TZ", "CET-1");
   result = kerrow({"create-status", "one"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_THAT(result.out, HasSubstr("2020-03-01T13:00:00-00:00"));

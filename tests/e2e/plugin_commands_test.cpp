@@ -44,7 +44,9 @@ std::string trimmed(const std::string& text) {
 
 json version(const std::string& v, const std::string& minCLI = "", bool linux = true) {
   json binaries = json::array();
-  if (linux) binaries.push_back({{"platform", "linux64"}, {"url", "http://127.0.0.1/x"}, {"checksum", "abc" + v}});
+  if (linux) {
+    binaries.push_back({{"platform", test_support::ClientPlatformName()}, {"url", "http://127.0.0.1/x"}, {"checksum", "abc" + v}});
+  }
   return {{"version", v}, {"min_cli_version", minCLI}, {"binaries", binaries}};
 }
 
@@ -343,7 +345,7 @@ class PluginRoads : public ::testing::Test {
     server_.Route("GET", path, Reply{200, {}, bytes});
     return {{"version", v},
             {"min_cli_version", minCLI},
-            {"binaries", {{{"platform", "linux64"}, {"url", server_.URL() + path}, {"checksum", sha1(bytes)}}}}};
+            {"binaries", {{{"platform", test_support::ClientPlatformName()}, {"url", server_.URL() + path}, {"checksum", sha1(bytes)}}}}};
   }
   void offer(const std::string& name, const json& versions, const std::vector<std::string>& aliases = {}) {
     index_.push_back({{"name", name}, {"aliases", aliases}, {"description", "d"}, {"versions", versions}});

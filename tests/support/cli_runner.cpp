@@ -69,6 +69,8 @@ std::string ClientPath(const std::filesystem::path& path) {
 
 std::string ClientExecutable() { return ClientPath(ClientFile()); }
 
+std::string ClientPlatformName() { return WindowsClient() ? "win64" : "linux64"; }
+
 std::string ExecutableName(const std::string& name) { return WindowsClient() ? name + ".exe" : name; }
 
 std::filesystem::path PlaceClient(const std::filesystem::path& folder) {

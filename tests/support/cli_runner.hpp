@@ -25,6 +25,8 @@ bool WindowsClient();
 std::string ClientPath(const std::filesystem::path& path);
 /// The client's own path as it names itself in messages.
 std::string ClientExecutable();
+/// The platform name of the client's system as plug-in repositories list binaries: "linux64" or "win64".
+std::string ClientPlatformName();
 /// A program's file name on the client's system: "name", or "name.exe" for Windows.
 std::string ExecutableName(const std::string& name);
 /// Places the client in a folder (a hard link where possible, else a copy), named for its system, and returns

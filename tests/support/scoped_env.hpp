@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -36,11 +37,16 @@ class ScopedEnv {
 
  private:
   static void apply(const std::string& name, const std::optional<std::string>& value) {
+#if defined(_WIN32)
+    // The C runtime's table, which getenv reads; an empty value removes the variable.
+    ::_putenv_s(name.c_str(), value ? value->c_str() : "");
+#else
     if (value) {
       ::setenv(name.c_str(), value->c_str(), 1);
     } else {
       ::unsetenv(name.c_str());
     }
+#endif
   }
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
@@ -49,9 +55,19 @@ class ScopedEnv {
 class ScopedTempDir {
  public:
   ScopedTempDir() {
+#if defined(_WIN32)
+    // No mkdtemp: a random name, made exclusively.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const auto candidate = std::filesystem::temp_directory_path() / ("tc-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate)) path_ = candidate;
+    }
+    if (path_.empty()) throw std::runtime_error("no temporary folder");
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "tc-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
+#endif
   }
   ~ScopedTempDir() {
     std::error_code ignored;

@@ -9,6 +9,7 @@
 
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/platform/local_time.hpp"
+#include "common/platform/utf8_path.hpp"
 #include "infra/datatypes/json.hpp"
 #include "infra/datatypes/records/hardware.hpp"
 #include "infra/datatypes/records/network.hpp"
@@ -307,7 +308,7 @@ errs::Result<datatypes::Virtual_Guest> virtualServerManager::GenerateInstanceCre
     datatypes::Virtual_Guest& virtualGuest, const text::Map& params) {
   if (auto path = textOf(params, "template")) {
     std::error_code ec;
-    if (!std::filesystem::exists(*path, ec)) {
+    if (!std::filesystem::exists(platform::PathFromUTF8(*path), ec)) {
       return errs::Fail(ManagerError("Incorrect Usage: Template file: {{.Location}} does not exist.",
                                      text::Map{{"Location", *path}}));
     }

@@ -1,6 +1,5 @@
 // `domain-cert`, `domain-cert-add` and `domain-cert-remove`: the certificate of a Cloud Foundry domain, through
 // the version-2 console on the public cloud and the legacy console elsewhere.
-#include <sys/stat.h>
 
 #include <vector>
 
@@ -252,8 +251,7 @@ void printField(terminal::Table& table, const std::string& label, const FieldVal
 
 errs::Result<std::string> getContent(const std::string& path) {
   const text::Map names{{"FileName", path}};
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return errs::Fail(T("File '{{.FileName}}' does not exist.", names));
+  if (!file_helpers::FileExists(path)) return errs::Fail(T("File '{{.FileName}}' does not exist.", names));
   auto bytes = file_helpers::ReadUserFile(path);
   // Whatever keeps the file from being read (a folder, pipe, device, oversized file or permission) is this text.
   if (!bytes) return errs::Fail(T("Could not open '{{.FileName}}'. Check your permission and try again.", names));

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/platform/utf8_path.hpp"
 #include "i18n/i18n.hpp"
 
 namespace app {
@@ -180,7 +181,7 @@ std::shared_ptr<command_registry::Command> NewPush(terminal::UI& ui, std::shared
     if (context.IsSet("f")) {
       const std::string path = context.String("f");
       std::error_code ec;
-      const auto status = std::filesystem::status(path, ec);
+      const auto status = std::filesystem::status(platform::PathFromUTF8(path), ec);
       if (ec || !std::filesystem::exists(status)) {
         ui->Say(T("The manifest file '{{.Path}}' does not exist.\n", text::Map{{"Path", path}}));
         return false;

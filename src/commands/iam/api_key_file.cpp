@@ -8,6 +8,7 @@
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/jsonrec/codec.hpp"
+#include "common/platform/utf8_path.hpp"
 #include "i18n/i18n.hpp"
 #include "terminal/color.hpp"
 
@@ -30,7 +31,7 @@ void printKey(terminal::UI& ui, const models::APIKey& key, bool withBoundTo) {
 }
 
 std::filesystem::path folderOf(const std::string& path) {
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::filesystem::path folder = platform::PathFromUTF8(path).parent_path();
   return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
@@ -46,14 +47,14 @@ errs::Result<std::string> PrepareAPIKeyFile(const std::string& typedPath) {
   // No file name, or a name that is a folder, would only fail at the final rename.
   if (path->empty()) return errs::Fail(errs::FromErrno(ENOENT, "open " + *path));
   std::error_code ec;
-  if (path->ends_with('/') || std::filesystem::is_directory(std::filesystem::symlink_status(*path, ec))) {
+  if (path->ends_with('/') || std::filesystem::is_directory(std::filesystem::symlink_status(platform::PathFromUTF8(*path), ec))) {
     return errs::Fail(errs::FromErrno(EISDIR, "open " + *path));
   }
   const std::filesystem::path folder = folderOf(*path);
   if (!std::filesystem::is_directory(folder, ec)) {
     return errs::Fail(errs::FromErrno(ENOENT, "open " + *path));
   }
-  if (!file_helpers::FolderWritable(folder.string())) return errs::Fail(errs::FromErrno(errno, "open " + *path));
+  if (!file_helpers::FolderWritable(platform::PathToUTF8(folder))) return errs::Fail(errs::FromErrno(errno, "open " + *path));
   return path;
 }
 

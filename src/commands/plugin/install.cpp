@@ -12,6 +12,7 @@
 #include "commands/plugin/plugin.hpp"
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
+#include "common/platform/utf8_path.hpp"
 #include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "helpers/helpers.hpp"
@@ -46,14 +47,14 @@ bool isOfficialRepoURL(const std::string& url) { return url == pluginupdate::Off
 TmpDir::~TmpDir() {
   if (path.empty()) return;
   std::error_code ignored;
-  fs::remove_all(fs::path(path), ignored);  // links inside are removed, never followed
+  fs::remove_all(platform::PathFromUTF8(path), ignored);  // links inside are removed, never followed
 }
 
 errs::Result<std::unique_ptr<TmpDir>> createTmpDir() {
   std::error_code ec;
   fs::path base = fs::temp_directory_path(ec);
   if (ec) base = "/tmp";
-  std::string pattern = (base / (std::string(helpers::kTmpDirPrefix) + "XXXXXX")).string();
+  std::string pattern = platform::PathToUTF8(base / (std::string(helpers::kTmpDirPrefix) + "XXXXXX"));
   if (!file_helpers::MakeUniqueFolder(pattern)) {
     return errs::Fail(T("Unable to create the temporary directory for saving binary. Error: {{.Error}}",
                         text::Map{{"Error", errs::FromErrno(errno, "mkdir " + pattern).Text()}}));
@@ -244,7 +245,7 @@ errs::Result<> PluginInstall::installFromLocal(const std::string& path, bool for
 }
 
 errs::Result<std::string> PluginInstall::createExecutableCopy(const std::string& path, const std::string& dir) {
-  const std::string copy = (fs::path(dir) / fs::path(path).filename()).string();
+  const std::string copy = platform::PathToUTF8(platform::PathFromUTF8(dir) / platform::PathFromUTF8(path).filename());
   if (auto copied = file_helpers::CopyFile(path, copy); !copied) {
     return errs::Fail(T("Unable to copy the plug-in binary to the temporary location. Error: {{.Error}}.",
                         text::Map{{"Error", copied.error().Text()}}));
@@ -288,7 +289,7 @@ errs::Result<> PluginInstall::installBinary(const std::string& executable, bool 
   ui_->Ok();
   ui_->Say(T("Plug-in '{{.Plugin}}' was successfully installed into {{.PluginDir}}. Use '{{.Command}}' to show its details.",
              text::Map{{"Plugin", terminal::EntityNameColor(metadata->Name + " " + metadata->Version.String())},
-                       {"PluginDir", fs::path(*placed).parent_path().string()},
+                       {"PluginDir", platform::PathToUTF8(platform::PathFromUTF8(*placed).parent_path())},
                        {"Command", terminal::CommandColor(veltric::ClientName() + " plugin show " + metadata->Name)}}));
   return {};
 }

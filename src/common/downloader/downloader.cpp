@@ -8,6 +8,7 @@
 
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
+#include "common/platform/utf8_path.hpp"
 #include "net/url/url.hpp"
 
 namespace downloader {
@@ -50,7 +51,7 @@ class downloadSink : public net::http::BodySink {
       return errs::Fail(*statusError_);
     }
     std::string name = name_.empty() ? determinOutputName(head) : name_;
-    path_ = (std::filesystem::path(d_.SaveDir) / name).string();
+    path_ = platform::PathToUTF8(platform::PathFromUTF8(d_.SaveDir) / platform::PathFromUTF8(name));
     fd_ = file_helpers::OpenFile(path_, file_helpers::OpenFor::CreateNew, 0600);
     if (fd_ < 0) {
       createError_ = errs::FromErrno(errno, "open " + path_);
@@ -133,7 +134,7 @@ DownloadResult FileDownloader::DownloadTo(const std::string& url, const std::str
 
 errs::Result<> FileDownloader::RemoveDir() {
   std::error_code ec;
-  std::filesystem::remove_all(SaveDir, ec);
+  std::filesystem::remove_all(platform::PathFromUTF8(SaveDir), ec);
   if (ec) return errs::Fail(errs::FromErrno(ec.value(), "unlinkat " + SaveDir));
   return {};
 }

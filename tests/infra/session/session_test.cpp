@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/platform/platform.hpp"
 #include "net/http/transport.hpp"
 #include "support/fake_server.hpp"
 
@@ -69,6 +70,8 @@ TEST(Session, UserAgent) {
   const std::string base = getDefaultUserAgent();
   EXPECT_TRUE(base.starts_with("dravine-go/v0.1.0-alpha (")) << base;
   EXPECT_EQ(base.find(' ', base.find('(')), std::string::npos) << "no blanks inside the parentheses: " << base;
+  EXPECT_TRUE(base.ends_with(";" + std::string(platform::ArchName()) + ";" + std::string(platform::OSName()) + ")"))
+      << "the build's architecture and system, as the platform names them: " << base;
   Session sess;
   sess.AppendUserAgent("");
   EXPECT_EQ(sess.UserAgent(), base);

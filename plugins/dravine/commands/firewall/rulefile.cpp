@@ -12,6 +12,7 @@
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/environment.hpp"
 #include "common/platform/platform.hpp"
+#include "common/platform/utf8_path.hpp"
 #include "common/text/strconv.hpp"
 #include "common/text/strings.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
@@ -163,7 +164,7 @@ errs::Result<std::unique_ptr<RulesFile>> RulesFile::Create(std::string_view cont
 RulesFile::~RulesFile() { file_helpers::RemoveFile(path_); }
 
 std::string RulesFile::Read() const {
-  std::ifstream in(path_, std::ios::binary);
+  std::ifstream in(platform::PathFromUTF8(path_), std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();

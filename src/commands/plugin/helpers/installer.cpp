@@ -8,6 +8,7 @@
 
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
+#include "common/platform/utf8_path.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "i18n/i18n.hpp"
 
@@ -15,6 +16,8 @@ namespace commands::plugin::helpers {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::PathFromUTF8;
+using platform::PathToUTF8;
 using i18n::T;
 
 // Whether anything, a dangling link included, stands at the path.
@@ -25,19 +28,19 @@ errs::Error prefixed(const std::string& prefix, const errs::Error& cause) { retu
 // Creates every missing folder of `dir` with mode 0700; the folders made are listed in `made`, deepest last.
 errs::Result<> makeDirs(const fs::path& dir, std::vector<fs::path>* made) {
   std::vector<fs::path> missing;
-  for (fs::path p = dir; !p.empty() && !present(p.string()); p = p.parent_path()) {
+  for (fs::path p = dir; !p.empty() && !present(PathToUTF8(p)); p = p.parent_path()) {
     missing.push_back(p);
     if (p == p.parent_path()) break;
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (!file_helpers::MakeFolder(it->string(), 0700) && errno != EEXIST) return errs::Fail(errs::FromErrno(errno, "mkdir " + it->string()));
+    if (!file_helpers::MakeFolder(PathToUTF8(*it), 0700) && errno != EEXIST) return errs::Fail(errs::FromErrno(errno, "mkdir " + PathToUTF8(*it)));
     if (made != nullptr) made->push_back(*it);
   }
   return {};
 }
 
 errs::Result<> copyBinary(const std::string& source, const std::string& destination, std::vector<fs::path>* made) {
-  if (auto dirs = makeDirs(fs::path(destination).parent_path(), made); !dirs) {
+  if (auto dirs = makeDirs(PathFromUTF8(destination).parent_path(), made); !dirs) {
     return errs::Fail(prefixed(T("Unable to create the plug-in directory: "), dirs.error()));
   }
   if (auto copied = file_helpers::CopyFile(source, destination); !copied) {
@@ -53,7 +56,7 @@ errs::Result<> copyBinary(const std::string& source, const std::string& destinat
 // Removes a folder tree without following links; a missing folder is no error.
 errs::Result<> removeTree(const std::string& dir) {
   std::error_code ec;
-  fs::remove_all(fs::path(dir), ec);
+  fs::remove_all(PathFromUTF8(dir), ec);
   if (ec) return errs::Fail(errs::FromErrno(ec.value(), "remove " + dir));
   return {};
 }
@@ -65,14 +68,14 @@ class pluginInstaller final : public PluginInstaller {
   errs::Result<std::string> Install(const ::plugin::PluginMetadata& metadata, const std::string& source) override {
     auto destination = config_helpers::PluginBinaryLocation(metadata.Name);
     if (!destination) return errs::Fail(destination.error());
-    const std::string dir = fs::path(*destination).parent_path().string();
+    const std::string dir = PathToUTF8(PathFromUTF8(*destination).parent_path());
     if (present(dir)) {
       return errs::Fail(T("Plug-in directory '{{.Dir}}' already exists. Remove the directory and try again.",
                           text::Map{{"Dir", dir}}));
     }
     std::vector<fs::path> made;
     if (auto copied = copyBinary(source, *destination, &made); !copied) {
-      if (!made.empty()) (void)removeTree(made.front().string());
+      if (!made.empty()) (void)removeTree(PathToUTF8(made.front()));
       return errs::Fail(copied.error());
     }
     store_->SetPlugin(metadata);
@@ -95,9 +98,9 @@ class pluginInstaller final : public PluginInstaller {
     if (!oldBinary) return errs::Fail(oldBinary.error());
     auto newBinary = config_helpers::PluginBinaryLocation(metadata.Name);
     if (!newBinary) return errs::Fail(newBinary.error());
-    const fs::path oldDir = fs::path(*oldBinary).parent_path();
-    const fs::path newDir = fs::path(*newBinary).parent_path();
-    const bool sameFolder = plugins_config::EqualFold(oldName, metadata.Name) && present(newDir.string());
+    const fs::path oldDir = PathFromUTF8(*oldBinary).parent_path();
+    const fs::path newDir = PathFromUTF8(*newBinary).parent_path();
+    const bool sameFolder = plugins_config::EqualFold(oldName, metadata.Name) && present(PathToUTF8(newDir));
     const fs::path folder = sameFolder ? oldDir : newDir;
 
     // The new executable, ready beside the plug-in folders.
@@ -109,38 +112,38 @@ class pluginInstaller final : public PluginInstaller {
       return errs::Fail(prefixed(T("Unable to remove the old plug-in binary: "),
                                  errs::FromErrno(ENOENT, "remove " + *oldBinary)));
     }
-    if (!sameFolder && present(newDir.string())) {
+    if (!sameFolder && present(PathToUTF8(newDir))) {
       discard();
       return errs::Fail(prefixed(T("Unable to rename the plug-in directory: "),
-                                 errs::FromErrno(EEXIST, "rename " + oldDir.string() + " " + newDir.string())));
+                                 errs::FromErrno(EEXIST, "rename " + PathToUTF8(oldDir) + " " + PathToUTF8(newDir))));
     }
 
     // The switch: folder, executable, entry.
-    if (!sameFolder && !file_helpers::RenameFile(oldDir.string(), newDir.string())) {
+    if (!sameFolder && !file_helpers::RenameFile(PathToUTF8(oldDir), PathToUTF8(newDir))) {
       const int code = errno;
       discard();
       return errs::Fail(prefixed(T("Unable to rename the plug-in directory: "),
-                                 errs::FromErrno(code, "rename " + oldDir.string() + " " + newDir.string())));
+                                 errs::FromErrno(code, "rename " + PathToUTF8(oldDir) + " " + PathToUTF8(newDir))));
     }
-    const fs::path placed = folder / fs::path(*newBinary).filename();
-    const fs::path previous = folder / fs::path(*oldBinary).filename();
-    if (!file_helpers::RenameFile(*staged, placed.string())) {
+    const fs::path placed = folder / PathFromUTF8(*newBinary).filename();
+    const fs::path previous = folder / PathFromUTF8(*oldBinary).filename();
+    if (!file_helpers::RenameFile(*staged, PathToUTF8(placed))) {
       const int code = errno;
       discard();
-      if (!sameFolder) file_helpers::RenameFile(newDir.string(), oldDir.string());
+      if (!sameFolder) file_helpers::RenameFile(PathToUTF8(newDir), PathToUTF8(oldDir));
       return errs::Fail(prefixed(T("Unable to copy the plug-in binary: "),
-                                 errs::FromErrno(code, "rename " + *staged + " " + placed.string())));
+                                 errs::FromErrno(code, "rename " + *staged + " " + PathToUTF8(placed))));
     }
-    if (previous != placed) file_helpers::RemoveFile(previous.string());
+    if (previous != placed) file_helpers::RemoveFile(PathToUTF8(previous));
     (void)store_->RemovePlugin({oldName});
     store_->SetPlugin(metadata);
-    return placed.string();
+    return PathToUTF8(placed);
   }
 
  private:
   // A copy of `source` with mode 0700 under a fresh name in `dir`.
   static errs::Result<std::string> stage(const std::string& source, const fs::path& dir) {
-    std::string pattern = (dir / ".update-XXXXXX").string();
+    std::string pattern = PathToUTF8(dir / ".update-XXXXXX");
     const int fd = file_helpers::MakeUniqueFile(pattern);
     if (fd < 0) {
       return errs::Fail(prefixed(T("Unable to copy the plug-in binary: "), errs::FromErrno(errno, "create " + pattern)));

@@ -1,0 +1,83 @@
+// The Windows platform layer: the build's names, paths with the backslash, UTF-8 text at the system's
+// UTF-16 edge (environment, paths) and the calendar times of a TZ zone in the C runtime's form.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "common/platform/environment.hpp"
+#include "common/platform/local_time.hpp"
+#include "common/platform/platform.hpp"
+#include "common/platform/utf8_path.hpp"
+#include "support/scoped_env.hpp"
+
+namespace {
+
+TEST(WindowsPlatform, NamesOfTheBuild) {
+  EXPECT_EQ(platform::ExecutableSuffix(), ".exe");
+  EXPECT_EQ(platform::PlatformName(), "win64");
+  EXPECT_EQ(platform::OSName(), "windows");
+  EXPECT_EQ(platform::ArchName(), "amd64");
+  EXPECT_EQ(platform::kSeparator, '\\');
+}
+
+TEST(WindowsPaths, CleanJoinAndDirTakeBothSlashesAndWriteTheBackslash) {
+  const std::pair<std::string, std::string> clean[] = {
+      {"", "."},          {"a/b", "a\\b"},  {"a\\\\b\\", "a\\b"}, {"\\a/./b\\..\\c", "\\a\\c"}, {"..\\..\\a", "..\\..\\a"},
+      {"/../a", "\\a"},   {"a\\..\\..", ".."}, {"\\\\", "\\"},    {".\\", "."},
+  };
+  for (const auto& [in, want] : clean) EXPECT_EQ(platform::Clean(in), want) << in;
+  EXPECT_EQ(platform::Join({"C:\\Users\\ann", ".talvanecloud", "plugins/x"}), "C:\\Users\\ann\\.talvanecloud\\plugins\\x");
+  EXPECT_EQ(platform::Join({"C:\\cfg\\", "\\plugins\\", "abc"}), "C:\\cfg\\plugins\\abc");
+  const std::pair<std::string, std::string> dir[] = {
+      {"C:\\a\\b\\config.json", "C:\\a\\b"}, {"C:/a/config.json", "C:\\a"}, {"config.json", "."}, {"\\config.json", "\\"},
+  };
+  for (const auto& [in, want] : dir) EXPECT_EQ(platform::Dir(in), want) << in;
+}
+
+// Outside the ANSI code page of any one language: the system's narrow conversions cannot hold it.
+const std::string kWideName = "Z\xC3\xBCrich-\xCE\xA9\xCE\xBC-\xE6\x97\xA5\xE6\x9C\xAC";  // Zürich-Ωμ-日本
+
+TEST(WindowsText, EnvironmentValuesAreUTF8) {
+  const std::string name = "TC_WINDOWS_TEST_" + kWideName;
+  ASSERT_TRUE(platform::SetEnv(name, kWideName + " value"));
+  EXPECT_EQ(platform::GetEnv(name), kWideName + " value");
+  ASSERT_TRUE(platform::SetEnv(name, ""));
+  EXPECT_EQ(platform::GetEnv(name), std::nullopt) << "an empty value removes the variable";
+}
+
+TEST(WindowsText, PathsAreMadeFromAndGiveUTF8) {
+  const std::filesystem::path path = platform::PathFromUTF8("C:\\" + kWideName + "\\config.json");
+  EXPECT_EQ(path.native(), L"C:\\Z\u00FCrich-\u03A9\u03BC-\u65E5\u672C\\config.json");
+  EXPECT_EQ(platform::PathToUTF8(path), "C:\\" + kWideName + "\\config.json");
+  EXPECT_EQ(platform::PathToUTF8(path.parent_path().filename()), kWideName);
+
+  test_support::ScopedTempDir tmp;
+  const std::string folder = platform::Join({platform::PathToUTF8(tmp.Path()), kWideName, "plugins"});
+  ASSERT_TRUE(platform::MkdirAll(folder, 0700));
+  std::string listed;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp.Path())) listed += platform::PathToUTF8(entry.path().filename());
+  EXPECT_EQ(listed, kWideName);
+  EXPECT_TRUE(std::filesystem::is_directory(platform::PathFromUTF8(folder)));
+}
+
+// The C runtime reads TZ in its own form: a name, the hours west of UTC, an optional daylight name.
+TEST(WindowsLocalTime, OffsetFollowsTheZoneOfTheRuntime) {
+  const struct {
+    const char* zone;
+    int hour;
+    long offset;
+  } cases[] = {{"UTC0", 12, 0}, {"CET-1", 13, 3600}, {"EST5", 7, -18000}};
+  for (const auto& c : cases) {
+    test_support::ScopedEnv env("TZ", c.zone);
+    ::_tzset();
+    const auto local = platform::LocalTime(1583064000);  // 2020-03-01 12:00 UTC
+    ASSERT_TRUE(local.has_value()) << c.zone;
+    EXPECT_EQ(local->parts.tm_hour, c.hour) << c.zone;
+    EXPECT_EQ(local->offset, c.offset) << c.zone;
+  }
+  ::_tzset();  // the zone of the run again
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The Windows launcher: every argument reaches the child as one word, unchanged, through the command line
+// (quoted for spaces, tabs and quotes, backslashes doubled only before a quote), with its exit status.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/platform/platform.hpp"
+#include "common/platform/utf8_path.hpp"
+#include "common/process/process.hpp"
+#include "support/scoped_env.hpp"
+
+namespace {
+
+// The echo program built beside this test program.
+std::string echoProgram() {
+  const auto self = process::Executable();
+  return platform::Join({platform::Dir(self.value()), "windows_args_echo.exe"});
+}
+
+TEST(WindowsCommandLine, EveryArgumentArrivesAsOneWordUnchanged) {
+  const std::vector<std::string> words = {
+      "plain",          "two words",        "",               "quote\"d",        "\"",
+      "\"\"",           "trailing\\",       "trail space\\",  "\\\\server\\share\\", "back\\\\slash",
+      "\\\"",           "ends in \\\\\"",   "tab\there",      "new\nline",       "a&b|c^<d>",
+      "%PATH%",         "*?",               "Z\xC3\xBCrich \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
+  };
+  process::Program program{echoProgram(), words, {}, process::Stdio::Null};
+  auto ran = process::RunAndCapture(program, std::chrono::seconds(60), 1 << 20);
+  ASSERT_TRUE(ran) << ran.error().Text();
+  std::string expected;
+  for (const auto& word : words) expected += "[" + word + "]\n";
+  EXPECT_EQ(ran->Output, expected);
+  EXPECT_EQ(ran->ExitCode, static_cast<int>(words.size()));
+}
+
+TEST(WindowsCommandLine, AProgramInAFolderWithSpacesAndItsExitStatus) {
+  test_support::ScopedTempDir tmp;
+  const auto folder = tmp.Path() / "echo program";
+  std::filesystem::create_directory(folder);
+  std::filesystem::copy_file(platform::PathFromUTF8(echoProgram()), folder / "echo.exe");
+  const std::string copy = platform::PathToUTF8(folder / "echo.exe");
+
+  auto none = process::RunAndCapture({copy, {}, {}, process::Stdio::Null}, std::chrono::seconds(60), 1024);
+  ASSERT_TRUE(none) << none.error().Text();
+  EXPECT_EQ(none->Output, "");
+  EXPECT_EQ(none->ExitCode, 0);
+
+  auto waited = process::Run({copy, {"a", "b c", "d"}, {}, process::Stdio::Null});
+  ASSERT_TRUE(waited) << waited.error().Text();
+  EXPECT_EQ(*waited, 3);
+}
+
+}  // namespace
