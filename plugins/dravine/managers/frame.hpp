@@ -1,6 +1,8 @@
 // What every manager shares: the page size, the bounded page loop and the manager's own errors.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -36,17 +38,25 @@ errs::Result<> Dropped(const errs::Result<T>& result) {
   return {};
 }
 
-/// A record read for one member only, for listings that keep only what they show: `Names` gives the record's
-/// type name (kTypeName, as the API names it, so that decoding errors read as for the whole record) and the
-/// member's wire name (kMember); every other member of the reply is skipped.
-template <class Names, class M>
+/// A wire name given as a template argument ("Location").
+template <std::size_t N>
+struct WireName {
+  char text[N];
+  constexpr WireName(const char (&name)[N]) { std::copy_n(name, N, text); }  // NOLINT: implicit
+  constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+/// A record read for one member only, for listings that keep only what they show: the record's type name
+/// (as the API names it, so that decoding errors read as for the whole record) and the member's wire name;
+/// every other member of the reply is skipped.
+template <WireName Type, WireName Member, class M>
 struct OneMemberRecord : datatypes::Entity {
   M member;
 
-  static constexpr std::string_view kTypeName = Names::kTypeName;
+  static constexpr std::string_view kTypeName = Type.view();
   std::string_view TypeName() const override { return kTypeName; }
   bool DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) override {
-    return key_ == Names::kMember && datatypes::Take(in_, member, st_);
+    return key_ == Member.view() && datatypes::Take(in_, member, st_);
   }
 };
 

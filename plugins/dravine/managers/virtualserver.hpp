@@ -56,51 +56,24 @@ struct InstanceQuery {
 /// the same names and types, decoded straight from the reply (a whole Virtual_Guest with its billing item
 /// takes about 13 KB).
 struct ListedInstance : datatypes::Entity {
-  struct LocationName {
-    static constexpr std::string_view kTypeName = "Location", kMember = "name";
-  };
-  struct PowerStateName {
-    static constexpr std::string_view kTypeName = "Virtual_Guest_Power_State", kMember = "name";
-  };
-  struct StatusName {
-    static constexpr std::string_view kTypeName = "Provisioning_Version1_Transaction_Status", kMember = "name";
-  };
-  struct TransactionStatus {
-    static constexpr std::string_view kTypeName = "Provisioning_Version1_Transaction", kMember = "transactionStatus";
-  };
-  struct UserName {
-    static constexpr std::string_view kTypeName = "User_Customer", kMember = "username";
-  };
-  struct OrderUser {
-    static constexpr std::string_view kTypeName = "Billing_Order", kMember = "userRecord";
-  };
-  struct ItemOrder {
-    static constexpr std::string_view kTypeName = "Billing_Order_Item", kMember = "order";
-  };
-  struct BillingOrderItem {
-    static constexpr std::string_view kTypeName = "Billing_Item_Virtual_Guest", kMember = "orderItem";
-  };
-  struct TagName {
-    static constexpr std::string_view kTypeName = "Tag", kMember = "name";
-  };
-  struct ReferenceTag {
-    static constexpr std::string_view kTypeName = "Tag_Reference", kMember = "tag";
-  };
-  template <class N>
-  using Text = OneMemberRecord<N, std::optional<std::string>>;
-  template <class N, class Next>
-  using Link = OneMemberRecord<N, datatypes::Box<Next>>;
-  using Transaction = Link<TransactionStatus, Text<StatusName>>;
-  using BillingItem = Link<BillingOrderItem, Link<ItemOrder, Link<OrderUser, Text<UserName>>>>;
-  using TagReference = Link<ReferenceTag, Text<TagName>>;
+  template <WireName Type, WireName Member>
+  using Text = OneMemberRecord<Type, Member, std::optional<std::string>>;
+  template <WireName Type, WireName Member, class Next>
+  using Link = OneMemberRecord<Type, Member, datatypes::Box<Next>>;
+  using Transaction = Link<"Provisioning_Version1_Transaction", "transactionStatus",
+                           Text<"Provisioning_Version1_Transaction_Status", "name">>;
+  using BillingItem =
+      Link<"Billing_Item_Virtual_Guest", "orderItem",
+           Link<"Billing_Order_Item", "order", Link<"Billing_Order", "userRecord", Text<"User_Customer", "username">>>>;
+  using TagReference = Link<"Tag_Reference", "tag", Text<"Tag", "name">>;
 
   std::optional<std::int64_t> id;
   std::optional<std::string> globalIdentifier, hostname, domain;
   std::optional<std::int64_t> maxCpu, maxMemory;
   std::optional<std::string> primaryIpAddress, primaryBackendIpAddress;
-  datatypes::Box<Text<LocationName>> datacenter;
+  datatypes::Box<Text<"Location", "name">> datacenter;
   datatypes::Box<Transaction> activeTransaction;
-  datatypes::Box<Text<PowerStateName>> powerState;
+  datatypes::Box<Text<"Virtual_Guest_Power_State", "name">> powerState;
   datatypes::Box<BillingItem> billingItem;
   datatypes::List<TagReference> tagReferences;
 
