@@ -55,6 +55,14 @@ class apiKeyRepository : public APIKeyRepository {
     return list(boundTo, [](const APIKeyResource&) { return true; });
   }
 
+  errs::Result<bool> ForEach(const std::string& boundTo,
+                             const std::function<void(const models::APIKey&)>& step) override {
+    clients::SendResult result = walk(boundTo, [&](const APIKeyResource& item) { step(item.ToModel()); });
+    if (result.Response.StatusCode == 404) return false;
+    if (result.Error) return errs::Fail(*result.Error);
+    return true;
+  }
+
   errs::Result<> Lock(const std::string& uuid) override {
     auto path = keyPath(uuid);
     if (!path) return errs::Fail(path.error());
@@ -97,17 +105,25 @@ class apiKeyRepository : public APIKeyRepository {
     return {};
   }
 
+  /// Every key of the owner's pages handed to `step`.
+  template <class Step>
+  clients::SendResult walk(const std::string& boundTo, Step step) const {
+    auto handler = clients::NewIAMPaginatedResources<APIKeyResource>();
+    return client_->GetPaginated<APIKeyResource>("/apikeys?boundTo=" + net::url::QueryEscape(boundTo), *handler,
+                                                 [&](const APIKeyResource& item) {
+                                                   step(item);
+                                                   return true;
+                                                 });
+  }
+
   /// Every page of the owner's keys, keeping the items that `keep` accepts; a 404 is no keys. On another
   /// error the keys of the pages read before it come with it.
   template <class Keep>
   clients::Listing<models::APIKey> list(const std::string& boundTo, Keep keep) const {
     clients::Listing<models::APIKey> keys;
-    auto handler = clients::NewIAMPaginatedResources<APIKeyResource>();
-    clients::SendResult result = client_->GetPaginated<APIKeyResource>(
-        "/apikeys?boundTo=" + net::url::QueryEscape(boundTo), *handler, [&](const APIKeyResource& item) {
-          if (keep(item)) keys.Items.push_back(item.ToModel());
-          return true;
-        });
+    clients::SendResult result = walk(boundTo, [&](const APIKeyResource& item) {
+      if (keep(item)) keys.Items.push_back(item.ToModel());
+    });
     if (result.Response.StatusCode == 404) return {};
     keys.Error = std::move(result.Error);
     return keys;

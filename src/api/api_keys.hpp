@@ -1,6 +1,7 @@
 // User and service API keys of the identity service.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,15 @@ class APIKeyRepository {
   /// Every key of the owner, page after page; a 404 is an empty list.
   /// The keys bound to `boundTo`; on an error, the keys of the pages read before it come with it.
   virtual clients::Listing<models::APIKey> List(const std::string& boundTo) = 0;
+  /// The same keys handed to `step` one by one as the pages arrive, without holding them all: List's error,
+  /// else whether the keys handed over stand (false after a 404, where List gives an empty list).
+  virtual errs::Result<bool> ForEach(const std::string& boundTo,
+                                     const std::function<void(const models::APIKey&)>& step) {
+    auto keys = List(boundTo);
+    if (keys.Error) return errs::Fail(*keys.Error);
+    for (const auto& key : keys.Items) step(key);
+    return true;
+  }
   virtual errs::Result<> Lock(const std::string& uuid) = 0;
   virtual errs::Result<> Unlock(const std::string& uuid) = 0;
   /// Replaces the key's content; `entityTag` is sent as "If-Match".

@@ -1,12 +1,7 @@
-// A paged fake of the global catalog for the catalog listing benchmark, and the baseline it is measured
-// against.
+// A paged fake of the global catalog for the catalog listing benchmark.
 //   catalog_paged_fake serve <url-file>     serves until killed; writes its base URL to <url-file>
-//   catalog_paged_fake fetch <base-url>     fetches and parses every page
 // 20,000 entries of about 600 bytes in 100 pages chained by relative "next" links.
-#include <httplib.h>
-
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -70,26 +65,10 @@ int serve(const std::string& urlFile) {
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-int fetch(const std::string& base) {
-  httplib::Client client(base);
-  std::string path = "/api/v1?include=*&q=active:true";
-  size_t records = 0;
-  while (!path.empty()) {
-    auto res = client.Get(path);
-    if (!res || res->status != 200) return 1;
-    const json page = json::parse(res->body);
-    records += page["resources"].size();
-    path = page.contains("next") ? page["next"].get<std::string>() : "";
-  }
-  std::printf("%zu\n", records);
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "serve") return serve(argv[2]);
-  if (argc == 3 && std::string(argv[1]) == "fetch") return fetch(argv[2]);
-  std::cerr << "usage: catalog_paged_fake serve <url-file> | fetch <base-url>\n";
+  std::cerr << "usage: catalog_paged_fake serve <url-file>\n";
   return 64;
 }

@@ -1,19 +1,14 @@
-// The fake infrastructure API of bench/dv_hardware_list and its fetch baseline, on 127.0.0.1:
+// The fake infrastructure API of bench/dv_hardware_list, on 127.0.0.1:
 //   dv_hardware_fake serve <url-file>     serves until killed; writes its base URL to <url-file>
-//   dv_hardware_fake fetch <base-url>     the manager's ListHardware over that fake, in this process
 // The account holds 20,000 bare-metal servers, all in the one reply of getHardware.
 #include <chrono>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
-#include "infra/session/session.hpp"
-#include "net/http/transport.hpp"
-#include "plugins/dravine/managers/hardware.hpp"
 #include "support/fake_server.hpp"
 
 namespace {
@@ -53,26 +48,10 @@ int serve(const std::string& urlFile) {
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-int fetch(const std::string& url) {
-  auto sess = std::make_shared<session::Session>();
-  sess->Endpoint = url + "/rest/v3.1";
-  sess->UserName = "user";
-  sess->APIKey = "key";
-  sess->HTTPClient = std::make_shared<net::http::Client>(std::make_shared<net::http::Transport>());
-  auto servers = managers::NewHardwareServerManager(sess)->ListHardware({});
-  if (!servers) {
-    std::cerr << servers.error().Text() << "\n";
-    return 1;
-  }
-  std::cout << servers->size() << "\n";
-  return servers->size() == kServers ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "serve") return serve(argv[2]);
-  if (argc == 3 && std::string(argv[1]) == "fetch") return fetch(argv[2]);
-  std::cerr << "usage: dv_hardware_fake serve <url-file> | fetch <base-url>\n";
+  std::cerr << "usage: dv_hardware_fake serve <url-file>\n";
   return 64;
 }

@@ -1,8 +1,5 @@
-// A paged fake of the infrastructure API's storage listings for bench/dv_list, and the baseline it is
-// measured against.
+// A paged fake of the infrastructure API's storage listings for bench/dv_list.
 //   dv_storage_fake serve <url-file>              serves until killed; writes its base URL to <url-file>
-//   dv_storage_fake fetch <base-url> <what>       runs the manager operation in this process: "block" and
-//                                                 "file" list every volume, "access" reads volume 1's hosts
 // Volumes: 20,000 block and 20,000 file volumes in 200 pages of 100 (resultLimit offsets), then an
 // empty page. Access: one reply with 20,000 allowed virtual servers, each with a credential.
 // Replies go out without waiting for the peer's acknowledgement, so kept-alive page reads are not held
@@ -11,16 +8,10 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
-
-#include "infra/session/session.hpp"
-#include "net/http/transport.hpp"
-#include "plugins/dravine/managers/storage.hpp"
 
 namespace {
 
@@ -91,39 +82,11 @@ int serve(const std::string& urlFile) {
   return server.listen_after_bind() ? 0 : 1;
 }
 
-int fetch(const std::string& url, const std::string& what) {
-  auto sess = std::make_shared<session::Session>();
-  sess->Endpoint = url + "/rest/v3.1";
-  sess->UserName = "bench";
-  sess->APIKey = "key";
-  sess->HTTPClient = std::make_shared<net::http::Client>(std::make_shared<net::http::Transport>());
-  auto manager = managers::NewStorageManager(sess);
-  std::size_t records = 0;
-  if (what == "access") {
-    auto volume = manager->GetVolumeAccessList(1);
-    if (!volume) {
-      std::cerr << volume.error().Text() << "\n";
-      return 1;
-    }
-    records = volume->allowedVirtualGuests ? volume->allowedVirtualGuests->size() : 0;
-  } else {
-    auto volumes = manager->ListVolumes(what, "", "", "", 0);
-    if (!volumes) {
-      std::cerr << volumes.error().Text() << "\n";
-      return 1;
-    }
-    records = volumes->size();
-  }
-  std::printf("%zu\n", records);
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "serve") return serve(args[1]);
-  if (args.size() == 3 && args[0] == "fetch") return fetch(args[1], args[2]);
-  std::cerr << "usage: dv_storage_fake serve <url-file> | fetch <base-url> block|file|access\n";
+  std::cerr << "usage: dv_storage_fake serve <url-file>\n";
   return 2;
 }

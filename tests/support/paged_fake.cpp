@@ -1,13 +1,9 @@
 // A small paged fake of the resource controller and the global search service for the listing
-// benchmark, and the baseline it is measured against.
+// benchmark (bench/resource_listing).
 //   paged_fake serve <url-file>          serves until killed; writes its base URL to <url-file>
-//   paged_fake fetch <base-url>          fetches and parses every instance page, then every search page
 // Instances: 20,000 records of about 700 bytes in 20 pages chained by relative next_url links.
 // Search: 1,000 hits; each request gets the page its "limit" asks for, chained by tokens.
-#include <httplib.h>
-
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -110,33 +106,10 @@ int serve(const std::string& urlFile) {
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-// Fetches and parses the same pages the client reads, one after another.
-int fetch(const std::string& base) {
-  httplib::Client client(base);
-  std::string path = std::string(kInstancesPath) + "?type=service_instance";
-  size_t records = 0;
-  while (!path.empty()) {
-    auto res = client.Get(path);
-    if (!res || res->status != 200) return 1;
-    const json page = json::parse(res->body);
-    records += page["resources"].size();
-    path = page["next_url"].is_string() ? page["next_url"].get<std::string>() : "";
-  }
-  for (int offset = 0; offset < kHits; offset += 100) {
-    auto res = client.Post("/v2/resources/search?offset=" + std::to_string(offset) + "&limit=100",
-                           R"({"query":"x","token":""})", "application/json");
-    if (!res || res->status != 200) return 1;
-    records += json::parse(res->body)["items"].size();
-  }
-  std::printf("%zu\n", records);
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "serve") return serve(argv[2]);
-  if (argc == 3 && std::string(argv[1]) == "fetch") return fetch(argv[2]);
-  std::cerr << "usage: paged_fake serve <url-file> | fetch <base-url>\n";
+  std::cerr << "usage: paged_fake serve <url-file>\n";
   return 64;
 }

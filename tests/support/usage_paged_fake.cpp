@@ -1,13 +1,8 @@
-// A paged fake of the usage service (v4) for the billing listing benchmark, and the baseline it is
-// measured against.
+// A paged fake of the usage service (v4) for the billing listing benchmark.
 //   usage_paged_fake serve <url-file>    serves until killed; writes its base URL to <url-file>
-//   usage_paged_fake fetch <base-url>    fetches and parses every instance page, the account summary and usage
 // Instances: 20,000 records in 20 pages chained by "next": {"href"}. Account usage: 20,000 detail rows
 // (1,000 resources, each with 4 plans of 5 metrics).
-#include <httplib.h>
-
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -109,31 +104,10 @@ int serve(const std::string& urlFile) {
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-int fetch(const std::string& base) {
-  httplib::Client client(base);
-  std::string path = std::string(kInstancesPath) + "?_names=true";
-  size_t records = 0;
-  while (!path.empty()) {
-    auto res = client.Get(path);
-    if (!res || res->status != 200) return 1;
-    const json page = json::parse(res->body);
-    records += page["resources"].size();
-    path = page.contains("next") ? page["next"]["href"].get<std::string>() : "";
-  }
-  for (const char* p : {kSummaryPath, kUsagePath}) {
-    auto res = client.Get(std::string(p) + "?_names=true");
-    if (!res || res->status != 200) return 1;
-    records += json::parse(res->body).size();
-  }
-  std::printf("%zu\n", records);
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "serve") return serve(argv[2]);
-  if (argc == 3 && std::string(argv[1]) == "fetch") return fetch(argv[2]);
-  std::cerr << "usage: usage_paged_fake serve <url-file> | fetch <base-url>\n";
+  std::cerr << "usage: usage_paged_fake serve <url-file>\n";
   return 64;
 }

@@ -1,7 +1,10 @@
 // What every manager shares: the page size, the bounded page loop and the manager's own errors.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +13,7 @@
 #include "common/errs/errs.hpp"
 #include "common/paging/walk.hpp"
 #include "common/text/value.hpp"
+#include "infra/datatypes/record.hpp"
 
 namespace managers {
 
@@ -34,12 +38,34 @@ errs::Result<> Dropped(const errs::Result<T>& result) {
   return {};
 }
 
-/// Reads a whole list: page p with Limit ResultPageSize and Offset p × ResultPageSize on a copy of
-/// `handle`, until a page comes back empty. A failing page gives its error and nothing read. Pages
-/// are named by their offset, so none points back: the page guard bounds their count.
-template <class T, class H, class Read>
-errs::Result<std::vector<T>> ReadAllPages(const H& handle, Read read) {
-  std::vector<T> all;
+/// A wire name given as a template argument ("Location").
+template <std::size_t N>
+struct WireName {
+  char text[N];
+  constexpr WireName(const char (&name)[N]) { std::copy_n(name, N, text); }  // NOLINT: implicit
+  constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+/// A record read for one member only, for listings that keep only what they show: the record's type name
+/// (as the API names it, so that decoding errors read as for the whole record) and the member's wire name;
+/// every other member of the reply is skipped.
+template <WireName Type, WireName Member, class M>
+struct OneMemberRecord : datatypes::Entity {
+  M member;
+
+  static constexpr std::string_view kTypeName = Type.view();
+  std::string_view TypeName() const override { return kTypeName; }
+  bool DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) override {
+    return key_ == Member.view() && datatypes::Take(in_, member, st_);
+  }
+};
+
+/// Reads a list page by page: page p with Limit ResultPageSize and Offset p × ResultPageSize on a copy of
+/// `handle`, until a page comes back empty, handing each page's records to `take` as it arrives. A failing
+/// page ends the read with its error. Pages are named by their offset, so none points back: the page guard
+/// bounds their count.
+template <class T, class H, class Read, class Take>
+errs::Result<> ReadPages(const H& handle, Read read, Take take) {
   paging::PageGuard guard({}, PageLimit());
   bool readFailed = false;
   auto walked = paging::Walk(
@@ -51,10 +77,22 @@ errs::Result<std::vector<T>> ReadAllPages(const H& handle, Read read) {
           return std::unexpected(records.error());
         }
         if (records->empty()) return std::nullopt;
-        all.insert(all.end(), std::make_move_iterator(records->begin()), std::make_move_iterator(records->end()));
+        take(*records);
         return page + 1;
       });
   if (!walked) return std::unexpected(readFailed ? walked.error() : PageLimitError());
+  return {};
+}
+
+/// Reads a whole list as ReadPages does, its pages joined in order. A failing page gives its error and
+/// nothing read.
+template <class T, class H, class Read>
+errs::Result<std::vector<T>> ReadAllPages(const H& handle, Read read) {
+  std::vector<T> all;
+  auto done = ReadPages<T>(handle, read, [&all](std::vector<T>& records) {
+    all.insert(all.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+  });
+  if (!done) return std::unexpected(done.error());
   return all;
 }
 

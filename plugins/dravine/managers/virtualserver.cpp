@@ -273,7 +273,29 @@ errs::Result<std::vector<datatypes::Virtual_DedicatedHost>> virtualServerManager
   });
 }
 
-errs::Result<std::vector<datatypes::Virtual_Guest>> virtualServerManager::ListInstances(const InstanceQuery& query) {
+bool ListedInstance::DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) {
+  using datatypes::Take;
+  if (key_ == "id") return Take(in_, id, st_);
+  if (key_ == "globalIdentifier") return Take(in_, globalIdentifier, st_);
+  if (key_ == "hostname") return Take(in_, hostname, st_);
+  if (key_ == "domain") return Take(in_, domain, st_);
+  if (key_ == "maxCpu") return Take(in_, maxCpu, st_);
+  if (key_ == "maxMemory") return Take(in_, maxMemory, st_);
+  if (key_ == "primaryIpAddress") return Take(in_, primaryIpAddress, st_);
+  if (key_ == "primaryBackendIpAddress") return Take(in_, primaryBackendIpAddress, st_);
+  if (key_ == "datacenter") return Take(in_, datacenter, st_);
+  if (key_ == "activeTransaction") return Take(in_, activeTransaction, st_);
+  if (key_ == "powerState") return Take(in_, powerState, st_);
+  if (key_ == "billingItem") return Take(in_, billingItem, st_);
+  if (key_ == "tagReferences") return Take(in_, tagReferences, st_);
+  return false;
+}
+
+namespace {
+
+// The handle of ListInstances' read, its filter and mask set, and the method it reads.
+std::pair<services::Account, std::string_view> instanceListing(const services::Account& account,
+                                                               const InstanceQuery& query) {
   filter::Filters filters;
   auto search = [&](const std::string& value, const char* path) {
     if (!value.empty()) filters.push_back(utils::QueryFilter(value, path));
@@ -294,14 +316,30 @@ errs::Result<std::vector<datatypes::Virtual_Guest>> virtualServerManager::ListIn
     std::vector<text::Value> tags(query.Tags.begin(), query.Tags.end());
     filters.push_back(filter::Path("virtualGuests.tagReferences.tag.name").In(std::move(tags)));
   }
-  auto handle = AccountService.Mask(kInstanceDefaultMask).Filter(filter::Build(filters));
+  auto handle = account.Mask(kInstanceDefaultMask).Filter(filter::Build(filters));
   const bool hourly = query.Hourly && !query.Monthly;
   const bool monthly = query.Monthly && !query.Hourly;
-  return ReadAllPages<datatypes::Virtual_Guest>(handle, [&](const services::Account& page) {
-    if (hourly) return page.GetHourlyVirtualGuests();
-    if (monthly) return page.GetMonthlyVirtualGuests();
-    return page.GetVirtualGuests();
+  return {handle, hourly ? "getHourlyVirtualGuests" : monthly ? "getMonthlyVirtualGuests" : "getVirtualGuests"};
+}
+
+}  // namespace
+
+errs::Result<std::vector<datatypes::Virtual_Guest>> virtualServerManager::ListInstances(const InstanceQuery& query) {
+  const auto [handle, method] = instanceListing(AccountService, query);
+  return ReadAllPages<datatypes::Virtual_Guest>(handle, [method = method](const services::Account& page) {
+    return services::Call<std::vector<datatypes::Virtual_Guest>>(page, method, {});
   });
+}
+
+errs::Result<> virtualServerManager::ListInstancePages(const InstanceQuery& query,
+                                                       const std::function<void(std::vector<ListedInstance>&)>& take) {
+  const auto [handle, method] = instanceListing(AccountService, query);
+  return ReadPages<ListedInstance>(
+      handle,
+      [method = method](const services::Account& page) {
+        return services::Call<std::vector<ListedInstance>>(page, method, {});
+      },
+      take);
 }
 
 errs::Result<datatypes::Virtual_Guest> virtualServerManager::GenerateInstanceCreationTemplate(

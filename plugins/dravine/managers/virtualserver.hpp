@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "common/errs/errs.hpp"
 #include "common/text/value.hpp"
+#include "infra/datatypes/box.hpp"
 #include "infra/datatypes/records/container.hpp"
 #include "infra/datatypes/records/location.hpp"
 #include "infra/datatypes/records/product.hpp"
@@ -22,6 +24,7 @@
 #include "infra/services/product.hpp"
 #include "infra/services/virtual.hpp"
 #include "infra/session/session.hpp"
+#include "plugins/dravine/managers/frame.hpp"
 
 namespace managers {
 
@@ -47,6 +50,36 @@ struct InstanceQuery {
   std::string Domain, Hostname, Datacenter, PublicIP, PrivateIP, Owner;
   std::int64_t CPU = 0, Memory = 0, Network = 0, OrderId = 0;
   std::vector<std::string> Tags;
+};
+
+/// What `vs list` reads of a server: the members of Virtual_Guest that its columns and sort keys show, under
+/// the same names and types, decoded straight from the reply (a whole Virtual_Guest with its billing item
+/// takes about 13 KB).
+struct ListedInstance : datatypes::Entity {
+  template <WireName Type, WireName Member>
+  using Text = OneMemberRecord<Type, Member, std::optional<std::string>>;
+  template <WireName Type, WireName Member, class Next>
+  using Link = OneMemberRecord<Type, Member, datatypes::Box<Next>>;
+  using Transaction = Link<"Provisioning_Version1_Transaction", "transactionStatus",
+                           Text<"Provisioning_Version1_Transaction_Status", "name">>;
+  using BillingItem =
+      Link<"Billing_Item_Virtual_Guest", "orderItem",
+           Link<"Billing_Order_Item", "order", Link<"Billing_Order", "userRecord", Text<"User_Customer", "username">>>>;
+  using TagReference = Link<"Tag_Reference", "tag", Text<"Tag", "name">>;
+
+  std::optional<std::int64_t> id;
+  std::optional<std::string> globalIdentifier, hostname, domain;
+  std::optional<std::int64_t> maxCpu, maxMemory;
+  std::optional<std::string> primaryIpAddress, primaryBackendIpAddress;
+  datatypes::Box<Text<"Location", "name">> datacenter;
+  datatypes::Box<Transaction> activeTransaction;
+  datatypes::Box<Text<"Virtual_Guest_Power_State", "name">> powerState;
+  datatypes::Box<BillingItem> billingItem;
+  datatypes::List<TagReference> tagReferences;
+
+  static constexpr std::string_view kTypeName = "Virtual_Guest";
+  std::string_view TypeName() const override { return kTypeName; }
+  bool DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) override;
 };
 
 /// Flavour class prefix to class name in the user's language; built on first use, after T is set.
@@ -110,6 +143,10 @@ class VirtualServerManager {
                                                                                          const std::string& owner,
                                                                                          std::int64_t orderId) = 0;
   virtual errs::Result<std::vector<datatypes::Virtual_Guest>> ListInstances(const InstanceQuery& query) = 0;
+  /// ListInstances' read, each page's servers decoded as ListedInstance and handed to `take` as the page
+  /// arrives; a failing page ends the read with its error.
+  virtual errs::Result<> ListInstancePages(const InstanceQuery& query,
+                                           const std::function<void(std::vector<ListedInstance>&)>& take) = 0;
   virtual errs::Result<> PauseInstance(std::int64_t id) = 0;
   /// powerOffSoft for soft alone, powerOff otherwise.
   virtual errs::Result<> PowerOffInstance(std::int64_t id, bool soft, bool hard) = 0;
@@ -206,6 +243,8 @@ struct virtualServerManager final : VirtualServerManager {
                                                                                  const std::string& owner,
                                                                                  std::int64_t orderId) override;
   errs::Result<std::vector<datatypes::Virtual_Guest>> ListInstances(const InstanceQuery& query) override;
+  errs::Result<> ListInstancePages(const InstanceQuery& query,
+                                   const std::function<void(std::vector<ListedInstance>&)>& take) override;
 };
 
 /// The manager on the session, with the process's steady clock.

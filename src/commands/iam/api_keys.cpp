@@ -24,10 +24,6 @@ errs::Result<> APIKeys::Run(command_registry::Context& context) {
   if (auto met = Requirements{.HasIAMToken = true}.Check(*config_); !met) return met;
 
   ui_->Say(T("Retrieving all API keys..."));
-  auto keys = apiKeyRepo_->List("self");
-  if (keys.Error) return errs::Fail(*keys.Error);
-  ui_->Ok();
-
   const bool uuidFirst = context.Bool("uuid");
   std::vector<std::string> headers{T("Name"), T("Description"), T("Created At"), T("Last Updated"), T("Locked")};
   if (uuidFirst) {
@@ -35,13 +31,17 @@ errs::Result<> APIKeys::Run(command_registry::Context& context) {
   } else {
     headers.push_back(T("UUID"));
   }
-  auto table = ui_->Table(std::move(headers));
-  for (const auto& key : keys.Items) {
+  // Only the table's cells are kept while the pages arrive.
+  auto table = ui_->Table(headers);
+  auto listed = apiKeyRepo_->ForEach("self", [&](const models::APIKey& key) {
     std::vector<std::string> row{key.Name, key.Description, key.CreatedAt, key.ModifiedAt,
                                  key.Locked ? "true" : "false"};
     row.insert(uuidFirst ? row.begin() : row.end(), key.UUID);
     table->Add(row);
-  }
+  });
+  if (!listed) return errs::Fail(listed.error());
+  if (!*listed) table = ui_->Table(std::move(headers));  // no keys
+  ui_->Ok();
   table->Print();
   return {};
 }

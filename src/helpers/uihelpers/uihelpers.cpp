@@ -1,6 +1,7 @@
 // Output helpers for commands: key/value tables, the --output check and pretty JSON.
 #include "helpers/uihelpers/uihelpers.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -64,9 +65,13 @@ errs::Result<> PrintPrettyJSON(terminal::UI& ui, const jsonrec::Json& value) {
 errs::Result<> writePrettyJSONItem(terminal::UI& ui, std::string& pending, const jsonrec::Json& item, bool first) {
   if (auto unsupported = unsupportedValue(item)) return errs::Fail("json: unsupported value: " + *unsupported);
   pending += first ? "[\n    " : ",\n    ";
-  for (char c : jsonrec::Dump(item, 4)) {
-    pending += c;
-    if (c == '\n') pending += "    ";
+  // The item one level deeper: four more blanks after each line break.
+  const std::string text = jsonrec::Dump(item, 4);
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size() - 1);
+    pending.append(text, at, end + 1 - at);
+    if (text[end] == '\n') pending += "    ";
+    at = end + 1;
   }
   if (pending.size() >= 64 * 1024) {
     ui.Writer() << pending;

@@ -28,21 +28,29 @@ errs::Result<> ServiceIDs::Run(command_registry::Context& context) {
   ui_->Say(
       T("Getting all services IDs bound to {{.BoundTo}} as {{.UserEmail}}...",
         text::Map{{"BoundTo", T("current account")}, {"UserEmail", terminal::EntityNameColor(config_->UserEmail())}}));
-  auto serviceIDs = serviceIDRepo_->List(GenerateBoundToCRN(*config_).String());
-  if (!serviceIDs) return errs::Fail(serviceIDs.error());
+  // Only what is printed is kept while the pages arrive: the UUIDs, or the table's cells.
+  const bool uuidsOnly = context.IsSet("uuid");
+  std::vector<std::string> uuids;
+  auto table = ui_->Table({"UUID", T("Name"), T("Created At"), T("Last Updated"), T("Description"), T("Locked")});
+  size_t found = 0;
+  auto listed = serviceIDRepo_->ForEach(GenerateBoundToCRN(*config_).String(), [&](const models::ServiceID& id) {
+    ++found;
+    if (uuidsOnly) {
+      uuids.push_back(id.UUID);
+    } else {
+      table->Add({id.UUID, id.Name, id.CreatedAt, id.ModifiedAt, id.Description, id.Locked ? "true" : "false"});
+    }
+  });
+  if (!listed) return listed;
 
-  if (context.IsSet("uuid")) {
-    for (const auto& id : *serviceIDs) ui_->Say(id.UUID);
+  if (uuidsOnly) {
+    for (const auto& uuid : uuids) ui_->Say(uuid);
     return {};
   }
   ui_->Ok();
-  if (serviceIDs->empty()) {
+  if (found == 0) {
     ui_->Say(T("No service ID found"));
     return {};
-  }
-  auto table = ui_->Table({"UUID", T("Name"), T("Created At"), T("Last Updated"), T("Description"), T("Locked")});
-  for (const auto& id : *serviceIDs) {
-    table->Add({id.UUID, id.Name, id.CreatedAt, id.ModifiedAt, id.Description, id.Locked ? "true" : "false"});
   }
   table->Print();
   return {};

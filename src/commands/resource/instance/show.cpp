@@ -156,27 +156,25 @@ errs::Result<> ServiceInstances::Run(command_registry::Context& context) {
   const std::string location = context.String("location");
   const bool json = *format == "JSON";
   const bool longForm = context.IsSet("long");
-  // Only what is printed is kept while the pages arrive: each record's JSON text, or the table's cells.
-  std::string jsonText;
+  // Only what is printed is kept while the pages arrive: the table's cells, or the JSON not yet written (it
+  // goes out as the records arrive, never held as one document).
   std::unique_ptr<terminal::Table> table;
   if (!json) {
     table = longForm ? d_.ui->Table({T("ID"), T("GUID"), T("Name"), T("Location"), T("State"), T("Type"),
                                      T("Resource ID")})
                      : d_.ui->Table({T("Name"), T("Location"), T("State"), T("Type")});
   }
+  std::string pendingJSON;
   size_t shown = 0;
+  errs::Result<> written;
   auto listed = d_.v2ServiceInstanceRepo->ListWithCallback(query, [&](const Instance& instance) {
     if (byLocation && getLocation(instance) != location) return true;
     ++shown;
     if (json) {
-      // One element of an array indented by four blanks.
-      const std::string element = jsonrec::Dump(jsonrec::ToJson(instance), 4);
-      jsonText += shown == 1 ? "[\n    " : ",\n    ";
-      for (char c : element) {
-        jsonText += c;
-        if (c == '\n') jsonText += "    ";
-      }
-    } else if (longForm) {
+      written = uihelpers::writePrettyJSONItem(*d_.ui, pendingJSON, jsonrec::ToJson(instance), shown == 1);
+      return written.has_value();
+    }
+    if (longForm) {
       table->Add({MetadataID(instance.MetadataType), guidOf(instance), instance.Name, getLocation(instance),
                   instance.State, instance.Type, instance.ServiceId});
     } else {
@@ -185,8 +183,9 @@ errs::Result<> ServiceInstances::Run(command_registry::Context& context) {
     return true;
   });
   if (!listed) return listed;
+  if (!written) return written;
   if (json) {
-    d_.ui->Writer() << (shown == 0 ? "[]" : jsonText + "\n]") << "\n";
+    uihelpers::endPrettyJSONList(*d_.ui, pendingJSON, shown == 0);
     return {};
   }
   d_.ui->Ok();

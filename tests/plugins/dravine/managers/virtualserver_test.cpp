@@ -145,6 +145,78 @@ TEST(VirtualServerManager, PagesEndAtTheFirstEmptyOneAndFailAsAWhole) {
   EXPECT_EQ(api.Count() - calls, 3u);
 }
 
+// The listing's records read what the whole records read, page by page as the pages arrive, and fail as they do.
+TEST(VirtualServerManager, ListedInstancesReadAsTheWholeRecords) {
+  FakeAPI api;
+  auto manager = NewVirtualServerManager(api.Rest());
+  const std::string path = FakeAPI::Path("Account", "getVirtualGuests");
+  const std::string server = R"({"id":7,"globalIdentifier":"g-7","hostname":"web","domain":"x.org","maxCpu":2,
+    "maxMemory":4096,"primaryIpAddress":"169.1.2.3","primaryBackendIpAddress":"10.1.2.3","notes":"n",
+    "datacenter":{"name":"dal13","longName":"Dallas 13"},"powerState":{"name":"Running","keyName":"RUNNING"},
+    "activeTransaction":{"id":3,"transactionStatus":{"name":"RELOAD","friendlyName":"Reload"}},
+    "billingItem":{"id":9,"recurringFee":"1.5","orderItem":{"id":4,"order":{"id":5,"userRecord":{"username":"ann","id":6}}}},
+    "tagReferences":[{"tag":{"name":"web"}},{"id":1},{"tag":{"name":"prod"}}]})";
+  api.Server.Route("GET", path, [&](const test_support::RecordedRequest& r) {
+    const bool first = r.Query.find("resultLimit=0") != std::string::npos;
+    const bool second = r.Query.find("resultLimit=100") != std::string::npos;
+    return Reply{200, {}, first ? "[" + server + R"(,{"id":8}])" : second ? "[" + server + "]" : "[]"};
+  });
+  auto whole = manager->ListInstances({});
+  ASSERT_TRUE(whole.has_value()) << whole.error().Text();
+  std::vector<std::size_t> pageSizes;
+  std::vector<ListedInstance> listed;
+  auto read = manager->ListInstancePages({}, [&](std::vector<ListedInstance>& page) {
+    pageSizes.push_back(page.size());
+    listed.insert(listed.end(), page.begin(), page.end());
+  });
+  ASSERT_TRUE(read.has_value()) << read.error().Text();
+  EXPECT_EQ(pageSizes, (std::vector<std::size_t>{2, 1}));
+  ASSERT_EQ(listed.size(), whole->size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const auto& l = listed[i];
+    const auto& w = (*whole)[i];
+    EXPECT_EQ(l.id, w.id);
+    EXPECT_EQ(l.globalIdentifier, w.globalIdentifier);
+    EXPECT_EQ(l.hostname, w.hostname);
+    EXPECT_EQ(l.domain, w.domain);
+    EXPECT_EQ(l.maxCpu, w.maxCpu);
+    EXPECT_EQ(l.maxMemory, w.maxMemory);
+    EXPECT_EQ(l.primaryIpAddress, w.primaryIpAddress);
+    EXPECT_EQ(l.primaryBackendIpAddress, w.primaryBackendIpAddress);
+    ASSERT_EQ(l.datacenter.has_value(), w.datacenter.has_value());
+    if (l.datacenter) EXPECT_EQ(l.datacenter->member, w.datacenter->name);
+    ASSERT_EQ(l.powerState.has_value(), w.powerState.has_value());
+    if (l.powerState) EXPECT_EQ(l.powerState->member, w.powerState->name);
+    ASSERT_EQ(l.activeTransaction.has_value(), w.activeTransaction.has_value());
+    if (l.activeTransaction) EXPECT_EQ(l.activeTransaction->member->member, w.activeTransaction->transactionStatus->name);
+    ASSERT_EQ(l.billingItem.has_value(), w.billingItem.has_value());
+    if (l.billingItem) {
+      EXPECT_EQ(l.billingItem->member->member->member->member, w.billingItem->orderItem->order->userRecord->username);
+    }
+    ASSERT_EQ(l.tagReferences.has_value(), w.tagReferences.has_value());
+    if (l.tagReferences) {
+      ASSERT_EQ(l.tagReferences->size(), w.tagReferences->size());
+      for (std::size_t t = 0; t < l.tagReferences->size(); ++t) {
+        const auto& lt = (*l.tagReferences)[t].member;
+        const auto& wt = (*w.tagReferences)[t].tag;
+        ASSERT_EQ(lt.has_value(), wt.has_value());
+        if (lt) EXPECT_EQ(lt->member, wt->name);
+      }
+    }
+  }
+
+  // A shown member of the wrong kind fails the read with the whole record's error.
+  for (const char* bad : {R"([{"id":1,"maxCpu":"two"}])", R"([{"id":1,"datacenter":"dal13"}])",
+                          R"([{"id":1,"billingItem":{"orderItem":{"order":{"userRecord":{"username":5}}}}}])"}) {
+    api.Server.Route("GET", path, Reply{200, {}, bad});
+    auto wholeFailed = manager->ListInstances({});
+    auto listedFailed = manager->ListInstancePages({}, [](std::vector<ListedInstance>&) {});
+    ASSERT_FALSE(wholeFailed.has_value()) << bad;
+    ASSERT_FALSE(listedFailed.has_value()) << bad;
+    EXPECT_EQ(listedFailed.error().Text(), wholeFailed.error().Text()) << bad;
+  }
+}
+
 TEST(VirtualServerManager, ListsOverXmlRpcCarryTheSameOptions) {
   FakeAPI api;
   api.Server.Route("POST", "/xmlrpc/v3.1/Dravine_Account",
