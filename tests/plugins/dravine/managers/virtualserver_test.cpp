@@ -184,11 +184,17 @@ TEST(VirtualServerManager, ListedInstancesReadAsTheWholeRecords) {
     EXPECT_EQ(l.primaryIpAddress, w.primaryIpAddress);
     EXPECT_EQ(l.primaryBackendIpAddress, w.primaryBackendIpAddress);
     ASSERT_EQ(l.datacenter.has_value(), w.datacenter.has_value());
-    if (l.datacenter) EXPECT_EQ(l.datacenter->member, w.datacenter->name);
+    if (l.datacenter) {
+      EXPECT_EQ(l.datacenter->member, w.datacenter->name);
+    }
     ASSERT_EQ(l.powerState.has_value(), w.powerState.has_value());
-    if (l.powerState) EXPECT_EQ(l.powerState->member, w.powerState->name);
+    if (l.powerState) {
+      EXPECT_EQ(l.powerState->member, w.powerState->name);
+    }
     ASSERT_EQ(l.activeTransaction.has_value(), w.activeTransaction.has_value());
-    if (l.activeTransaction) EXPECT_EQ(l.activeTransaction->member->member, w.activeTransaction->transactionStatus->name);
+    if (l.activeTransaction) {
+      EXPECT_EQ(l.activeTransaction->member->member, w.activeTransaction->transactionStatus->name);
+    }
     ASSERT_EQ(l.billingItem.has_value(), w.billingItem.has_value());
     if (l.billingItem) {
       EXPECT_EQ(l.billingItem->member->member->member->member, w.billingItem->orderItem->order->userRecord->username);
@@ -200,7 +206,9 @@ TEST(VirtualServerManager, ListedInstancesReadAsTheWholeRecords) {
         const auto& lt = (*l.tagReferences)[t].member;
         const auto& wt = (*w.tagReferences)[t].tag;
         ASSERT_EQ(lt.has_value(), wt.has_value());
-        if (lt) EXPECT_EQ(lt->member, wt->name);
+        if (lt) {
+          EXPECT_EQ(lt->member, wt->name);
+        }
       }
     }
   }
