@@ -16,6 +16,9 @@ std::string Error::Text() const {
 
 errs::Error MakeError(std::int64_t statusCode, std::string exception, std::string message,
                       std::optional<errs::Error> wrapped) {
+  if (exception == kObjectNotFound) {
+    return errs::Make<ObjectNotFoundError>(statusCode, std::move(exception), std::move(message), std::move(wrapped));
+  }
   return errs::Make<Error>(statusCode, std::move(exception), std::move(message), std::move(wrapped));
 }
 

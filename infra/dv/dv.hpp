@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -56,7 +57,17 @@ class Error : public detail::ErrorKind {
   std::string describe() const override { return Text(); }
 };
 
-/// Makes an error handle holding a dv::Error.
+/// The API's exception name for an object that does not exist.
+inline constexpr std::string_view kObjectNotFound = "Dravine_Exception_ObjectNotFound";
+
+/// The dv::Error of an object that does not exist (exception kObjectNotFound). Test with
+/// err.Is<dv::ObjectNotFoundError>().
+class ObjectNotFoundError final : public Error {
+ public:
+  using Error::Error;
+};
+
+/// Makes an error handle holding a dv::Error; an ObjectNotFoundError when the exception is kObjectNotFound.
 errs::Error MakeError(std::int64_t statusCode, std::string exception, std::string message,
                       std::optional<errs::Error> wrapped = std::nullopt);
 

@@ -319,7 +319,7 @@ errs::Result<> hardwareServerManager::CancelHardware(std::int64_t id, const std:
   const text::Map values{{"ID", id}};
   auto server = GetHardware(id, "id,billingItem.id");
   if (!server) {
-    return errs::Fail(dravine::i18n::T("Failed to get hardware {{.ID}}.\n", values) + server.error().Text());
+    return errs::Fail(errs::Wrap(dravine::i18n::T("Failed to get hardware {{.ID}}.\n", values), server.error()));
   }
   const auto* item = server->billingItem.get();
   if (item == nullptr || !item->id) return errs::Fail(ManagerError("No billing item found for hardware {{.ID}}.", values));

@@ -4,6 +4,7 @@
 #include "cliapp/exit.hpp"
 #include "common/file_helpers/file_helpers.hpp"
 #include "errors/errors.hpp"
+#include "infra/dv/dv.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/utils/utils.hpp"
 
@@ -59,7 +60,7 @@ errs::Error Failure(std::string_view failure, const text::Value& values, const e
 }
 
 bool IsNotFound(const errs::Error& err) {
-  return err.Text().find("Dravine_Exception_ObjectNotFound") != std::string::npos;
+  return err.Is<dv::ObjectNotFoundError>();
 }
 
 errs::Error NotFound(std::string_view notFound, const text::Value& values, const errs::Error& err) {

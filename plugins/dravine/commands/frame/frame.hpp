@@ -127,7 +127,7 @@ errs::Result<bool> Confirm(terminal::UI& ui, std::string_view question, const te
 /// Exit code 2: T(failure, values) followed at once by the error's text.
 errs::Error Failure(std::string_view failure, const text::Value& values, const errs::Error& err);
 
-/// True when the error's text holds "Dravine_Exception_ObjectNotFound".
+/// True when the error, or one it wraps, is a dv::ObjectNotFoundError.
 bool IsNotFound(const errs::Error& err);
 
 /// Exit code 0: T(notFound, values) followed at once by the error's text.

@@ -13,6 +13,7 @@
 
 #include "cliapp/app.hpp"
 #include "cliapp/exit.hpp"
+#include "infra/dv/dv.hpp"
 #include "terminal/color.hpp"
 
 namespace dravine::firewall {
@@ -298,14 +299,16 @@ TEST_F(FirewallCommandTest, CancelPicksThePathAndReportsAMissingFirewall) {
   EXPECT_EQ(manager_->calls, std::vector<std::string>{"CancelFirewall 12 dedicated"});
 
   struct Case {
-    std::string error, message;
+    errs::Error error;
+    std::string message;
   } cases[] = {
-      {"Dravine_Exception_ObjectNotFound: gone (HTTP 404)",
+      {dv::MakeError(404, "Dravine_Exception_ObjectNotFound", "gone"),
        "Unable to find firewall with ID: vs:13Dravine_Exception_ObjectNotFound: gone (HTTP 404)"},
-      {"Dravine_Exception_Public: no (HTTP 500)", "Failed to cancel firewall: vs:13Dravine_Exception_Public: no (HTTP 500)"},
+      {dv::MakeError(500, "Dravine_Exception_Public", "no"),
+       "Failed to cancel firewall: vs:13Dravine_Exception_Public: no (HTTP 500)"},
   };
   for (const auto& c : cases) {
-    manager_->failure = errs::New(c.error);
+    manager_->failure = c.error;
     auto result = Run(CancelCommand{}, {"vs:13", "--force"});
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().Text(), c.message);

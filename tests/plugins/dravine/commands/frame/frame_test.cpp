@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "cliapp/exit.hpp"
+#include "infra/dv/dv.hpp"
 #include "terminal/color.hpp"
 
 namespace {
@@ -77,7 +78,10 @@ TEST_F(FrameConfirmTest, AnswersDecideAndNoPrintsAborted) {
 
 TEST(FrameTest, FailureAndNotFoundCarryTheErrorTextAndTheirCodes) {
   const auto values = dravine::frame::IDValues("ID", 9);
-  const errs::Error missing = errs::New("Dravine_Exception_ObjectNotFound: Unable to find object with id of '9'.");
+  // A manager's own text around the API's not-found error.
+  const errs::Error missing =
+      errs::Make<errs::WrappedError>("Dravine_Exception_ObjectNotFound: Unable to find object with id of '9'.",
+                                     dv::MakeError(404, "Dravine_Exception_ObjectNotFound", "gone"));
   const errs::Error other = errs::New("boom");
   // Two catalogue texts stand for a command's failure and not-found texts.
   const char* failure = "Failed to get hardware {{.ID}}.\n";
@@ -89,6 +93,21 @@ TEST(FrameTest, FailureAndNotFoundCarryTheErrorTextAndTheirCodes) {
   auto failed = dravine::frame::FailureOrNotFound(failure, notFoundText, values, other);
   EXPECT_EQ(failed.Text(), "Failed to get hardware 9.\nboom");
   EXPECT_EQ(exitCode(failed), 2);
+}
+
+TEST(FrameTest, NotFoundIsTheKindOfTheAPIErrorNotItsText) {
+  struct Case {
+    errs::Error err;
+    bool notFound;
+  } cases[] = {
+      {dv::MakeError(404, "Dravine_Exception_ObjectNotFound", "Unable to find object"), true},
+      {dv::MakeError(500, "Dravine_Exception_ObjectNotFound", "gone"), true},
+      {errs::Wrap("Failed to get hardware 5.\n", dv::MakeError(404, "Dravine_Exception_ObjectNotFound", "gone")), true},
+      {dv::MakeError(404, "Dravine_Exception_Public", "Dravine_Exception_ObjectNotFound"), false},
+      {dv::MakeError(404, "Dravine_Exception_ObjectNotFoundHere", "gone"), false},
+      {errs::New("Dravine_Exception_ObjectNotFound: gone (HTTP 404)"), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dravine::frame::IsNotFound(c.err), c.notFound) << c.err.Text();
 }
 
 }  // namespace
