@@ -68,11 +68,6 @@ std::string registerLocked(PluginList& plugins, std::shared_ptr<plugin::Plugin> 
   return "";
 }
 
-// A fault of the build: printed as a failure, and the process ends with 1.
-[[noreturn]] void exitWithErr(const std::string& message) {
-  terminal::NewStdUI()->Failed("%v", {message});
-  std::exit(1);
-}
 
 }  // namespace
 
@@ -89,14 +84,17 @@ std::shared_ptr<plugin::Plugin> newBuiltinPlugin(std::shared_ptr<plugin::Plugin>
   return std::make_shared<builtinPlugin>(std::move(wrapped));
 }
 
-void RegisterPlugin(std::shared_ptr<plugin::Plugin> plugin) {
+int RegisterPlugin(std::shared_ptr<plugin::Plugin> plugin) {
   std::string failure;
   {
     auto& list = registeredPlugins();
     std::unique_lock lock(list.lock);
     failure = registerLocked(list.plugins, std::move(plugin));
   }
-  if (!failure.empty()) exitWithErr(failure);  // outside the lock: exiting destroys the list
+  if (failure.empty()) return 0;
+  // A fault of the build.
+  terminal::NewStdUI()->Failed("%v", {failure});
+  return 1;
 }
 
 PluginList BuiltinPlugins() {

@@ -21,10 +21,10 @@ class PluginList : public std::vector<std::shared_ptr<plugin::Plugin>> {
 };
 
 /// Adds a built-in plug-in, wrapped so that its metadata is taken once and normalised, its header and its
-/// commands each when first asked for (registration reads only its names). A null plug-in,
-/// or a name or alias (letter case ignored) that an earlier one has, prints the failure and ends the
-/// process with exit code 1.
-void RegisterPlugin(std::shared_ptr<plugin::Plugin> plugin);
+/// commands each when first asked for (registration reads only its names). Returns 0; a null plug-in,
+/// or a name or alias (letter case ignored) that an earlier one has, is not added: it prints the failure
+/// and returns 1, the code the process ends with.
+int RegisterPlugin(std::shared_ptr<plugin::Plugin> plugin);
 
 /// A copy of the registered list (the wrappers are shared).
 PluginList BuiltinPlugins();

@@ -1,10 +1,11 @@
 // The run: the fatal-error guard, start-up, and the exit paths.
 #include "cli/cli.hpp"
 
-#include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include "cli/dependency.hpp"
 #include "cli/start.hpp"
@@ -16,47 +17,84 @@
 namespace cli {
 namespace {
 
+// Thrown from below the command up to Run, on Run's thread: the failure that ends the run.
+struct endOfRun {
+  errs::Error err;
+};
+
+// This thread is inside Run, which catches endOfRun.
+thread_local bool onRunThread = false;
+
+// The first failure that could not unwind to Run (raised on another thread, or while unwinding):
+// Run reports it once the command has returned.
+struct laterFailure {
+  std::mutex lock;
+  std::optional<errs::Error> err;
+};
+
+laterFailure& later() {
+  static laterFailure slot;
+  return slot;
+}
+
+std::optional<errs::Error> takeLater() {
+  auto& slot = later();
+  std::lock_guard guard(slot.lock);
+  return std::exchange(slot.err, std::nullopt);
+}
+
 void flushAll() {
   configuration::FlushSaves();
   std::cout.flush();
   std::cerr.flush();
 }
 
-// Prints a non-empty text as a failure; the code the process ends with.
-int report(const errs::Error& err) {
+// The run's failure, if any: the command's error, or the code a built-in plug-in's framework asked for.
+std::optional<errs::Error> runCommand(const std::vector<std::string>& args) {
+  if (args.empty()) throw std::out_of_range("index out of range [0] with length 0");
+  main run(initDependency());
+  auto result = run.Run(args);
+  configuration::FlushSaves();
+  if (!result) return result.error();
+  // A built-in plug-in's command framework asks for its exit code and returns here.
+  if (auto code = cliapp::RequestedExitCode(); code && *code != 0) return errors::NewExitError(*code, "");
+  return std::nullopt;
+}
+
+}  // namespace
+
+int Report(const errs::Error& err) {
   if (const std::string message = err.Text(); !message.empty()) processUI().Failed("%v", {message});
   flushAll();
   return errors::CoreExitCode(err);
 }
 
-int runGuarded(const std::vector<std::string>& args) {
-  if (args.empty()) throw std::out_of_range("index out of range [0] with length 0");
-  main run(initDependency());
-  auto result = run.Run(args);
-  configuration::FlushSaves();
-  if (!result) return report(result.error());
-  // A built-in plug-in's command framework asks for its exit code and returns here.
-  if (auto code = cliapp::RequestedExitCode(); code && *code != 0) return report(errors::NewExitError(*code, ""));
-  return 0;
-}
-
-}  // namespace
-
 void ExitWithErr(const std::optional<errs::Error>& err) {
   if (!err) return;
-  std::exit(report(*err));
+  if (onRunThread && std::uncaught_exceptions() == 0) throw endOfRun{*err};
+  auto& slot = later();
+  std::lock_guard guard(slot.lock);
+  if (!slot.err) slot.err = *err;
 }
 
 int Run(const std::vector<std::string>& args) {
   // A command's changes reach each document once: at its end, or before a child process or a prompt.
   configuration::DeferSaves(true);
+  std::optional<errs::Error> failure;
+  onRunThread = true;
   try {
-    return runGuarded(args);
+    failure = runCommand(args);
+  } catch (const endOfRun& end) {
+    failure = end.err;
   } catch (const std::exception& e) {
-    return report(errs::New(std::string("fatal error: ") + e.what()));
+    failure = errs::New(std::string("fatal error: ") + e.what());
   } catch (...) {
-    return report(errs::New("fatal error: unknown exception"));
+    failure = errs::New("fatal error: unknown exception");
   }
+  // A failure while the failure is reported waits for no one.
+  onRunThread = false;
+  if (!failure) failure = takeLater();
+  return failure ? Report(*failure) : 0;
 }
 
 }  // namespace cli

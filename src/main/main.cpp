@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
   platform::PrepareStandardStreams();
   // Everything the client and its built-in plug-ins write to the standard streams goes through the terminal's filter.
   terminal::RouteStandardStreams();
-  builtin_plugins::RegisterPlugin(dravine::NewDravinePlugin());
-  builtin_plugins::RegisterPlugin(catalog::NewResourceCatalogPlugin());
-  builtin_plugins::RegisterPlugin(kerrow::NewCFAdminPlugin());
+  for (auto& builtin : {dravine::NewDravinePlugin(), catalog::NewResourceCatalogPlugin(), kerrow::NewCFAdminPlugin()}) {
+    if (const int code = builtin_plugins::RegisterPlugin(builtin); code != 0) return code;
+  }
   return cli::Run(platform::CommandLineArguments(argc, argv));
 }

@@ -393,6 +393,20 @@ TEST_F(ClientTest, AConfigurationThatCannotBeSavedEndsTheRunBeforeAnyCommand) {
   EXPECT_EQ(result.out, "");
 }
 
+// The core document reads but cannot be written (its lock is a folder): logging out still clears the
+// tokens of the Cloud Foundry document, and the run ends with the configuration's failure and code.
+TEST_F(ClientTest, AConfigurationErrorLetsTheOtherWaitingSavesBeWritten) {
+  std::filesystem::create_directories(cli_.ConfigHome() / ".cf");
+  std::filesystem::create_directories(cli_.ConfigHome() / "config.json.lock");
+  std::ofstream(cli_.ConfigHome() / "config.json") << "{}";
+  std::ofstream(cli_.ConfigHome() / ".cf" / "config.json")
+      << R"({"AccessToken":"bearer secret-access","RefreshToken":"secret-refresh"})";
+  const auto result = run({"logout"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_THAT(result.err, StartsWith("FAILED\nConfiguration error: "));
+  EXPECT_THAT(cli_.ReadConfigFile(".cf/config.json"), Not(HasSubstr("secret")));
+}
+
 // A folder name that no single code page holds: on Windows it reaches the file system only as UTF-16.
 TEST_F(ClientTest, AConfigurationFolderNamedOutsideAnyCodePageHoldsItsPlugins) {
   const auto home = cli_.ConfigHome() / "Z\xC3\xBCrich-\xCE\xA9\xCE\xBC-\xE6\x97\xA5\xE6\x9C\xAC";  // Zürich-Ωμ-日本

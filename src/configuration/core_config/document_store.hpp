@@ -169,16 +169,19 @@ class documentStore final : public configuration::PendingSave {
 
   // The one-time load, under whichever lock the first operation holds; concurrent first
   // operations (readers share the lock) wait here for the single load.
+  // A failed load is reported once the load is over: the report may unwind to the run.
   void init() {
-    std::call_once(initOnce_, [this] {
+    std::optional<errs::Error> failed;
+    std::call_once(initOnce_, [this, &failed] {
       std::optional<std::string> seen;
       recordingDocument<Data> recording(data_, seen);
       if (auto loaded = persistor_->Load(recording); !loaded) {
-        report(loaded.error());
+        failed = loaded.error();
         return;
       }
       base_ = std::move(seen);
     });
+    if (failed) report(*failed);
   }
   void report(const errs::Error& err) {
     configuration::FlushBlocker blocker;

@@ -92,14 +92,14 @@ TEST(BuiltinPlugins, TheEarlierOfTwoMatchesWins) {
   EXPECT_EQ(list.GetPlugin("TWO")->GetMetadata().Name, "two");
 }
 
-TEST(BuiltinPluginsDeathTest, AClashingOrNullRegistrationEndsTheProcess) {
+TEST(BuiltinPluginsDeathTest, AClashingOrNullRegistrationIsPrintedAndGivesCode1) {
   EXPECT_EXIT(
       {
-        RegisterPlugin(named("omega"));
-        RegisterPlugin(named("other", {"OMEGA"}));
+        if (RegisterPlugin(named("omega")) != 0) std::exit(0);
+        std::exit(RegisterPlugin(named("other", {"OMEGA"})));
       },
       testing::ExitedWithCode(1), "register plugin: plugin name or alias'OMEGA' already taken");
-  EXPECT_EXIT(RegisterPlugin(nullptr), testing::ExitedWithCode(1), "register plugin: plugin is nil");
+  EXPECT_EXIT(std::exit(RegisterPlugin(nullptr)), testing::ExitedWithCode(1), "register plugin: plugin is nil");
 }
 
 }  // namespace

@@ -397,9 +397,9 @@ TEST(RunDeathTest, AnUnexpectedFailureIsAFatalErrorWithExitCode1) {
   EXPECT_EXIT(std::exit(cli::Run({})), ::testing::ExitedWithCode(1), "FAILED\nfatal error: index out of range \\[0\\] with length 0");
 }
 
-TEST(RunDeathTest, ExitWithErrUsesTheErrorsOwnCode) {
-  EXPECT_EXIT(ExitWithErr(errors::NewExitError(9, "")), ::testing::ExitedWithCode(9), "^$");
-  EXPECT_EXIT(ExitWithErr(errs::New("plain")), ::testing::ExitedWithCode(1), "FAILED\nplain\n");
+TEST(RunDeathTest, AReportedFailureUsesTheErrorsOwnCode) {
+  EXPECT_EXIT(std::exit(Report(errors::NewExitError(9, ""))), ::testing::ExitedWithCode(9), "^$");
+  EXPECT_EXIT(std::exit(Report(errs::New("plain"))), ::testing::ExitedWithCode(1), "FAILED\nplain\n");
 }
 
 }  // namespace
