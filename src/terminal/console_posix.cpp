@@ -18,6 +18,8 @@
 #include <system_error>
 #include <thread>
 
+#include "common/file_helpers/file_helpers.hpp"
+
 namespace terminal {
 
 namespace {
@@ -147,20 +149,7 @@ bool IsConsole(int fd) { return ::isatty(fd) == 1; }
 
 bool ShowsColor(int fd) { return IsConsole(fd); }
 
-bool WriteOut(int fd, std::string_view bytes) {
-  const char* s = bytes.data();
-  size_t n = bytes.size();
-  while (n > 0) {
-    const ssize_t written = ::write(fd, s, n);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    s += written;
-    n -= static_cast<size_t>(written);
-  }
-  return true;
-}
+bool WriteOut(int fd, std::string_view bytes) { return file_helpers::WriteFully(fd, bytes) == 0; }
 
 long ReadIn(int fd, char* buffer, std::size_t size) { return ::read(fd, buffer, size); }
 

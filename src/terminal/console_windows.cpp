@@ -13,6 +13,7 @@
 #include <string>
 #include <deque>
 
+#include "common/file_helpers/file_helpers.hpp"
 #include "common/platform/windows.hpp"
 #include "terminal/color.hpp"
 #include "terminal/console.hpp"
@@ -94,19 +95,6 @@ bool writeConsoleText(HANDLE console, const std::wstring& text) {
       return false;
     }
     at += written;
-  }
-  return true;
-}
-
-bool writeBytes(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const unsigned count = static_cast<unsigned>(std::min<size_t>(bytes.size(), 1u << 30));
-    const int written = ::_write(fd, bytes.data(), count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
   }
   return true;
 }
@@ -195,7 +183,7 @@ bool ShowsColor(int fd) {
 
 bool WriteOut(int fd, std::string_view bytes) {
   const HANDLE console = consoleHandle(fd);
-  if (!IsConsole(fd)) return writeBytes(fd, bytes);
+  if (!IsConsole(fd)) return file_helpers::WriteFully(fd, bytes) == 0;
   std::lock_guard guard(consoleStateLock());
   ConsoleHandleState& state = consoleStateOf(console);
   std::string text = std::move(state.cutOut);

@@ -1,4 +1,4 @@
-// What the systems' file operations share: the refusal texts and the temporary files' names.
+// What the systems' file operations share: the refusal texts, the temporary files' names and the write's error.
 #include "common/file_helpers/file_helpers.hpp"
 
 #include <random>
@@ -22,6 +22,11 @@ std::string RandomTempSuffix() {
 
 std::string AtomicTempPrefix(std::string_view name, std::string_view tag) {
   return "." + std::string(name) + "." + std::string(tag) + "-";
+}
+
+errs::Result<> WriteAll(int fd, std::string_view bytes, const std::string& path) {
+  if (const int code = WriteFully(fd, bytes); code != 0) return errs::Fail(errs::FromErrno(code, "write " + path));
+  return {};
 }
 
 std::string RefusedFileError::Error() const {

@@ -45,8 +45,11 @@ class RefusedFileError : public errs::ErrorBase {
 /// Other failures are errs::SystemError as for ReadFile.
 errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit = kMaxUserFileSize);
 
-/// Writes every byte to the descriptor, going on after interrupted and partial writes. A failure is
-/// "write <path>: ..." (errs::SystemError).
+/// Writes every byte to the descriptor, going on after interrupted and partial writes: 0, or the errno
+/// value of the write that failed. It allocates nothing, so a forked child may call it before exec.
+int WriteFully(int fd, std::string_view bytes);
+
+/// WriteFully, with a failure as "write <path>: ..." (errs::SystemError).
 errs::Result<> WriteAll(int fd, std::string_view bytes, const std::string& path);
 
 /// How WriteFileAtomic gives the new file its permission bits and what it does with an existing one.

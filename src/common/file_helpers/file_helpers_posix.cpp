@@ -112,16 +112,16 @@ errs::Result<> replaceWith(const std::string& path, const AtomicWrite& how, cons
 
 }  // namespace
 
-errs::Result<> WriteAll(int fd, std::string_view bytes, const std::string& path) {
+int WriteFully(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t put = ::write(fd, bytes.data(), bytes.size());
     if (put < 0) {
       if (errno == EINTR) continue;
-      return errs::Fail(errs::FromErrno(errno, "write " + path));
+      return errno;
     }
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
-  return {};
+  return 0;
 }
 
 errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {

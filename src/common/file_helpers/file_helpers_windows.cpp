@@ -137,14 +137,17 @@ errs::Result<std::uint64_t> regularSize(int fd, const std::string& path, bool& r
 
 }  // namespace
 
-errs::Result<> WriteAll(int fd, std::string_view bytes, const std::string& path) {
+int WriteFully(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1U << 30));
     const int put = ::_write(fd, bytes.data(), chunk);
-    if (put < 0) return errs::Fail(errs::FromErrno(errno, "write " + path));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
-  return {};
+  return 0;
 }
 
 errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {

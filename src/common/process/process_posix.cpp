@@ -22,6 +22,7 @@
 #include <iterator>
 #include <thread>
 
+#include "common/file_helpers/file_helpers.hpp"
 #include "common/platform/environment.hpp"
 #include "configuration/saves.hpp"
 
@@ -129,8 +130,7 @@ errs::Result<pid_t> forkEndingWithParent(const std::string& path, char* const ar
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     int code = execChild(path.c_str(), argv, envp, streams, captureFd);
-    while (::write(report[1], &code, sizeof code) < 0 && errno == EINTR) {
-    }
+    (void)file_helpers::WriteFully(report[1], std::string_view(reinterpret_cast<const char*>(&code), sizeof code));
     ::_exit(127);
   }
   const int forkErrno = errno;
