@@ -13,7 +13,7 @@ errs::Result<> CancelCommand::Run(cliapp::Context& ctx) const {
       ctx, *UI, "This will cancel the hardare server: {{.ID}} and cannot be undone. Continue?", values);
   if (!goOn) return errs::Fail(goOn.error());
   if (!*goOn) return {};
-  auto done = HardwareManager->CancelHardware(*id, ctx.String("reason"), ctx.String("comment"), ctx.IsSet("immediate"));
+  auto done = HardwareServerManager->CancelHardware(*id, ctx.String("reason"), ctx.String("comment"), ctx.IsSet("immediate"));
   if (!done) {
     return errs::Fail(frame::FailureOrNotFound("Failed to cancel hardware server: {{.ID}}.\n",
                                                "Unable to find hardware server with ID: {{.ID}}.\n", values,

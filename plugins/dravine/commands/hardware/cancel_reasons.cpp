@@ -13,7 +13,7 @@ const std::vector<std::string>& CancelReasonOrder() {
 }
 
 errs::Result<> CancelReasonsCommand::Run(cliapp::Context&) const {
-  auto reasons = HardwareManager->GetCancellationReasons();
+  auto reasons = HardwareServerManager->GetCancellationReasons();
   auto table = UI->Table({i18n::T("Code"), i18n::T("Reason")});
   for (const auto& key : CancelReasonOrder()) {
     if (auto found = reasons.find(key); found != reasons.end()) {

@@ -27,11 +27,11 @@ errs::Result<std::int64_t> HardwareIDArg(const cliapp::Context& ctx);
 /// the "Total monthly cost" row with their sum. `withTotal` false: the header only when no price shows.
 void PrintPriceTable(terminal::UI& ui, const std::vector<datatypes::Product_Item_Price>& prices, bool withTotal);
 
-#define TC_DV_HARDWARE_COMMAND(Name)                              \
-  struct Name {                                                   \
-    std::shared_ptr<terminal::UI> UI;                             \
-    std::shared_ptr<managers::HardwareServerManager> HardwareManager; \
-    errs::Result<> Run(cliapp::Context& ctx) const;               \
+#define TC_DV_HARDWARE_COMMAND(Name)                                        \
+  struct Name {                                                             \
+    std::shared_ptr<terminal::UI> UI;                                       \
+    std::shared_ptr<managers::HardwareServerManager> HardwareServerManager; \
+    errs::Result<> Run(cliapp::Context& ctx) const;                         \
   };
 
 TC_DV_HARDWARE_COMMAND(PowerCycleCommand)
@@ -53,7 +53,7 @@ TC_DV_HARDWARE_COMMAND(CreateOptionsCommand)
 /// `dv hardware create`, which names the client in its closing hint.
 struct CreateCommand {
   std::shared_ptr<terminal::UI> UI;
-  std::shared_ptr<managers::HardwareServerManager> HardwareManager;
+  std::shared_ptr<managers::HardwareServerManager> HardwareServerManager;
   std::shared_ptr<plugin::PluginContext> Context;
   errs::Result<> Run(cliapp::Context& ctx) const;
 };

@@ -199,16 +199,16 @@ errs::Result<> CreateCommand::Run(cliapp::Context& ctx) const {
   auto params = ctx.IsSet("template") ? paramsOfTemplate(ctx.String("template")) : paramsOfOptions(ctx);
   if (!params) return errs::Fail(params.error());
 
-  auto package = HardwareManager->GetPackage();
+  auto package = HardwareServerManager->GetPackage();
   if (!package) {
     return errs::Fail(
         frame::Failure("Failed to get product package for hardware server.\n", text::Value(), package.error()));
   }
-  auto order = HardwareManager->GenerateCreateTemplate(*package, *params);
+  auto order = HardwareServerManager->GenerateCreateTemplate(*package, *params);
   if (!order) return errs::Fail(frame::ExitError(order.error().Text(), 2));
 
   if (ctx.IsSet("test")) {
-    auto verified = HardwareManager->VerifyOrder(*order);
+    auto verified = HardwareServerManager->VerifyOrder(*order);
     if (!verified) return errs::Fail(frame::Failure("Failed to verify this order.\n", text::Value(), verified.error()));
     PrintPriceTable(*UI, verified->prices ? *verified->prices : std::vector<datatypes::Product_Item_Price>(), true);
     UI->Say(i18n::T("Prices reflected here are retail and do not ake account level discounts and are not guaranteed."));
@@ -231,7 +231,7 @@ errs::Result<> CreateCommand::Run(cliapp::Context& ctx) const {
   auto goOn = frame::ConfirmUnlessForced(ctx, *UI, "This action will incur charges on your account. Continue?");
   if (!goOn) return errs::Fail(goOn.error());
   if (!*goOn) return {};
-  auto receipt = HardwareManager->PlaceOrder(*order);
+  auto receipt = HardwareServerManager->PlaceOrder(*order);
   if (!receipt) return errs::Fail(frame::Failure("Failed to place this order.\n", text::Value(), receipt.error()));
   const text::Value values = text::Map{{"OrderID", utils::FormatIntPointer(receipt->orderId)},
                                        {"CommandName", Context->CLIName()}};

@@ -8,12 +8,12 @@
 namespace dravine::hardware {
 
 errs::Result<> CreateOptionsCommand::Run(cliapp::Context&) const {
-  auto package = HardwareManager->GetPackage();
+  auto package = HardwareServerManager->GetPackage();
   if (!package) {
     return errs::Fail(
         frame::Failure("Failed to get product package for hardware server.", text::Value(), package.error()));
   }
-  const auto options = HardwareManager->GetCreateOptions(*package);
+  const auto options = HardwareServerManager->GetCreateOptions(*package);
   struct Category {
     const char* key;
     const char* header;

@@ -11,7 +11,7 @@ errs::Result<> CredentialsCommand::Run(cliapp::Context& ctx) const {
   auto id = HardwareIDArg(ctx);
   if (!id) return errs::Fail(id.error());
   const text::Value values = frame::IDValues("ID", *id);
-  auto server = HardwareManager->GetHardware(*id, "");
+  auto server = HardwareServerManager->GetHardware(*id, "");
   if (!server) return errs::Fail(frame::Failure("Failed to get hardware server {{.ID}}.\n", values, server.error()));
   if (!server->operatingSystem || !server->operatingSystem->passwords) {
     return errs::Fail(frame::ExitError(i18n::T("Failed to find credentials of hardware server {{.ID}}.", values), 2));

@@ -37,7 +37,7 @@ errs::Result<> DetailCommand::Run(cliapp::Context& ctx) const {
   if (!id) return errs::Fail(id.error());
   const bool showPasswords = ctx.IsSet("passwords");
   const bool showPrice = ctx.IsSet("price");
-  auto found = HardwareManager->GetHardware(*id, "");
+  auto found = HardwareServerManager->GetHardware(*id, "");
   if (!found) {
     return errs::Fail(frame::Failure("Failed to get hardware server: {{.ID}}.\n", frame::IDValues("ID", *id),
                                      found.error()));

@@ -28,7 +28,7 @@ errs::Result<> EditCommand::Run(cliapp::Context& ctx) const {
   auto userData = frame::UserDataOption(ctx);
   if (!userData) return std::unexpected(userData.error());
 
-  const auto [succeeded, messages] = HardwareManager->Edit(*id, *userData, ctx.String("hostname"),
+  const auto [succeeded, messages] = HardwareServerManager->Edit(*id, *userData, ctx.String("hostname"),
                                                            ctx.String("domain"), "", tags, publicSpeed, privateSpeed);
   std::string failures;
   for (std::size_t i = 0; i < succeeded.size() && i < messages.size(); ++i) {

@@ -111,7 +111,7 @@ errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
   query.PrivateIP = ctx.String("private-ip");
   query.Owner = ctx.String("owner");
   query.OrderId = ctx.Int("order");
-  auto servers = HardwareManager->ListHardware(query);
+  auto servers = HardwareServerManager->ListHardware(query);
   if (!servers) {
     return errs::Fail(frame::Failure("Failed to get hardware servers on your account.\n", text::Value(),
                                      servers.error()));

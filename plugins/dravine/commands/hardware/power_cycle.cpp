@@ -12,7 +12,7 @@ errs::Result<> PowerCycleCommand::Run(cliapp::Context& ctx) const {
   auto goOn = frame::ConfirmUnlessForced(ctx, *UI, "This will power cycle hardware server: {{.ID}}. Continue?", values);
   if (!goOn) return errs::Fail(goOn.error());
   if (!*goOn) return {};
-  if (auto done = HardwareManager->PowerCycle(*id); !done) {
+  if (auto done = HardwareServerManager->PowerCycle(*id); !done) {
     return errs::Fail(frame::Failure("Failed to power cycle hardware server: {{.ID}}.\n", values, done.error()));
   }
   frame::Succeed(*UI, "Hardware server: {{.ID}} was power cycle.", values);

@@ -12,7 +12,7 @@ errs::Result<> PowerOffCommand::Run(cliapp::Context& ctx) const {
   auto goOn = frame::ConfirmUnlessForced(ctx, *UI, "This will power off hardware server: {{.ID}}. Continue?", values);
   if (!goOn) return errs::Fail(goOn.error());
   if (!*goOn) return {};
-  if (auto done = HardwareManager->PowerOff(*id); !done) {
+  if (auto done = HardwareServerManager->PowerOff(*id); !done) {
     return errs::Fail(frame::Failure("Failed to power off hardware server: {{.ID}}.\n", values, done.error()));
   }
   frame::Succeed(*UI, "Hardware server: {{.ID}} was power off.", values);

@@ -9,7 +9,7 @@ errs::Result<> PowerOnCommand::Run(cliapp::Context& ctx) const {
   auto id = HardwareIDArg(ctx);
   if (!id) return errs::Fail(id.error());
   const text::Value values = frame::IDValues("ID", *id);
-  if (auto done = HardwareManager->PowerOn(*id); !done) {
+  if (auto done = HardwareServerManager->PowerOn(*id); !done) {
     return errs::Fail(frame::Failure("Failed to power on hardware server: {{.ID}}.\n", values, done.error()));
   }
   frame::Succeed(*UI, "Hardware server: {{.ID}} is power on.", values);

@@ -18,7 +18,7 @@ errs::Result<> RebootCommand::Run(cliapp::Context& ctx) const {
   auto goOn = frame::ConfirmUnlessForced(ctx, *UI, "This will reboot hardware server: {{.ID}}. Continue?", values);
   if (!goOn) return errs::Fail(goOn.error());
   if (!*goOn) return {};
-  if (auto done = HardwareManager->Reboot(*id, soft, hard); !done) {
+  if (auto done = HardwareServerManager->Reboot(*id, soft, hard); !done) {
     return errs::Fail(frame::Failure("Failed to reboot hardware server: {{.ID}}.\n", values, done.error()));
   }
   frame::Succeed(*UI, "Hardware server: {{.ID}} was rebooted.", values);

@@ -14,7 +14,7 @@ errs::Result<> ReloadCommand::Run(cliapp::Context& ctx) const {
                                  values);
   if (!goOn) return errs::Fail(goOn.error());
   if (!*goOn) return {};
-  auto done = HardwareManager->Reload(*id, ctx.String("postinstall"), ctx.IntSlice("key"), ctx.IsSet("upgrade-bios"),
+  auto done = HardwareServerManager->Reload(*id, ctx.String("postinstall"), ctx.IntSlice("key"), ctx.IsSet("upgrade-bios"),
                                       ctx.IsSet("upgrade-firmware"));
   if (!done) {
     return errs::Fail(

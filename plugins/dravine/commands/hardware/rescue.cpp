@@ -12,7 +12,7 @@ errs::Result<> RescueCommand::Run(cliapp::Context& ctx) const {
   auto goOn = frame::ConfirmUnlessForced(ctx, *UI, "This will reboot hardware server: {{.ID}}. Continue?", values);
   if (!goOn) return errs::Fail(goOn.error());
   if (!*goOn) return {};
-  if (auto done = HardwareManager->Rescure(*id); !done) {
+  if (auto done = HardwareServerManager->Rescure(*id); !done) {
     return errs::Fail(frame::Failure("Failed to rescue hardware server: {{.ID}}.\n", values, done.error()));
   }
   frame::Succeed(*UI, "Hardware server: {{.ID}} was rebooted to a rescue image.", values);

@@ -13,7 +13,7 @@ errs::Result<> UpdateFirmwareCommand::Run(cliapp::Context& ctx) const {
       ctx, *UI, "This will power off hardware server: {{.ID}} and update device firmware. Continue?", values);
   if (!goOn) return errs::Fail(goOn.error());
   if (!*goOn) return {};
-  if (auto done = HardwareManager->UpdateFirmware(*id, true, true, true, true); !done) {
+  if (auto done = HardwareServerManager->UpdateFirmware(*id, true, true, true, true); !done) {
     return errs::Fail(
         frame::Failure("Failed to update firmware for hardware server: {{.ID}}.\n", values, done.error()));
   }
