@@ -37,10 +37,7 @@ errs::Result<models::APIKey> promptToChooseKey(const std::vector<models::APIKey>
   choice.Columns = {"UUID", i18n::T("Name"), i18n::T("Description")};
   for (const auto& key : keys) choice.Rows.push_back({key.UUID, key.Name, key.Description});
   choice.Prompt = i18n::T("\nSelect one of the API keys above [1..{{.Upper}}]:", upper);
-  choice.Refusal = i18n::T("Incorrect input. Enter a number between 1 and {{.Upper}}. Please try again.", upper);
-  auto picked = util::ChooseNumbered(ui, choice);
-  if (!picked) return errs::Fail(picked.error());
-  return keys[*picked];
+  return util::ChooseCandidate(ui, choice, keys);
 }
 
 }  // namespace commands::iam

@@ -140,7 +140,6 @@ std::string MetadataID(const std::optional<models::resource::MetadataType>& meta
 errs::Result<models::resource::ServiceInstance> ChooseServiceInstance(
     const std::vector<models::resource::ServiceInstance>& instances, terminal::UI& ui) {
   using i18n::T;
-  const text::Map upper{{"Upper", instances.size()}};
   util::NumberedChoice choice;
   choice.Heading = "\n" + T("Multiple service instances found. Please select one:");
   choice.Columns = {"ID", T("Name"), T("Service Plan ID"), T("Created At")};
@@ -149,11 +148,7 @@ errs::Result<models::resource::ServiceInstance> ChooseServiceInstance(
         {MetadataID(instance.MetadataType), instance.Name, instance.ServicePlanId, CreatedAtText(instance.MetadataType)});
   }
   choice.BlankLineAfterTable = true;
-  choice.Prompt = T("Enter a number [1..{{.Upper}}]:", upper);
-  choice.Refusal = T("Incorrect input. Enter a number between 1 and {{.Upper}}. Please try again.", upper);
-  auto picked = util::ChooseNumbered(ui, choice);
-  if (!picked) return errs::Fail(picked.error());
-  return instances[*picked];
+  return util::ChooseCandidate(ui, choice, instances);
 }
 
 errs::Result<cfadmin::KerrowInstance> GetCurrentKerrowInstance(cfadmin::KerrowInstanceRepository& repo,
@@ -243,6 +238,18 @@ errs::Result<> ParseAndInitializeServiceEndpoints(const command_registry::Contex
   const bool ex = external->value_or(false);
   if (in || ex) setEndpoints(parameters, in, ex);
   return {};
+}
+
+errs::Result<text::Map> ParametersOption(const command_registry::Context& context) {
+  if (!context.IsSet("parameters")) return text::Map{};
+  return ParseParametersFlag(context.String("parameters"));
+}
+
+errs::Result<text::Map> NewResourceParameters(const command_registry::Context& context) {
+  auto parameters = ParametersOption(context);
+  if (!parameters) return parameters;
+  if (auto set = ParseAndInitializeServiceEndpoints(context, *parameters); !set) return errs::Fail(set.error());
+  return parameters;
 }
 
 errs::Result<> ParseAndUpdateServiceEndpoints(const command_registry::Context& context, text::Map& parameters,

@@ -96,6 +96,11 @@ errs::Result<text::Map> ParseParametersFlag(const std::string& value);
 
 /// For a new resource: sets "service-endpoints" from the two endpoint flags when either is on.
 errs::Result<> ParseAndInitializeServiceEndpoints(const command_registry::Context& context, text::Map& parameters);
+
+/// The "parameters" flag's object (ParseParametersFlag); empty when the flag is not set.
+errs::Result<text::Map> ParametersOption(const command_registry::Context& context);
+/// The parameters of a new resource: ParametersOption, then ParseAndInitializeServiceEndpoints.
+errs::Result<text::Map> NewResourceParameters(const command_registry::Context& context);
 /// For an update: the current value (null when the resource has none) and the two flags decide
 /// "service-endpoints", which is set or removed.
 errs::Result<> ParseAndUpdateServiceEndpoints(const command_registry::Context& context, text::Map& parameters,

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "common/text/value.hpp"
 #include "i18n/i18n.hpp"
 
 namespace commands::util {
@@ -22,18 +23,24 @@ errs::Result<size_t> ChooseNumbered(terminal::UI& ui, const NumberedChoice& choi
   if (choice.BlankLineAfterTable) ui.Say("");
 
   const size_t upper = choice.Rows.size();
+  const text::Map values{{"Upper", upper}};
+  const std::string refusal =
+      choice.Refusal.empty()
+          ? i18n::T("Incorrect input. Enter a number between 1 and {{.Upper}}. Please try again.", values)
+          : choice.Refusal;
   terminal::PromptOptions options;
   options.Required = true;
   options.ValidateFunc = [&](std::string_view answer) -> errs::Result<> {
     int64_t n = 0;
     auto [end, ec] = std::from_chars(answer.data(), answer.data() + answer.size(), n);
     if (ec != std::errc() || end != answer.data() + answer.size() || n < 1 || static_cast<uint64_t>(n) > upper) {
-      return errs::Fail(choice.Refusal);
+      return errs::Fail(refusal);
     }
     return {};
   };
   int64_t picked = 0;
-  if (auto resolved = ui.Prompt(choice.Prompt, options).Resolve(&picked); !resolved) {
+  const std::string prompt = choice.Prompt.empty() ? i18n::T("Enter a number [1..{{.Upper}}]:", values) : choice.Prompt;
+  if (auto resolved = ui.Prompt(prompt, options).Resolve(&picked); !resolved) {
     return errs::Fail(resolved.error());
   }
   return static_cast<size_t>(picked - 1);

@@ -21,13 +21,23 @@ struct NumberedChoice {
   std::vector<std::vector<std::string>> Rows;
   /// An empty line between the table and the prompt.
   bool BlankLineAfterTable = false;
+  /// Empty: "Enter a number [1..N]:", N the number of rows.
   std::string Prompt;
-  /// Printed (in the failure colour) for an answer that is not a row number; then asked again.
+  /// Printed (in the failure colour) for an answer that is not a row number; then asked again. Empty:
+  /// "Incorrect input. Enter a number between 1 and N. Please try again."
   std::string Refusal;
 };
 
 /// The position (from 0) of the chosen row. An empty answer is refused by the prompt itself; input that
 /// cannot be read ends the choice with the prompt's error.
 errs::Result<size_t> ChooseNumbered(terminal::UI& ui, const NumberedChoice& choice);
+
+/// ChooseNumbered, then the candidate of the chosen row (row i shows candidates[i]).
+template <class T>
+errs::Result<T> ChooseCandidate(terminal::UI& ui, const NumberedChoice& choice, const std::vector<T>& candidates) {
+  auto picked = ChooseNumbered(ui, choice);
+  if (!picked) return errs::Fail(picked.error());
+  return candidates[*picked];
+}
 
 }  // namespace commands::util

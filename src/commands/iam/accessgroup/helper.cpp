@@ -13,16 +13,11 @@ using i18n::T;
 
 errs::Result<iamuumv1::AccessGroup> ChooseAccessGroup(const std::vector<iamuumv1::AccessGroup>& groups,
                                                       terminal::UI& ui) {
-  const text::Map upper{{"Upper", groups.size()}};
   util::NumberedChoice choice;
   choice.Heading = T("Select an access group:");
   choice.Columns = {"ID", T("Name"), T("Description")};
   for (const auto& g : groups) choice.Rows.push_back({g.ID, g.Name, g.Description});
-  choice.Prompt = T("Enter a number [1..{{.Upper}}]:", upper);
-  choice.Refusal = T("Incorrect input. Enter a number between 1 and {{.Upper}}. Please try again.", upper);
-  auto picked = util::ChooseNumbered(ui, choice);
-  if (!picked) return errs::Fail(picked.error());
-  return groups[*picked];
+  return util::ChooseCandidate(ui, choice, groups);
 }
 
 errs::Result<iamuumv1::AccessGroup> getAccessGroupByName(const std::string& name, const std::string& accountID,

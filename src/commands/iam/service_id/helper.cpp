@@ -50,11 +50,8 @@ errs::Result<models::ServiceID> ChooseServiceID(terminal::UI& ui, const std::vec
     choice.Rows.push_back({id.UUID, id.Name, id.Description, id.CreatedAt, id.ModifiedAt});
   }
   choice.BlankLineAfterTable = true;
-  choice.Prompt = i18n::T("Enter a number [1..{{.Upper}}]:", upper);
   choice.Refusal = i18n::T("Incorrect input. The index must be between 1 and {{.Upper}}. Please try again.", upper);
-  auto picked = util::ChooseNumbered(ui, choice);
-  if (!picked) return errs::Fail(picked.error());
-  return serviceIDs[*picked];
+  return util::ChooseCandidate(ui, choice, serviceIDs);
 }
 
 crn::CRN GenerateBoundToCRN(const core_config::Repository& config) { return util::GenerateAccountBoundToCRN(config); }

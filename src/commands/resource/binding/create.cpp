@@ -57,13 +57,9 @@ command_registry::CommandMetadata ServiceBindingCreate::GetMetadata() const {
 
 errs::Result<> ServiceBindingCreate::Run(command_registry::Context& context) {
   if (context.NArg() != 3) return errs::Fail(errors::ErrInvalidUsage());
-  text::Map parameters;
-  if (context.IsSet("parameters")) {
-    auto parsed = ParseParametersFlag(context.String("parameters"));
-    if (!parsed) return errs::Fail(parsed.error());
-    parameters = std::move(*parsed);
-  }
-  if (auto set = ParseAndInitializeServiceEndpoints(context, parameters); !set) return set;
+  auto given = NewResourceParameters(context);
+  if (!given) return errs::Fail(given.error());
+  text::Map parameters = std::move(*given);
   if (auto checked = CheckSpaceAndResourceGroupRequirement(*config_); !checked) return checked;
   const auto args = context.Args();
   ui_->Say(T("Binding service alias {{.ServiceAlias}} to app {{.App}} in space {{.Space}}...",

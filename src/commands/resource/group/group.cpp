@@ -33,7 +33,6 @@ api::ResourceGroupQuery accountQuery(const core_config::ReadWriter& config) {
 
 errs::Result<models::QuotaDefinition> chooseQuota(const std::vector<models::QuotaDefinition>& quotas,
                                                   terminal::UI& ui) {
-  const text::Map upper{{"Upper", quotas.size()}};
   util::NumberedChoice choice;
   choice.Heading = "\n" + T("Multiple quota definitions found. Please select one:");
   choice.Columns = {"ID",
@@ -49,27 +48,18 @@ errs::Result<models::QuotaDefinition> chooseQuota(const std::vector<models::Quot
                            std::to_string(q.ServiceInstanceCountLimit)});
   }
   choice.BlankLineAfterTable = true;
-  choice.Prompt = T("Enter a number [1..{{.Upper}}]:", upper);
-  choice.Refusal = T("Incorrect input. Enter a number between 1 and {{.Upper}}. Please try again.", upper);
-  auto picked = util::ChooseNumbered(ui, choice);
-  if (!picked) return errs::Fail(picked.error());
-  return quotas[*picked];
+  return util::ChooseCandidate(ui, choice, quotas);
 }
 
 }  // namespace
 
 errs::Result<models::ResourceGroup> ChooseResourceGroup(const std::vector<models::ResourceGroup>& groups,
                                                         terminal::UI& ui) {
-  const text::Map upper{{"Upper", groups.size()}};
   util::NumberedChoice choice;
   choice.Heading = T("Select a resource group:");
   choice.Columns = {"ID", T("Name"), T("Default Resource Group"), T("State")};
   for (const auto& g : groups) choice.Rows.push_back({g.ID, g.Name, boolText(g.Default), g.State});
-  choice.Prompt = T("Enter a number [1..{{.Upper}}]:", upper);
-  choice.Refusal = T("Incorrect input. Enter a number between 1 and {{.Upper}}. Please try again.", upper);
-  auto picked = util::ChooseNumbered(ui, choice);
-  if (!picked) return errs::Fail(picked.error());
-  return groups[*picked];
+  return util::ChooseCandidate(ui, choice, groups);
 }
 
 // ---- group ----

@@ -50,14 +50,11 @@ ServiceInstanceCreate::Filtered ServiceInstanceCreate::filterDeployments(
 
 errs::Result<std::string> ServiceInstanceCreate::selectDeploymentTarget(
     const std::vector<models::resource::ServiceDeployment>& deployments) {
-  const text::Map upper{{"Upper", deployments.size()}};
   util::NumberedChoice choice;
   choice.Heading = "\n" + T("Multiple deployments found at the same location. Please select one:");
   choice.Columns = {T("Name")};
   for (const auto& d : deployments) choice.Rows.push_back({d.Name});
   choice.BlankLineAfterTable = true;
-  choice.Prompt = T("Enter a number [1..{{.Upper}}]:", upper);
-  choice.Refusal = T("Incorrect input. Enter a number between 1 and {{.Upper}}. Please try again.", upper);
   auto picked = util::ChooseNumbered(*d_.ui, choice);
   if (!picked) return errs::Fail(picked.error());
   return deployments[*picked].CatalogCRN;
@@ -82,13 +79,9 @@ errs::Result<> ServiceInstanceCreate::Run(command_registry::Context& context) {
   if (!checked) return checked;
   const std::string groupName = withGroup ? context.String("g") : config.CurrentResourceGroup().Name;
 
-  text::Map parameters;
-  if (context.IsSet("parameters")) {
-    auto parsed = ParseParametersFlag(context.String("parameters"));
-    if (!parsed) return errs::Fail(parsed.error());
-    parameters = std::move(*parsed);
-  }
-  if (auto set = ParseAndInitializeServiceEndpoints(context, parameters); !set) return set;
+  auto given = NewResourceParameters(context);
+  if (!given) return errs::Fail(given.error());
+  text::Map parameters = std::move(*given);
 
   const auto args = context.Args();
   const std::string& name = args[0];

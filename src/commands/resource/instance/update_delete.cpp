@@ -72,12 +72,9 @@ errs::Result<> ServiceInstanceUpdate::Run(command_registry::Context& context) {
   auto& config = *d_.config;
   auto groupName = checkGroup(context, config);
   if (!groupName) return errs::Fail(groupName.error());
-  text::Map parameters;
-  if (context.IsSet("parameters")) {
-    auto parsed = ParseParametersFlag(context.String("parameters"));
-    if (!parsed) return errs::Fail(parsed.error());
-    parameters = std::move(*parsed);
-  }
+  auto given = ParametersOption(context);
+  if (!given) return errs::Fail(given.error());
+  text::Map parameters = std::move(*given);
   d_.ui->Say(T("Updating service instance {{.Name}} in resource group {{.GroupName}} under account {{.AccountName}} "
                "as {{.UserEmail}}...",
                progress(context, config, *groupName)));

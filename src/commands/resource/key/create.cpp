@@ -97,13 +97,9 @@ errs::Result<> ServiceKeyCreate::Run(command_registry::Context& context) {
   }
   auto& config = *config_;
   if (auto checked = CheckResourceGroupQueryRequirement(config); !checked) return checked;
-  text::Map parameters;
-  if (context.IsSet("parameters")) {
-    auto parsed = ParseParametersFlag(context.String("parameters"));
-    if (!parsed) return errs::Fail(parsed.error());
-    parameters = std::move(*parsed);
-  }
-  if (auto set = ParseAndInitializeServiceEndpoints(context, parameters); !set) return set;
+  auto given = NewResourceParameters(context);
+  if (!given) return errs::Fail(given.error());
+  text::Map parameters = std::move(*given);
   std::string flagName;
   for (const char* flag : {"instance-id", "instance-name", "alias-id", "alias-name"}) {
     if (context.IsSet(flag)) {

@@ -37,18 +37,13 @@ void printKeys(const std::vector<Key>& keys, terminal::UI& ui) {
 }
 
 errs::Result<Key> chooseResourceKey(const std::vector<Key>& keys, terminal::UI& ui) {
-  const text::Map upper{{"Upper", keys.size()}};
   util::NumberedChoice choice;
   choice.Heading = "\n" + T("Multiple service keys found. Please select one:");
   choice.Columns = {"ID", T("Source CRN"), T("Created At")};
   for (const auto& k : keys) {
     choice.Rows.push_back({MetadataID(k.MetadataType), k.SourceCRN.String(), CreatedAtText(k.MetadataType)});
   }
-  choice.Prompt = T("Enter a number [1..{{.Upper}}]:", upper);
-  choice.Refusal = T("Incorrect input. Enter a number between 1 and {{.Upper}}. Please try again.", upper);
-  auto picked = util::ChooseNumbered(ui, choice);
-  if (!picked) return errs::Fail(picked.error());
-  return keys[*picked];
+  return util::ChooseCandidate(ui, choice, keys);
 }
 
 errs::Result<Key> attemptToGetServiceKeyByNameOrID(const std::string& nameOrID, const std::string& groupID, bool force,

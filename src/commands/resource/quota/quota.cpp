@@ -31,17 +31,12 @@ std::vector<std::string> values(const models::QuotaDefinition& q) {
 
 errs::Result<models::QuotaDefinition> selectQuota(const std::vector<models::QuotaDefinition>& quotas,
                                                   terminal::UI& ui) {
-  const text::Map upper{{"Upper", quotas.size()}};
   util::NumberedChoice choice;
   choice.Heading = T("Multiple quota definitions found. Please select one:");
   choice.Columns = {"ID", T("Name")};
   for (const auto& q : quotas) choice.Rows.push_back({q.ID, q.Name});
   choice.BlankLineAfterTable = true;
-  choice.Prompt = T("Enter a number [1..{{.Upper}}]:", upper);
-  choice.Refusal = T("Incorrect input. Enter a number between 1 and {{.Upper}}. Please try again.", upper);
-  auto picked = util::ChooseNumbered(ui, choice);
-  if (!picked) return errs::Fail(picked.error());
-  return quotas[*picked];
+  return util::ChooseCandidate(ui, choice, quotas);
 }
 
 void printQuotaDefinition(terminal::UI& ui, const models::QuotaDefinition& q) {
