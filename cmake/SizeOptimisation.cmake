@@ -1,0 +1,32 @@
+# tc_optimise_for_size(<folder> ...): optimised builds (Release, RelWithDebInfo) compile every library
+# defined in or below each folder (relative to the project root) for size (-Os). For code that runs once per
+# command (argument checks, one or a few requests, messages) size is what costs: a start maps and faults
+# in fewer pages. A source's own optimisation setting (set_source_files_properties) still wins.
+function(_tc_size_directory dir prefixes)
+  get_property(source_dir DIRECTORY ${dir} PROPERTY SOURCE_DIR)
+  foreach(prefix IN LISTS prefixes)
+    string(FIND "${source_dir}/" "${prefix}/" at)
+    if(at EQUAL 0)
+      get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+      foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type MATCHES "^(STATIC|OBJECT)_LIBRARY$")
+          target_compile_options(${target} PRIVATE "$<$<CONFIG:Release,RelWithDebInfo>:-Os>")
+        endif()
+      endforeach()
+      break()
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _tc_size_directory(${sub} "${prefixes}")
+  endforeach()
+endfunction()
+
+function(tc_optimise_for_size)
+  set(prefixes "")
+  foreach(folder IN LISTS ARGN)
+    list(APPEND prefixes ${PROJECT_SOURCE_DIR}/${folder})
+  endforeach()
+  _tc_size_directory(${PROJECT_SOURCE_DIR} "${prefixes}")
+endfunction()
