@@ -1,8 +1,11 @@
-# tc_optimise_for_size(<folder> ...): optimised builds (Release, RelWithDebInfo) compile every library
-# defined in or below each folder (relative to the project root) for size (-Os). For code that runs once per
-# command (argument checks, one or a few requests, messages) size is what costs: a start maps and faults
-# in fewer pages. A source's own optimisation setting (set_source_files_properties) still wins.
-function(_tc_size_directory dir prefixes)
+# tc_optimise_for_size(FOLDERS <folder> ... [KEEP <source> ...]): optimised builds (Release, RelWithDebInfo)
+# compile every library defined in or below each folder (relative to the project root) for size (-Os). For
+# code that runs once per command (argument checks, one or a few requests, messages) size is what costs: a
+# start maps and faults in fewer pages. The KEEP sources (relative to the project root) keep the build's
+# own level: they do work per listed record (cells, JSON output). A source's own optimisation setting
+# (set_source_files_properties) still wins. Only a single-configuration Release or RelWithDebInfo build sets
+# the KEEP sources' option: a source with options of its own leaves the unity batches of the other builds.
+function(_tc_size_directory dir prefixes keep)
   get_property(source_dir DIRECTORY ${dir} PROPERTY SOURCE_DIR)
   foreach(prefix IN LISTS prefixes)
     string(FIND "${source_dir}/" "${prefix}/" at)
@@ -10,23 +13,40 @@ function(_tc_size_directory dir prefixes)
       get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
       foreach(target IN LISTS targets)
         get_target_property(type ${target} TYPE)
-        if(type MATCHES "^(STATIC|OBJECT)_LIBRARY$")
-          target_compile_options(${target} PRIVATE "$<$<CONFIG:Release,RelWithDebInfo>:-Os>")
+        if(NOT type MATCHES "^(STATIC|OBJECT)_LIBRARY$")
+          continue()
         endif()
+        target_compile_options(${target} PRIVATE "$<$<CONFIG:Release,RelWithDebInfo>:-Os>")
+        if(NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
+          continue()
+        endif()
+        get_target_property(sources ${target} SOURCES)
+        foreach(source IN LISTS sources)
+          cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE path)
+          if(path IN_LIST keep)
+            set_property(SOURCE ${path} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
+                         "$<$<CONFIG:Release,RelWithDebInfo>:-O3>")
+          endif()
+        endforeach()
       endforeach()
       break()
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(sub IN LISTS subdirs)
-    _tc_size_directory(${sub} "${prefixes}")
+    _tc_size_directory(${sub} "${prefixes}" "${keep}")
   endforeach()
 endfunction()
 
 function(tc_optimise_for_size)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;KEEP" ${ARGN})
   set(prefixes "")
-  foreach(folder IN LISTS ARGN)
+  foreach(folder IN LISTS ARG_FOLDERS)
     list(APPEND prefixes ${PROJECT_SOURCE_DIR}/${folder})
   endforeach()
-  _tc_size_directory(${PROJECT_SOURCE_DIR} "${prefixes}")
+  set(keep "")
+  foreach(source IN LISTS ARG_KEEP)
+    list(APPEND keep ${PROJECT_SOURCE_DIR}/${source})
+  endforeach()
+  _tc_size_directory(${PROJECT_SOURCE_DIR} "${prefixes}" "${keep}")
 endfunction()
