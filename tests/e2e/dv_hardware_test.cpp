@@ -408,6 +408,49 @@ TEST_F(DvHardwareTest, ListFiltersAndTheLateSortRefusal) {
   EXPECT_EQ(failed.err, "Failed to get hardware servers on your account.\nDravine_Exception_Public: down (HTTP 500)\n");
 }
 
+// Keys reached through links, times in several zones, and links absent at each step.
+TEST_F(DvHardwareTest, ListOrdersByLinkedKeysAndTimesAndShowsAbsentLinksEmpty) {
+  auto user = [](json record) { return json{{"orderItem", {{"order", {{"userRecord", std::move(record)}}}}}}; };
+  auto os = [](const char* name) {
+    return json{{"softwareLicense", {{"softwareDescription", {{"name", name}}}}}};
+  };
+  route("GET", "Account", "getHardware", 0,
+        JSONReply(json::array({
+            {{"id", 10}, {"hostname", "a"}, {"provisionDate", "2024-03-06T09:00:00-06:00"},
+             {"operatingSystem", os("Ubuntu")}, {"billingItem", user({{"username", "zed"}})},
+             {"networkManagementIpAddress", "10.2.0.9"}},
+            {{"id", 11}, {"hostname", "b"}, {"provisionDate", "2024-03-06T14:00:00Z"}, {"operatingSystem", os("CentOS")},
+             {"billingItem", {{"orderItem", {{"order", json::object()}}}}}, {"networkManagementIpAddress", "10.2.0.10"}},
+            {{"id", 5}, {"hostname", "c"}, {"operatingSystem", {{"softwareLicense", json::object()}}},
+             {"billingItem", user({{"username", "amy"}})}},
+            {{"id", 7}, {"hostname", "d"}, {"provisionDate", "2024-03-06T15:00:01Z"}, {"billingItem", user(json::object())}},
+        })));
+  const std::string header =
+      "id   hostname   domain   public_ip   private_ip   datacenter   status   created                os       "
+      "created_by   ipmi_ip\n";
+  const std::string rows[] = {
+      "5    c          -        -           -                                  -                               amy          -\n",
+      "11   b          -        -           -                                  2024-03-06T14:00:00Z   CentOS                10.2.0.10\n",
+      "10   a          -        -           -                                  2024-03-06T15:00:00Z   Ubuntu   zed          10.2.0.9\n",
+      "7    d          -        -           -                                  2024-03-06T15:00:01Z            -            -\n",
+  };
+  struct Case {
+    std::string sortby;
+    std::vector<int> order;  // positions in rows
+  } cases[] = {
+      {"created", {0, 1, 2, 3}}, {"os", {0, 3, 1, 2}},      {"created_by", {3, 1, 0, 2}},
+      {"ipmi_ip", {0, 3, 1, 2}}, {"id", {0, 3, 2, 1}},      {"hostname", {2, 1, 0, 3}},
+  };
+  for (const auto& c : cases) {
+    auto listed = Run({"dv", "hardware", "list", "--sortby", c.sortby, "--columns", "created", "--columns", "os",
+                       "--columns", "created_by", "--columns", "ipmi_ip"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    std::string want = header;
+    for (int i : c.order) want += rows[i];
+    EXPECT_EQ(Trimmed(listed.out), want) << c.sortby;
+  }
+}
+
 json DetailedServer() {
   return {{"id", 5},
           {"globalIdentifier", "g-5"},

@@ -93,7 +93,8 @@ TEST_F(InstanceCommands, ServiceInstancesReadsEveryPageInBothTables) {
   EXPECT_EQ(asJSON.out.substr(0, 16), "[\n    {\n        ");
 
   auto filteredAway = run({"service-instances", "--location", "nowhere", "--output", "json"});
-  EXPECT_EQ(Trimmed(filteredAway.out), "[]\n");
+  EXPECT_EQ(filteredAway.exitCode, 0) << filteredAway.err;
+  EXPECT_EQ(filteredAway.out, "null\n");
   auto none = run({"service-instances", "--location", "nowhere"});
   EXPECT_THAT(Trimmed(none.out), HasSubstr("OK\nNo service instance found.\n"));
 }

@@ -13,6 +13,7 @@
 #include "common/errs/errs.hpp"
 #include "common/paging/walk.hpp"
 #include "common/text/value.hpp"
+#include "infra/datatypes/box.hpp"
 #include "infra/datatypes/record.hpp"
 
 namespace managers {
@@ -59,6 +60,19 @@ struct OneMemberRecord : datatypes::Entity {
     return key_ == Member.view() && datatypes::Take(in_, member, st_);
   }
 };
+
+/// Records read for one text member, or for one link to another such record.
+template <WireName Type, WireName Member>
+using OneText = OneMemberRecord<Type, Member, std::optional<std::string>>;
+template <WireName Type, WireName Member, class Next>
+using OneLink = OneMemberRecord<Type, Member, datatypes::Box<Next>>;
+/// A tag reference read for its tag's name.
+using ListedTagReference = OneLink<"Tag_Reference", "tag", OneText<"Tag", "name">>;
+/// A billing item of type `Item` read for the user name of whoever ordered it.
+template <WireName Item>
+using ListedBillingItem =
+    OneLink<Item, "orderItem",
+            OneLink<"Billing_Order_Item", "order", OneLink<"Billing_Order", "userRecord", OneText<"User_Customer", "username">>>>;
 
 /// Reads a list page by page: page p with Limit ResultPageSize and Offset p × ResultPageSize on a copy of
 /// `handle`, until a page comes back empty, handing each page's records to `take` as it arrives. A failing

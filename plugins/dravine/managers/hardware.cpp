@@ -385,7 +385,27 @@ errs::Result<datatypes::Hardware_Server> hardwareServerManager::GetHardware(std:
   return HardwareService.Id(id).Mask(mask.empty() ? kHardwareDetailMask : mask).GetObject();
 }
 
-errs::Result<std::vector<datatypes::Hardware_Server>> hardwareServerManager::ListHardware(const HardwareQuery& query) {
+bool ListedHardware::DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) {
+  using datatypes::Take;
+  if (key_ == "id") return Take(in_, id, st_);
+  if (key_ == "globalIdentifier") return Take(in_, globalIdentifier, st_);
+  if (key_ == "hostname") return Take(in_, hostname, st_);
+  if (key_ == "domain") return Take(in_, domain, st_);
+  if (key_ == "processorPhysicalCoreAmount") return Take(in_, processorPhysicalCoreAmount, st_);
+  if (key_ == "memoryCapacity") return Take(in_, memoryCapacity, st_);
+  if (key_ == "primaryIpAddress") return Take(in_, primaryIpAddress, st_);
+  if (key_ == "primaryBackendIpAddress") return Take(in_, primaryBackendIpAddress, st_);
+  if (key_ == "networkManagementIpAddress") return Take(in_, networkManagementIpAddress, st_);
+  if (key_ == "provisionDate") return Take(in_, provisionDate, st_);
+  if (key_ == "hardwareStatus") return Take(in_, hardwareStatus, st_);
+  if (key_ == "datacenter") return Take(in_, datacenter, st_);
+  if (key_ == "operatingSystem") return Take(in_, operatingSystem, st_);
+  if (key_ == "billingItem") return Take(in_, billingItem, st_);
+  if (key_ == "tagReferences") return Take(in_, tagReferences, st_);
+  return false;
+}
+
+errs::Result<std::vector<ListedHardware>> hardwareServerManager::ListHardware(const HardwareQuery& query) {
   filter::Filters filters;
   auto search = [&](const std::string& value, const char* path) {
     if (!value.empty()) filters.push_back(utils::QueryFilter(value, path));
@@ -406,18 +426,9 @@ errs::Result<std::vector<datatypes::Hardware_Server>> hardwareServerManager::Lis
     filters.push_back(filter::Path("hardware.billingItem.orderItem.order.userRecord.username").Eq(query.Owner));
   }
   if (query.OrderId != 0) filters.push_back(filter::Path("hardware.billingItem.orderItem.order.id").Eq(query.OrderId));
-  auto hardware = AccountService.Mask(query.Mask.empty() ? kHardwareListMask : query.Mask)
-                      .Filter(filter::Build(filters))
-                      .GetHardware();
-  if (!hardware) return std::unexpected(hardware.error());
-  std::vector<datatypes::Hardware_Server> servers;
-  servers.reserve(hardware->size());
-  for (auto& record : *hardware) {
-    datatypes::Hardware_Server server;
-    static_cast<datatypes::Hardware&>(server) = std::move(record);
-    servers.push_back(std::move(server));
-  }
-  return servers;
+  return services::Call<std::vector<ListedHardware>>(
+      AccountService.Mask(query.Mask.empty() ? kHardwareListMask : query.Mask).Filter(filter::Build(filters)),
+      "getHardware", {});
 }
 
 errs::Result<> hardwareServerManager::PowerCycle(std::int64_t id) { return Dropped(HardwareService.Id(id).PowerCycle()); }

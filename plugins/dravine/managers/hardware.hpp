@@ -21,6 +21,7 @@
 #include "infra/services/location.hpp"
 #include "infra/services/product.hpp"
 #include "infra/session/session.hpp"
+#include "plugins/dravine/managers/frame.hpp"
 
 namespace managers {
 
@@ -34,6 +35,30 @@ struct HardwareQuery {
   std::string PublicIP, PrivateIP, Owner;
   std::int64_t OrderId = 0;
   std::string Mask;
+};
+
+/// What `hardware list` reads of a server: the members of Hardware that its columns and sort keys show, under
+/// the same names and types, decoded straight from the reply (a whole Hardware_Server with its billing item and
+/// operating system takes about 20 KB).
+struct ListedHardware : datatypes::Entity {
+  using OperatingSystem =
+      OneLink<"Software_Component_OperatingSystem", "softwareLicense",
+              OneLink<"Software_License", "softwareDescription", OneText<"Software_Description", "name">>>;
+
+  std::optional<std::int64_t> id;
+  std::optional<std::string> globalIdentifier, hostname, domain;
+  std::optional<std::uint64_t> processorPhysicalCoreAmount, memoryCapacity;
+  std::optional<std::string> primaryIpAddress, primaryBackendIpAddress, networkManagementIpAddress;
+  std::optional<datatypes::Time> provisionDate;
+  datatypes::Box<OneText<"Hardware_Status", "status">> hardwareStatus;
+  datatypes::Box<OneText<"Location", "name">> datacenter;
+  datatypes::Box<OperatingSystem> operatingSystem;
+  datatypes::Box<ListedBillingItem<"Billing_Item_Hardware">> billingItem;
+  datatypes::List<ListedTagReference> tagReferences;
+
+  static constexpr std::string_view kTypeName = "Hardware";
+  std::string_view TypeName() const override { return kTypeName; }
+  bool DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) override;
 };
 
 /// The create options: "locations", "sizes", "operating_systems", "port_speed" and "extras", each a
@@ -88,7 +113,7 @@ class HardwareServerManager {
   virtual errs::Result<std::int64_t> GetPortSpeedPriceId(const std::vector<datatypes::Product_Item>& items,
                                                          std::int64_t portSpeed, bool noPublic,
                                                          const datatypes::Location_Region& region) = 0;
-  virtual errs::Result<std::vector<datatypes::Hardware_Server>> ListHardware(const HardwareQuery& query) = 0;
+  virtual errs::Result<std::vector<ListedHardware>> ListHardware(const HardwareQuery& query) = 0;
   virtual errs::Result<datatypes::Container_Product_Order_Receipt> PlaceOrder(
       const datatypes::Container_Product_Order& order) = 0;
   virtual errs::Result<> PowerCycle(std::int64_t id) = 0;
@@ -160,7 +185,7 @@ struct hardwareServerManager final : HardwareServerManager {
   errs::Result<std::int64_t> GetPortSpeedPriceId(const std::vector<datatypes::Product_Item>& items,
                                                  std::int64_t portSpeed, bool noPublic,
                                                  const datatypes::Location_Region& region) override;
-  errs::Result<std::vector<datatypes::Hardware_Server>> ListHardware(const HardwareQuery& query) override;
+  errs::Result<std::vector<ListedHardware>> ListHardware(const HardwareQuery& query) override;
   errs::Result<datatypes::Container_Product_Order_Receipt> PlaceOrder(
       const datatypes::Container_Product_Order& order) override;
   errs::Result<> PowerCycle(std::int64_t id) override;

@@ -50,11 +50,29 @@ errs::Result<> cancelBillingItem(const services::Billing_Item& billing, std::int
 
 StorageManager::~StorageManager() = default;
 
-errs::Result<std::vector<datatypes::Network_Storage>> storageManager::ListVolumes(const std::string& kind,
-                                                                                  const std::string& datacenter,
-                                                                                  const std::string& username,
-                                                                                  const std::string& storageType,
-                                                                                  std::int64_t orderId) {
+bool ListedVolume::DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) {
+  using datatypes::Take;
+  if (key_ == "id") return Take(in_, id, st_);
+  if (key_ == "username") return Take(in_, username, st_);
+  if (key_ == "capacityGb") return Take(in_, capacityGb, st_);
+  if (key_ == "bytesUsed") return Take(in_, bytesUsed, st_);
+  if (key_ == "serviceResourceBackendIpAddress") return Take(in_, serviceResourceBackendIpAddress, st_);
+  if (key_ == "lunId") return Take(in_, lunId, st_);
+  if (key_ == "activeTransactionCount") return Take(in_, activeTransactionCount, st_);
+  if (key_ == "fileNetworkMountAddress") return Take(in_, fileNetworkMountAddress, st_);
+  if (key_ == "notes") return Take(in_, notes, st_);
+  if (key_ == "serviceResource") return Take(in_, serviceResource, st_);
+  if (key_ == "storageType") return Take(in_, storageType, st_);
+  if (key_ == "billingItem") return Take(in_, billingItem, st_);
+  return false;
+}
+
+namespace {
+
+// The handle of a volume list's read, its filter and mask set, and the method it reads; an unknown kind fails.
+errs::Result<std::pair<services::Account, std::string_view>> volumeListing(
+    const services::Account& accountService, const std::string& kind, const std::string& datacenter,
+    const std::string& username, const std::string& storageType, std::int64_t orderId) {
   const bool block = kind == "block";
   if (!block && kind != "file") return errs::Fail(invalidKind());
   const std::string prefix = block ? "iscsiNetworkStorage." : "nasNetworkStorage.";
@@ -69,10 +87,36 @@ errs::Result<std::vector<datatypes::Network_Storage>> storageManager::ListVolume
     filters.push_back(filter::Path(prefix + "storageType.keyName").Contains(suffix));
   }
   if (orderId != 0) filters.push_back(filter::Path(prefix + "billingItem.orderItem.order.id").Eq(orderId));
-  const auto account = AccountService.Mask(block ? kBlockListMask : kFileListMask).Filter(filter::Build(filters));
-  return ReadAllPages<datatypes::Network_Storage>(account, [block](const services::Account& page) {
-    return block ? page.GetIscsiNetworkStorage() : page.GetNasNetworkStorage();
+  return std::pair{accountService.Mask(block ? kBlockListMask : kFileListMask).Filter(filter::Build(filters)),
+                   std::string_view(block ? "getIscsiNetworkStorage" : "getNasNetworkStorage")};
+}
+
+}  // namespace
+
+errs::Result<std::vector<datatypes::Network_Storage>> storageManager::ListVolumes(const std::string& kind,
+                                                                                  const std::string& datacenter,
+                                                                                  const std::string& username,
+                                                                                  const std::string& storageType,
+                                                                                  std::int64_t orderId) {
+  auto listing = volumeListing(AccountService, kind, datacenter, username, storageType, orderId);
+  if (!listing) return std::unexpected(listing.error());
+  return ReadAllPages<datatypes::Network_Storage>(listing->first, [method = listing->second](const services::Account& page) {
+    return services::Call<std::vector<datatypes::Network_Storage>>(page, method, {});
   });
+}
+
+errs::Result<> storageManager::ListVolumePages(const std::string& kind, const std::string& datacenter,
+                                               const std::string& username, const std::string& storageType,
+                                               std::int64_t orderId,
+                                               const std::function<void(std::vector<ListedVolume>&)>& take) {
+  auto listing = volumeListing(AccountService, kind, datacenter, username, storageType, orderId);
+  if (!listing) return std::unexpected(listing.error());
+  return ReadPages<ListedVolume>(
+      listing->first,
+      [method = listing->second](const services::Account& page) {
+        return services::Call<std::vector<ListedVolume>>(page, method, {});
+      },
+      take);
 }
 
 errs::Result<datatypes::Network_Storage> storageManager::GetVolumeDetails(const std::string& kind,
@@ -91,8 +135,51 @@ errs::Result<datatypes::Network_Storage> storageManager::GetVolumeDetails(const 
   return StorageService.Id(volumeId).Mask(chosen).GetObject();
 }
 
-errs::Result<datatypes::Network_Storage> storageManager::GetVolumeAccessList(std::int64_t volumeId) {
-  return StorageService.Id(volumeId).Mask(kAccessListMask).GetObject();
+bool ListedAllowedHost::Credential::DecodeMember(std::string_view key_, const datatypes::Source& in_,
+                                                 datatypes::DecodeState& st_) {
+  if (key_ == "username") return datatypes::Take(in_, username, st_);
+  if (key_ == "password") return datatypes::Take(in_, password, st_);
+  return false;
+}
+
+bool ListedAllowedHost::DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) {
+  if (key_ == "id") return datatypes::Take(in_, id, st_);
+  if (key_ == "sourceSubnet") return datatypes::Take(in_, sourceSubnet, st_);
+  if (key_ == "name") return datatypes::Take(in_, name, st_);
+  if (key_ == "credential") return datatypes::Take(in_, credential, st_);
+  return false;
+}
+
+bool ListedSubnet::DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) {
+  using datatypes::Take;
+  if (key_ == "id") return Take(in_, id, st_);
+  if (key_ == "cidr") return Take(in_, cidr, st_);
+  if (key_ == "networkIdentifier") return Take(in_, networkIdentifier, st_);
+  if (key_ == "note") return Take(in_, note, st_);
+  if (key_ == "endPointIpAddress") return Take(in_, endPointIpAddress, st_);
+  if (key_ == "allowedHost") return Take(in_, allowedHost, st_);
+  return false;
+}
+
+bool ListedAddress::DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) {
+  using datatypes::Take;
+  if (key_ == "id") return Take(in_, id, st_);
+  if (key_ == "ipAddress") return Take(in_, ipAddress, st_);
+  if (key_ == "note") return Take(in_, note, st_);
+  if (key_ == "allowedHost") return Take(in_, allowedHost, st_);
+  return false;
+}
+
+bool ListedAccess::DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) {
+  if (key_ == "allowedVirtualGuests") return datatypes::Take(in_, allowedVirtualGuests, st_);
+  if (key_ == "allowedHardware") return datatypes::Take(in_, allowedHardware, st_);
+  if (key_ == "allowedSubnets") return datatypes::Take(in_, allowedSubnets, st_);
+  if (key_ == "allowedIpAddresses") return datatypes::Take(in_, allowedIpAddresses, st_);
+  return false;
+}
+
+errs::Result<ListedAccess> storageManager::GetVolumeAccessList(std::int64_t volumeId) {
+  return services::Call<ListedAccess>(StorageService.Id(volumeId).Mask(kAccessListMask), "getObject", {});
 }
 
 errs::Result<std::vector<datatypes::Network_Storage_Allowed_Host>> storageManager::AuthorizeHostToVolume(

@@ -1,9 +1,13 @@
 // Block and file storage: volumes, access, snapshots and replication.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/errs/errs.hpp"
@@ -16,8 +20,104 @@
 #include "infra/services/network.hpp"
 #include "infra/services/product.hpp"
 #include "infra/session/session.hpp"
+#include "plugins/dravine/managers/frame.hpp"
 
 namespace managers {
+
+/// What the volume lists read of a volume: the members of Network_Storage that their columns and sort keys
+/// show, under the same names and types, decoded straight from the reply (a whole Network_Storage takes
+/// about 12 KB).
+struct ListedVolume : datatypes::Entity {
+  using ServiceResource = OneLink<"Network_Service_Resource", "datacenter", OneText<"Location", "name">>;
+
+  std::optional<std::int64_t> id, capacityGb;
+  std::optional<std::string> username, bytesUsed, serviceResourceBackendIpAddress, lunId, fileNetworkMountAddress,
+      notes;
+  std::optional<std::uint64_t> activeTransactionCount;
+  datatypes::Box<ServiceResource> serviceResource;
+  datatypes::Box<OneText<"Network_Storage_Type", "keyName">> storageType;
+  datatypes::Box<ListedBillingItem<"Billing_Item">> billingItem;
+
+  static constexpr std::string_view kTypeName = "Network_Storage";
+  std::string_view TypeName() const override { return kTypeName; }
+  bool DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) override;
+};
+
+/// What `access-list` reads of a volume's allowed hosts: the members of Network_Storage_Allowed_Host, of the
+/// hosts' records (Virtual_Guest, Hardware, Network_Subnet, Network_Subnet_IpAddress) and of the volume that its
+/// rows show, under the same names and types (each whole host record takes kilobytes).
+struct ListedAllowedHost : datatypes::Entity {
+  struct Credential : datatypes::Entity {
+    std::optional<std::string> username, password;
+
+    static constexpr std::string_view kTypeName = "Network_Storage_Credential";
+    std::string_view TypeName() const override { return kTypeName; }
+    bool DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) override;
+  };
+
+  std::optional<std::int64_t> id;
+  std::optional<std::string> sourceSubnet, name;
+  datatypes::Box<Credential> credential;
+
+  static constexpr std::string_view kTypeName = "Network_Storage_Allowed_Host";
+  std::string_view TypeName() const override { return kTypeName; }
+  bool DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) override;
+};
+
+/// A server allowed to reach a volume (Virtual_Guest or Hardware, as `Type` names it).
+template <WireName Type>
+struct ListedAccessServer : datatypes::Entity {
+  std::optional<std::int64_t> id;
+  std::optional<std::string> hostname, domain, primaryBackendIpAddress;
+  datatypes::Box<ListedAllowedHost> allowedHost;
+
+  static constexpr std::string_view kTypeName = Type.view();
+  std::string_view TypeName() const override { return kTypeName; }
+  bool DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) override {
+    using datatypes::Take;
+    if (key_ == "id") return Take(in_, id, st_);
+    if (key_ == "hostname") return Take(in_, hostname, st_);
+    if (key_ == "domain") return Take(in_, domain, st_);
+    if (key_ == "primaryBackendIpAddress") return Take(in_, primaryBackendIpAddress, st_);
+    if (key_ == "allowedHost") return Take(in_, allowedHost, st_);
+    return false;
+  }
+};
+
+struct ListedSubnet : datatypes::Entity {
+  std::optional<std::int64_t> id, cidr;
+  std::optional<std::string> networkIdentifier, note;
+  datatypes::Box<OneText<"Network_Subnet_IpAddress", "ipAddress">> endPointIpAddress;
+  datatypes::Box<ListedAllowedHost> allowedHost;
+
+  static constexpr std::string_view kTypeName = "Network_Subnet";
+  std::string_view TypeName() const override { return kTypeName; }
+  bool DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) override;
+};
+
+struct ListedAddress : datatypes::Entity {
+  std::optional<std::int64_t> id;
+  std::optional<std::string> ipAddress, note;
+  datatypes::Box<ListedAllowedHost> allowedHost;
+
+  static constexpr std::string_view kTypeName = "Network_Subnet_IpAddress";
+  std::string_view TypeName() const override { return kTypeName; }
+  bool DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) override;
+};
+
+struct ListedAccess : datatypes::Entity {
+  using Guest = ListedAccessServer<"Virtual_Guest">;
+  using Hardware = ListedAccessServer<"Hardware">;
+
+  datatypes::List<Guest> allowedVirtualGuests;
+  datatypes::List<Hardware> allowedHardware;
+  datatypes::List<ListedSubnet> allowedSubnets;
+  datatypes::List<ListedAddress> allowedIpAddresses;
+
+  static constexpr std::string_view kTypeName = "Network_Storage";
+  std::string_view TypeName() const override { return kTypeName; }
+  bool DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) override;
+};
 
 /// The volume kind is "block" or "file" throughout.
 class StorageManager {
@@ -44,7 +144,7 @@ class StorageManager {
   virtual errs::Result<std::vector<std::string>> GetAllDatacenters() = 0;
   virtual errs::Result<std::vector<datatypes::Location>> GetReplicationLocations(std::int64_t volumeId) = 0;
   virtual errs::Result<std::vector<datatypes::Network_Storage>> GetReplicationPartners(std::int64_t volumeId) = 0;
-  virtual errs::Result<datatypes::Network_Storage> GetVolumeAccessList(std::int64_t volumeId) = 0;
+  virtual errs::Result<ListedAccess> GetVolumeAccessList(std::int64_t volumeId) = 0;
   /// An empty mask takes the kind's default.
   virtual errs::Result<datatypes::Network_Storage> GetVolumeDetails(const std::string& kind, std::int64_t volumeId,
                                                                     const std::string& mask) = 0;
@@ -55,6 +155,12 @@ class StorageManager {
                                                                             const std::string& username,
                                                                             const std::string& storageType,
                                                                             std::int64_t orderId) = 0;
+  /// ListVolumes' read, each page's volumes decoded as ListedVolume and handed to `take` as the page arrives;
+  /// a failing page ends the read with its error.
+  virtual errs::Result<> ListVolumePages(const std::string& kind, const std::string& datacenter,
+                                         const std::string& username, const std::string& storageType,
+                                         std::int64_t orderId,
+                                         const std::function<void(std::vector<ListedVolume>&)>& take) = 0;
   virtual errs::Result<datatypes::Container_Product_Order_Receipt> OrderDuplicateVolume(
       const std::string& kind, std::int64_t originId, std::int64_t snapshotId, std::int64_t size, std::int64_t iops,
       double tier, std::int64_t snapshotSize) = 0;
@@ -108,7 +214,7 @@ struct storageManager final : StorageManager {
   errs::Result<std::vector<std::string>> GetAllDatacenters() override;
   errs::Result<std::vector<datatypes::Location>> GetReplicationLocations(std::int64_t volumeId) override;
   errs::Result<std::vector<datatypes::Network_Storage>> GetReplicationPartners(std::int64_t volumeId) override;
-  errs::Result<datatypes::Network_Storage> GetVolumeAccessList(std::int64_t volumeId) override;
+  errs::Result<ListedAccess> GetVolumeAccessList(std::int64_t volumeId) override;
   errs::Result<datatypes::Network_Storage> GetVolumeDetails(const std::string& kind, std::int64_t volumeId,
                                                             const std::string& mask) override;
   errs::Result<std::vector<datatypes::Network_Storage>> GetVolumeSnapshotList(std::int64_t volumeId) override;
@@ -118,6 +224,9 @@ struct storageManager final : StorageManager {
                                                                     const std::string& username,
                                                                     const std::string& storageType,
                                                                     std::int64_t orderId) override;
+  errs::Result<> ListVolumePages(const std::string& kind, const std::string& datacenter, const std::string& username,
+                                 const std::string& storageType, std::int64_t orderId,
+                                 const std::function<void(std::vector<ListedVolume>&)>& take) override;
   errs::Result<datatypes::Container_Product_Order_Receipt> OrderDuplicateVolume(
       const std::string& kind, std::int64_t originId, std::int64_t snapshotId, std::int64_t size, std::int64_t iops,
       double tier, std::int64_t snapshotSize) override;

@@ -56,26 +56,18 @@ struct InstanceQuery {
 /// the same names and types, decoded straight from the reply (a whole Virtual_Guest with its billing item
 /// takes about 13 KB).
 struct ListedInstance : datatypes::Entity {
-  template <WireName Type, WireName Member>
-  using Text = OneMemberRecord<Type, Member, std::optional<std::string>>;
-  template <WireName Type, WireName Member, class Next>
-  using Link = OneMemberRecord<Type, Member, datatypes::Box<Next>>;
-  using Transaction = Link<"Provisioning_Version1_Transaction", "transactionStatus",
-                           Text<"Provisioning_Version1_Transaction_Status", "name">>;
-  using BillingItem =
-      Link<"Billing_Item_Virtual_Guest", "orderItem",
-           Link<"Billing_Order_Item", "order", Link<"Billing_Order", "userRecord", Text<"User_Customer", "username">>>>;
-  using TagReference = Link<"Tag_Reference", "tag", Text<"Tag", "name">>;
+  using Transaction = OneLink<"Provisioning_Version1_Transaction", "transactionStatus",
+                              OneText<"Provisioning_Version1_Transaction_Status", "name">>;
 
   std::optional<std::int64_t> id;
   std::optional<std::string> globalIdentifier, hostname, domain;
   std::optional<std::int64_t> maxCpu, maxMemory;
   std::optional<std::string> primaryIpAddress, primaryBackendIpAddress;
-  datatypes::Box<Text<"Location", "name">> datacenter;
+  datatypes::Box<OneText<"Location", "name">> datacenter;
   datatypes::Box<Transaction> activeTransaction;
-  datatypes::Box<Text<"Virtual_Guest_Power_State", "name">> powerState;
-  datatypes::Box<BillingItem> billingItem;
-  datatypes::List<TagReference> tagReferences;
+  datatypes::Box<OneText<"Virtual_Guest_Power_State", "name">> powerState;
+  datatypes::Box<ListedBillingItem<"Billing_Item_Virtual_Guest">> billingItem;
+  datatypes::List<ListedTagReference> tagReferences;
 
   static constexpr std::string_view kTypeName = "Virtual_Guest";
   std::string_view TypeName() const override { return kTypeName; }

@@ -47,14 +47,6 @@ struct Decimal {
   friend bool operator<(const Decimal& a, const Decimal& b) { return std::strong_order(a.value, b.value) < 0; }
 };
 
-std::optional<std::int64_t> parseInteger(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  std::int64_t n = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-  return n;
-}
-
 // The object at the end of a path of links, or null when the start or a link is absent.
 template <class Link>
 struct LinkTarget;
@@ -97,7 +89,7 @@ template <class Obj, class Owner>
 std::optional<NumberInText> numberInText(const Obj* obj, std::optional<std::string> Owner::*field) {
   auto t = text(obj, field);
   if (!t) return std::nullopt;
-  return NumberInText{parseInteger(*t), *t};
+  return NumberInText{IntegerInText(*t), *t};
 }
 
 template <class Obj, class Owner>
@@ -281,6 +273,14 @@ auto rankOf(const typename Order::Record& r) {
 }
 
 }  // namespace
+
+std::optional<std::int64_t> IntegerInText(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  std::int64_t n = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  return n;
+}
 
 template <class Order>
 bool SortAdapter<Order>::Less(std::size_t i, std::size_t j) const {

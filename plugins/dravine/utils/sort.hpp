@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -102,6 +105,10 @@ namespace utils {
   X(VirtualGuestByMemory, Virtual_Guest)                                           \
   X(VirtualGuestByPrimaryIp, Virtual_Guest)                                        \
   X(VirtualGuestByBackendIp, Virtual_Guest)
+
+/// A text read as a number where an order ranks numbers held as text: a base-10 integer with an optional
+/// sign, nothing else; absent otherwise.
+std::optional<std::int64_t> IntegerInText(std::string_view text);
 
 /// One order over a list of records, held by reference: Len, Swap and Less for positions, and Sort,
 /// which puts the whole list in this order (stable). `Order` names the order (a tag below).

@@ -123,8 +123,7 @@ errs::Result<> runAccessChange(Kind kind, bool revoke, const Command& cmd, const
 }
 
 // The five allowed-host cells of an access-list row.
-void addAllowedHost(std::vector<std::string>& row,
-                    const datatypes::Box<datatypes::Network_Storage_Allowed_Host>& host) {
+void addAllowedHost(std::vector<std::string>& row, const datatypes::Box<managers::ListedAllowedHost>& host) {
   if (!host) {
     row.insert(row.end(), 5, "-");
     return;
@@ -153,21 +152,21 @@ void PrintReceipt(terminal::UI& ui, const datatypes::Container_Product_Order_Rec
   block::SayReceiptItems(ui, receipt);
 }
 
-std::string HostName(const datatypes::Virtual_Guest& guest) {
+std::string HostName(const managers::ListedAccess::Guest& guest) {
   return utils::FormatStringPointerName(guest.hostname) + "." + utils::FormatStringPointerName(guest.domain);
 }
 
-std::string HostName(const datatypes::Hardware& hardware) {
+std::string HostName(const managers::ListedAccess::Hardware& hardware) {
   return utils::FormatStringPointerName(hardware.hostname) + "." + utils::FormatStringPointerName(hardware.domain);
 }
 
-std::string HostName(const datatypes::Network_Subnet& subnet) {
+std::string HostName(const managers::ListedSubnet& subnet) {
   return withNote(
       utils::FormatStringPointerName(subnet.networkIdentifier) + "/" + utils::FormatIntPointerName(subnet.cidr),
       subnet.note);
 }
 
-std::string HostName(const datatypes::Network_Subnet_IpAddress& address) {
+std::string HostName(const managers::ListedAddress& address) {
   return withNote(utils::FormatStringPointerName(address.ipAddress), address.note);
 }
 
@@ -234,7 +233,7 @@ errs::Result<> RunAccessList(const Command& cmd, const cliapp::Context& ctx) {
   }
   for (const auto& subnet : Items(storage->allowedSubnets)) {
     add(subnet, i18n::T("SUBNET"),
-        subnet.endPointIpAddress ? utils::FormatStringPointer(subnet.endPointIpAddress->ipAddress) : "-");
+        subnet.endPointIpAddress ? utils::FormatStringPointer(subnet.endPointIpAddress->member) : "-");
   }
   for (const auto& address : Items(storage->allowedIpAddresses)) {
     add(address, i18n::T("IP"), utils::FormatStringPointer(address.ipAddress));

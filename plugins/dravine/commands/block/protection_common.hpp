@@ -34,10 +34,10 @@ bool IsAcceptedTier(double tier);
 void PrintReceipt(terminal::UI& ui, const datatypes::Container_Product_Order_Receipt& receipt);
 
 /// The name cell of an access-list row of each host kind.
-std::string HostName(const datatypes::Virtual_Guest& guest);
-std::string HostName(const datatypes::Hardware& hardware);
-std::string HostName(const datatypes::Network_Subnet& subnet);
-std::string HostName(const datatypes::Network_Subnet_IpAddress& address);
+std::string HostName(const managers::ListedAccess::Guest& guest);
+std::string HostName(const managers::ListedAccess::Hardware& hardware);
+std::string HostName(const managers::ListedSubnet& subnet);
+std::string HostName(const managers::ListedAddress& address);
 
 /// The cells of one snapshot-schedule-list row: id, active, type, replication, date_created and the
 /// eight property columns.

@@ -4,11 +4,8 @@
 #include <algorithm>
 
 #include "common/text/strings.hpp"
-#include "infra/datatypes/records/billing.hpp"
-#include "infra/datatypes/records/location.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
-#include "plugins/dravine/utils/sort.hpp"
 #include "plugins/dravine/utils/utils.hpp"
 
 namespace dravine::block {
@@ -52,16 +49,16 @@ const VolumeColumns& VolumeListColumns(Kind kind) {
   return kind == Kind::Block ? block : file;
 }
 
-std::string VolumeCell(const datatypes::Network_Storage& volume, std::string_view column) {
+std::string VolumeCell(const managers::ListedVolume& volume, std::string_view column) {
   using utils::FormatStringPointer;
   if (column == "id") return utils::FormatIntPointer(volume.id);
   if (column == "username") return FormatStringPointer(volume.username);
   if (column == "datacenter") {
-    if (!volume.serviceResource || !volume.serviceResource->datacenter) return "";
-    return FormatStringPointer(volume.serviceResource->datacenter->name);
+    if (!volume.serviceResource || !volume.serviceResource->member) return "";
+    return FormatStringPointer(volume.serviceResource->member->member);
   }
   if (column == "storage_type") {
-    return volume.storageType ? text::ToLowerASCII(FormatStringPointer(volume.storageType->keyName)) : "";
+    return volume.storageType ? text::ToLowerASCII(FormatStringPointer(volume.storageType->member)) : "";
   }
   if (column == "capacity_gb") return utils::FormatIntPointer(volume.capacityGb);
   if (column == "bytes_used") return FormatStringPointer(volume.bytesUsed);
@@ -69,27 +66,41 @@ std::string VolumeCell(const datatypes::Network_Storage& volume, std::string_vie
   if (column == "lunId") return FormatStringPointer(volume.lunId);
   if (column == "active_transactions") return utils::FormatUIntPointer(volume.activeTransactionCount);
   if (column == "mount_addr") return FormatStringPointer(volume.fileNetworkMountAddress);
-  if (column == "created_by") {
-    const auto& item = volume.billingItem;
-    if (!item || !item->orderItem || !item->orderItem->order || !item->orderItem->order->userRecord) return "";
-    return FormatStringPointer(item->orderItem->order->userRecord->username);
-  }
+  if (column == "created_by") return frame::OrderedByCell(volume.billingItem);
   if (column == "notes") return FormatStringPointer(volume.notes);
   return "";
 }
 
-void SortVolumes(std::vector<datatypes::Network_Storage>& volumes, std::string_view sortby) {
-  if (sortby == "id") utils::VolumeById(volumes).Sort();
-  if (sortby == "username") utils::VolumeByUsername(volumes).Sort();
-  if (sortby == "datacenter") utils::VolumeByDatacenter(volumes).Sort();
-  if (sortby == "storage_type") utils::VolumeByStorageType(volumes).Sort();
-  if (sortby == "capacity_gb") utils::VolumeByCapacity(volumes).Sort();
-  if (sortby == "bytes_used") utils::VolumeByBytesUsed(volumes).Sort();
-  if (sortby == "ip_addr") utils::VolumeByIPAddress(volumes).Sort();
-  if (sortby == "lunId") utils::VolumeByLunId(volumes).Sort();
-  if (sortby == "active_transactions") utils::VolumeByTxnCount(volumes).Sort();
-  if (sortby == "created_by") utils::VolumeByCreatedBy(volumes).Sort();
-  if (sortby == "mount_addr") utils::VolumeByMountAddr(volumes).Sort();
+frame::ListingRank VolumeRank(const managers::ListedVolume& volume, std::string_view sortby) {
+  frame::ListingRank rank;
+  if (sortby.empty()) return rank;
+  if (sortby == "id") {
+    rank.Number(volume.id);
+  } else if (sortby == "username") {
+    rank.Text(volume.username);
+  } else if (sortby == "datacenter") {
+    if (volume.serviceResource && volume.serviceResource->member) rank.Text(volume.serviceResource->member->member);
+  } else if (sortby == "storage_type") {
+    if (volume.storageType) rank.Text(volume.storageType->member);
+  } else if (sortby == "capacity_gb") {
+    rank.Number(volume.capacityGb);
+  } else if (sortby == "bytes_used") {
+    rank.NumberInText(volume.bytesUsed);
+  } else if (sortby == "ip_addr") {
+    rank.Text(volume.serviceResourceBackendIpAddress);
+  } else if (sortby == "lunId") {
+    rank.NumberInText(volume.lunId);
+  } else if (sortby == "active_transactions") {
+    rank.Number(volume.activeTransactionCount);
+  } else if (sortby == "created_by") {
+    if (const auto* user = frame::OrderedBy(volume.billingItem)) rank.Text(*user);
+  } else if (sortby == "mount_addr") {
+    rank.Text(volume.fileNetworkMountAddress);
+  } else {
+    return rank;
+  }
+  rank.Id(volume.id);
+  return rank;
 }
 
 errs::Result<> RunVolumeList(Kind kind, terminal::UI& ui, managers::StorageManager& storage,
@@ -99,20 +110,16 @@ errs::Result<> RunVolumeList(Kind kind, terminal::UI& ui, managers::StorageManag
   auto columns = validateColumns(sortby, ctx.StringSlice("columns"), lists.defaults, lists.optional, lists.sortable);
   if (!columns) return errs::Fail(frame::ExitError(i18n::T("Incorrect Usage: ") + columns.error().Text(), 1));
 
-  auto volumes = storage.ListVolumes(KindName(kind), ctx.String("datacenter"), ctx.String("username"),
-                                     ctx.String("storage-type"), ctx.Int("order"));
-  if (!volumes) {
-    return errs::Fail(frame::Failure("Failed to list volumes on your account.\n", {}, volumes.error()));
-  }
-  if (!sortby.empty()) SortVolumes(*volumes, sortby);
-
-  auto table = ui.Table(*columns);
-  std::vector<std::string> row(columns->size());
-  for (const auto& volume : *volumes) {
-    for (std::size_t i = 0; i < columns->size(); ++i) row[i] = VolumeCell(volume, (*columns)[i]);
-    table->Add(row);
-  }
-  table->Print();
+  frame::ListedRows listed(*columns);
+  auto read = storage.ListVolumePages(KindName(kind), ctx.String("datacenter"), ctx.String("username"),
+                                      ctx.String("storage-type"), ctx.Int("order"),
+                                      [&listed, &sortby](std::vector<managers::ListedVolume>& page) {
+                                        for (const auto& volume : page) {
+                                          listed.Add(volume, VolumeRank(volume, sortby), VolumeCell);
+                                        }
+                                      });
+  if (!read) return errs::Fail(frame::Failure("Failed to list volumes on your account.\n", {}, read.error()));
+  listed.Print(ui, *columns);
   return {};
 }
 

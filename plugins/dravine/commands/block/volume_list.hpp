@@ -10,6 +10,7 @@
 #include "common/errs/errs.hpp"
 #include "infra/datatypes/records/network.hpp"
 #include "plugins/dravine/commands/block/volume_common.hpp"
+#include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/managers/storage.hpp"
 #include "terminal/ui.hpp"
 
@@ -34,10 +35,11 @@ const VolumeColumns& VolumeListColumns(Kind kind);
 
 /// The cell of one column for a volume: "-" for an absent value, the empty text where the record on the
 /// way to it (service resource, storage type, the order's user record) is absent.
-std::string VolumeCell(const datatypes::Network_Storage& volume, std::string_view column);
+std::string VolumeCell(const managers::ListedVolume& volume, std::string_view column);
 
-/// Sorts in place by a sortable column of either kind; an unknown key leaves the order.
-void SortVolumes(std::vector<datatypes::Network_Storage>& volumes, std::string_view sortby);
+/// A volume's rank in the order of a sortable column of either kind; no key, or an unknown one, ranks every
+/// volume the same (the reply's order).
+frame::ListingRank VolumeRank(const managers::ListedVolume& volume, std::string_view sortby);
 
 /// Columns checked before anything is sent (code 1); a failed listing code 2; the table's headers are the
 /// column names themselves.

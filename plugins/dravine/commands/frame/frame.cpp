@@ -1,11 +1,14 @@
 // The steps every command takes in the same way.
 #include "plugins/dravine/commands/frame/frame.hpp"
 
+#include <algorithm>
+
 #include "cliapp/exit.hpp"
 #include "common/file_helpers/file_helpers.hpp"
 #include "errors/errors.hpp"
 #include "infra/dv/dv.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
+#include "plugins/dravine/utils/sort.hpp"
 #include "plugins/dravine/utils/utils.hpp"
 
 namespace dravine::frame {
@@ -78,5 +81,76 @@ void Succeed(terminal::UI& ui, std::string_view success, const text::Value& valu
 }
 
 text::Value IDValues(std::string_view name, std::int64_t id) { return text::Map{{std::string(name), id}}; }
+
+void ListingRank::Number(const std::optional<std::int64_t>& key) {
+  hasKey = key.has_value();
+  number = key.value_or(0);
+}
+
+void ListingRank::Number(const std::optional<std::uint64_t>& key) {
+  hasKey = key.has_value();
+  unsignedNumber = key.value_or(0);
+}
+
+void ListingRank::Instant(const std::optional<datatypes::Time>& key) {
+  hasKey = key.has_value();
+  if (key) unix = key->Unix, nanos = key->Nanos;
+}
+
+void ListingRank::Text(const std::optional<std::string>& key) {
+  hasKey = key.has_value();
+  if (key) text = *key;
+}
+
+void ListingRank::NumberInText(const std::optional<std::string>& key) {
+  hasKey = key.has_value();
+  if (!key) return;
+  if (auto n = utils::IntegerInText(*key)) {
+    number = *n;
+  } else {
+    notANumber = true;
+    text = *key;
+  }
+}
+
+void ListingRank::Id(const std::optional<std::int64_t>& recordId) {
+  if (!hasKey) id = recordId;
+}
+
+bool ListingRank::operator<(const ListingRank& other) const {
+  if (hasKey != other.hasKey) return !hasKey;
+  if (!hasKey) return id < other.id;
+  if (notANumber != other.notANumber) return !notANumber;
+  if (number != other.number) return number < other.number;
+  if (unsignedNumber != other.unsignedNumber) return unsignedNumber < other.unsignedNumber;
+  if (unix != other.unix) return unix < other.unix;
+  if (nanos != other.nanos) return nanos < other.nanos;
+  return text < other.text;
+}
+
+void ListedRows::Print(terminal::UI& ui, std::vector<std::string> headers) {
+  std::stable_sort(ranks_.begin(), ranks_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto table = ui.Table(std::move(headers));
+  const std::size_t width = columns_.size();
+  std::vector<std::string> row(width);
+  for (const auto& ranked : ranks_) {
+    for (std::size_t i = 0; i < width; ++i) {
+      const std::size_t k = ranked.second * width + i;
+      const std::size_t begin = k == 0 ? 0 : cellEnds_[k - 1];
+      row[i].assign(cells_, begin, cellEnds_[k] - begin);
+    }
+    table->Add(row);
+  }
+  table->Print();
+}
+
+std::string TagNames(const datatypes::List<managers::ListedTagReference>& refs) {
+  if (!refs) return "";
+  std::vector<std::string> names;
+  for (const auto& ref : *refs) {
+    if (ref.member && ref.member->member) names.push_back(*ref.member->member);
+  }
+  return utils::StringSliceToString(names);
+}
 
 }  // namespace dravine::frame

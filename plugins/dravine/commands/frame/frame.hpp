@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,7 +17,11 @@
 #include "cliapp/context.hpp"
 #include "common/errs/errs.hpp"
 #include "common/text/value.hpp"
+#include "infra/datatypes/box.hpp"
+#include "infra/datatypes/time.hpp"
 #include "infra/session/session.hpp"
+#include "plugins/dravine/managers/frame.hpp"
+#include "plugins/dravine/utils/utils.hpp"
 #include "plugin/plugin_context.hpp"
 #include "terminal/ui.hpp"
 
@@ -152,6 +157,77 @@ void PrintColumns(terminal::UI& ui, std::vector<std::string> headers, const std:
     table->Add(row);
   }
   table->Print();
+}
+
+/// Where a listed record stands in a --sortby order when only its cells are kept, ranked as the listing
+/// orders of utils rank records: records without the key first, among themselves by id (an absent id first);
+/// then by the key, numbers by value, times as instants, texts byte-wise, and numbers held as text (texts that
+/// read as an integer first, by value, then the others byte-wise). One listing ranks every record by the same
+/// key, so only that key's kind counts.
+struct ListingRank {
+  bool hasKey = false;
+  bool notANumber = false;  // a number held as text that reads as none
+  std::int64_t number = 0;
+  std::uint64_t unsignedNumber = 0;
+  std::int64_t unix = 0;
+  std::int32_t nanos = 0;
+  std::string text;
+  std::optional<std::int64_t> id;
+
+  void Number(const std::optional<std::int64_t>& key);
+  void Number(const std::optional<std::uint64_t>& key);
+  void Instant(const std::optional<datatypes::Time>& key);
+  void Text(const std::optional<std::string>& key);
+  void NumberInText(const std::optional<std::string>& key);
+  /// The record's id, which counts when it lacks the key.
+  void Id(const std::optional<std::int64_t>& recordId);
+  bool operator<(const ListingRank& other) const;
+};
+
+/// A listing kept as its table's cells while the records arrive (each record can be dropped once added),
+/// with each row's rank.
+class ListedRows {
+ public:
+  explicit ListedRows(std::vector<std::string> columns) : columns_(std::move(columns)) {}
+
+  /// A row of cell(item, column) for each shown column, at `rank`.
+  template <class Item, class Cell>
+  void Add(const Item& item, ListingRank rank, Cell cell) {
+    ranks_.emplace_back(std::move(rank), ranks_.size());
+    for (const auto& column : columns_) {
+      cells_ += cell(item, column);
+      cellEnds_.push_back(cells_.size());
+    }
+  }
+  /// The table: the given headers, then the rows by rank, rows of equal rank in the order they came.
+  void Print(terminal::UI& ui, std::vector<std::string> headers);
+
+ private:
+  std::vector<std::string> columns_;
+  std::string cells_;                                    // every cell, packed
+  std::vector<std::size_t> cellEnds_;                    // cell k of all ends at cellEnds_[k]
+  std::vector<std::pair<ListingRank, std::size_t>> ranks_;  // each row's rank and position
+};
+
+/// The tag names of listed tag references (references without one skipped), joined as the tags column
+/// shows them.
+std::string TagNames(const datatypes::List<managers::ListedTagReference>& refs);
+
+/// The user name of whoever ordered a listed billing item, as its user record holds it; null when the item or a
+/// link on the way is absent.
+template <class BillingItem>
+const std::optional<std::string>* OrderedBy(const datatypes::Box<BillingItem>& item) {
+  if (item && item->member && item->member->member && item->member->member->member) {
+    return &item->member->member->member->member;
+  }
+  return nullptr;
+}
+
+/// The created_by cell of a listed billing item: the user name, the empty text when a link is absent.
+template <class BillingItem>
+std::string OrderedByCell(const datatypes::Box<BillingItem>& item) {
+  const auto* user = OrderedBy(item);
+  return user ? utils::FormatStringPointer(*user) : "";
 }
 
 /// The "{{.ID}}"-style placeholder table of one number.

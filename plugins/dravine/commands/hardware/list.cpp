@@ -2,11 +2,12 @@
 // the asked-for optional ones.
 #include "plugins/dravine/commands/hardware/commands.hpp"
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
-#include "plugins/dravine/utils/sort.hpp"
 #include "plugins/dravine/utils/utils.hpp"
 
 namespace dravine::hardware {
@@ -23,44 +24,49 @@ std::vector<std::string> sortColumns() {
   return all;
 }
 
-/// Sorts by the column; false for a sort column without an order ("tags").
-bool sortBy(const std::string& column, std::vector<datatypes::Hardware_Server>& servers) {
+/// The server's rank in the order of the --sortby column; nothing for a sort column without an order
+/// ("tags").
+std::optional<frame::ListingRank> rankOf(const managers::ListedHardware& s, const std::string& column) {
+  frame::ListingRank rank;
   if (column.empty() || column == "hostname") {
-    utils::HardwareByHostname(servers).Sort();
+    rank.Text(s.hostname);
   } else if (column == "id") {
-    utils::HardwareById(servers).Sort();
+    rank.Number(s.id);
   } else if (column == "guid") {
-    utils::HardwareByGuid(servers).Sort();
+    rank.Text(s.globalIdentifier);
   } else if (column == "domain") {
-    utils::HardwareByDomain(servers).Sort();
+    rank.Text(s.domain);
   } else if (column == "datacenter") {
-    utils::HardwareByLocation(servers).Sort();
+    if (s.datacenter) rank.Text(s.datacenter->member);
   } else if (column == "cpu") {
-    utils::HardwareByCPU(servers).Sort();
+    rank.Number(s.processorPhysicalCoreAmount);
   } else if (column == "memory") {
-    utils::HardwareByMemory(servers).Sort();
+    rank.Number(s.memoryCapacity);
   } else if (column == "os") {
-    utils::HardwareByOS(servers).Sort();
+    if (const auto* os = s.operatingSystem.get(); os && os->member && os->member->member) {
+      rank.Text(os->member->member->member);
+    }
   } else if (column == "public_ip") {
-    utils::HardwareByPublicIP(servers).Sort();
+    rank.Text(s.primaryIpAddress);
   } else if (column == "private_ip") {
-    utils::HardwareByPrivateIP(servers).Sort();
+    rank.Text(s.primaryBackendIpAddress);
   } else if (column == "ipmi_ip") {
-    utils::HardwareByRemoteIP(servers).Sort();
+    rank.Text(s.networkManagementIpAddress);
   } else if (column == "created") {
-    utils::HardwareByCreated(servers).Sort();
+    rank.Instant(s.provisionDate);
   } else if (column == "created_by") {
-    utils::HardwareByCreatedBy(servers).Sort();
+    if (const auto* user = frame::OrderedBy(s.billingItem)) rank.Text(*user);
   } else if (column == "status") {
-    utils::HardwareByStatus(servers).Sort();
+    if (s.hardwareStatus) rank.Text(s.hardwareStatus->member);
   } else {
-    return false;
+    return std::nullopt;
   }
-  return true;
+  rank.Id(s.id);
+  return rank;
 }
 
 /// The cell of one column; a cell whose record on the way is absent is the empty text.
-std::string cell(const datatypes::Hardware_Server& s, std::string_view column) {
+std::string cell(const managers::ListedHardware& s, std::string_view column) {
   if (column == "id") return utils::FormatIntPointer(s.id);
   if (column == "guid") return utils::FormatStringPointer(s.globalIdentifier);
   if (column == "hostname") return utils::FormatStringPointer(s.hostname);
@@ -71,23 +77,14 @@ std::string cell(const datatypes::Hardware_Server& s, std::string_view column) {
   if (column == "private_ip") return utils::FormatStringPointer(s.primaryBackendIpAddress);
   if (column == "ipmi_ip") return utils::FormatStringPointer(s.networkManagementIpAddress);
   if (column == "created") return utils::FormatDVTimePointer(s.provisionDate);
-  if (column == "tags") return s.tagReferences ? utils::TagRefsToString(*s.tagReferences) : std::string();
+  if (column == "tags") return frame::TagNames(s.tagReferences);
   if (column == "os") {
-    if (s.operatingSystem && s.operatingSystem->softwareLicense &&
-        s.operatingSystem->softwareLicense->softwareDescription) {
-      return utils::FormatStringPointer(s.operatingSystem->softwareLicense->softwareDescription->name);
-    }
-    return "";
+    const auto* os = s.operatingSystem.get();
+    return os && os->member && os->member->member ? utils::FormatStringPointer(os->member->member->member) : "";
   }
-  if (column == "status") return s.hardwareStatus ? utils::FormatStringPointer(s.hardwareStatus->status) : "";
-  if (column == "datacenter") return s.datacenter ? utils::FormatStringPointer(s.datacenter->name) : "";
-  if (column == "created_by") {
-    if (s.billingItem && s.billingItem->orderItem && s.billingItem->orderItem->order &&
-        s.billingItem->orderItem->order->userRecord) {
-      return utils::FormatStringPointer(s.billingItem->orderItem->order->userRecord->username);
-    }
-    return "";
-  }
+  if (column == "status") return s.hardwareStatus ? utils::FormatStringPointer(s.hardwareStatus->member) : "";
+  if (column == "datacenter") return s.datacenter ? utils::FormatStringPointer(s.datacenter->member) : "";
+  if (column == "created_by") return frame::OrderedByCell(s.billingItem);
   return "";
 }
 
@@ -116,12 +113,14 @@ errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
     return errs::Fail(frame::Failure("Failed to get hardware servers on your account.\n", text::Value(),
                                      servers.error()));
   }
-  if (!sortBy(sortby, *servers)) {
+  if (!rankOf(managers::ListedHardware{}, sortby)) {
     return errs::Fail(frame::ExitError(
         i18n::T("Incorrect Usage: --sortby '{{.Column}}' is not supported.", text::Map{{"Column", sortby}}), 1));
   }
-
-  frame::PrintColumns(*UI, utils::GetColumnHeader(*columns, kDefaultColumns), *columns, *servers, cell);
+  frame::ListedRows listed(*columns);
+  for (const auto& server : *servers) listed.Add(server, *rankOf(server, sortby), cell);
+  std::vector<managers::ListedHardware>().swap(*servers);
+  listed.Print(*UI, utils::GetColumnHeader(*columns, kDefaultColumns));
   return {};
 }
 

@@ -1,9 +1,5 @@
 // `dv vs list`: the account's servers, filtered by the service, sorted here, in the chosen columns. Only
 // what the table shows is kept while the pages arrive.
-#include <algorithm>
-#include <optional>
-#include <utility>
-
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/commands/virtual/vs.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
@@ -18,51 +14,26 @@ const std::vector<std::string> kOptionalColumns = {"guid", "power_state", "creat
 const std::vector<std::string> kSortColumns = {"id",     "hostname",  "domain",     "cpu",
                                                "memory", "public_ip", "private_ip", "datacenter"};
 
-// Where a server stands in the --sortby order, ranked as the listing orders of utils rank records: servers
-// without the key first, among themselves by id (an absent id first); then by the key, numbers by value,
-// texts byte-wise. One listing ranks every server by the same key, so only one of number and text counts.
-struct SortRank {
-  bool hasKey = false;
-  std::int64_t number = 0;
-  std::string text;
-  std::optional<std::int64_t> id;
-
-  bool operator<(const SortRank& other) const {
-    if (hasKey != other.hasKey) return !hasKey;
-    if (!hasKey) return id < other.id;
-    if (number != other.number) return number < other.number;
-    return text < other.text;
-  }
-};
-
-SortRank rankOf(const managers::ListedInstance& g, const std::string& key) {
-  SortRank rank;
-  auto byNumber = [&rank](const std::optional<std::int64_t>& v) {
-    rank.hasKey = v.has_value();
-    rank.number = v.value_or(0);
-  };
-  auto byText = [&rank](const std::optional<std::string>& v) {
-    rank.hasKey = v.has_value();
-    if (v) rank.text = *v;
-  };
+frame::ListingRank rankOf(const managers::ListedInstance& g, const std::string& key) {
+  frame::ListingRank rank;
   if (key == "id") {
-    byNumber(g.id);
+    rank.Number(g.id);
   } else if (key == "domain") {
-    byText(g.domain);
+    rank.Text(g.domain);
   } else if (key == "datacenter") {
-    if (g.datacenter) byText(g.datacenter->member);
+    if (g.datacenter) rank.Text(g.datacenter->member);
   } else if (key == "cpu") {
-    byNumber(g.maxCpu);
+    rank.Number(g.maxCpu);
   } else if (key == "memory") {
-    byNumber(g.maxMemory);
+    rank.Number(g.maxMemory);
   } else if (key == "public_ip") {
-    byText(g.primaryIpAddress);
+    rank.Text(g.primaryIpAddress);
   } else if (key == "private_ip") {
-    byText(g.primaryBackendIpAddress);
+    rank.Text(g.primaryBackendIpAddress);
   } else {
-    byText(g.hostname);
+    rank.Text(g.hostname);
   }
-  if (!rank.hasKey) rank.id = g.id;
+  rank.Id(g.id);
   return rank;
 }
 
@@ -83,41 +54,10 @@ std::string cell(const managers::ListedInstance& g, const std::string& column) {
     return transaction && transaction->member ? FormatStringPointer(transaction->member->member) : "";
   }
   if (column == "power_state") return g.powerState ? FormatStringPointer(g.powerState->member) : "";
-  if (column == "created_by") {
-    const auto* item = g.billingItem.get();
-    if (item && item->member && item->member->member && item->member->member->member) {
-      return FormatStringPointer(item->member->member->member->member);
-    }
-    return "";
-  }
-  if (column == "tags") {
-    if (!g.tagReferences) return "";
-    std::vector<std::string> names;
-    for (const auto& ref : *g.tagReferences) {
-      if (ref.member && ref.member->member) names.push_back(*ref.member->member);
-    }
-    return StringSliceToString(names);
-  }
+  if (column == "created_by") return frame::OrderedByCell(g.billingItem);
+  if (column == "tags") return frame::TagNames(g.tagReferences);
   return "";
 }
-
-// The listing as the pages arrive: each server's cells, packed (cell k of all ends at cellEnds[k]), and its
-// rank; the servers themselves are dropped with their page.
-struct ServerCells {
-  std::vector<std::string> columns;
-  std::string key;
-  std::string cells;
-  std::vector<std::size_t> cellEnds;
-  std::vector<std::pair<SortRank, std::size_t>> ranks;  // the rank and position of each server
-
-  void Add(const managers::ListedInstance& g) {
-    ranks.emplace_back(rankOf(g, key), ranks.size());
-    for (const auto& column : columns) {
-      cells += cell(g, column);
-      cellEnds.push_back(cells.size());
-    }
-  }
-};
 
 }  // namespace
 
@@ -143,28 +83,15 @@ errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
   query.Network = ctx.Int("network");
   query.OrderId = ctx.Int("order");
   query.Tags = ctx.StringSlice("tag");
-  ServerCells listed{*columns, sortby, {}, {}, {}};
-  auto read = VirtualServerManager->ListInstancePages(query, [&listed](std::vector<managers::ListedInstance>& page) {
-    for (const auto& server : page) listed.Add(server);
-  });
+  frame::ListedRows listed(*columns);
+  auto read = VirtualServerManager->ListInstancePages(
+      query, [&listed, &sortby](std::vector<managers::ListedInstance>& page) {
+        for (const auto& server : page) listed.Add(server, rankOf(server, sortby), cell);
+      });
   if (!read) {
     return errs::Fail(frame::Failure("Failed to list virtual server instances on your account.\n", {}, read.error()));
   }
-  std::stable_sort(listed.ranks.begin(), listed.ranks.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-
-  auto table = UI->Table(utils::GetColumnHeader(*columns, kDefaultColumns));
-  const std::size_t width = columns->size();
-  std::vector<std::string> row(width);
-  for (const auto& ranked : listed.ranks) {
-    for (std::size_t i = 0; i < width; ++i) {
-      const std::size_t k = ranked.second * width + i;
-      const std::size_t begin = k == 0 ? 0 : listed.cellEnds[k - 1];
-      row[i].assign(listed.cells, begin, listed.cellEnds[k] - begin);
-    }
-    table->Add(row);
-  }
-  table->Print();
+  listed.Print(*UI, utils::GetColumnHeader(*columns, kDefaultColumns));
   return {};
 }
 

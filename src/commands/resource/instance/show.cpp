@@ -185,7 +185,12 @@ errs::Result<> ServiceInstances::Run(command_registry::Context& context) {
   if (!listed) return listed;
   if (!written) return written;
   if (json) {
-    uihelpers::endPrettyJSONList(*d_.ui, pendingJSON, shown == 0);
+    // The list that --location filtered is null when nothing is left; an unfiltered empty list is [].
+    if (byLocation && shown == 0) {
+      d_.ui->Writer() << "null\n";
+    } else {
+      uihelpers::endPrettyJSONList(*d_.ui, pendingJSON, shown == 0);
+    }
     return {};
   }
   d_.ui->Ok();

@@ -45,14 +45,14 @@ TEST(ProtectionCommonTest, HostNamesJoinTheirPartsAndAddANonEmptyNote) {
       {std::nullopt, 26, "x", "/26(x)"},
   };
   for (const auto& c : subnets) {
-    datatypes::Network_Subnet subnet;
+    managers::ListedSubnet subnet;
     subnet.networkIdentifier = c.identifier;
     subnet.cidr = c.cidr;
     subnet.note = c.note;
     EXPECT_EQ(HostName(subnet), c.name);
   }
 
-  datatypes::Network_Subnet_IpAddress address;
+  managers::ListedAddress address;
   address.ipAddress = "10.1.2.3";
   address.note = "x";
   EXPECT_EQ(HostName(address), "10.1.2.3(x)");
@@ -61,12 +61,12 @@ TEST(ProtectionCommonTest, HostNamesJoinTheirPartsAndAddANonEmptyNote) {
   address.ipAddress.reset();
   EXPECT_EQ(HostName(address), "");
 
-  datatypes::Virtual_Guest guest;
+  managers::ListedAccess::Guest guest;
   EXPECT_EQ(HostName(guest), ".");
   guest.hostname = "web";
   guest.domain = "example.test";
   EXPECT_EQ(HostName(guest), "web.example.test");
-  datatypes::Hardware hardware;
+  managers::ListedAccess::Hardware hardware;
   hardware.domain = "example.test";
   EXPECT_EQ(HostName(hardware), ".example.test");
 }

@@ -2,12 +2,15 @@
 #include "plugins/dravine/commands/frame/frame.hpp"
 
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "cliapp/exit.hpp"
 #include "infra/dv/dv.hpp"
 #include "terminal/color.hpp"
+#include "terminal/ui.hpp"
 
 namespace {
 
@@ -108,6 +111,85 @@ TEST(FrameTest, NotFoundIsTheKindOfTheAPIErrorNotItsText) {
       {errs::New("Dravine_Exception_ObjectNotFound: gone (HTTP 404)"), false},
   };
   for (const auto& c : cases) EXPECT_EQ(dravine::frame::IsNotFound(c.err), c.notFound) << c.err.Text();
+}
+
+TEST(FrameTest, ListingRanksOrderAsTheRecordOrdersDo) {
+  using Rank = dravine::frame::ListingRank;
+  auto number = [](std::optional<std::int64_t> key, std::optional<std::int64_t> id = std::nullopt) {
+    Rank r;
+    r.Number(key);
+    r.Id(id);
+    return r;
+  };
+  auto numberInText = [](std::optional<std::string> key, std::optional<std::int64_t> id = std::nullopt) {
+    Rank r;
+    r.NumberInText(key);
+    r.Id(id);
+    return r;
+  };
+  auto unsignedNumber = [](std::uint64_t key) {
+    Rank r;
+    r.Number(std::optional<std::uint64_t>(key));
+    return r;
+  };
+  auto instant = [](std::int64_t unix, std::int32_t nanos) {
+    Rank r;
+    datatypes::Time t;
+    t.Unix = unix, t.Nanos = nanos;
+    r.Instant(t);
+    return r;
+  };
+  struct Case {
+    const char* name;
+    Rank before, after;
+  } cases[] = {
+      {"without the key first", number(std::nullopt, 9), number(-5, 1)},
+      {"those by id", number(std::nullopt, 1), number(std::nullopt, 2)},
+      {"an absent id first", number(std::nullopt), number(std::nullopt, -3)},
+      {"a present key's id does not count", number(1, 9), number(2, 1)},
+      {"signed numbers by value", number(-10), number(2)},
+      {"unsigned numbers by value", unsignedNumber(9), unsignedNumber(UINT64_MAX)},
+      {"instants by seconds", instant(100, 999), instant(101, 0)},
+      {"then by nanoseconds", instant(100, 1), instant(100, 2)},
+      {"numbers in text by value", numberInText("900"), numberInText("1000")},
+      {"signed numbers in text", numberInText("-4"), numberInText("+3")},
+      {"numbers in text before other texts", numberInText("99"), numberInText("1a")},
+      {"other texts byte-wise", numberInText("B"), numberInText("a")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(c.before < c.after) << c.name;
+    EXPECT_FALSE(c.after < c.before) << c.name;
+  }
+  // Equal keys rank equal, so the reply's order stays: numbers in text that differ only in spelling too.
+  for (const auto& [a, b] : {std::pair{numberInText("7"), numberInText("007")}, {number(4, 1), number(4, 2)}}) {
+    EXPECT_FALSE(a < b);
+    EXPECT_FALSE(b < a);
+  }
+}
+
+TEST(FrameTest, ListedRowsPrintTheCellsInRankOrderKeepingTiesInArrivalOrder) {
+  terminal::SetNoColor(true);
+  std::istringstream in;
+  std::ostringstream out, err;
+  auto ui = terminal::NewUI(in, out, err);
+  dravine::frame::ListedRows rows({"name", "size"});
+  struct Item {
+    std::string name;
+    std::int64_t size;
+  };
+  const Item items[] = {{"c", 2}, {"a", 1}, {"b", 2}, {"", 0}};
+  for (const auto& item : items) {
+    dravine::frame::ListingRank rank;
+    rank.Number(std::optional<std::int64_t>(item.size));
+    rows.Add(item, rank, [](const Item& i, const std::string& column) {
+      return column == "name" ? i.name : std::to_string(i.size);
+    });
+  }
+  rows.Print(*ui, {"Name", "Size"});
+  std::string lines;  // each line without the blanks that end it
+  std::istringstream printed(out.str());
+  for (std::string line; std::getline(printed, line);) lines += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+  EXPECT_EQ(lines, "Name   Size\n       0\na      1\nc      2\nb      2\n");
 }
 
 }  // namespace
