@@ -64,6 +64,8 @@ int serve(const std::string& urlFile) {
   const std::string access = accessReply();
 
   httplib::Server server;
+  // Headers and body go out as separate writes; without this each page waits for a delayed ACK.
+  server.set_tcp_nodelay(true);
   auto paged = [](const std::vector<std::string>& pages) {
     return [&pages](const httplib::Request& req, httplib::Response& res) {
       const std::string limit = req.get_param_value("resultLimit");

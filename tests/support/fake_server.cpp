@@ -153,6 +153,8 @@ FakeServer::FakeServer(Scheme scheme) : impl_(std::make_unique<Impl>()) {
     impl_->server = std::make_unique<httplib::Server>();
   }
   auto& svr = *impl_->server;
+  // Headers and body go out as separate writes; without this each reply waits for the client's delayed ACK.
+  svr.set_tcp_nodelay(true);
   svr.set_keep_alive_max_count(1000);
   // Idle kept-alive connections hold up stop(); a short wait keeps test teardown quick.
   svr.set_keep_alive_timeout(1);
