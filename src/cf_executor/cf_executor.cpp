@@ -1,12 +1,13 @@
 // The Cloud Foundry tool executor: announcement, tool lookup, environment and exit status.
 #include "cf_executor/cf_executor.hpp"
 
-#include <sys/stat.h>
-
 #include <atomic>
+#include <filesystem>
+#include <system_error>
 
 #include "common/platform/environment.hpp"
 #include "common/platform/platform.hpp"
+#include "common/platform/utf8_path.hpp"
 #include "common/text/strings.hpp"
 #include "common/text/value.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
@@ -37,8 +38,8 @@ const std::optional<std::string>& processExecutable() {
 }
 
 bool isFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  std::error_code unreadable;
+  return std::filesystem::is_regular_file(platform::PathFromUTF8(path), unreadable);
 }
 
 std::optional<std::string> toolBeside(const std::string& executable) {

@@ -750,6 +750,13 @@ TEST_F(DvHardwareCreateTest, ExportedTemplateReadsBackToTheSameOrder) {
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err, "Failed to unmarshal template file: " + test_support::ClientPath(file) + ".\n" + b.err + "\n");
   }
+
+  // A template whose name lies outside any code page is found and read like any other.
+  const auto named = cli_.ConfigHome() / "Z\xC3\xBCrich-\xCE\xA9-\xE6\x97\xA5.json";  // Zürich-Ω-日
+  std::ofstream(named) << bytes;
+  auto fromNamed = Run({"dv", "hardware", "create", "-m", test_support::ClientPath(named), "-s", "M1", "--test"});
+  EXPECT_EQ(fromNamed.exitCode, 0) << fromNamed.err;
+  EXPECT_EQ(fromNamed.out, fromOptions.out);
 }
 
 TEST_F(DvHardwareCreateTest, OrderAfterTheQuestion) {

@@ -1,15 +1,23 @@
-// The Windows file layer: the atomic save replaces the file in place and leaves nothing beside it, only the
-// owner-write bit of a mode has an effect, and names outside the ANSI code page reach the file system.
+// The Windows file layer: the atomic save replaces the file in place and leaves nothing beside it, waits a
+// little for a target another process holds open, only the owner-write bit of a mode has an effect, and
+// names outside the ANSI code page reach the file system.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/platform.hpp"
 #include "common/platform/utf8_path.hpp"
 #include "support/scoped_env.hpp"
+
+// Last: <windows.h> makes CopyFile a macro for its own call; the one called here is file_helpers::CopyFile.
+#include <windows.h>
+#undef CopyFile
 
 namespace {
 
@@ -32,6 +40,40 @@ TEST(WindowsAtomicSave, ReplacesTheFileAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(file_helpers::WriteFileAtomic(path, "3\n"));
   EXPECT_EQ(file_helpers::ReadFile(path).value(), "3\n");
   EXPECT_EQ(namesIn(tmp.Path()), "config.json\n");
+}
+
+// Opens the file for reading without sharing its deletion, as a scanner or an editor may: until the handle
+// closes, the file cannot be renamed over.
+HANDLE holdOpen(const std::string& path) {
+  return ::CreateFileW(platform::PathFromUTF8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST(WindowsAtomicSave, ATargetHeldOpenIsReplacedOnceReleasedOrTheSaveFailsNamingIt) {
+  ScopedTempDir tmp;
+  const std::string path = platform::Join({platform::PathToUTF8(tmp.Path()), "config.json"});
+  ASSERT_TRUE(file_helpers::WriteFileAtomic(path, "old\n"));
+
+  HANDLE briefly = holdOpen(path);
+  ASSERT_NE(briefly, INVALID_HANDLE_VALUE);
+  std::thread release([briefly] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::CloseHandle(briefly);
+  });
+  auto saved = file_helpers::WriteFileAtomic(path, "new\n");
+  release.join();
+  ASSERT_TRUE(saved) << saved.error().Text();
+  EXPECT_EQ(file_helpers::ReadFile(path).value(), "new\n");
+  EXPECT_EQ(namesIn(tmp.Path()), "config.json\n");
+
+  HANDLE throughout = holdOpen(path);
+  ASSERT_NE(throughout, INVALID_HANDLE_VALUE);
+  auto refused = file_helpers::WriteFileAtomic(path, "newer\n");
+  ::CloseHandle(throughout);
+  ASSERT_FALSE(refused);
+  EXPECT_THAT(refused.error().Text(), ::testing::HasSubstr(" " + path + ": "));
+  EXPECT_EQ(file_helpers::ReadFile(path).value(), "new\n");
+  EXPECT_EQ(namesIn(tmp.Path()), "config.json\n") << "the new file is removed";
 }
 
 TEST(WindowsAtomicSave, ReadOnlyFilesAreReplacedOnlyWhenAsked) {

@@ -1,5 +1,7 @@
 // The Windows launcher: every argument reaches the child as one word, unchanged, through the command line
-// (quoted for spaces, tabs and quotes, backslashes doubled only before a quote), with its exit status.
+// (quoted for spaces, tabs and quotes, backslashes doubled only before a quote), with its exit status; through
+// the command processor ("cmd /c") too, where what it cannot pass unchanged is refused before any start.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -51,6 +53,38 @@ TEST(WindowsCommandLine, AProgramInAFolderWithSpacesAndItsExitStatus) {
   auto waited = process::Run({copy, {"a", "b c", "d"}, {}, process::Stdio::Null});
   ASSERT_TRUE(waited) << waited.error().Text();
   EXPECT_EQ(*waited, 3);
+}
+
+TEST(WindowsCommandLine, TheCommandProcessorRunsTheProgramWithItsArgumentsExactly) {
+  test_support::ScopedTempDir tmp;
+  const auto folder = tmp.Path() / "a&b (c) ^d,e;f=g !h@i";
+  std::filesystem::create_directory(folder);
+  std::filesystem::copy_file(platform::PathFromUTF8(echoProgram()), folder / "echo.exe");
+  const std::string copy = platform::PathToUTF8(folder / "echo.exe");
+
+  const std::vector<std::vector<std::string>> commands = {
+      {"/S", "x&y|z", "two words", "(p)"},
+      {"/S", "/v/qn", "/v/norestart"},
+      {"<in>", "a^b", "k=v;w,x", "@at", "!bang!", "", "tab\there", "C:\\dir with space\\"},
+      {},
+  };
+  for (const auto& words : commands) {
+    std::vector<std::string> args{"/c", copy};
+    args.insert(args.end(), words.begin(), words.end());
+    auto ran = process::RunAndCapture({"cmd", args, {}, process::Stdio::Null}, std::chrono::seconds(60), 1 << 20);
+    ASSERT_TRUE(ran) << ran.error().Text();
+    std::string expected;
+    for (const auto& word : words) expected += "[" + word + "]\n";
+    EXPECT_EQ(ran->Output, expected);
+    EXPECT_EQ(ran->ExitCode, static_cast<int>(words.size()));
+  }
+
+  for (const std::string bad : {"100%", "%PATH%", "a\"b", "\"", "line\nbreak", "cr\r"}) {
+    auto refused = process::RunAndCapture({"cmd", {"/c", copy, "/S", bad}, {}, process::Stdio::Null},
+                                          std::chrono::seconds(60), 1 << 20);
+    ASSERT_FALSE(refused) << bad << " reached the program as " << refused->Output;
+    EXPECT_THAT(refused.error().Text(), ::testing::HasSubstr("cannot hand the argument " + bad + " to cmd /c"));
+  }
 }
 
 }  // namespace

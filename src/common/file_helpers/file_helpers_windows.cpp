@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <thread>
 
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/temp_name.hpp"
@@ -75,6 +77,26 @@ bool isSlash(char c) { return c == '\\' || c == '/'; }
 
 using Filler = std::function<errs::Result<>(int fd, const std::string& temp)>;
 
+// How long a replace waits for another process that holds the target open without sharing its deletion
+// (a scanner, an indexer, an editor reading it): the rename is tried again until then.
+constexpr std::chrono::milliseconds kReplaceBudget{1000};
+
+// Renames `from` over `to`, written through; on a sharing violation or denied access (what an open target
+// gives) it tries again, with growing pauses, within kReplaceBudget. The system's error code otherwise.
+DWORD moveOver(const std::wstring& from, const std::wstring& to, bool retry) {
+  const auto deadline = std::chrono::steady_clock::now() + kReplaceBudget;
+  std::chrono::milliseconds pause{2};
+  for (;;) {
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return ERROR_SUCCESS;
+    const DWORD code = ::GetLastError();
+    if (!retry || (code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED)) return code;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return code;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
+}
+
 errs::Result<> replaceWith(const std::string& path, const AtomicWrite& how, const Filler& fill) {
   std::size_t slash = path.size();
   while (slash > 0 && !isSlash(path[slash - 1])) --slash;
@@ -121,8 +143,10 @@ errs::Result<> replaceWith(const std::string& path, const AtomicWrite& how, cons
   if (existingFile && (existing & FILE_ATTRIBUTE_READONLY) != 0) {
     ::SetFileAttributesW(target.c_str(), existing & ~FILE_ATTRIBUTE_READONLY);
   }
-  if (!::MoveFileExW(wideTemp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return fail(platform::windows::FromSystemError(::GetLastError(), "rename " + temp + " " + path));
+  // A folder in the way denies access for good: only a file's rename is tried again.
+  const bool folderInTheWay = existing != INVALID_FILE_ATTRIBUTES && !existingFile;
+  if (const DWORD code = moveOver(wideTemp, target, !folderInTheWay); code != ERROR_SUCCESS) {
+    return fail(platform::windows::FromSystemError(code, "rename " + temp + " " + path));
   }
   return {};
 }

@@ -103,6 +103,48 @@ void appendArgument(std::wstring& line, const std::wstring& arg) {
   line.push_back(L'"');
 }
 
+// Whether the program is the command processor told to run a command ("cmd /c ..."). It reads the rest of
+// its command line as a command of its own: unquoted, & | < > ^ ( ) @ , ; = ! and spaces would split or
+// redirect it, and "%" expands even inside quotes.
+bool isCommandProcessor(const Program& program) {
+  std::string_view name = program.Path;
+  if (const size_t slash = name.find_last_of("/\\:"); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  const std::string lowered = text::ToLowerASCII(name);
+  return (lowered == "cmd" || lowered == "cmd.exe") && !program.Args.empty() && text::ToLowerASCII(program.Args[0]) == "/c";
+}
+
+// The command processor's line: `cmd /c "<command>"`, the arguments after "/c" making the command, each
+// quoted as a whole when it holds a blank or one of the processor's characters, backslashes before a closing
+// quote doubled for the started program's parser. The processor removes the outer pair of quotes; the
+// program, always quoted, makes more than two quotes, so it never keeps them to look for a program named by
+// the whole text between them. An argument with a quote, "%", a carriage return or a line feed cannot pass
+// unchanged and is refused.
+errs::Result<std::wstring> commandProcessorLine(const Program& program) {
+  std::wstring line;
+  appendArgument(line, Widen(program.Path));
+  line += L" " + Widen(program.Args[0]) + L" \"";
+  for (size_t i = 1; i < program.Args.size(); ++i) {
+    const std::string& arg = program.Args[i];
+    if (arg.find_first_of("\"%\r\n") != std::string::npos) {
+      return errs::Fail("cannot hand the argument " + arg + " to " + program.Path + " " + program.Args[0] +
+                        ": it holds a quote, a percent sign or a line break");
+    }
+    if (i > 1) line.push_back(L' ');
+    const std::wstring wide = Widen(arg);
+    if (i > 1 && !arg.empty() && arg.find_first_of(" \t&|<>^()@,;=!") == std::string::npos) {
+      line += wide;
+      continue;
+    }
+    line.push_back(L'"');
+    line += wide;
+    const size_t lastOther = wide.find_last_not_of(L'\\');
+    line.append(wide.size() - (lastOther == std::wstring::npos ? 0 : lastOther + 1), L'\\');
+    line.push_back(L'"');
+  }
+  line.push_back(L'"');
+  return line;
+}
+
 bool sameName(std::wstring_view entry, const std::wstring& name) {
   if (entry.size() <= name.size() || entry[name.size()] != L'=') return false;
   for (size_t i = 0; i < name.size(); ++i) {
@@ -147,6 +189,15 @@ struct Started {
 };
 
 errs::Result<std::unique_ptr<Started>> spawn(const Program& program, bool detached, HANDLE captureOutput = nullptr) {
+  std::wstring line;
+  if (isCommandProcessor(program)) {
+    auto command = commandProcessorLine(program);
+    if (!command) return errs::Fail(command.error());
+    line = std::move(*command);
+  } else {
+    appendArgument(line, Widen(program.Path));
+    for (const std::string& arg : program.Args) appendArgument(line, Widen(arg));
+  }
   std::string path = program.Path;
   if (!hasSeparator(path)) {
     auto found = LookPath(path);
@@ -155,9 +206,6 @@ errs::Result<std::unique_ptr<Started>> spawn(const Program& program, bool detach
   } else if (auto file = commandFile(path, executableSuffixes())) {
     path = *file;
   }
-  std::wstring line;
-  appendArgument(line, Widen(program.Path));
-  for (const std::string& arg : program.Args) appendArgument(line, Widen(arg));
   std::wstring environment = environmentBlock(program);
 
   Handle nullIn;

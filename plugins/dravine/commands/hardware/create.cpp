@@ -2,14 +2,12 @@
 // from the bare-metal package, then a verification (--test), an export (--export) or the order itself.
 #include "plugins/dravine/commands/hardware/commands.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/jsonrec/codec.hpp"
+#include "common/platform/utf8_path.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/utils/utils.hpp"
@@ -123,8 +121,8 @@ errs::Result<text::Map> paramsOfOptions(const cliapp::Context& ctx) {
 
 errs::Result<text::Map> paramsOfTemplate(const std::string& path) {
   // Only a missing file is told apart; any other failure to reach it shows in the read.
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+  std::error_code unreached;
+  if (std::filesystem::status(platform::PathFromUTF8(path), unreached).type() == std::filesystem::file_type::not_found) {
     return errs::Fail(frame::ExitError(
         i18n::T("Incorrect Usage: Template file: {{.Location}} does not exist.", text::Map{{"Location", path}}), 1));
   }
