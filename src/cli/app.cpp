@@ -50,6 +50,22 @@ std::vector<cliapp::Command> withHelp(std::vector<cliapp::Command> commands) {
   return commands;
 }
 
+namespace {
+
+// Commands added lazily (a family of core commands, a built-in plug-in's) that no run has reached yet leave
+// the namespace to declare whether it is hidden; a loaded one is hidden when it runs nothing itself and
+// all it holds is hidden.
+bool namespaceHidden(const command_registry::Namespace& ns) {
+  if (!ns.CommandsLoaded()) return ns.Hidden;
+  if (ns.DefaultRun) return false;
+  const auto& metadata = ns.SubCommandMetadata();
+  if (!std::all_of(metadata.begin(), metadata.end(), [](const auto& m) { return m.Hidden; })) return false;
+  const auto subs = ns.SubNamespaces();
+  return std::all_of(subs.begin(), subs.end(), [](const auto& sub) { return namespaceHidden(*sub); });
+}
+
+}  // namespace
+
 std::vector<cliapp::Command> getCommands(const command_registry::Namespace& ns, CoreCommandRunner& runner) {
   std::vector<cliapp::Command> core;
   std::vector<cliapp::Command> plugins;
@@ -65,17 +81,9 @@ std::vector<cliapp::Command> getCommands(const command_registry::Namespace& ns, 
     c.Aliases = sub->Aliases;
     c.Description = sub->Description;
     c.Flags = {cliapp::HelpFlag()};
-    if (!sub->CommandsLoaded()) {
-      // Commands added lazily (a family of core commands, a built-in plug-in's) are made only when a run
-      // reaches their namespace; until then the namespace declares whether it is hidden.
-      c.LoadSubcommands = [sub, runner = &runner] { return withHelp(getCommands(*sub, *runner)); };
-      c.Hidden = sub->Hidden;
-    } else {
-      c.Subcommands = getCommands(*sub, runner);
-      c.Hidden = !sub->DefaultRun &&
-                 std::all_of(c.Subcommands.begin(), c.Subcommands.end(), [](const auto& s) { return s.Hidden; });
-      c.Subcommands = withHelp(std::move(c.Subcommands));
-    }
+    // A namespace's commands are made only when a run reaches it (a listing of this level shows none).
+    c.LoadSubcommands = [sub, runner = &runner] { return withHelp(getCommands(*sub, *runner)); };
+    c.Hidden = namespaceHidden(*sub);
     (sub->IsCore() || sub->PlaceHolder ? core : plugins).push_back(std::move(c));
   }
   std::stable_sort(plugins.begin(), plugins.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });

@@ -64,10 +64,10 @@ void showNamespaceHelp(cliapp::Context& ctx) {
   cliapp::App ns;
   ns.Name = ctx.App().Name;
   ns.Usage = ctx.App().Description;
-  ns.Commands = ctx.App().Commands;
   ns.Writer = ctx.App().Writer;
   const cliapp::HelpPrinterFunc printer = cliapp::HelpPrinter();
-  printer(ns.Out(), cliapp::SubcommandHelpTemplate(), cliapp::AppHelpData(ns));
+  // The sub-application's commands are listed where they are, not copied.
+  printer(ns.Out(), cliapp::SubcommandHelpTemplate(), cliapp::AppHelpData(ns, ctx.App().Commands));
 }
 
 }  // namespace

@@ -41,36 +41,37 @@ void addFlagData(text::Map& m, const std::vector<Flag>& flags) {
 
 // `keep` holds what `c` lives in when the framework made it for the template.
 text::Value commandValue(const Command& c, std::shared_ptr<const void> keep = nullptr) {
-  text::Map m{
-      {"Name", c.Name},
-      {"ShortName", c.ShortName},
-      {"Aliases", stringList(c.Aliases)},
-      {"Names", stringList(c.Names())},
-      {"HelpName", c.HelpName},
-      {"FullName", c.FullName()},
-      {"Usage", c.Usage},
-      {"UsageText", c.UsageText},
-      {"ArgsUsage", c.ArgsUsage},
-      {"Description", c.Description},
-      {"Category", c.Category},
-      {"Hidden", c.Hidden},
-  };
+  // A listing makes one of these per command: the entries go in at the end in key order, built in place.
+  text::Map m;
+  const auto add = [&m](std::string_view key, text::Value value) { m.emplace_hint(m.end(), key, std::move(value)); };
+  add("Aliases", stringList(c.Aliases));
+  add("ArgsUsage", c.ArgsUsage);
+  add("Category", c.Category);
+  add("Description", c.Description);
   // A listing of commands shows none of their options: each command's option texts are made when looked at.
-  m["Flags"] = text::Value::Deferred([&c, keep] { return flagList(c.Flags, false); });
-  m["VisibleFlags"] = text::Value::Deferred([&c, keep] { return flagList(c.Flags, true); });
-  m["VisibleFlagDetails"] = text::Value::Deferred([&c, keep] { return flagDetails(c.Flags); });
+  add("Flags", text::Value::Deferred([&c, keep] { return flagList(c.Flags, false); }));
+  add("FullName", c.FullName());
+  add("HelpName", c.HelpName);
+  add("Hidden", c.Hidden);
+  add("Name", c.Name);
+  add("Names", stringList(c.Names()));
+  add("ShortName", c.ShortName);
   // Help of one level shows no deeper level: the command tree below is made only when looked at.
-  m["Subcommands"] = text::Value::Deferred([&c, keep] {
-    text::List subs;
-    if (c.LoadSubcommands) {
-      auto made = std::make_shared<const std::vector<Command>>(c.LoadSubcommands());
-      for (const auto& s : *made) subs.push_back(commandValue(s, made));
-    } else {
-      for (const auto& s : c.Subcommands) subs.push_back(commandValue(s, keep));
-    }
-    return text::Value(std::move(subs));
-  });
-  return m;
+  add("Subcommands", text::Value::Deferred([&c, keep] {
+        text::List subs;
+        if (c.LoadSubcommands) {
+          auto made = std::make_shared<const std::vector<Command>>(c.LoadSubcommands());
+          for (const auto& s : *made) subs.push_back(commandValue(s, made));
+        } else {
+          for (const auto& s : c.Subcommands) subs.push_back(commandValue(s, keep));
+        }
+        return text::Value(std::move(subs));
+      }));
+  add("Usage", c.Usage);
+  add("UsageText", c.UsageText);
+  add("VisibleFlagDetails", text::Value::Deferred([&c, keep] { return flagDetails(c.Flags); }));
+  add("VisibleFlags", text::Value::Deferred([&c, keep] { return flagList(c.Flags, true); }));
+  return text::Value(std::move(m));
 }
 
 errs::Result<text::Value> join(std::span<const text::Value> args) {
@@ -121,7 +122,9 @@ Command makeHelpCommand(bool subcommand) {
 
 }  // namespace
 
-HelpData AppHelpData(const App& app) {
+HelpData AppHelpData(const App& app) { return AppHelpData(app, app.Commands); }
+
+HelpData AppHelpData(const App& app, const std::vector<Command>& commands) {
   text::Map m{
       {"Name", app.Name},
       {"HelpName", app.HelpName.empty() ? app.Name : app.HelpName},
@@ -133,20 +136,20 @@ HelpData AppHelpData(const App& app) {
       {"HideHelp", app.HideHelp},
       {"HideVersion", app.HideVersion},
   };
-  text::List commands;
+  text::List values;
   text::List visible;
   std::map<std::string, text::List> categories;
-  for (const auto& c : app.Commands) {
-    commands.push_back(commandValue(c));
+  for (const auto& c : commands) {
+    values.push_back(commandValue(c));
     if (c.Hidden) continue;
-    visible.push_back(commands.back());
-    categories[c.Category].push_back(commands.back());
+    visible.push_back(values.back());
+    categories[c.Category].push_back(values.back());
   }
   text::List visibleCategories;
   for (auto& [name, list] : categories) {
     visibleCategories.emplace_back(text::Map{{"Name", name}, {"VisibleCommands", std::move(list)}});
   }
-  m["Commands"] = std::move(commands);
+  m["Commands"] = std::move(values);
   m["VisibleCommands"] = std::move(visible);
   m["VisibleCategories"] = std::move(visibleCategories);
   addFlagData(m, app.Flags);

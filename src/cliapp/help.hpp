@@ -30,6 +30,8 @@ struct HelpData {
 };
 
 HelpData AppHelpData(const App& app);
+/// The same over `commands` in place of the application's own, which stay unread.
+HelpData AppHelpData(const App& app, const std::vector<Command>& commands);
 HelpData CommandHelpData(const Command& command);
 
 /// Renders `templ` (with the function "join") over the data and writes it with tab-separated cells

@@ -223,10 +223,14 @@ class commandRegistry : public CommandRegistry {
   }
 
   std::shared_ptr<command_registry::Namespace> Namespace(std::string_view path) const override {
+    // Word by word over the path itself: every command added looks its namespace up here.
     auto ns = root_;
-    for (const auto& word : text::Fields(path)) {
-      ns = ns->SubNamespace(word);
+    for (size_t at = path.find_first_not_of(text::kASCIISpace); at != std::string_view::npos;
+         at = path.find_first_not_of(text::kASCIISpace, at)) {
+      const size_t end = std::min(path.find_first_of(text::kASCIISpace, at), path.size());
+      ns = ns->SubNamespace(path.substr(at, end - at));
       if (ns == nullptr) return nullptr;
+      at = end;
     }
     return ns;
   }

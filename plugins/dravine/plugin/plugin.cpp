@@ -106,10 +106,15 @@ cliapp::App NewApp(const plugin::PluginContext& context, const cliapp::ActionFun
       c.Action = action;
     } else {
       c.HideHelp = true;  // the plug-in's help command serves; no framework help beside it
-      for (const auto& sub : metadata::Subcommands(record)) {
-        c.Subcommands.push_back(frameworkCommand(sub, cliName));
-        c.Subcommands.back().Action = action;
-      }
+      // A group's commands, their texts translated, are made only when a run reaches the group.
+      c.LoadSubcommands = [&record, cliName, action] {
+        std::vector<cliapp::Command> subs;
+        for (const auto& sub : metadata::Subcommands(record)) {
+          subs.push_back(frameworkCommand(sub, cliName));
+          subs.back().Action = action;
+        }
+        return subs;
+      };
     }
     app.Commands.push_back(std::move(c));
   }

@@ -235,7 +235,7 @@ TEST_F(CliAppTest, CommandListOrderAndVisibility) {
                                              "zeta", "help"}));
   auto subNames = [&](const std::string& ns) {
     std::vector<std::string> subs;
-    for (const auto& s : app.FindCommand(ns)->Subcommands) subs.push_back(s.Name);
+    for (const auto& s : app.FindCommand(ns)->AllSubcommands()) subs.push_back(s.Name);
     return subs;
   };
   EXPECT_EQ(subNames("iam"), (std::vector<std::string>{"api-keys", "old", "help"}));
