@@ -39,6 +39,12 @@ function(_tc_size_directory dir prefixes keep)
 endfunction()
 
 function(tc_optimise_for_size)
+  # MinGW's libstdc++ (GCC 12) defines std::type_info's equality out of line outside a COMDAT group, and
+  # code compiled at -Os carries out-of-line copies of that inline function: the link fails on the
+  # duplicate. That build keeps its own level everywhere.
+  if(MINGW)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "FOLDERS;KEEP" ${ARGN})
   set(prefixes "")
   foreach(folder IN LISTS ARG_FOLDERS)
