@@ -35,8 +35,13 @@ errs::Result<FileLock> FileLock::Acquire(const std::string& path, std::chrono::m
     if (file == INVALID_HANDLE_VALUE) {
       const DWORD code = ::GetLastError();
       if (code == ERROR_PATH_NOT_FOUND) return FileLock(lockPath, kNone);  // no folder
-      // A lock file on its way out after its holder closed it.
-      if (code == ERROR_ACCESS_DENIED && waitMore()) continue;
+      // A lock file on its way out after its holder closed it; a folder in its place never goes away by
+      // itself, so that fails at once.
+      if (code == ERROR_ACCESS_DENIED) {
+        const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+        const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (!folder && waitMore()) continue;
+      }
       return errs::Fail(platform::windows::FromSystemError(code, "open " + lockPath));
     }
     OVERLAPPED whole{};
