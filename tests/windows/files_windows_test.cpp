@@ -76,6 +76,36 @@ TEST(WindowsAtomicSave, ATargetHeldOpenIsReplacedOnceReleasedOrTheSaveFailsNamin
   EXPECT_EQ(namesIn(tmp.Path()), "config.json\n") << "the new file is removed";
 }
 
+// A file that another process holds without sharing reads (as while it renames its new copy over it) is
+// read once it is released; held longer, the read fails naming it.
+TEST(WindowsAtomicSave, AFileBeingReplacedIsReadOnceReleased) {
+  ScopedTempDir tmp;
+  const std::string path = platform::Join({platform::PathToUTF8(tmp.Path()), "config.json"});
+  ASSERT_TRUE(file_helpers::WriteFileAtomic(path, "whole\n"));
+  const auto exclusively = [&] {
+    return ::CreateFileW(platform::PathFromUTF8(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+
+  HANDLE briefly = exclusively();
+  ASSERT_NE(briefly, INVALID_HANDLE_VALUE);
+  std::thread release([briefly] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::CloseHandle(briefly);
+  });
+  auto read = file_helpers::ReadFile(path);
+  release.join();
+  ASSERT_TRUE(read) << read.error().Text();
+  EXPECT_EQ(*read, "whole\n");
+
+  HANDLE throughout = exclusively();
+  ASSERT_NE(throughout, INVALID_HANDLE_VALUE);
+  auto refused = file_helpers::ReadFile(path);
+  ::CloseHandle(throughout);
+  ASSERT_FALSE(refused);
+  EXPECT_THAT(refused.error().Text(), ::testing::HasSubstr("open " + path + ": "));
+}
+
 TEST(WindowsAtomicSave, ReadOnlyFilesAreReplacedOnlyWhenAsked) {
   ScopedTempDir tmp;
   const std::string path = platform::Join({platform::PathToUTF8(tmp.Path()), "key.pem"});

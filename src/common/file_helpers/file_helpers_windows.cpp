@@ -179,7 +179,17 @@ errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, 
 }
 
 errs::Result<std::string> ReadFile(const std::string& path) {
-  fdCloser in(openRead(path));
+  // While another process renames its new copy over the file, opening it is denied for a moment: tried
+  // again, with growing pauses, within kReplaceBudget.
+  const auto deadline = std::chrono::steady_clock::now() + kReplaceBudget;
+  std::chrono::milliseconds pause{2};
+  int fd = openRead(path);
+  while (fd < 0 && errno == EACCES && !isFolder(path) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    fd = openRead(path);
+  }
+  fdCloser in(fd);
   if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
   return readAll(in.get(), path, std::numeric_limits<std::size_t>::max());
 }
