@@ -1,6 +1,7 @@
 // The JSON form of wire values: compact, members in ascending name order, "<", ">" and "&" escaped.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -49,5 +50,10 @@ class JsonDocument {
 
 /// Reads one JSON document as DecodeJSON does (same values, same errors).
 errs::Result<JsonDocument> ReadJSON(std::string_view text);
+
+/// Reads a JSON array as ReadJSON does (same values, same errors), handing its items to `each` in order, each
+/// valid only during the call: only one item is held read at a time. On an error the items before the fault
+/// may have been handed over. A document that is no array hands nothing over.
+errs::Result<> ReadJSONItems(std::string_view text, const std::function<void(const Source&)>& each);
 
 }  // namespace datatypes

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -33,18 +34,63 @@ int hexValue(char c) {
   return -1;
 }
 
+/// The number of tokens the reading of valid JSON text makes (one per string, name, other scalar and
+/// container), counted ahead so that the token list is made at its size once: grown as it fills, a long
+/// document's list would be copied, and held twice, at each doubling. Counting stops where nesting passes
+/// the limit, as the reading does.
+std::size_t tokenCount(std::string_view text) {
+  std::size_t count = 0, depth = 0;
+  bool valueNext = true;  // a scalar other than a string may begin here
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    switch (text[i]) {
+      case '"':
+        ++count;
+        for (++i; i < text.size() && text[i] != '"'; ++i) {
+          if (text[i] == '\\') ++i;
+        }
+        valueNext = false;
+        break;
+      case '{':
+      case '[':
+        if (++depth > detail::kMaxDepth) return count;
+        ++count;
+        valueNext = true;
+        break;
+      case ':':
+      case ',':
+        valueNext = true;
+        break;
+      case '}':
+      case ']':
+        if (depth > 0) --depth;
+        valueNext = false;
+        break;
+      case ' ':
+      case '\n':
+      case '\r':
+      case '\t':
+        break;
+      default:
+        if (valueNext) ++count;
+        valueNext = false;
+    }
+  }
+  return count;
+}
+
 /// Takes what the JSON records library's parser takes and makes the values DecodeJSON makes from it:
 /// negative integers Int, other integers Uint, integers beyond 64 bits and other numbers Double.
 /// Returns false for anything else, and for numbers out of the double range.
 class Reader {
  public:
   Reader(std::string_view in, Tokens& out) : p_(in.data()), end_(in.data() + in.size()), out_(out) {
-    out_.tokens.reserve(in.size() / 12 + 8);
+    out_.tokens.reserve(tokenCount(in));
   }
 
-  bool Run() {
+  /// Reads the whole text as one value at nesting `depth` (an array's item is at 1).
+  bool Run(std::size_t depth = 0) {
     skipSpace();
-    if (!value(0)) return false;
+    if (!value(depth)) return false;
     skipSpace();
     return p_ == end_;
   }
@@ -311,6 +357,92 @@ errs::Result<JsonDocument> ReadJSON(std::string_view text) {
   if (!value) return std::unexpected(value.error());
   doc.data_->value = std::move(*value);
   return doc;
+}
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+/// The end of the value that begins at `p`: past the bracket that closes a container, the quote that closes a
+/// string, or the last character of a scalar. Brackets of either kind count alike; the value's reading checks
+/// them. Null when the text ends first.
+const char* valueEnd(const char* p, const char* end) {
+  std::size_t depth = 0;
+  for (; p != end; ++p) {
+    switch (*p) {
+      case '"':
+        for (++p; p != end && *p != '"'; ++p) {
+          if (*p == '\\' && ++p == end) return nullptr;
+        }
+        if (p == end) return nullptr;
+        if (depth == 0) return p + 1;
+        break;
+      case '{':
+      case '[':
+        ++depth;
+        break;
+      case '}':
+      case ']':
+        if (depth == 0) return p;
+        if (--depth == 0) return p + 1;
+        break;
+      case ',':
+        if (depth == 0) return p;
+        break;
+      default:
+        if (depth == 0 && isSpace(*p)) return p;
+        break;
+    }
+  }
+  return depth == 0 ? p : nullptr;
+}
+
+}  // namespace
+
+errs::Result<> ReadJSONItems(std::string_view text, const std::function<void(const Source&)>& each) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  auto skipSpace = [&] {
+    while (p != end && isSpace(*p)) ++p;
+  };
+  std::size_t handed = 0;
+  bool whole = false;  // every item read in place, and nothing after the array
+  if (text.size() < std::numeric_limits<std::uint32_t>::max() / 2) {
+    skipSpace();
+    if (p != end && *p == '[') {
+      ++p;
+      skipSpace();
+      bool closed = p != end && *p == ']';
+      if (closed) ++p;
+      JsonTokens item;  // one item's tokens at a time
+      while (!closed) {
+        const char* start = p;
+        const char* stop = valueEnd(p, end);
+        if (stop == nullptr || stop == start) break;
+        item.tokens.clear();
+        item.decoded.clear();
+        if (!Reader(std::string_view(start, static_cast<std::size_t>(stop - start)), item).Run(1)) break;
+        each(Source(item.tokens.data()));
+        ++handed;
+        p = stop;
+        skipSpace();
+        if (p == end || (*p != ',' && *p != ']')) break;
+        closed = *p++ == ']';
+        if (!closed) skipSpace();
+      }
+      skipSpace();
+      whole = closed && p == end;
+    }
+  }
+  if (whole) return {};
+  // Text the in-place reading does not take: read whole, for its error or for the items not yet handed over
+  // (the ones before are valid JSON, so the document's first items are those).
+  auto value = DecodeJSON(text);
+  if (!value) return std::unexpected(value.error());
+  if (value->kind() != Value::Kind::Array) return {};
+  const Array& items = value->AsArray();
+  for (std::size_t i = handed; i < items.size(); ++i) each(Source(items[i]));
+  return {};
 }
 
 }  // namespace datatypes

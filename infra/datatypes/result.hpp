@@ -3,6 +3,7 @@
 #pragma once
 
 #include <concepts>
+#include <functional>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -14,11 +15,46 @@
 
 namespace datatypes {
 
+/// A list result handed over item by item as the reply is read, not held: each item is decoded into a fresh T
+/// and passed to Take (none: dropped). A call whose decoding fails has handed over the items read before the
+/// fault.
+template <class T>
+struct ItemSink {
+  std::function<void(T&)> Take;
+};
+
+/// A list member handed over item by item (a record of a listing that keeps only what it shows): a null hands
+/// nothing over, an array each of its items, anything else is a mismatch.
+template <class T>
+bool Take(const Source& in, ItemSink<T>& member, DecodeState& st) {
+  if (in.IsNull()) return true;
+  if (in.kind() != Value::Kind::Array) {
+    st.Mismatch(in, "list");
+    return true;
+  }
+  Items items(in);
+  Source item = in;
+  while (items.Next(item)) {
+    T read{};
+    FromValue(item, read, st);
+    if (member.Take) member.Take(read);
+  }
+  return true;
+}
+
 namespace detail {
 template <class T>
 inline constexpr bool kIsList = false;
 template <class T>
 inline constexpr bool kIsList<std::vector<T>> = !std::same_as<T, std::uint8_t>;
+template <class T>
+inline constexpr bool kIsList<ItemSink<T>> = true;
+template <class T>
+struct SinkItem {};
+template <class T>
+struct SinkItem<ItemSink<T>> {
+  using type = T;
+};
 }  // namespace detail
 
 /// Refers to a result of one of the kinds a call can return: std::string, Bytes, bool,
@@ -35,7 +71,8 @@ class Out {
 #pragma GCC diagnostic pop
 
   template <class T>
-  requires(!std::same_as<std::remove_cv_t<T>, Out>) Out(T& target) : target_(&target), decode_(&decodeInto<T>) {
+  requires(!std::same_as<std::remove_cv_t<T>, Out>) Out(T& target)
+      : target_(&target), decode_(&decodeInto<T>), decodeItem_(&decodeItemInto<T>) {
     if constexpr (std::same_as<T, std::string>) {
       kind_ = Kind::Text;
     } else if constexpr (std::same_as<T, Bytes>) {
@@ -67,19 +104,36 @@ class Out {
   }
   /// Reads a wire value into the target (Void: nothing).
   void Decode(const Source& in, DecodeState& st) const { decode_(in, target_, st); }
+  /// List only: reads the next item of the reply's array, as Decode of the whole array reads it.
+  void DecodeItem(const Source& item, DecodeState& st) const { decodeItem_(item, target_, st); }
 
  private:
   template <class T>
   static void decodeInto(const Source& in, void* target, DecodeState& st) {
-    if constexpr (!std::same_as<T, Void>) {
-      FromValue(in, *static_cast<T*>(target), st);
-    } else {
+    if constexpr (std::same_as<T, Void>) {
       (void)in, (void)target, (void)st;
+    } else if constexpr (requires { typename detail::SinkItem<T>::type; }) {
+      Take(in, *static_cast<T*>(target), st);
+    } else {
+      FromValue(in, *static_cast<T*>(target), st);
+    }
+  }
+  template <class T>
+  static void decodeItemInto(const Source& item, void* target, DecodeState& st) {
+    if constexpr (requires { typename detail::SinkItem<T>::type; }) {
+      typename detail::SinkItem<T>::type read{};
+      FromValue(item, read, st);
+      if (auto& take = static_cast<T*>(target)->Take) take(read);
+    } else if constexpr (detail::kIsList<T>) {
+      FromValue(item, static_cast<T*>(target)->emplace_back(), st);
+    } else {
+      (void)item, (void)target, (void)st;
     }
   }
 
   void* target_;
   void (*decode_)(const Source&, void*, DecodeState&);
+  void (*decodeItem_)(const Source&, void*, DecodeState&);
   Kind kind_ = Kind::Value;
 };
 

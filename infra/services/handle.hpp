@@ -107,17 +107,23 @@ std::span<const std::string_view> secretMembers() {
 /// The error of an operation called on a handle without a session.
 errs::Error NoSessionError(std::string_view service, std::string_view method);
 
-/// The call rule: a copy of the handle's options, a fresh result R, one DoRequest with
-/// H::kService, the method and the arguments, and the result as DoRequest left it. Partial results
+/// One DoRequest with a copy of the handle's options, H::kService, the method and the arguments, decoding into
+/// the caller's result target (a datatypes::ItemSink, say), which a failed decoding leaves as it got.
+template <class H, class R>
+errs::Result<> CallInto(const H& handle, std::string_view method, std::vector<datatypes::Value> args, R& target) {
+  if (handle.Session == nullptr) return std::unexpected(NoSessionError(H::kService, method));
+  dv::Options options = handle.Options;
+  datatypes::Out out(target);
+  out.SecretMembers = detail::secretMembers<H>();
+  return handle.Session->DoRequest(H::kService, method, args, options, out);
+}
+
+/// The call rule: CallInto a fresh result R, and the result as DoRequest left it. Partial results
 /// of a failed decoding are dropped with the error.
 template <class R, class H>
 errs::Result<R> Call(const H& handle, std::string_view method, std::vector<datatypes::Value> args) {
-  if (handle.Session == nullptr) return std::unexpected(NoSessionError(H::kService, method));
-  dv::Options options = handle.Options;
   R result{};
-  datatypes::Out out(result);
-  out.SecretMembers = detail::secretMembers<H>();
-  auto done = handle.Session->DoRequest(H::kService, method, args, options, out);
+  auto done = CallInto(handle, method, std::move(args), result);
   if (!done) return std::unexpected(done.error());
   return result;
 }

@@ -65,14 +65,19 @@ class replyBody final : public net::http::BodySink {
  public:
   errs::Result<> Start(const net::http::Response& head) override {
     status = head.StatusCode;
+    length = head.ContentLength;
     body.clear();
     return {};
   }
   errs::Result<> Write(std::string_view data) override {
+    // The announced length at once (the transport has checked it against its limit by now): a long body
+    // grown piece by piece would be copied, and held twice, at every doubling.
+    if (body.empty() && length > 0) body.reserve(static_cast<std::size_t>(length));
     body.append(data);
     return {};
   }
   int status = 0;
+  std::int64_t length = -1;
   std::string body;
 };
 
@@ -210,13 +215,19 @@ std::optional<errs::Error> decodeBody(std::string_view body, const Out& result) 
     }
     case Out::Kind::Void:
       return std::nullopt;
-    case Out::Kind::List:
-    case Out::Kind::Value: {
+    case Out::Kind::List: {
+      // Item by item: only one item of a long list is held read at a time.
       std::string wrapped;
-      if (result.kind() == Out::Kind::List && (body.empty() || body.front() != '[')) {
+      if (body.empty() || body.front() != '[') {
         wrapped = "[" + std::string(body) + "]";
         body = wrapped;
       }
+      datatypes::DecodeState st("json");
+      auto read = datatypes::ReadJSONItems(body, [&](const datatypes::Source& item) { result.DecodeItem(item, st); });
+      if (!read) return read.error();
+      return st.Error();
+    }
+    case Out::Kind::Value: {
       auto parsed = datatypes::ReadJSON(body);
       if (!parsed) return parsed.error();
       datatypes::DecodeState st("json");

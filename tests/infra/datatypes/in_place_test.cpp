@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "infra/datatypes/json.hpp"
 #include "infra/datatypes/result.hpp"
@@ -61,6 +62,96 @@ TEST(InPlace, JsonReadsAsDecodeJSON) {
       EXPECT_EQ(inPlace.error().Text(), viaValues.error().Text()) << text;
     }
   }
+}
+
+// An array read item by item holds the items DecodeJSON reads, in order, and fails with its error; a form the
+// in-place reading does not take (1e400) hands the items after it over from the whole document.
+TEST(InPlace, ArrayItemsReadAsDecodeJSON) {
+  const std::string texts[] = {
+      "[]",
+      " \n[ ] \t",
+      R"([{"a":1},{"b":[1,2,{"c":null}]},[],{},"x",-3,2.5,true,null])",
+      R"(["a]\"b{", "}", "\\", "[" , {"k]":"v}"}])",
+      R"([ 1 , [ 2 ] ,{ "a" : 3 } ])",
+      R"([{"a":1,"a":2}, 18446744073709551616])",
+      R"([1,1e400,{"a":"\u00e9"},2])",
+      "[" + nested(999) + "," + nested(999) + "]",
+      // Errors: the same text either way.
+      "[" + nested(1000) + "]",
+      "[",
+      "[1,]",
+      "[,1]",
+      "[1 2]",
+      "[1] x",
+      "[1]]",
+      R"([{"a":1},{"b":)",
+      R"([{"a":1},{"b" 2}])",
+      R"([{"a":1},{"b":1e400,}])",
+      R"(["abc)",
+      "[\"a\nb\"]",
+      "[}",
+      "[{]}",
+  };
+  for (const std::string& text : texts) {
+    auto whole = DecodeJSON(text);
+    Array items;
+    auto read = ReadJSONItems(text, [&](const Source& item) { items.push_back(item.ToValue()); });
+    ASSERT_EQ(read.has_value(), whole.has_value()) << text;
+    if (whole) {
+      EXPECT_TRUE(Value(items) == *whole) << text << " reads as " << EncodeJSON(Value(items));
+    } else {
+      EXPECT_EQ(read.error().Text(), whole.error().Text()) << text;
+    }
+  }
+}
+
+// A record whose list member is handed over item by item.
+struct Sinking : Entity {
+  ItemSink<Order_Guest_Upgrade> orders;
+  std::optional<std::int64_t> quantity;
+
+  static constexpr std::string_view kTypeName = "Sinking";
+  std::string_view TypeName() const override { return kTypeName; }
+  bool DecodeMember(std::string_view key_, const Source& in_, DecodeState& st_) override {
+    if (key_ == "orders") return Take(in_, orders, st_);
+    if (key_ == "quantity") return Take(in_, quantity, st_);
+    return false;
+  }
+};
+
+TEST(InPlace, ItemSinksTakeEachItemAsAListHoldsIt) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> taken;
+    std::string error;
+  };
+  const Case cases[] = {
+      {R"({"orders":[{"quantity":1},{"quantity":"x","tag":{"id":2}}],"quantity":3})",
+       {R"({"quantity":1})", R"({"tag":{"id":2}})"},
+       "json: cannot unmarshal string into field Container_Product_Order_Virtual_Guest_Upgrade.quantity of type int64"},
+      {R"({"orders":[{"quantity":1}],"orders":[{"quantity":2}]})", {R"({"quantity":2})"}, ""},
+      {R"({"orders":null})", {}, ""},
+      {R"({"orders":{"quantity":1}})", {}, "json: cannot unmarshal object into field Sinking.orders of type list"},
+  };
+  for (const Case& c : cases) {
+    Sinking record;
+    std::vector<std::string> taken;
+    record.orders.Take = [&](Order_Guest_Upgrade& order) { taken.push_back(EncodeJSON(EncodeRecord(order))); };
+    DecodeState st("json");
+    Out(record).Decode(ReadJSON(c.text)->Root(), st);
+    EXPECT_EQ(taken, c.taken) << c.text;
+    EXPECT_EQ(st.Failed() ? st.Error()->Text() : "", c.error) << c.text;
+  }
+  // A list result: each item of the reply's array in order, whole or item by item.
+  std::vector<std::string> taken;
+  ItemSink<Order_Guest_Upgrade> sink{[&](Order_Guest_Upgrade& order) { taken.push_back(EncodeJSON(EncodeRecord(order))); }};
+  DecodeState st("json");
+  const std::string list = R"([{"quantity":1},{"quantity":2}])";
+  Out(sink).Decode(ReadJSON(list)->Root(), st);
+  ASSERT_TRUE(ReadJSONItems(list, [&](const Source& item) { Out(sink).DecodeItem(item, st); }));
+  EXPECT_EQ(taken, (std::vector<std::string>{R"({"quantity":1})", R"({"quantity":2})", R"({"quantity":1})",
+                                             R"({"quantity":2})"}));
+  EXPECT_FALSE(st.Failed());
 }
 
 // A record read from either form: its JSON and the first mismatch, if any.
