@@ -405,7 +405,8 @@ bool ListedHardware::DecodeMember(std::string_view key_, const datatypes::Source
   return false;
 }
 
-errs::Result<std::vector<ListedHardware>> hardwareServerManager::ListHardware(const HardwareQuery& query) {
+errs::Result<> hardwareServerManager::ListHardware(const HardwareQuery& query,
+                                                  const std::function<void(ListedHardware&)>& take) {
   filter::Filters filters;
   auto search = [&](const std::string& value, const char* path) {
     if (!value.empty()) filters.push_back(utils::QueryFilter(value, path));
@@ -426,9 +427,10 @@ errs::Result<std::vector<ListedHardware>> hardwareServerManager::ListHardware(co
     filters.push_back(filter::Path("hardware.billingItem.orderItem.order.userRecord.username").Eq(query.Owner));
   }
   if (query.OrderId != 0) filters.push_back(filter::Path("hardware.billingItem.orderItem.order.id").Eq(query.OrderId));
-  return services::Call<std::vector<ListedHardware>>(
+  datatypes::ItemSink<ListedHardware> servers{take};
+  return services::CallInto(
       AccountService.Mask(query.Mask.empty() ? kHardwareListMask : query.Mask).Filter(filter::Build(filters)),
-      "getHardware", {});
+      "getHardware", {}, servers);
 }
 
 errs::Result<> hardwareServerManager::PowerCycle(std::int64_t id) { return Dropped(HardwareService.Id(id).PowerCycle()); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -113,7 +114,9 @@ class HardwareServerManager {
   virtual errs::Result<std::int64_t> GetPortSpeedPriceId(const std::vector<datatypes::Product_Item>& items,
                                                          std::int64_t portSpeed, bool noPublic,
                                                          const datatypes::Location_Region& region) = 0;
-  virtual errs::Result<std::vector<ListedHardware>> ListHardware(const HardwareQuery& query) = 0;
+  /// The account's servers in the one reply, each decoded as ListedHardware and handed to `take` as it is read;
+  /// a failing read or decoding ends with its error (the servers handed over before it are then to be dropped).
+  virtual errs::Result<> ListHardware(const HardwareQuery& query, const std::function<void(ListedHardware&)>& take) = 0;
   virtual errs::Result<datatypes::Container_Product_Order_Receipt> PlaceOrder(
       const datatypes::Container_Product_Order& order) = 0;
   virtual errs::Result<> PowerCycle(std::int64_t id) = 0;
@@ -185,7 +188,7 @@ struct hardwareServerManager final : HardwareServerManager {
   errs::Result<std::int64_t> GetPortSpeedPriceId(const std::vector<datatypes::Product_Item>& items,
                                                  std::int64_t portSpeed, bool noPublic,
                                                  const datatypes::Location_Region& region) override;
-  errs::Result<std::vector<ListedHardware>> ListHardware(const HardwareQuery& query) override;
+  errs::Result<> ListHardware(const HardwareQuery& query, const std::function<void(ListedHardware&)>& take) override;
   errs::Result<datatypes::Container_Product_Order_Receipt> PlaceOrder(
       const datatypes::Container_Product_Order& order) override;
   errs::Result<> PowerCycle(std::int64_t id) override;

@@ -108,18 +108,20 @@ errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
   query.PrivateIP = ctx.String("private-ip");
   query.Owner = ctx.String("owner");
   query.OrderId = ctx.Int("order");
-  auto servers = HardwareServerManager->ListHardware(query);
-  if (!servers) {
+  // Each server becomes its row as it is read; a sort column without an order is refused once the read is done.
+  const bool ordered = rankOf(managers::ListedHardware{}, sortby).has_value();
+  frame::ListedRows listed(*columns);
+  auto read = HardwareServerManager->ListHardware(query, [&](const managers::ListedHardware& server) {
+    if (ordered) listed.Add(server, *rankOf(server, sortby), cell);
+  });
+  if (!read) {
     return errs::Fail(frame::Failure("Failed to get hardware servers on your account.\n", text::Value(),
-                                     servers.error()));
+                                     read.error()));
   }
-  if (!rankOf(managers::ListedHardware{}, sortby)) {
+  if (!ordered) {
     return errs::Fail(frame::ExitError(
         i18n::T("Incorrect Usage: --sortby '{{.Column}}' is not supported.", text::Map{{"Column", sortby}}), 1));
   }
-  frame::ListedRows listed(*columns);
-  for (const auto& server : *servers) listed.Add(server, *rankOf(server, sortby), cell);
-  std::vector<managers::ListedHardware>().swap(*servers);
   listed.Print(*UI, utils::GetColumnHeader(*columns, kDefaultColumns));
   return {};
 }

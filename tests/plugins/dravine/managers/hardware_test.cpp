@@ -48,9 +48,9 @@ TEST(HardwareServerManager, WhatEachCallSends) {
   some.Mask = "id";
   const std::string h = "Hardware_Server";
   const Case cases[] = {
-      {"list, nothing given", [&] { return ok(manager->ListHardware(none)); }, "GET",
+      {"list, nothing given", [&] { return manager->ListHardware(none, [](ListedHardware&) {}); }, "GET",
        FakeAPI::Path("Account", "getHardware"), std::string("mask[") + kHardwareListMask + "]", json::object(), nullptr},
-      {"list", [&] { return ok(manager->ListHardware(some)); }, "GET", FakeAPI::Path("Account", "getHardware"), "id",
+      {"list", [&] { return manager->ListHardware(some, [](ListedHardware&) {}); }, "GET", FakeAPI::Path("Account", "getHardware"), "id",
        json{{"hardware",
              {{"tagReferences", {{"tag", {{"name", {{"operation", "in"}, {"options", {{{"name", "data"}, {"value", {"a"}}}}}}}}}}},
               {"processorPhysicalCoreAmount", {{"operation", 8}}},
@@ -119,8 +119,10 @@ TEST(HardwareServerManager, ListingKeepsTheHardwareRecords) {
   FakeAPI api;
   api.Server.Route("GET", FakeAPI::Path("Account", "getHardware"),
                    Reply{200, {}, R"([{"id":2,"hostname":"b"},{"id":1,"hostname":"a","memoryCapacity":64}])"});
-  auto servers = NewHardwareServerManager(api.Rest())->ListHardware({});
-  ASSERT_TRUE(servers.has_value()) << servers.error().Text();
+  std::vector<ListedHardware> listed;
+  auto read = NewHardwareServerManager(api.Rest())->ListHardware({}, [&](ListedHardware& s) { listed.push_back(s); });
+  ASSERT_TRUE(read.has_value()) << read.error().Text();
+  const auto* servers = &listed;
   ASSERT_EQ(servers->size(), 2u);
   EXPECT_EQ((*servers)[0].id, 2);
   EXPECT_EQ((*servers)[1].hostname, "a");
