@@ -178,8 +178,8 @@ bool ListedAccess::DecodeMember(std::string_view key_, const datatypes::Source& 
   return false;
 }
 
-errs::Result<ListedAccess> storageManager::GetVolumeAccessList(std::int64_t volumeId) {
-  return services::Call<ListedAccess>(StorageService.Id(volumeId).Mask(kAccessListMask), "getObject", {});
+errs::Result<> storageManager::GetVolumeAccessList(std::int64_t volumeId, ListedAccess& hosts) {
+  return services::CallInto(StorageService.Id(volumeId).Mask(kAccessListMask), "getObject", {}, hosts);
 }
 
 errs::Result<std::vector<datatypes::Network_Storage_Allowed_Host>> storageManager::AuthorizeHostToVolume(

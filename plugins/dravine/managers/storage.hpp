@@ -12,6 +12,7 @@
 
 #include "common/errs/errs.hpp"
 #include "infra/datatypes/records/container.hpp"
+#include "infra/datatypes/result.hpp"
 #include "infra/datatypes/records/location.hpp"
 #include "infra/datatypes/records/network.hpp"
 #include "infra/services/account.hpp"
@@ -105,14 +106,15 @@ struct ListedAddress : datatypes::Entity {
   bool DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) override;
 };
 
+/// The volume read for its allowed hosts, each handed to the list's Take as it is decoded.
 struct ListedAccess : datatypes::Entity {
   using Guest = ListedAccessServer<"Virtual_Guest">;
   using Hardware = ListedAccessServer<"Hardware">;
 
-  datatypes::List<Guest> allowedVirtualGuests;
-  datatypes::List<Hardware> allowedHardware;
-  datatypes::List<ListedSubnet> allowedSubnets;
-  datatypes::List<ListedAddress> allowedIpAddresses;
+  datatypes::ItemSink<Guest> allowedVirtualGuests;
+  datatypes::ItemSink<Hardware> allowedHardware;
+  datatypes::ItemSink<ListedSubnet> allowedSubnets;
+  datatypes::ItemSink<ListedAddress> allowedIpAddresses;
 
   static constexpr std::string_view kTypeName = "Network_Storage";
   std::string_view TypeName() const override { return kTypeName; }
@@ -144,7 +146,8 @@ class StorageManager {
   virtual errs::Result<std::vector<std::string>> GetAllDatacenters() = 0;
   virtual errs::Result<std::vector<datatypes::Location>> GetReplicationLocations(std::int64_t volumeId) = 0;
   virtual errs::Result<std::vector<datatypes::Network_Storage>> GetReplicationPartners(std::int64_t volumeId) = 0;
-  virtual errs::Result<ListedAccess> GetVolumeAccessList(std::int64_t volumeId) = 0;
+  /// The volume's allowed hosts, handed to the takes of `hosts` as the reply is decoded.
+  virtual errs::Result<> GetVolumeAccessList(std::int64_t volumeId, ListedAccess& hosts) = 0;
   /// An empty mask takes the kind's default.
   virtual errs::Result<datatypes::Network_Storage> GetVolumeDetails(const std::string& kind, std::int64_t volumeId,
                                                                     const std::string& mask) = 0;
@@ -214,7 +217,7 @@ struct storageManager final : StorageManager {
   errs::Result<std::vector<std::string>> GetAllDatacenters() override;
   errs::Result<std::vector<datatypes::Location>> GetReplicationLocations(std::int64_t volumeId) override;
   errs::Result<std::vector<datatypes::Network_Storage>> GetReplicationPartners(std::int64_t volumeId) override;
-  errs::Result<ListedAccess> GetVolumeAccessList(std::int64_t volumeId) override;
+  errs::Result<> GetVolumeAccessList(std::int64_t volumeId, ListedAccess& hosts) override;
   errs::Result<datatypes::Network_Storage> GetVolumeDetails(const std::string& kind, std::int64_t volumeId,
                                                             const std::string& mask) override;
   errs::Result<std::vector<datatypes::Network_Storage>> GetVolumeSnapshotList(std::int64_t volumeId) override;

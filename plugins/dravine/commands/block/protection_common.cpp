@@ -2,6 +2,7 @@
 #include "plugins/dravine/commands/block/protection_common.hpp"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -136,6 +137,36 @@ void addAllowedHost(std::vector<std::string>& row, const datatypes::Box<managers
   row.push_back(utils::FormatIntPointer(host->id));
 }
 
+/// Rows of one kind of allowed host, their cells packed while the reply is read.
+class hostRows {
+ public:
+  void Add(const std::vector<std::string>& row) {
+    width_ = row.size();
+    for (const auto& cell : row) {
+      cells_ += cell;
+      ends_.push_back(cells_.size());
+    }
+  }
+  /// Adds the rows to the table in the order they came, and drops them.
+  void MoveTo(terminal::Table& table) {
+    std::vector<std::string> row(width_);
+    for (std::size_t k = 0; k < ends_.size(); k += width_) {
+      for (std::size_t i = 0; i < width_; ++i) {
+        const std::size_t begin = k + i == 0 ? 0 : ends_[k + i - 1];
+        row[i].assign(cells_, begin, ends_[k + i] - begin);
+      }
+      table.Add(row);
+    }
+    std::string().swap(cells_);
+    std::vector<std::size_t>().swap(ends_);
+  }
+
+ private:
+  std::size_t width_ = 0;
+  std::string cells_;
+  std::vector<std::size_t> ends_;  // cell k ends at ends_[k]
+};
+
 // The note in parentheses after a name, when present and not empty.
 std::string withNote(std::string name, const std::optional<std::string>& note) {
   if (note && !note->empty()) name += "(" + *note + ")";
@@ -212,32 +243,38 @@ errs::Result<> RunAccessRevoke(Kind kind, const Command& cmd, const cliapp::Cont
 errs::Result<> RunAccessList(const Command& cmd, const cliapp::Context& ctx) {
   auto volume = oneVolume(ctx);
   if (!volume) return errs::Fail(volume.error());
-  auto storage = cmd.StorageManager->GetVolumeAccessList(*volume);
-  if (!storage) {
-    return errs::Fail(frame::Failure("Failed to get access list for volume {{.VolumeID}}.\n",
-                                     frame::IDValues("VolumeID", *volume), storage.error()));
-  }
+  // Each host becomes its row as it is decoded. The table shows them by kind (guests, hardware, subnets,
+  // addresses), whatever the order of the reply: guests go to the table at once, the others wait packed.
   auto table = cmd.UI->Table({i18n::T("ID"), i18n::T("name"), i18n::T("type"), i18n::T("private_ip_address"),
                               i18n::T("source_subnet"), i18n::T("host_iqn"), i18n::T("username"), i18n::T("password"),
                               i18n::T("allowed_host_id")});
-  auto add = [&](const auto& host, const std::string& type, const std::string& privateAddress) {
+  std::array<hostRows, 3> later;  // hardware, subnets, addresses
+  auto rowOf = [&](const auto& host, const std::string& type, const std::string& privateAddress) {
     std::vector<std::string> row{utils::FormatIntPointer(host.id), HostName(host), type, privateAddress};
     addAllowedHost(row, host.allowedHost);
-    table->Add(row);
+    return row;
   };
-  for (const auto& guest : Items(storage->allowedVirtualGuests)) {
-    add(guest, i18n::T("VIRTUAL"), utils::FormatStringPointer(guest.primaryBackendIpAddress));
+  const std::string guestType = i18n::T("VIRTUAL"), hardwareType = i18n::T("HARDWARE"),
+                    subnetType = i18n::T("SUBNET"), addressType = i18n::T("IP");
+  managers::ListedAccess hosts;
+  hosts.allowedVirtualGuests.Take = [&](const managers::ListedAccess::Guest& guest) {
+    table->Add(rowOf(guest, guestType, utils::FormatStringPointer(guest.primaryBackendIpAddress)));
+  };
+  hosts.allowedHardware.Take = [&](const managers::ListedAccess::Hardware& hardware) {
+    later[0].Add(rowOf(hardware, hardwareType, utils::FormatStringPointer(hardware.primaryBackendIpAddress)));
+  };
+  hosts.allowedSubnets.Take = [&](const managers::ListedSubnet& subnet) {
+    later[1].Add(rowOf(subnet, subnetType,
+                       subnet.endPointIpAddress ? utils::FormatStringPointer(subnet.endPointIpAddress->member) : "-"));
+  };
+  hosts.allowedIpAddresses.Take = [&](const managers::ListedAddress& address) {
+    later[2].Add(rowOf(address, addressType, utils::FormatStringPointer(address.ipAddress)));
+  };
+  if (auto read = cmd.StorageManager->GetVolumeAccessList(*volume, hosts); !read) {
+    return errs::Fail(frame::Failure("Failed to get access list for volume {{.VolumeID}}.\n",
+                                     frame::IDValues("VolumeID", *volume), read.error()));
   }
-  for (const auto& hardware : Items(storage->allowedHardware)) {
-    add(hardware, i18n::T("HARDWARE"), utils::FormatStringPointer(hardware.primaryBackendIpAddress));
-  }
-  for (const auto& subnet : Items(storage->allowedSubnets)) {
-    add(subnet, i18n::T("SUBNET"),
-        subnet.endPointIpAddress ? utils::FormatStringPointer(subnet.endPointIpAddress->member) : "-");
-  }
-  for (const auto& address : Items(storage->allowedIpAddresses)) {
-    add(address, i18n::T("IP"), utils::FormatStringPointer(address.ipAddress));
-  }
+  for (auto& kind : later) kind.MoveTo(*table);
   table->Print();
   return {};
 }

@@ -50,7 +50,10 @@ TEST(StorageManager, WhatEachCallSends) {
        FakeAPI::Path(st, "getObject", 4), fileDetails, nullptr},
       {"details, own mask, any kind", [&] { return manager->GetVolumeDetails("tape", 4, "id,iops").has_value(); },
        "GET", FakeAPI::Path(st, "getObject", 4), "mask[id,iops]", nullptr},
-      {"access list", [&] { return manager->GetVolumeAccessList(4).has_value(); }, "GET",
+      {"access list", [&] {
+         ListedAccess hosts;
+         return manager->GetVolumeAccessList(4, hosts).has_value();
+       }, "GET",
        FakeAPI::Path(st, "getObject", 4),
        "mask[id,allowedVirtualGuests.allowedHost.credential,allowedHardware.allowedHost.credential,"
        "allowedSubnets.allowedHost.credential,allowedIpAddresses.allowedHost.credential]",
