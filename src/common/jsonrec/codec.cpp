@@ -279,22 +279,22 @@ void appendScalar(std::string& out, const Json& v) {
   }
 }
 
-// Iterative, so that deeply nested values cannot exhaust the stack.
-// `unit` is the text of one indentation level; nullopt writes compactly.
-std::string dump(const Json& root, std::optional<std::string_view> unit, bool sorted) {
+// Iterative, so that deeply nested values cannot exhaust the stack. Appends to `out` as written `depth` levels
+// deep (each line break followed by that many more units); `unit` is the text of one indentation level, nullopt
+// writes compactly.
+void dump(std::string& out, const Json& root, std::optional<std::string_view> unit, bool sorted, std::size_t depth) {
   using Member = Json::object_t::value_type;
   struct Frame {
     const Json* node;
-    std::vector<const Member*> members;  // objects only
+    std::vector<const Member*> members;  // objects written sorted only
     std::size_t next = 0;
-    std::size_t size() const { return node->is_object() ? members.size() : node->size(); }
+    std::size_t size() const { return node->size(); }
   };
-  std::string out;
   std::vector<Frame> stack;
-  auto newline = [&](std::size_t depth) {
+  auto newline = [&](std::size_t level) {
     if (!unit) return;
     out.push_back('\n');
-    for (std::size_t i = 0; i < depth; ++i) out.append(*unit);
+    for (std::size_t i = 0; i < depth + level; ++i) out.append(*unit);
   };
   auto open = [&](const Json& v) {
     if ((!v.is_object() && !v.is_array()) || v.empty()) {
@@ -302,11 +302,9 @@ std::string dump(const Json& root, std::optional<std::string_view> unit, bool so
       return;
     }
     Frame f{&v, {}, 0};
-    if (v.is_object()) {
+    if (v.is_object() && sorted) {
       for (const Member& m : v.get_ref<const Json::object_t&>()) f.members.push_back(&m);
-      if (sorted) {
-        std::sort(f.members.begin(), f.members.end(), [](const Member* a, const Member* b) { return a->first < b->first; });
-      }
+      std::sort(f.members.begin(), f.members.end(), [](const Member* a, const Member* b) { return a->first < b->first; });
     }
     out.push_back(v.is_object() ? '{' : '[');
     stack.push_back(std::move(f));
@@ -325,16 +323,22 @@ std::string dump(const Json& root, std::optional<std::string_view> unit, bool so
     newline(stack.size());
     const Json* child;
     if (f.node->is_object()) {
-      const Member* m = f.members[f.next];
-      appendString(out, m->first);
+      const Member& m = sorted ? *f.members[f.next] : *(f.node->get_ref<const Json::object_t&>().begin() +
+                                                        static_cast<std::ptrdiff_t>(f.next));
+      appendString(out, m.first);
       out += unit ? ": " : ":";
-      child = &m->second;
+      child = &m.second;
     } else {
       child = &(*f.node)[f.next];
     }
     ++f.next;
     open(*child);  // may grow the stack: f is not used after this
   }
+}
+
+std::string dump(const Json& root, std::optional<std::string_view> unit, bool sorted) {
+  std::string out;
+  dump(out, root, unit, sorted, 0);
   return out;
 }
 
@@ -382,5 +386,10 @@ std::string DumpSorted(const Json& value, int indent) {
 }
 
 std::string DumpIndented(const Json& value, std::string_view unit) { return dump(value, unit, false); }
+
+void AppendDump(std::string& out, const Json& value, int indent, std::size_t depth) {
+  std::string unit;
+  dump(out, value, blanks(indent, unit), false, depth);
+}
 
 }  // namespace jsonrec

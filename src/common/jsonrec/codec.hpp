@@ -56,6 +56,9 @@ std::string Dump(const Json& value, int indent = -1);
 std::string DumpSorted(const Json& value, int indent = -1);
 /// As Dump, indenting each level by `unit` (a tab, say).
 std::string DumpIndented(const Json& value, std::string_view unit);
+/// Appends Dump(value, indent) to `out` as written `depth` levels deep: each line break is followed by `depth`
+/// indentations more.
+void AppendDump(std::string& out, const Json& value, int indent, std::size_t depth);
 
 /// A deep copy that does not recurse per level (the JSON library's copy does, and deep values would
 /// exhaust the stack). Use it instead of copying a Json that came from outside.

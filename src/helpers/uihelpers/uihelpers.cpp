@@ -65,14 +65,7 @@ errs::Result<> PrintPrettyJSON(terminal::UI& ui, const jsonrec::Json& value) {
 errs::Result<> writePrettyJSONItem(terminal::UI& ui, std::string& pending, const jsonrec::Json& item, bool first) {
   if (auto unsupported = unsupportedValue(item)) return errs::Fail("json: unsupported value: " + *unsupported);
   pending += first ? "[\n    " : ",\n    ";
-  // The item one level deeper: four more blanks after each line break.
-  const std::string text = jsonrec::Dump(item, 4);
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = std::min(text.find('\n', at), text.size() - 1);
-    pending.append(text, at, end + 1 - at);
-    if (text[end] == '\n') pending += "    ";
-    at = end + 1;
-  }
+  jsonrec::AppendDump(pending, item, 4, 1);  // one level deeper than the array
   if (pending.size() >= 64 * 1024) {
     ui.Writer() << pending;
     pending.clear();

@@ -204,6 +204,13 @@ TEST(JsonrecDump, LayoutAndSortedKeys) {
   EXPECT_EQ(jsonrec::Dump(Json(), 2), "null");
   EXPECT_EQ(jsonrec::DumpIndented(Json::parse(R"({"a":{"b":[1]},"c":"<"})"), "\t"),
             "{\n\t\"a\": {\n\t\t\"b\": [\n\t\t\t1\n\t\t]\n\t},\n\t\"c\": \"\\u003c\"\n}");
+  // Appended as written one level deep: the text Dump gives, each line break followed by one unit more.
+  std::string out = "[\n  ";
+  jsonrec::AppendDump(out, Json::parse(R"({"a":{"b":[1,{}]},"c":[]})"), 2, 1);
+  EXPECT_EQ(out, "[\n  {\n    \"a\": {\n      \"b\": [\n        1,\n        {}\n      ]\n    },\n    \"c\": []\n  }");
+  out.clear();
+  jsonrec::AppendDump(out, Json::parse(R"({"a":[1]})"), -1, 3);
+  EXPECT_EQ(out, R"({"a":[1]})");
 }
 
 }  // namespace
