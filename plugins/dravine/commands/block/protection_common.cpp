@@ -243,38 +243,38 @@ errs::Result<> RunAccessRevoke(Kind kind, const Command& cmd, const cliapp::Cont
 errs::Result<> RunAccessList(const Command& cmd, const cliapp::Context& ctx) {
   auto volume = oneVolume(ctx);
   if (!volume) return errs::Fail(volume.error());
-  // Each host becomes its row as it is decoded. The table shows them by kind (guests, hardware, subnets,
-  // addresses), whatever the order of the reply: guests go to the table at once, the others wait packed.
-  auto table = cmd.UI->Table({i18n::T("ID"), i18n::T("name"), i18n::T("type"), i18n::T("private_ip_address"),
-                              i18n::T("source_subnet"), i18n::T("host_iqn"), i18n::T("username"), i18n::T("password"),
-                              i18n::T("allowed_host_id")});
-  std::array<hostRows, 3> later;  // hardware, subnets, addresses
-  auto rowOf = [&](const auto& host, const std::string& type, const std::string& privateAddress) {
+  // Each host becomes its row, its cells packed, as it is decoded; the table shows them by kind (guests,
+  // hardware, subnets, addresses), whatever the order of the reply, once the reply is read and let go.
+  std::array<hostRows, 4> rows;
+  auto add = [&](hostRows& into, const auto& host, const std::string& type, const std::string& privateAddress) {
     std::vector<std::string> row{utils::FormatIntPointer(host.id), HostName(host), type, privateAddress};
     addAllowedHost(row, host.allowedHost);
-    return row;
+    into.Add(row);
   };
   const std::string guestType = i18n::T("VIRTUAL"), hardwareType = i18n::T("HARDWARE"),
                     subnetType = i18n::T("SUBNET"), addressType = i18n::T("IP");
   managers::ListedAccess hosts;
   hosts.allowedVirtualGuests.Take = [&](const managers::ListedAccess::Guest& guest) {
-    table->Add(rowOf(guest, guestType, utils::FormatStringPointer(guest.primaryBackendIpAddress)));
+    add(rows[0], guest, guestType, utils::FormatStringPointer(guest.primaryBackendIpAddress));
   };
   hosts.allowedHardware.Take = [&](const managers::ListedAccess::Hardware& hardware) {
-    later[0].Add(rowOf(hardware, hardwareType, utils::FormatStringPointer(hardware.primaryBackendIpAddress)));
+    add(rows[1], hardware, hardwareType, utils::FormatStringPointer(hardware.primaryBackendIpAddress));
   };
   hosts.allowedSubnets.Take = [&](const managers::ListedSubnet& subnet) {
-    later[1].Add(rowOf(subnet, subnetType,
-                       subnet.endPointIpAddress ? utils::FormatStringPointer(subnet.endPointIpAddress->member) : "-"));
+    add(rows[2], subnet, subnetType,
+        subnet.endPointIpAddress ? utils::FormatStringPointer(subnet.endPointIpAddress->member) : "-");
   };
   hosts.allowedIpAddresses.Take = [&](const managers::ListedAddress& address) {
-    later[2].Add(rowOf(address, addressType, utils::FormatStringPointer(address.ipAddress)));
+    add(rows[3], address, addressType, utils::FormatStringPointer(address.ipAddress));
   };
   if (auto read = cmd.StorageManager->GetVolumeAccessList(*volume, hosts); !read) {
     return errs::Fail(frame::Failure("Failed to get access list for volume {{.VolumeID}}.\n",
                                      frame::IDValues("VolumeID", *volume), read.error()));
   }
-  for (auto& kind : later) kind.MoveTo(*table);
+  auto table = cmd.UI->Table({i18n::T("ID"), i18n::T("name"), i18n::T("type"), i18n::T("private_ip_address"),
+                              i18n::T("source_subnet"), i18n::T("host_iqn"), i18n::T("username"), i18n::T("password"),
+                              i18n::T("allowed_host_id")});
+  for (auto& kind : rows) kind.MoveTo(*table);
   table->Print();
   return {};
 }
