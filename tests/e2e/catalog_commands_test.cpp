@@ -1,5 +1,6 @@
 // End-to-end runs of the twelve catalog commands against a fake global catalog on 127.0.0.1: output,
 // exit codes, requests (method, path, parsed query, body) and the files written.
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -97,6 +98,45 @@ TEST_F(CatalogCommandsTest, SearchAsJSON) {
   EXPECT_EQ(result.out, "[]\n");
   result = cat({"search"});
   EXPECT_EQ(result.out, "Getting catalog entries...\nOK\nNo entries found\n");
+}
+
+// Over two pages: the table shows the leaves of nested entries in order, and a failing page prints no JSON.
+TEST_F(CatalogCommandsTest, SearchPagesShowLeavesAndAFailingPagePrintsNothing) {
+  std::atomic<bool> failSecond{false};
+  server_.Route("GET", "/api/v1", [&](const RecordedRequest& r) {
+    if (r.Query.find("_offset=1") == std::string::npos) {
+      return JSONReply(Page(json::array({EntryJSON("g1", "group", "service",
+                                                   {{"children", json::array({EntryJSON("c1", "leaf", "plan"),
+                                                                              EntryJSON("c2", "mid", "plan",
+                                                                                        {{"children", json::array({EntryJSON(
+                                                                                                          "d1", "deep", "az",
+                                                                                                          {{"tags", nullptr}})})}})})}}),
+                                         EntryJSON("s1", "db", "service", {{"children", json::array()}})}),
+                            "/api/v1?_offset=1"));
+    }
+    if (failSecond) return JSONReply(json{{"message", "page gone"}}, 500);
+    return JSONReply(Page(json::array({EntryJSON("s2", "dash", "iaas", {{"provider", {{"name", "Other"}}}})})));
+  });
+  auto table = cat({"search", "--col", "provider,tags"});
+  ASSERT_EQ(table.exitCode, 0) << table.err;
+  EXPECT_EQ(Trimmed(table.out),
+            "Getting catalog entries...\n"
+            "OK\n"
+            "Id   Name   Kind      Provider   Tags\n"
+            "c1   leaf   plan      Talvane    a,b\n"
+            "d1   deep   az        Talvane\n"
+            "s1   db     service   Talvane    a,b\n"
+            "s2   dash   iaas      Other      a,b\n");
+  auto all = cat({"search", "--output", "json"});
+  ASSERT_EQ(all.exitCode, 0) << all.err;
+  ASSERT_EQ(json::parse(all.out).size(), 3u);
+  EXPECT_EQ(json::parse(all.out)[0]["children"].size(), 2u);
+
+  failSecond = true;
+  auto failed = cat({"search", "--output", "json"});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_NE(failed.err, "");
 }
 
 TEST_F(CatalogCommandsTest, SearchFieldsTableKeepsColumnsWhenAFieldFails) {

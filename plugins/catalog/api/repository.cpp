@@ -147,6 +147,11 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
     return objectListing(searchURL(option, global));
   }
 
+  errs::Result<> SearchItems(const std::optional<SearchOption>& option, bool global,
+                             const std::function<errs::Result<bool>(const jsonrec::Json&)>& item) override {
+    return apiClient->GetPaginated(searchURL(option, global), item);
+  }
+
   errs::Result<> SetVisibility(const std::string& id, const models::Visibility& body, bool global) override {
     auto segment = pathSegment(id);
     if (!segment) return errs::Fail(segment.error());

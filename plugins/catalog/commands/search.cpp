@@ -2,6 +2,8 @@
 #include <sstream>
 
 #include "common/text/strings.hpp"
+#include "helpers/uihelpers/pretty_json.hpp"
+#include "plugins/common/entries.hpp"
 #include "plugins/catalog/commands/commands.hpp"
 #include "plugins/catalog/commands/shared/shared.hpp"
 #include "plugins/catalog/errors/errors.hpp"
@@ -46,6 +48,95 @@ errs::Result<std::set<std::string>> getColumns(const cliapp::Context& ctx) {
   return out;
 }
 
+namespace {
+
+namespace listed::models {
+
+/// What the search table shows of a catalog entry, with its children, under the names of the whole record
+/// (catalog::models::Entry), so that decoding errors of these members read as for it; the others are skipped.
+struct Entry {
+  std::string ID;
+  std::string Name;
+  std::string Kind;
+  ::models::resource::Provider Provider;
+  bool Group = false;
+  std::optional<std::vector<std::string>> Tags;
+  std::optional<std::vector<Entry>> Children;
+
+  static constexpr auto JSONFields() {
+    using jsonrec::Field;
+    return jsonrec::Fields{Field{"id", &Entry::ID},       Field{"name", &Entry::Name},
+                           Field{"kind", &Entry::Kind},   Field{"provider", &Entry::Provider},
+                           Field{"group", &Entry::Group}, Field{"tags", &Entry::Tags},
+                           Field{"children", &Entry::Children}};
+  }
+};
+
+}  // namespace listed::models
+
+// The listing as JSON, the objects up to the first item that is not one, their keys sorted: only each entry's
+// text at one blank a level is kept while the pages arrive, and the list is written once they all have (a failing
+// page prints nothing).
+errs::Result<> printSearchJSON(terminal::UI& ui, api::ResourceCatalogRepository& repo, const api::SearchOption& option,
+                               bool global) {
+  std::vector<std::string> entries;
+  auto walked = repo.SearchItems(option, global, [&](const jsonrec::Json& item) -> errs::Result<bool> {
+    if (!item.is_object()) return false;
+    entries.push_back(jsonrec::DumpSorted(item, 1));
+    entries.back().shrink_to_fit();
+    return true;
+  });
+  if (!walked) return errs::Fail(walked.error());
+  std::string pending;
+  for (size_t i = 0; i < entries.size(); ++i) uihelpers::writePrettyJSONText(ui, pending, entries[i], i == 0, 1);
+  uihelpers::endPrettyJSONList(ui, pending, entries.empty());
+  return {};
+}
+
+// The listing's table: the leaves of the entries, only their cells kept while the pages arrive.
+errs::Result<> printSearchTable(terminal::UI& ui, api::ResourceCatalogRepository& repo, const api::SearchOption& option,
+                                bool global, const std::set<std::string>& columns) {
+  std::vector<std::string> header{T("Id"), T("Name"), T("Kind")};
+  const bool group = columns.contains("group");
+  const bool provider = columns.contains("provider");
+  const bool tags = columns.contains("tags");
+  if (group) header.push_back(T("Group"));
+  if (provider) header.push_back(T("Provider"));
+  if (tags) header.push_back(T("Tags"));
+  auto table = ui.Table(header);
+  size_t shown = 0;
+  const auto add = [&](const listed::models::Entry& entry) {
+    std::vector<std::string> row{entry.ID, entry.Name, entry.Kind};
+    if (group) row.push_back(entry.Group ? "true" : "false");
+    if (provider) row.push_back(entry.Provider.Name);
+    if (tags) row.push_back(entry.Tags ? text::Join(*entry.Tags, ",") : std::string());
+    table->Add(row);
+    ++shown;
+  };
+  auto walked = repo.SearchItems(option, global, [&](const jsonrec::Json& item) -> errs::Result<bool> {
+    listed::models::Entry entry;
+    if (auto decoded = jsonrec::FromJson(item, entry); !decoded) return errs::Fail(decoded.error());
+    if (!entry.Children || entry.Children->empty()) {
+      add(entry);
+    } else {
+      std::vector<listed::models::Entry> one;
+      one.push_back(std::move(entry));
+      for (const auto& leaf : plugincommon::LeafEntries(std::move(one))) add(leaf);
+    }
+    return true;
+  });
+  if (!walked) return errs::Fail(walked.error());
+  ui.Ok();
+  if (shown == 0) {
+    ui.Say(T("No entries found"));
+    return {};
+  }
+  table->Print();
+  return {};
+}
+
+}  // namespace
+
 errs::Result<> Search::Run(cliapp::Context& ctx) {
   if (auto ok = shared::CheckResourceCatalogService(*pluginContext); !ok) return ok;
   const std::string keyword = text::Join(ctx.Args(), " ");
@@ -76,6 +167,8 @@ errs::Result<> Search::Run(cliapp::Context& ctx) {
 
   const std::string mode = text::ToLowerASCII(output);
   if (output.empty()) ui->Say(T("Getting catalog entries..."));
+  if (fields.empty() && mode == "json") return printSearchJSON(*ui, *catalogRepo, option, global);
+  if (fields.empty() && mode != "csv") return printSearchTable(*ui, *catalogRepo, option, global, *columns);
   std::vector<jsonrec::Json> raw;
   std::vector<models::Entry> entries;
   if (mode == "json") {

@@ -2,11 +2,13 @@
 // resource instances, and the report helpers they share.
 #pragma once
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "api/accounts.hpp"
@@ -96,8 +98,15 @@ errs::Result<std::vector<models::ResourceGroup>> findResourceGroup(api::Resource
                                                                    const std::string& accountID,
                                                                    const std::string& name);
 
-/// Stable sort by resource name, region, resource group, organisation and space name (bytewise).
-void sortInstancesUsage(std::vector<usagev4::InstanceUsage>& instances);
+/// Stable sort by resource name, region, resource group, organisation and space name (bytewise), of usage
+/// records or of any record with those members.
+template <class Instance>
+void sortInstancesUsage(std::vector<Instance>& instances) {
+  std::stable_sort(instances.begin(), instances.end(), [](const Instance& a, const Instance& b) {
+    return std::tie(a.ResourceName, a.Region, a.GroupName, a.OrgName, a.SpaceName) <
+           std::tie(b.ResourceName, b.Region, b.GroupName, b.OrgName, b.SpaceName);
+  });
+}
 
 /// The records of the legacy organisation report, flattened line by line.
 struct instanceUsage {

@@ -215,13 +215,6 @@ errs::Result<std::vector<models::ResourceGroup>> findResourceGroup(api::Resource
   return std::move(*groups);
 }
 
-void sortInstancesUsage(std::vector<usagev4::InstanceUsage>& instances) {
-  std::stable_sort(instances.begin(), instances.end(), [](const auto& a, const auto& b) {
-    return std::tie(a.ResourceName, a.Region, a.GroupName, a.OrgName, a.SpaceName) <
-           std::tie(b.ResourceName, b.Region, b.GroupName, b.OrgName, b.SpaceName);
-  });
-}
-
 namespace {
 
 std::vector<usagev2::UnitUsage> units(const auto& list) {

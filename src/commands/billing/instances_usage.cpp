@@ -1,9 +1,11 @@
 // billing resource-instances-usage: the month's usage of the resource instances of the account,
 // an organisation or a resource group.
 #include <string>
+#include <vector>
 
 #include "commands/billing/billing.hpp"
 #include "commands/requirements.hpp"
+#include "helpers/uihelpers/pretty_json.hpp"
 #include "i18n/i18n.hpp"
 #include "terminal/color.hpp"
 
@@ -12,7 +14,33 @@ namespace {
 
 using i18n::T;
 
-void printSection(terminal::UI& ui, std::string_view title, std::vector<usagev4::InstanceUsage> part) {
+struct shownMetric {
+  std::string Unit;
+  double Quantity = 0;
+  double Cost = 0;
+};
+
+// What the text report shows of an instance: its cells and sort keys.
+struct shownInstance {
+  std::string InstanceName;
+  std::string ResourceName;
+  std::string PlanName;
+  std::string Region;
+  std::string GroupName;
+  std::string OrgName;
+  std::string SpaceName;
+  std::string CurrencyCode;
+  std::vector<shownMetric> Usage;
+
+  explicit shownInstance(const usagev4::InstanceUsage& i)
+      : InstanceName(i.InstanceName), ResourceName(i.ResourceName), PlanName(i.PlanName), Region(i.Region),
+        GroupName(i.GroupName), OrgName(i.OrgName), SpaceName(i.SpaceName), CurrencyCode(i.CurrencyCode) {
+    Usage.reserve(i.Usage.size());
+    for (const auto& m : i.Usage) Usage.push_back({m.Unit, m.Quantity, m.Cost});
+  }
+};
+
+void printSection(terminal::UI& ui, std::string_view title, std::vector<shownInstance>& part) {
   sortInstancesUsage(part);
   ui.Say(subHeader(title));
   auto table = ui.Table({"", "", "Usage", "Charges"});
@@ -36,18 +64,6 @@ void printSection(terminal::UI& ui, std::string_view title, std::vector<usagev4:
   }
   table->Print();
   ui.Say("");
-}
-
-void printInstanceUsage(terminal::UI& ui, const std::vector<usagev4::InstanceUsage>& instances) {
-  if (instances.empty()) {
-    ui.Say("No reported usage at the end of the billing cycle.\n");
-    return;
-  }
-  std::vector<usagev4::InstanceUsage> billable;
-  std::vector<usagev4::InstanceUsage> nonBillable;
-  for (const auto& i : instances) (i.Billable ? billable : nonBillable).push_back(i);
-  if (!billable.empty()) printSection(ui, "Billable Usage", std::move(billable));
-  if (!nonBillable.empty()) printSection(ui, "Non Billable Usage", std::move(nonBillable));
 }
 
 class ResourceInstancesUsageCommand final : public command_registry::Command {
@@ -87,22 +103,22 @@ class ResourceInstancesUsageCommand final : public command_registry::Command {
     const auto account = config_->CurrentAccount();
     const bool quiet = !format->empty();
 
-    // Text keeps the records (they are sorted); JSON keeps only their text, element by element as the
-    // pretty printer lays out an array, and writes it once every page has arrived.
-    std::vector<usagev4::InstanceUsage> collected;
-    std::string json;
+    // Text keeps what it shows of each instance, billable or not (the sections are sorted); JSON keeps each
+    // record's text at one blank a level and writes the list once every page has arrived (a failing page drops
+    // what was read).
+    std::vector<shownInstance> billable;
+    std::vector<shownInstance> nonBillable;
+    std::vector<std::string> json;
+    bool none = true;
     const bool asJSON = *format == "JSON";
     const usagev4::InstanceStep collect = [&](const usagev4::InstanceUsage& instance) {
-      if (!asJSON) {
-        collected.push_back(instance);
-        return true;
+      if (asJSON) {
+        json.push_back(jsonrec::Dump(jsonrec::ToJson(instance), 1));
+        json.back().shrink_to_fit();
+      } else {
+        (instance.Billable ? billable : nonBillable).emplace_back(instance);
       }
-      json += json.empty() ? "[\n    " : ",\n    ";
-      const std::string element = jsonrec::Dump(jsonrec::ToJson(instance), 4);
-      for (const char c : element) {
-        json += c;
-        if (c == '\n') json += "    ";
-      }
+      none = false;
       return true;
     };
     const auto entity = [](const std::string& s) { return terminal::EntityNameColor(s); };
@@ -146,12 +162,23 @@ class ResourceInstancesUsageCommand final : public command_registry::Command {
 
     if (asJSON) {
       // No instances: null.
-      ui_->Writer() << (json.empty() ? std::string("null") : json + "\n]") << "\n";
+      if (none) {
+        ui_->Writer() << "null\n";
+        return {};
+      }
+      std::string pending;
+      for (size_t i = 0; i < json.size(); ++i) uihelpers::writePrettyJSONText(*ui_, pending, json[i], i == 0, 1);
+      uihelpers::endPrettyJSONList(*ui_, pending, false);
       return {};
     }
     ui_->Ok();
     ui_->Say("");
-    printInstanceUsage(*ui_, collected);
+    if (none) {
+      ui_->Say(kNoUsage);
+      return {};
+    }
+    if (!billable.empty()) printSection(*ui_, "Billable Usage", billable);
+    if (!nonBillable.empty()) printSection(*ui_, "Non Billable Usage", nonBillable);
     return {};
   }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "common/errs/errs.hpp"
@@ -23,6 +24,10 @@ errs::Result<> PrintPrettyJSON(terminal::UI& ui, const T& value) {
 /// Adds one member of a list written item by item to `pending` ("[" before the first) and writes
 /// `pending` once it is long; an item that cannot be encoded is not added and its error returned.
 errs::Result<> writePrettyJSONItem(terminal::UI& ui, std::string& pending, const jsonrec::Json& item, bool first);
+/// As writePrettyJSONItem, from the item's own text, written with `unit` blanks a level (Dump(item, unit),
+/// DumpSorted(item, unit)) and laid out with four, without a check of its numbers. A list held until it is
+/// complete keeps its items' texts at one blank a level, the smallest that shows the nesting.
+void writePrettyJSONText(terminal::UI& ui, std::string& pending, std::string_view item, bool first, int unit = 4);
 /// Closes such a list ("[]" when nothing was added) and writes what is pending.
 void endPrettyJSONList(terminal::UI& ui, std::string& pending, bool empty);
 

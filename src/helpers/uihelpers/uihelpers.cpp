@@ -58,19 +58,54 @@ errs::Result<std::string> CheckOutputFormat(const std::optional<std::string>& ou
 
 errs::Result<> PrintPrettyJSON(terminal::UI& ui, const jsonrec::Json& value) {
   if (auto unsupported = unsupportedValue(value)) return errs::Fail("json: unsupported value: " + *unsupported);
-  ui.Writer() << jsonrec::Dump(value, 4) << "\n";
+  // Written in blocks of whole lines of about 64 KiB: the output stream copies what it is given at once.
+  const std::string text = jsonrec::Dump(value, 4);
+  const std::string_view all(text);
+  for (size_t at = 0; at < all.size();) {
+    size_t end = all.find('\n', std::min(at + 64 * 1024, all.size()));
+    end = end == std::string_view::npos ? all.size() : end + 1;
+    ui.Writer() << all.substr(at, end - at);
+    at = end;
+  }
+  ui.Writer() << "\n";
   return {};
 }
+
+namespace {
+
+void flushPending(terminal::UI& ui, std::string& pending) {
+  if (pending.size() >= 64 * 1024) {
+    ui.Writer() << pending;
+    pending.clear();
+  }
+}
+
+}  // namespace
 
 errs::Result<> writePrettyJSONItem(terminal::UI& ui, std::string& pending, const jsonrec::Json& item, bool first) {
   if (auto unsupported = unsupportedValue(item)) return errs::Fail("json: unsupported value: " + *unsupported);
   pending += first ? "[\n    " : ",\n    ";
   jsonrec::AppendDump(pending, item, 4, 1);  // one level deeper than the array
-  if (pending.size() >= 64 * 1024) {
-    ui.Writer() << pending;
-    pending.clear();
-  }
+  flushPending(ui, pending);
   return {};
+}
+
+void writePrettyJSONText(terminal::UI& ui, std::string& pending, std::string_view item, bool first, int unit) {
+  pending += first ? "[\n    " : ",\n    ";
+  // Every line break is followed by the line's indentation and then by a value, a key or a bracket, never a
+  // blank: the run of blanks after it is the line's depth, which goes in one level deeper at four blanks a level.
+  for (size_t at = 0; at < item.size();) {
+    size_t end = item.find('\n', at);
+    end = end == std::string_view::npos ? item.size() : end + 1;
+    pending.append(item, at, end - at);
+    at = end;
+    if (at >= item.size()) break;
+    size_t blanks = 0;
+    while (at + blanks < item.size() && item[at + blanks] == ' ') ++blanks;
+    pending.append(blanks / static_cast<size_t>(unit) * 4 + 4, ' ');
+    at += blanks;
+  }
+  flushPending(ui, pending);
 }
 
 void endPrettyJSONList(terminal::UI& ui, std::string& pending, bool empty) {

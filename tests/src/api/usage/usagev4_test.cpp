@@ -240,6 +240,34 @@ TEST_F(UsageV4Test, UnreadablePagesEndTheListingWithAnError) {
   }
 }
 
+// The page's "resources" is found as the records' members are (letter case aside) and decoded from the parsed page.
+TEST_F(UsageV4Test, PageResourcesAreReadAsTheirKeyAndNullRead) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {R"({"RESOURCES":[{"resource_instance_id":"x"}]})", {"x"}},
+      {R"({"resources":null,"next":{"href":""}})", {}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].first);
+    const std::string group = "read" + std::to_string(i);
+    server_.Route("GET", "/v4/accounts/a1/resource_groups/" + group + "/resource_instances/usage/2024-01",
+                  Reply{200, {}, cases[i].first});
+    std::vector<std::string> ids;
+    auto done = repo_->InstancesUsageInResourceGroup("a1", group, "2024-01",
+                                                     [&](const InstanceUsage& u) {
+                                                       ids.push_back(u.InstanceID);
+                                                       return true;
+                                                     },
+                                                     {});
+    ASSERT_TRUE(done) << done.error().Text();
+    EXPECT_EQ(ids, cases[i].second);
+  }
+  server_.Route("GET", "/v4/accounts/a1/resource_groups/none/resource_instances/usage/2024-01",
+                Reply{200, {}, R"({"next":{"href":""}})"});
+  auto missing = repo_->InstancesUsageInResourceGroup("a1", "none", "2024-01", [](const InstanceUsage&) { return true; }, {});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().Text(), "Error parsing JSON: Error parsing resource: unexpected end of JSON input");
+}
+
 TEST_F(UsageV4Test, ErrorRepliesAreServerErrorsWithTheEntries) {
   server_.Route("GET", "/v4/accounts/a1/organizations/us-south:g1/usage/2024-01",
                 Reply{404, {}, R"({"errors":[{"code":"not_found","message":"no %s org"}]})"});

@@ -102,4 +102,32 @@ TEST_F(UIHelpersTest, ListsWrittenItemByItemReadAsTheWholeList) {
   }
 }
 
+// Items written by the caller, with sorted keys at four blanks a level or at one, read as the whole list
+// written so, also past the writer's flushes.
+TEST_F(UIHelpersTest, ItemTextsWrittenOneByOneReadAsTheWholeList) {
+  std::string many = "[";
+  for (int i = 0; i < 3000; ++i) many += std::string(i ? "," : "") + R"({"b":[)" + std::to_string(i) + R"(],"a":"x y"})";
+  many += "]";
+  const std::vector<std::string> cases{"[]", R"([{}])", R"([{"b":1,"a":{"d":[],"c":{},"e":[1,{"y":2,"x":"a\n  b"}]}},[]])",
+                                       many};
+  for (const auto& text : cases) {
+    auto list = jsonrec::Parse(text);
+    ASSERT_TRUE(list) << text;
+    for (const int unit : {4, 1}) {
+      out_.str("");
+      std::string pending;
+      bool first = true;
+      for (const auto& item : *list) {
+        uihelpers::writePrettyJSONText(*ui_, pending, jsonrec::DumpSorted(item, unit), first, unit);
+        first = false;
+      }
+      uihelpers::endPrettyJSONList(*ui_, pending, first);
+      EXPECT_EQ(out_.str(), jsonrec::DumpSorted(*list, 4) + "\n") << text.substr(0, 80) << " unit " << unit;
+    }
+    out_.str("");
+    ASSERT_TRUE(uihelpers::PrintPrettyJSON(*ui_, *list));
+    EXPECT_EQ(out_.str(), jsonrec::Dump(*list, 4) + "\n");
+  }
+}
+
 }  // namespace

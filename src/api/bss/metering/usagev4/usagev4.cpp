@@ -41,8 +41,14 @@ struct pageNext {
   static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"href", &pageNext::Href}}; }
 };
 
+/// The "resources" value of a page, left in the parsed page to be decoded from there: null when the page has
+/// none, the JSON null when it holds null.
+struct pageResources {
+  const jsonrec::Json* Value = nullptr;
+};
+
 struct usagePage {
-  jsonrec::RawMessage Resources;
+  pageResources Resources;
   pageNext Next;
 
   static constexpr auto JSONFields() {
@@ -112,6 +118,22 @@ std::string entry(const UsageError& err) {
 }
 
 }  // namespace
+}  // namespace usagev4
+
+template <>
+struct jsonrec::Codec<usagev4::pageResources> {
+  static errs::Result<> Decode(const Json& in, usagev4::pageResources& value) {
+    value.Value = &in;
+    return {};
+  }
+  static errs::Result<> DecodeNull(usagev4::pageResources& value) {
+    static const Json kNull;
+    value.Value = &kNull;
+    return {};
+  }
+};
+
+namespace usagev4 {
 
 void InstanceUsageFilter::Apply(rest::Request& request) const {
   if (!Region.empty()) request.Query("region", Region);
@@ -122,13 +144,17 @@ void InstanceUsageFilter::Apply(rest::Request& request) const {
 
 errs::Result<clients::Page<InstanceUsage>> UsagePaginationHandler::Resources(std::string_view body,
                                                                              std::string_view) const {
+  // The page is parsed once; its records are decoded from the parsed page.
+  auto parsed = jsonrec::Parse(body);
   usagePage page;
-  if (auto read = jsonrec::Unmarshal(body, page); !read) {
+  if (!parsed) return errs::Fail("Error reading paginated resources: " + parsed.error().Text());
+  if (auto read = jsonrec::FromJson(*parsed, page); !read) {
     return errs::Fail("Error reading paginated resources: " + read.error().Text());
   }
   clients::Page<InstanceUsage> out;
-  if (auto parsed = jsonrec::Unmarshal(page.Resources.Bytes, out.Items); !parsed) {
-    return errs::Fail("Error parsing resource: " + parsed.error().Text());
+  if (page.Resources.Value == nullptr) return errs::Fail("Error parsing resource: " + jsonrec::Parse("").error().Text());
+  if (auto decoded = jsonrec::FromJson(*page.Resources.Value, out.Items); !decoded) {
+    return errs::Fail("Error parsing resource: " + decoded.error().Text());
   }
   out.NextPath = std::move(page.Next.Href);
   return out;
