@@ -1,5 +1,6 @@
 // The registered built-in plug-ins: registration under a lock, case-insensitive look-up, the wrapper.
 #include "builtin_plugins/builtin_plugins.hpp"
+#include "builtin_plugins/namespace_commands.hpp"
 
 #include <fmt/format.h>
 
@@ -32,6 +33,15 @@ class builtinPlugin : public plugin::Plugin {
   }
   std::vector<std::string> NameAndAliases() override { return names_; }
   std::vector<std::string> CommandNamespaces() override { return plugin_->CommandNamespaces(); }
+  std::optional<std::vector<plugin::Command>> namespaceCommands(std::string_view path) const {
+    if (!byNamespace_) return std::nullopt;
+    auto commands = byNamespace_(path);
+    if (commands) {
+      for (auto& command : *commands) plugins_config::NormalizePluginCommand(command);
+    }
+    return commands;
+  }
+  NamespaceCommandsFunc byNamespace_;
   void Run(std::shared_ptr<plugin::PluginContext> context, const std::vector<std::string>& args) override {
     plugin_->Run(std::move(context), args);
   }
@@ -56,9 +66,10 @@ registered& registeredPlugins() {
 }
 
 // Adds the wrapper of `plugin` to `plugins`; the failure's text when it cannot be added.
-std::string registerLocked(PluginList& plugins, std::shared_ptr<plugin::Plugin> plugin) {
+std::string registerLocked(PluginList& plugins, std::shared_ptr<plugin::Plugin> plugin, NamespaceCommandsFunc byNamespace) {
   if (plugin == nullptr) return "register plugin: plugin is nil";
-  auto wrapper = newBuiltinPlugin(std::move(plugin));
+  auto wrapper = std::make_shared<builtinPlugin>(std::move(plugin));
+  wrapper->byNamespace_ = std::move(byNamespace);
   for (const auto& word : wrapper->NameAndAliases()) {
     if (plugins.GetPlugin(word) != nullptr) {
       return fmt::format("register plugin: plugin name or alias'{}' already taken", word);
@@ -84,17 +95,24 @@ std::shared_ptr<plugin::Plugin> newBuiltinPlugin(std::shared_ptr<plugin::Plugin>
   return std::make_shared<builtinPlugin>(std::move(wrapped));
 }
 
-int RegisterPlugin(std::shared_ptr<plugin::Plugin> plugin) {
+int RegisterPlugin(std::shared_ptr<plugin::Plugin> plugin) { return RegisterPlugin(std::move(plugin), nullptr); }
+
+int RegisterPlugin(std::shared_ptr<plugin::Plugin> plugin, NamespaceCommandsFunc byNamespace) {
   std::string failure;
   {
     auto& list = registeredPlugins();
     std::unique_lock lock(list.lock);
-    failure = registerLocked(list.plugins, std::move(plugin));
+    failure = registerLocked(list.plugins, std::move(plugin), std::move(byNamespace));
   }
   if (failure.empty()) return 0;
   // A fault of the build.
   terminal::NewStdUI()->Failed("%v", {failure});
   return 1;
+}
+
+std::optional<std::vector<plugin::Command>> NamespaceCommands(const plugin::Plugin& builtin, std::string_view path) {
+  const auto* wrapper = dynamic_cast<const builtinPlugin*>(&builtin);
+  return wrapper != nullptr ? wrapper->namespaceCommands(path) : std::nullopt;
 }
 
 PluginList BuiltinPlugins() {

@@ -63,8 +63,9 @@ errs::Result<> Cmdline::LoadPluginCommands(const plugin::PluginMetadata& metadat
 
 errs::Result<> Cmdline::LoadPluginCommandsLazily(const std::vector<std::string>& hosts,
                                                  const plugin::PluginMetadata& metadata,
-                                                 std::function<std::vector<plugin::Command>()> commands) {
-  return reg_->LoadFromPluginLazily(metadata, std::move(commands), true, hosts);
+                                                 std::function<std::vector<plugin::Command>()> commands,
+                                                 command_registry::NamespaceCommandsFunc namespaceCommands) {
+  return reg_->LoadFromPluginLazily(metadata, std::move(commands), true, hosts, std::move(namespaceCommands));
 }
 
 errs::Result<> Cmdline::Run(const std::vector<std::string>& args) {

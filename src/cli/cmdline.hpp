@@ -48,8 +48,10 @@ class Cmdline {
   errs::Result<> LoadCoreCommands(CoreFactory& factory);
   errs::Result<> LoadPluginCommands(const plugin::PluginMetadata& metadata, bool builtin);
   /// A built-in plug-in: its namespaces now, its commands when the run first reaches them.
+  /// With `namespaceCommands` a reached namespace of its own loads only its commands.
   errs::Result<> LoadPluginCommandsLazily(const std::vector<std::string>& hosts, const plugin::PluginMetadata& metadata,
-                                          std::function<std::vector<plugin::Command>()> commands);
+                                          std::function<std::vector<plugin::Command>()> commands,
+                                          command_registry::NamespaceCommandsFunc namespaceCommands = nullptr);
 
   /// Dispatches the command line (the program name first) once.
   errs::Result<> Run(const std::vector<std::string>& args);

@@ -398,6 +398,7 @@ std::shared_ptr<cmdtree::Command> coreFactory::TreeRootCommand() {
   std::call_once(treeOnce_, [this] {
     treeRoot_ = cmd::root::GetRootCmd(cmd::dependency::WrapDependency(dep_));
     treeView_ = NewTreeCommandView(*treeRoot_);
+    treeMade_ = true;
   });
   return treeRoot_;
 }
@@ -444,11 +445,26 @@ errs::Result<> coreFactory::LoadCoreCommands(command_registry::CommandRegistry& 
       return added;
     }
   }
-  // The command tree is made when a run first reaches one of its namespaces.
-  return registry.LoadFromTreeOutline(treeOutline(), [this]() -> std::shared_ptr<const command_registry::TreeCommand> {
-    auto root = TreeRootCommand();
-    return std::shared_ptr<const command_registry::TreeCommand>(root, treeView_.get());
-  });
+  // The command tree is made when a run first reaches one of its namespaces, and then only that branch
+  // unless the whole tree is there already.
+  return registry.LoadFromTreeOutline(
+      treeOutline(), [this](std::string_view name) -> std::shared_ptr<const command_registry::TreeCommand> {
+        if (!name.empty() && !treeMade_.load()) return treeBranch(name);
+        auto root = TreeRootCommand();
+        return std::shared_ptr<const command_registry::TreeCommand>(root, treeView_.get());
+      });
+}
+
+std::shared_ptr<const command_registry::TreeCommand> coreFactory::treeBranch(std::string_view name) {
+  std::lock_guard hold(branchesLock_);
+  auto found = branches_.find(name);
+  if (found == branches_.end()) {
+    branch made;
+    made.root = cmd::root::GetRootBranch(cmd::dependency::WrapDependency(dep_), name);
+    made.view = NewTreeCommandView(*made.root);
+    found = branches_.emplace(std::string(name), std::move(made)).first;
+  }
+  return std::shared_ptr<const command_registry::TreeCommand>(found->second.root, found->second.view.get());
 }
 
 }  // namespace cli

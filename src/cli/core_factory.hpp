@@ -3,8 +3,12 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cmdline.hpp"
@@ -68,6 +72,16 @@ class coreFactory final : public CoreFactory {
   std::shared_ptr<cf_executor::Interface> cfExecutor_;
   std::shared_ptr<cmdtree::Command> treeRoot_;
   std::unique_ptr<TreeCommandView> treeView_;
+  std::atomic<bool> treeMade_ = false;
+  // A root holding one top-level command, made for the registry when a run reaches that namespace
+  // before the whole tree is made.
+  struct branch {
+    std::shared_ptr<cmdtree::Command> root;
+    std::unique_ptr<TreeCommandView> view;
+  };
+  std::shared_ptr<const command_registry::TreeCommand> treeBranch(std::string_view name);
+  std::mutex branchesLock_;
+  std::map<std::string, branch, std::less<>> branches_;
   std::once_flag treeOnce_;
 };
 

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "api/repository_locator.hpp"
+#include "builtin_plugins/namespace_commands.hpp"
 #include "cli/app.hpp"
 #include "cli/cmdline.hpp"
 #include "cli/core_factory.hpp"
@@ -68,8 +69,9 @@ errs::Result<> main::Run(const std::vector<std::string>& args) {
   if (auto loaded = cmdline.LoadCoreCommands(factory); !loaded) return loaded;
   for (const auto& builtin : dep->BuiltinPlugins()) {
     auto commands = [builtin] { return std::vector<plugin::Command>(builtin->GetMetadata().Commands); };
+    auto namespaceCommands = [builtin](std::string_view path) { return builtin_plugins::NamespaceCommands(*builtin, path); };
     if (auto loaded = cmdline.LoadPluginCommandsLazily(builtin->CommandNamespaces(), builtin->GetMetadataWithoutCommands(),
-                                                       commands);
+                                                       commands, namespaceCommands);
         !loaded) {
       return loaded;
     }

@@ -140,8 +140,12 @@ HelpData AppHelpData(const App& app, const std::vector<Command>& commands) {
   text::List visible;
   std::map<std::string, text::List> categories;
   for (const auto& c : commands) {
+    // A hidden command's record is made only when a template looks at the whole list.
+    if (c.Hidden) {
+      values.push_back(text::Value::Deferred([&c] { return commandValue(c); }));
+      continue;
+    }
     values.push_back(commandValue(c));
-    if (c.Hidden) continue;
     visible.push_back(values.back());
     categories[c.Category].push_back(values.back());
   }

@@ -14,8 +14,10 @@ CommandRegistry::~CommandRegistry() = default;
 
 errs::Result<> CommandRegistry::LoadFromPluginLazily(const plugin::PluginMetadata& metadata,
                                                      std::function<std::vector<plugin::Command>()> commands,
-                                                     bool builtin, const std::vector<std::string>& hosts) {
+                                                     bool builtin, const std::vector<std::string>& hosts,
+                                                     NamespaceCommandsFunc namespaceCommands) {
   (void)hosts;
+  (void)namespaceCommands;
   plugin::PluginMetadata whole = metadata;
   whole.Commands = commands();
   return LoadFromPlugin(whole, builtin);
@@ -29,10 +31,9 @@ errs::Result<> CommandRegistry::AddCommandFamily(std::string_view path, CommandF
   return {};
 }
 
-errs::Result<> CommandRegistry::LoadFromTreeOutline(std::vector<TreeNamespaceOutline> outline,
-                                                    std::function<std::shared_ptr<const TreeCommand>()> root) {
+errs::Result<> CommandRegistry::LoadFromTreeOutline(std::vector<TreeNamespaceOutline> outline, TreeBranchFunc root) {
   (void)outline;
-  const auto tree = root();
+  const auto tree = root("");
   for (const auto* child : tree->Commands()) {
     if (auto loaded = LoadFromTree(child); !loaded) return loaded;
   }
@@ -160,7 +161,8 @@ class commandRegistry : public CommandRegistry {
 
   errs::Result<> LoadFromPluginLazily(const plugin::PluginMetadata& metadata,
                                       std::function<std::vector<plugin::Command>()> commands, bool builtin,
-                                      const std::vector<std::string>& hosts) override {
+                                      const std::vector<std::string>& hosts,
+                                      NamespaceCommandsFunc namespaceCommands) override {
     auto owner = addPluginNamespaces(metadata, builtin);
     auto pending = std::make_shared<command_registry::Namespace::pendingCommands>();
     pending->load = [this, owner, commands = std::move(commands)] {
@@ -186,7 +188,25 @@ class commandRegistry : public CommandRegistry {
       auto ns = Namespace(declared.ParentName.empty() ? declared.Name : declared.ParentName + " " + declared.Name);
       if (ns != nullptr && ns->Plugin == owner) owned.push_back(std::move(ns));
     }
-    for (const auto& ns : owned) ns->pending_.push_back(pending);
+    if (!namespaceCommands || owned.size() != metadata.Namespaces.size()) {
+      for (const auto& ns : owned) ns->pending_.push_back(pending);
+      return {};
+    }
+    // Each namespace makes its own commands; one the plug-in cannot make apart loads them all, once.
+    for (const auto& ns : owned) {
+      std::string path = ns->ParentName.empty() ? ns->Name : ns->ParentName + " " + ns->Name;
+      addPending(*ns, [this, owner, pending, namespaceCommands, path = std::move(path)] {
+        auto own = namespaceCommands(path);
+        if (!own) {
+          if (!pending->started) {
+            pending->started = true;
+            pending->load();
+          }
+          return;
+        }
+        for (const auto& declared : *own) (void)AddCommand(pluginCommand(owner, declared));
+      });
+    }
     return {};
   }
 
@@ -199,8 +219,7 @@ class commandRegistry : public CommandRegistry {
     return {};
   }
 
-  errs::Result<> LoadFromTreeOutline(std::vector<TreeNamespaceOutline> outline,
-                                     std::function<std::shared_ptr<const TreeCommand>()> root) override {
+  errs::Result<> LoadFromTreeOutline(std::vector<TreeNamespaceOutline> outline, TreeBranchFunc root) override {
     for (auto& entry : outline) {
       command_registry::Namespace ns;
       ns.Name = entry.Name;
@@ -211,7 +230,7 @@ class commandRegistry : public CommandRegistry {
       auto target = Namespace(ns.Name);
       if (target == nullptr) continue;
       addPending(*target, [this, root, name = std::move(entry.Name)] {
-        const auto tree = root();
+        const auto tree = root(name);
         for (const TreeCommand* child : tree->Commands()) {
           if (child->Name() != name) continue;
           for (const TreeCommand* grandchild : child->Commands()) (void)LoadFromTree(grandchild);

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -24,6 +25,10 @@ using ParseResult =
 
 /// Makes the commands of one family; called at most once per registry, when the family is first needed.
 using CommandFamily = std::function<std::vector<std::shared_ptr<command_registry::Command>>()>;
+/// A command tree holding at least the top-level command of that name (the whole tree for "").
+using TreeBranchFunc = std::function<std::shared_ptr<const TreeCommand>(std::string_view name)>;
+/// The commands of a plug-in's namespace, by the namespace's full path; nothing when not made apart.
+using NamespaceCommandsFunc = std::function<std::optional<std::vector<plugin::Command>>(std::string_view path)>;
 
 /// A top-level parent command of a command tree as the registry shows it before the tree is made.
 struct TreeNamespaceOutline {
@@ -51,9 +56,13 @@ class CommandRegistry {
   /// whose commands all lie in its own namespaces. By default everything is loaded at once.
   /// A plug-in without namespaces of its own waits in `hosts`, the existing namespaces its commands go to;
   /// with none given its commands are loaded at once.
+  /// With `namespaceCommands`, which makes the commands of one of the plug-in's namespaces (by its full
+  /// path) or answers nothing when it cannot, a reached namespace loads only its own commands, as long as
+  /// every namespace the plug-in declares was added as its own.
   virtual errs::Result<> LoadFromPluginLazily(const plugin::PluginMetadata& metadata,
                                               std::function<std::vector<plugin::Command>()> commands,
-                                              bool builtin, const std::vector<std::string>& hosts = {});
+                                              bool builtin, const std::vector<std::string>& hosts = {},
+                                              NamespaceCommandsFunc namespaceCommands = nullptr);
   /// Adds commands that all lie in the namespace at `path` or below it, made by `family` only when a
   /// look-up or listing first reaches that namespace: a run that never does builds none of them and pays
   /// nothing for their metadata. Commands waiting in one namespace are loaded in the order they were
@@ -61,10 +70,10 @@ class CommandRegistry {
   virtual errs::Result<> AddCommandFamily(std::string_view path, CommandFamily family);
   /// Mirrors a command tree whose top-level commands are the parents in `outline`, in order: the
   /// namespaces are added now from the outline, and the tree is made by `root` only when one of them is
-  /// first reached; then that parent's children are mirrored. By default the tree is made and its
-  /// top-level commands mirrored at once.
-  virtual errs::Result<> LoadFromTreeOutline(std::vector<TreeNamespaceOutline> outline,
-                                             std::function<std::shared_ptr<const TreeCommand>()> root);
+  /// first reached; then that parent's children are mirrored. `root` is given the parent's name and may
+  /// make a tree that holds only that top-level command; given "" it makes the whole tree. By default the
+  /// whole tree is made and its top-level commands mirrored at once.
+  virtual errs::Result<> LoadFromTreeOutline(std::vector<TreeNamespaceOutline> outline, TreeBranchFunc root);
   /// The namespace of that path (words separated by white space); the root for ""; nullptr when none.
   virtual std::shared_ptr<command_registry::Namespace> Namespace(std::string_view path) const = 0;
   /// Parses the words after the program name, rewriting help requests first.

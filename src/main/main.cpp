@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "builtin_plugins/builtin_plugins.hpp"
+#include "builtin_plugins/namespace_commands.hpp"
 #include "cli/cli.hpp"
 #include "common/platform/startup.hpp"
 #include "plugin/plugin.hpp"
@@ -15,7 +16,12 @@ int main(int argc, char** argv) {
   platform::PrepareStandardStreams();
   // Everything the client and its built-in plug-ins write to the standard streams goes through the terminal's filter.
   terminal::RouteStandardStreams();
-  for (auto& builtin : {dravine::NewDravinePlugin(), catalog::NewResourceCatalogPlugin(), kerrow::NewCFAdminPlugin()}) {
+  // The classic-infrastructure plug-in makes each namespace's commands apart: a run reaching one pays for no other.
+  if (const int code = builtin_plugins::RegisterPlugin(dravine::NewDravinePlugin(), dravine::NamespaceCommands);
+      code != 0) {
+    return code;
+  }
+  for (auto& builtin : {catalog::NewResourceCatalogPlugin(), kerrow::NewCFAdminPlugin()}) {
     if (const int code = builtin_plugins::RegisterPlugin(builtin); code != 0) return code;
   }
   return cli::Run(platform::CommandLineArguments(argc, argv));

@@ -352,10 +352,12 @@ plugin::PluginMetadata NormalizePluginMetadata(plugin::PluginMetadata metadata) 
     for (const auto& word : words) parent += (parent.empty() ? "" : " ") + word;
     ns.ParentName = parent;
   }
-  for (auto& command : metadata.Commands) {
-    if (!command.Alias.empty() && command.Aliases.empty()) command.Aliases = {command.Alias};
-  }
+  for (auto& command : metadata.Commands) NormalizePluginCommand(command);
   return metadata;
+}
+
+void NormalizePluginCommand(plugin::Command& command) {
+  if (!command.Alias.empty() && command.Aliases.empty()) command.Aliases = {command.Alias};
 }
 
 }  // namespace plugins_config

@@ -84,5 +84,7 @@ bool EqualFold(std::string_view a, std::string_view b);
 /// Splits a multi-word top-level namespace name without aliases into parent path and name, and gives a
 /// command with an old single Alias and no Aliases that alias as its list.
 plugin::PluginMetadata NormalizePluginMetadata(plugin::PluginMetadata metadata);
+/// A command's part of that: its single alias as its list of aliases when it has no list.
+void NormalizePluginCommand(plugin::Command& command);
 
 }  // namespace plugins_config

@@ -29,21 +29,51 @@ plugin::List<plugin::Flag> convertToPluginFlags(std::span<const metadata::FlagRe
   return out;
 }
 
+namespace {
+
+plugin::Command pluginCommand(const metadata::CommandRecord& leaf, std::string ns) {
+  return plugin::Command{.Namespace = std::move(ns),
+                         .Name = std::string(Text(leaf.Name)),
+                         .Description = DescriptionOf(leaf),
+                         .Usage = UsageOf(leaf),
+                         .Flags = convertToPluginFlags(metadata::Flags(leaf))};
+}
+
+constexpr std::string_view kTopNamespace = "dv";
+
+}  // namespace
+
 plugin::List<plugin::Command> GetPluginCommands(std::span<const metadata::CommandRecord> commands) {
   std::vector<plugin::Command> out;
-  auto add = [&](const metadata::CommandRecord& leaf, std::string ns) {
-    out.push_back(plugin::Command{.Namespace = std::move(ns),
-                                  .Name = std::string(Text(leaf.Name)),
-                                  .Description = DescriptionOf(leaf),
-                                  .Usage = UsageOf(leaf),
-                                  .Flags = convertToPluginFlags(metadata::Flags(leaf))});
-  };
   for (const auto& command : commands) {
     if (command.SubcommandCount == 0) {
-      add(command, "dv");
+      out.push_back(pluginCommand(command, std::string(kTopNamespace)));
       continue;
     }
-    for (const auto& sub : metadata::Subcommands(command)) add(sub, "dv " + std::string(Text(sub.Category)));
+    for (const auto& sub : metadata::Subcommands(command)) {
+      out.push_back(pluginCommand(sub, std::string(kTopNamespace) + " " + std::string(Text(sub.Category))));
+    }
+  }
+  return out;
+}
+
+std::vector<plugin::Command> GetNamespaceCommands(std::span<const metadata::CommandRecord> commands,
+                                                  std::string_view path) {
+  std::vector<plugin::Command> out;
+  if (path == kTopNamespace) {
+    for (const auto& command : commands) {
+      if (command.SubcommandCount == 0) out.push_back(pluginCommand(command, std::string(path)));
+    }
+    return out;
+  }
+  if (!path.starts_with(kTopNamespace) || path.size() <= kTopNamespace.size() || path[kTopNamespace.size()] != ' ') {
+    return out;
+  }
+  const std::string_view category = path.substr(kTopNamespace.size() + 1);
+  for (const auto& command : commands) {
+    for (const auto& sub : metadata::Subcommands(command)) {
+      if (Text(sub.Category) == category) out.push_back(pluginCommand(sub, std::string(path)));
+    }
   }
   return out;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "plugin/plugin.hpp"
 #include "plugins/dravine/metadata/records.hpp"
@@ -13,6 +15,9 @@ namespace dravine {
 /// "dv", each subcommand of a namespace command in "dv <category>"; texts translated, usages as stored
 /// ("${COMMAND_NAME}" kept), no aliases or hidden marks.
 plugin::List<plugin::Command> GetPluginCommands(std::span<const metadata::CommandRecord> commands);
+/// Those of GetPluginCommands whose namespace is `path`, in the same order, made without the others.
+std::vector<plugin::Command> GetNamespaceCommands(std::span<const metadata::CommandRecord> commands,
+                                                  std::string_view path);
 
 /// The flags as declared: names as written, HasValue false only for booleans, none hidden.
 plugin::List<plugin::Flag> convertToPluginFlags(std::span<const metadata::FlagRecord> flags);

@@ -213,4 +213,8 @@ void DravinePlugin::Run(std::shared_ptr<plugin::PluginContext> context, const st
 
 std::shared_ptr<plugin::Plugin> NewDravinePlugin() { return std::make_shared<DravinePlugin>(); }
 
+std::optional<std::vector<plugin::Command>> NamespaceCommands(std::string_view path) {
+  return GetNamespaceCommands(metadata::MetadataCommands(), path);
+}
+
 }  // namespace dravine

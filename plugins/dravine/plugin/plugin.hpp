@@ -2,7 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cliapp/app.hpp"
@@ -30,6 +32,9 @@ class DravinePlugin : public plugin::Plugin {
 };
 
 std::shared_ptr<plugin::Plugin> NewDravinePlugin();
+/// The commands of "dv" or of one "dv <category>" namespace as GetMetadata() lists them, without
+/// translating the others' texts.
+std::optional<std::vector<plugin::Command>> NamespaceCommands(std::string_view path);
 
 /// The action of every leaf command: help and init without a session, every other command through the
 /// action table on a session made from the plug-in's settings.

@@ -13,7 +13,9 @@
 
 namespace cmd::root {
 
-std::shared_ptr<cmdtree::Command> GetRootCmd(std::shared_ptr<dependency::Dependency> dep) {
+namespace {
+
+std::shared_ptr<cmdtree::Command> newRoot(const std::shared_ptr<dependency::Dependency>& dep) {
   cmdtree::EnableCommandSorting() = false;
   auto root = std::make_shared<cmdtree::Command>();
   root->Use = veltric::ClientName();
@@ -27,11 +29,36 @@ std::shared_ptr<cmdtree::Command> GetRootCmd(std::shared_ptr<dependency::Depende
   root->PersistentPreRunE = [dep](cmdtree::Command& command, const std::vector<std::string>&) {
     return cli::rootPreRun(*dep, command);
   };
-  root->AddCommand(kerrow::NewKerrowCommand(dep));
-  root->AddCommand(account::NewAccountCommand(dep));
-  root->AddCommand(iam::NewIAMCommand(dep));
-  root->AddCommand(app::NewAppCommand(dep));
-  root->AddCommand(security_deprecated::NewSecurityCommand(dep));
+  return root;
+}
+
+// The root's children, in listing order.
+struct child {
+  std::string_view name;
+  std::shared_ptr<cmdtree::Command> (*make)(const std::shared_ptr<dependency::Dependency>& dep);
+};
+constexpr child kChildren[] = {
+    {"kerrow", [](const std::shared_ptr<dependency::Dependency>& dep) { return kerrow::NewKerrowCommand(dep); }},
+    {"account", [](const std::shared_ptr<dependency::Dependency>& dep) { return account::NewAccountCommand(dep); }},
+    {"iam", [](const std::shared_ptr<dependency::Dependency>& dep) { return iam::NewIAMCommand(dep); }},
+    {"app", [](const std::shared_ptr<dependency::Dependency>& dep) { return app::NewAppCommand(dep); }},
+    {"security",
+     [](const std::shared_ptr<dependency::Dependency>& dep) { return security_deprecated::NewSecurityCommand(dep); }},
+};
+
+}  // namespace
+
+std::shared_ptr<cmdtree::Command> GetRootCmd(std::shared_ptr<dependency::Dependency> dep) {
+  auto root = newRoot(dep);
+  for (const auto& c : kChildren) root->AddCommand(c.make(dep));
+  return root;
+}
+
+std::shared_ptr<cmdtree::Command> GetRootBranch(std::shared_ptr<dependency::Dependency> dep, std::string_view name) {
+  auto root = newRoot(dep);
+  for (const auto& c : kChildren) {
+    if (c.name == name) root->AddCommand(c.make(dep));
+  }
   return root;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "cmd/dependency/dependency.hpp"
 #include "cmdtree/command.hpp"
@@ -12,5 +13,8 @@ namespace cmd::root {
 /// failures); an option that cannot be parsed becomes an InvalidUsageError. Listings keep the order in
 /// which commands were added. Every command passes through cli::rootPreRun first.
 std::shared_ptr<cmdtree::Command> GetRootCmd(std::shared_ptr<dependency::Dependency> dep);
+/// The same root holding only its top-level command `name` (none when it has no such command), for
+/// showing one branch without making the others.
+std::shared_ptr<cmdtree::Command> GetRootBranch(std::shared_ptr<dependency::Dependency> dep, std::string_view name);
 
 }  // namespace cmd::root

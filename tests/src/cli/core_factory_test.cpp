@@ -213,10 +213,10 @@ class countingRegistry final : public command_registry::CommandRegistry {
     });
   }
   errs::Result<> LoadFromTreeOutline(std::vector<command_registry::TreeNamespaceOutline> outline,
-                                     std::function<std::shared_ptr<const command_registry::TreeCommand>()> root) override {
-    return inner_->LoadFromTreeOutline(std::move(outline), [this, root] {
+                                     command_registry::TreeBranchFunc root) override {
+    return inner_->LoadFromTreeOutline(std::move(outline), [this, root](std::string_view name) {
       ++treesMade;
-      return root();
+      return root(name);
     });
   }
   std::shared_ptr<command_registry::Namespace> Namespace(std::string_view path) const override {
@@ -283,9 +283,10 @@ TEST_F(CoreFactoryTest, TheTreeOutlineMatchesTheTree) {
     own.push_back({child->Name(), child->Aliases(), child->Short(), allHidden(*child)});
   }
   ASSERT_TRUE(mirrored->LoadFromTreeOutline(
-      std::move(own), [&view] { return std::shared_ptr<const command_registry::TreeCommand>(view.get(), [](auto*) {}); }));
+      std::move(own),
+      [&view](std::string_view) { return std::shared_ptr<const command_registry::TreeCommand>(view.get(), [](auto*) {}); }));
   auto outlined = command_registry::NewCommandRegistry();
-  ASSERT_TRUE(outlined->LoadFromTreeOutline(factory.treeOutline(), [] {
+  ASSERT_TRUE(outlined->LoadFromTreeOutline(factory.treeOutline(), [](std::string_view) {
     ADD_FAILURE() << "the tree is made before any namespace is reached";
     return std::shared_ptr<const command_registry::TreeCommand>();
   }));
@@ -302,6 +303,42 @@ TEST_F(CoreFactoryTest, TheTreeOutlineMatchesTheTree) {
   EXPECT_EQ(records(*outlined), records(*mirrored));
   EXPECT_TRUE(mirrored->Root()->SubCommands().empty()) << "the tree has no top-level leaf, which an outline cannot show";
   EXPECT_EQ(records(*mirrored).size(), root->Commands().size());
+}
+
+// A run reaching a tree namespace before the whole tree is made makes only that branch: the registry then
+// holds there what mirroring the whole tree gives, down to every level, option and hidden mark.
+TEST_F(CoreFactoryTest, ABranchMadeAloneMirrorsAsTheWholeTree) {
+  std::function<void(const command_registry::Namespace&, std::vector<std::string>&)> records =
+      [&records](const command_registry::Namespace& ns, std::vector<std::string>& out) {
+        for (const auto& m : ns.SubCommandMetadata()) {
+          std::string record = m.Namespace + " " + m.Name + " | " + m.Description + " | " + m.Usage + " | " +
+                               (m.Hidden ? "hidden" : "shown");
+          for (const auto& alias : m.Aliases) record += " | " + alias;
+          for (const auto& flag : m.Flags) record += " | " + flag.Name + "=" + flag.Usage;
+          out.push_back(std::move(record));
+        }
+        for (const auto& sub : ns.SubNamespaces()) {
+          out.push_back("namespace " + sub->ParentName + " " + sub->Name + " | " + sub->Description);
+          records(*sub, out);
+        }
+      };
+  for (const auto& outlined : coreFactory(dep_).treeOutline()) {
+    coreFactory branchFirst(dep_);
+    auto viaBranch = command_registry::NewCommandRegistry();
+    ASSERT_TRUE(branchFirst.LoadCoreCommands(*viaBranch));
+    std::vector<std::string> branch;
+    records(*viaBranch->Namespace(outlined.Name), branch);
+
+    coreFactory wholeFirst(dep_);
+    (void)wholeFirst.TreeRootCommand();
+    auto viaWhole = command_registry::NewCommandRegistry();
+    ASSERT_TRUE(wholeFirst.LoadCoreCommands(*viaWhole));
+    std::vector<std::string> whole;
+    records(*viaWhole->Namespace(outlined.Name), whole);
+
+    EXPECT_FALSE(branch.empty()) << outlined.Name;
+    EXPECT_EQ(branch, whole) << outlined.Name;
+  }
 }
 
 }  // namespace

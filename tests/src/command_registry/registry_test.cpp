@@ -316,6 +316,86 @@ TEST(CommandRegistryLoadFromPluginLazily, LoadsTheCommandsOnlyWhenANamespaceIsRe
   EXPECT_EQ(loads, 1);  // once for all the plug-in's namespaces
 }
 
+// A plug-in that makes each namespace's commands apart: a reached namespace loads only its own, in the
+// order they are declared; a namespace the plug-in cannot make apart loads all of them, once.
+TEST(CommandRegistryLoadFromPluginLazily, ANamespaceMadeApartLoadsOnlyItsOwnCommands) {
+  const std::vector<plugin::Command> all{{.Namespace = "dv", .Name = "help"},
+                                         {.Namespace = "dv vs", .Name = "list"},
+                                         {.Namespace = "dv vs", .Name = "detail"},
+                                         {.Namespace = "dv block", .Name = "volume-list"},
+                                         {.Namespace = "dv", .Name = "init"}};
+  plugin::PluginMetadata dv{.Name = "dravine",
+                            .Namespaces = {{.Name = "dv"},
+                                           {.ParentName = "dv", .Name = "vs"},
+                                           {.ParentName = "dv", .Name = "block"},
+                                           {.ParentName = "dv", .Name = "old"}}};
+  int wholeLoads = 0;
+  std::vector<std::string> asked;
+  auto reg = NewCommandRegistry();
+  ASSERT_TRUE(reg->LoadFromPluginLazily(
+      dv,
+      [&] {
+        ++wholeLoads;
+        return all;
+      },
+      true, {}, [&](std::string_view path) -> std::optional<std::vector<plugin::Command>> {
+        asked.emplace_back(path);
+        if (path == "dv old") return std::nullopt;
+        std::vector<plugin::Command> own;
+        for (const auto& command : all) {
+          if (command.Namespace == path) own.push_back(command);
+        }
+        return own;
+      }));
+
+  const auto names = [&reg](std::string_view path) {
+    std::vector<std::string> out;
+    for (const auto& metadata : reg->Namespace(path)->SubCommandMetadata()) out.push_back(metadata.Name);
+    return out;
+  };
+  const auto [ns, help, rest] = reg->Parse({"dv", "help"});
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->GetMetadata().Namespace, "dv");
+  EXPECT_NE(help->GetMetadata().Plugin, nullptr);
+  EXPECT_EQ(asked, (std::vector<std::string>{"dv"}));
+  EXPECT_EQ(names("dv"), (std::vector<std::string>{"help", "init"}));
+  EXPECT_FALSE(reg->Namespace("dv vs")->CommandsLoaded());
+
+  EXPECT_EQ(names("dv vs"), (std::vector<std::string>{"list", "detail"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"dv", "dv vs"}));
+  EXPECT_EQ(wholeLoads, 0);
+
+  // Nothing made apart: the whole list, whose commands already there stay once.
+  EXPECT_TRUE(names("dv old").empty());
+  EXPECT_EQ(wholeLoads, 1);
+  EXPECT_EQ(names("dv block"), (std::vector<std::string>{"volume-list"}));
+  EXPECT_EQ(names("dv"), (std::vector<std::string>{"help", "init"}));
+  EXPECT_EQ(wholeLoads, 1);
+}
+
+// A declared namespace that is not the plug-in's own (another holds the path) would miss commands made
+// apart: such a plug-in loads all its commands at once when reached, as without a maker.
+TEST(CommandRegistryLoadFromPluginLazily, APluginNotOwningAllItsNamespacesLoadsItsCommandsTogether) {
+  auto reg = NewCommandRegistry();
+  ASSERT_TRUE(reg->AddNamespace(space("", "iam")));
+  plugin::PluginMetadata dv{.Name = "dravine", .Namespaces = {{.Name = "dv"}, {.Name = "iam"}}};
+  int wholeLoads = 0, madeApart = 0;
+  ASSERT_TRUE(reg->LoadFromPluginLazily(
+      dv,
+      [&wholeLoads] {
+        ++wholeLoads;
+        return std::vector<plugin::Command>{{.Namespace = "dv", .Name = "help"}, {.Namespace = "iam", .Name = "extra"}};
+      },
+      true, {}, [&madeApart](std::string_view) -> std::optional<std::vector<plugin::Command>> {
+        ++madeApart;
+        return std::vector<plugin::Command>{};
+      }));
+  EXPECT_NE(reg->Command("dv help"), nullptr);
+  EXPECT_NE(reg->Command("iam extra"), nullptr);
+  EXPECT_EQ(wholeLoads, 1);
+  EXPECT_EQ(madeApart, 0);
+}
+
 }  // namespace
 }  // namespace command_registry
 
@@ -354,7 +434,7 @@ TEST(CommandRegistryLazy, FamiliesTreesAndHostedPluginsLoadInOrderWhenReached) {
         show("show", &account), version("version", root.get()), old("old", root.get()), oldCert("cert", &old);
     oldCert.hidden = true;
     ASSERT_TRUE(reg->LoadFromTreeOutline({{.Name = "iam"}, {.Name = "account"}, {.Name = "old", .Hidden = true}},
-                                         [root]() -> std::shared_ptr<const TreeCommand> { return root; }));
+                                         [root](std::string_view) -> std::shared_ptr<const TreeCommand> { return root; }));
     ASSERT_TRUE(reg->LoadFromTree(&version));
     // An outlined tree namespace is hidden as outlined while it waits.
     EXPECT_TRUE(reg->Namespace("old")->Hidden);
@@ -412,7 +492,7 @@ TEST(CommandRegistryLazy, FamiliesAndOutlinedTreesAreMadeWhenReached) {
   fakeTree account("account", root.get()), show("show", &account), iam("iam", root.get()), groups("groups", &iam);
   ASSERT_TRUE(reg->LoadFromTreeOutline(
       {{.Name = "account", .Aliases = {"acc"}, .Description = "Accounts"}, {.Name = "iam", .Description = "unused"}},
-      [&treesMade, root]() -> std::shared_ptr<const TreeCommand> {
+      [&treesMade, root](std::string_view) -> std::shared_ptr<const TreeCommand> {
         ++treesMade;
         return root;
       }));
