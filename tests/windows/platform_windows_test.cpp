@@ -2,6 +2,7 @@
 // UTF-16 edge (environment, paths) and the calendar times of a TZ zone in the C runtime's form.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include "common/platform/local_time.hpp"
 #include "common/platform/platform.hpp"
 #include "common/platform/utf8_path.hpp"
+#include "common/platform/windows.hpp"
 #include "support/scoped_env.hpp"
 
 namespace {
@@ -60,6 +62,19 @@ TEST(WindowsText, PathsAreMadeFromAndGiveUTF8) {
   for (const auto& entry : std::filesystem::directory_iterator(tmp.Path())) listed += platform::PathToUTF8(entry.path().filename());
   EXPECT_EQ(listed, kWideName);
   EXPECT_TRUE(std::filesystem::is_directory(platform::PathFromUTF8(folder)));
+}
+
+// A code with an errno value is worded as on Linux; one without keeps the system's text and its number,
+// never a bare "invalid argument".
+TEST(WindowsErrors, SystemCodesAreWordedByTheirErrnoValueOrTheSystemsText) {
+  constexpr unsigned long ERROR_FILE_NOT_FOUND = 2, ERROR_INVALID_PARAMETER = 87, ERROR_NOT_ENOUGH_QUOTA = 1816;
+  EXPECT_EQ(platform::windows::FromSystemError(ERROR_FILE_NOT_FOUND, "open x").Text(), "open x: no such file or directory");
+  EXPECT_EQ(platform::windows::FromSystemError(ERROR_INVALID_PARAMETER, "f").Text(), "f: invalid argument");
+  const std::string unmapped = platform::windows::FromSystemError(ERROR_NOT_ENOUGH_QUOTA, "fork/exec c.exe").Text();
+  EXPECT_TRUE(unmapped.starts_with("fork/exec c.exe: ")) << unmapped;
+  EXPECT_TRUE(unmapped.ends_with("(system error 1816)")) << unmapped;
+  EXPECT_EQ(unmapped.find("invalid argument"), std::string::npos) << unmapped;
+  EXPECT_EQ(platform::windows::ErrnoOf(ERROR_NOT_ENOUGH_QUOTA), EINVAL);
 }
 
 // The C runtime reads TZ in its own form: a name, the hours west of UTC, an optional daylight name.

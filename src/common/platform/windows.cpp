@@ -51,7 +51,11 @@ std::optional<std::string> FinalPath(const std::string& path) {
   return Narrow(buffer);
 }
 
-int ErrnoOf(unsigned long code) {
+namespace {
+
+constexpr int kNoErrno = -1;
+
+int mappedErrno(unsigned long code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -94,13 +98,42 @@ int ErrnoOf(unsigned long code) {
       return EBADF;
     case ERROR_NOT_SUPPORTED:
       return ENOTSUP;
-    default:
+    case ERROR_INVALID_PARAMETER:
       return EINVAL;
+    default:
+      return kNoErrno;
   }
 }
 
+// The system's own English text of a code without an errno value, and the code itself.
+std::string systemText(unsigned long code) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+      MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string text = n != 0 ? Narrow(std::wstring_view(buffer, n)) : std::string();
+  if (buffer != nullptr) ::LocalFree(buffer);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == '.' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  const std::string number = "system error " + std::to_string(code);
+  return text.empty() ? number : text + " (" + number + ")";
+}
+
+}  // namespace
+
+int ErrnoOf(unsigned long code) {
+  const int mapped = mappedErrno(code);
+  return mapped == kNoErrno ? EINVAL : mapped;
+}
+
 errs::Error FromSystemError(unsigned long code, std::string_view context) {
-  return errs::FromErrno(ErrnoOf(code), context);
+  const int mapped = mappedErrno(code);
+  if (mapped != kNoErrno) return errs::FromErrno(mapped, context);
+  std::string text(context);
+  if (!text.empty()) text += ": ";
+  text += systemText(code);
+  return errs::Make<errs::SystemError>(std::move(text), EINVAL);
 }
 
 }  // namespace platform::windows

@@ -21,7 +21,8 @@ std::optional<std::string> FinalPath(const std::string& path);
 
 /// The errno value closest to a system error code (GetLastError), EINVAL for those without one.
 int ErrnoOf(unsigned long code);
-/// errs::FromErrno of the closest errno value.
+/// errs::FromErrno of the closest errno value; a code without one keeps the system's text and the code
+/// ("<context>: <text> (system error N)"), with EINVAL as its errno value.
 errs::Error FromSystemError(unsigned long code, std::string_view context);
 
 }  // namespace platform::windows
