@@ -16,6 +16,7 @@
 #include "crn/crn.hpp"
 #include "models/account.hpp"
 #include "models/cf.hpp"
+#include "models/resource_group.hpp"
 #include "models/resource/catalog.hpp"
 
 namespace kerrow::models {
@@ -484,28 +485,8 @@ struct VLANs {
   }
 };
 
-struct ResourceGroup {
-  std::string ID;
-  std::string AccountID;
-  std::string Name;
-  bool Default = false;
-  std::string State;
-  std::string QuotaID;
-  std::string PaymentMethodID;
-  std::string CreatedAt;
-  std::string UpdatedAt;
-  static constexpr auto JSONFields() {
-    return jsonrec::Fields{Field{"id", &ResourceGroup::ID, kOmitEmpty},
-                           Field{"account_id", &ResourceGroup::AccountID, kOmitEmpty},
-                           Field{"name", &ResourceGroup::Name, kOmitEmpty},
-                           Field{"default", &ResourceGroup::Default, kOmitEmpty},
-                           Field{"state", &ResourceGroup::State, kOmitEmpty},
-                           Field{"quota_id", &ResourceGroup::QuotaID, kOmitEmpty},
-                           Field{"payment_method_id", &ResourceGroup::PaymentMethodID, kOmitEmpty},
-                           Field{"created_at", &ResourceGroup::CreatedAt, kOmitEmpty},
-                           Field{"updated_at", &ResourceGroup::UpdatedAt, kOmitEmpty}};
-  }
-};
+/// The core's resource-group record: the plug-in reads the same wire record.
+using ResourceGroup = ::models::ResourceGroup;
 
 /// The application context of an environment ("messages" is not read).
 struct AppContext {
