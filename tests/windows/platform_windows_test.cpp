@@ -1,5 +1,8 @@
 // The Windows platform layer: the build's names, paths with the backslash, UTF-8 text at the system's
 // UTF-16 edge (environment, paths) and the calendar times of a TZ zone in the C runtime's form.
+#include <windows.h>
+#include <shellapi.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -67,7 +70,6 @@ TEST(WindowsText, PathsAreMadeFromAndGiveUTF8) {
 // A code with an errno value is worded as on Linux; one without keeps the system's text and its number,
 // never a bare "invalid argument".
 TEST(WindowsErrors, SystemCodesAreWordedByTheirErrnoValueOrTheSystemsText) {
-  constexpr unsigned long ERROR_FILE_NOT_FOUND = 2, ERROR_INVALID_PARAMETER = 87, ERROR_NOT_ENOUGH_QUOTA = 1816;
   EXPECT_EQ(platform::windows::FromSystemError(ERROR_FILE_NOT_FOUND, "open x").Text(), "open x: no such file or directory");
   EXPECT_EQ(platform::windows::FromSystemError(ERROR_INVALID_PARAMETER, "f").Text(), "f: invalid argument");
   const std::string unmapped = platform::windows::FromSystemError(ERROR_NOT_ENOUGH_QUOTA, "fork/exec c.exe").Text();
@@ -93,6 +95,34 @@ TEST(WindowsLocalTime, OffsetFollowsTheZoneOfTheRuntime) {
     EXPECT_EQ(local->offset, c.offset) << c.zone;
   }
   ::_tzset();  // the zone of the run again
+}
+
+// The client splits its own command line; the system's CommandLineToArgvW is the reference.
+TEST(WindowsCommandLine, SplitLikeTheSystem) {
+  const std::wstring lines[] = {
+      L"prog",
+      L"prog a b\tc",
+      L"\"C:\\Program Files\\x.exe\" one",
+      L"C:\\dir\\x.exe  \"two words\"   three",
+      L"prog \"\"",
+      L"prog \"a\"\"b c\" d",
+      L"prog \"\"\"\"",
+      L"prog a\\\\b c\\",
+      L"prog \\\\\"x y\" \\\"q",
+      L"prog \"unterminated arg",
+      L"prog ab\"cd ef\"gh",
+      L"prog \"ends in \\\\\"",
+      L"prog \t \t",
+      L"\"quoted\"name arg",
+  };
+  for (const std::wstring& line : lines) {
+    int count = 0;
+    wchar_t** system = ::CommandLineToArgvW(line.c_str(), &count);
+    ASSERT_NE(system, nullptr);
+    const std::vector<std::wstring> expected(system, system + count);
+    ::LocalFree(system);
+    EXPECT_EQ(platform::windows::SplitCommandLine(line), expected) << platform::windows::Narrow(line);
+  }
 }
 
 }  // namespace

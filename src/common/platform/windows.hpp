@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/errs/errs.hpp"
 
@@ -14,6 +15,12 @@ namespace platform::windows {
 std::wstring Widen(std::string_view text);
 /// UTF-16 to UTF-8 (unpaired surrogates become U+FFFD).
 std::string Narrow(std::wstring_view text);
+
+/// A command line split into the program's name and its arguments by the system's rules: blanks (space,
+/// tab) separate outside quotes; 2n backslashes before a quote give n and the quote opens or closes a quoted
+/// part, 2n+1 give n and a literal quote; other backslashes are literal; two quotes inside a quoted part
+/// give one quote and end it. The name runs to its closing quote, or else to the first blank.
+std::vector<std::wstring> SplitCommandLine(std::wstring_view line);
 
 /// The path of the file or folder at `path` with every link resolved, without the "\\?\" prefix of long
 /// paths; nothing when it cannot be opened (GetLastError tells why).
