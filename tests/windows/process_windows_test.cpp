@@ -1,6 +1,8 @@
 // The Windows launcher: every argument reaches the child as one word, unchanged, through the command line
 // (quoted for spaces, tabs and quotes, backslashes doubled only before a quote), with its exit status; through
 // the command processor ("cmd /c") too, where what it cannot pass unchanged is refused before any start.
+#include <windows.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "common/platform/platform.hpp"
 #include "common/platform/utf8_path.hpp"
 #include "common/process/process.hpp"
+#include "common/process/process_windows.hpp"
 #include "support/scoped_env.hpp"
 
 namespace {
@@ -84,6 +87,38 @@ TEST(WindowsCommandLine, TheCommandProcessorRunsTheProgramWithItsArgumentsExactl
                                           std::chrono::seconds(60), 1 << 20);
     ASSERT_FALSE(refused) << bad << " reached the program as " << refused->Output;
     EXPECT_THAT(refused.error().Text(), ::testing::HasSubstr("cannot hand the argument " + bad + " to cmd /c"));
+  }
+}
+
+TEST(WindowsStart, OnlyAStartThatDiedInTheSystemsSetUpIsTriedAgain) {
+  struct Case {
+    std::vector<unsigned long> failures;  // the error of each failing call, then success
+    int attempts;
+    unsigned long result;
+    std::size_t calls;
+  };
+  const Case cases[] = {
+      {{}, 3, 0, 1},
+      {{ERROR_INTERNAL_ERROR}, 3, 0, 2},
+      {{ERROR_INTERNAL_ERROR, ERROR_INTERNAL_ERROR}, 3, 0, 3},
+      {{ERROR_INTERNAL_ERROR, ERROR_INTERNAL_ERROR, ERROR_INTERNAL_ERROR}, 3, ERROR_INTERNAL_ERROR, 3},
+      {{ERROR_FILE_NOT_FOUND}, 3, ERROR_FILE_NOT_FOUND, 1},
+      {{ERROR_INTERNAL_ERROR, ERROR_ACCESS_DENIED}, 3, ERROR_ACCESS_DENIED, 2},
+  };
+  for (const Case& c : cases) {
+    std::size_t calls = 0;
+    const unsigned long got = process::StartRetryingSetupFailures(
+        [&] {
+          if (calls < c.failures.size()) {
+            ::SetLastError(c.failures[calls++]);
+            return false;
+          }
+          ++calls;
+          return true;
+        },
+        c.attempts);
+    EXPECT_EQ(got, c.result) << "after " << c.failures.size() << " failures";
+    EXPECT_EQ(calls, c.calls) << "after " << c.failures.size() << " failures";
   }
 }
 

@@ -2,11 +2,13 @@
 // the interrupt scope on Windows. Windows has no signals to pass on: a child that must not outlive the
 // client is put into a job that ends it when the client's last handle to the job closes.
 #include "common/process/process.hpp"
+#include "common/process/process_windows.hpp"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cwctype>
 #include <thread>
@@ -238,10 +240,12 @@ errs::Result<std::unique_ptr<Started>> spawn(const Program& program, bool detach
     flags |= CREATE_SUSPENDED;
   }
   PROCESS_INFORMATION info{};
-  if (!::CreateProcessW(Widen(path).c_str(), line.data(), nullptr, nullptr, TRUE, flags, environment.data(), nullptr,
-                        &startup, &info)) {
-    return errs::Fail(FromSystemError(::GetLastError(), "fork/exec " + path));
-  }
+  const std::wstring widePath = Widen(path);
+  const unsigned long failed = StartRetryingSetupFailures([&] {
+    return ::CreateProcessW(widePath.c_str(), line.data(), nullptr, nullptr, TRUE, flags, environment.data(), nullptr,
+                            &startup, &info) != FALSE;
+  });
+  if (failed != 0) return errs::Fail(FromSystemError(failed, "fork/exec " + path));
   *started->process.out() = info.hProcess;
   Handle thread(info.hThread);
   if (started->job.get() != nullptr) {
@@ -280,6 +284,15 @@ std::string timedOut(std::chrono::milliseconds timeout) {
 }
 
 }  // namespace
+
+unsigned long StartRetryingSetupFailures(const std::function<bool()>& start, int attempts) {
+  for (int attempt = 1;; ++attempt) {
+    if (start()) return 0;
+    const DWORD code = ::GetLastError();
+    if (code != ERROR_INTERNAL_ERROR || attempt >= attempts) return code;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
+  }
+}
 
 Launcher& SystemLauncher() {
   static WindowsLauncher launcher;
