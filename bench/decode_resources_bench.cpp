@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "parse_baseline.hpp"
 #include "models/resource/json.hpp"
 
 namespace {
@@ -47,14 +48,7 @@ const std::string& pageBytes() {
   return kPage;
 }
 
-void BM_NlohmannParse(benchmark::State& state) {
-  const std::string& bytes = pageBytes();
-  for (auto _ : state) {
-    auto doc = nlohmann::json::parse(bytes);
-    benchmark::DoNotOptimize(doc);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-}
+void BM_NlohmannParse(benchmark::State& state) { bench::NlohmannParse(state, pageBytes()); }
 
 void BM_JsonrecParse(benchmark::State& state) {
   const std::string& bytes = pageBytes();
