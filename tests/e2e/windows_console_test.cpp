@@ -55,12 +55,20 @@ class ConsolePane {
   bool Started() const { return started_; }
   /// Keeps the pane when its command ends, for DeadStatus.
   void KeepWhenDone() { tmux({"set-option", "-t", "c", "remain-on-exit", "on"}); }
-  /// The exit status of the pane's command once it has ended (waits up to a minute); -1 before.
+  /// The exit status of the pane's command once it has ended (waits up to a minute); -1 before, 1000 and
+  /// the signal's number when a signal ended it. tmux may show the pane dead (its terminal closed) before
+  /// it has collected the status: the wait goes on until one of the two is shown.
   int DeadStatus() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
-      const std::string shown = tmux({"display-message", "-p", "-t", "c", "#{pane_dead} #{pane_dead_status}"}).out;
-      if (shown.starts_with("1 ")) return std::stoi(shown.substr(2));
+      const std::string shown =
+          tmux({"display-message", "-p", "-t", "c", "#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}"}).out;
+      if (shown.starts_with("1:")) {
+        const std::string status = shown.substr(2, shown.find(':', 2) - 2);
+        const std::string signal = shown.substr(shown.find(':', 2) + 1);
+        if (!status.empty()) return std::stoi(status);
+        if (!signal.empty() && signal != "\n") return 1000 + std::stoi(signal);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return -1;
