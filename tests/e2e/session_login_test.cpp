@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <vector>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -608,6 +611,44 @@ TEST_F(LoginE2ETest, PasscodeFromTheDiscoveredPage) {
   EXPECT_EQ(form(tokens[1].Body)["passcode"], "123456");
   EXPECT_EQ(form(tokens[1].Body)["grant_type"], "urn:talvane:params:oauth:grant-type:passcode");
   EXPECT_EQ(at(platform_, "/identity/.well-known/openid-configuration").size(), 1u);
+}
+
+// The Windows executable hands the passcode page to the system's URL handler: "rundll32" with
+// "url.dll,FileProtocolHandler" and the address, not waited for. A program that records the words it was
+// started with stands first on Wine's PATH in its place.
+class WindowsBrowser : public LoginE2ETest {};
+
+TEST_F(WindowsBrowser, ThePasscodePageIsHandedToTheURLHandler) {
+  if (!test_support::WindowsClient()) GTEST_SKIP() << "the Windows executable's URL handler (scripts/test-windows)";
+  const char* recorder = std::getenv("TC_E2E_INSTALLER");
+  ASSERT_TRUE(recorder != nullptr && *recorder != '\0') << "TC_E2E_INSTALLER names no recording program";
+  const std::filesystem::path folder = cli_.ConfigHome() / "handler";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(recorder, folder / "rundll32.exe");
+  cli_.SetEnv("WINEPATH", test_support::ClientPath(folder));
+  serveAccounts(false);
+  serveDefaultGroup();
+  serveCatalogRegions({"us-south"});
+  platform_.Route("GET", "/identity/.well-known/openid-configuration", [this](const RecordedRequest&) {
+    return jsonReply({{"token_endpoint", platform_.URL() + "/identity/token"},
+                      {"PasscodeEndpoint", platform_.URL() + "/identity/passcode"}});
+  });
+  auto out = cli_.Run({"login", "--sso"}, "y\n123456\n");
+  ASSERT_EQ(out.exitCode, 0) << out.out << out.err;
+  EXPECT_THAT(out.out, HasSubstr("Open the URL in the default browser? [Y/n]> "));
+  EXPECT_THAT(out.out, Not(HasSubstr("An error occurred when launching browser")));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!std::filesystem::exists(folder / "arguments.txt") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::ifstream recorded(folder / "arguments.txt", std::ios::binary);
+  std::vector<std::string> words;
+  for (std::string line; std::getline(recorded, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    words.push_back(line);
+  }
+  EXPECT_EQ(words, (std::vector<std::string>{"rundll32", "url.dll,FileProtocolHandler",
+                                             platform_.URL() + "/identity/passcode"}));
 }
 
 // ---------- region step ----------
