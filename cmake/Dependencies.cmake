@@ -1,5 +1,5 @@
 # System packages the tree builds against (installed by scripts/setup).
-option(TC_STATIC_DEPS "Link the libraries every run uses (C++ runtime, zlib, RE2, utf8proc, pugixml) statically" ON)
+option(TC_STATIC_DEPS "Link the libraries every run uses (C++ runtime, zlib, RE2, utf8proc, pugixml) and libcurl statically" ON)
 
 # The Windows cross-build (cmake/toolchains/mingw-w64-x86_64.cmake) has its own libraries.
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
@@ -51,12 +51,30 @@ find_package(fmt REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
-pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 # ldns (libldns-dev) reads zone files for `dv dns import`: its headers here, the library opened at run time.
 pkg_check_modules(LDNS REQUIRED IMPORTED_TARGET ldns)
 find_package(OpenSSL REQUIRED COMPONENTS SSL)
+# libcurl: linked in from the static archive that scripts/linux-deps builds (TC_LINUX_DEPS, passed by
+# scripts/build), over libssl-dev's static OpenSSL; without TC_STATIC_DEPS the system's libcurl
+# (libcurl4-openssl-dev's headers) is opened at run time by its file name, TC_CURL_SONAME.
+set(TC_LINUX_DEPS "" CACHE PATH "Prefix of the libcurl built by scripts/linux-deps")
+if(TC_STATIC_DEPS)
+  if(NOT TC_LINUX_DEPS OR NOT EXISTS "${TC_LINUX_DEPS}/.complete")
+    message(FATAL_ERROR "The static libcurl is missing: run scripts/linux-deps and pass its prefix as TC_LINUX_DEPS "
+      "(scripts/build does both), or configure with -DTC_STATIC_DEPS=OFF for the system's libcurl")
+  endif()
+  add_library(PkgConfig::CURL STATIC IMPORTED GLOBAL)
+  set_target_properties(PkgConfig::CURL PROPERTIES IMPORTED_LOCATION "${TC_LINUX_DEPS}/lib/libcurl.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${TC_LINUX_DEPS}/include" INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB
+    INTERFACE_LINK_LIBRARIES "OpenSSL::SSL;OpenSSL::Crypto;ZLIB::ZLIB;Threads::Threads")
+  set(TC_CURL_LINKED ON)
+else()
+  pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+  set(TC_CURL_SONAME "libcurl.so.4" CACHE STRING "File name of libcurl, opened on the first HTTP request")
+  set(TC_CURL_LINKED OFF)
+endif()
 # GSS-API for NTLM proxy authentication (libkrb5-dev; the NTLMSSP mechanism is gss-ntlmssp, used
 # at run time when installed). Without it NTLM proxy authentication reports that it is unavailable.
 pkg_check_modules(GSSAPI IMPORTED_TARGET krb5-gssapi)
@@ -72,8 +90,7 @@ if(TC_STATIC_DEPS)
   tc_use_static_archive(PkgConfig::PUGIXML pugixml)
 endif()
 
-# Libraries the client opens at run time, when a command first needs them (start-up loads neither).
-set(TC_CURL_SONAME "libcurl.so.4" CACHE STRING "File name of libcurl, opened on the first HTTP request")
+# Libraries the client opens at run time, when a command first needs them (start-up loads none).
 set(TC_CRYPTO_SONAME "libcrypto.so.3" CACHE STRING "File name of libcrypto, opened for the first digest")
 set(TC_LDNS_SONAME "libldns.so.3" CACHE STRING "File name of ldns, opened when a zone file is first read")
 set(TC_GSSAPI_SONAME "libgssapi_krb5.so.2" CACHE STRING "File name of the GSS-API library, opened for NTLM proxies")

@@ -56,9 +56,9 @@ endif()
 # libcurl with Schannel.
 tc_windows_library(PkgConfig::CURL curl curl/curl.h ZLIB::ZLIB ws2_32 "${tc_crypt32_delay}" bcrypt advapi32 secur32)
 set_property(TARGET PkgConfig::CURL PROPERTY INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
-get_target_property(CURL_INCLUDE_DIRS PkgConfig::CURL INTERFACE_INCLUDE_DIRECTORIES)
+set(TC_CURL_LINKED ON)
 # No libcrypto: the digests come from CNG (src/common/encoding/digest_windows.cpp).
 
-# libcurl is linked in (src/net/http/curl_api_windows.cpp). The Linux build opens GSS-API at run time; kept
+# libcurl is linked in (src/net/http/curl_api_linked.cpp). The Linux build opens GSS-API at run time; kept
 # so the sources that name it compile.
 set(TC_GSSAPI_SONAME "gssapi64.dll" CACHE STRING "File name of the GSS-API library, opened for NTLM proxies")

@@ -1,4 +1,4 @@
-// The libcurl table, bound (curl_api_<os>.cpp) and globally initialised once per process.
+// The libcurl table, bound (curl_api_linked.cpp or curl_api_opened.cpp) and globally initialised once per process.
 #include "net/http/curl_api.hpp"
 
 namespace net::http {

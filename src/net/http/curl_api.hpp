@@ -1,5 +1,5 @@
-// The libcurl functions the transport calls, bound when the first transport needs them: libcurl and
-// the libraries it pulls in are not loaded by commands that send no request.
+// The libcurl functions the transport calls, bound when the first transport needs them: an opened libcurl
+// and the libraries it pulls in are not loaded by commands that send no request.
 #pragma once
 
 #include <curl/curl.h>
@@ -30,8 +30,8 @@ struct CurlApi {
 errs::Result<const CurlApi*> Curl();
 
 namespace detail {
-/// The table without the global initialisation: libcurl opened by its soname on POSIX systems
-/// (curl_api_posix.cpp), the linked functions on Windows (curl_api_windows.cpp).
+/// The table without the global initialisation: the linked functions (curl_api_linked.cpp), or the
+/// system's libcurl opened by its soname where the build links shared libraries (curl_api_opened.cpp).
 errs::Result<CurlApi> BindCurl();
 }  // namespace detail
 

@@ -1,4 +1,5 @@
-// Loading libcurl by its soname (a build setting) and binding the functions the transport uses.
+// Loading the system's libcurl by its soname (a build setting) and binding the functions the transport uses
+// (the Linux build with shared libraries).
 #include "net/http/curl_api.hpp"
 
 #include "common/dynlib/dynlib.hpp"

@@ -1,5 +1,5 @@
-// libcurl linked into the executable (Windows has no system libcurl to open): the table points at the
-// linked functions.
+// libcurl linked into the executable (the Windows build and the Linux build with static libraries): the
+// table points at the linked functions.
 #include "net/http/curl_api.hpp"
 
 namespace net::http::detail {
