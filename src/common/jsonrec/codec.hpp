@@ -98,6 +98,9 @@ std::string Marshal(const T& value, int indent = -1) {
   return Dump(ToJson(value), indent);
 }
 
+/// The texts of the items of a list that Scan read without error (part of such bytes), in order.
+std::vector<std::string_view> ItemTexts(std::string_view list);
+
 /// Decodes bytes that Scan read without error, straight from the text: as FromJson of their parsed value
 /// where no object holds a key twice.
 template <class T>

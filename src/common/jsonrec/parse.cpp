@@ -458,6 +458,16 @@ errs::Result<Scanned> Scan(std::string_view bytes, std::size_t maxDepth) {
   }
 }
 
+std::vector<std::string_view> ItemTexts(std::string_view list) {
+  std::vector<std::string_view> items;
+  detail::Cursor c{list};
+  if (c.Peek() != '[' || !c.Open(']')) return items;
+  do {
+    items.push_back(detail::SkipValue(c));
+  } while (c.Next());
+  return items;
+}
+
 namespace detail {
 
 void ReadString(Cursor& c, std::string& out) {
