@@ -122,7 +122,40 @@ namespace {
 // page is kept).
 class pageTarget : public rest::ValueTarget {
  public:
-  explicit pageTarget(const std::function<errs::Result<bool>(const jsonrec::Json&)>& item) : item_(item) {}
+  explicit pageTarget(const std::function<errs::Result<bool>(std::string_view)>& item) : item_(item) {}
+
+  // The items' texts as they stand in the page.
+  errs::Result<> DecodeText(std::string_view text) override {
+    auto scanned = jsonrec::Scan(text);
+    if (!scanned) return errs::Fail(scanned.error());
+    if (scanned->DuplicateKeys) return ValueTarget::DecodeText(text);
+    auto member = [&](std::string_view key) -> std::optional<std::string_view> {
+      for (const auto& m : scanned->Members) {
+        if (m.Key == key) return m.Value;
+      }
+      return std::nullopt;
+    };
+    const auto resources = member("resources");
+    if (!scanned->Object || !resources) return errs::Fail("The page has no resources.");
+    if (!resources->starts_with('n') && !resources->starts_with('[')) {
+      return errs::Fail("The page's resources are not a list.");
+    }
+    const auto items = jsonrec::ItemTexts(*resources);  // none for null
+    done = true;
+    if (items.empty()) return {};
+    for (std::string_view resource : items) {
+      auto more = item_(resource);
+      if (!more) return errs::Fail(more.error());
+      if (!*more) return {};
+    }
+    if (auto nextText = member("next"); nextText && nextText->starts_with('"')) {
+      (void)jsonrec::FromScanned(*nextText, next);
+    }
+    done = next.empty();
+    return {};
+  }
+
+  // A page where an object repeats a key: its parsed value, each item handed as its text.
   errs::Result<> Decode(const jsonrec::Json& value) override {
     if (!value.is_object() || !value.contains("resources")) return errs::Fail("The page has no resources.");
     const auto& resources = value["resources"];
@@ -132,7 +165,7 @@ class pageTarget : public rest::ValueTarget {
     }
     if (!resources.is_array()) return errs::Fail("The page's resources are not a list.");
     for (const auto& resource : resources) {
-      auto more = item_(resource);
+      auto more = item_(jsonrec::Dump(resource));
       if (!more) return errs::Fail(more.error());
       if (!*more) {
         done = true;
@@ -147,13 +180,13 @@ class pageTarget : public rest::ValueTarget {
   std::string next;
 
  private:
-  const std::function<errs::Result<bool>(const jsonrec::Json&)>& item_;
+  const std::function<errs::Result<bool>(std::string_view)>& item_;
 };
 
 }  // namespace
 
 errs::Result<> Client::GetPaginated(const std::string& url,
-                                    const std::function<errs::Result<bool>(const jsonrec::Json&)>& item) {
+                                    const std::function<errs::Result<bool>(std::string_view)>& item) {
   auto first = net::url::Parse(url);
   if (!first) return errs::Fail(first.error());
   paging::PageGuard guard(options_.T, options_.MaxPages);

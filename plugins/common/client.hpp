@@ -85,20 +85,20 @@ class Client {
   rest::DoResult Post(std::string_view url, const jsonrec::Json& body, rest::Target* result);
   rest::DoResult Delete(std::string_view url);
 
-  /// Walks a paged listing from the absolute URL: each page's "resources" item by item to `item`
-  /// (false stops), then "next" resolved against the page's URL. An empty page ends it; so does an
+  /// Walks a paged listing from the absolute URL: each page's "resources" item by item to `item`, as the
+  /// item's JSON text (false stops), then "next" resolved against the page's URL. An empty page ends it; so does an
   /// empty "next". A "next" on another scheme, host or port than the first page, a "next" that
   /// repeats a page already read, and more than MaxPages pages, end it with an error.
-  errs::Result<> GetPaginated(const std::string& url, const std::function<errs::Result<bool>(const jsonrec::Json&)>& item);
+  errs::Result<> GetPaginated(const std::string& url, const std::function<errs::Result<bool>(std::string_view)>& item);
 
   /// Every item of the paged listing (GetPaginated) decoded as a T, in order; an item that does not
   /// decode ends the walk with its error.
   template <class T>
   errs::Result<std::vector<T>> GetPaginatedList(const std::string& url) {
     std::vector<T> out;
-    auto walked = GetPaginated(url, [&](const jsonrec::Json& item) -> errs::Result<bool> {
+    auto walked = GetPaginated(url, [&](std::string_view item) -> errs::Result<bool> {
       T record;
-      if (auto decoded = jsonrec::FromJson(item, record); !decoded) return errs::Fail(decoded.error());
+      if (auto decoded = jsonrec::FromScanned(item, record); !decoded) return errs::Fail(decoded.error());
       out.push_back(std::move(record));
       return true;
     });

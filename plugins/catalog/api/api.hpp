@@ -96,10 +96,11 @@ class ResourceCatalogRepository {
   virtual errs::Result<std::vector<models::Entry>> Search(const std::optional<SearchOption>& option, bool global,
                                                           bool keepHierarchy) = 0;
   virtual errs::Result<std::vector<jsonrec::Json>> SearchRaw(const std::optional<SearchOption>& option, bool global) = 0;
-  /// The items of Search's pages handed undecoded to `item` one by one as the pages arrive, none of them kept;
-  /// `item` answers whether the walk goes on, or the error that ends it.
+  /// The items of Search's pages handed undecoded (their JSON texts, which jsonrec::FromScanned decodes) to
+  /// `item` one by one as the pages arrive, none of them kept; `item` answers whether the walk goes on, or the
+  /// error that ends it.
   virtual errs::Result<> SearchItems(const std::optional<SearchOption>& option, bool global,
-                                     const std::function<errs::Result<bool>(const jsonrec::Json&)>& item) = 0;
+                                     const std::function<errs::Result<bool>(std::string_view)>& item) = 0;
   virtual errs::Result<> SetVisibility(const std::string& id, const models::Visibility& body, bool global) = 0;
   virtual errs::Result<> Update(const std::string& id, const jsonrec::Json& body, bool global) = 0;
 };

@@ -148,7 +148,7 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
   }
 
   errs::Result<> SearchItems(const std::optional<SearchOption>& option, bool global,
-                             const std::function<errs::Result<bool>(const jsonrec::Json&)>& item) override {
+                             const std::function<errs::Result<bool>(std::string_view)>& item) override {
     return apiClient->GetPaginated(searchURL(option, global), item);
   }
 
@@ -188,9 +188,11 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
   // The items that are objects, up to the first that is not.
   errs::Result<std::vector<jsonrec::Json>> objectListing(const std::string& url) {
     std::vector<jsonrec::Json> out;
-    auto walked = apiClient->GetPaginated(url, [&](const jsonrec::Json& item) -> errs::Result<bool> {
-      if (!item.is_object()) return false;
-      out.push_back(jsonrec::Copy(item));
+    auto walked = apiClient->GetPaginated(url, [&](std::string_view item) -> errs::Result<bool> {
+      if (!item.starts_with('{')) return false;
+      auto parsed = jsonrec::Parse(item);
+      if (!parsed) return errs::Fail(parsed.error());
+      out.push_back(std::move(*parsed));
       return true;
     });
     if (!walked) return errs::Fail(walked.error());

@@ -80,9 +80,11 @@ struct Entry {
 errs::Result<> printSearchJSON(terminal::UI& ui, api::ResourceCatalogRepository& repo, const api::SearchOption& option,
                                bool global) {
   std::vector<std::string> entries;
-  auto walked = repo.SearchItems(option, global, [&](const jsonrec::Json& item) -> errs::Result<bool> {
-    if (!item.is_object()) return false;
-    entries.push_back(jsonrec::DumpSorted(item, 1));
+  auto walked = repo.SearchItems(option, global, [&](std::string_view item) -> errs::Result<bool> {
+    if (!item.starts_with('{')) return false;
+    auto parsed = jsonrec::Parse(item);
+    if (!parsed) return errs::Fail(parsed.error());
+    entries.push_back(jsonrec::DumpSorted(*parsed, 1));
     entries.back().shrink_to_fit();
     return true;
   });
@@ -113,9 +115,9 @@ errs::Result<> printSearchTable(terminal::UI& ui, api::ResourceCatalogRepository
     table->Add(row);
     ++shown;
   };
-  auto walked = repo.SearchItems(option, global, [&](const jsonrec::Json& item) -> errs::Result<bool> {
+  auto walked = repo.SearchItems(option, global, [&](std::string_view item) -> errs::Result<bool> {
     listed::models::Entry entry;
-    if (auto decoded = jsonrec::FromJson(item, entry); !decoded) return errs::Fail(decoded.error());
+    if (auto decoded = jsonrec::FromScanned(item, entry); !decoded) return errs::Fail(decoded.error());
     if (!entry.Children || entry.Children->empty()) {
       add(entry);
     } else {

@@ -8,7 +8,11 @@
 
 namespace clients::detail {
 
-Envelope ReadEnvelope(std::string_view body, std::string_view nextKey, std::string_view listKey) {
+namespace {
+
+// The envelope of a body where an object holds a key twice, read from its parsed value (which keeps each
+// key once, with its last value).
+Envelope readParsed(std::string_view body, std::string_view nextKey, std::string_view listKey) {
   Envelope envelope;
   auto parsed = jsonrec::Parse(body);
   if (!parsed || !parsed->is_object()) return envelope;
@@ -23,6 +27,30 @@ Envelope ReadEnvelope(std::string_view body, std::string_view nextKey, std::stri
   if (const auto* next = find(nextKey); next != nullptr && next->is_string()) envelope.Next = next->get<std::string>();
   // The list is moved out of the parsed page: a page holds thousands of records.
   if (auto* list = find(listKey); list != nullptr) envelope.List = std::move(*list);
+  return envelope;
+}
+
+}  // namespace
+
+Envelope ReadEnvelope(std::string_view body, std::string_view nextKey, std::string_view listKey) {
+  Envelope envelope;
+  auto scanned = jsonrec::Scan(body);
+  if (!scanned || !scanned->Object) return envelope;
+  if (scanned->DuplicateKeys) return readParsed(body, nextKey, listKey);
+  // Keys match as the JSON records do: an exact match first, else one that differs only in letter case.
+  auto find = [&](std::string_view key) -> const jsonrec::Scanned::Member* {
+    for (const auto& member : scanned->Members) {
+      if (member.Key == key) return &member;
+    }
+    for (const auto& member : scanned->Members) {
+      if (text::EqualFoldASCII(member.Key, key)) return &member;
+    }
+    return nullptr;
+  };
+  if (const auto* next = find(nextKey); next != nullptr && next->Value.starts_with('"')) {
+    (void)jsonrec::FromScanned(next->Value, envelope.Next);
+  }
+  if (const auto* list = find(listKey); list != nullptr) envelope.ListBytes = list->Value;
   return envelope;
 }
 

@@ -16,11 +16,14 @@ namespace clients {
 
 namespace detail {
 
-/// A page body read as an object with a next key (text) and a list key (kept undecoded). A body, or a
+/// A page body (which must outlive it) read as an object with a next key (text) and a list key (kept undecoded). A body, or a
 /// value, that does not decode leaves its part empty; that is not reported.
 struct Envelope {
   std::string Next;
-  std::optional<jsonrec::Json> List;  // absent when the key is missing
+  /// The list's text in the body, decoded from there; absent when the key is missing.
+  std::optional<std::string_view> ListBytes;
+  /// The list parsed instead, for a body where an object holds a key twice.
+  std::optional<jsonrec::Json> List;
 };
 Envelope ReadEnvelope(std::string_view body, std::string_view nextKey, std::string_view listKey);
 
@@ -33,8 +36,13 @@ errs::Error MissingListError();
 
 template <class T>
 errs::Result<std::vector<T>> DecodeList(const Envelope& envelope) {
-  if (!envelope.List) return errs::Fail(MissingListError());
   std::vector<T> items;
+  if (envelope.ListBytes) {
+    if (envelope.ListBytes->starts_with('n')) return items;
+    if (auto decoded = jsonrec::FromScanned(*envelope.ListBytes, items); !decoded) return errs::Fail(decoded.error());
+    return items;
+  }
+  if (!envelope.List) return errs::Fail(MissingListError());
   if (envelope.List->is_null()) return items;
   if (auto decoded = jsonrec::FromJson(*envelope.List, items); !decoded) return errs::Fail(decoded.error());
   return items;

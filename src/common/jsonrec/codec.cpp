@@ -175,7 +175,7 @@ bool DecodeState::Check(const errs::Result<>& result) {
   const errs::Error& err = result.error();
   auto* mismatch = dynamic_cast<const UnmarshalTypeError*>(&err.Base());
   if (mismatch != nullptr && (!structName.empty() || !fieldStack.empty())) {
-    DecodeState context{std::nullopt, std::nullopt, structName, fieldStack};
+    DecodeState context{std::nullopt, std::nullopt, structName, fieldStack, {}};
     context.Mismatch(mismatch->Value(), mismatch->Type());
     fatal = context.saved;
   } else {

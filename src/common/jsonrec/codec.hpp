@@ -32,6 +32,9 @@ using Json = nlohmann::ordered_json;
 ///   static bool IsEmpty(const T& value);                        // for kOmitEmpty
 ///   static errs::Result<> DecodeNull(T& value);                 // optional: for a JSON null, which
 ///                                                               // otherwise leaves the value as it is
+///   static errs::Result<> DecodeText(std::string_view text, T& value);  // optional: decoding from
+///                                                               // bytes, the value's text (null too), which
+///                                                               // outlives the call only as long as the bytes
 /// An error from Decode stops the whole decoding and is the result.
 template <class T>
 struct Codec;
@@ -46,6 +49,20 @@ inline constexpr std::size_t kMaxParseDepth = 10000;
 /// fails with "invalid character '[' exceeded max depth". Invalid UTF-8 in strings becomes U+FFFD;
 /// integers stay exact (unsigned when not negative).
 errs::Result<Json> Parse(std::string_view bytes, std::size_t maxDepth = kMaxParseDepth);
+
+/// What Scan finds in bytes it reads as one JSON value.
+struct Scanned {
+  struct Member {
+    std::string Key;
+    std::string_view Value;  // the member's value as it stands in the bytes
+  };
+  bool Object = false;         // the value is an object
+  bool DuplicateKeys = false;  // some object holds a key twice (or two keys of one hash)
+  std::vector<Member> Members;  // the top-level object's members in order
+};
+
+/// Checks bytes as Parse does (the same errors) without building the value.
+errs::Result<Scanned> Scan(std::string_view bytes, std::size_t maxDepth = kMaxParseDepth);
 
 /// Writes a value: indent < 0 compact, else that many blanks per level; no trailing newline;
 /// "<", ">", "&", U+2028 and U+2029 inside strings as \u003c, \u003e, \u0026, \u2028, \u2029.
@@ -81,9 +98,21 @@ std::string Marshal(const T& value, int indent = -1) {
   return Dump(ToJson(value), indent);
 }
 
-/// Parse, then FromJson. A syntax error leaves `out` untouched.
+/// The texts of the items of a list that Scan read without error (part of such bytes), in order.
+std::vector<std::string_view> ItemTexts(std::string_view list);
+
+/// Decodes bytes that Scan read without error, straight from the text: as FromJson of their parsed value
+/// where no object holds a key twice.
+template <class T>
+errs::Result<> FromScanned(std::string_view bytes, T& out);
+
+/// Parse, then FromJson. A syntax error leaves `out` untouched. The bytes are decoded without building
+/// the parsed value unless an object holds a key twice (the parsed value keeps the last one in place of the first).
 template <class T>
 errs::Result<> Unmarshal(std::string_view bytes, T& out) {
+  auto scanned = Scan(bytes);
+  if (!scanned) return std::unexpected(scanned.error());
+  if (!scanned->DuplicateKeys) return FromScanned(bytes, out);
   auto parsed = Parse(bytes);
   if (!parsed) return std::unexpected(parsed.error());
   return FromJson(*parsed, out);

@@ -41,6 +41,8 @@ template <class T>
 concept HasIsEmpty = requires(const T& v) { Codec<T>::IsEmpty(v); };
 template <class T>
 concept HasDecodeNull = requires(T& v) { Codec<T>::DecodeNull(v); };
+template <class T>
+concept HasDecodeText = requires(std::string_view text, T& v) { Codec<T>::DecodeText(text, v); };
 
 template <class T>
 inline constexpr bool kUnsupported = false;
@@ -86,6 +88,7 @@ struct DecodeState {
   std::optional<errs::Error> fatal;
   std::string_view structName;
   std::vector<std::string_view> fieldStack;
+  std::string key;  // the object key being read from bytes
 
   void Mismatch(std::string value, std::string type);
   /// Keeps a codec's error as the result (adding the field context to a type mismatch); false on error.
@@ -402,6 +405,215 @@ bool Decode(const Json& in, T& out, DecodeState& st) {
   return true;
 }
 
+/// A read position in bytes that Scan read without error: the readers below check nothing.
+struct Cursor {
+  std::string_view in;
+  std::size_t pos = 0;
+
+  /// The next byte that is not a blank (the read position moves to it).
+  unsigned char Peek() {
+    while (in[pos] == ' ' || in[pos] == '\t' || in[pos] == '\n' || in[pos] == '\r') ++pos;
+    return static_cast<unsigned char>(in[pos]);
+  }
+  /// Past the opening bracket; false (and past the closing one) when the list or object is empty.
+  bool Open(unsigned char close) {
+    ++pos;
+    if (Peek() != close) return true;
+    ++pos;
+    return false;
+  }
+  /// Past the comma after an item (true) or the closing bracket (false).
+  bool Next() {
+    const bool more = Peek() == ',';
+    ++pos;
+    return more;
+  }
+};
+
+/// A string literal, decoded as Parse does.
+void ReadString(Cursor& c, std::string& out);
+/// An object key and the colon after it.
+void ReadKey(Cursor& c, std::string& out);
+/// A number, true, false or null.
+void ReadScalar(Cursor& c, Json& out);
+/// Passes over one value, giving its text.
+std::string_view SkipValue(Cursor& c);
+/// One value, parsed.
+Json ReadValue(Cursor& c);
+
+/// KindName of the value that begins with `first`.
+inline std::string KindOf(unsigned char first) {
+  switch (first) {
+    case '"': return "string";
+    case 't': case 'f': return "bool";
+    case '[': return "array";
+    case '{': return "object";
+    case 'n': return "null";
+    default: return "number";
+  }
+}
+
+template <class T>
+bool DecodeAt(Cursor& c, T& out, DecodeState& st);
+
+/// DecodeField over the value at the cursor; nothing is read when T has no field named `key`.
+template <class T>
+int DecodeFieldAt(std::string_view key, Cursor& c, T& out, DecodeState& st, bool exact) {
+  int result = 0;
+  T::JSONFields().ForEach([&](const auto& field) {
+    if (result != 0) return;
+    auto& member = out.*(field.member);
+    using M = std::remove_cvref_t<decltype(member)>;
+    if constexpr (EmbeddableRecord<M>::value) {
+      if ((field.flags & kEmbedded) != 0) {
+        if constexpr (IsOptional<M>::value) {
+          if (!HasField<typename M::value_type>(key, exact)) return;
+          if (!member) member.emplace();
+          result = DecodeFieldAt(key, c, *member, st, exact);
+        } else {
+          result = DecodeFieldAt(key, c, member, st, exact);
+        }
+        return;
+      }
+    }
+    if (exact ? field.name != key : !text::EqualFoldASCII(field.name, key)) return;
+    st.fieldStack.push_back(field.name);
+    result = DecodeAt(c, member, st) ? 1 : -1;
+  });
+  return result;
+}
+
+template <class T>
+bool DecodeRecordAt(Cursor& c, T& out, DecodeState& st) {
+  const std::string_view outerStruct = st.structName;
+  const std::string_view name = ShortName(QualifiedName<T>());
+  const std::size_t depth = st.fieldStack.size();
+  if (!c.Open('}')) return true;
+  // The key is read into the state's buffer; a nested record reuses it once the field is found.
+  do {
+    ReadKey(c, st.key);
+    st.structName = name;
+    int result = DecodeFieldAt(st.key, c, out, st, true);
+    if (result == 0) result = DecodeFieldAt(st.key, c, out, st, false);
+    if (result == 0) SkipValue(c);
+    st.fieldStack.resize(depth);
+    st.structName = outerStruct;
+    if (result < 0) return false;
+  } while (c.Next());
+  return true;
+}
+
+/// Decode over the value at the cursor, which it passes.
+template <class T>
+bool DecodeAt(Cursor& c, T& out, DecodeState& st) {
+  const unsigned char first = c.Peek();
+  if constexpr (HasDecodeText<T>) {
+    return st.Check(Codec<T>::DecodeText(SkipValue(c), out));
+  } else if constexpr (HasDecode<T> || std::same_as<T, Json>) {
+    return Decode(ReadValue(c), out, st);
+  } else if constexpr (IsOptional<T>::value) {
+    if (first == 'n') {
+      SkipValue(c);
+      out.reset();
+      return true;
+    }
+    if (!out) out.emplace();
+    return DecodeAt(c, *out, st);
+  } else if constexpr (IsVector<T>::value) {
+    if (first == 'n') {
+      SkipValue(c);
+      out.clear();
+    } else if (first != '[') {
+      SkipValue(c);
+      st.Mismatch(KindOf(first), GoTypeName<T>());
+    } else {
+      // Items decode over the ones the list holds, as they do from a parsed value.
+      std::size_t n = 0;
+      if (c.Open(']')) {
+        do {
+          if (n == out.size()) out.emplace_back();
+          bool decoded;
+          if constexpr (std::same_as<typename T::value_type, bool>) {
+            bool item = out[n];
+            decoded = DecodeAt(c, item, st);
+            out[n] = item;
+          } else {
+            decoded = DecodeAt(c, out[n], st);
+          }
+          ++n;
+          if (!decoded) {
+            // The list is left as long as the value, as a parsed one leaves it.
+            while (c.Next()) {
+              SkipValue(c);
+              if (n == out.size()) out.emplace_back();
+              ++n;
+            }
+            out.resize(n);
+            return false;
+          }
+        } while (c.Next());
+      }
+      out.resize(n);
+    }
+  } else if constexpr (IsStringMap<T>::value) {
+    if (first == 'n') {
+      SkipValue(c);
+      out.clear();
+    } else if (first != '{') {
+      SkipValue(c);
+      st.Mismatch(KindOf(first), GoTypeName<T>());
+    } else if (c.Open('}')) {
+      std::string key;
+      do {
+        ReadKey(c, key);
+        typename T::mapped_type item{};
+        if (!DecodeAt(c, item, st)) return false;
+        out.insert_or_assign(key, std::move(item));
+      } while (c.Next());
+    }
+  } else if constexpr (std::same_as<T, bool>) {
+    if (first == 't' || first == 'f') {
+      c.pos += first == 't' ? 4 : 5;
+      out = first == 't';
+    } else {
+      SkipValue(c);
+      if (first != 'n') st.Mismatch(KindOf(first), GoTypeName<T>());
+    }
+  } else if constexpr (std::same_as<T, std::string>) {
+    if (first == '"') {
+      ReadString(c, out);
+    } else {
+      SkipValue(c);
+      if (first != 'n') st.Mismatch(KindOf(first), GoTypeName<T>());
+    }
+  } else if constexpr (std::integral<T> || std::floating_point<T>) {
+    if (first == '-' || (first >= '0' && first <= '9')) {
+      Json number;
+      ReadScalar(c, number);
+      if constexpr (std::integral<T>) {
+        DecodeInteger(number, out, st);
+      } else {
+        DecodeFloat(number, out, st);
+      }
+    } else {
+      SkipValue(c);
+      if (first != 'n') st.Mismatch(KindOf(first), GoTypeName<T>());
+    }
+  } else if constexpr (Record<T>) {
+    if (first == 'n') {
+      SkipValue(c);
+    } else if (first != '{') {
+      SkipValue(c);
+      st.Mismatch(KindOf(first), GoTypeName<T>());
+    } else {
+      return DecodeRecordAt(c, out, st);
+    }
+  } else {
+    static_assert(kUnsupported<T>, "jsonrec: unsupported member type");
+  }
+  return true;
+}
+
 }  // namespace jsonrec::detail
 
 namespace jsonrec {
@@ -417,6 +629,15 @@ template <class T>
 errs::Result<> FromJson(const Json& in, T& out) {
   detail::DecodeState st;
   if (!detail::Decode(in, out, st)) return std::unexpected(*st.fatal);
+  if (st.saved) return std::unexpected(*st.saved);
+  return {};
+}
+
+template <class T>
+errs::Result<> FromScanned(std::string_view bytes, T& out) {
+  detail::DecodeState st;
+  detail::Cursor cursor{bytes};
+  if (!detail::DecodeAt(cursor, out, st)) return std::unexpected(*st.fatal);
   if (st.saved) return std::unexpected(*st.saved);
   return {};
 }

@@ -85,33 +85,69 @@ double outOfRange(std::string_view text) {
 
 class Parser {
  public:
-  Parser(std::string_view in, std::size_t maxDepth) : in_(in), maxDepth_(maxDepth) {}
+  Parser(std::string_view in, std::size_t maxDepth, std::size_t pos = 0) : in_(in), maxDepth_(maxDepth), pos_(pos) {}
 
-  errs::Result<Json> Run() {
+  errs::Result<Json> Run() { return run<true>(nullptr); }
+
+  /// Checks the syntax as Run does without building the value: the members of a top-level object and
+  /// whether any object repeats a key go to `scanned`.
+  errs::Result<> Check(Scanned& scanned) {
+    auto checked = run<false>(&scanned);
+    if (!checked) return std::unexpected(checked.error());
+    return {};
+  }
+
+  std::size_t pos() const { return pos_; }
+  void readString(std::string& out) { scanString(&out); }
+  void readScalar(Json& out) {
+    if (at() == '-' || isDigit(at())) {
+      scanNumber(out);
+    } else {
+      scanLiteral(out);
+    }
+  }
+
+ private:
+  template <bool kBuild>
+  errs::Result<Json> run(Scanned* scanned) {
     enum class Expect { kValue, kValueOrClose, kKeyOrClose, kKey, kColon, kObjectNext, kArrayNext, kEnd };
     struct Frame {
       Json value;
       std::string key;
+      bool array = false;
+      std::size_t keysFrom = 0;  // the frame's first entry in `keys`
     };
     std::vector<Frame> stack;
+    // The hashes of the keys read so far in each open object, innermost last (checking only).
+    std::vector<std::size_t> keys;
+    std::size_t memberStart = 0;
     Json root;
     Expect expect = Expect::kValue;
     auto complete = [&](Json&& v) {
       if (stack.empty()) {
-        root = std::move(v);
+        if constexpr (kBuild) root = std::move(v);
         expect = Expect::kEnd;
-      } else if (stack.back().value.is_array()) {
-        stack.back().value.push_back(std::move(v));
+      } else if (stack.back().array) {
+        if constexpr (kBuild) stack.back().value.push_back(std::move(v));
         expect = Expect::kArrayNext;
       } else {
         Frame& f = stack.back();
-        SetMember(f.value, f.key, std::move(v));
+        if constexpr (kBuild) {
+          SetMember(f.value, f.key, std::move(v));
+        } else if (stack.size() == 1) {
+          scanned->Members.push_back({std::move(f.key), in_.substr(memberStart, pos_ - memberStart)});
+        }
         expect = Expect::kObjectNext;
       }
     };
     auto close = [&] {
       ++pos_;
-      Json v = std::move(stack.back().value);
+      Json v;
+      if constexpr (kBuild) {
+        v = std::move(stack.back().value);
+      } else {
+        keys.resize(stack.back().keysFrom);
+      }
       stack.pop_back();
       complete(std::move(v));
     };
@@ -130,18 +166,31 @@ class Parser {
           }
           [[fallthrough]];
         case Expect::kValue: {
+          if (stack.size() == 1) memberStart = pos_;
           if (c == '{' || c == '[') {
             if (stack.size() >= maxDepth_) return fail(c, "exceeded max depth");
             ++pos_;
-            stack.push_back({c == '{' ? Json::object() : Json::array(), {}});
+            Frame f;
+            f.array = c == '[';
+            if constexpr (kBuild) {
+              f.value = c == '{' ? Json::object() : Json::array();
+            } else {
+              f.keysFrom = keys.size();
+              if (stack.empty() && c == '{') scanned->Object = true;
+            }
+            stack.push_back(std::move(f));
             expect = c == '{' ? Expect::kKeyOrClose : Expect::kValueOrClose;
             break;
           }
           Json v;
           if (c == '"') {
-            std::string s;
-            if (!scanString(s)) return std::unexpected(*err_);
-            v = std::move(s);
+            if constexpr (kBuild) {
+              std::string s;
+              if (!scanString(&s)) return std::unexpected(*err_);
+              v = std::move(s);
+            } else {
+              if (!scanString(nullptr)) return std::unexpected(*err_);
+            }
           } else if (c == '-' || isDigit(c)) {
             if (!scanNumber(v)) return std::unexpected(*err_);
           } else if (c == 't' || c == 'f' || c == 'n') {
@@ -160,7 +209,14 @@ class Parser {
           [[fallthrough]];
         case Expect::kKey:
           if (c != '"') return fail(c, "looking for beginning of object key string");
-          if (!scanString(stack.back().key)) return std::unexpected(*err_);
+          if (!scanString(&stack.back().key)) return std::unexpected(*err_);
+          if constexpr (!kBuild) {
+            const std::size_t hash = std::hash<std::string_view>{}(stack.back().key);
+            for (std::size_t i = stack.back().keysFrom; i < keys.size(); ++i) {
+              if (keys[i] == hash) scanned->DuplicateKeys = true;  // or two keys of one hash: as safe
+            }
+            keys.push_back(hash);
+          }
           expect = Expect::kColon;
           break;
         case Expect::kColon:
@@ -194,7 +250,6 @@ class Parser {
     }
   }
 
- private:
   // The byte at the read position; past the end a blank, so the end ends a number or a word.
   unsigned char at() const { return pos_ < in_.size() ? static_cast<unsigned char>(in_[pos_]) : ' '; }
 
@@ -220,8 +275,9 @@ class Parser {
     return v;
   }
 
-  bool scanString(std::string& out) {
-    out.clear();
+  // Reads a string literal into `out` (only checks it when null).
+  bool scanString(std::string* out) {
+    if (out != nullptr) out->clear();
     ++pos_;
     while (true) {
       // A run of printable ASCII without quote or backslash is copied as it is, in one piece.
@@ -245,7 +301,7 @@ class Parser {
         ++end;
       }
       if (end > pos_) {
-        out.append(in_.data() + pos_, end - pos_);
+        if (out != nullptr) out->append(in_.data() + pos_, end - pos_);
         pos_ = end;
       }
       if (pos_ >= in_.size()) return (failEnd(), false);
@@ -257,27 +313,30 @@ class Parser {
       if (c < 0x20) return (fail(c, "in string literal"), false);
       if (c >= 0x80) {
         detail::Rune r = detail::DecodeRune(in_.substr(pos_));
-        if (r.value < 0) {
-          out += "\xEF\xBF\xBD";
+        if (out == nullptr) {
+        } else if (r.value < 0) {
+          *out += "\xEF\xBF\xBD";
         } else {
-          out.append(in_.substr(pos_, r.size));
+          out->append(in_.substr(pos_, r.size));
         }
         pos_ += r.size;
         continue;
       }
       ++pos_;
       if (c != '\\') {
-        out.push_back(static_cast<char>(c));
+        if (out != nullptr) out->push_back(static_cast<char>(c));
         continue;
       }
       unsigned char e = at();
+      std::string scratch;
+      std::string& put = out != nullptr ? *out : scratch;
       switch (e) {
-        case '"': case '\\': case '/': out.push_back(static_cast<char>(e)); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
-        case 't': out.push_back('\t'); break;
+        case '"': case '\\': case '/': put.push_back(static_cast<char>(e)); break;
+        case 'b': put.push_back('\b'); break;
+        case 'f': put.push_back('\f'); break;
+        case 'n': put.push_back('\n'); break;
+        case 'r': put.push_back('\r'); break;
+        case 't': put.push_back('\t'); break;
         case 'u': {
           ++pos_;
           for (std::size_t i = 0; i < 4; ++i) {
@@ -301,7 +360,7 @@ class Parser {
               r = 0xFFFD;
             }
           }
-          detail::AppendRune(out, r);
+          detail::AppendRune(put, r);
           continue;
         }
         default:
@@ -388,5 +447,85 @@ errs::Result<Json> Parse(std::string_view bytes, std::size_t maxDepth) {
     return errs::Fail(std::string("json: ") + e.what());
   }
 }
+
+errs::Result<Scanned> Scan(std::string_view bytes, std::size_t maxDepth) {
+  try {
+    Scanned scanned;
+    if (auto checked = Parser(bytes, maxDepth).Check(scanned); !checked) return std::unexpected(checked.error());
+    return scanned;
+  } catch (const std::exception& e) {
+    return errs::Fail(std::string("json: ") + e.what());
+  }
+}
+
+std::vector<std::string_view> ItemTexts(std::string_view list) {
+  std::vector<std::string_view> items;
+  detail::Cursor c{list};
+  if (c.Peek() != '[' || !c.Open(']')) return items;
+  do {
+    items.push_back(detail::SkipValue(c));
+  } while (c.Next());
+  return items;
+}
+
+namespace detail {
+
+void ReadString(Cursor& c, std::string& out) {
+  Parser p(c.in, 0, c.pos);
+  p.readString(out);
+  c.pos = p.pos();
+}
+
+void ReadKey(Cursor& c, std::string& out) {
+  c.Peek();
+  ReadString(c, out);
+  c.Peek();
+  ++c.pos;  // the colon
+}
+
+void ReadScalar(Cursor& c, Json& out) {
+  Parser p(c.in, 0, c.pos);
+  p.readScalar(out);
+  c.pos = p.pos();
+}
+
+std::string_view SkipValue(Cursor& c) {
+  c.Peek();
+  const std::size_t start = c.pos;
+  const std::string_view in = c.in;
+  std::size_t pos = c.pos;
+  std::size_t depth = 0;
+  do {
+    const auto b = static_cast<unsigned char>(in[pos]);
+    if (b == '"') {
+      for (++pos; in[pos] != '"'; ++pos) {
+        if (in[pos] == '\\') ++pos;
+      }
+      ++pos;
+    } else if (b == '{' || b == '[') {
+      ++depth;
+      ++pos;
+    } else if (b == '}' || b == ']') {
+      --depth;
+      ++pos;
+    } else if (b == ',' || b == ':' || isSpace(b)) {
+      ++pos;
+    } else {
+      while (pos < in.size() && in[pos] != ',' && in[pos] != ']' && in[pos] != '}' &&
+             !isSpace(static_cast<unsigned char>(in[pos]))) {
+        ++pos;
+      }
+    }
+  } while (depth > 0);
+  c.pos = pos;
+  return in.substr(start, pos - start);
+}
+
+Json ReadValue(Cursor& c) {
+  auto parsed = Parse(SkipValue(c));
+  return parsed ? std::move(*parsed) : Json();
+}
+
+}  // namespace detail
 
 }  // namespace jsonrec

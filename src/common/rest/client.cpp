@@ -94,12 +94,16 @@ errs::Result<> decodeFirst(std::string_view body, ValueTarget& target) {
   size_t length = firstValueLength(body);
   std::string_view value = body.substr(0, length);
   if (value.find_first_not_of(" \t\r\n") == std::string_view::npos) return errs::Fail(ErrEmptyResponseBody());
-  auto parsed = jsonrec::Parse(value);
-  if (!parsed) return errs::Fail(parsed.error());
-  return target.Decode(*parsed);
+  return target.DecodeText(value);
 }
 
 }  // namespace
+
+errs::Result<> ValueTarget::DecodeText(std::string_view text) {
+  auto parsed = jsonrec::Parse(text);
+  if (!parsed) return errs::Fail(parsed.error());
+  return Decode(*parsed);
+}
 
 DoResult Client::Do(Request& request, Target* result, Target* errorTarget) const {
   auto built = request.Build();

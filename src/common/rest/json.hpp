@@ -15,6 +15,8 @@ class JSONTarget : public ValueTarget {
  public:
   explicit JSONTarget(T& out) : out_(out) {}
   errs::Result<> Decode(const jsonrec::Json& value) override { return jsonrec::FromJson(value, out_); }
+  /// Decoded straight from the text.
+  errs::Result<> DecodeText(std::string_view text) override { return jsonrec::Unmarshal(text, out_); }
 
  private:
   T& out_;

@@ -41,6 +41,8 @@ class Target {
 class ValueTarget : public Target {
  public:
   virtual errs::Result<> Decode(const jsonrec::Json& value) = 0;
+  /// Decodes one value's text: its syntax error, else as Decode of the parsed value (which it is by default).
+  virtual errs::Result<> DecodeText(std::string_view text);
 };
 
 /// Takes the raw body bytes (for example into a file).

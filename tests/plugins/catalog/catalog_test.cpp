@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -472,6 +473,39 @@ TEST(PluginCommon, UsageAndFlags) {
 
 namespace {
 
+TEST(PluginCommonClient, PagingHandsEachItemsText) {
+  test_support::FakeServer server;
+  const std::map<std::string, std::string> pages = {
+      {"", R"({"resources":[ {"id": "a", "n": [1, 2.50]} ,"x"],"next":"/list?page=2"})"},
+      // A repeated key: the page's parsed value, its last "resources", each item written compactly.
+      {"page=2", R"({"resources":[{"id":"lost"}],"next":"/list?page=3","resources":[{"id":"b","id":"c"}]})"},
+      {"page=3", R"({"resources":null,"next":"/list?page=4"})"},
+  };
+  server.Route("GET", "/list", [&pages](const test_support::RecordedRequest& r) {
+    return test_support::Reply{200, {{"Content-Type", "application/json"}}, pages.at(r.Query)};
+  });
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/p"), config);
+  plugincommon::Client client(server.URL(), context,
+                              {.UserAgent = "ua", .EndpointOverrideEnv = "", .T = [](std::string_view id, const text::Value& values) {
+                                 return catalog::i18n::T(id, values);
+                               }});
+  std::vector<std::string> items;
+  auto walked = client.GetPaginated(server.URL() + "/list", [&items](std::string_view item) -> errs::Result<bool> {
+    items.emplace_back(item);
+    return true;
+  });
+  ASSERT_TRUE(walked) << walked.error().Text();
+  EXPECT_EQ(items, (std::vector<std::string>{R"({"id": "a", "n": [1, 2.50]})", R"("x")", R"({"id":"c"})"}));
+  EXPECT_EQ(server.Requests().size(), 3u);
+
+  server.Route("GET", "/bad", test_support::Reply{200, {}, R"({"resources":{"id":"a"}})"});
+  walked = client.GetPaginated(server.URL() + "/bad", [](std::string_view) -> errs::Result<bool> { return true; });
+  ASSERT_FALSE(walked);
+  EXPECT_EQ(walked.error().Text(), "The page's resources are not a list.");
+}
+
 TEST(PluginCommonClient, PagingStopsPastThePageLimit) {
   test_support::FakeServer server;
   int served = 0;
@@ -488,7 +522,7 @@ TEST(PluginCommonClient, PagingStopsPastThePageLimit) {
       .MaxPages = 3};
   plugincommon::Client client(server.URL(), context, options);
   int items = 0;
-  auto walked = client.GetPaginated(server.URL() + "/list", [&items](const jsonrec::Json&) -> errs::Result<bool> {
+  auto walked = client.GetPaginated(server.URL() + "/list", [&items](std::string_view) -> errs::Result<bool> {
     ++items;
     return true;
   });
@@ -499,7 +533,7 @@ TEST(PluginCommonClient, PagingStopsPastThePageLimit) {
 
   // The callback's false stops at once, without error.
   served = 0;
-  walked = client.GetPaginated(server.URL() + "/list", [](const jsonrec::Json&) -> errs::Result<bool> { return false; });
+  walked = client.GetPaginated(server.URL() + "/list", [](std::string_view) -> errs::Result<bool> { return false; });
   EXPECT_TRUE(walked);
   EXPECT_EQ(served, 1);
 }

@@ -115,6 +115,8 @@ TEST_F(PagingTest, PagesThatDoNotDecode) {
       {R"({"resources":{"n":1}})", true},             // not a list
       {"not json", true},                             // the envelope does not decode either
       {R"({"next_url":7,"resources":null})", false},  // a null list is an empty page
+      {R"({"resources":[{"n":1}],"next_url":"/cc?page=2",})", true},  // a syntax error after the list
+      {R"({"resources":[{"n":"1"}]})", true},         // an item that does not decode
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
@@ -129,6 +131,29 @@ TEST_F(PagingTest, PagesThatDoNotDecode) {
       EXPECT_TRUE(result.Error->Text().starts_with("Error parsing JSON: ")) << result.Error->Text();
     }
     EXPECT_EQ(server.Requests().size(), 1u);
+  }
+}
+
+TEST_F(PagingTest, EnvelopeKeysMatchAsRecordKeysDo) {
+  struct Case {
+    std::string body;
+    std::vector<int64_t> seen;
+  };
+  const std::vector<Case> cases = {
+      {R"({"Resources":[{"n":1}],"RESOURCES":[{"n":2}]})", {1}},              // the first fold match
+      {R"({"RESOURCES":[{"n":2}],"resources":[{"n":3}]})", {3}},              // an exact match first
+      {R"({"resources":[{"n":1}],"x":{"n":1,"n":2},"resources":[{"n":4},{"n":5}]})", {4, 5}},  // the last repeat
+      {R"( { "next_url" : "" , "resources" : [ { "n" : 6 , "other" : [ "]" ] } ] } )", {6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    FakeServer server;
+    server.Route("GET", "/cc", Reply{200, {}, c.body});
+    client_->BaseURL = [&] { return server.URL(); };
+    std::vector<int64_t> seen;
+    auto result = walk("/cc", *NewCCPaginatedResources<Item>(), seen);
+    EXPECT_FALSE(result.Error);
+    EXPECT_EQ(seen, c.seen);
   }
 }
 

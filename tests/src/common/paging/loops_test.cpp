@@ -121,7 +121,7 @@ class PagingLoopsTest : public ::testing::Test {
          [one](int, int next) { return json{{"resources", one}, {"next", "/list?page=" + std::to_string(next)}}; },
          [this, base] {
            plugincommon::Client client(base, context_, plugincommon::ClientOptions{.UserAgent = "ua", .EndpointOverrideEnv = "", .T = paging::Fill});
-           return client.GetPaginated(base + "/list", [](const jsonrec::Json&) -> errs::Result<bool> { return true; });
+           return client.GetPaginated(base + "/list", [](std::string_view) -> errs::Result<bool> { return true; });
          },
          pageURL("/list")},
         {"kerrow cloud controller, next_url",

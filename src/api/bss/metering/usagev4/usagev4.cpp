@@ -41,9 +41,11 @@ struct pageNext {
   static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"href", &pageNext::Href}}; }
 };
 
-/// The "resources" value of a page, left in the parsed page to be decoded from there: null when the page has
-/// none, the JSON null when it holds null.
+/// The "resources" value of a page, left in the page to be decoded from there: its text when the page is
+/// decoded from its bytes; else its value in the parsed page, null when the page has none, the JSON null when
+/// it holds null.
 struct pageResources {
+  std::optional<std::string_view> Text;
   const jsonrec::Json* Value = nullptr;
 };
 
@@ -126,6 +128,10 @@ struct jsonrec::Codec<usagev4::pageResources> {
     value.Value = &in;
     return {};
   }
+  static errs::Result<> DecodeText(std::string_view text, usagev4::pageResources& value) {
+    value.Text = text;
+    return {};
+  }
   static errs::Result<> DecodeNull(usagev4::pageResources& value) {
     static const Json kNull;
     value.Value = &kNull;
@@ -144,18 +150,22 @@ void InstanceUsageFilter::Apply(rest::Request& request) const {
 
 errs::Result<clients::Page<InstanceUsage>> UsagePaginationHandler::Resources(std::string_view body,
                                                                              std::string_view) const {
-  // The page is parsed once; its records are decoded from the parsed page.
-  auto parsed = jsonrec::Parse(body);
+  // The records are decoded from the page's bytes; a page where an object holds a key twice is parsed
+  // once and they are decoded from the parsed page.
+  auto scanned = jsonrec::Scan(body);
+  if (!scanned) return errs::Fail("Error reading paginated resources: " + scanned.error().Text());
+  std::optional<jsonrec::Json> parsed;
   usagePage page;
-  if (!parsed) return errs::Fail("Error reading paginated resources: " + parsed.error().Text());
-  if (auto read = jsonrec::FromJson(*parsed, page); !read) {
-    return errs::Fail("Error reading paginated resources: " + read.error().Text());
-  }
+  auto read = scanned->DuplicateKeys ? jsonrec::FromJson(*(parsed = jsonrec::Parse(body).value_or(jsonrec::Json())), page)
+                                     : jsonrec::FromScanned(body, page);
+  if (!read) return errs::Fail("Error reading paginated resources: " + read.error().Text());
   clients::Page<InstanceUsage> out;
-  if (page.Resources.Value == nullptr) return errs::Fail("Error parsing resource: " + jsonrec::Parse("").error().Text());
-  if (auto decoded = jsonrec::FromJson(*page.Resources.Value, out.Items); !decoded) {
-    return errs::Fail("Error parsing resource: " + decoded.error().Text());
+  if (!page.Resources.Text && page.Resources.Value == nullptr) {
+    return errs::Fail("Error parsing resource: " + jsonrec::Parse("").error().Text());
   }
+  auto decoded = page.Resources.Text ? jsonrec::FromScanned(*page.Resources.Text, out.Items)
+                                     : jsonrec::FromJson(*page.Resources.Value, out.Items);
+  if (!decoded) return errs::Fail("Error parsing resource: " + decoded.error().Text());
   out.NextPath = std::move(page.Next.Href);
   return out;
 }
