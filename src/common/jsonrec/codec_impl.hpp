@@ -284,11 +284,11 @@ bool HasField(std::string_view key, bool exact) {
   return found;
 }
 
-/// Decodes `value` into the first field of record T named `key` (exactly, or else without regard to
-/// letter case), looking into embedded records in their place; an empty embedded optional is filled
-/// first. Gives 0 when T has no such field, 1 when decoded, -1 on an error that stops decoding.
-template <class T>
-int DecodeField(std::string_view key, const Json& value, T& out, DecodeState& st, bool exact) {
+/// Calls `decode` on the first field of record T named `key` (exactly, or else without regard to letter
+/// case), looking into embedded records in their place; an empty embedded optional is filled first. Gives
+/// 0 when T has no such field, 1 when decoded, -1 when `decode` failed (an error that stops decoding).
+template <class T, class DecodeMember>
+int DecodeNamedField(std::string_view key, T& out, DecodeState& st, bool exact, const DecodeMember& decode) {
   int result = 0;
   T::JSONFields().ForEach([&](const auto& field) {
     if (result != 0) return;
@@ -299,18 +299,24 @@ int DecodeField(std::string_view key, const Json& value, T& out, DecodeState& st
         if constexpr (IsOptional<M>::value) {
           if (!HasField<typename M::value_type>(key, exact)) return;
           if (!member) member.emplace();
-          result = DecodeField(key, value, *member, st, exact);
+          result = DecodeNamedField(key, *member, st, exact, decode);
         } else {
-          result = DecodeField(key, value, member, st, exact);
+          result = DecodeNamedField(key, member, st, exact, decode);
         }
         return;
       }
     }
     if (exact ? field.name != key : !text::EqualFoldASCII(field.name, key)) return;
     st.fieldStack.push_back(field.name);
-    result = Decode(value, member, st) ? 1 : -1;
+    result = decode(member) ? 1 : -1;
   });
   return result;
+}
+
+/// Decodes `value` into the field of record T named `key` (DecodeNamedField).
+template <class T>
+int DecodeField(std::string_view key, const Json& value, T& out, DecodeState& st, bool exact) {
+  return DecodeNamedField(key, out, st, exact, [&](auto& member) { return Decode(value, member, st); });
 }
 
 template <class T>
@@ -459,28 +465,7 @@ bool DecodeAt(Cursor& c, T& out, DecodeState& st);
 /// DecodeField over the value at the cursor; nothing is read when T has no field named `key`.
 template <class T>
 int DecodeFieldAt(std::string_view key, Cursor& c, T& out, DecodeState& st, bool exact) {
-  int result = 0;
-  T::JSONFields().ForEach([&](const auto& field) {
-    if (result != 0) return;
-    auto& member = out.*(field.member);
-    using M = std::remove_cvref_t<decltype(member)>;
-    if constexpr (EmbeddableRecord<M>::value) {
-      if ((field.flags & kEmbedded) != 0) {
-        if constexpr (IsOptional<M>::value) {
-          if (!HasField<typename M::value_type>(key, exact)) return;
-          if (!member) member.emplace();
-          result = DecodeFieldAt(key, c, *member, st, exact);
-        } else {
-          result = DecodeFieldAt(key, c, member, st, exact);
-        }
-        return;
-      }
-    }
-    if (exact ? field.name != key : !text::EqualFoldASCII(field.name, key)) return;
-    st.fieldStack.push_back(field.name);
-    result = DecodeAt(c, member, st) ? 1 : -1;
-  });
-  return result;
+  return DecodeNamedField(key, out, st, exact, [&](auto& member) { return DecodeAt(c, member, st); });
 }
 
 template <class T>
