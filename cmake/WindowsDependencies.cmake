@@ -5,6 +5,17 @@ if(NOT TC_WINDOWS_DEPS OR NOT EXISTS "${TC_WINDOWS_DEPS}/.complete")
   message(FATAL_ERROR "The Windows libraries are missing: run scripts/windows-deps and pass its prefix as TC_WINDOWS_DEPS")
 endif()
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+# A folder configured before over another cache of libraries forgets what it found there, so that no
+# archive or package of the old cache is linked.
+if(NOT "$CACHE{TC_WINDOWS_DEPS_SEEN}" STREQUAL "${TC_WINDOWS_DEPS}")
+  get_property(tc_cached DIRECTORY PROPERTY CACHE_VARIABLES)
+  foreach(tc_var IN LISTS tc_cached)
+    if(tc_var MATCHES "^TC_WINDOWS_(LIB|INC)_|^(fmt|nlohmann_json)_DIR$")
+      unset(${tc_var} CACHE)
+    endif()
+  endforeach()
+endif()
+set(TC_WINDOWS_DEPS_SEEN "${TC_WINDOWS_DEPS}" CACHE INTERNAL "The library cache this folder was configured over")
 
 find_package(nlohmann_json 3.10 REQUIRED)
 set(ZLIB_USE_STATIC_LIBS ON)
