@@ -156,6 +156,17 @@ class LoginE2ETest : public ::testing::Test {
     });
   }
   // The catalog's regions under one geography.
+  // One account, its default group and one region, and the identity service's discovery document naming
+  // the passcode page.
+  void servePasscodeLogin() {
+    serveAccounts(false);
+    serveDefaultGroup();
+    serveCatalogRegions({"us-south"});
+    platform_.Route("GET", "/identity/.well-known/openid-configuration", [this](const RecordedRequest&) {
+      return jsonReply({{"token_endpoint", platform_.URL() + "/identity/token"},
+                        {"PasscodeEndpoint", platform_.URL() + "/identity/passcode"}});
+    });
+  }
   void serveCatalogRegions(const std::vector<std::string>& names) {
     platform_.Route("GET", "/api/v1", [](const RecordedRequest&) {
       return jsonReply({{"resources", json::array({{{"id", "geo"}, {"name", "geo"}, {"kind", "geography"}}})}});
@@ -589,13 +600,7 @@ TEST_F(LoginE2ETest, APIKeysFromFilesAndTheEnvironment) {
 // ---------- passcode ----------
 
 TEST_F(LoginE2ETest, PasscodeFromTheDiscoveredPage) {
-  serveAccounts(false);
-  serveDefaultGroup();
-  serveCatalogRegions({"us-south"});
-  platform_.Route("GET", "/identity/.well-known/openid-configuration", [this](const RecordedRequest&) {
-    return jsonReply({{"token_endpoint", platform_.URL() + "/identity/token"},
-                      {"PasscodeEndpoint", platform_.URL() + "/identity/passcode"}});
-  });
+  servePasscodeLogin();
   auto out = cli_.Run({"login", "--sso"}, "n\nwrong\nn\n123456\n");
   ASSERT_EQ(out.exitCode, 0) << out.out << out.err;
   const std::string ask =
@@ -626,13 +631,7 @@ TEST_F(WindowsBrowser, ThePasscodePageIsHandedToTheURLHandler) {
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file(recorder, folder / "rundll32.exe");
   cli_.SetEnv("WINEPATH", test_support::ClientPath(folder));
-  serveAccounts(false);
-  serveDefaultGroup();
-  serveCatalogRegions({"us-south"});
-  platform_.Route("GET", "/identity/.well-known/openid-configuration", [this](const RecordedRequest&) {
-    return jsonReply({{"token_endpoint", platform_.URL() + "/identity/token"},
-                      {"PasscodeEndpoint", platform_.URL() + "/identity/passcode"}});
-  });
+  servePasscodeLogin();
   auto out = cli_.Run({"login", "--sso"}, "y\n123456\n");
   ASSERT_EQ(out.exitCode, 0) << out.out << out.err;
   EXPECT_THAT(out.out, HasSubstr("Open the URL in the default browser? [Y/n]> "));
