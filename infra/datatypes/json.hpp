@@ -51,9 +51,30 @@ class JsonDocument {
 /// Reads one JSON document as DecodeJSON does (same values, same errors).
 errs::Result<JsonDocument> ReadJSON(std::string_view text);
 
-/// Reads a JSON array as ReadJSON does (same values, same errors), handing its items to `each` in order, each
+/// Reads a JSON array as ReadJSON does (same values, same error texts), handing its items to `each` in order, each
 /// valid only during the call: only one item is held read at a time. On an error the items before the fault
 /// may have been handed over. A document that is no array hands nothing over.
 errs::Result<> ReadJSONItems(std::string_view text, const std::function<void(const Source&)>& each);
+
+/// ReadJSONItems over a text that arrives in pieces: each item is handed over as soon as its text is complete,
+/// and only the text of the item not yet complete is kept between pieces (a text the item-by-item reading
+/// does not take is kept from the fault on, and read whole at the end). The same items and error texts as
+/// ReadJSONItems of the pieces joined.
+class JsonItemStream {
+ public:
+  explicit JsonItemStream(std::function<void(const Source&)> each);
+  JsonItemStream(const JsonItemStream&) = delete;
+  JsonItemStream& operator=(const JsonItemStream&) = delete;
+  ~JsonItemStream();
+
+  /// The next piece of the text.
+  void Feed(std::string_view piece);
+  /// The end of the text: the last item, or the error. Call once.
+  errs::Result<> Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace datatypes

@@ -83,8 +83,11 @@ std::size_t tokenCount(std::string_view text) {
 /// Returns false for anything else, and for numbers out of the double range.
 class Reader {
  public:
-  Reader(std::string_view in, Tokens& out) : p_(in.data()), end_(in.data() + in.size()), out_(out) {
-    out_.tokens.reserve(tokenCount(in));
+  /// `sized`: the token list is made at the text's size first (else it grows, as an item's list reused for
+  /// every item of an array does only while the items grow).
+  Reader(std::string_view in, Tokens& out, bool sized = true)
+      : p_(in.data()), end_(in.data() + in.size()), out_(out) {
+    if (sized) out_.tokens.reserve(tokenCount(in));
   }
 
   /// Reads the whole text as one value at nesting `depth` (an array's item is at 1).
@@ -363,19 +366,79 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-/// The end of the value that begins at `p`: past the bracket that closes a container, the quote that closes a
-/// string, or the last character of a scalar. Brackets of either kind count alike; the value's reading checks
-/// them. Null when the text ends first.
-const char* valueEnd(const char* p, const char* end) {
+}  // namespace
+
+/// Where the reading of the array stands: before "[", before the first item or "]", at an item, after an item
+/// (before "," or "]"), after "," (before an item), after "]"; or holding the text from a fault on.
+enum class ItemPhase { Open, First, Item, After, Next, Tail, Whole };
+
+struct JsonItemStream::State {
+  std::function<void(const Source&)> each;
+  ItemPhase phase = ItemPhase::Open;
+  std::string pending;    // the text not read yet (from the item being read on), or the held text
+  std::size_t handed = 0;
+  std::size_t skip = 0;   // the first items of the held text, handed over already
+  JsonTokens item;        // one item's tokens at a time
+  // The search for the end of the item being read, resumed where the last piece ended. An item ends past the
+  // bracket that closes a container, the quote that closes a string, or the last character of a scalar;
+  // brackets of either kind count alike, the item's reading checks them.
+  std::size_t scanned = 0;
   std::size_t depth = 0;
-  for (; p != end; ++p) {
-    switch (*p) {
+  bool inString = false, escaped = false;
+
+  /// Reads what `text` completes; `last`: nothing follows. Returns how much of `text` is done with (the rest is
+  /// kept), unless it holds the text from a fault on.
+  std::size_t run(std::string_view text, bool last);
+  /// Holds the text from a fault at `at` on, behind a stand-in for what was read before it.
+  void hold(std::string_view text, std::size_t at);
+  /// The end of the item that begins at `start`, or npos while it is not complete.
+  std::size_t itemEnd(std::string_view text, std::size_t start, bool last);
+};
+
+void JsonItemStream::State::hold(std::string_view text, std::size_t at) {
+  // The items handed over are valid JSON, so the held text reads as the whole would from there on: the same
+  // error text, or the items not yet handed over behind one stand-in item.
+  std::string held;
+  switch (phase) {
+    case ItemPhase::Open:
+    case ItemPhase::Whole:
+      break;
+    case ItemPhase::First:
+    case ItemPhase::Item:
+    case ItemPhase::Next:
+      held = handed == 0 ? "[" : "[0,";
+      break;
+    case ItemPhase::After:
+      held = "[0";
+      break;
+    case ItemPhase::Tail:
+      held = handed == 0 ? "[]" : "[0]";
+      break;
+  }
+  skip = phase == ItemPhase::Open || handed == 0 ? 0 : 1;
+  held.append(text.substr(at));
+  pending = std::move(held);
+  phase = ItemPhase::Whole;
+}
+
+std::size_t JsonItemStream::State::itemEnd(std::string_view text, std::size_t start, bool last) {
+  std::size_t q = start + scanned;
+  for (; q < text.size(); ++q) {
+    const char c = text[q];
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+        if (depth == 0) return q + 1;
+      }
+      continue;
+    }
+    switch (c) {
       case '"':
-        for (++p; p != end && *p != '"'; ++p) {
-          if (*p == '\\' && ++p == end) return nullptr;
-        }
-        if (p == end) return nullptr;
-        if (depth == 0) return p + 1;
+        inString = true;
         break;
       case '{':
       case '[':
@@ -383,66 +446,146 @@ const char* valueEnd(const char* p, const char* end) {
         break;
       case '}':
       case ']':
-        if (depth == 0) return p;
-        if (--depth == 0) return p + 1;
+        if (depth == 0) return q;
+        if (--depth == 0) return q + 1;
         break;
       case ',':
-        if (depth == 0) return p;
+        if (depth == 0) return q;
         break;
       default:
-        if (depth == 0 && isSpace(*p)) return p;
+        if (depth == 0 && isSpace(c)) return q;
         break;
     }
   }
-  return depth == 0 ? p : nullptr;
+  scanned = q - start;
+  if (last && depth == 0 && !inString) return q;
+  return std::string_view::npos;
 }
 
-}  // namespace
-
-errs::Result<> ReadJSONItems(std::string_view text, const std::function<void(const Source&)>& each) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
+std::size_t JsonItemStream::State::run(std::string_view text, bool last) {
+  std::size_t p = 0;
   auto skipSpace = [&] {
-    while (p != end && isSpace(*p)) ++p;
+    while (p < text.size() && isSpace(text[p])) ++p;
   };
-  std::size_t handed = 0;
-  bool whole = false;  // every item read in place, and nothing after the array
-  if (text.size() < std::numeric_limits<std::uint32_t>::max() / 2) {
-    skipSpace();
-    if (p != end && *p == '[') {
-      ++p;
-      skipSpace();
-      bool closed = p != end && *p == ']';
-      if (closed) ++p;
-      JsonTokens item;  // one item's tokens at a time
-      while (!closed) {
-        const char* start = p;
-        const char* stop = valueEnd(p, end);
-        if (stop == nullptr || stop == start) break;
+  for (;;) {
+    switch (phase) {
+      case ItemPhase::Whole:
+        return text.size();
+      case ItemPhase::Open:
+        skipSpace();
+        if (p == text.size()) {
+          if (last) hold(text, p);
+          return p;
+        }
+        if (text[p] != '[') {
+          hold(text, p);
+          return text.size();
+        }
+        ++p;
+        phase = ItemPhase::First;
+        break;
+      case ItemPhase::First:
+      case ItemPhase::Next:
+        skipSpace();
+        if (p == text.size()) {
+          if (last) hold(text, p);
+          return p;
+        }
+        if (phase == ItemPhase::First && text[p] == ']') {
+          ++p;
+          phase = ItemPhase::Tail;
+        } else {
+          phase = ItemPhase::Item;
+        }
+        break;
+      case ItemPhase::Item: {
+        const std::size_t stop = itemEnd(text, p, last);
+        if (stop == std::string_view::npos) {
+          if (last) hold(text, p);
+          return p;
+        }
+        scanned = depth = 0;
+        inString = escaped = false;
+        const std::string_view read = text.substr(p, stop - p);
         item.tokens.clear();
         item.decoded.clear();
-        if (!Reader(std::string_view(start, static_cast<std::size_t>(stop - start)), item).Run(1)) break;
+        if (read.empty() || read.size() >= std::numeric_limits<std::uint32_t>::max() / 2 ||
+            !Reader(read, item, false).Run(1)) {
+          hold(text, p);
+          return text.size();
+        }
         each(Source(item.tokens.data()));
         ++handed;
         p = stop;
-        skipSpace();
-        if (p == end || (*p != ',' && *p != ']')) break;
-        closed = *p++ == ']';
-        if (!closed) skipSpace();
+        phase = ItemPhase::After;
+        break;
       }
-      skipSpace();
-      whole = closed && p == end;
+      case ItemPhase::After:
+        skipSpace();
+        if (p == text.size()) {
+          if (last) hold(text, p);
+          return p;
+        }
+        if (text[p] != ',' && text[p] != ']') {
+          hold(text, p);
+          return text.size();
+        }
+        phase = text[p++] == ']' ? ItemPhase::Tail : ItemPhase::Next;
+        break;
+      case ItemPhase::Tail:
+        skipSpace();
+        if (p < text.size()) {
+          hold(text, p);
+          return text.size();
+        }
+        return p;
     }
   }
-  if (whole) return {};
-  // Text the in-place reading does not take: read whole, for its error or for the items not yet handed over
-  // (the ones before are valid JSON, so the document's first items are those).
-  auto value = DecodeJSON(text);
+}
+
+JsonItemStream::JsonItemStream(std::function<void(const Source&)> each) : state_(std::make_unique<State>()) {
+  state_->each = std::move(each);
+}
+
+JsonItemStream::~JsonItemStream() = default;
+
+void JsonItemStream::Feed(std::string_view piece) {
+  State& s = *state_;
+  if (s.phase == ItemPhase::Whole) {
+    s.pending.append(piece);
+  } else if (s.pending.empty()) {
+    // Straight from the piece; only what it leaves unread is copied.
+    const std::size_t done = s.run(piece, false);
+    if (s.phase != ItemPhase::Whole) s.pending.assign(piece.substr(done));
+  } else {
+    s.pending.append(piece);
+    const std::size_t done = s.run(s.pending, false);
+    if (s.phase != ItemPhase::Whole) s.pending.erase(0, done);
+  }
+}
+
+errs::Result<> JsonItemStream::Finish() {
+  State& s = *state_;
+  if (s.phase != ItemPhase::Whole) {
+    const std::string rest = std::move(s.pending);
+    s.pending.clear();
+    s.run(rest, true);
+    if (s.phase != ItemPhase::Whole) return {};
+  }
+  // Text the in-place reading does not take: read whole, for its error or for the items not yet handed over.
+  auto value = DecodeJSON(s.pending);
+  s.pending.clear();
   if (!value) return std::unexpected(value.error());
   if (value->kind() != Value::Kind::Array) return {};
   const Array& items = value->AsArray();
-  for (std::size_t i = handed; i < items.size(); ++i) each(Source(items[i]));
+  for (std::size_t i = s.skip; i < items.size(); ++i) s.each(Source(items[i]));
   return {};
+}
+
+errs::Result<> ReadJSONItems(std::string_view text, const std::function<void(const Source&)>& each) {
+  JsonItemStream items(each);
+  items.Feed(text);
+  return items.Finish();
 }
 
 }  // namespace datatypes

@@ -59,33 +59,63 @@ errs::Error responseError(int status, const std::string& body) {
   return dv::MakeError(status, std::move(code), std::move(message));
 }
 
+bool isSuccess(int status) { return status >= 200 && status <= 299; }
+
 /// Keeps the status of the reply whose body is being read, so that a failure while reading it still
-/// carries the status. It holds the body in memory, so the transport's body limit applies.
+/// carries the status. It holds the body in memory, so the transport's body limit applies; given the
+/// items of a list result, it hands a successful reply's body to them as it arrives instead, wrapped into an
+/// array as decodeBody wraps it.
 class replyBody final : public net::http::BodySink {
  public:
+  explicit replyBody(datatypes::JsonItemStream* items) : items_(items) {}
+
   errs::Result<> Start(const net::http::Response& head) override {
     status = head.StatusCode;
     length = head.ContentLength;
     body.clear();
+    streamed = items_ != nullptr && isSuccess(status);
     return {};
   }
   errs::Result<> Write(std::string_view data) override {
+    if (streamed) {
+      if (data.empty()) return {};
+      if (!begun) {
+        begun = true;
+        wrapped = data.front() != '[';
+        if (wrapped) items_->Feed("[");
+      }
+      items_->Feed(data);
+      return {};
+    }
     // The announced length at once (the transport has checked it against its limit by now): a long body
     // grown piece by piece would be copied, and held twice, at every doubling.
     if (body.empty() && length > 0) body.reserve(static_cast<std::size_t>(length));
     body.append(data);
     return {};
   }
+  /// The end of a streamed body: the items' reading finished.
+  errs::Result<> FinishItems() {
+    if (!begun) items_->Feed("[");
+    if (!begun || wrapped) items_->Feed("]");
+    return items_->Finish();
+  }
   int status = 0;
   std::int64_t length = -1;
   std::string body;
+  bool streamed = false;  // the body went to the items
+
+ private:
+  datatypes::JsonItemStream* items_;
+  bool begun = false, wrapped = false;
 };
 
-/// One HTTP exchange; every failure comes back as a dv::Error.
+/// One HTTP exchange; every failure comes back as a dv::Error. Given `items`, a successful reply's body is
+/// read by them as it arrives (nothing comes back) and a failure of their reading is the exchange's.
 errs::Result<std::string> makeHTTPRequest(Session& sess, const std::string& path, const std::string& verb,
                                           const std::string& body, const std::string& maskedBody,
                                           const dv::Options& options,
-                                          std::span<const std::string_view> secretMembers) {
+                                          std::span<const std::string_view> secretMembers,
+                                          datatypes::JsonItemStream* items) {
   // The session's own client, which keeps the time-out set here after the call.
   std::shared_ptr<net::http::Client> client = sess.HTTPClient ? sess.HTTPClient : std::make_shared<net::http::Client>();
   client->SetTimeout(clientTimeout(sess.Timeout));
@@ -112,13 +142,19 @@ errs::Result<std::string> makeHTTPRequest(Session& sess, const std::string& path
     DebugPrintln({"[DEBUG] Request URL: ", verb, request->URL});
     DebugPrintln({"[DEBUG] Parameters: ", maskedBody});
   }
-  replyBody received;
+  replyBody received(items);
   request->Sink = &received;
   auto reply = client->Do(*request);
   if (!reply) {
     // A failure while the body was read keeps the reply's status; one before any reply is 520 or 599.
     const int status = received.status != 0 ? received.status : isTimeout(reply.error()) ? 599 : 520;
     return std::unexpected(dv::MakeError(status, "", "", reply.error()));
+  }
+  if (received.streamed) {
+    if (auto read = received.FinishItems(); !read) {
+      return std::unexpected(dv::MakeError(0, "", read.error().Text(), read.error()));
+    }
+    return std::string();
   }
   reply->Body = std::move(received.body);
   if (sess.Debug) {
@@ -282,17 +318,32 @@ errs::Result<> RestTransport::DoRequest(Session& sess, std::string_view service,
   if (!built) return std::unexpected(dv::MakeError(0, "", "", built.error()));
   const std::string& path = *built;
 
+  // A list result's items are read as the reply arrives, unless the debug log shows the whole reply or an
+  // attempt may be repeated (which would hand its items over again).
+  const bool single = sess.Retries < 2;
+  datatypes::DecodeState itemState("json");
+  std::optional<datatypes::JsonItemStream> items;
+  if (result.kind() == Out::Kind::List && !sess.Debug && single) {
+    items.emplace([&](const datatypes::Source& item) { result.DecodeItem(item, itemState); });
+  }
   std::string reply;
   auto attempt = [&]() -> errs::Result<> {
-    auto got = makeHTTPRequest(sess, path, verb, body, maskedBody, options, result.SecretMembers);
+    auto got = makeHTTPRequest(sess, path, verb, body, maskedBody, options, result.SecretMembers,
+                               items ? &*items : nullptr);
     if (!got) return std::unexpected(got.error());
     reply = std::move(*got);
     return {};
   };
-  errs::Result<> exchanged = sess.Retries < 2 ? attempt() : RetryLoop(sess.Retries, sess.RetryWait, attempt);
+  errs::Result<> exchanged = single ? attempt() : RetryLoop(sess.Retries, sess.RetryWait, attempt);
   if (!exchanged) {
     if (dynamic_cast<const dv::Error*>(&exchanged.error().Base()) != nullptr) return exchanged;
     return std::unexpected(dv::MakeError(0, "", "", exchanged.error()));
+  }
+  if (items) {
+    if (const auto& failure = itemState.Error()) {
+      return std::unexpected(dv::MakeError(0, "", failure->Text(), *failure));
+    }
+    return {};
   }
   if (auto failure = decodeBody(std::move(reply), result)) {
     return std::unexpected(dv::MakeError(0, "", failure->Text(), *failure));

@@ -74,6 +74,36 @@ using ListedBillingItem =
     OneLink<Item, "orderItem",
             OneLink<"Billing_Order_Item", "order", OneLink<"Billing_Order", "userRecord", OneText<"User_Customer", "username">>>>;
 
+/// A list member read for the number of its items, for listings that show only the count: absent when the
+/// list is absent or null. Each item is decoded as `Item` (the record the API names, read for the members the
+/// mask asks for) and dropped, so that a value of the wrong kind reads as it does for the whole list.
+template <class Item>
+struct ItemCount {
+  std::optional<std::uint64_t> count;
+};
+
+template <class Item>
+bool Take(const datatypes::Source& in, ItemCount<Item>& member, datatypes::DecodeState& st) {
+  if (in.IsNull()) {
+    member.count.reset();
+    return true;
+  }
+  if (in.kind() != datatypes::Value::Kind::Array) {
+    st.Mismatch(in, "list");
+    return true;
+  }
+  std::uint64_t items = 0;
+  datatypes::Items each(in);
+  datatypes::Source item = in;
+  while (each.Next(item)) {
+    Item read{};
+    datatypes::FromValue(item, read, st);
+    ++items;
+  }
+  member.count = items;
+  return true;
+}
+
 /// Reads a list page by page: page p with Limit ResultPageSize and Offset p × ResultPageSize on a copy of
 /// `handle`, until a page comes back empty, handing each page's records to `take` as it arrives. A failing
 /// page ends the read with its error. Pages are named by their offset, so none points back: the page guard

@@ -10,6 +10,7 @@
 #include "infra/datatypes/records/hardware.hpp"
 #include "infra/datatypes/records/location.hpp"
 #include "infra/datatypes/records/product.hpp"
+#include "infra/datatypes/result.hpp"
 #include "infra/filter/filter.hpp"
 #include "plugins/dravine/managers/frame.hpp"
 #include "plugins/dravine/managers/storage_utils.hpp"
@@ -201,9 +202,31 @@ errs::Result<datatypes::Network_Subnet_IpAddress> networkManager::IPLookup(const
       .GetByIpAddress(address);
 }
 
-errs::Result<std::vector<datatypes::Network_Subnet>> networkManager::ListSubnets(
-    const std::string& identifier, const std::string& datacenter, std::int64_t version,
-    const std::string& subnetType, const std::string& networkSpace, std::int64_t orderId) {
+bool ListedAccountSubnet::Vlan::DecodeMember(std::string_view key_, const datatypes::Source& in_,
+                                             datatypes::DecodeState& st_) {
+  if (key_ == "id") return datatypes::Take(in_, id, st_);
+  if (key_ == "networkSpace") return datatypes::Take(in_, networkSpace, st_);
+  return false;
+}
+
+bool ListedAccountSubnet::DecodeMember(std::string_view key_, const datatypes::Source& in_,
+                                       datatypes::DecodeState& st_) {
+  using datatypes::Take;
+  if (key_ == "id") return Take(in_, id, st_);
+  if (key_ == "networkIdentifier") return Take(in_, networkIdentifier, st_);
+  if (key_ == "subnetType") return Take(in_, subnetType, st_);
+  if (key_ == "datacenter") return Take(in_, datacenter, st_);
+  if (key_ == "networkVlan") return Take(in_, networkVlan, st_);
+  if (key_ == "ipAddresses") return Take(in_, ipAddresses, st_);
+  if (key_ == "hardware") return Take(in_, hardware, st_);
+  if (key_ == "virtualGuests") return Take(in_, virtualGuests, st_);
+  return false;
+}
+
+errs::Result<> networkManager::ListSubnets(const std::string& identifier, const std::string& datacenter,
+                                           std::int64_t version, const std::string& subnetType,
+                                           const std::string& networkSpace, std::int64_t orderId,
+                                           const std::function<void(ListedAccountSubnet&)>& take) {
   filter::Filters filters;
   if (!identifier.empty()) filters.push_back(filter::Path("subnets.networkIdentifier").Eq(identifier));
   if (!datacenter.empty()) filters.push_back(filter::Path("subnets.datacenter.name").Eq(datacenter));
@@ -215,11 +238,13 @@ errs::Result<std::vector<datatypes::Network_Subnet>> networkManager::ListSubnets
   }
   if (!networkSpace.empty()) filters.push_back(filter::Path("subnets.networkVlan.networkSpace").Eq(networkSpace));
   if (orderId != 0) filters.push_back(filter::Path("subnets.billingItem.orderItem.order.id").Eq(orderId));
-  return AccountService
-      .Mask("id,datacenter.name,hardware.id,ipAddresses.id,networkIdentifier,networkVlan[id,networkSpace],subnetType,"
-            "virtualGuests.id")
-      .Filter(filter::Build(filters))
-      .GetSubnets();
+  datatypes::ItemSink<ListedAccountSubnet> subnets{take};
+  return services::CallInto(
+      AccountService
+          .Mask("id,datacenter.name,hardware.id,ipAddresses.id,networkIdentifier,networkVlan[id,networkSpace],"
+                "subnetType,virtualGuests.id")
+          .Filter(filter::Build(filters)),
+      "getSubnets", {}, subnets);
 }
 
 errs::Result<std::vector<datatypes::Network_Vlan>> networkManager::ListVlans(const std::string& datacenter,

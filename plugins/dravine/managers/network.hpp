@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,8 +18,37 @@
 #include "infra/services/network.hpp"
 #include "infra/services/product.hpp"
 #include "infra/session/session.hpp"
+#include "plugins/dravine/managers/frame.hpp"
 
 namespace managers {
+
+/// What `subnet list` reads of a subnet: the members of Network_Subnet that its columns and sort keys show,
+/// under the same names and types, the listed hosts and addresses only counted, decoded straight from the
+/// reply (a whole Network_Subnet with its addresses and hosts takes kilobytes).
+struct ListedAccountSubnet : datatypes::Entity {
+  struct Vlan : datatypes::Entity {
+    std::optional<std::int64_t> id;
+    std::optional<std::string> networkSpace;
+
+    static constexpr std::string_view kTypeName = "Network_Vlan";
+    std::string_view TypeName() const override { return kTypeName; }
+    bool DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) override;
+  };
+  template <WireName Type>
+  using Host = OneMemberRecord<Type, "id", std::optional<std::int64_t>>;
+
+  std::optional<std::int64_t> id;
+  std::optional<std::string> networkIdentifier, subnetType;
+  datatypes::Box<OneText<"Location_Datacenter", "name">> datacenter;
+  datatypes::Box<Vlan> networkVlan;
+  ItemCount<Host<"Network_Subnet_IpAddress">> ipAddresses;
+  ItemCount<Host<"Hardware">> hardware;
+  ItemCount<Host<"Virtual_Guest">> virtualGuests;
+
+  static constexpr std::string_view kTypeName = "Network_Subnet";
+  std::string_view TypeName() const override { return kTypeName; }
+  bool DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) override;
+};
 
 inline constexpr const char* kSubnetDefaultMask =
     "id,broadcastAddress,cidr,datacenter.name,gateway,hardware[id,hostname,domain,primaryIpAddress,"
@@ -85,12 +115,12 @@ class NetworkManager {
   virtual errs::Result<std::vector<datatypes::Network_SecurityGroup_Rule>> ListSecurityGroupRules(
       std::int64_t groupId) = 0;
   virtual errs::Result<std::vector<datatypes::Network_SecurityGroup>> ListSecurityGroups() = 0;
-  virtual errs::Result<std::vector<datatypes::Network_Subnet>> ListSubnets(const std::string& identifier,
-                                                                           const std::string& datacenter,
-                                                                           std::int64_t version,
-                                                                           const std::string& subnetType,
-                                                                           const std::string& networkSpace,
-                                                                           std::int64_t orderId) = 0;
+  /// The account's subnets in the one reply, each decoded as ListedAccountSubnet and handed to `take` as it is
+  /// read; a failing call has handed over the subnets read before the fault.
+  virtual errs::Result<> ListSubnets(const std::string& identifier, const std::string& datacenter,
+                                     std::int64_t version, const std::string& subnetType,
+                                     const std::string& networkSpace, std::int64_t orderId,
+                                     const std::function<void(ListedAccountSubnet&)>& take) = 0;
   virtual errs::Result<std::vector<datatypes::Network_Vlan>> ListVlans(const std::string& datacenter,
                                                                        std::int64_t vlanNumber,
                                                                        const std::string& name,
@@ -161,11 +191,9 @@ struct networkManager final : NetworkManager {
   errs::Result<std::vector<datatypes::Network_SecurityGroup_Rule>> ListSecurityGroupRules(
       std::int64_t groupId) override;
   errs::Result<std::vector<datatypes::Network_SecurityGroup>> ListSecurityGroups() override;
-  errs::Result<std::vector<datatypes::Network_Subnet>> ListSubnets(const std::string& identifier,
-                                                                   const std::string& datacenter, std::int64_t version,
-                                                                   const std::string& subnetType,
-                                                                   const std::string& networkSpace,
-                                                                   std::int64_t orderId) override;
+  errs::Result<> ListSubnets(const std::string& identifier, const std::string& datacenter, std::int64_t version,
+                             const std::string& subnetType, const std::string& networkSpace, std::int64_t orderId,
+                             const std::function<void(ListedAccountSubnet&)>& take) override;
   errs::Result<std::vector<datatypes::Network_Vlan>> ListVlans(const std::string& datacenter, std::int64_t vlanNumber,
                                                                const std::string& name, std::int64_t orderId) override;
   errs::Result<> RemoveSecurityGroupRule(std::int64_t groupId, std::int64_t ruleId) override;

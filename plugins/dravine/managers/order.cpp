@@ -4,6 +4,7 @@
 #include <regex>
 #include <utility>
 
+#include "infra/datatypes/result.hpp"
 #include "infra/filter/filter.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/managers/frame.hpp"
@@ -80,18 +81,26 @@ errs::Result<std::vector<datatypes::Product_Package_Order_Configuration>> orderM
   return PackageService.Id(package->id.value_or(0)).Mask("id,isRequired,itemCategory[id, name, categoryCode]").GetConfiguration();
 }
 
-errs::Result<std::vector<datatypes::Product_Item>> orderManager::ListItems(const std::string& packageKeyName,
-                                                                           const std::string& keyword,
-                                                                           const std::string& category) {
+bool ListedItem::DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) {
+  using datatypes::Take;
+  if (key_ == "keyName") return Take(in_, keyName, st_);
+  if (key_ == "description") return Take(in_, description, st_);
+  if (key_ == "itemCategory") return Take(in_, itemCategory, st_);
+  return false;
+}
+
+errs::Result<> orderManager::ListItems(const std::string& packageKeyName, const std::string& keyword,
+                                       const std::string& category, const std::function<void(ListedItem&)>& take) {
   filter::Filters filters;
   if (!keyword.empty()) filters.push_back(filter::Path("items.description").Contains(keyword));
   if (!category.empty()) filters.push_back(withOp("items.categories.categoryCode", "_=", category));
   auto package = GetPackageByKey(packageKeyName, "id");
   if (!package) return std::unexpected(package.error());
-  return PackageService.Id(package->id.value_or(0))
-      .Mask("id, keyName, description, itemCategory, categories")
-      .Filter(filter::Build(filters))
-      .GetItems();
+  datatypes::ItemSink<ListedItem> items{take};
+  return services::CallInto(PackageService.Id(package->id.value_or(0))
+                                .Mask("id, keyName, description, itemCategory, categories")
+                                .Filter(filter::Build(filters)),
+                            "getItems", {}, items);
 }
 
 errs::Result<std::vector<datatypes::Product_Package>> orderManager::ListPackage(const std::string& keyword,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "infra/services/location.hpp"
 #include "infra/services/product.hpp"
 #include "infra/session/session.hpp"
+#include "plugins/dravine/managers/frame.hpp"
 
 namespace managers {
 
@@ -29,6 +31,18 @@ struct GenericOrder {
   datatypes::Container_Product_Order Extras;
 };
 
+/// What `order item-list` reads of a catalogue item: the members of Product_Item that its table shows and
+/// groups by, under the same names and types, decoded straight from the reply (a whole Product_Item takes
+/// kilobytes).
+struct ListedItem : datatypes::Entity {
+  std::optional<std::string> keyName, description;
+  datatypes::Box<OneText<"Product_Item_Category", "categoryCode">> itemCategory;
+
+  static constexpr std::string_view kTypeName = "Product_Item";
+  std::string_view TypeName() const override { return kTypeName; }
+  bool DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) override;
+};
+
 class OrderManager {
  public:
   virtual ~OrderManager();
@@ -39,9 +53,10 @@ class OrderManager {
                                                                          const std::string& presetKeyName) = 0;
   virtual errs::Result<std::vector<datatypes::Product_Package_Order_Configuration>> ListCategories(
       const std::string& packageKeyName) = 0;
-  virtual errs::Result<std::vector<datatypes::Product_Item>> ListItems(const std::string& packageKeyName,
-                                                                       const std::string& keyword,
-                                                                       const std::string& category) = 0;
+  /// The package's items in the one reply, each decoded as ListedItem and handed to `take` as it is read; a
+  /// failing call has handed over the items read before the fault.
+  virtual errs::Result<> ListItems(const std::string& packageKeyName, const std::string& keyword,
+                                   const std::string& category, const std::function<void(ListedItem&)>& take) = 0;
   /// Active packages only.
   virtual errs::Result<std::vector<datatypes::Product_Package>> ListPackage(const std::string& keyword,
                                                                             const std::string& packageType) = 0;
@@ -68,9 +83,8 @@ struct orderManager final : OrderManager {
                                                                  const std::string& presetKeyName) override;
   errs::Result<std::vector<datatypes::Product_Package_Order_Configuration>> ListCategories(
       const std::string& packageKeyName) override;
-  errs::Result<std::vector<datatypes::Product_Item>> ListItems(const std::string& packageKeyName,
-                                                               const std::string& keyword,
-                                                               const std::string& category) override;
+  errs::Result<> ListItems(const std::string& packageKeyName, const std::string& keyword, const std::string& category,
+                           const std::function<void(ListedItem&)>& take) override;
   errs::Result<std::vector<datatypes::Product_Package>> ListPackage(const std::string& keyword,
                                                                     const std::string& packageType) override;
   errs::Result<std::vector<datatypes::Product_Package_Preset>> ListPreset(const std::string& packageKeyName,

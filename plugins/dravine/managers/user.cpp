@@ -7,6 +7,7 @@
 
 #include "common/platform/local_time.hpp"
 #include "common/text/strings.hpp"
+#include "infra/datatypes/result.hpp"
 #include "infra/filter/filter.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/managers/frame.hpp"
@@ -116,9 +117,24 @@ errs::Result<std::vector<Permission>> userManager::GetUserPermissions(std::int64
   return sorted(UserCustomerService.Id(userId).GetPermissions());
 }
 
-errs::Result<std::vector<datatypes::User_Customer>> userManager::ListUsers() {
-  return AccountService.Mask("mask[id, username, displayName, userStatus[name], hardwareCount, virtualGuestCount, email, roles]")
-      .GetUsers();
+bool ListedUser::DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) {
+  using datatypes::Take;
+  if (key_ == "id") return Take(in_, id, st_);
+  if (key_ == "username") return Take(in_, username, st_);
+  if (key_ == "email") return Take(in_, email, st_);
+  if (key_ == "displayName") return Take(in_, displayName, st_);
+  if (key_ == "userStatus") return Take(in_, userStatus, st_);
+  if (key_ == "hardwareCount") return Take(in_, hardwareCount, st_);
+  if (key_ == "virtualGuestCount") return Take(in_, virtualGuestCount, st_);
+  return false;
+}
+
+errs::Result<> userManager::ListUsers(const std::function<void(ListedUser&)>& take) {
+  datatypes::ItemSink<ListedUser> users{take};
+  return services::CallInto(
+      AccountService.Mask(
+          "mask[id, username, displayName, userStatus[name], hardwareCount, virtualGuestCount, email, roles]"),
+      "getUsers", {}, users);
 }
 
 errs::Result<> userManager::PermissionFromUser(std::int64_t targetId, std::int64_t sourceId) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "infra/services/event.hpp"
 #include "infra/services/user.hpp"
 #include "infra/session/session.hpp"
+#include "plugins/dravine/managers/frame.hpp"
 
 namespace managers {
 
@@ -31,6 +33,19 @@ bool keyNameSearch(const std::vector<Permission>& permissions, const std::string
 
 /// "MM/DD/YYYY HH:MM:SS" in local time: the start of the activity filters.
 std::string ActivityStart(StartTime start);
+
+/// What `user list` reads of a user: the members of User_Customer that its columns show, under the same names
+/// and types, decoded straight from the reply (a whole User_Customer takes kilobytes).
+struct ListedUser : datatypes::Entity {
+  std::optional<std::int64_t> id;
+  std::optional<std::string> username, email, displayName;
+  datatypes::Box<OneText<"User_Customer_Status", "name">> userStatus;
+  std::optional<std::uint64_t> hardwareCount, virtualGuestCount;
+
+  static constexpr std::string_view kTypeName = "User_Customer";
+  std::string_view TypeName() const override { return kTypeName; }
+  bool DecodeMember(std::string_view key_, const datatypes::Source& in_, datatypes::DecodeState& st_) override;
+};
 
 class UserManager {
  public:
@@ -50,7 +65,9 @@ class UserManager {
                                                                                               StartTime start) = 0;
   virtual errs::Result<datatypes::User_Customer> GetUser(std::int64_t userId, const std::string& mask) = 0;
   virtual errs::Result<std::vector<Permission>> GetUserPermissions(std::int64_t userId) = 0;
-  virtual errs::Result<std::vector<datatypes::User_Customer>> ListUsers() = 0;
+  /// The account's users in the one reply, each decoded as ListedUser and handed to `take` as it is read; a
+  /// failing call has handed over the users read before the fault.
+  virtual errs::Result<> ListUsers(const std::function<void(ListedUser&)>& take) = 0;
   /// Gives the target exactly the source's permissions: the extra ones removed first, then the
   /// source's added, so a failure never leaves the target with more rights than before.
   virtual errs::Result<> PermissionFromUser(std::int64_t targetId, std::int64_t sourceId) = 0;
@@ -78,7 +95,7 @@ struct userManager final : UserManager {
                                                                                       StartTime start) override;
   errs::Result<datatypes::User_Customer> GetUser(std::int64_t userId, const std::string& mask) override;
   errs::Result<std::vector<Permission>> GetUserPermissions(std::int64_t userId) override;
-  errs::Result<std::vector<datatypes::User_Customer>> ListUsers() override;
+  errs::Result<> ListUsers(const std::function<void(ListedUser&)>& take) override;
   errs::Result<> PermissionFromUser(std::int64_t targetId, std::int64_t sourceId) override;
   errs::Result<bool> RemovePermission(std::int64_t userId, const std::vector<Permission>& permissions) override;
 };

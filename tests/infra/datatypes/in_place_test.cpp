@@ -102,7 +102,55 @@ TEST(InPlace, ArrayItemsReadAsDecodeJSON) {
     } else {
       EXPECT_EQ(read.error().Text(), whole.error().Text()) << text;
     }
+    // The same text in pieces of every size up to a few bytes, and in two at every point (of a long text, at
+    // points a prime apart).
+    std::vector<std::vector<std::size_t>> cuts;
+    for (std::size_t size = 1; size <= 4; ++size) {
+      cuts.emplace_back();
+      for (std::size_t at = size; at < text.size(); at += size) cuts.back().push_back(at);
+    }
+    const std::size_t step = text.size() > 200 ? 97 : 1;
+    for (std::size_t at = 0; at <= text.size(); at += step) cuts.push_back({at});
+    for (const auto& at : cuts) {
+      Array streamed;
+      JsonItemStream stream([&](const Source& item) { streamed.push_back(item.ToValue()); });
+      std::size_t from = 0;
+      for (std::size_t cut : at) {
+        stream.Feed(std::string(text, from, cut - from));  // a copy, so that no item outlives its piece
+        from = cut;
+      }
+      stream.Feed(std::string(text, from));
+      auto done = stream.Finish();
+      const std::string where =
+          text + " cut at " + (at.empty() ? "none" : std::to_string(at.front()) + (at.size() > 1 ? "..." : ""));
+      ASSERT_EQ(done.has_value(), whole.has_value()) << where;
+      if (whole) {
+        EXPECT_TRUE(Value(streamed) == *whole) << where << " reads as " << EncodeJSON(Value(streamed));
+      } else {
+        EXPECT_EQ(done.error().Text(), whole.error().Text()) << where;
+      }
+    }
   }
+}
+
+// Items are handed over as soon as their text is complete, the pieces before them let go.
+TEST(InPlace, ArrayItemsInPiecesAreHandedOverAsTheyComplete) {
+  std::vector<std::string> handed;
+  JsonItemStream stream([&](const Source& item) { handed.push_back(EncodeJSON(item.ToValue())); });
+  const std::pair<std::string, std::vector<std::string>> steps[] = {
+      {" [ {\"a\":", {}},
+      {"1} ,", {R"({"a":1})"}},
+      {"\"x,]\\\"", {R"({"a":1})"}},
+      {"\"", {R"({"a":1})", R"("x,]\"")"}},  // a string item ends at its closing quote
+      {",12", {R"({"a":1})", R"("x,]\"")"}},  // a number may go on
+      {"3]", {R"({"a":1})", R"("x,]\"")", "123"}},
+  };
+  for (const auto& [piece, want] : steps) {
+    stream.Feed(piece);
+    EXPECT_EQ(handed, want) << piece;
+  }
+  ASSERT_TRUE(stream.Finish());
+  EXPECT_EQ(handed.size(), 3u);
 }
 
 // A record whose list member is handed over item by item.

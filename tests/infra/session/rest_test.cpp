@@ -9,8 +9,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/encoding/encoding.hpp"
+#include "infra/datatypes/result.hpp"
 #include "infra/session/internal.hpp"
 #include "infra/session/session.hpp"
 #include "support/fake_server.hpp"
@@ -279,39 +281,99 @@ TEST_F(Rest, TransportFailuresAndRetries) {
   EXPECT_EQ(server.Requests().size(), 3u);  // nothing sent
 }
 
+/// A server on 127.0.0.1 that answers one request with `reply` as it is and closes the connection, whatever
+/// length the reply announces.
+class BreakingServer {
+ public:
+  explicit BreakingServer(std::string reply) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ready_ = listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+             ::listen(listener_, 1) == 0 && ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
+    port_ = ntohs(addr.sin_port);
+    if (!ready_) return;
+    answering_ = std::thread([this, reply = std::move(reply)] {
+      int fd = ::accept(listener_, nullptr, nullptr);
+      if (fd < 0) return;
+      char buffer[4096];
+      (void)::recv(fd, buffer, sizeof buffer, 0);
+      (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+      ::close(fd);
+    });
+  }
+  ~BreakingServer() {
+    if (answering_.joinable()) answering_.join();
+    if (listener_ >= 0) ::close(listener_);
+  }
+  BreakingServer(const BreakingServer&) = delete;
+  BreakingServer& operator=(const BreakingServer&) = delete;
+
+  bool Ready() const { return ready_; }
+  std::string URL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  /// Waits until the one answer is sent.
+  void Join() {
+    if (answering_.joinable()) answering_.join();
+  }
+
+ private:
+  int listener_ = -1;
+  bool ready_ = false;
+  unsigned port_ = 0;
+  std::thread answering_;
+};
+
 // A reply whose body breaks off keeps its status; the failure before any reply is 520.
 TEST_F(Rest, AFailureWhileReadingTheBodyKeepsTheStatus) {
-  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-  std::thread truncating([listener] {
-    int fd = ::accept(listener, nullptr, nullptr);
-    if (fd < 0) return;
-    char buffer[4096];
-    (void)::recv(fd, buffer, sizeof buffer, 0);
-    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"id\":";
-    (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-    ::close(fd);
-  });
+  BreakingServer truncating("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"id\":");
+  ASSERT_TRUE(truncating.Ready());
   Session sess;
-  sess.Endpoint = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  sess.Endpoint = truncating.URL();
   OwnConnections(sess);
   datatypes::testing::Tag out;
   auto r = sess.DoRequest("Dravine_Account", "getThing", {}, {}, out);
-  truncating.join();
-  ::close(listener);
+  truncating.Join();
   ASSERT_FALSE(r);
   const dv::Error* e = r.error().As<dv::Error>();
   ASSERT_NE(e, nullptr) << r.error().Text();
   EXPECT_EQ(e->StatusCode, 200);
   ASSERT_TRUE(e->Wrapped.has_value());
   EXPECT_EQ(r.error().Text(), e->Wrapped->Text());
+}
+
+// A list result reads a successful reply's items as they arrive: those complete before the body breaks off
+// are handed over, and the failure keeps its status. With the debug log on, or attempts that may be repeated,
+// the reply is read whole first, so nothing is handed over.
+TEST_F(Rest, AListReplyIsReadItemByItemAsItArrives) {
+  const std::string reply =
+      "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n[{\"name\":\"a\"},{\"name\":\"b\"},{\"na";
+  struct Case {
+    bool debug;
+    std::int64_t retries;
+    std::vector<std::string> handed;
+  };
+  const Case cases[] = {{false, 0, {"a", "b"}}, {true, 0, {}}, {false, 2, {}}};
+  for (const Case& c : cases) {
+    BreakingServer truncating(reply);
+    ASSERT_TRUE(truncating.Ready());
+    Session sess;
+    sess.Endpoint = truncating.URL();
+    sess.Debug = c.debug;
+    sess.Retries = c.retries;
+    sess.RetryWait = std::chrono::milliseconds(1);
+    OwnConnections(sess);
+    std::vector<std::string> handed;
+    datatypes::ItemSink<datatypes::testing::Tag> sink{
+        [&](datatypes::testing::Tag& tag) { handed.push_back(tag.name.value_or("-")); }};
+    auto r = sess.DoRequest("Dravine_Account", "getThing", {}, {}, sink);
+    truncating.Join();
+    ASSERT_FALSE(r) << c.debug << c.retries;
+    ASSERT_NE(r.error().As<dv::Error>(), nullptr) << r.error().Text();
+    EXPECT_EQ(r.error().As<dv::Error>()->StatusCode, 200) << c.debug << c.retries;
+    EXPECT_EQ(handed, c.handed) << c.debug << c.retries;
+  }
 }
 
 // A reply is held in memory while it is read, so the transport's body limit applies to it (1 KiB here

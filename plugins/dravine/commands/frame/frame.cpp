@@ -2,6 +2,7 @@
 #include "plugins/dravine/commands/frame/frame.hpp"
 
 #include <algorithm>
+#include <numeric>
 
 #include "cliapp/exit.hpp"
 #include "common/file_helpers/file_helpers.hpp"
@@ -129,13 +130,17 @@ bool ListingRank::operator<(const ListingRank& other) const {
 }
 
 void ListedRows::Print(terminal::UI& ui, std::vector<std::string> headers) {
-  std::stable_sort(ranks_.begin(), ranks_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The rows' positions are sorted, not their ranks, which are many times their size.
+  std::vector<std::size_t> order(ranks_.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) { return ranks_[a] < ranks_[b]; });
+  ranks_ = {};
   auto table = ui.Table(std::move(headers));
   const std::size_t width = columns_.size();
   std::vector<std::string> row(width);
-  for (const auto& ranked : ranks_) {
+  for (const std::size_t position : order) {
     for (std::size_t i = 0; i < width; ++i) {
-      const std::size_t k = ranked.second * width + i;
+      const std::size_t k = position * width + i;
       const std::size_t begin = k == 0 ? 0 : cellEnds_[k - 1];
       row[i].assign(cells_, begin, cellEnds_[k] - begin);
     }

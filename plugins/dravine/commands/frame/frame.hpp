@@ -193,7 +193,7 @@ class ListedRows {
   /// A row of cell(item, column) for each shown column, at `rank`.
   template <class Item, class Cell>
   void Add(const Item& item, ListingRank rank, Cell cell) {
-    ranks_.emplace_back(std::move(rank), ranks_.size());
+    ranks_.push_back(std::move(rank));
     for (const auto& column : columns_) {
       cells_ += cell(item, column);
       cellEnds_.push_back(cells_.size());
@@ -206,7 +206,7 @@ class ListedRows {
   std::vector<std::string> columns_;
   std::string cells_;                                    // every cell, packed
   std::vector<std::size_t> cellEnds_;                    // cell k of all ends at cellEnds_[k]
-  std::vector<std::pair<ListingRank, std::size_t>> ranks_;  // each row's rank and position
+  std::vector<ListingRank> ranks_;                       // each row's rank, in the order the rows came
 };
 
 /// The tag names of listed tag references (references without one skipped), joined as the tags column

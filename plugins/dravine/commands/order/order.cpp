@@ -20,8 +20,8 @@ namespace {
 constexpr const char* kOneArgument = "Incorrect Usage: This command requires one argument.";
 constexpr const char* kThreeArguments = "Incorrect Usage: This command requires three arguments.";
 
-std::string categoryCodeOf(const datatypes::Product_Item& item) {
-  return item.itemCategory && item.itemCategory->categoryCode ? *item.itemCategory->categoryCode : std::string();
+std::string categoryCodeOf(const managers::ListedItem& item) {
+  return item.itemCategory && item.itemCategory->member ? *item.itemCategory->member : std::string();
 }
 
 // The item key names of the third argument: split at every comma, nothing trimmed or dropped.
@@ -41,10 +41,10 @@ errs::Result<managers::GenericOrder> orderOf(const cliapp::Context& ctx) {
 
 }  // namespace
 
-std::vector<std::vector<datatypes::Product_Item>> sortItems(const std::vector<datatypes::Product_Item>& items) {
-  std::map<std::string, std::vector<datatypes::Product_Item>> groups;
-  for (const auto& item : items) groups[categoryCodeOf(item)].push_back(item);
-  std::vector<std::vector<datatypes::Product_Item>> sorted;
+std::vector<std::vector<managers::ListedItem>> sortItems(std::vector<managers::ListedItem> items) {
+  std::map<std::string, std::vector<managers::ListedItem>> groups;
+  for (auto& item : items) groups[categoryCodeOf(item)].push_back(std::move(item));
+  std::vector<std::vector<managers::ListedItem>> sorted;
   sorted.reserve(groups.size());
   for (auto& [code, group] : groups) sorted.push_back(std::move(group));
   return sorted;
@@ -114,17 +114,19 @@ void CategoryListCommand::Print(const std::vector<datatypes::Product_Package_Ord
 
 errs::Result<> ItemListCommand::Run(cliapp::Context& ctx) const {
   if (auto args = frame::RequireArgs(ctx, 1, kOneArgument); !args) return args;
-  auto items = OrderManager->ListItems(ctx.Args()[0], ctx.String("keyword"), ctx.String("category"));
-  if (!items) return errs::Fail(frame::Failure("Failed to list items.\n", {}, items.error()));
-  Print(*items);
+  std::vector<managers::ListedItem> items;
+  auto read = OrderManager->ListItems(ctx.Args()[0], ctx.String("keyword"), ctx.String("category"),
+                                      [&items](managers::ListedItem& item) { items.push_back(std::move(item)); });
+  if (!read) return errs::Fail(frame::Failure("Failed to list items.\n", {}, read.error()));
+  Print(std::move(items));
   return {};
 }
 
-void ItemListCommand::Print(const std::vector<datatypes::Product_Item>& items) const {
+void ItemListCommand::Print(std::vector<managers::ListedItem> items) const {
   auto table = UI->Table({i18n::T("category"), i18n::T("Key Name"), i18n::T("Description")});
-  for (const auto& group : sortItems(items)) {
+  for (const auto& group : sortItems(std::move(items))) {
     for (const auto& item : group) {
-      table->Add({utils::FormatStringPointer(item.itemCategory ? item.itemCategory->categoryCode : std::nullopt),
+      table->Add({utils::FormatStringPointer(item.itemCategory ? item.itemCategory->member : std::nullopt),
                   utils::FormatStringPointer(item.keyName), utils::FormatStringPointer(item.description)});
     }
   }

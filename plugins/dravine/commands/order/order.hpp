@@ -32,7 +32,7 @@ struct ItemListCommand {
   std::shared_ptr<terminal::UI> UI;
   std::shared_ptr<managers::OrderManager> OrderManager;
   errs::Result<> Run(cliapp::Context& ctx) const;
-  void Print(const std::vector<datatypes::Product_Item>& items) const;
+  void Print(std::vector<managers::ListedItem> items) const;
 };
 
 struct PresetListCommand {
@@ -68,7 +68,7 @@ struct PlaceQuoteCommand {
 
 /// The items grouped by the category code of their item category, groups in ascending byte order of
 /// the code, each group in the order given (an item without category code is in the group "").
-std::vector<std::vector<datatypes::Product_Item>> sortItems(const std::vector<datatypes::Product_Item>& items);
+std::vector<std::vector<managers::ListedItem>> sortItems(std::vector<managers::ListedItem> items);
 
 /// The order extras of the `--extras` text: "@name" reads the file; empty text is an empty order.
 /// Failures are exit errors of code 1.

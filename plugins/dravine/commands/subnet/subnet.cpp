@@ -1,6 +1,8 @@
 // The subnet commands.
 #include "plugins/dravine/commands/subnet/subnet.hpp"
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "infra/datatypes/records/hardware.hpp"
@@ -11,7 +13,6 @@
 #include "plugins/dravine/commands/frame/order_cost.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/managers/network.hpp"
-#include "plugins/dravine/utils/sort.hpp"
 #include "plugins/dravine/utils/utils.hpp"
 
 namespace dravine::subnet {
@@ -33,52 +34,72 @@ std::string identifier(const datatypes::Network_Subnet& subnet) {
   return utils::FormatStringPointer(subnet.networkIdentifier) + "/" + utils::FormatIntPointer(subnet.cidr);
 }
 
+const std::vector<std::string> kColumns{"id", "identifier", "type", "network_space", "datacenter", "vlan_id",
+                                        "IPs", "hardware", "vs"};
+
+/// The subnet's rank in the order of the --sortby column (none: by id); nothing for an unknown column.
+std::optional<frame::ListingRank> rankOf(const managers::ListedAccountSubnet& s, const std::string& column) {
+  frame::ListingRank rank;
+  const auto* vlan = s.networkVlan.get();
+  if (column.empty() || column == "id" || column == "ID") {
+    rank.Number(s.id);
+  } else if (column == "identifier") {
+    rank.Text(s.networkIdentifier);
+  } else if (column == "type") {
+    rank.Text(s.subnetType);
+  } else if (column == "network_space") {
+    if (vlan != nullptr) rank.Text(vlan->networkSpace);
+  } else if (column == "datacenter") {
+    if (s.datacenter) rank.Text(s.datacenter->member);
+  } else if (column == "vlan_id") {
+    if (vlan != nullptr) rank.Number(vlan->id);
+  } else if (column == "IPs") {
+    rank.Number(s.ipAddresses.count);
+  } else if (column == "hardware") {
+    rank.Number(s.hardware.count);
+  } else if (column == "vs") {
+    rank.Number(s.virtualGuests.count);
+  } else {
+    return std::nullopt;
+  }
+  rank.Id(s.id);
+  return rank;
+}
+
+/// The cell of one column; a cell whose VLAN or datacenter is absent is the empty text, an absent list counts 0.
+std::string cell(const managers::ListedAccountSubnet& s, std::string_view column) {
+  const auto* vlan = s.networkVlan.get();
+  if (column == "id") return utils::FormatIntPointer(s.id);
+  if (column == "identifier") return utils::FormatStringPointer(s.networkIdentifier);
+  if (column == "type") return utils::FormatStringPointer(s.subnetType);
+  if (column == "network_space") return vlan == nullptr ? std::string() : utils::FormatStringPointer(vlan->networkSpace);
+  if (column == "datacenter") return s.datacenter ? utils::FormatStringPointer(s.datacenter->member) : std::string();
+  if (column == "vlan_id") return vlan == nullptr ? std::string() : utils::FormatIntPointer(vlan->id);
+  if (column == "IPs") return std::to_string(s.ipAddresses.count.value_or(0));
+  if (column == "hardware") return std::to_string(s.hardware.count.value_or(0));
+  return std::to_string(s.virtualGuests.count.value_or(0));
+}
+
 }  // namespace
 
 errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
   const std::int64_t version = ctx.IsSet("v4") ? 4 : ctx.IsSet("v6") ? 6 : 0;
-  auto subnets = NetworkManager->ListSubnets(ctx.String("identifier"), ctx.String("datacenter"), version,
-                                             ctx.String("subnet-type"), ctx.String("network-space"), ctx.Int("order"));
-  if (!subnets) return errs::Fail(frame::Failure("Failed to list subnets on your account.\n", {}, subnets.error()));
-
   const std::string sortby = ctx.String("sortby");
-  if (sortby.empty() || sortby == "id" || sortby == "ID") {
-    utils::SubnetById(*subnets).Sort();
-  } else if (sortby == "identifier") {
-    utils::SubnetByIdentifier(*subnets).Sort();
-  } else if (sortby == "type") {
-    utils::SubnetByType(*subnets).Sort();
-  } else if (sortby == "network_space") {
-    utils::SubnetByNetworkSpace(*subnets).Sort();
-  } else if (sortby == "datacenter") {
-    utils::SubnetByDatacenter(*subnets).Sort();
-  } else if (sortby == "vlan_id") {
-    utils::SubnetByVlanId(*subnets).Sort();
-  } else if (sortby == "IPs") {
-    utils::SubnetByIpCount(*subnets).Sort();
-  } else if (sortby == "hardware") {
-    utils::SubnetByHardwareCount(*subnets).Sort();
-  } else if (sortby == "vs") {
-    utils::SubnetByVSCount(*subnets).Sort();
-  } else {
+  // Each subnet becomes its row as it is read; an unknown sort column is refused once the read is done.
+  const bool ordered = rankOf(managers::ListedAccountSubnet{}, sortby).has_value();
+  frame::ListedRows listed(kColumns);
+  auto read = NetworkManager->ListSubnets(ctx.String("identifier"), ctx.String("datacenter"), version,
+                                          ctx.String("subnet-type"), ctx.String("network-space"), ctx.Int("order"),
+                                          [&](const managers::ListedAccountSubnet& subnet) {
+                                            if (ordered) listed.Add(subnet, *rankOf(subnet, sortby), cell);
+                                          });
+  if (!read) return errs::Fail(frame::Failure("Failed to list subnets on your account.\n", {}, read.error()));
+  if (!ordered) {
     return errs::Fail(frame::ExitError(
         T("Incorrect Usage: --sortby {{.Column}} is not supported.", text::Map{{"Column", sortby}}), 1));
   }
-
-  auto table = UI->Table({T("ID"), T("identifier"), T("type"), T("network_space"), T("datacenter"), T("vlan_id"),
-                          T("IPs"), T("hardware"), T("virtual_servers")});
-  for (const auto& subnet : *subnets) {
-    const auto* vlan = subnet.networkVlan.get();
-    const auto* datacenter = subnet.datacenter.get();
-    table->Add({utils::FormatIntPointer(subnet.id), utils::FormatStringPointer(subnet.networkIdentifier),
-                utils::FormatStringPointer(subnet.subnetType),
-                vlan == nullptr ? std::string() : utils::FormatStringPointer(vlan->networkSpace),
-                datacenter == nullptr ? std::string() : utils::FormatStringPointer(datacenter->name),
-                vlan == nullptr ? std::string() : utils::FormatIntPointer(vlan->id),
-                std::to_string(frame::Count(subnet.ipAddresses)), std::to_string(frame::Count(subnet.hardware)),
-                std::to_string(frame::Count(subnet.virtualGuests))});
-  }
-  table->Print();
+  listed.Print(*UI, {T("ID"), T("identifier"), T("type"), T("network_space"), T("datacenter"), T("vlan_id"),
+                     T("IPs"), T("hardware"), T("virtual_servers")});
   return {};
 }
 

@@ -169,14 +169,14 @@ errs::Result<> CreateCommand::Run(cliapp::Context& ctx) const {
 }
 
 errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
-  auto users = UserManager->ListUsers();
-  if (!users) return errs::Fail(frame::Failure("Failed to list users.\n", {}, users.error()));
+  // Each user becomes its row as it is read; a column refused is reported once the read is done.
   auto columns = ValidateColumns(ctx.StringSlice("columns"), {"id", "username", "email", "displayName"},
                                  {"status", "hardwareCount", "virtualGuestCount"});
-  if (!columns) return errs::Fail(columns.error());
-  auto table = UI->Table(*columns);
-  std::vector<std::string> row(columns->size());
-  for (const auto& user : *users) {
+  std::unique_ptr<terminal::Table> table;
+  if (columns) table = UI->Table(*columns);
+  std::vector<std::string> row(columns ? columns->size() : 0);
+  auto read = UserManager->ListUsers([&](const managers::ListedUser& user) {
+    if (!columns) return;
     for (std::size_t i = 0; i < columns->size(); ++i) {
       const std::string& column = (*columns)[i];
       if (column == "id") {
@@ -188,7 +188,7 @@ errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
       } else if (column == "displayName") {
         row[i] = utils::FormatStringPointer(user.displayName);
       } else if (column == "status") {
-        row[i] = utils::FormatStringPointer(user.userStatus ? user.userStatus->name : std::nullopt);
+        row[i] = utils::FormatStringPointer(user.userStatus ? user.userStatus->member : std::nullopt);
       } else if (column == "hardwareCount") {
         row[i] = utils::FormatUIntPointer(user.hardwareCount);
       } else {
@@ -196,7 +196,9 @@ errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
       }
     }
     table->Add(row);
-  }
+  });
+  if (!read) return errs::Fail(frame::Failure("Failed to list users.\n", {}, read.error()));
+  if (!columns) return errs::Fail(columns.error());
   table->Print();
   return {};
 }

@@ -67,10 +67,14 @@ TEST(NetworkManager, WhatEachCallSends) {
        FakeAPI::Path("Network_Subnet_IpAddress", "getByIpAddress"),
        "mask[hardware,virtualGuest,subnet[id,networkIdentifier,cidr,netmask,gateway,subnetType]]", nullptr,
        json{"10.0.0.9"}},
-      {"subnets, nothing given", [&] { return manager->ListSubnets("", "", 0, "", "", 0).has_value(); }, "GET",
+      {"subnets, nothing given", [&] { return manager->ListSubnets("", "", 0, "", "", 0, [](ListedAccountSubnet&) {}).has_value(); }, "GET",
        FakeAPI::Path(acct, "getSubnets"), subnetsMask, json{{"subnets", {{"subnetType", notGlobal}}}}, nullptr, "[]"},
       {"subnets, everything given",
-       [&] { return manager->ListSubnets("10.0.0.0", "dal13", 4, "GLOBAL_IP", "PUBLIC", 99).has_value(); }, "GET",
+       [&] {
+         return manager->ListSubnets("10.0.0.0", "dal13", 4, "GLOBAL_IP", "PUBLIC", 99, [](ListedAccountSubnet&) {})
+             .has_value();
+       },
+       "GET",
        FakeAPI::Path(acct, "getSubnets"), subnetsMask,
        json{{"subnets",
              {{"networkIdentifier", {{"operation", "10.0.0.0"}}},

@@ -45,12 +45,12 @@ TEST_F(GenericOrdering, CatalogueCalls) {
   const Case cases[] = {
       {"categories", [&] { return m->ListCategories("P").has_value(); }, FakeAPI::Path(pkg, "getConfiguration", 2),
        "mask[id,isRequired,itemCategory[id, name, categoryCode]]", nullptr},
-      {"items, nothing", [&] { return m->ListItems("P", "", "").has_value(); }, FakeAPI::Path(pkg, "getItems", 2),
+      {"items, nothing", [&] { return m->ListItems("P", "", "", [](ListedItem&) {}).has_value(); }, FakeAPI::Path(pkg, "getItems", 2),
        "mask[id, keyName, description, itemCategory, categories]", json::object()},
-      {"items, category", [&] { return m->ListItems("P", "", "os").has_value(); }, FakeAPI::Path(pkg, "getItems", 2),
+      {"items, category", [&] { return m->ListItems("P", "", "os", [](ListedItem&) {}).has_value(); }, FakeAPI::Path(pkg, "getItems", 2),
        "mask[id, keyName, description, itemCategory, categories]",
        json{{"items", {{"categories", {{"categoryCode", {{"operation", "_= os"}}}}}}}}},
-      {"items, keyword", [&] { return m->ListItems("P", "gb", "").has_value(); }, FakeAPI::Path(pkg, "getItems", 2),
+      {"items, keyword", [&] { return m->ListItems("P", "gb", "", [](ListedItem&) {}).has_value(); }, FakeAPI::Path(pkg, "getItems", 2),
        "mask[id, keyName, description, itemCategory, categories]",
        json{{"items", {{"description", {{"operation", "*= gb"}}}}}}},
       {"regions", [&] { return m->PackageLocation("P").has_value(); }, FakeAPI::Path(pkg, "getRegions", 2),
@@ -93,7 +93,7 @@ TEST_F(GenericOrdering, CatalogueCalls) {
 
   api.Server.Route("GET", kPackages, Reply{200, {}, "[]"});
   const std::size_t before = api.Count();
-  auto missing = m->ListItems("NOPE", "", "");
+  auto missing = m->ListItems("NOPE", "", "", [](ListedItem&) {});
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error().Text(), "Package NOPE does not exist.");
   EXPECT_EQ(api.Count(), before + 1);

@@ -48,7 +48,7 @@ TEST(UserManager, WhatEachCallSends) {
        nullptr},
       {"user, own mask", [&] { return manager->GetUser(4, "id, hardware, dedicatedHosts").has_value(); }, "GET",
        FakeAPI::Path(uc, "getObject", 4), "mask[id, hardware, dedicatedHosts]", nullptr},
-      {"users", [&] { return manager->ListUsers().has_value(); }, "GET", FakeAPI::Path("Account", "getUsers"),
+      {"users", [&] { return manager->ListUsers([](ListedUser&) {}).has_value(); }, "GET", FakeAPI::Path("Account", "getUsers"),
        "mask[id, username, displayName, userStatus[name], hardwareCount, virtualGuestCount, email, roles]", nullptr, "[]"},
       {"remove", [&] { return manager->RemovePermission(4, {}).has_value(); }, "POST",
        FakeAPI::Path(uc, "removeBulkPortalPermission", 4), "", json{json::array(), nullptr}, "true"},

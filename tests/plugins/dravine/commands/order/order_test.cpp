@@ -6,18 +6,18 @@
 namespace dravine::order {
 namespace {
 
-datatypes::Product_Item item(const std::string& key, std::optional<std::string> code) {
-  datatypes::Product_Item i;
+managers::ListedItem item(const std::string& key, std::optional<std::string> code) {
+  managers::ListedItem i;
   i.keyName = key;
   if (code) {
     i.itemCategory.emplace();
-    i.itemCategory->categoryCode = *code;
+    i.itemCategory->member = *code;
   }
   return i;
 }
 
 TEST(SortItems, GroupsInByteOrderOfTheCodeKeepingTheOrderWithinEach) {
-  const std::vector<datatypes::Product_Item> items{item("b1", "b"), item("A1", "B"), item("a1", "a"),
+  const std::vector<managers::ListedItem> items{item("b1", "b"), item("A1", "B"), item("a1", "a"),
                                                    item("b2", "b"), item("none", std::nullopt), item("a2", "a")};
   std::vector<std::vector<std::string>> keys;
   for (const auto& group : sortItems(items)) {
