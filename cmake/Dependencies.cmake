@@ -91,6 +91,7 @@ if(TC_STATIC_DEPS)
 endif()
 
 # Libraries the client opens at run time, when a command first needs them (start-up loads none).
+# libcrypto is opened only beside an opened libcurl: with libcurl linked in, the digests use the linked one.
 set(TC_CRYPTO_SONAME "libcrypto.so.3" CACHE STRING "File name of libcrypto, opened for the first digest")
 set(TC_LDNS_SONAME "libldns.so.3" CACHE STRING "File name of ldns, opened when a zone file is first read")
 set(TC_GSSAPI_SONAME "libgssapi_krb5.so.2" CACHE STRING "File name of the GSS-API library, opened for NTLM proxies")

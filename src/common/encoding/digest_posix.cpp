@@ -1,6 +1,6 @@
-// SHA-1, SHA-256 and HMAC-SHA256 from OpenSSL's libcrypto, opened by its soname (a build setting) when a
-// digest is first asked for: linked in, libcrypto's algorithm tables were an eighth of the executable, and
-// only commands that download or send anything compute a digest.
+// SHA-1, SHA-256 and HMAC-SHA256 from OpenSSL's libcrypto: the one linked in for libcurl's TLS where the
+// build links libcurl (TC_CRYPTO_LINKED), so the process holds one libcrypto; otherwise the system's, opened
+// by its soname (a build setting) when a digest is first asked for, as libcurl itself is then.
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
@@ -25,6 +25,9 @@ struct cryptoApi {
 };
 
 errs::Result<cryptoApi> bindCrypto() {
+#ifdef TC_CRYPTO_LINKED
+  return cryptoApi{&::EVP_Digest, &::EVP_sha1, &::EVP_sha256, &::HMAC};
+#else
   auto lib = dynlib::Library::Open(TC_CRYPTO_SONAME);
   if (!lib) return errs::Fail(lib.error());
   cryptoApi api{};
@@ -36,6 +39,7 @@ errs::Result<cryptoApi> bindCrypto() {
   };
   if (auto failed = dynlib::FirstFailure(checks); !failed) return errs::Fail(failed.error());
   return api;
+#endif
 }
 
 // The bound functions; a system without libcrypto ends the run, as a failed allocation would.

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "support/fake_server.hpp"
@@ -197,6 +198,47 @@ TEST(Transport, ConcurrentRequestsShareTheTransport) {
   EXPECT_LE(server.Connections(), 4u);
 }
 
+// A server on 127.0.0.1 that answers every connection at once with an HTTP reply, whatever comes in.
+class PlainReplier {
+ public:
+  PlainReplier() {
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(listenFd_, 4) != 0 ||
+        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+      ADD_FAILURE() << "cannot listen on 127.0.0.1";
+      return;
+    }
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] {
+      const int fd = ::accept(listenFd_, nullptr, nullptr);
+      if (fd < 0) return;
+      constexpr std::string_view reply = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+      (void)!::write(fd, reply.data(), reply.size());
+      char sink[4096];
+      while (::read(fd, sink, sizeof sink) > 0) {
+      }
+      ::close(fd);
+    });
+  }
+  ~PlainReplier() {
+    ::shutdown(listenFd_, SHUT_RDWR);
+    if (thread_.joinable()) thread_.join();
+    ::close(listenFd_);
+  }
+  PlainReplier(const PlainReplier&) = delete;
+  PlainReplier& operator=(const PlainReplier&) = delete;
+  int Port() const { return port_; }
+
+ private:
+  int listenFd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
 TEST(Transport, CertificateChecks) {
   FakeServer server(FakeServer::Scheme::HTTPS);
   server.Route("GET", "/x", Reply{200, {}, "secure"});
@@ -209,6 +251,15 @@ TEST(Transport, CertificateChecks) {
   ASSERT_NE(cert, nullptr) << resp.error().Text();
   EXPECT_EQ(cert->URL(), req.URL);
   EXPECT_EQ(resp.error().Text(), "x509: certificate signed by unknown authority");
+
+  // A failed handshake that is not about the certificate is worded with the TLS library's own texts,
+  // which it loads itself once TLS is first used.
+  PlainReplier plain;
+  Request toPlain = get("https://127.0.0.1:" + std::to_string(plain.Port()) + "/x");
+  resp = strict.RoundTrip(toPlain);
+  ASSERT_FALSE(resp);
+  EXPECT_EQ(resp.error().As<CertificateError>(), nullptr) << resp.error().Text();
+  EXPECT_NE(resp.error().Text().find("SSL routines::wrong version number"), std::string::npos) << resp.error().Text();
 
   TransportOptions insecure;
   insecure.InsecureSkipVerify = true;
