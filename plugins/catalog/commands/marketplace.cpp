@@ -149,7 +149,7 @@ errs::Result<> GetLocations::Run(cliapp::Context& ctx) {
     if (mode == "csv") {
       if (auto saved = SaveToCSV(*ui, list, *columns, {}); !saved) return saved;
     } else if (mode == "json") {
-      ui->Say(jsonrec::Dump(jsonrec::ToJson(list.front()), 4));
+      ui->Say(jsonrec::Marshal(list.front(), 4));
     } else {
       printRegions(*outer, list, language);
     }
@@ -176,7 +176,7 @@ errs::Result<> GetLocations::Run(cliapp::Context& ctx) {
         printRegions(*outer, ofKind, language);
       }
     } else if (mode == "json") {
-      ui->Say(list.empty() ? "[]" : jsonrec::Dump(jsonrec::ToJson(list), 4));
+      ui->Say(list.empty() ? "[]" : jsonrec::Marshal(list, 4));
     } else if (mode == "csv") {
       if (auto saved = SaveToCSV(*ui, list, *columns, {}); !saved) return saved;
     } else {

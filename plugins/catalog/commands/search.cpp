@@ -75,22 +75,20 @@ struct Entry {
 }  // namespace listed::models
 
 // The listing as JSON, the objects up to the first item that is not one, their keys sorted: only each entry's
-// text at one blank a level is kept while the pages arrive, and the list is written once they all have (a failing
+// compact text is kept while the pages arrive, and the list is written once they all have (a failing
 // page prints nothing).
 errs::Result<> printSearchJSON(terminal::UI& ui, api::ResourceCatalogRepository& repo, const api::SearchOption& option,
                                bool global) {
   std::vector<std::string> entries;
   auto walked = repo.SearchItems(option, global, [&](std::string_view item) -> errs::Result<bool> {
     if (!item.starts_with('{')) return false;
-    auto parsed = jsonrec::Parse(item);
-    if (!parsed) return errs::Fail(parsed.error());
-    entries.push_back(jsonrec::DumpSorted(*parsed, 1));
+    entries.push_back(jsonrec::DumpSortedText(item));  // the page's items are checked JSON texts
     entries.back().shrink_to_fit();
     return true;
   });
   if (!walked) return errs::Fail(walked.error());
   std::string pending;
-  for (size_t i = 0; i < entries.size(); ++i) uihelpers::writePrettyJSONText(ui, pending, entries[i], i == 0, 1);
+  for (size_t i = 0; i < entries.size(); ++i) uihelpers::writePrettyJSONCompact(ui, pending, entries[i], i == 0);
   uihelpers::endPrettyJSONList(ui, pending, entries.empty());
   return {};
 }

@@ -218,7 +218,7 @@ errs::Result<> Blacklist::Run(cliapp::Context& ctx) {
       if (auto it = excluded->find(account); it != excluded->end() && !it->second.empty()) kept.push_back(std::move(entry));
     }
     if (json) {
-      ui->Say(kept.empty() ? "null" : jsonrec::Dump(jsonrec::ToJson(kept), 4));
+      ui->Say(kept.empty() ? "null" : jsonrec::Marshal(kept, 4));
       return {};
     }
     auto table = ui->Table({T("Name"), T("Id"), T("Kind")});

@@ -32,15 +32,15 @@ struct Users {
     auto accountID = AccountOption.DetermineAccountID(*config);
     if (!accountID) return errs::Fail(accountID.error());
     ui.Say(T("Getting users under account {{.AccountId}}...", text::Map{{"AccountId", entity(*accountID)}}));
-    // Only what is printed is kept while the pages arrive: the table's cells, or each user's JSON text at one
-    // blank a level, the list written once every page has arrived.
+    // Only what is printed is kept while the pages arrive: the table's cells, or each user's compact JSON text,
+    // the list written once every page has arrived.
     const bool asJSON = OutputFormat == "JSON";
     auto table = ui.Table({T("User ID"), T("State"), T("Role")});
     std::vector<std::string> json;
     auto listed = dep->RepositoryLocator()->AccountRepository()->ForEachAccountUser(
         *accountID, [&](const models::AccountUser& u) {
           if (asJSON) {
-            json.push_back(jsonrec::Dump(jsonrec::ToJson(u), 1));
+            json.push_back(jsonrec::Marshal(u));
             json.back().shrink_to_fit();
           } else {
             table->Add({u.UserId, u.State, u.Role});
@@ -53,7 +53,7 @@ struct Users {
     ui.Ok();
     if (asJSON) {
       std::string pending;
-      for (size_t i = 0; i < json.size(); ++i) uihelpers::writePrettyJSONText(ui, pending, json[i], i == 0, 1);
+      for (size_t i = 0; i < json.size(); ++i) uihelpers::writePrettyJSONCompact(ui, pending, json[i], i == 0);
       uihelpers::endPrettyJSONList(ui, pending, json.empty());
       return {};
     }

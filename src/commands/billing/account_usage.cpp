@@ -81,7 +81,7 @@ class accountUsage final : public Usage {
     printSupport(ui, summary.Support, summary.CurrencyCode);
     return {};
   }
-  jsonrec::Json JSON() const override { return jsonrec::ToJson(record_); }
+  errs::Result<> PrintJSON(terminal::UI& ui) const override { return uihelpers::PrintPrettyJSON(ui, record_); }
 
  private:
   MonthDate date_;
@@ -115,7 +115,7 @@ class accountUsageLegacy final : public Usage {
     }
     return {};
   }
-  jsonrec::Json JSON() const override { return jsonrec::ToJson(usage_); }
+  errs::Result<> PrintJSON(terminal::UI& ui) const override { return uihelpers::PrintPrettyJSON(ui, usage_); }
 
  private:
   std::string chargeHeader() const { return isCurMonth(date_) ? "Current Charges" : "Charges"; }
@@ -204,7 +204,7 @@ class AccountUsageCommand final : public command_registry::Command {
     }
     auto usage = v4 ? getV4(account.GUID, *month) : getLegacy(account.GUID, *month);
     if (!usage) return errs::Fail(usage.error());
-    if (*format == "JSON") return uihelpers::PrintPrettyJSON(*ui_, (*usage)->JSON());
+    if (*format == "JSON") return (*usage)->PrintJSON(*ui_);
     ui_->Ok();
     ui_->Say("");
     return (*usage)->Print(*ui_);

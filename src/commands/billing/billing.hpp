@@ -48,7 +48,8 @@ class Usage {
  public:
   virtual ~Usage() = default;
   virtual errs::Result<> Print(terminal::UI& ui) const = 0;
-  virtual jsonrec::Json JSON() const = 0;
+  /// The report as pretty JSON (nothing written when it cannot be encoded).
+  virtual errs::Result<> PrintJSON(terminal::UI& ui) const = 0;
 };
 
 /// The present month in local time.

@@ -104,7 +104,7 @@ class ResourceInstancesUsageCommand final : public command_registry::Command {
     const bool quiet = !format->empty();
 
     // Text keeps what it shows of each instance, billable or not (the sections are sorted); JSON keeps each
-    // record's text at one blank a level and writes the list once every page has arrived (a failing page drops
+    // record's compact text and writes the list once every page has arrived (a failing page drops
     // what was read).
     std::vector<shownInstance> billable;
     std::vector<shownInstance> nonBillable;
@@ -113,7 +113,7 @@ class ResourceInstancesUsageCommand final : public command_registry::Command {
     const bool asJSON = *format == "JSON";
     const usagev4::InstanceStep collect = [&](const usagev4::InstanceUsage& instance) {
       if (asJSON) {
-        json.push_back(jsonrec::Dump(jsonrec::ToJson(instance), 1));
+        json.push_back(jsonrec::Marshal(instance));
         json.back().shrink_to_fit();
       } else {
         (instance.Billable ? billable : nonBillable).emplace_back(instance);
@@ -167,7 +167,7 @@ class ResourceInstancesUsageCommand final : public command_registry::Command {
         return {};
       }
       std::string pending;
-      for (size_t i = 0; i < json.size(); ++i) uihelpers::writePrettyJSONText(*ui_, pending, json[i], i == 0, 1);
+      for (size_t i = 0; i < json.size(); ++i) uihelpers::writePrettyJSONCompact(*ui_, pending, json[i], i == 0);
       uihelpers::endPrettyJSONList(*ui_, pending, false);
       return {};
     }

@@ -37,7 +37,7 @@ class orgUsage final : public Usage {
     }
     return {};
   }
-  jsonrec::Json JSON() const override { return jsonrec::ToJson(usage_); }
+  errs::Result<> PrintJSON(terminal::UI& ui) const override { return uihelpers::PrintPrettyJSON(ui, usage_); }
 
  private:
   std::vector<usagev4::OrgUsage> usage_;
@@ -63,7 +63,7 @@ class orgUsageLegacy final : public Usage {
     if (nonBillable) printPart(ui, false);
     return {};
   }
-  jsonrec::Json JSON() const override { return jsonrec::ToJson(usage_); }
+  errs::Result<> PrintJSON(terminal::UI& ui) const override { return uihelpers::PrintPrettyJSON(ui, usage_); }
 
  private:
   std::string chargeHeader() const { return isCurMonth(date_) ? "Current Charges" : "Charges"; }
@@ -187,7 +187,7 @@ class OrgUsageCommand final : public command_registry::Command {
     }
     auto usage = v4 ? getV4(*orgs, *month) : getLegacy(*orgs, *month);
     if (!usage) return errs::Fail(usage.error());
-    if (*format == "JSON") return uihelpers::PrintPrettyJSON(*ui_, (*usage)->JSON());
+    if (*format == "JSON") return (*usage)->PrintJSON(*ui_);
     ui_->Ok();
     ui_->Say("");
     return (*usage)->Print(*ui_);

@@ -75,7 +75,7 @@ std::string FormatFloat(double value) {
   return sign + digits.substr(0, intLen) + "." + digits.substr(intLen);
 }
 
-Json FloatValue(float value) {
+double FloatAsDouble(float value) {
   // A float32 is written by its own shortest form; keep the double nearest to that form.
   char buf[32];
   auto res = std::to_chars(buf, buf + sizeof buf, value);
@@ -83,6 +83,8 @@ Json FloatValue(float value) {
   std::from_chars(buf, res.ptr, d);
   return d;
 }
+
+Json FloatValue(float value) { return FloatAsDouble(value); }
 
 void CopyJson(const Json& from, Json& to) {
   std::vector<std::pair<const Json*, Json*>> todo{{&from, &to}};
@@ -186,9 +188,9 @@ bool DecodeState::Check(const errs::Result<>& result) {
 
 }  // namespace detail
 
-namespace {
+namespace detail {
 
-void appendString(std::string& out, std::string_view s) {
+void AppendString(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
   for (std::size_t i = 0; i < s.size();) {
@@ -251,10 +253,16 @@ void appendString(std::string& out, std::string_view s) {
   out.push_back('"');
 }
 
+}  // namespace detail
+
+namespace {
+
+using detail::AppendString;
+
 void appendScalar(std::string& out, const Json& v) {
   switch (v.type()) {
     case Json::value_t::string:
-      appendString(out, v.get_ref<const std::string&>());
+      AppendString(out, v.get_ref<const std::string&>());
       break;
     case Json::value_t::boolean:
       out += v.get<bool>() ? "true" : "false";
@@ -325,7 +333,7 @@ void dump(std::string& out, const Json& root, std::optional<std::string_view> un
     if (f.node->is_object()) {
       const Member& m = sorted ? *f.members[f.next] : *(f.node->get_ref<const Json::object_t&>().begin() +
                                                         static_cast<std::ptrdiff_t>(f.next));
-      appendString(out, m.first);
+      AppendString(out, m.first);
       out += unit ? ": " : ":";
       child = &m.second;
     } else {
@@ -335,6 +343,39 @@ void dump(std::string& out, const Json& root, std::optional<std::string_view> un
     open(*child);  // may grow the stack: f is not used after this
   }
 }
+
+}  // namespace
+
+namespace detail {
+
+void Writer::Key(std::string_view name) {
+  AppendString(out, name);
+  out += compact ? ":" : ": ";
+}
+
+void Writer::Float(double value) {
+  if (!std::isfinite(value) && !unsupported) unsupported = std::isnan(value) ? "NaN" : value > 0 ? "+Inf" : "-Inf";
+  out += FormatFloat(value);
+}
+
+void Writer::Value(const Json& value) {
+  if (!unsupported && (value.is_structured() || value.is_number_float())) unsupported = UnsupportedNumber(value);
+  dump(out, value, compact ? std::nullopt : std::optional<std::string_view>(unit), false, depth);
+}
+
+void AppendInteger(std::string& out, std::int64_t value) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+}
+
+void AppendUnsigned(std::string& out, std::uint64_t value) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+}
+
+}  // namespace detail
+
+namespace {
 
 std::string dump(const Json& root, std::optional<std::string_view> unit, bool sorted) {
   std::string out;
@@ -349,6 +390,22 @@ std::optional<std::string_view> blanks(int indent, std::string& storage) {
 }
 
 }  // namespace
+
+std::optional<std::string_view> UnsupportedNumber(const Json& root) {
+  std::vector<const Json*> pending{&root};
+  while (!pending.empty()) {
+    const Json* v = pending.back();
+    pending.pop_back();
+    if (v->is_number_float()) {
+      const double d = v->get<double>();
+      if (std::isnan(d)) return "NaN";
+      if (std::isinf(d)) return d > 0 ? "+Inf" : "-Inf";
+    } else if (v->is_structured()) {
+      for (auto it = v->rbegin(); it != v->rend(); ++it) pending.push_back(&*it);
+    }
+  }
+  return std::nullopt;
+}
 
 void SetMember(Json& object, std::string_view key, Json value) {
   if (!object.is_object()) object = Json::object();

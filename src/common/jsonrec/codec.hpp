@@ -71,6 +71,8 @@ errs::Result<Scanned> Scan(std::string_view bytes, std::size_t maxDepth = kMaxPa
 std::string Dump(const Json& value, int indent = -1);
 /// As Dump, with the keys of every object in ascending byte order.
 std::string DumpSorted(const Json& value, int indent = -1);
+/// DumpSorted(Parse(bytes), indent) for bytes that Scan read without error, written from the text.
+std::string DumpSortedText(std::string_view bytes, int indent = -1);
 /// As Dump, indenting each level by `unit` (a tab, say).
 std::string DumpIndented(const Json& value, std::string_view unit);
 /// Appends Dump(value, indent) to `out` as written `depth` levels deep: each line break is followed by `depth`
@@ -93,9 +95,28 @@ Json ToJson(const T& value);
 template <class T>
 errs::Result<> FromJson(const Json& in, T& out);
 
+/// The first number in `value` that JSON cannot hold ("NaN", "+Inf" or "-Inf"), which Dump writes as null.
+std::optional<std::string_view> UnsupportedNumber(const Json& value);
+
+/// Appends AppendDump(ToJson(value), indent, depth)'s text, written straight from the value without its tree.
+/// Gives UnsupportedNumber of that tree.
+template <class T>
+std::optional<std::string_view> AppendMarshal(std::string& out, const T& value, int indent, std::size_t depth = 0);
+/// As AppendMarshal, indenting each level by `unit` (nullopt: compact), as DumpIndented does.
+template <class T>
+std::optional<std::string_view> AppendMarshalIndented(std::string& out, const T& value,
+                                                      std::optional<std::string_view> unit, std::size_t depth = 0);
+/// As AppendMarshal at depth 0, handing `out` to `flush` between list items whenever it holds 64 KiB or more.
+template <class T>
+std::optional<std::string_view> WriteMarshal(std::string& out, const T& value, int indent,
+                                             void (*flush)(void* context, std::string& out), void* context);
+
+/// Dump(ToJson(value), indent).
 template <class T>
 std::string Marshal(const T& value, int indent = -1) {
-  return Dump(ToJson(value), indent);
+  std::string out;
+  AppendMarshal(out, value, indent);
+  return out;
 }
 
 /// The texts of the items of a list that Scan read without error (part of such bytes), in order.

@@ -1,6 +1,7 @@
 // The templates behind ToJson and FromJson; included at the end of codec.hpp, not on its own.
 #pragma once
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <concepts>
@@ -261,62 +262,153 @@ void DecodeFloat(const Json& in, T& out, DecodeState& st) {
   out = static_cast<T>(d);
 }
 
-/// Whether record T has a field named `key` (exactly, or else without regard to letter case),
-/// embedded records included.
+/// The member type of field I of record T.
+template <class T, std::size_t I>
+using FieldMember = std::remove_cvref_t<decltype(std::declval<T&>().*(SlotField<I>(T::JSONFields()).member))>;
+
 template <class T>
-bool HasField(std::string_view key, bool exact) {
-  bool found = false;
-  T::JSONFields().ForEach([&](const auto& field) {
-    if (found) return;
-    using M = std::remove_cvref_t<decltype(std::declval<T&>().*(field.member))>;
-    if constexpr (EmbeddableRecord<M>::value) {
-      if ((field.flags & kEmbedded) != 0) {
-        if constexpr (IsOptional<M>::value) {
-          found = HasField<typename M::value_type>(key, exact);
-        } else {
-          found = HasField<M>(key, exact);
-        }
-        return;
-      }
-    }
-    found = exact ? field.name == key : text::EqualFoldASCII(field.name, key);
-  });
-  return found;
+inline constexpr std::size_t kFieldCount = decltype(T::JSONFields())::kSize;
+
+/// Field I of record T stands for the fields of an embedded record.
+template <class T, std::size_t I>
+constexpr bool IsEmbeddedField() {
+  if constexpr (EmbeddableRecord<FieldMember<T, I>>::value) {
+    return (SlotField<I>(T::JSONFields()).flags & kEmbedded) != 0;
+  } else {
+    return false;
+  }
 }
 
-/// Calls `decode` on the first field of record T named `key` (exactly, or else without regard to letter
-/// case), looking into embedded records in their place; an empty embedded optional is filled first. Gives
-/// 0 when T has no such field, 1 when decoded, -1 when `decode` failed (an error that stops decoding).
-template <class T, class DecodeMember>
-int DecodeNamedField(std::string_view key, T& out, DecodeState& st, bool exact, const DecodeMember& decode) {
-  int result = 0;
-  T::JSONFields().ForEach([&](const auto& field) {
-    if (result != 0) return;
-    auto& member = out.*(field.member);
-    using M = std::remove_cvref_t<decltype(member)>;
-    if constexpr (EmbeddableRecord<M>::value) {
-      if ((field.flags & kEmbedded) != 0) {
-        if constexpr (IsOptional<M>::value) {
-          if (!HasField<typename M::value_type>(key, exact)) return;
-          if (!member) member.emplace();
-          result = DecodeNamedField(key, *member, st, exact, decode);
-        } else {
-          result = DecodeNamedField(key, member, st, exact, decode);
-        }
-        return;
+template <class T>
+struct EmbeddedRecord {
+  using type = T;
+};
+template <class T>
+struct EmbeddedRecord<std::optional<T>> {
+  using type = T;
+};
+
+template <class T>
+constexpr std::size_t FlatCount();
+
+/// The entries field I of record T takes in the flat field list: an embedded record's fields, else one.
+template <class T, std::size_t I>
+constexpr std::size_t FieldFlatCount() {
+  if constexpr (IsEmbeddedField<T, I>()) {
+    return FlatCount<typename EmbeddedRecord<FieldMember<T, I>>::type>();
+  } else {
+    return 1;
+  }
+}
+
+/// The first flat entry of field I of record T.
+template <class T, std::size_t I>
+constexpr std::size_t FlatOffset() {
+  return []<std::size_t... J>(std::index_sequence<J...>) {
+    return (std::size_t{0} + ... + FieldFlatCount<T, J>());
+  }(std::make_index_sequence<I>{});
+}
+
+/// The fields of record T with the fields of embedded records in their place.
+template <class T>
+constexpr std::size_t FlatCount() {
+  return FlatOffset<T, kFieldCount<T>>();
+}
+
+template <class T>
+constexpr void FillFlatNames(std::string_view* names) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (
+        [&] {
+          if constexpr (IsEmbeddedField<T, I>()) {
+            FillFlatNames<typename EmbeddedRecord<FieldMember<T, I>>::type>(names + FlatOffset<T, I>());
+          } else {
+            names[FlatOffset<T, I>()] = SlotField<I>(T::JSONFields()).name;
+          }
+        }(),
+        ...);
+  }(std::make_index_sequence<kFieldCount<T>>{});
+}
+
+/// The names of record T's flat fields, built once per record type.
+template <class T>
+struct FlatFields {
+  static constexpr std::size_t kCount = FlatCount<T>();
+  static constexpr std::array<std::string_view, kCount> kNames = [] {
+    std::array<std::string_view, kCount> names{};
+    if constexpr (kCount > 0) FillFlatNames<T>(names.data());
+    return names;
+  }();
+  /// No name stands twice: any field that matches a key exactly is the first that does.
+  static constexpr bool kUniqueNames = [] {
+    for (std::size_t i = 0; i < kCount; ++i) {
+      for (std::size_t j = i + 1; j < kCount; ++j) {
+        if (kNames[i] == kNames[j]) return false;
       }
     }
-    if (exact ? field.name != key : !text::EqualFoldASCII(field.name, key)) return;
-    st.fieldStack.push_back(field.name);
-    result = decode(member) ? 1 : -1;
-  });
+    return true;
+  }();
+};
+
+inline constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
+
+/// The flat field of record T that `key` is read into: the first named `key` exactly, else the first named
+/// so without regard to letter case; kNoField when none is. Members usually come in the declared order, so
+/// the exact search starts at `hint`, the entry after the last match, which it moves on.
+template <class T>
+std::size_t FindField(std::string_view key, std::size_t& hint) {
+  using Flat = FlatFields<T>;
+  constexpr std::size_t n = Flat::kCount;
+  if constexpr (n == 0) {
+    return kNoField;
+  } else {
+    std::size_t i = Flat::kUniqueNames ? hint : 0;
+    for (std::size_t tried = 0; tried < n; ++tried) {
+      if (Flat::kNames[i] == key) {
+        hint = i + 1 == n ? 0 : i + 1;
+        return i;
+      }
+      if (++i == n) i = 0;
+    }
+    for (i = 0; i < n; ++i) {
+      if (text::EqualFoldASCII(Flat::kNames[i], key)) {
+        hint = i + 1 == n ? 0 : i + 1;
+        return i;
+      }
+    }
+    return kNoField;
+  }
+}
+
+template <class T, class Fn>
+bool VisitFlatField(std::size_t k, T& out, const Fn& fn);
+
+template <class T, std::size_t I, class Fn>
+bool VisitField(std::size_t k, T& out, const Fn& fn) {
+  constexpr auto field = SlotField<I>(T::JSONFields());
+  auto& member = out.*(field.member);
+  if constexpr (IsEmbeddedField<T, I>()) {
+    if constexpr (IsOptional<FieldMember<T, I>>::value) {
+      if (!member) member.emplace();  // an empty embedded optional is filled by its first key
+      return VisitFlatField(k, *member, fn);
+    } else {
+      return VisitFlatField(k, member, fn);
+    }
+  } else {
+    return fn(member, field.name);
+  }
+}
+
+/// Calls fn(member, name) on flat field k of record T, giving its result.
+template <class T, class Fn>
+bool VisitFlatField(std::size_t k, T& out, const Fn& fn) {
+  bool result = false;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (void)((k < FlatOffset<T, I>() + FieldFlatCount<T, I>() ? (result = VisitField<T, I>(k - FlatOffset<T, I>(), out, fn), true)
+                                                              : false) ||
+           ...);
+  }(std::make_index_sequence<kFieldCount<T>>{});
   return result;
-}
-
-/// Decodes `value` into the field of record T named `key` (DecodeNamedField).
-template <class T>
-int DecodeField(std::string_view key, const Json& value, T& out, DecodeState& st, bool exact) {
-  return DecodeNamedField(key, out, st, exact, [&](auto& member) { return Decode(value, member, st); });
 }
 
 template <class T>
@@ -324,13 +416,18 @@ bool DecodeRecord(const Json& in, T& out, DecodeState& st) {
   const std::string_view outerStruct = st.structName;
   const std::string_view name = ShortName(QualifiedName<T>());
   const std::size_t depth = st.fieldStack.size();
+  std::size_t hint = 0;
   for (auto it = in.begin(); it != in.end(); ++it) {
+    const std::size_t k = FindField<T>(it.key(), hint);
+    if (k == kNoField) continue;
     st.structName = name;
-    int result = DecodeField(it.key(), it.value(), out, st, true);
-    if (result == 0) result = DecodeField(it.key(), it.value(), out, st, false);
+    const bool decoded = VisitFlatField(k, out, [&](auto& member, std::string_view field) {
+      st.fieldStack.push_back(field);
+      return Decode(it.value(), member, st);
+    });
     st.fieldStack.resize(depth);
     st.structName = outerStruct;
-    if (result < 0) return false;
+    if (!decoded) return false;
   }
   return true;
 }
@@ -411,6 +508,170 @@ bool Decode(const Json& in, T& out, DecodeState& st) {
   return true;
 }
 
+/// Writing a value's text straight from it, as Dump writes the value's tree.
+struct Writer {
+  Writer(std::string& text, std::string_view indentUnit, bool noIndent, std::size_t level)
+      : out(text), unit(indentUnit), compact(noIndent), depth(level) {}
+
+  std::string& out;
+  std::string_view unit;  // one level's indentation
+  bool compact = false;
+  std::size_t depth = 0;  // the level of the value being written
+  std::optional<std::string_view> unsupported;  // the first number JSON cannot hold
+  /// Called between items once `out` holds 64 KiB or more, when set.
+  void (*flush)(void* context, std::string& out) = nullptr;
+  void* flushContext = nullptr;
+
+  void Newline(std::size_t level) {
+    if (compact) return;
+    out.push_back('\n');
+    for (std::size_t i = 0; i < level; ++i) out.append(unit);
+  }
+  /// Before a member or item: the comma after the one before it and the line break.
+  void Next(bool first) {
+    if (!first) out.push_back(',');
+    Newline(depth + 1);
+  }
+  void Key(std::string_view name);
+  void Float(double value);
+  void Value(const Json& value);
+  void MaybeFlush() {
+    if (flush != nullptr && out.size() >= 64 * 1024) flush(flushContext, out);
+  }
+};
+
+/// A JSON string literal of `s`, escaped as Dump escapes it.
+void AppendString(std::string& out, std::string_view s);
+void AppendInteger(std::string& out, std::int64_t value);
+void AppendUnsigned(std::string& out, std::uint64_t value);
+/// A float32 as the double nearest to its own shortest form.
+double FloatAsDouble(float value);
+
+template <class T>
+struct IsJsonList : std::false_type {};
+template <class T>
+struct IsJsonList<List<T>> : std::true_type {};
+
+template <class T>
+void Write(const T& v, Writer& w);
+
+/// Writes the members of record `v` (embedded records in their place) after `any` others.
+template <class T>
+void WriteFields(const T& v, Writer& w, bool& any) {
+  T::JSONFields().ForEach([&](const auto& field) {
+    const auto& member = v.*(field.member);
+    using M = std::remove_cvref_t<decltype(member)>;
+    if constexpr (EmbeddableRecord<M>::value) {
+      if ((field.flags & kEmbedded) != 0) {
+        if constexpr (IsOptional<M>::value) {
+          if (member) WriteFields(*member, w, any);
+        } else {
+          WriteFields(member, w, any);
+        }
+        return;
+      }
+    }
+    if ((field.flags & kOmitEmpty) != 0 && IsEmpty(member)) return;
+    w.Next(!any);
+    any = true;
+    w.Key(field.name);
+    ++w.depth;
+    Write(member, w);
+    --w.depth;
+  });
+}
+
+template <class Items>
+void WriteItems(const Items& v, Writer& w) {
+  if (v.empty()) {
+    w.out += "[]";
+    return;
+  }
+  w.out.push_back('[');
+  bool first = true;
+  for (const auto& item : v) {
+    w.Next(first);
+    first = false;
+    ++w.depth;
+    Write(static_cast<const typename Items::value_type&>(item), w);
+    --w.depth;
+    w.MaybeFlush();
+  }
+  w.Newline(w.depth);
+  w.out.push_back(']');
+}
+
+template <class T>
+void Write(const T& v, Writer& w) {
+  if constexpr (IsJsonList<T>::value) {
+    if (!v.Sent && v.empty()) {
+      w.out += "null";
+    } else {
+      WriteItems(v, w);
+    }
+  } else if constexpr (HasEncode<T>) {
+    Json j;
+    Codec<T>::Encode(v, j);
+    w.Value(j);
+  } else if constexpr (std::same_as<T, Json>) {
+    w.Value(v);
+  } else if constexpr (std::same_as<T, bool>) {
+    w.out += v ? "true" : "false";
+  } else if constexpr (std::same_as<T, std::string>) {
+    AppendString(w.out, v);
+  } else if constexpr (std::integral<T>) {
+    if constexpr (std::is_signed_v<T>) {
+      AppendInteger(w.out, v);
+    } else {
+      AppendUnsigned(w.out, v);
+    }
+  } else if constexpr (std::same_as<T, float>) {
+    w.Float(FloatAsDouble(v));
+  } else if constexpr (std::floating_point<T>) {
+    w.Float(static_cast<double>(v));
+  } else if constexpr (IsOptional<T>::value) {
+    if (v) {
+      Write(*v, w);
+    } else {
+      w.out += "null";
+    }
+  } else if constexpr (IsVector<T>::value) {
+    WriteItems(v, w);
+  } else if constexpr (IsStringMap<T>::value) {
+    if (v.empty()) {
+      w.out += "{}";
+      return;
+    }
+    w.out.push_back('{');
+    bool first = true;
+    for (const auto& [key, item] : v) {
+      w.Next(first);
+      first = false;
+      w.Key(key);
+      ++w.depth;
+      Write(item, w);
+      --w.depth;
+    }
+    w.Newline(w.depth);
+    w.out.push_back('}');
+  } else if constexpr (Record<T>) {
+    if constexpr (!FlatFields<T>::kUniqueNames) {
+      // A name that stands twice keeps one member, in the first one's place: as the tree holds it.
+      Json j;
+      Encode(v, j);
+      w.Value(j);
+    } else {
+      w.out.push_back('{');
+      bool any = false;
+      WriteFields(v, w, any);
+      if (any) w.Newline(w.depth);
+      w.out.push_back('}');
+    }
+  } else {
+    static_assert(kUnsupported<T>, "jsonrec: unsupported member type");
+  }
+}
+
 /// A read position in bytes that Scan read without error: the readers below check nothing.
 struct Cursor {
   std::string_view in;
@@ -462,28 +723,29 @@ inline std::string KindOf(unsigned char first) {
 template <class T>
 bool DecodeAt(Cursor& c, T& out, DecodeState& st);
 
-/// DecodeField over the value at the cursor; nothing is read when T has no field named `key`.
-template <class T>
-int DecodeFieldAt(std::string_view key, Cursor& c, T& out, DecodeState& st, bool exact) {
-  return DecodeNamedField(key, out, st, exact, [&](auto& member) { return DecodeAt(c, member, st); });
-}
-
 template <class T>
 bool DecodeRecordAt(Cursor& c, T& out, DecodeState& st) {
   const std::string_view outerStruct = st.structName;
   const std::string_view name = ShortName(QualifiedName<T>());
   const std::size_t depth = st.fieldStack.size();
   if (!c.Open('}')) return true;
+  std::size_t hint = 0;
   // The key is read into the state's buffer; a nested record reuses it once the field is found.
   do {
     ReadKey(c, st.key);
+    const std::size_t k = FindField<T>(st.key, hint);
+    if (k == kNoField) {
+      SkipValue(c);
+      continue;
+    }
     st.structName = name;
-    int result = DecodeFieldAt(st.key, c, out, st, true);
-    if (result == 0) result = DecodeFieldAt(st.key, c, out, st, false);
-    if (result == 0) SkipValue(c);
+    const bool decoded = VisitFlatField(k, out, [&](auto& member, std::string_view field) {
+      st.fieldStack.push_back(field);
+      return DecodeAt(c, member, st);
+    });
     st.fieldStack.resize(depth);
     st.structName = outerStruct;
-    if (result < 0) return false;
+    if (!decoded) return false;
   } while (c.Next());
   return true;
 }
@@ -608,6 +870,31 @@ Json ToJson(const T& value) {
   Json out;
   detail::Encode(value, out);
   return out;
+}
+
+template <class T>
+std::optional<std::string_view> AppendMarshal(std::string& out, const T& value, int indent, std::size_t depth) {
+  const std::string unit(indent < 0 ? 0 : static_cast<std::size_t>(indent), ' ');
+  return AppendMarshalIndented(out, value, indent < 0 ? std::optional<std::string_view>() : unit, depth);
+}
+
+template <class T>
+std::optional<std::string_view> AppendMarshalIndented(std::string& out, const T& value,
+                                                      std::optional<std::string_view> unit, std::size_t depth) {
+  detail::Writer w{out, unit.value_or(std::string_view()), !unit.has_value(), depth};
+  detail::Write(value, w);
+  return w.unsupported;
+}
+
+template <class T>
+std::optional<std::string_view> WriteMarshal(std::string& out, const T& value, int indent,
+                                             void (*flush)(void* context, std::string& out), void* context) {
+  const std::string unit(indent < 0 ? 0 : static_cast<std::size_t>(indent), ' ');
+  detail::Writer w{out, unit, indent < 0, 0};
+  w.flush = flush;
+  w.flushContext = context;
+  detail::Write(value, w);
+  return w.unsupported;
 }
 
 template <class T>

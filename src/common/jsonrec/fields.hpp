@@ -54,6 +54,11 @@ struct FieldSlots<std::index_sequence<I...>, Fs...> : FieldSlot<I, Fs>... {
     (fn(static_cast<const FieldSlot<I, Fs>&>(*this).field), ...);
   }
 };
+/// Field I of a field table.
+template <std::size_t I, class F>
+constexpr const F& SlotField(const FieldSlot<I, F>& slot) {
+  return slot.field;
+}
 }  // namespace detail
 
 /// A record's field table: the fields in declared order. A plain list rather than std::tuple, whose

@@ -1,4 +1,5 @@
 // Reading JSON bytes into a Json value, with its syntax checks and error texts.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -466,6 +467,142 @@ std::vector<std::string_view> ItemTexts(std::string_view list) {
     items.push_back(detail::SkipValue(c));
   } while (c.Next());
   return items;
+}
+
+namespace {
+
+// Writes the value at the cursor as DumpSorted writes its parsed value, one level at a time; false when it
+// nests deeper than the writer recurses (the caller dumps the parsed value instead).
+class SortedTextWriter {
+ public:
+  SortedTextWriter(std::string& out, std::optional<std::string_view> unit) : out_(out), unit_(unit) {}
+
+  bool Value(detail::Cursor& c, std::size_t depth) {
+    if (depth > kMaxDepth) return false;
+    const unsigned char first = c.Peek();
+    if (first == '"') {
+      string(c);
+    } else if (first == '{') {
+      return object(c, depth);
+    } else if (first == '[') {
+      return array(c, depth);
+    } else if (first == 't' || first == 'f' || first == 'n') {
+      const std::size_t size = first == 'f' ? 5 : 4;
+      out_.append(c.in.substr(c.pos, size));
+      c.pos += size;
+    } else {
+      Json number;
+      detail::ReadScalar(c, number);
+      if (number.is_number_unsigned()) {
+        detail::AppendUnsigned(out_, number.get<std::uint64_t>());
+      } else if (number.is_number_integer()) {
+        detail::AppendInteger(out_, number.get<std::int64_t>());
+      } else {
+        out_ += detail::FormatFloat(number.get<double>());
+      }
+    }
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kMaxDepth = 64;
+
+  void newline(std::size_t level) {
+    if (!unit_) return;
+    out_.push_back('\n');
+    for (std::size_t i = 0; i < level; ++i) out_.append(*unit_);
+  }
+
+  // A literal of printable ASCII that needs no escape is written as it stands; any other is decoded and
+  // written again.
+  void string(detail::Cursor& c) {
+    std::size_t end = c.pos + 1;
+    for (;; ++end) {
+      const auto b = static_cast<unsigned char>(c.in[end]);
+      if (b == '"') {
+        ++end;
+        out_.append(c.in.substr(c.pos, end - c.pos));
+        c.pos = end;
+        return;
+      }
+      if (b < 0x20 || b >= 0x80 || b == '\\' || b == '<' || b == '>' || b == '&') break;
+    }
+    detail::ReadString(c, scratch_);
+    detail::AppendString(out_, scratch_);
+  }
+
+  bool array(detail::Cursor& c, std::size_t depth) {
+    if (!c.Open(']')) {
+      out_ += "[]";
+      return true;
+    }
+    out_.push_back('[');
+    bool first = true;
+    do {
+      if (!first) out_.push_back(',');
+      first = false;
+      newline(depth + 1);
+      if (!Value(c, depth + 1)) return false;
+    } while (c.Next());
+    newline(depth);
+    out_.push_back(']');
+    return true;
+  }
+
+  bool object(detail::Cursor& c, std::size_t depth) {
+    if (!c.Open('}')) {
+      out_ += "{}";
+      return true;
+    }
+    struct Member {
+      std::string key;
+      std::size_t value;  // where the value starts
+    };
+    std::vector<Member> members;
+    do {
+      Member m;
+      detail::ReadKey(c, m.key);
+      c.Peek();
+      m.value = c.pos;
+      members.push_back(std::move(m));
+      detail::SkipValue(c);
+    } while (c.Next());
+    const std::size_t after = c.pos;
+    // A key that stands twice keeps its last value, as the parsed value does.
+    std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
+    out_.push_back('{');
+    bool first = true;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (i + 1 < members.size() && members[i + 1].key == members[i].key) continue;
+      if (!first) out_.push_back(',');
+      first = false;
+      newline(depth + 1);
+      detail::AppendString(out_, members[i].key);
+      out_ += unit_ ? ": " : ":";
+      c.pos = members[i].value;
+      if (!Value(c, depth + 1)) return false;
+    }
+    c.pos = after;
+    newline(depth);
+    out_.push_back('}');
+    return true;
+  }
+
+  std::string& out_;
+  std::optional<std::string_view> unit_;
+  std::string scratch_;
+};
+
+}  // namespace
+
+std::string DumpSortedText(std::string_view bytes, int indent) {
+  std::string out;
+  const std::string unit(indent < 0 ? 0 : static_cast<std::size_t>(indent), ' ');
+  detail::Cursor c{bytes};
+  SortedTextWriter writer(out, indent < 0 ? std::nullopt : std::optional<std::string_view>(unit));
+  if (writer.Value(c, 0)) return out;
+  auto parsed = Parse(bytes);
+  return parsed ? DumpSorted(*parsed, indent) : std::string();
 }
 
 namespace detail {

@@ -17,23 +17,6 @@ namespace {
 
 constexpr std::string_view kSupportedOutputFormats[] = {"JSON"};
 
-// JSON has no NaN or infinities: the text of the first such number, as the encoder reports it.
-std::optional<std::string> unsupportedValue(const jsonrec::Json& root) {
-  std::vector<const jsonrec::Json*> pending{&root};
-  while (!pending.empty()) {
-    const jsonrec::Json* v = pending.back();
-    pending.pop_back();
-    if (v->is_number_float()) {
-      double d = v->get<double>();
-      if (std::isnan(d)) return "NaN";
-      if (std::isinf(d)) return d > 0 ? "+Inf" : "-Inf";
-    } else if (v->is_structured()) {
-      for (auto it = v->rbegin(); it != v->rend(); ++it) pending.push_back(&*it);
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 void DisplayKeyValueTable(terminal::UI& ui, const std::vector<std::vector<std::string>>& rows) {
@@ -56,11 +39,25 @@ errs::Result<std::string> CheckOutputFormat(const std::optional<std::string>& ou
   return errs::Fail(errors::NewInvalidUsageError(i18n::T("Invalid output format, only JSON is supported now.")));
 }
 
+errs::Error unsupportedJSONValue(std::string_view number) {
+  return errs::New("json: unsupported value: " + std::string(number));
+}
+
 errs::Result<> PrintPrettyJSON(terminal::UI& ui, const jsonrec::Json& value) {
-  if (auto unsupported = unsupportedValue(value)) return errs::Fail("json: unsupported value: " + *unsupported);
+  if (auto unsupported = jsonrec::UnsupportedNumber(value)) return errs::Fail(unsupportedJSONValue(*unsupported));
+  writePrettyJSONBlocks(ui, jsonrec::Dump(value, 4));
+  return {};
+}
+
+void flushPrettyJSON(void* ui, std::string& text) {
+  const size_t end = text.rfind('\n');
+  if (end == std::string::npos) return;
+  static_cast<terminal::UI*>(ui)->Writer() << std::string_view(text).substr(0, end + 1);
+  text.erase(0, end + 1);
+}
+
+void writePrettyJSONBlocks(terminal::UI& ui, std::string_view all) {
   // Written in blocks of whole lines of about 64 KiB: the output stream copies what it is given at once.
-  const std::string text = jsonrec::Dump(value, 4);
-  const std::string_view all(text);
   for (size_t at = 0; at < all.size();) {
     size_t end = all.find('\n', std::min(at + 64 * 1024, all.size()));
     end = end == std::string_view::npos ? all.size() : end + 1;
@@ -68,7 +65,6 @@ errs::Result<> PrintPrettyJSON(terminal::UI& ui, const jsonrec::Json& value) {
     at = end;
   }
   ui.Writer() << "\n";
-  return {};
 }
 
 namespace {
@@ -82,8 +78,10 @@ void flushPending(terminal::UI& ui, std::string& pending) {
 
 }  // namespace
 
+void flushPrettyJSONItems(terminal::UI& ui, std::string& pending) { flushPending(ui, pending); }
+
 errs::Result<> writePrettyJSONItem(terminal::UI& ui, std::string& pending, const jsonrec::Json& item, bool first) {
-  if (auto unsupported = unsupportedValue(item)) return errs::Fail("json: unsupported value: " + *unsupported);
+  if (auto unsupported = jsonrec::UnsupportedNumber(item)) return errs::Fail(unsupportedJSONValue(*unsupported));
   pending += first ? "[\n    " : ",\n    ";
   jsonrec::AppendDump(pending, item, 4, 1);  // one level deeper than the array
   flushPending(ui, pending);
@@ -104,6 +102,58 @@ void writePrettyJSONText(terminal::UI& ui, std::string& pending, std::string_vie
     while (at + blanks < item.size() && item[at + blanks] == ' ') ++blanks;
     pending.append(blanks / static_cast<size_t>(unit) * 4 + 4, ' ');
     at += blanks;
+  }
+  flushPending(ui, pending);
+}
+
+void writePrettyJSONCompact(terminal::UI& ui, std::string& pending, std::string_view item, bool first) {
+  pending += first ? "[\n    " : ",\n    ";
+  size_t depth = 1;  // one level deeper than the array
+  auto newline = [&] {
+    pending.push_back('\n');
+    pending.append(depth * 4, ' ');
+  };
+  for (size_t at = 0; at < item.size();) {
+    // Runs of bytes that are no bracket, comma, colon or quote are copied as they stand.
+    const size_t run = item.find_first_of("{}[],:\"", at);
+    const size_t end = run == std::string_view::npos ? item.size() : run;
+    pending.append(item, at, end - at);
+    at = end;
+    if (at == item.size()) break;
+    const char c = item[at++];
+    switch (c) {
+      case '"': {
+        // A string is copied whole: its brackets, commas and colons are text.
+        size_t close = at;
+        while (item[close] != '"') close += item[close] == '\\' ? 2 : 1;
+        pending.push_back('"');
+        pending.append(item, at, close + 1 - at);
+        at = close + 1;
+        break;
+      }
+      case '{':
+      case '[':
+        pending.push_back(c);
+        if (at < item.size() && (item[at] == '}' || item[at] == ']')) {
+          pending.push_back(item[at++]);  // an empty object or list stays on its line
+        } else {
+          ++depth;
+          newline();
+        }
+        break;
+      case '}':
+      case ']':
+        --depth;
+        newline();
+        pending.push_back(c);
+        break;
+      case ',':
+        pending.push_back(',');
+        newline();
+        break;
+      default:  // ':'
+        pending += ": ";
+    }
   }
   flushPending(ui, pending);
 }

@@ -171,7 +171,7 @@ errs::Result<> ServiceInstances::Run(command_registry::Context& context) {
     if (byLocation && getLocation(instance) != location) return true;
     ++shown;
     if (json) {
-      written = uihelpers::writePrettyJSONItem(*d_.ui, pendingJSON, jsonrec::ToJson(instance), shown == 1);
+      written = uihelpers::writePrettyJSONItem(*d_.ui, pendingJSON, instance, shown == 1);
       return written.has_value();
     }
     if (longForm) {

@@ -1,6 +1,7 @@
 // Records to and from JSON: layout, omit-empty, key matching, null handling and partial decoding.
 #include "common/jsonrec/codec.hpp"
 
+#include <algorithm>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,17 @@ struct Twins {
   std::string Lower;
   static constexpr auto JSONFields() {
     return jsonrec::Fields{jsonrec::Field{"Name", &Twins::Upper}, jsonrec::Field{"name", &Twins::Lower}};
+  }
+};
+
+// A name declared twice: a key is read into the first field of that name.
+struct Repeated {
+  std::string First;
+  std::string Middle;
+  std::string Second;
+  static constexpr auto JSONFields() {
+    using jsonrec::Field;
+    return jsonrec::Fields{Field{"a", &Repeated::First}, Field{"b", &Repeated::Middle}, Field{"a", &Repeated::Second}};
   }
 };
 
@@ -221,6 +233,55 @@ TEST(JsonrecDecode, ExactNameWinsOverCaseFoldAndLaterKeysWin) {
     ASSERT_TRUE(jsonrec::Unmarshal(c.json, t).has_value()) << c.json;
     EXPECT_EQ(t.Upper, c.upper) << c.json;
     EXPECT_EQ(t.Lower, c.lower) << c.json;
+  }
+}
+
+// Members in any order, with unknown keys among them, reach their fields from the text and from the parsed value.
+TEST(JsonrecDecode, KeysInAnyOrderFindTheirFields) {
+  const codec_test::models::Account want = sample();
+  const Json declared = jsonrec::ToJson(want);
+  std::vector<std::pair<std::string, Json>> members;
+  for (auto it = declared.begin(); it != declared.end(); ++it) members.emplace_back(it.key(), it.value());
+  auto document = [](const std::vector<std::pair<std::string, Json>>& list) {
+    Json out = Json::object();
+    for (const auto& [key, value] : list) jsonrec::SetMember(out, key, value);
+    return out;
+  };
+  std::vector<std::vector<std::pair<std::string, Json>>> orders{members};
+  orders.emplace_back(members.rbegin(), members.rend());
+  auto shuffled = members;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  orders.push_back(shuffled);
+  std::vector<std::pair<std::string, Json>> withUnknown;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (i % 2 == 0) withUnknown.emplace_back("unknown" + std::to_string(i), Json::parse(R"({"Name":[1]})"));
+    withUnknown.push_back(members[i]);
+  }
+  orders.push_back(withUnknown);
+  for (const auto& order : orders) {
+    const Json doc = document(order);
+    const std::string text = jsonrec::Dump(doc);
+    codec_test::models::Account fromText, fromValue;
+    ASSERT_TRUE(jsonrec::Unmarshal(text, fromText)) << text;
+    ASSERT_TRUE(jsonrec::FromJson(doc, fromValue)) << text;
+    EXPECT_EQ(fromText, want) << text;
+    EXPECT_EQ(fromValue, want) << text;
+  }
+
+  struct Case {
+    const char* json;
+    const char* first;
+    const char* second;
+  };
+  for (const Case& c : {Case{R"({"a":"1"})", "1", ""}, Case{R"({"b":"m","a":"1"})", "1", ""},
+                        Case{R"({"a":"1","b":"m","a":"2"})", "2", ""}, Case{R"({"b":"m","A":"f"})", "f", ""}}) {
+    codec_test::models::Repeated fromText, fromValue;
+    ASSERT_TRUE(jsonrec::Unmarshal(c.json, fromText)) << c.json;
+    ASSERT_TRUE(jsonrec::FromJson(jsonrec::Parse(c.json).value(), fromValue)) << c.json;
+    for (const auto* r : {&fromText, &fromValue}) {
+      EXPECT_EQ(r->First, c.first) << c.json;
+      EXPECT_EQ(r->Second, c.second) << c.json;
+    }
   }
 }
 

@@ -81,6 +81,26 @@ TEST_F(UIHelpersTest, PrettyJSONIndentsFourAndEscapesHTML) {
   ASSERT_FALSE(err);
   EXPECT_EQ(err.error().Text(), "json: unsupported value: NaN");
   EXPECT_EQ(out_.str(), "");
+
+  // A record is checked before any of it is written, also when it is long; a list item that cannot be written
+  // is not added.
+  struct Measured {
+    std::vector<std::string> Names;
+    double Value = 0;
+    static constexpr auto JSONFields() {
+      return jsonrec::Fields{jsonrec::Field{"Names", &Measured::Names}, jsonrec::Field{"Value", &Measured::Value}};
+    }
+  };
+  const Measured infinite{std::vector<std::string>(20000, "name"), -INFINITY};
+  err = uihelpers::PrintPrettyJSON(*ui_, infinite);
+  ASSERT_FALSE(err);
+  EXPECT_EQ(err.error().Text(), "json: unsupported value: -Inf");
+  EXPECT_EQ(out_.str(), "");
+  std::string pending = "kept";
+  err = uihelpers::writePrettyJSONItem(*ui_, pending, Measured{{"a"}, NAN}, false);
+  ASSERT_FALSE(err);
+  EXPECT_EQ(err.error().Text(), "json: unsupported value: NaN");
+  EXPECT_EQ(pending, "kept");
 }
 
 TEST_F(UIHelpersTest, ListsWrittenItemByItemReadAsTheWholeList) {
@@ -91,11 +111,14 @@ TEST_F(UIHelpersTest, ListsWrittenItemByItemReadAsTheWholeList) {
       return jsonrec::Fields{jsonrec::Field{"Name", &Nested::Name}, jsonrec::Field{"Tags", &Nested::Tags}};
     }
   };
-  const std::vector<std::vector<Nested>> cases{{}, {{"one", {}}}, {{"a\nb", {"x", "y"}}, {"c", {"z"}}}};
+  std::vector<std::vector<Nested>> cases{{}, {{"one", {}}}, {{"a\nb", {"x", "y"}}, {"c", {"z"}}}};
+  cases.emplace_back();
+  for (int i = 0; i < 3000; ++i) cases.back().push_back({"item " + std::to_string(i), {"t", std::string(i % 50, 'x')}});
   for (const auto& items : cases) {
     out_.str("");
     ASSERT_TRUE(uihelpers::PrintPrettyJSON(*ui_, items));
     const std::string whole = out_.str();
+    EXPECT_EQ(whole, jsonrec::Dump(jsonrec::ToJson(items), 4) + "\n");
     out_.str("");
     ASSERT_TRUE(uihelpers::PrintPrettyJSONList(*ui_, items));
     EXPECT_EQ(out_.str(), whole);
@@ -109,7 +132,7 @@ TEST_F(UIHelpersTest, ItemTextsWrittenOneByOneReadAsTheWholeList) {
   for (int i = 0; i < 3000; ++i) many += std::string(i ? "," : "") + R"({"b":[)" + std::to_string(i) + R"(],"a":"x y"})";
   many += "]";
   const std::vector<std::string> cases{"[]", R"([{}])", R"([{"b":1,"a":{"d":[],"c":{},"e":[1,{"y":2,"x":"a\n  b"}]}},[]])",
-                                       many};
+                                       R"([{"s":"a,b:{c}[\"]\\","t":["]",{"}":","}]},"x{",[[],{}]])", many};
   for (const auto& text : cases) {
     auto list = jsonrec::Parse(text);
     ASSERT_TRUE(list) << text;
@@ -124,6 +147,15 @@ TEST_F(UIHelpersTest, ItemTextsWrittenOneByOneReadAsTheWholeList) {
       uihelpers::endPrettyJSONList(*ui_, pending, first);
       EXPECT_EQ(out_.str(), jsonrec::DumpSorted(*list, 4) + "\n") << text.substr(0, 80) << " unit " << unit;
     }
+    out_.str("");
+    std::string pending;
+    bool first = true;
+    for (const auto& item : *list) {
+      uihelpers::writePrettyJSONCompact(*ui_, pending, jsonrec::DumpSorted(item), first);
+      first = false;
+    }
+    uihelpers::endPrettyJSONList(*ui_, pending, first);
+    EXPECT_EQ(out_.str(), jsonrec::DumpSorted(*list, 4) + "\n") << text.substr(0, 80) << " compact";
     out_.str("");
     ASSERT_TRUE(uihelpers::PrintPrettyJSON(*ui_, *list));
     EXPECT_EQ(out_.str(), jsonrec::Dump(*list, 4) + "\n");
