@@ -28,6 +28,14 @@ struct Codec<plugin::List<T>> {
     return {};
   }
   static bool IsEmpty(const plugin::List<T>& value) { return value.empty(); }
+  template <class Write>
+  static void WriteAs(const plugin::List<T>& value, Write&& write) {
+    if (value.IsNull()) {
+      write(nullptr);
+    } else {
+      write(static_cast<const std::vector<T>&>(value));
+    }
+  }
 };
 
 }  // namespace jsonrec

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -196,6 +198,18 @@ void AppendString(std::string& out, std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     // A run of bytes that need no escape is copied in one piece.
     std::size_t end = i;
+    // Eight bytes at a time while none is a control byte, from 0x80 up, or one of " \\ < > &.
+    while (end + 8 <= s.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + end, sizeof w);
+      constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+      if ((w & kHigh) != 0) break;
+      // With every byte below 0x80, a subtraction sets a byte's high bit only where that byte is below the
+      // subtrahend (0x20), or zero after the XOR (one of the escaped characters).
+      auto is = [w](char c) { return (w ^ (kOnes * static_cast<unsigned char>(c))) - kOnes; };
+      if (((w - kOnes * 0x20) | is('"') | is('\\') | is('<') | is('>') | is('&')) & kHigh) break;
+      end += 8;
+    }
     while (end < s.size()) {
       const auto b = static_cast<unsigned char>(s[end]);
       if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\' || b == '<' || b == '>' || b == '&') break;

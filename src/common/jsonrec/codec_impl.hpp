@@ -40,6 +40,10 @@ template <class T>
 concept HasDecode = requires(const Json& j, T& v) { Codec<T>::Decode(j, v); };
 template <class T>
 concept HasIsEmpty = requires(const T& v) { Codec<T>::IsEmpty(v); };
+/// A codec that can be written straight to text hands `write` what stands in the value's place: a value
+/// of a type the codec writes itself, or nullptr for null.
+template <class T>
+concept HasWriteAs = requires(const T& v) { Codec<T>::WriteAs(v, [](const auto&) {}); };
 template <class T>
 concept HasDecodeNull = requires(T& v) { Codec<T>::DecodeNull(v); };
 template <class T>
@@ -609,6 +613,14 @@ void Write(const T& v, Writer& w) {
     } else {
       WriteItems(v, w);
     }
+  } else if constexpr (HasWriteAs<T>) {
+    Codec<T>::WriteAs(v, [&w](const auto& value) {
+      if constexpr (std::same_as<std::remove_cvref_t<decltype(value)>, std::nullptr_t>) {
+        w.out += "null";
+      } else {
+        Write(value, w);
+      }
+    });
   } else if constexpr (HasEncode<T>) {
     Json j;
     Codec<T>::Encode(v, j);

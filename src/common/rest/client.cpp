@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <ostream>
 
 #include "common/jsonrec/codec.hpp"
@@ -46,9 +47,15 @@ size_t firstValueLength(std::string_view s) {
     for (; i < s.size(); ++i) {
       char ch = s[i];
       if (inString) {
-        if (ch == '\\') {
-          ++i;
-        } else if (ch == '"') {
+        // On to the next quote; it ends the string unless an odd run of backslashes stands before it (the
+        // run cannot reach back past `i`, which follows the opening quote or an escaped one).
+        const void* quote = std::memchr(s.data() + i, '"', s.size() - i);
+        if (quote == nullptr) return s.size();
+        const size_t at = static_cast<size_t>(static_cast<const char*>(quote) - s.data());
+        size_t run = 0;
+        while (at - run > i && s[at - run - 1] == '\\') ++run;
+        i = at;
+        if (run % 2 == 0) {
           inString = false;
           if (depth == 0) return i + 1;
         }

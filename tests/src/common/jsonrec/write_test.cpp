@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/jsonrec/extra_codecs.hpp"
@@ -250,3 +251,23 @@ TEST(JsonrecWrite, SortedItemTextsAreWrittenAsTheirParsedValue) {
 }
 
 }  // namespace
+
+// The escaping scans plain runs several bytes at a time: each character that is escaped (or kept) must be
+// found wherever it stands in a string, next to its neighbours and at the ends.
+TEST(JsonrecWrite, EachEscapedCharacterIsFoundWhereverItStands) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\"", "\\\""},        {"\\", "\\\\"},        {"<", "\\u003c"},      {">", "\\u003e"},
+      {"&", "\\u0026"},      {"\n", "\\n"},         {"\x01", "\\u0001"},   {"\x1f", "\\u001f"},
+      {"\x7f", "\x7f"},      {" ", " "},            {"~", "~"},            {"\xc3\xa9", "\xc3\xa9"},
+      {"\xff", "\\ufffd"},   {"\xe2\x80\xa8", "\\u2028"}, {"\xc2\x85", "\\u0085"}};
+  for (const auto& [raw, written] : cases) {
+    for (std::size_t length = 0; length <= 19; ++length) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        const std::string before(at, 'a'), after(length - at, 'b');
+        const std::string value = before + raw + after + raw;
+        EXPECT_EQ(jsonrec::Marshal(value), "\"" + before + written + after + written + "\"")
+            << "character " << testing::PrintToString(raw) << " at " << at << " of " << length;
+      }
+    }
+  }
+}

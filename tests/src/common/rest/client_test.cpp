@@ -71,6 +71,13 @@ TEST(DoTest, ReplyHandling) {
       {"200 blanks only", 200, " \n", true, false, Want::EmptyBody, "empty response body"},
       {"200 decoded", 200, R"({"name":"n"})", true, false, Want::NoError, "n"},
       {"200 trailing data ignored", 200, R"({"name":"n"} garbage)", true, false, Want::NoError, "n"},
+      // The first value ends where its brackets close outside strings: an escaped quote (after an odd run of
+      // backslashes) does not end a string, an even run does not escape the quote after it.
+      {"200 escaped quote in a string", 200, R"({"name":"a\"}]\\"} {"name":"x"})", true, false, Want::NoError,
+       "a\"}]\\"},
+      {"200 even backslashes before the quote", 200, R"({"name":"b\\\\"}]{ garbage)", true, false, Want::NoError,
+       "b\\\\"},
+      {"200 brackets in a string", 200, R"({"name":"{[\"]}"} {)", true, false, Want::NoError, "{[\"]}"},
       {"200 not JSON", 200, "<html>", true, false, Want::Other, "invalid character '<' looking for beginning of value"},
       {"200 wrong shape", 200, R"({"name":5})", true, false, Want::Other, ""},
       {"200 body unread without target", 200, "not json", false, false, Want::NoError, ""},
