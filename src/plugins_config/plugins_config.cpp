@@ -13,6 +13,7 @@
 #include "common/file_helpers/file_system.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "common/jsonrec/errors.hpp"
+#include "common/jsonrec/first_value.hpp"
 #include "common/process/process.hpp"
 #include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
@@ -117,29 +118,9 @@ class storeSave : public configuration::DataInterface {
 // The length of the first JSON value of `text` (leading blanks included) when it is an object or an
 // array; the whole text otherwise, for the parser to judge.
 size_t firstValueLength(std::string_view text) {
-  size_t i = text.find_first_not_of(" \t\r\n");
+  const size_t i = text.find_first_not_of(" \t\r\n");
   if (i == std::string_view::npos || (text[i] != '{' && text[i] != '[')) return text.size();
-  int depth = 0;
-  bool inString = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      ++depth;
-    } else if ((c == '}' || c == ']') && --depth == 0) {
-      return i + 1;
-    }
-  }
-  return text.size();
+  return jsonrec::FirstValueLength(text);
 }
 
 // Whether a plain folder (no link) or a regular file (no link) stands at the path.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/jsonrec/codec.hpp"
+#include "common/jsonrec/first_value.hpp"
 #include "common/jsonrec/go_text.hpp"
 
 namespace jsonrec {
@@ -664,5 +665,72 @@ Json ReadValue(Cursor& c) {
 }
 
 }  // namespace detail
+
+namespace {
+
+bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::size_t FirstValueLength(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && isBlankByte(s[i])) ++i;
+  if (i == s.size()) return i;
+  char c = s[i];
+  if (c == '{' || c == '[' || c == '"') {
+    int depth = 0;
+    bool inString = false;
+    for (; i < s.size(); ++i) {
+      char ch = s[i];
+      if (inString) {
+        // On to the next quote; it ends the string unless an odd run of backslashes stands before it (the
+        // run cannot reach back past `i`, which follows the opening quote or an escaped one).
+        const void* quote = std::memchr(s.data() + i, '"', s.size() - i);
+        if (quote == nullptr) return s.size();
+        const size_t at = static_cast<size_t>(static_cast<const char*>(quote) - s.data());
+        size_t run = 0;
+        while (at - run > i && s[at - run - 1] == '\\') ++run;
+        i = at;
+        if (run % 2 == 0) {
+          inString = false;
+          if (depth == 0) return i + 1;
+        }
+      } else if (ch == '"') {
+        inString = true;
+      } else if (ch == '{' || ch == '[') {
+        ++depth;
+      } else if (ch == '}' || ch == ']') {
+        if (--depth <= 0) return i + 1;
+      }
+    }
+    return s.size();
+  }
+  if (c == '-' || isDigitByte(c)) {
+    if (c == '-') ++i;
+    if (i < s.size() && s[i] == '0') {
+      ++i;
+    } else {
+      while (i < s.size() && isDigitByte(s[i])) ++i;
+    }
+    if (i + 1 < s.size() && s[i] == '.' && isDigitByte(s[i + 1])) {
+      i += 2;
+      while (i < s.size() && isDigitByte(s[i])) ++i;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+      size_t j = i + 1;
+      if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+      if (j < s.size() && isDigitByte(s[j])) {
+        i = j;
+        while (i < s.size() && isDigitByte(s[i])) ++i;
+      }
+    }
+    return i;
+  }
+  for (std::string_view literal : {"true", "false", "null"}) {
+    if (s.substr(i, literal.size()) == literal) return i + literal.size();
+  }
+  return s.size();
+}
 
 }  // namespace jsonrec
