@@ -67,24 +67,18 @@ void writePrettyJSONBlocks(terminal::UI& ui, std::string_view all) {
   ui.Writer() << "\n";
 }
 
-namespace {
-
-void flushPending(terminal::UI& ui, std::string& pending) {
+void flushPrettyJSONItems(terminal::UI& ui, std::string& pending) {
   if (pending.size() >= 64 * 1024) {
     ui.Writer() << pending;
     pending.clear();
   }
 }
 
-}  // namespace
-
-void flushPrettyJSONItems(terminal::UI& ui, std::string& pending) { flushPending(ui, pending); }
-
 errs::Result<> writePrettyJSONItem(terminal::UI& ui, std::string& pending, const jsonrec::Json& item, bool first) {
   if (auto unsupported = jsonrec::UnsupportedNumber(item)) return errs::Fail(unsupportedJSONValue(*unsupported));
   pending += first ? "[\n    " : ",\n    ";
   jsonrec::AppendDump(pending, item, 4, 1);  // one level deeper than the array
-  flushPending(ui, pending);
+  flushPrettyJSONItems(ui, pending);
   return {};
 }
 
@@ -103,7 +97,7 @@ void writePrettyJSONText(terminal::UI& ui, std::string& pending, std::string_vie
     pending.append(blanks / static_cast<size_t>(unit) * 4 + 4, ' ');
     at += blanks;
   }
-  flushPending(ui, pending);
+  flushPrettyJSONItems(ui, pending);
 }
 
 void writePrettyJSONCompact(terminal::UI& ui, std::string& pending, std::string_view item, bool first) {
@@ -155,7 +149,7 @@ void writePrettyJSONCompact(terminal::UI& ui, std::string& pending, std::string_
         pending += ": ";
     }
   }
-  flushPending(ui, pending);
+  flushPrettyJSONItems(ui, pending);
 }
 
 void endPrettyJSONList(terminal::UI& ui, std::string& pending, bool empty) {
