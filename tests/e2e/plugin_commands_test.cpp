@@ -1,12 +1,22 @@
 // End-to-end runs of the plug-in management commands: a fake plug-in repository on 127.0.0.1 and
 // installed plug-ins written into a throw-away configuration folder.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,6 +27,9 @@
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
 #include "support/ports.hpp"
+#include "support/stall_server.hpp"
+
+extern char** environ;
 
 namespace {
 
@@ -321,6 +334,61 @@ void writeExecutable(const fs::path& path, const std::string& bytes) {
   fs::permissions(path, fs::perms::owner_all);
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Waits, at most 30 seconds, until `ready` holds.
+bool waitFor(const std::function<bool()>& ready) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// A run of the client that is killed (SIGKILL) once `ready` holds, as a machine that goes down does.
+void killWhen(test_support::CLIRunner& cli, const std::vector<std::string>& args, const std::function<bool()>& ready) {
+  std::map<std::string, std::string> vars;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry(*e);
+    if (const auto eq = entry.find('='); eq != std::string::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  for (const auto& [name, value] : cli.Options().env) {
+    if (value) {
+      vars[name] = *value;
+    } else {
+      vars.erase(name);
+    }
+  }
+  std::vector<std::string> envTexts, argTexts = test_support::ClientCommand();
+  for (const auto& [name, value] : vars) envTexts.push_back(name + "=" + value);
+  argTexts.insert(argTexts.end(), args.begin(), args.end());
+  std::vector<char*> argp, envp;
+  for (auto& a : argTexts) argp.push_back(a.data());
+  argp.push_back(nullptr);
+  for (auto& e : envTexts) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&quiet, fd, "/dev/null", O_RDWR, 0);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, argp[0], &quiet, nullptr, argp.data(), envp.data());
+  posix_spawn_file_actions_destroy(&quiet);
+  ASSERT_EQ(started, 0);
+  const bool reached = waitFor(ready);
+  kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(reached) << "the run never reached the point it is killed at";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+}
+
 class PluginRoads : public ::testing::Test {
  protected:
   PluginRoads() {
@@ -590,6 +658,13 @@ TEST_F(PluginRoads, ValidatorRefusalsEndToEnd) {
       {answer("..", "1.0.0"), "Plug-in name '..' is not valid"},
       {answer(".cache", "1.0.0"), "Plug-in name '.cache' is not valid"},  // the update-cache folder
       {answer("tab\tname", "1.0.0"), "is not valid"},
+      // On a case-insensitive file system, or one that drops a final "." or blank, the store itself.
+      {answer("CONFIG.JSON", "1.0.0"), "Plug-in name 'CONFIG.JSON' is not valid"},
+      {answer("Config.json", "1.0.0"), "Plug-in name 'Config.json' is not valid"},
+      {answer("config.json.", "1.0.0"), "Plug-in name 'config.json.' is not valid"},
+      {answer("config.json.lock", "1.0.0"), "Plug-in name 'config.json.lock' is not valid"},
+      {answer("name ", "1.0.0"), "Plug-in name 'name ' is not valid"},
+      {answer("name.", "1.0.0"), "Plug-in name 'name.' is not valid"},
   };
   for (const auto& c : cases) {
     const fs::path file = cli_.ConfigHome() / "downloads" / "candidate";
@@ -601,6 +676,9 @@ TEST_F(PluginRoads, ValidatorRefusalsEndToEnd) {
   EXPECT_FALSE(fs::exists(storePath()) && !store().empty());
   EXPECT_FALSE(fs::exists(cli_.ConfigHome() / "escape"));
   EXPECT_FALSE(fs::exists(cli_.ConfigHome() / "plugins" / ".cache" / ".cache"));
+  if (fs::exists(cli_.ConfigHome() / "plugins")) {
+    for (const auto& name : entries(cli_.ConfigHome() / "plugins")) EXPECT_EQ(name, "config.json");
+  }
 }
 
 TEST_F(PluginRoads, AddressesOnlyOverHttpsOrLoopback) {
@@ -707,6 +785,71 @@ TEST_F(PluginRoads, AnUpdateWhoseFolderIsTakenLeavesTheOldPluginWorking) {
   for (const auto& e : fs::directory_iterator(cli_.ConfigHome() / "plugins")) leftovers.push_back(e.path().filename());
   std::sort(leftovers.begin(), leftovers.end());
   EXPECT_EQ(leftovers, (std::vector<std::string>{"config.json", "old", "renamed"}));
+}
+
+// Killed after its folder is in place but before the store lists it (the store's lock is held, so its
+// save waits): the next install takes the folder for its own unfinished one and installs again.
+TEST_F(PluginRoads, AnInstallKilledBeforeTheStoreListsItIsRepairedByTheNextInstall) {
+  const fs::path file = cli_.ConfigHome() / "downloads" / "tool";
+  writeExecutable(file, script(answer("tool", "1.0.0")));
+  ASSERT_EQ(cli_.Run({"help"}).exitCode, 0);
+  ASSERT_TRUE(fs::exists(storePath()));
+  const fs::path lockFile = cli_.ConfigHome() / "plugins" / "config.json.lock";
+  const int held = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const fs::path placed = cli_.ConfigHome() / "plugins" / "tool";
+  killWhen(cli_, {"plugin", "install", file.string()}, [&] { return fs::exists(placed); });
+  ::unlink(lockFile.c_str());
+  ::close(held);
+  ASSERT_FALSE(store().contains("tool"));
+
+  auto again = run({"install", file.string()});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out, "Installing binary...\n" + installedLine("tool", "1.0.0"));
+  EXPECT_TRUE(store().contains("tool"));
+  EXPECT_EQ(entries(cli_.ConfigHome() / "plugins"), (std::vector<std::string>{"config.json", "tool"}));
+  EXPECT_EQ(entries(placed), (std::vector<std::string>{"tool"}));
+  EXPECT_EQ(readFile(placed / "tool"), readFile(file));
+
+  // A folder the client did not make is still refused, and left as it is.
+  fs::create_directories(cli_.ConfigHome() / "plugins" / "mine");
+  std::ofstream(cli_.ConfigHome() / "plugins" / "mine" / "notes") << "keep";
+  writeExecutable(file, script(answer("mine", "1.0.0")));
+  auto refused = run({"install", file.string()});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_THAT(refused.err, HasSubstr("already exists. Remove the directory and try again."));
+  EXPECT_EQ(entries(cli_.ConfigHome() / "plugins" / "mine"), (std::vector<std::string>{"notes"}));
+  auto removed = run({"uninstall", "tool"});
+  EXPECT_EQ(removed.exitCode, 0) << removed.err;
+
+  // The killed run's download folder is young, so the installs above kept it.
+  ASSERT_EQ(entries(tmp_).size(), 1u);
+  fs::remove_all(tmp_ / entries(tmp_).front());
+}
+
+// Killed while the download stalls: the download folder stays until it is old, and then the next install
+// removes it; the install itself goes through meanwhile.
+TEST_F(PluginRoads, ADownloadFolderLeftByAKilledInstallIsRemovedOnceOld) {
+  test_support::StallServer stalled("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\npartial");
+  json slow = version("slow", "1.0.0", "x");
+  slow["binaries"][0]["url"] = stalled.URL() + "/bin/slow";
+  offer("slow", json::array({slow}));
+  killWhen(cli_, {"plugin", "install", "slow", "-r", "mine", "-f"}, [&] { return stalled.Accepted() > 0; });
+  ASSERT_EQ(entries(tmp_).size(), 1u);
+  const fs::path left = tmp_ / entries(tmp_).front();
+  EXPECT_EQ(left.filename().string().rfind("VeltricFileDownload", 0), 0u) << left;
+
+  const fs::path file = cli_.ConfigHome() / "downloads" / "tool";
+  writeExecutable(file, script(answer("tool", "1.0.0")));
+  auto young = run({"install", file.string()});
+  ASSERT_EQ(young.exitCode, 0) << young.err;
+  EXPECT_EQ(entries(tmp_), (std::vector<std::string>{left.filename()}));  // it may be a live run's
+
+  fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::hours(25));
+  auto old = run({"install", file.string(), "-f"});
+  ASSERT_EQ(old.exitCode, 0) << old.err;
+  EXPECT_TRUE(entries(tmp_).empty());
 }
 
 TEST_F(PluginRoads, TheStoreRefreshesMetadataButNeverAName) {

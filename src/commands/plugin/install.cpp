@@ -54,6 +54,7 @@ errs::Result<std::unique_ptr<TmpDir>> createTmpDir() {
   std::error_code ec;
   fs::path base = fs::temp_directory_path(ec);
   if (ec) base = "/tmp";
+  helpers::RemoveStaleDownloadFolders(platform::PathToUTF8(base));  // left by runs that were killed
   std::string pattern = platform::PathToUTF8(base / (std::string(helpers::kTmpDirPrefix) + "XXXXXX"));
   if (!file_helpers::MakeUniqueFolder(pattern)) {
     return errs::Fail(T("Unable to create the temporary directory for saving binary. Error: {{.Error}}",

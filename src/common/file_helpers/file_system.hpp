@@ -44,6 +44,12 @@ bool SetMode(const std::string& path, unsigned mode);
 bool RemoveFile(const std::string& path);
 /// Renames a file or a folder; a file at `to` is replaced.
 bool RenameFile(const std::string& from, const std::string& to);
+/// Renames a folder to a path where nothing stands (EEXIST when anything does). On Windows a rename that
+/// is denied while a file inside is open (a scanner, an indexer) is tried again for up to a second.
+bool RenameFolder(const std::string& from, const std::string& to);
+/// Whether the entry at the path itself (a link not followed) belongs to the user this process runs as;
+/// on Windows, whether its owner is the process's user or the owner the process gives new entries.
+bool OwnedByUser(const std::string& path);
 /// Whether the process may add entries to the folder (and, on POSIX systems, search it).
 bool FolderWritable(const std::string& path);
 

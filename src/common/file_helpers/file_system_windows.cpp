@@ -4,9 +4,13 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+#include <aclapi.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 #include "common/file_helpers/file_system.hpp"
 #include "common/file_helpers/temp_name.hpp"
@@ -110,6 +114,53 @@ bool RemoveFile(const std::string& path) { return ::DeleteFileW(Widen(path).c_st
 bool RenameFile(const std::string& from, const std::string& to) {
   return ::MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
          failWith(::GetLastError());
+}
+
+bool RenameFolder(const std::string& from, const std::string& to) {
+  const std::wstring source = Widen(from);
+  const std::wstring target = Widen(to);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  std::chrono::milliseconds pause{2};
+  for (;;) {
+    if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD code = ::GetLastError();
+    // A file open inside the folder denies its rename for as long as it stays open.
+    const bool held = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION;
+    const auto now = std::chrono::steady_clock::now();
+    if (::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) return failWith(ERROR_ALREADY_EXISTS);
+    if (!held || now >= deadline) return failWith(code);
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
+}
+
+bool OwnedByUser(const std::string& path) {
+  const HANDLE entry = ::CreateFileW(Widen(path).c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (entry == INVALID_HANDLE_VALUE) return failWith(::GetLastError());
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  const DWORD read = ::GetSecurityInfo(entry, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                                       nullptr, &descriptor);
+  ::CloseHandle(entry);
+  if (read != ERROR_SUCCESS) return failWith(read);
+  bool mine = false;
+  HANDLE token = nullptr;
+  if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    // The user, and the owner of what the process makes (an elevated administrator's is its group).
+    for (const TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
+      DWORD size = 0;
+      ::GetTokenInformation(token, kind, nullptr, 0, &size);
+      std::vector<unsigned char> buffer(size);
+      if (size == 0 || !::GetTokenInformation(token, kind, buffer.data(), size, &size)) continue;
+      const PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                         : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+      mine = mine || ::EqualSid(owner, sid) != 0;
+    }
+    ::CloseHandle(token);
+  }
+  ::LocalFree(descriptor);
+  return mine;
 }
 
 bool FolderWritable(const std::string& path) {

@@ -17,6 +17,36 @@ std::string homeDir() {
 std::string defaultConfigDirNew() { return platform::Join({homeDir(), ".talvanecloud"}); }
 std::string defaultConfigDirOld() { return platform::Join({homeDir(), ".veltric"}); }
 
+constexpr std::string_view kStoreName = "config.json";
+
+// The upper-case form that a case-insensitive file system compares: ASCII letters, and the two other
+// characters whose capital is an ASCII letter (dotless i and long s).
+std::string upperForCompare(std::string_view name) {
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+    if (c == 0xC4 && next == 0xB1) {
+      out += 'I';
+      ++i;
+    } else if (c == 0xC5 && next == 0xBF) {
+      out += 'S';
+      ++i;
+    } else {
+      out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// The installed-plug-ins document or a file made beside it ("config.json.lock", a copy kept aside as
+// "config.json.corrupt-..."), in any letter case.
+bool namesTheStore(std::string_view name) {
+  const std::string upper = upperForCompare(name);
+  const std::string store = upperForCompare(kStoreName);
+  return upper == store || upper.starts_with(store + ".");
+}
+
 }  // namespace
 
 std::string UserHomeDir() { return platform::UserHomeDir(); }
@@ -33,13 +63,20 @@ std::string ConfigFilePath() { return platform::Join({ConfigDir(), "config.json"
 std::string TempDir() { return platform::Join({ConfigDir(), "tmp"}); }
 std::string PluginRepoDir() { return platform::Join({ConfigDir(), "plugins"}); }
 std::string PluginRepoCacheDir() { return platform::Join({PluginRepoDir(), ".cache"}); }
-std::string PluginsConfigFilePath() { return platform::Join({PluginRepoDir(), "config.json"}); }
+std::string PluginsConfigFilePath() { return platform::Join({PluginRepoDir(), kStoreName}); }
 
 errs::Result<> ValidatePluginName(std::string_view name) {
   // A leading "." also keeps the name off the plug-ins folder's own entries, the update cache ".cache" among them.
   if (name.empty() || name.starts_with('.') || name.find_first_of("/\\:") != std::string_view::npos) {
     return errs::Fail("invalid plug-in name '" + std::string(name) +
                       "': must be a single path component not beginning with '.'");
+  }
+  // Windows drops a final "." or blank from a name, so "a." would be the folder "a".
+  if (name.ends_with('.') || name.ends_with(' ')) {
+    return errs::Fail("invalid plug-in name '" + std::string(name) + "': must not end with '.' or a blank");
+  }
+  if (namesTheStore(name)) {
+    return errs::Fail("invalid plug-in name '" + std::string(name) + "': names the installed plug-ins' document");
   }
   return {};
 }

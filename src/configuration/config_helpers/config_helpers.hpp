@@ -21,7 +21,9 @@ std::string PluginRepoCacheDir();     // <config>/plugins/.cache
 std::string PluginsConfigFilePath();  // <config>/plugins/config.json
 
 /// A plug-in name must be one plain path component: not empty, not beginning with "." (so neither "."
-/// nor ".." nor the update cache ".cache"), no "/", "\" or ":".
+/// nor ".." nor the update cache ".cache"), not ending with "." or a blank (which Windows drops), no
+/// "/", "\" or ":", and not the installed-plug-ins document "config.json" or a file beside it
+/// ("config.json.lock") in any letter case.
 errs::Result<> ValidatePluginName(std::string_view name);
 /// <config>/plugins/<name>; refuses a name that is not one plain path component.
 errs::Result<std::string> PluginDir(std::string_view name);

@@ -1,16 +1,37 @@
 // The plug-in downloader.
 #include "commands/plugin/helpers/downloader.hpp"
 
-#include <sys/stat.h>
-
 #include <cerrno>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
+#include "common/file_helpers/file_system.hpp"
+#include "common/platform/utf8_path.hpp"
 #include "helpers/helpers.hpp"
 #include "i18n/i18n.hpp"
 
 namespace commands::plugin::helpers {
 
 using i18n::T;
+
+void RemoveStaleDownloadFolders(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const std::string_view prefix = kTmpDirPrefix;
+  const auto limit = std::chrono::system_clock::now() - kStaleDownloadAge;
+  std::error_code ec;
+  std::vector<std::string> stale;
+  for (fs::directory_iterator it(platform::PathFromUTF8(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = platform::PathToUTF8(it->path().filename());
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+    const std::string path = platform::PathToUTF8(it->path());
+    if (file_helpers::EntryAt(path) != file_helpers::EntryKind::Folder || !file_helpers::OwnedByUser(path)) continue;
+    const auto changed = file_helpers::ModifiedAt(path);
+    if (changed && *changed < limit) stale.push_back(path);
+  }
+  for (const auto& path : stale) fs::remove_all(platform::PathFromUTF8(path), ec);  // links inside are not followed
+}
 
 errs::Result<std::string> PluginDownloader::Download(const std::string& url) {
   UI->Say(T("Attempting to download the binary file..."));
@@ -20,7 +41,7 @@ errs::Result<std::string> PluginDownloader::Download(const std::string& url) {
                         text::Map{{"URL", url}, {"Error", got.Error->Text()}}));
   }
   UI->Say(T("{{.Count}} bytes downloaded", text::Map{{"Count", got.Bytes}}));
-  if (::chmod(got.Path.c_str(), 0700) != 0) {
+  if (!file_helpers::SetMode(got.Path, 0700)) {
     return errs::Fail(errs::Wrap(T("Unable to make the plug-in binary executable: "),
                                  errs::FromErrno(errno, "chmod " + got.Path)));
   }

@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/encoding/encoding.hpp"
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_lock.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/utf8_path.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
+#include "helpers/helpers.hpp"
 #include "i18n/i18n.hpp"
 
 namespace commands::plugin::helpers {
@@ -61,6 +64,64 @@ errs::Result<> removeTree(const std::string& dir) {
   return {};
 }
 
+// What a placement makes in the plug-ins folder before it renames it away: the folder a new plug-in is
+// built in, and an update's new executable. Only a run that was killed leaves one behind; the prefixes
+// begin with ".", which no plug-in name does.
+constexpr std::string_view kBuildPrefix = ".install-";
+constexpr std::string_view kStagePrefix = ".update-";
+constexpr std::size_t kUniqueLength = 6;  // the characters that replace "XXXXXX"
+
+// In a plug-in folder renamed into place: the SHA-1 of its executable, until the store lists the plug-in.
+// A folder that holds this and the executable it names, and nothing else, is one this client made and
+// nothing has used yet.
+constexpr const char* kPendingMark = ".install-pending";
+
+// Placements of every client process take turns, so one that finds a build folder or staged file knows
+// its maker is gone.
+errs::Result<file_helpers::FileLock> placementLock(const fs::path& root) {
+  return file_helpers::FileLock::Acquire(PathToUTF8(root / ".install"));
+}
+
+// Removes what killed placements left in the plug-ins folder, links themselves and never their targets.
+void removeLeftovers(const fs::path& root) {
+  std::error_code ec;
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = PathToUTF8(it->path().filename());
+    for (std::string_view prefix : {kBuildPrefix, kStagePrefix}) {
+      if (name.size() == prefix.size() + kUniqueLength && name.starts_with(prefix)) found.push_back(it->path());
+    }
+  }
+  for (const auto& path : found) {
+    const std::string text = PathToUTF8(path);
+    if (file_helpers::EntryAt(text) == file_helpers::EntryKind::Folder) {
+      (void)removeTree(text);
+    } else {
+      file_helpers::RemoveFile(text);
+    }
+  }
+}
+
+// Whether the plug-in folder is one a killed install renamed into place before it could list it.
+bool unlistedPlacement(const fs::path& dir, const fs::path& binary) {
+  if (file_helpers::EntryAt(PathToUTF8(dir)) != file_helpers::EntryKind::Folder) return false;
+  const fs::path mark = dir / kPendingMark;
+  if (file_helpers::EntryAt(PathToUTF8(mark)) != file_helpers::EntryKind::File ||
+      file_helpers::EntryAt(PathToUTF8(binary)) != file_helpers::EntryKind::File) {
+    return false;
+  }
+  std::error_code ec;
+  int entries = 0;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path name = it->path().filename();
+    if (name != mark.filename() && name != binary.filename()) return false;
+    ++entries;
+  }
+  if (ec || entries != 2) return false;
+  auto recorded = file_helpers::ReadFile(PathToUTF8(mark));
+  return recorded && ::helpers::CheckSha1(PathToUTF8(binary), *recorded);
+}
+
 class pluginInstaller final : public PluginInstaller {
  public:
   explicit pluginInstaller(std::shared_ptr<plugins_config::PluginsConfig> store) : store_(std::move(store)) {}
@@ -68,17 +129,43 @@ class pluginInstaller final : public PluginInstaller {
   errs::Result<std::string> Install(const ::plugin::PluginMetadata& metadata, const std::string& source) override {
     auto destination = config_helpers::PluginBinaryLocation(metadata.Name);
     if (!destination) return errs::Fail(destination.error());
-    const std::string dir = PathToUTF8(PathFromUTF8(*destination).parent_path());
-    if (present(dir)) {
-      return errs::Fail(T("Plug-in directory '{{.Dir}}' already exists. Remove the directory and try again.",
-                          text::Map{{"Dir", dir}}));
+    const fs::path binary = PathFromUTF8(*destination);
+    const fs::path dir = binary.parent_path();
+    const fs::path root = dir.parent_path();
+    if (auto made = makeDirs(root, nullptr); !made) {
+      return errs::Fail(prefixed(T("Unable to create the plug-in directory: "), made.error()));
     }
-    std::vector<fs::path> made;
-    if (auto copied = copyBinary(source, *destination, &made); !copied) {
-      if (!made.empty()) (void)removeTree(PathToUTF8(made.front()));
-      return errs::Fail(copied.error());
+    auto lock = placementLock(root);
+    if (!lock) return errs::Fail(prefixed(T("Unable to create the plug-in directory: "), lock.error()));
+    removeLeftovers(root);
+    if (present(PathToUTF8(dir)) && (!unlistedPlacement(dir, binary) || !removeTree(PathToUTF8(dir)))) {
+      return errs::Fail(T("Plug-in directory '{{.Dir}}' already exists. Remove the directory and try again.",
+                          text::Map{{"Dir", PathToUTF8(dir)}}));
+    }
+
+    // Built beside its place and renamed in whole; the store lists it after that.
+    std::string build = PathToUTF8(root / (std::string(kBuildPrefix) + "XXXXXX"));
+    if (!file_helpers::MakeUniqueFolder(build)) {
+      return errs::Fail(prefixed(T("Unable to create the plug-in directory: "), errs::FromErrno(errno, "mkdir " + build)));
+    }
+    const fs::path built = PathFromUTF8(build) / binary.filename();
+    auto fail = [&](const errs::Error& err) {
+      (void)removeTree(build);
+      return errs::Fail(err);
+    };
+    if (auto copied = copyBinary(source, PathToUTF8(built), nullptr); !copied) return fail(copied.error());
+    auto digest = ::helpers::CalculateFileSha1(PathToUTF8(built));
+    if (!digest) return fail(prefixed(T("Unable to copy the plug-in binary: "), digest.error()));
+    const std::string mark = PathToUTF8(PathFromUTF8(build) / kPendingMark);
+    if (auto marked = file_helpers::WriteFileAtomic(mark, encoding::HexEncode(*digest)); !marked) {
+      return fail(prefixed(T("Unable to create the plug-in directory: "), marked.error()));
+    }
+    if (!file_helpers::RenameFolder(build, PathToUTF8(dir))) {
+      return fail(prefixed(T("Unable to create the plug-in directory: "),
+                           errs::FromErrno(errno, "rename " + build + " " + PathToUTF8(dir))));
     }
     store_->SetPlugin(metadata);
+    file_helpers::RemoveFile(PathToUTF8(dir / kPendingMark));
     return *destination;
   }
 
@@ -102,6 +189,10 @@ class pluginInstaller final : public PluginInstaller {
     const fs::path newDir = PathFromUTF8(*newBinary).parent_path();
     const bool sameFolder = plugins_config::EqualFold(oldName, metadata.Name) && present(PathToUTF8(newDir));
     const fs::path folder = sameFolder ? oldDir : newDir;
+
+    auto lock = placementLock(oldDir.parent_path());
+    if (!lock) return errs::Fail(prefixed(T("Unable to copy the plug-in binary: "), lock.error()));
+    removeLeftovers(oldDir.parent_path());
 
     // The new executable, ready beside the plug-in folders.
     auto staged = stage(source, oldDir.parent_path());
@@ -143,7 +234,7 @@ class pluginInstaller final : public PluginInstaller {
  private:
   // A copy of `source` with mode 0700 under a fresh name in `dir`.
   static errs::Result<std::string> stage(const std::string& source, const fs::path& dir) {
-    std::string pattern = PathToUTF8(dir / ".update-XXXXXX");
+    std::string pattern = PathToUTF8(dir / (std::string(kStagePrefix) + "XXXXXX"));
     const int fd = file_helpers::MakeUniqueFile(pattern);
     if (fd < 0) {
       return errs::Fail(prefixed(T("Unable to copy the plug-in binary: "), errs::FromErrno(errno, "create " + pattern)));

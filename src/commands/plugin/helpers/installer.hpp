@@ -15,7 +15,9 @@ class PluginInstaller {
  public:
   virtual ~PluginInstaller();
   /// Copies `source` to plugins/<Name>/<Name> and records the metadata; refused when plugins/<Name>
-  /// exists. A failure removes the folder it made. The source is only read.
+  /// exists, unless it is a placement of this client that a killed run renamed in but did not list. The
+  /// folder is built beside its place and renamed in once complete; a failure removes it. The source
+  /// is only read.
   virtual errs::Result<std::string> Install(const ::plugin::PluginMetadata& metadata, const std::string& source) = 0;
   /// Removes plugins/<name> with everything in it (never following links), then the entry.
   virtual errs::Result<> Uninstall(const std::string& name) = 0;

@@ -23,7 +23,8 @@ std::string fullName(const std::string& parent, const std::string& name) {
   return std::string(text::Trim(parent + " " + name, " "));
 }
 
-// One plain path component not beginning with ".": the name becomes plugins/<name>/<name>.
+// A name that config_helpers accepts for a path, without control characters: it becomes
+// plugins/<name>/<name>.
 bool plainComponent(const std::string& name) {
   if (!config_helpers::ValidatePluginName(name)) return false;
   return std::none_of(name.begin(), name.end(),
@@ -49,7 +50,8 @@ class check {
     if (metadata_.Name.empty()) return errs::Fail(T("Plug-in name is empty or blank."));
     if (!plainComponent(metadata_.Name)) {
       return errs::Fail(T("Plug-in name '{{.Plugin}}' is not valid: a plug-in name must be a single path component, "
-                          "not beginning with '.', without '/', '\\', ':' or control characters.",
+                          "not beginning with '.', not ending with '.' or a blank, without '/', '\\', ':' or control "
+                          "characters, and not the plug-ins' own 'config.json' in any letter case.",
                           text::Map{{"Plugin", terminal::EntityNameColor(metadata_.Name)}}));
     }
     if (auto free = ensureNameOrAliasNotTaken(); !free) return free;

@@ -1,12 +1,19 @@
 // Tests of the plug-in command tree, the repository listing columns and the installer's file handling.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
+#include "commands/plugin/helpers/downloader.hpp"
 #include "commands/plugin/helpers/installer.hpp"
+#include "common/encoding/encoding.hpp"
 #include "commands/plugin/plugin.hpp"
 #include "support/scoped_config_home.hpp"
 
@@ -166,6 +173,90 @@ TEST_F(InstallerTest, UpdateKeepsTheFolderAndLeavesTheOldPluginWhenItCannotSwitc
   auto missing = installer_->Update("gone", metadata("gone"), source_);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().Text().rfind("Unable to remove the old plug-in binary: ", 0), 0u);
+}
+
+std::vector<std::string> names(const fs::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// What a killed install leaves: a folder renamed into place with its pending mark but no store entry,
+// which the next install replaces, and build folders and staged files, which it removes. A folder the
+// client cannot show it made, or that something has used since, stays refused.
+TEST_F(InstallerTest, WhatAKilledPlacementLeftIsReplacedOrRemoved) {
+  const std::string built = "#!/bin/sh\necho killed\n";
+  auto unlisted = [&](const std::string& name, const std::string& mark, const std::string& extra) {
+    fs::create_directories(plugins() / name);
+    std::ofstream(plugins() / name / name) << built;
+    if (!mark.empty()) std::ofstream(plugins() / name / ".install-pending") << mark;
+    if (!extra.empty()) std::ofstream(plugins() / name / extra) << "settings";
+  };
+  const std::string digest = encoding::HexEncode(encoding::SHA1(built));
+  unlisted("killed", digest, "");
+  unlisted("plain", "", "");
+  unlisted("used", digest, "config.json");
+  unlisted("changed", encoding::HexEncode(encoding::SHA1("another build")), "");
+  const fs::path outside = home_.Path() / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "keep") << "x";
+  fs::create_directories(plugins() / ".install-Ab12Cd");
+  std::ofstream(plugins() / ".install-Ab12Cd" / "half") << "half a build";
+  std::ofstream(plugins() / ".update-Xy34Zw") << "a staged build";
+  fs::create_directory_symlink(outside, plugins() / ".install-Lk56Mn");
+  std::ofstream(plugins() / ".install.lock");
+
+  auto placed = installer_->Install(metadata("killed"), source_);
+  ASSERT_TRUE(placed) << placed.error().Text();
+  EXPECT_EQ(read(*placed), "#!/bin/sh\necho new\n");
+  EXPECT_EQ(names(plugins() / "killed"), (std::vector<std::string>{"killed"}));
+  EXPECT_TRUE(store_->GetPlugin({"killed"}).value());
+  EXPECT_EQ(names(plugins()), (std::vector<std::string>{"changed", "config.json", "killed", "plain", "used"}));
+  EXPECT_EQ(names(outside), (std::vector<std::string>{"keep"}));
+
+  for (const std::string name : {"plain", "used", "changed"}) {
+    const auto before = names(plugins() / name);
+    auto refused = installer_->Install(metadata(name), source_);
+    ASSERT_FALSE(refused) << name;
+    EXPECT_NE(refused.error().Text().find("already exists. Remove the directory and try again."), std::string::npos);
+    EXPECT_EQ(names(plugins() / name), before) << name;
+    EXPECT_EQ(read(plugins() / name / name), built) << name;
+  }
+}
+
+// Download folders that killed runs left in the temporary folder: this user's, once a day old.
+TEST(DownloadFolders, OnlyThisUsersOldOnesAreRemoved) {
+  test_support::ScopedConfigHome home;
+  const fs::path tmp = home.Path() / "tmp";
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(25);
+  auto folder = [&](const std::string& name, bool aged) {
+    fs::create_directories(tmp / name / "inside");
+    std::ofstream(tmp / name / "inside" / "file") << "x";
+    if (aged) fs::last_write_time(tmp / name, old);
+  };
+  folder("VeltricFileDownloadAa11Bb", true);
+  folder("VeltricFileDownloadYoung1", false);
+  folder("VeltricFileDownloadX", true);  // another name
+  folder("OtherFileDownloadAa11Bb", true);
+  std::ofstream(tmp / "VeltricFileDownloadFile12") << "a file";
+  fs::last_write_time(tmp / "VeltricFileDownloadFile12", old);
+  fs::create_directory_symlink(tmp / "OtherFileDownloadAa11Bb", tmp / "VeltricFileDownloadLink12");
+  const timespec longAgo[2] = {{std::time(nullptr) - 25 * 3600, 0}, {std::time(nullptr) - 25 * 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (tmp / "VeltricFileDownloadLink12").c_str(), longAgo, AT_SYMLINK_NOFOLLOW), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    folder("VeltricFileDownloadTheirs", true);
+    ASSERT_EQ(::lchown((tmp / "VeltricFileDownloadTheirs").c_str(), 65534, 65534), 0);
+  }
+
+  helpers::RemoveStaleDownloadFolders(tmp.string());
+  std::vector<std::string> kept{"OtherFileDownloadAa11Bb", "VeltricFileDownloadFile12", "VeltricFileDownloadLink12",
+                                "VeltricFileDownloadX", "VeltricFileDownloadYoung1"};
+  if (root) kept.insert(kept.begin() + 3, "VeltricFileDownloadTheirs");
+  EXPECT_EQ(names(tmp), kept);
+  EXPECT_TRUE(fs::exists(tmp / "VeltricFileDownloadYoung1" / "inside" / "file"));
+  EXPECT_TRUE(fs::exists(tmp / "OtherFileDownloadAa11Bb" / "inside" / "file"));
 }
 
 TEST_F(InstallerTest, UninstallRemovesTheFolderWithoutFollowingLinks) {

@@ -100,7 +100,13 @@ TEST(PluginValidator, EveryRuleAndItsMessage) {
   const Case cases[] = {
       {"empty name", named(""), "Plug-in name is empty or blank."},
       {"path name", named("a/b"), "Plug-in name 'a/b' is not valid: a plug-in name must be a single path component, "
-                                  "not beginning with '.', without '/', '\\', ':' or control characters."},
+                                  "not beginning with '.', not ending with '.' or a blank, without '/', '\\', ':' or "
+                                  "control characters, and not the plug-ins' own 'config.json' in any letter case."},
+      {"store in capitals", named("CONFIG.JSON"), "Plug-in name 'CONFIG.JSON' is not valid"},
+      {"store in mixed case", named("Config.json"), "Plug-in name 'Config.json' is not valid"},
+      {"store and a dot", named("config.json."), "Plug-in name 'config.json.' is not valid"},
+      {"final blank", named("name "), "Plug-in name 'name ' is not valid"},
+      {"final dot", named("name."), "Plug-in name 'name.' is not valid"},
       {"dot dot", named(".."), "Plug-in name '..' is not valid"},
       {"update cache", named(".cache"), "Plug-in name '.cache' is not valid"},
       {"control", named("a\x1b"), "Plug-in name 'a\x1b' is not valid"},

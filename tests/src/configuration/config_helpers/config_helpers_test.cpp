@@ -93,7 +93,34 @@ TEST_F(ConfigHelpers, PluginNamesMustBeOnePlainComponent) {
     EXPECT_FALSE(config_helpers::PluginDir(bad)) << bad;
     EXPECT_FALSE(config_helpers::PluginBinaryLocation(bad)) << bad;
   }
-  for (const char* good : {"abc", "a.", "a..b", "cache.", "name with blanks"}) {
+  // Names a case-insensitive file system, or one that drops a final "." or blank, takes for another:
+  // the installed-plug-ins document or a file beside it.
+  struct Refused {
+    const char* name;
+    const char* why;
+  };
+  const Refused refused[] = {
+      {"CONFIG.JSON", "names the installed plug-ins' document"},
+      {"Config.json", "names the installed plug-ins' document"},
+      {"config.json", "names the installed plug-ins' document"},
+      {"config.JSON.lock", "names the installed plug-ins' document"},
+      {"config.json.corrupt-20260101T000000Z", "names the installed plug-ins' document"},
+      {"conf\xc4\xb1g.json", "names the installed plug-ins' document"},  // dotless i, capital I
+      {"config.j\xc5\xbfon", "names the installed plug-ins' document"},  // long s, capital S
+      {"config.json.", "must not end with '.' or a blank"},
+      {"name ", "must not end with '.' or a blank"},
+      {"name.", "must not end with '.' or a blank"},
+      {"a.", "must not end with '.' or a blank"},
+      {"cache.", "must not end with '.' or a blank"},
+  };
+  for (const auto& bad : refused) {
+    auto valid = config_helpers::ValidatePluginName(bad.name);
+    ASSERT_FALSE(valid) << bad.name;
+    EXPECT_EQ(valid.error().Text(), "invalid plug-in name '" + std::string(bad.name) + "': " + bad.why);
+    EXPECT_FALSE(config_helpers::PluginDir(bad.name)) << bad.name;
+  }
+  for (const char* good : {"abc", "a..b", "name with blanks", " lead", "config", "config.jsonx", "my config.json",
+                           "config_json", "config.json-tool"}) {
     EXPECT_TRUE(config_helpers::ValidatePluginName(good)) << good;
   }
 }
