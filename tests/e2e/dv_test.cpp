@@ -342,6 +342,49 @@ TEST_F(DvCallAPITest, FailuresEndWithExitCode1) {
   EXPECT_EQ(server_.Requests().size(), 1u);
 }
 
+// A redirect to another port of the same host: the REST call's Basic header with the API key is not sent
+// there, and a call with a body (the XML-RPC call, whose body holds the API key) fails unsent.
+TEST_F(DvCallAPITest, ARedirectToAnotherPortCarriesNoCredential) {
+  test_support::FakeServer otherPort;
+  const std::string refused = "redirect to another origin refused: the request's body is not sent there";
+  struct Case {
+    std::string label, endpoint, method, path;
+    std::vector<std::string> args;
+    bool arrives;
+  } cases[] = {
+      {"REST", "/rest/v3.1", "GET", "/rest/v3.1/Dravine_Account/getCurrentUser.json",
+       {"dv", "call-api", "Account", "getCurrentUser"}, true},
+      {"REST with parameters", "/rest/v3.1", "POST", "/rest/v3.1/Dravine_Account/getThing.json",
+       {"dv", "call-api", "Account", "getThing", "--parameters", "[1]"}, false},
+      {"XML-RPC", "/xmlrpc/v3.1", "POST", "/xmlrpc/v3.1/Dravine_Account",
+       {"dv", "call-api", "Account", "getCurrentUser"}, false},
+  };
+  for (const auto& c : cases) {
+    cli_.SetEnv("ENV_DV_API_ENDPOINT", server_.URL() + c.endpoint);
+    const std::string target = otherPort.URL() + c.path;
+    server_.Route(c.method, c.path, test_support::Reply{c.method == "GET" ? 302 : 307, {{"Location", target}}, ""});
+    otherPort.Route(c.method, c.path, test_support::Reply{200, {}, R"({"id":1})"});
+    const std::size_t before = otherPort.Requests().size();
+    const auto result = run(c.args);
+    const auto asked = server_.Requests();
+    ASSERT_FALSE(asked.empty()) << c.label << ": " << result.err;
+    const auto sent = asked.back();
+    EXPECT_EQ(sent.Path, c.path) << c.label;
+    const auto moved = otherPort.Requests();
+    if (!c.arrives) {
+      EXPECT_EQ(result.exitCode, 1) << c.label;
+      EXPECT_THAT(result.err, HasSubstr("Post \"" + target + "\": " + refused)) << c.label;
+      EXPECT_EQ(moved.size(), before) << c.label;
+      continue;
+    }
+    EXPECT_EQ(result.exitCode, 0) << c.label << ": " << result.err;
+    EXPECT_EQ(result.out, "{\n\t\"id\": 1\n}") << c.label;
+    EXPECT_EQ(sent.Header("Authorization"), "Basic " + encoding::Base64StdEncode("someone:" + std::string(64, 'k')));
+    ASSERT_EQ(moved.size(), before + 1) << c.label;
+    EXPECT_FALSE(moved.back().HasHeader("Authorization")) << c.label;
+  }
+}
+
 // Replies nested deeper than 1000 levels (arrays, structs, a fault's value) end the command with the
 // reader's error instead of exhausting the stack.
 TEST_F(DvCallAPITest, DeeplyNestedXmlRpcRepliesFailTheCommand) {

@@ -1,5 +1,6 @@
 // End-to-end runs of the resource-group and quota-definition commands against a fake resource manager.
 #include "e2e/resource_fixture.hpp"
+#include "support/scheme_front.hpp"
 
 namespace resource_e2e {
 namespace {
@@ -150,6 +151,45 @@ TEST_F(GroupCommands, ATokenRefreshedBeforeAFailedRepeatIsStored) {
   const auto stored = json::parse(cli_.ReadConfigFile("config.json"));
   EXPECT_EQ(stored["IAMToken"], "Bearer new-access");
   EXPECT_EQ(stored["IAMRefreshToken"], "refresh-2");
+}
+
+// The bearer token never follows a redirect that changes the scheme (https to http on the same host and
+// port) or the port: the listing still arrives, without the token.
+TEST_F(GroupCommands, ARedirectToAnotherSchemeOrPortCarriesNoToken) {
+  test_support::SchemeFront front;
+  FakeServer otherPort;
+  auto config = json::parse(cli_.ReadConfigFile("config.json"));
+  config["SSLDisabled"] = true;
+  std::ofstream(cli_.ConfigHome() / "config.json") << config.dump();
+  struct Case {
+    std::string label;
+    FakeServer* from;
+    std::string fromURL;
+    FakeServer* to;
+    std::string toURL;
+  } cases[] = {
+      {"https to http", &front.Secure(), front.HTTPSURL(), &front.Plain(), front.HTTPURL()},
+      {"another port", &server_, server_.URL(), &otherPort, otherPort.URL()},
+  };
+  for (const auto& c : cases) {
+    c.from->Route("GET", "/v1/resource_groups", Reply{302, {{"Location", c.toURL + "/v1/moved_groups"}}, ""});
+    c.to->Route("GET", "/v1/moved_groups", JSONReply(json{{"resources", json::array({group("g1", "dev")})}}));
+    cli_.SetEnv("RESOURCE_MANAGER_ENDPOINT", c.fromURL);
+    auto listed = run({"groups"});
+    ASSERT_EQ(listed.exitCode, 0) << c.label << ": " << listed.err;
+    EXPECT_EQ(Trimmed(listed.out),
+              "Retrieving all resource groups under account My Account as user@example.com...\nOK\n"
+              "Name   ID   Default Group   State\n"
+              "dev    g1   false           ACTIVE\n")
+        << c.label;
+    const auto asked = c.from->Requests();
+    ASSERT_EQ(asked.size(), 1u) << c.label;
+    EXPECT_THAT(asked[0].Header("Authorization"), ::testing::StartsWith("Bearer ")) << c.label;
+    const auto moved = c.to->Requests();
+    ASSERT_EQ(moved.size(), 1u) << c.label;
+    EXPECT_EQ(moved[0].Path, "/v1/moved_groups") << c.label;
+    EXPECT_FALSE(moved[0].HasHeader("Authorization")) << c.label;
+  }
 }
 
 TEST_F(GroupCommands, GroupCreateSendsAccountAndName) {

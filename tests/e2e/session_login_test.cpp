@@ -18,6 +18,7 @@
 #include "session_helpers.hpp"
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
+#include "support/scheme_front.hpp"
 #include "support/ports.hpp"
 
 namespace {
@@ -857,6 +858,41 @@ TEST_F(LoginE2ETest, EndpointFailuresEndTheLoginWithoutSummary) {
   EXPECT_EQ(out.err, "FAILED\nInvalid SSL Cert for 127.0.0.1:" + std::to_string(secure.Port()) + "\nTIP: Use '" +
                          client() + " api --skip-ssl-validation' to continue with an insecure API endpoint\n\n");
   EXPECT_TRUE(at(platform_, "/identity/token").empty());
+}
+
+// The token request carries the API key in its body and the client's own Basic header: a 307 that would
+// take it from https to http on the same host and port fails unsent, and a 302 (a GET without the body)
+// arrives without the header.
+TEST_F(LoginE2ETest, TheTokenRequestNeverFollowsARedirectToPlainHTTP) {
+  test_support::SchemeFront identity;  // its plain side answers 404 and records what reaches it
+  platform_.Route("GET", "/v2/info", [](const RecordedRequest&) {
+    return jsonReply({{"region", ""}, {"console_endpoint", "https://console.example.test"}});
+  });
+  platform_.Route("GET", "/v2/regions", [](const RecordedRequest&) { return jsonReply(json::array()); });
+  cli_.SetEnv("IAM_ENDPOINT", identity.HTTPSURL());
+  for (int status : {307, 302}) {
+    write({{"APIEndpoint", platform_.URL()}, {"SSLDisabled", true}});
+    identity.Secure().Route("POST", "/identity/token",
+                            Reply{status, {{"Location", identity.HTTPURL() + "/identity/token"}}, ""});
+    auto out = cli_.Run({"login", "--apikey", "good-key"});
+    EXPECT_EQ(out.exitCode, 1) << status;
+    EXPECT_EQ(out.err, "FAILED\nUnable to authenticate.\n\n") << status;
+    EXPECT_EQ(core().value("IAMToken", ""), "") << status;
+    const auto asked = at(identity.Secure(), "/identity/token");
+    ASSERT_FALSE(asked.empty()) << status;
+    EXPECT_EQ(asked.back().Header("Authorization"), kIAMBasic) << status;
+    const auto moved = at(identity.Plain(), "/identity/token");
+    if (status == 307) {
+      EXPECT_TRUE(moved.empty());
+      continue;
+    }
+    ASSERT_FALSE(moved.empty());
+    for (const auto& r : moved) {
+      EXPECT_EQ(r.Method, "GET");
+      EXPECT_EQ(r.Body, "");
+      EXPECT_FALSE(r.HasHeader("Authorization"));
+    }
+  }
 }
 
 TEST_F(LoginE2ETest, StoredSkippedValidationCarriesOverOnlyWithoutAnEndpointOption) {

@@ -1,6 +1,8 @@
 // Header fields and canonical header names.
 #include "net/http/header.hpp"
 
+#include "common/text/strings.hpp"
+
 namespace net::http {
 namespace {
 
@@ -31,6 +33,19 @@ std::string CanonicalHeaderKey(std::string_view name) {
     upper = c == '-';
   }
   return out;
+}
+
+bool IsCredentialHeader(std::string_view name) {
+  const std::string lower = text::ToLowerASCII(name);
+  if (lower == "proxy-authorization") return false;
+  for (std::string_view exact : {"authorization", "www-authenticate", "cookie", "cookie2"}) {
+    if (lower == exact) return true;
+  }
+  if (lower.starts_with("x-auth")) return true;
+  for (std::string_view word : {"token", "secret", "apikey", "api-key", "api_key", "password", "passcode"}) {
+    if (lower.find(word) != std::string::npos) return true;
+  }
+  return false;
 }
 
 Header::Header(std::initializer_list<std::pair<const std::string, std::vector<std::string>>> fields) {

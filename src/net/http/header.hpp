@@ -13,6 +13,11 @@ namespace net::http {
 /// token character (blank, ":", non-ASCII, ...) is returned unchanged.
 std::string CanonicalHeaderKey(std::string_view name);
 
+/// Whether a field carries the sender's credentials: "Authorization", "Www-Authenticate", "Cookie",
+/// "Cookie2", a name beginning with "X-Auth", and a name holding "token", "secret", "apikey", "api-key",
+/// "api_key", "password" or "passcode" (letter case aside). "Proxy-Authorization" is the proxy's, not one.
+bool IsCredentialHeader(std::string_view name);
+
 /// Header fields. Every operation canonicalises the name it is given, so "accept" and "Accept"
 /// are the same field. Iteration is in ascending byte order of the names.
 class Header {

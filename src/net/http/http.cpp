@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <vector>
 
 #include "common/text/strings.hpp"
+#include "net/http/proxy.hpp"
 #include "net/http/transport.hpp"
 
 namespace net::http {
@@ -97,10 +99,30 @@ class RedirectSink : public BodySink {
   std::optional<errs::Error> error_;
 };
 
-bool sameOrSubdomain(const std::string& initial, const std::string& dest) {
-  std::string i = text::ToLowerASCII(initial), d = text::ToLowerASCII(dest);
-  if (i == d) return true;
-  return d.size() > i.size() && d.ends_with("." + i);
+// Where a request goes: the scheme, the host in lower case and the port (the scheme's own when the URL
+// names none), so "https://API.example:443" and "https://api.example" are one origin.
+struct Origin {
+  std::string scheme;
+  std::string host;
+  int port = 0;
+  friend bool operator==(const Origin&, const Origin&) = default;
+};
+
+Origin originOf(const net::url::URL& url) { return {url.Scheme, text::ToLowerASCII(url.Hostname()), DefaultPort(url)}; }
+
+// Credentials go on to the same scheme and port of the same host or one of its subdomains.
+bool keepsCredentials(const Origin& initial, const Origin& dest) {
+  if (dest.scheme != initial.scheme || dest.port != initial.port) return false;
+  if (dest.host == initial.host) return true;
+  return dest.host.size() > initial.host.size() && dest.host.ends_with("." + initial.host);
+}
+
+void dropCredentials(Header& header) {
+  std::vector<std::string> names;
+  for (const auto& [name, values] : header) {
+    if (IsCredentialHeader(name)) names.push_back(name);
+  }
+  for (const auto& name : names) header.Del(name);
 }
 
 std::string refererFor(const net::url::URL& last, const net::url::URL& next) {
@@ -164,7 +186,7 @@ errs::Result<Response> Client::Do(Request& request) const {
     request.Sink = &*sink;
   }
 
-  const std::string initialHost = firstURL->Hostname();
+  const Origin initial = originOf(*firstURL);
   net::http::Header copiedHeader = request.Header;
   std::optional<Request> hop;  // the request of the current redirect hop
   Request* current = &request;
@@ -189,15 +211,14 @@ errs::Result<Response> Client::Do(Request& request) const {
     if (redirects + 1 >= kMaxRedirects) {
       return errs::Fail(errs::Make<URLError>(op, plan.location, errs::New("stopped after 10 redirects")));
     }
-    // A body is meant for the host it was first sent to; it may carry credentials.
-    if (plan.includeBody && current->HasBody() &&
-        text::ToLowerASCII(next.Hostname()) != text::ToLowerASCII(initialHost)) {
+    const Origin dest = originOf(next);
+    // A body is meant for the origin it was first sent to; it may carry credentials.
+    if (plan.includeBody && current->HasBody() && dest != initial) {
       return errs::Fail(errs::Make<URLError>(
-          op, plan.location, errs::New("redirect to another host refused: the request's body is not sent there")));
+          op, plan.location, errs::New("redirect to another origin refused: the request's body is not sent there")));
     }
-    if (!sameOrSubdomain(initialHost, next.Hostname())) {
-      for (const char* name : {"Authorization", "Www-Authenticate", "Cookie", "Cookie2"}) copiedHeader.Del(name);
-    }
+    // Once dropped, credentials stay dropped for the later hops.
+    if (!keepsCredentials(initial, dest)) dropCredentials(copiedHeader);
     Request nextReq;
     nextReq.Method = plan.method;
     nextReq.URL = next.String();

@@ -108,11 +108,12 @@ class Client {
   /// Sends the request and follows redirects (301, 302, 303, 307, 308): at most 10
   /// hops ("stopped after 10 redirects"); 301/302 turn POST into GET, 303 turns anything but
   /// HEAD into GET (dropping the body); 307/308 keep method and body (a streamed body cannot be
-  /// re-sent, so the 307/308 response is returned), but only towards the host the request was
-  /// first sent to: a 307/308 of a request with a body to any other host fails ("redirect to
-  /// another host refused: the request's body is not sent there"); the request's header fields
-  /// are copied to each hop, except "Authorization", "Www-Authenticate", "Cookie" and "Cookie2"
-  /// when the host changes to one that is neither the same nor a subdomain.
+  /// re-sent, so the 307/308 response is returned), but only towards the origin (scheme, host and
+  /// port) the request was first sent to: a 307/308 of a request with a body to any other origin
+  /// fails unsent ("redirect to another origin refused: the request's body is not sent there");
+  /// the request's header fields are copied to each hop, except the credential fields
+  /// (IsCredentialHeader) from the first hop that changes the scheme or the port, or goes to a
+  /// host that is neither the same nor a subdomain, on.
   /// Errors are URLError (op, URL, cause) around the transport's error; a passed time limit
   /// gives a cause of kind TimeoutError. An error returned by the request's Sink is passed back
   /// unchanged.

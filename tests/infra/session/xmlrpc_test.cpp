@@ -263,7 +263,7 @@ TEST_F(XmlRpc, ARedirectToAnotherHostIsRefusedUnsent) {
   auto r = sess.DoRequest("Dravine_Account", "getCurrentUser", {}, {}, out);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().Text(),
-            "Post \"https://elsewhere.example/xmlrpc/v3/Dravine_Account\": redirect to another host refused: the "
+            "Post \"https://elsewhere.example/xmlrpc/v3/Dravine_Account\": redirect to another origin refused: the "
             "request's body is not sent there");
   EXPECT_EQ(transport->urls, std::vector<std::string>{"https://api.example/xmlrpc/v3/Dravine_Account"});
 }

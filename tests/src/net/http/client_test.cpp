@@ -11,6 +11,7 @@
 
 #include "net/http/transport.hpp"
 #include "support/fake_server.hpp"
+#include "support/scheme_front.hpp"
 
 namespace net::http {
 namespace {
@@ -139,20 +140,22 @@ class TableTransport : public RoundTripper {
   std::vector<Request> sent;
 };
 
-// A request's body goes only to the host it was sent to: a redirect that would carry it to any other
-// host fails, unsent; redirects that drop the body, and those of requests without one, are followed.
-TEST(Client, ABodyIsNeverResentToAnotherHost) {
+// A request's body goes only to the origin it was sent to: a redirect that would carry it to any other
+// scheme, host or port fails, unsent; redirects that drop the body, and those of requests without one,
+// are followed.
+TEST(Client, ABodyIsNeverResentToAnotherOrigin) {
+  const std::string refused = "redirect to another origin refused: the request's body is not sent there";
   struct Case {
     std::string method;
     int status;
     std::string location;
     std::string want;  // the reply's body, or the error
   } cases[] = {
-      {"POST", 307, "https://other.example/x", "Post \"https://other.example/x\": redirect to another host refused: "
-                                               "the request's body is not sent there"},
-      {"PUT", 308, "https://sub.api.example/x", "Put \"https://sub.api.example/x\": redirect to another host refused: "
-                                                "the request's body is not sent there"},
-      {"POST", 307, "https://API.example:8443/x", "POST:payload"},  // the same host
+      {"POST", 307, "https://other.example/x", "Post \"https://other.example/x\": " + refused},
+      {"PUT", 308, "https://sub.api.example/x", "Put \"https://sub.api.example/x\": " + refused},
+      {"POST", 307, "https://API.example:8443/x", "Post \"https://API.example:8443/x\": " + refused},
+      {"POST", 307, "http://api.example/x", "Post \"http://api.example/x\": " + refused},
+      {"POST", 307, "https://API.example:443/x", "POST:payload"},  // the same origin
       {"POST", 307, "/x", "POST:payload"},
       {"POST", 302, "https://other.example/x", "GET:"},  // the body is dropped
       {"GET", 307, "https://other.example/x", "GET:"},
@@ -170,6 +173,94 @@ TEST(Client, ABodyIsNeverResentToAnotherHost) {
     if (!resp) {
       EXPECT_EQ(transport->sent.size(), 1u) << c.location;
     }
+  }
+}
+
+// Credentials reach the server a redirect leads to only on the same scheme and port of the same host or
+// a subdomain; a body only on the same origin. Against fakes on 127.0.0.1: "localhost" and its
+// subdomains name the same address as another host, and the front answers both schemes on one port.
+TEST(Client, RedirectsCarryCredentialsAndBodiesOnlyWhereTheyMayGo) {
+  test_support::SchemeFront front;
+  FakeServer other;
+  TransportOptions options;
+  options.InsecureSkipVerify = true;
+  options.ProxyFromEnvironment = false;
+  Client client(std::make_shared<Transport>(options));
+  const std::string f = std::to_string(front.Port()), o = std::to_string(other.Port());
+  struct Case {
+    std::string label;
+    FakeServer* from;
+    std::string fromURL;
+    FakeServer* to;
+    std::string toURL;
+    bool keepsCredentials, takesBody;
+  } cases[] = {
+      {"same origin", &other, "http://127.0.0.1:" + o, &other, "http://127.0.0.1:" + o, true, true},
+      {"https to http", &front.Secure(), "https://127.0.0.1:" + f, &front.Plain(), "http://127.0.0.1:" + f, false, false},
+      {"http to https", &front.Plain(), "http://127.0.0.1:" + f, &front.Secure(), "https://127.0.0.1:" + f, false, false},
+      {"another port", &front.Plain(), "http://127.0.0.1:" + f, &other, "http://127.0.0.1:" + o, false, false},
+      {"another host", &other, "http://127.0.0.1:" + o, &other, "http://localhost:" + o, false, false},
+      {"subdomain", &other, "http://localhost:" + o, &other, "http://api.localhost:" + o, true, false},
+      {"subdomain, another port", &other, "http://localhost:" + o, &front.Plain(), "http://api.localhost:" + f, false,
+       false},
+      {"parent domain", &other, "http://api.localhost:" + o, &other, "http://localhost:" + o, false, false},
+  };
+  const char* credentials[] = {"Authorization", "X-Auth-Refresh-Token", "Cookie"};
+  int n = 0;
+  for (const auto& c : cases) {
+    for (const std::string method : {"GET", "POST"}) {
+      const std::string id = std::to_string(++n);
+      const std::string target = c.toURL + "/to/" + id;
+      c.from->Route(method, "/from/" + id, Reply{method == "GET" ? 302 : 307, {{"Location", target}}, ""});
+      c.to->Route(method, "/to/" + id, Reply{200, {}, "arrived"});
+      Request req;
+      req.Method = method;
+      req.URL = c.fromURL + "/from/" + id;
+      req.Body = method == "POST" ? "apikey=the-key" : "";
+      for (const char* name : credentials) req.Header.Set(name, "secret");
+      req.Header.Set("Accept", "text/plain");
+      auto resp = client.Do(req);
+      std::vector<RecordedRequest> arrived;
+      for (const auto& r : c.to->Requests()) {
+        if (r.Path == "/to/" + id) arrived.push_back(r);
+      }
+      if (method == "POST" && !c.takesBody) {
+        ASSERT_FALSE(resp) << c.label;
+        EXPECT_EQ(resp.error().Text(), "Post \"" + target + "\": redirect to another origin refused: the request's "
+                                       "body is not sent there") << c.label;
+        EXPECT_TRUE(arrived.empty()) << c.label;
+        continue;
+      }
+      ASSERT_TRUE(resp) << c.label << " " << method << ": " << resp.error().Text();
+      EXPECT_EQ(resp->Body, "arrived") << c.label << " " << method;
+      ASSERT_EQ(arrived.size(), 1u) << c.label << " " << method;
+      for (const char* name : credentials) {
+        EXPECT_EQ(arrived[0].Header(name), c.keepsCredentials ? "secret" : "") << c.label << " " << method << " " << name;
+      }
+      EXPECT_EQ(arrived[0].Header("Accept"), "text/plain") << c.label << " " << method;
+      if (method == "POST") {
+        EXPECT_EQ(arrived[0].Body, "apikey=the-key") << c.label;
+      }
+    }
+  }
+}
+
+// Credentials dropped at one hop stay dropped, even where a later hop comes back to the first origin.
+TEST(Client, CredentialsDroppedOnceStayDropped) {
+  auto transport = std::make_shared<TableTransport>();
+  transport->redirects["https://api.example/a"] = {302, "http://api.example/b"};
+  transport->redirects["http://api.example/b"] = {302, "https://api.example/c"};
+  Request req;
+  req.URL = "https://api.example/a";
+  req.Header.Set("Authorization", "Bearer t");
+  req.Header.Set("Proxy-Authorization", "Basic p");  // the proxy's
+  auto resp = Client(transport).Do(req);
+  ASSERT_TRUE(resp) << resp.error().Text();
+  ASSERT_EQ(transport->sent.size(), 3u);
+  EXPECT_EQ(transport->sent[0].Header.Get("Authorization"), "Bearer t");
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_FALSE(transport->sent[i].Header.Has("Authorization")) << transport->sent[i].URL;
+    EXPECT_EQ(transport->sent[i].Header.Get("Proxy-Authorization"), "Basic p") << transport->sent[i].URL;
   }
 }
 

@@ -40,5 +40,16 @@ TEST(Header, OperationsCanonicaliseAndIterateInNameOrder) {
   EXPECT_FALSE(h.Has("Accept"));
 }
 
+TEST(Header, CredentialFieldsAreTheSendersOnly) {
+  for (const char* name : {"Authorization", "authorization", "Cookie", "Cookie2", "Www-Authenticate", "X-Auth-Token",
+                           "X-Auth-Refresh-Token", "X-Api-Key", "Apikey", "X-Access-Token", "Client-Secret",
+                           "X-Passcode", "Password"}) {
+    EXPECT_TRUE(IsCredentialHeader(name)) << name;
+  }
+  for (const char* name : {"Proxy-Authorization", "Accept", "Content-Type", "User-Agent", "X-Bss-Account", "Referer"}) {
+    EXPECT_FALSE(IsCredentialHeader(name)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace net::http
