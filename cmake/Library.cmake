@@ -75,10 +75,22 @@ function(tc_test name)
     set(environment "TC_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     set(environment_modification "TC_BINARY_DIR=set:${PROJECT_BINARY_DIR}")
     if(program STREQUAL "e2e_tests")
-      # The end-to-end tests stay one entry each: scripts and lists name them.
-      gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${program}."
+      # The end-to-end tests stay one entry each: scripts and lists name them. The suites named Windows*
+      # test what only the Windows client does: they are entries only while the client under test is the
+      # Windows one (TC_E2E_CLIENT_OS=windows when ctest runs, as scripts/test-windows sets it), so a
+      # build's own list holds none of them.
+      gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${program}." TEST_FILTER "-Windows*"
         # Two properties of one element each: a list value would be split by the discovery script.
         PROPERTIES ENVIRONMENT "${environment}" ENVIRONMENT_MODIFICATION "${environment_modification}")
+      gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${program}." TEST_FILTER "Windows*"
+        PROPERTIES ENVIRONMENT "${environment}" ENVIRONMENT_MODIFICATION "${environment_modification}")
+      get_property(includes DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+      list(POP_BACK includes windows_include)
+      set(windows_wrapper "${CMAKE_CURRENT_BINARY_DIR}/${program}_windows_include.cmake")
+      file(WRITE "${windows_wrapper}"
+        "if(\"\$ENV{TC_E2E_CLIENT_OS}\" STREQUAL \"windows\")\n  include([==[${windows_include}]==])\nendif()\n")
+      list(APPEND includes "${windows_wrapper}")
+      set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES "${includes}")
     else()
       tc_suite_tests(${program} "${environment}" "${environment_modification}")
     endif()

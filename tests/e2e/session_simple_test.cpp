@@ -65,6 +65,18 @@ TEST_F(SessionCommandsTest, ApiShowsSetsAndUnsetsTheEndpoint) {
   EXPECT_EQ(coreConfig()["APIEndpoint"], "");
 }
 
+// An IP address as the API endpoint's host has no first label to replace: no service endpoint is derived
+// from it (so no name is looked up), and the command fails at once naming the service and its override.
+TEST_F(SessionCommandsTest, AnIPAddressEndpointDerivesNoServiceEndpoint) {
+  FakeServer server;
+  server.Route("GET", "/v2/info", Reply{200, {{"Content-Type", "application/json"}}, "{}"});
+  const auto run = cli_.Run({"api", server.URL()});
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_THAT(run.out + run.err, HasSubstr("No ZIDO endpoint can be derived from the API endpoint " + server.URL() +
+                                           ". Set ZIDO_ENDPOINT to the service's URL."));
+  EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(SessionCommandsTest, UntrustedCertificateFailsUntilChecksAreSkipped) {
   FakeServer server(FakeServer::Scheme::HTTPS);
   serveInfo(server);

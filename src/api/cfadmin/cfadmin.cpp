@@ -200,7 +200,7 @@ errs::Error unmarshalCFAdminError(int statusCode, std::string_view body) {
 std::shared_ptr<clients::APIClient> NewCFAdminAPIClient(std::shared_ptr<core_config::ReadWriter> config,
                                                         std::shared_ptr<rest::Client> restClient) {
   auto client = clients::NewAPIClient(std::move(restClient), config);
-  client->BaseURL = clients::EndpointGetter(config, &endpoints::EndpointLocator::CFAdminEndpoint);
+  clients::BindEndpoint(*client, config, &endpoints::EndpointLocator::CFAdminEndpoint);
   client->TokenProvider = clients::NewIAMTokenProviderFromConfig(config);
   client->OnError = unmarshalCFAdminError;
   return client;

@@ -85,6 +85,9 @@ std::string APIClient::url(const std::string& path) const {
 }
 
 SendResult APIClient::SendRequest(rest::Request& request, rest::Target* result) const {
+  if (NoBaseURL && BaseURL && !isURL(request.rawUrl()) && BaseURL().empty()) {
+    if (auto missing = NoBaseURL()) return {{}, std::move(*missing)};
+  }
   rest::TokenExchange exchange(*restClient_);
   exchange.Prepare = [this](rest::Request& ready) -> errs::Result<> {
     if (TokenProvider) {

@@ -90,6 +90,9 @@ class APIClient {
   std::shared_ptr<clients::TokenProvider> TokenProvider;
   /// May be empty: then paths are used unchanged.
   URLGetter BaseURL;
+  /// May be empty. The error of a request to a path while BaseURL gives "" (a service whose URL cannot be
+  /// given); nothing lets the request go as it is. The request is not sent.
+  std::function<std::optional<errs::Error>()> NoBaseURL;
   ErrHandler OnError;
   BeforeHandler Before;
 

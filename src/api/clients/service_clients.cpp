@@ -12,7 +12,7 @@ std::shared_ptr<APIClient> newClient(const std::shared_ptr<core_config::ReadWrit
                                      std::shared_ptr<rest::Client> restClient, EndpointMethod baseURL,
                                      std::shared_ptr<TokenProvider> tokenProvider, ErrHandler onError) {
   auto client = NewAPIClient(std::move(restClient), config);
-  client->BaseURL = EndpointGetter(config, baseURL);
+  BindEndpoint(*client, config, baseURL);
   client->TokenProvider = std::move(tokenProvider);
   client->OnError = std::move(onError);
   return client;
@@ -47,6 +47,11 @@ class accountTokenProvider : public TokenProvider {
 URLGetter EndpointGetter(std::shared_ptr<core_config::ReadWriter> config, EndpointMethod method) {
   std::shared_ptr<EndpointLocator> locator = endpoints::NewEndpointLocator(std::move(config));
   return [locator, method] { return ((*locator).*method)(); };
+}
+
+void BindEndpoint(APIClient& client, std::shared_ptr<core_config::ReadWriter> config, EndpointMethod method) {
+  client.BaseURL = EndpointGetter(config, method);
+  client.NoBaseURL = [config, method] { return endpoints::UnderivedEndpointError(*config, method); };
 }
 
 BeforeHandler RegionParameterHook(std::shared_ptr<core_config::ReadWriter> config) {

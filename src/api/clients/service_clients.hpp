@@ -37,8 +37,11 @@ std::shared_ptr<APIClient> NewResourceManagerClient(std::shared_ptr<core_config:
 BeforeHandler RegionParameterHook(std::shared_ptr<core_config::ReadWriter> config);
 
 /// One base URL of the endpoint locator.
-using EndpointMethod = std::string (endpoints::EndpointLocator::*)() const;
+using EndpointMethod = endpoints::Getter;
 /// A getter bound to an endpoint locator over the configuration; it reads the configuration on every call.
 URLGetter EndpointGetter(std::shared_ptr<core_config::ReadWriter> config, EndpointMethod method);
+/// The client's base URL from the locator (EndpointGetter), and, where the locator derives it from the API
+/// endpoint, the error that names the service and its override when it cannot (NoBaseURL).
+void BindEndpoint(APIClient& client, std::shared_ptr<core_config::ReadWriter> config, EndpointMethod method);
 
 }  // namespace clients

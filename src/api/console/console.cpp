@@ -132,7 +132,7 @@ clients::SendResult ConsoleAPIClient::SendRequest(rest::Request& request, rest::
 std::shared_ptr<ConsoleAPIClient> NewConsoleAPIClient(std::shared_ptr<core_config::ReadWriter> config,
                                                       std::shared_ptr<rest::Client> restClient) {
   auto client = std::make_shared<ConsoleAPIClient>(std::move(restClient), config);
-  client->BaseURL = clients::EndpointGetter(config, &endpoints::EndpointLocator::ConsoleEndpoint);
+  clients::BindEndpoint(*client, config, &endpoints::EndpointLocator::ConsoleEndpoint);
   client->TokenProvider = clients::NewIAMTokenProviderFromConfig(config);
   client->OnError = unmarshalConsoleError;
   return client;

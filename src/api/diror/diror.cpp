@@ -179,7 +179,7 @@ errs::Error handleErrorResponse(int statusCode, std::string_view body) {
 std::shared_ptr<clients::APIClient> NewSearchClient(std::shared_ptr<core_config::ReadWriter> config,
                                                     std::shared_ptr<rest::Client> restClient) {
   auto client = clients::NewAPIClient(std::move(restClient), config);
-  client->BaseURL = clients::EndpointGetter(config, &endpoints::EndpointLocator::DIROREndpoint);
+  clients::BindEndpoint(*client, config, &endpoints::EndpointLocator::DIROREndpoint);
   client->TokenProvider = clients::NewIAMTokenProviderFromConfig(config);
   client->OnError = handleErrorResponse;
   return client;

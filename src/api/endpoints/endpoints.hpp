@@ -3,9 +3,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/errs/errs.hpp"
 #include "configuration/core_config/repository.hpp"
 
 namespace endpoints {
@@ -36,6 +38,21 @@ class EndpointLocator {
 
 /// The locator over the configuration; it keeps nothing else.
 std::shared_ptr<EndpointLocator> NewEndpointLocator(std::shared_ptr<core_config::ReadWriter> config);
+
+/// One of the locator's getters.
+using Getter = std::string (EndpointLocator::*)() const;
+
+/// A service whose URL cannot be derived from the configured API endpoint: no request was sent.
+class UnderivedEndpoint : public errs::TextError {
+ public:
+  using TextError::TextError;
+};
+
+/// The error of a request to a service whose URL the getter derives from the API endpoint but gives as
+/// "" while an API endpoint is configured: an IP address as the host has no first label to replace, and
+/// no name is made of it. An UnderivedEndpoint naming the service and the variable that overrides its URL. Nothing for
+/// another getter, or without an API endpoint.
+std::optional<errs::Error> UnderivedEndpointError(const core_config::ReadWriter& config, Getter getter);
 
 /// The built-in URLs of one of the two global public clouds (build settings): absolute https URLs
 /// without a trailing slash, and the domain under which the global services live.

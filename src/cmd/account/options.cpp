@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "api/authentication.hpp"
+#include "api/clients/service_clients.hpp"
 #include "api/clients/token_providers.hpp"
 #include "api/endpoints/endpoints.hpp"
 #include "api/repository_locator.hpp"
@@ -19,8 +20,9 @@ using i18n::T;
 
 std::shared_ptr<zido::Client> newProxyClient(dependency::Dependency& dep) {
   auto config = dep.CoreConfig();
-  auto locator = endpoints::NewEndpointLocator(config);
-  return zido::NewClient([locator] { return locator->ZIDOEndpoint(); }, config, dep.RESTClient());
+  auto client = zido::NewClient(nullptr, config, dep.RESTClient());
+  clients::BindEndpoint(*client, config, &endpoints::EndpointLocator::ZIDOEndpoint);
+  return client;
 }
 
 // The IAM-to-UAA exchange at the region's login server, with one IAM refresh when the first try fails.

@@ -79,8 +79,11 @@ class configRefresher : public APIConfigRefresher {
     if (!corrupt(config)) return {};
     RefreshResult result = Refresh(config);
     // The endpoint answered, and what it said leaves the configuration unusable: drop the API settings.
-    // Without an answer (no network, a proxy or TLS failure) the configuration may still be right.
-    if (result.Error && !isTransportFailure(*result.Error)) config.UnsetAPI();
+    // Without an answer (no network, a proxy or TLS failure, no service endpoint to ask) the configuration
+    // may still be right.
+    if (result.Error && !isTransportFailure(*result.Error) && !result.Error->Is<endpoints::UnderivedEndpoint>()) {
+      config.UnsetAPI();
+    }
     return result;
   }
 

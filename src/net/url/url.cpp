@@ -387,6 +387,11 @@ bool IsLoopbackHost(std::string_view host) {
   return false;
 }
 
+bool IsIPAddress(std::string_view host) {
+  unsigned char buf[16];
+  return socket::ParseAddress(std::string(host), buf) != 0;
+}
+
 bool IsSecureOrLoopback(const URL& url) {
   if (url.Scheme == "https") return !url.Host.empty();
   return url.Scheme == "http" && IsLoopbackHost(url.Hostname());

@@ -169,6 +169,8 @@ errs::Result<URL> ParseRequestURI(std::string_view rawURL);
 
 /// "localhost", an address of 127.0.0.0/8 or ::1 (a host as URL::Hostname gives it).
 bool IsLoopbackHost(std::string_view host);
+/// An IPv4 or IPv6 address rather than a name (a host as URL::Hostname gives it).
+bool IsIPAddress(std::string_view host);
 
 /// Whether what comes from the address can be trusted to be what its server sent: "https", or
 /// "http" to a loopback host (a server of the same machine). Checked before downloads that run.

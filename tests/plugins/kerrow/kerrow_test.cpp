@@ -35,6 +35,10 @@ TEST(KerrowEndpoints, ReplaceSubDomainAndForceSSL) {
       {"http://api.us-south.example.com:8443/base", "https://resource-controller.us-south.example.com:8443/base"},
       {"api.us-south.example.com", "https://resource-controller.us-south.example.com"},
       {"http://localhost:8080", "https://localhost:8080"},
+      // An IP address has no first label: nothing is derived (no name of it is looked up).
+      {"http://127.0.0.1:9", ""},
+      {"10.0.0.1/v1", ""},
+      {"https://[::1]:8443", ""},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(replaceSubDomainAndForceSSL(in, "resource-controller"), out) << in;
 }

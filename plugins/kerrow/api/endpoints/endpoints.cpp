@@ -73,6 +73,10 @@ class endpointLocator : public EndpointLocator {
 }  // namespace
 
 std::string replaceSubDomainAndForceSSL(std::string_view url, std::string_view subdomain) {
+  // An IP address has no first label to replace: its first number replaced would name no host.
+  std::string absolute(url);
+  if (absolute.find("://") == std::string::npos) absolute = "https://" + absolute;
+  if (auto host = net::url::Parse(absolute); host && net::url::IsIPAddress(host->Hostname())) return {};
   std::string replaced(url);
   size_t start = 0;
   if (url.starts_with("https://")) {

@@ -26,7 +26,7 @@ class EndpointLocator {
 std::unique_ptr<EndpointLocator> NewEndpointLocator(std::shared_ptr<plugin::PluginContext> context);
 
 /// The URL with its first host label replaced by the subdomain and the scheme forced to https; a URL
-/// without a dot keeps its host; "" when the result does not parse.
+/// without a dot keeps its host; "" for a host that is an IP address and when the result does not parse.
 std::string replaceSubDomainAndForceSSL(std::string_view url, std::string_view subdomain);
 
 }  // namespace kerrow::endpoints

@@ -203,7 +203,7 @@ errs::Error handleErrorResponse(int statusCode, std::string_view body) {
 std::shared_ptr<clients::APIClient> NewIAMUUMClient(std::shared_ptr<core_config::ReadWriter> config,
                                                     std::shared_ptr<rest::Client> restClient) {
   auto client = clients::NewAPIClient(std::move(restClient), config);
-  client->BaseURL = clients::EndpointGetter(config, &endpoints::EndpointLocator::IAMEndpoint);
+  clients::BindEndpoint(*client, config, &endpoints::EndpointLocator::IAMEndpoint);
   client->TokenProvider = clients::NewIAMTokenProviderFromConfig(config);
   client->OnError = handleErrorResponse;
   return client;

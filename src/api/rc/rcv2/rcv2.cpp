@@ -27,7 +27,7 @@ errs::Error handleErrorResponse(int statusCode, std::string_view body) {
 std::shared_ptr<clients::APIClient> NewV2ResourceControllerClient(std::shared_ptr<core_config::ReadWriter> config,
                                                                   std::shared_ptr<rest::Client> restClient) {
   auto client = clients::NewAPIClient(std::move(restClient), config);
-  client->BaseURL = clients::EndpointGetter(config, &endpoints::EndpointLocator::ResourceControllerEndpoint);
+  clients::BindEndpoint(*client, config, &endpoints::EndpointLocator::ResourceControllerEndpoint);
   client->TokenProvider = clients::NewIAMTokenProviderFromConfig(config);
   client->OnError = handleErrorResponse;
   return client;

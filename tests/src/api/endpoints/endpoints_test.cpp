@@ -222,4 +222,47 @@ TEST_F(LocatorTest, OverridesWinVerbatimAndEmptyCountsAsUnset) {
   }
 }
 
+// An IP address has no first label: no derived URL is made of it (so no name is looked up), and a request
+// to such a service fails with the error that names the service and its override.
+TEST_F(LocatorTest, AnIPAddressAsHostDerivesNoEndpoint) {
+  struct Case {
+    Op op;
+    const char* variable;  // "" for a URL without an override
+  };
+  const Case cases[] = {
+      {&EndpointLocator::AccountManagementEndpoint, "ACCOUNT_MANAGEMENT_ENDPOINT"},
+      {&EndpointLocator::UsageV4Endpoint, "USAGE_V4_ENDPOINT"},
+      {&EndpointLocator::ResourceManagerEndpoint, "RESOURCE_MANAGER_ENDPOINT"},
+      {&EndpointLocator::ResourceControllerEndpoint, "RESOURCE_CONTROLLER_ENDPOINT"},
+      {&EndpointLocator::ResourceCatalogEndpoint, "RESOURCE_CATALOG_ENDPOINT"},
+      {&EndpointLocator::DIROREndpoint, "GST_API_ENDPOINT"},
+      {&EndpointLocator::CFAdminEndpoint, "CF_ADMIN_ENDPOINT"},
+      {&EndpointLocator::ZIDOEndpoint, "ZIDO_ENDPOINT"},
+      {&EndpointLocator::V2UsageEndpoint, ""},
+  };
+  for (const char* api : {"http://127.0.0.1:9", "https://10.1.2.3/v1", "http://[::1]:8080", "[2001:db8::1]:443",
+                          "192.168.0.1"}) {
+    auto loc = locator(Config{"dedicated", "acme", api, "https://198.51.100.7", "", ""});
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(api) + " " + c.variable);
+      EXPECT_EQ(((*loc).*c.op)(), "");
+      auto err = endpoints::UnderivedEndpointError(*config_, c.op);
+      ASSERT_TRUE(err);
+      EXPECT_NE(err->Text().find(std::string("from the API endpoint ") + api + "."), std::string::npos)
+          << err->Text();
+      if (*c.variable != '\0') {
+        EXPECT_NE(err->Text().find(std::string("Set ") + c.variable + " to the service's URL."), std::string::npos)
+            << err->Text();
+      }
+    }
+  }
+  // A name keeps its derived URL, whatever its labels look like; other getters and a missing API endpoint
+  // give no error.
+  auto named = locator(Config{"dedicated", "acme", "http://127.example:9", "", "", ""});
+  EXPECT_EQ(named->ZIDOEndpoint(), "https://zido.example:9");
+  EXPECT_FALSE(endpoints::UnderivedEndpointError(*config_, &EndpointLocator::IAMEndpoint));
+  locator(Config{"dedicated", "acme", "", "", "", ""});
+  EXPECT_FALSE(endpoints::UnderivedEndpointError(*config_, &EndpointLocator::ZIDOEndpoint));
+}
+
 }  // namespace

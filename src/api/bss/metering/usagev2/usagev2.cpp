@@ -102,7 +102,7 @@ errs::Error handleErrorResponse(int statusCode, std::string_view body) {
 std::shared_ptr<clients::APIClient> NewUsageAPIClient(std::shared_ptr<core_config::ReadWriter> config,
                                                       std::shared_ptr<rest::Client> restClient) {
   auto client = clients::NewAPIClient(std::move(restClient), config);
-  client->BaseURL = clients::EndpointGetter(config, &endpoints::EndpointLocator::V2UsageEndpoint);
+  clients::BindEndpoint(*client, config, &endpoints::EndpointLocator::V2UsageEndpoint);
   client->TokenProvider = clients::NewUAATokenProviderFromConfig(config->CFConfig());
   client->OnError = handleErrorResponse;
   return client;

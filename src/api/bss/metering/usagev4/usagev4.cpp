@@ -186,7 +186,7 @@ errs::Error handleErrorResponse(int statusCode, std::string_view body) {
 std::shared_ptr<clients::APIClient> NewUsageAPIClient(std::shared_ptr<core_config::ReadWriter> config,
                                                       std::shared_ptr<rest::Client> restClient) {
   auto client = clients::NewAPIClient(std::move(restClient), config);
-  client->BaseURL = clients::EndpointGetter(config, &endpoints::EndpointLocator::UsageV4Endpoint);
+  clients::BindEndpoint(*client, config, &endpoints::EndpointLocator::UsageV4Endpoint);
   client->TokenProvider = clients::NewIAMTokenProviderFromConfig(config);
   client->OnError = handleErrorResponse;
   return client;
