@@ -42,16 +42,19 @@ std::string replaceAll(std::string_view input, const RE2& re, const Replacer& re
   return out;
 }
 
-// Whether a field or key name names a secret. "token_type" names none.
+// Whether a field or key name names a secret: it holds one of the words, any letter case, with no
+// "_" after it ("token_type", "password_hint" and "apikey_id" name none). Beyond password, token and
+// apikey the words of other credentials count too (api_key, passcode, client_secret, ...).
 bool isSecretName(std::string_view name) {
-  std::string lower = text::ToLowerASCII(name);
-  for (size_t at; (at = lower.find("token_type")) != std::string::npos;) lower.erase(at, 10);
-  static constexpr std::string_view kWords[] = {"password", "passwd",  "token",      "secret",
-                                                "apikey",   "api_key", "api-key",    "passcode",
+  const std::string lower = text::ToLowerASCII(name);
+  static constexpr std::string_view kWords[] = {"password", "token",      "apikey",      "passwd",
+                                                "secret",   "api_key",    "api-key",     "passcode",
                                                 "refresh",  "private_key", "privatekey", "credential",
                                                 "securitycode", "securityquestionanswer"};
-  return std::any_of(std::begin(kWords), std::end(kWords),
-                     [&](std::string_view w) { return lower.find(w) != std::string::npos; });
+  return std::any_of(std::begin(kWords), std::end(kWords), [&](std::string_view w) {
+    const size_t at = lower.rfind(w);
+    return at != std::string::npos && lower.find('_', at + w.size()) == std::string::npos;
+  });
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -63,33 +66,6 @@ size_t stringEnd(std::string_view s, size_t pos) {
     if (s[i] == '\\') {
       ++i;
     } else if (s[i] == '"') {
-      return i + 1;
-    }
-  }
-  return s.size();
-}
-
-// The end of the JSON value starting at `pos` when it is a string, a number, an object or an
-// array: one scan of the value, so a value that does not close ends at s.size(). nullopt for
-// literals (true, false, null) and anything else.
-std::optional<size_t> jsonValueEnd(std::string_view s, size_t pos) {
-  if (pos >= s.size()) return std::nullopt;
-  const char c = s[pos];
-  if (c == '"') return stringEnd(s, pos);
-  if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
-    size_t i = pos + 1;
-    while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || std::string_view("+-.eE").find(s[i]) != std::string_view::npos)) ++i;
-    return i;
-  }
-  if (c != '{' && c != '[') return std::nullopt;
-  size_t depth = 0;
-  for (size_t i = pos; i < s.size(); ++i) {
-    const char d = s[i];
-    if (d == '"') {
-      i = stringEnd(s, i) - 1;
-    } else if (d == '{' || d == '[') {
-      ++depth;
-    } else if ((d == '}' || d == ']') && --depth == 0) {
       return i + 1;
     }
   }
@@ -132,9 +108,11 @@ std::string maskFormFields(std::string_view input) {
   return out;
 }
 
-// JSON members "key": value whose key is a secret's, whatever the blanks around the colon: the
-// value becomes the masking text. A key is the text between two neighbouring quotes; a value that
-// does not close (a cut-off body) is masked to the end. One pass over the text.
+// JSON members "key": "value" whose key is a secret's, whatever the blanks around the colon: the
+// string becomes the masking text, written "key":"[PRIVATE DATA HIDDEN]". Other values (numbers,
+// literals, objects, lists) stay as they are; the members inside are read like any other. A key is
+// the text between two neighbouring quotes; a string that does not close (a cut-off body) is masked
+// to the end. One pass over the text.
 std::string maskJSON(std::string_view input) {
   std::string out;
   size_t copied = 0;
@@ -149,15 +127,16 @@ std::string maskJSON(std::string_view input) {
     if (colon < input.size() && input[colon] == ':' && (isSecretName(key) || text::ToLowerASCII(key) == "key")) {
       size_t valueStart = colon + 1;
       while (valueStart < input.size() && isBlank(input[valueStart])) ++valueStart;
-      if (const std::optional<size_t> valueEnd = jsonValueEnd(input, valueStart)) {
+      if (valueStart < input.size() && input[valueStart] == '"') {
+        const size_t valueEnd = stringEnd(input, valueStart);
         out.append(input.substr(copied, open - copied));
         out += "\"";
         out += key;
         out += "\":\"";
         out += kPrivateDataHidden;
         out += "\"";
-        copied = *valueEnd;
-        open = input.find('"', *valueEnd);
+        copied = valueEnd;
+        open = input.find('"', valueEnd);
         continue;
       }
     }
