@@ -6,6 +6,7 @@
 #include <cctype>
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "trace/trace.hpp"
 
@@ -42,19 +43,34 @@ std::string replaceAll(std::string_view input, const RE2& re, const Replacer& re
   return out;
 }
 
-// Whether a field or key name names a secret: it holds one of the words, any letter case, with no
-// "_" after it ("token_type", "password_hint" and "apikey_id" name none). Beyond password, token and
-// apikey the words of other credentials count too (api_key, passcode, client_secret, ...).
-bool isSecretName(std::string_view name) {
-  const std::string lower = text::ToLowerASCII(name);
-  static constexpr std::string_view kWords[] = {"password", "token",      "apikey",      "passwd",
-                                                "secret",   "api_key",    "api-key",     "passcode",
-                                                "refresh",  "private_key", "privatekey", "credential",
-                                                "securitycode", "securityquestionanswer"};
-  return std::any_of(std::begin(kWords), std::end(kWords), [&](std::string_view w) {
+// Whether a name holds one of the words, any letter case, with no "_" after it ("token_type",
+// "password_hint" and "apikey_id" hold none).
+bool holdsWord(std::string_view lower, std::span<const std::string_view> words) {
+  return std::any_of(words.begin(), words.end(), [&](std::string_view w) {
     const size_t at = lower.rfind(w);
     return at != std::string::npos && lower.find('_', at + w.size()) == std::string::npos;
   });
+}
+
+// The platform's secret names: password, token, apikey. Only a text value of theirs is masked.
+// `lower` is the name in lower case.
+bool namesPlatformSecret(std::string_view lower) {
+  static constexpr std::string_view kWords[] = {"password", "token", "apikey"};
+  return holdsWord(lower, kWords);
+}
+
+// The names of other credentials (api_key, passcode, client_secret, credentials, ...), and "key",
+// which holds a private key in the certificate uploads: their whole value is masked, whatever it is.
+bool namesCredential(std::string_view lower) {
+  static constexpr std::string_view kWords[] = {"passwd", "secret", "api_key", "api-key", "passcode", "refresh",
+                                                "private_key", "privatekey", "credential", "securitycode",
+                                                "securityquestionanswer"};
+  return holdsWord(lower, kWords) || lower == "key";
+}
+
+bool isSecretName(std::string_view name) {
+  const std::string lower = text::ToLowerASCII(name);
+  return namesPlatformSecret(lower) || namesCredential(lower);
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -66,6 +82,33 @@ size_t stringEnd(std::string_view s, size_t pos) {
     if (s[i] == '\\') {
       ++i;
     } else if (s[i] == '"') {
+      return i + 1;
+    }
+  }
+  return s.size();
+}
+
+// The end of the JSON value starting at `pos` when it is a string, a number, an object or an
+// array: one scan of the value, so a value that does not close ends at s.size(). nullopt for
+// literals (true, false, null) and anything else.
+std::optional<size_t> jsonValueEnd(std::string_view s, size_t pos) {
+  if (pos >= s.size()) return std::nullopt;
+  const char c = s[pos];
+  if (c == '"') return stringEnd(s, pos);
+  if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
+    size_t i = pos + 1;
+    while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || std::string_view("+-.eE").find(s[i]) != std::string_view::npos)) ++i;
+    return i;
+  }
+  if (c != '{' && c != '[') return std::nullopt;
+  size_t depth = 0;
+  for (size_t i = pos; i < s.size(); ++i) {
+    const char d = s[i];
+    if (d == '"') {
+      i = stringEnd(s, i) - 1;
+    } else if (d == '{' || d == '[') {
+      ++depth;
+    } else if ((d == '}' || d == ']') && --depth == 0) {
       return i + 1;
     }
   }
@@ -108,11 +151,12 @@ std::string maskFormFields(std::string_view input) {
   return out;
 }
 
-// JSON members "key": "value" whose key is a secret's, whatever the blanks around the colon: the
-// string becomes the masking text, written "key":"[PRIVATE DATA HIDDEN]". Other values (numbers,
-// literals, objects, lists) stay as they are; the members inside are read like any other. A key is
-// the text between two neighbouring quotes; a string that does not close (a cut-off body) is masked
-// to the end. One pass over the text.
+// JSON members "key": value whose key is a secret's, whatever the blanks around the colon: the
+// value becomes the masking text, written "key":"[PRIVATE DATA HIDDEN]". Under a platform secret
+// name only a text is masked (a number, literal, object or list stays, the members inside read like
+// any other); under another credential's name any value but a literal. A key is the text between
+// two neighbouring quotes; a value that does not close (a cut-off body) is masked to the end. One
+// pass over the text.
 std::string maskJSON(std::string_view input) {
   std::string out;
   size_t copied = 0;
@@ -123,12 +167,20 @@ std::string maskJSON(std::string_view input) {
     size_t colon = close + 1;
     while (colon < input.size() && isBlank(input[colon])) ++colon;
     const std::string_view key = input.substr(open + 1, close - open - 1);
-    // A member named just "key" holds a private key in the certificate uploads.
-    if (colon < input.size() && input[colon] == ':' && (isSecretName(key) || text::ToLowerASCII(key) == "key")) {
+    const bool member = colon < input.size() && input[colon] == ':';
+    const std::string lower = member ? text::ToLowerASCII(key) : std::string();
+    const bool whole = member && namesCredential(lower);
+    if (member && (whole || namesPlatformSecret(lower))) {
       size_t valueStart = colon + 1;
       while (valueStart < input.size() && isBlank(input[valueStart])) ++valueStart;
-      if (valueStart < input.size() && input[valueStart] == '"') {
-        const size_t valueEnd = stringEnd(input, valueStart);
+      std::optional<size_t> end;
+      if (whole) {
+        end = jsonValueEnd(input, valueStart);
+      } else if (valueStart < input.size() && input[valueStart] == '"') {
+        end = stringEnd(input, valueStart);
+      }
+      if (end) {
+        const size_t valueEnd = *end;
         out.append(input.substr(copied, open - copied));
         out += "\"";
         out += key;

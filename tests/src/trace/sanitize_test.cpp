@@ -48,9 +48,13 @@ TEST(Sanitize, Table) {
       {"a secret string cut off is masked to the end", R"({"password":"abc)", R"({"password":"#")"},
       {"a value with commas and escaped quotes goes whole", R"({"apikey":"a,\"b\" c","next":"v"})",
        R"({"apikey":"#","next":"v"})"},
-      {"other secret keys",
-       R"({"client_secret":"s","Passcode":"1","refresh_expires_in":"99","private_key":"k","name":"n"})",
-       R"({"client_secret":"#","Passcode":"#","refresh_expires_in":"99","private_key":"#","name":"n"})"},
+      {"other secret keys and non-text values",
+       R"({"client_secret":"s","Passcode":"1","refresh_expires_in":99,"private_key":"k",)"
+       R"("credentials":{"user":"u","pw":["p"]},"name":"n","refresh_token":null})",
+       R"({"client_secret":"#","Passcode":"#","refresh_expires_in":99,"private_key":"#",)"
+       R"("credentials":"#","name":"n","refresh_token":null})"},
+      {"a credential value cut off is masked to the end", R"({"name":"n","credentials":{"a":"b","c":[1)",
+       R"({"name":"n","credentials":"#")"},
       {"PEM private key", "-----BEGIN RSA PRIVATE KEY-----\nMIIB\nxyz\n-----END RSA PRIVATE KEY-----\nrest",
        "#\nrest"},
       {"private key inside a JSON string", R"({"key":"-----BEGIN PRIVATE KEY-----\nabc\n-----END PRIVATE KEY-----"})",
@@ -64,9 +68,9 @@ TEST(Sanitize, Table) {
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), hidden(c.want)) << c.name;
 }
 
-// Which keys and fields name a secret: one of the words with no "_" after it, and only a text value
-// is masked; a number, a literal, an object or a list under such a key is written as it came, the
-// members inside it masked by their own keys.
+// Which keys and fields name a secret: one of the words with no "_" after it. Under password, token
+// or apikey only a text value is masked; a number, a literal, an object or a list is written as it
+// came, the members inside masked by their own keys. Another credential's value is masked whole.
 TEST(Sanitize, SecretNamesAndMaskedValues) {
   struct Case {
     const char* name;
@@ -81,10 +85,11 @@ TEST(Sanitize, SecretNamesAndMaskedValues) {
       {"keys of other credentials", R"({"api_key":"k","passcode":"p","api_key_id":"i","secret_name":"s"})",
        R"({"api_key":"#","passcode":"#","api_key_id":"i","secret_name":"s"})"},
       {"a number stays as sent", R"({"accessToken": 5, "name": "n"})", R"({"accessToken": 5, "name": "n"})"},
-      {"literals and lists stay", R"({"password":null,"token":true,"apikey":[1,2],"secret":-0.5})",
-       R"({"password":null,"token":true,"apikey":[1,2],"secret":-0.5})"},
-      {"an object is read inside", R"({"token": {"value":"v","password":"p"},"credentials":{"user":"u"}})",
-       R"({"token": {"value":"v","password":"#"},"credentials":{"user":"u"}})"},
+      {"literals and lists stay", R"({"password":null,"token":true,"apikey":[1,2]})",
+       R"({"password":null,"token":true,"apikey":[1,2]})"},
+      {"an object is read inside", R"({"token": {"value":"v","password":"p"}})", R"({"token": {"value":"v","password":"#"}})"},
+      {"another credential's value goes whole", R"({"passcode":123456,"credentials":{"user":"u"},"api_key":[1],"secret":-0.5})",
+       R"({"passcode":"#","credentials":"#","api_key":"#","secret":"#"})"},
       {"an object cut off stays", R"({"name":"n","token":{"a":"b","c":[1)", R"({"name":"n","token":{"a":"b","c":[1)"},
       {"form fields by the same rule", "password_hint=h&my_token_id=t&apikey_id=a&api_key=k&passcode=1",
        "password_hint=h&my_token_id=t&apikey_id=a&api_key=#&passcode=#"},
