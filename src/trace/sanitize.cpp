@@ -6,6 +6,7 @@
 #include <cctype>
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "trace/trace.hpp"
 
@@ -42,16 +43,34 @@ std::string replaceAll(std::string_view input, const RE2& re, const Replacer& re
   return out;
 }
 
-// Whether a field or key name names a secret. "token_type" names none.
+// Whether a name holds one of the words, any letter case, with no "_" after it ("token_type",
+// "password_hint" and "apikey_id" hold none).
+bool holdsWord(std::string_view lower, std::span<const std::string_view> words) {
+  return std::any_of(words.begin(), words.end(), [&](std::string_view w) {
+    const size_t at = lower.rfind(w);
+    return at != std::string::npos && lower.find('_', at + w.size()) == std::string::npos;
+  });
+}
+
+// The platform's secret names: password, token, apikey. Only a text value of theirs is masked.
+// `lower` is the name in lower case.
+bool namesPlatformSecret(std::string_view lower) {
+  static constexpr std::string_view kWords[] = {"password", "token", "apikey"};
+  return holdsWord(lower, kWords);
+}
+
+// The names of other credentials (api_key, passcode, client_secret, credentials, ...), and "key",
+// which holds a private key in the certificate uploads: their whole value is masked, whatever it is.
+bool namesCredential(std::string_view lower) {
+  static constexpr std::string_view kWords[] = {"passwd", "secret", "api_key", "api-key", "passcode", "refresh",
+                                                "private_key", "privatekey", "credential", "securitycode",
+                                                "securityquestionanswer"};
+  return holdsWord(lower, kWords) || lower == "key";
+}
+
 bool isSecretName(std::string_view name) {
-  std::string lower = text::ToLowerASCII(name);
-  for (size_t at; (at = lower.find("token_type")) != std::string::npos;) lower.erase(at, 10);
-  static constexpr std::string_view kWords[] = {"password", "passwd",  "token",      "secret",
-                                                "apikey",   "api_key", "api-key",    "passcode",
-                                                "refresh",  "private_key", "privatekey", "credential",
-                                                "securitycode", "securityquestionanswer"};
-  return std::any_of(std::begin(kWords), std::end(kWords),
-                     [&](std::string_view w) { return lower.find(w) != std::string::npos; });
+  const std::string lower = text::ToLowerASCII(name);
+  return namesPlatformSecret(lower) || namesCredential(lower);
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -133,8 +152,11 @@ std::string maskFormFields(std::string_view input) {
 }
 
 // JSON members "key": value whose key is a secret's, whatever the blanks around the colon: the
-// value becomes the masking text. A key is the text between two neighbouring quotes; a value that
-// does not close (a cut-off body) is masked to the end. One pass over the text.
+// value becomes the masking text, written "key":"[PRIVATE DATA HIDDEN]". Under a platform secret
+// name only a text is masked (a number, literal, object or list stays, the members inside read like
+// any other); under another credential's name any value but a literal. A key is the text between
+// two neighbouring quotes; a value that does not close (a cut-off body) is masked to the end. One
+// pass over the text.
 std::string maskJSON(std::string_view input) {
   std::string out;
   size_t copied = 0;
@@ -145,19 +167,28 @@ std::string maskJSON(std::string_view input) {
     size_t colon = close + 1;
     while (colon < input.size() && isBlank(input[colon])) ++colon;
     const std::string_view key = input.substr(open + 1, close - open - 1);
-    // A member named just "key" holds a private key in the certificate uploads.
-    if (colon < input.size() && input[colon] == ':' && (isSecretName(key) || text::ToLowerASCII(key) == "key")) {
+    const bool member = colon < input.size() && input[colon] == ':';
+    const std::string lower = member ? text::ToLowerASCII(key) : std::string();
+    const bool whole = member && namesCredential(lower);
+    if (member && (whole || namesPlatformSecret(lower))) {
       size_t valueStart = colon + 1;
       while (valueStart < input.size() && isBlank(input[valueStart])) ++valueStart;
-      if (const std::optional<size_t> valueEnd = jsonValueEnd(input, valueStart)) {
+      std::optional<size_t> end;
+      if (whole) {
+        end = jsonValueEnd(input, valueStart);
+      } else if (valueStart < input.size() && input[valueStart] == '"') {
+        end = stringEnd(input, valueStart);
+      }
+      if (end) {
+        const size_t valueEnd = *end;
         out.append(input.substr(copied, open - copied));
         out += "\"";
         out += key;
         out += "\":\"";
         out += kPrivateDataHidden;
         out += "\"";
-        copied = *valueEnd;
-        open = input.find('"', *valueEnd);
+        copied = valueEnd;
+        open = input.find('"', valueEnd);
         continue;
       }
     }

@@ -981,6 +981,34 @@ TEST_F(DvUserTest, CreateWithKeyAndTheDelegatedInvitation) {
   EXPECT_EQ(delegated.out, "Failed to create API key.\n\nInvitation sent through IAM\n");
 }
 
+// The new user's password goes to the API as it is, shows in the command's table, and never in the
+// trace: not in the REST parameters line, not in the XML-RPC request.
+TEST_F(DvUserTest, CreateKeepsThePasswordOutOfTheTraceOnBothTransports) {
+  const std::string password = "Xq7-unique-pass";
+  server_.Route("POST", "/xmlrpc/v3.1/Dravine_Account",
+                Reply{200, {}, xmlValue("<struct><member><name>id</name><value><int>1</int></value></member></struct>")});
+  server_.Route("POST", "/xmlrpc/v3.1/Dravine_User_Customer", [](const RecordedRequest&) {
+    return Reply{200, {},
+                 xmlValue("<struct><member><name>id</name><value><int>77</int></value></member><member><name>username"
+                          "</name><value><string>bob</string></value></member><member><name>email</name><value><string>"
+                          "b@x.test</string></value></member></struct>")};
+  });
+  cli_.SetEnv("TALVANECLOUD_TRACE", "true");
+  for (const std::string transport : {"rest", "xmlrpc"}) {
+    cli_.SetEnv("ENV_DV_API_ENDPOINT", server_.URL() + "/" + transport + "/v3.1");
+    const std::size_t before = server_.Requests().size();
+    auto r = Run({"dv", "user", "create", "bob", "--email", "b@x.test", "--password", password, "-f"});
+    ASSERT_EQ(r.exitCode, 0) << transport << ": " << r.err;
+    EXPECT_EQ(Trim(r.out), "name       value\nUsername   bob\nEmail      b@x.test\nPassword   " + password +
+                               "\nAPI Key    -\n") << transport;
+    EXPECT_THAT(r.err, HasSubstr(transport == "rest" ? "[DEBUG] Parameters:" : "createObject")) << transport;
+    EXPECT_THAT(r.err, Not(HasSubstr(password))) << transport << ": " << r.err;
+    const auto requests = server_.Requests();
+    ASSERT_EQ(requests.size(), before + 2) << transport;
+    EXPECT_THAT(requests.back().Body, HasSubstr(password)) << transport;
+  }
+}
+
 TEST_F(DvUserTest, ListColumnsAndDelete) {
   server_.Route("GET", Path("Account", "getUsers"),
                 Json(json::array({{{"id", 1}, {"username", "ann"}, {"email", "a@x"}, {"displayName", "Ann"},

@@ -196,6 +196,21 @@ void resolveGetter(const Description& d, const Service& s, Method& m, Checker& c
   c.add(where, "a getter, but " + s.name + " has no member " + member);
 }
 
+// A method named after a secret that takes arguments sends it in one of them: that parameter must be
+// masked, or the description says why none carries it. A method without parameters sends nothing.
+void checkSecrets(const Method& m, const std::string& where, Checker& c) {
+  const bool named = !m.parameters.empty() && NamesASecret(m.name);
+  const bool masked = std::any_of(m.parameters.begin(), m.parameters.end(), [](const Parameter& p) { return IsSecret(p); });
+  if (named && !masked && m.checkedNoSecret.empty()) {
+    c.add(where, "the name names a password, passcode, key, credential or answer but no parameter is secret; mark the "
+                 "one that carries it \"secret\": true, or give the method \"checkedNoSecret\" with the reason none does");
+  }
+  if (!m.checkedNoSecret.empty() && (!named || masked)) {
+    c.add(where, "\"checkedNoSecret\" on a method that needs none (its name names no secret, it takes no parameters or "
+                 "one of them is secret)");
+  }
+}
+
 void readServices(const fs::path& dir, Description& d, Checker& c, std::string& error) {
   for (const fs::path& file : jsonFiles(dir)) {
     auto doc = readJson(file, error);
@@ -214,6 +229,10 @@ void readServices(const fs::path& dir, Description& d, Checker& c, std::string& 
       if (!isIdentifier(method.name)) c.add(where, "method without a valid name");
       if (!names.insert(method.name).second) c.add(mwhere, "method listed twice");
       method.getter = flag(m, "getter");
+      method.checkedNoSecret = str(m, "checkedNoSecret");
+      if (m.contains("checkedNoSecret") && method.checkedNoSecret.empty()) {
+        c.add(mwhere, "\"checkedNoSecret\" gives the reason, as a text, why no argument carries a secret");
+      }
       if (method.getter) {
         // Resolved against the service's record once every record is read.
         if (m.contains("parameters") && !(m["parameters"].is_array() && m["parameters"].empty())) {
@@ -245,6 +264,7 @@ void readServices(const fs::path& dir, Description& d, Checker& c, std::string& 
         }
         method.parameters.push_back(param);
       }
+      checkSecrets(method, mwhere, c);
       svc.methods.push_back(std::move(method));
     }
     d.services.push_back(std::move(svc));
@@ -309,6 +329,31 @@ bool IsSecret(const Parameter& parameter) {
   std::string lower = parameter.name;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
   return parameter.secret || lower.find("password") != std::string::npos || lower.find("passcode") != std::string::npos;
+}
+
+bool NamesASecret(std::string_view methodName) {
+  // The name's words, lower-cased: a capital starts a word, and so does the last capital of a run
+  // that a small letter follows ("getSSLKey": get, ssl, key).
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < methodName.size(); ++i) {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(methodName[k]); };
+    const bool upper = std::isupper(at(i)) != 0;
+    const bool starts = i == 0 || methodName[i - 1] == '_' ||
+                        (upper && (!std::isupper(at(i - 1)) || (i + 1 < methodName.size() && std::islower(at(i + 1)))));
+    if (methodName[i] == '_') continue;
+    if (starts || words.empty()) words.emplace_back();
+    words.back() += static_cast<char>(std::tolower(at(i)));
+  }
+  const auto is = [](const std::string& w, std::string_view word) { return w == word || w == std::string(word) + "s"; };
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (is(w, "password") || is(w, "passcode") || is(w, "credential") || is(w, "answer")) return true;
+    if (!is(w, "key")) continue;
+    const bool publicKey = i > 0 && (words[i - 1] == "ssh" || words[i - 1] == "public");
+    const bool keyName = i + 1 < words.size() && is(words[i + 1], "name");
+    if (!publicKey && !keyName) return true;
+  }
+  return false;
 }
 
 namespace {

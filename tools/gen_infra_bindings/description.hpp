@@ -46,6 +46,7 @@ struct Method {
   std::vector<Parameter> parameters;
   Type result;
   bool getter = false;  // a property getter: the result is the type of the service record's member
+  std::string checkedNoSecret;  // why a method whose name names a secret sends none; empty: not checked
 };
 
 struct Service {
@@ -79,5 +80,10 @@ std::vector<std::string> SecretMemberNames(const Description& d);
 /// A parameter that is masked in the debug log: marked secret, or named like a password or a
 /// passcode.
 bool IsSecret(const Parameter& parameter);
+
+/// Whether a method's name names a secret that its arguments would carry: one of its words (split
+/// at capitals) is password, passcode, key, credential or answer (each also plural), except a key
+/// after "Ssh" or "Public" (a public key) and a key before "Name" (a key name).
+bool NamesASecret(std::string_view methodName);
 
 }  // namespace gen

@@ -45,15 +45,16 @@ TEST(Sanitize, Table) {
       {"pretty JSON loses the blanks after the colon", "{\n  \"password\": \"x y\"\n}", "{\n  \"password\":\"#\"\n}"},
       {"blanks on either side of the colon", "{\"access_token\" : \"X\", \"refresh_token\"\t:\n\"Y\", \"name\" : \"n\"}",
        "{\"access_token\":\"#\", \"refresh_token\":\"#\", \"name\" : \"n\"}"},
-      {"a secret value cut off is masked to the end", R"({"name":"n","token":{"a":"b","c":[1)", R"({"name":"n","token":"#")"},
       {"a secret string cut off is masked to the end", R"({"password":"abc)", R"({"password":"#")"},
       {"a value with commas and escaped quotes goes whole", R"({"apikey":"a,\"b\" c","next":"v"})",
        R"({"apikey":"#","next":"v"})"},
       {"other secret keys and non-text values",
        R"({"client_secret":"s","Passcode":"1","refresh_expires_in":99,"private_key":"k",)"
        R"("credentials":{"user":"u","pw":["p"]},"name":"n","refresh_token":null})",
-       R"({"client_secret":"#","Passcode":"#","refresh_expires_in":"#","private_key":"#",)"
+       R"({"client_secret":"#","Passcode":"#","refresh_expires_in":99,"private_key":"#",)"
        R"("credentials":"#","name":"n","refresh_token":null})"},
+      {"a credential value cut off is masked to the end", R"({"name":"n","credentials":{"a":"b","c":[1)",
+       R"({"name":"n","credentials":"#")"},
       {"PEM private key", "-----BEGIN RSA PRIVATE KEY-----\nMIIB\nxyz\n-----END RSA PRIVATE KEY-----\nrest",
        "#\nrest"},
       {"private key inside a JSON string", R"({"key":"-----BEGIN PRIVATE KEY-----\nabc\n-----END PRIVATE KEY-----"})",
@@ -63,6 +64,35 @@ TEST(Sanitize, Table) {
        R"({"cert":"Y2VydA==","key":"#","keyboard":"x","Key":"#","hostname":"h"})"},
       {"nothing secret", "GET /v2/accounts?limit=10 HTTP/1.1\r\nAccept: application/json\r\n\r\n{\"name\":\"x\"}",
        "GET /v2/accounts?limit=10 HTTP/1.1\r\nAccept: application/json\r\n\r\n{\"name\":\"x\"}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), hidden(c.want)) << c.name;
+}
+
+// Which keys and fields name a secret: one of the words with no "_" after it. Under password, token
+// or apikey only a text value is masked; a number, a literal, an object or a list is written as it
+// came, the members inside masked by their own keys. Another credential's value is masked whole.
+TEST(Sanitize, SecretNamesAndMaskedValues) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string want;  // '#' stands for the masking text
+  } cases[] = {
+      {"a \"_\" after the word keeps the value", R"({"password_hint":"h","my_token_id":"t","apikey_id":"a","token_type":"b"})",
+       R"({"password_hint":"h","my_token_id":"t","apikey_id":"a","token_type":"b"})"},
+      {"the word anywhere before the end, any case",
+       R"({"myPassword":"x","APIKEY":"y","token-type":"z","refresh_token":"r","userPassword2":"p"})",
+       R"({"myPassword":"#","APIKEY":"#","token-type":"#","refresh_token":"#","userPassword2":"#"})"},
+      {"keys of other credentials", R"({"api_key":"k","passcode":"p","api_key_id":"i","secret_name":"s"})",
+       R"({"api_key":"#","passcode":"#","api_key_id":"i","secret_name":"s"})"},
+      {"a number stays as sent", R"({"accessToken": 5, "name": "n"})", R"({"accessToken": 5, "name": "n"})"},
+      {"literals and lists stay", R"({"password":null,"token":true,"apikey":[1,2]})",
+       R"({"password":null,"token":true,"apikey":[1,2]})"},
+      {"an object is read inside", R"({"token": {"value":"v","password":"p"}})", R"({"token": {"value":"v","password":"#"}})"},
+      {"another credential's value goes whole", R"({"passcode":123456,"credentials":{"user":"u"},"api_key":[1],"secret":-0.5})",
+       R"({"passcode":"#","credentials":"#","api_key":"#","secret":"#"})"},
+      {"an object cut off stays", R"({"name":"n","token":{"a":"b","c":[1)", R"({"name":"n","token":{"a":"b","c":[1)"},
+      {"form fields by the same rule", "password_hint=h&my_token_id=t&apikey_id=a&api_key=k&passcode=1",
+       "password_hint=h&my_token_id=t&apikey_id=a&api_key=#&passcode=#"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), hidden(c.want)) << c.name;
 }

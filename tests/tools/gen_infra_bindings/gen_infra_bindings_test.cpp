@@ -192,6 +192,18 @@ TEST_F(Generator, RefusesBrokenDescriptions) {
        {{"services/S.json",
          R"({"name": "S", "methods": [{"name": "m", "parameters": [{"name": "o", "type": "list of order container"}], "result": "nothing"}]})"}},
        "bad parameter type \"list of order container\""},
+      {"a method named after a credential without a secret parameter",
+       {{"services/S.json", R"({"name": "S", "methods": [{"name": "editCredential", "parameters": [{"name": "text1", "type": "text"},
+                                                          {"name": "text2", "type": "text"}], "result": "boolean"}]})"}},
+       "S.json: editCredential: the name names a password, passcode, key, credential or answer but no parameter is secret"},
+      {"a check without its reason",
+       {{"services/S.json", R"({"name": "S", "methods": [{"name": "removeKey", "parameters": [{"name": "id", "type": "integer"}],
+                                                          "result": "boolean", "checkedNoSecret": ""}]})"}},
+       "\"checkedNoSecret\" gives the reason"},
+      {"a check on a method that needs none",
+       {{"services/S.json", R"({"name": "S", "methods": [{"name": "setPassword", "parameters": [{"name": "password", "type": "text"}],
+                                                          "result": "boolean", "checkedNoSecret": "why"}]})"}},
+       "S.json: setPassword: \"checkedNoSecret\" on a method that needs none"},
       {"not JSON", {{"services/S.json", "{"}}, "not valid JSON"},
       {"a list for a document", {{"datatypes/A.json", "[]"}}, "unexpected document shape"},
   };
@@ -204,6 +216,54 @@ TEST_F(Generator, RefusesBrokenDescriptions) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
   }
   EXPECT_FALSE(fs::exists(dir_ / "out"));
+}
+
+// A method whose name names a password, passcode, key, credential or answer and that takes
+// parameters must mask one of them or say why none carries the secret. Words are read at the
+// capitals: a public key, a key name and a word that only contains "key" name no secret.
+TEST_F(Generator, AMethodNamedAfterASecretMustMaskAnArgument) {
+  struct Case {
+    const char* method;
+    const char* parameters;
+    bool refused;
+  };
+  const std::string text = R"([{"name": "value", "type": "text"}])";
+  const Case cases[] = {
+      {"addKey", R"([{"name": "value", "type": "text"}])", true},
+      {"setSSLKeys", R"([{"name": "value", "type": "text"}])", true},
+      {"changePassword", R"([{"name": "user", "type": "text"}, {"name": "old", "type": "text"}])", true},
+      {"verifyPasscodes", R"([{"name": "value", "type": "text"}])", true},
+      {"updateSecurityAnswers", R"([{"name": "questions", "type": "list of text"}])", true},
+      {"assign_credential", R"([{"name": "value", "type": "text"}])", true},
+      {"addKey", R"([{"name": "value", "type": "text", "secret": true}])", false},
+      {"changePassword", R"([{"name": "user", "type": "text"}, {"name": "newPassword", "type": "text"}])", false},
+      {"getKeys", "[]", false},
+      {"addSshKey", R"([{"name": "value", "type": "text"}])", false},
+      {"addPublicKeys", R"([{"name": "value", "type": "text"}])", false},
+      {"getObjectsByKeyName", R"([{"name": "value", "type": "text"}])", false},
+      {"feedMonkey", R"([{"name": "value", "type": "text"}])", false},
+      {"getKeylifeLimits", R"([{"name": "value", "type": "text"}])", false},
+      {"getPasswordless", R"([{"name": "value", "type": "text"}])", false},
+  };
+  for (const Case& c : cases) {
+    const fs::path desc = dir_ / c.method / (c.refused ? "refused" : "accepted");
+    writeFile(desc / "api.json", R"({"typePrefix": "Dravine_"})");
+    writeFile(desc / "services/S.json", std::string(R"({"name": "S", "methods": [{"name": ")") + c.method +
+                                            R"(", "parameters": )" + c.parameters + R"(, "result": "boolean"}]})");
+    auto r = run(desc, desc / "out");
+    EXPECT_EQ(r.exitCode, c.refused ? 1 : 0) << c.method << " " << c.parameters << ": " << r.err;
+    if (c.refused) {
+      EXPECT_NE(r.err.find(std::string(c.method) + ": the name names a"), std::string::npos) << r.err;
+    }
+  }
+
+  // The check lets a method through once the description says why no argument carries the secret.
+  const fs::path desc = dir_ / "checked";
+  writeFile(desc / "api.json", R"({"typePrefix": "Dravine_"})");
+  writeFile(desc / "services/S.json", R"({"name": "S", "methods": [{"name": "removeKey", "parameters": )" + text +
+                                          R"(, "result": "boolean", "checkedNoSecret": "the key's id"}]})");
+  auto r = run(desc, desc / "out");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 // The committed description holds the whole catalogue and every service handle, each with the
