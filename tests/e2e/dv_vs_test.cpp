@@ -106,6 +106,35 @@ TEST_F(DvVsTest, PowerActionsAskCallAndReport) {
   }
 }
 
+// An XML-RPC reply that holds no result is the action's failure, not its success.
+TEST_F(DvVsTest, AnXmlRpcReplyWithoutAResultFailsThePowerAction) {
+  cli_.SetEnv("ENV_DV_API_ENDPOINT", server_.URL() + "/xmlrpc/v3.1");
+  struct Case {
+    std::string reply, error;
+  } cases[] = {
+      {"<methodResponse></methodResponse>", "<methodResponse> without <params> or <fault>"},
+      {"<methodResponse><methodResponse><params><param><value><boolean>1</boolean></value></param></params>"
+       "</methodResponse></methodResponse>",
+       "unexpected element <methodResponse> in <methodResponse>"},
+      {"<methodResponse><params><param></param></params></methodResponse>", "<param> without <value>"},
+  };
+  for (const auto& c : cases) {
+    server_.Route("POST", "/xmlrpc/v3.1/Dravine_Virtual_Guest", ok("<?xml version=\"1.0\"?>" + c.reply));
+    const auto result = Run({"dv", "vs", "power-off", "5", "-f"});
+    EXPECT_EQ(result.exitCode, 2) << c.reply;
+    EXPECT_EQ(result.out, "") << c.reply;
+    EXPECT_EQ(result.err, "Failed to power off virtual server instance: 5.\nxmlrpc: invalid response: " + c.error + "\n")
+        << c.reply;
+  }
+  EXPECT_EQ(server_.Requests().size(), std::size(cases));
+  server_.Route("POST", "/xmlrpc/v3.1/Dravine_Virtual_Guest",
+                ok("<?xml version=\"1.0\"?><methodResponse><params><param><value><boolean>1</boolean></value></param>"
+                   "</params></methodResponse>"));
+  const auto result = Run({"dv", "vs", "power-off", "5", "-f"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "OK\nVirtual server instance: 5 was power off.\n");
+}
+
 TEST_F(DvVsTest, TheAnswerDecides) {
   const std::string path = Path("Virtual_Guest", "pause", 5);
   server_.Route("GET", path, ok("true"));
