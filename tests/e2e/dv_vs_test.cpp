@@ -505,6 +505,34 @@ TEST_F(DvVsListTest, FiltersAndPages) {
       << calls[0].Filter.dump();
 }
 
+// Only a list is a page: a null page is empty and ends the read, any other value fails it at once.
+TEST_F(DvVsListTest, ALaterPageThatIsNoListEndsTheRead) {
+  const std::string failed = "Failed to list virtual server instances on your account.\n";
+  struct Case {
+    std::string page;
+    int exitCode;
+    std::string err;  // "" when the first page's rows are listed
+  } cases[] = {
+      {"null", 0, ""},
+      {" null\n", 0, ""},
+      {"{}", 2, failed + "json: cannot unmarshal object into value of type list\n"},
+      {R"({"a":1})", 2, failed + "json: cannot unmarshal object into value of type list\n"},
+      {R"("x")", 2, failed + "json: cannot unmarshal string into value of type Virtual_Guest\n"},
+      {"5", 2, failed + "json: cannot unmarshal number into value of type Virtual_Guest\n"},
+  };
+  for (const auto& c : cases) {
+    server_.Route("GET", Path("Account", "getVirtualGuests"), [&c](const test_support::RecordedRequest& r) {
+      return ok(r.Query.find("resultLimit=0%2C100") != std::string::npos ? kThreeServers : c.page);
+    });
+    const std::size_t before = Calls().size();
+    const auto result = Run({"dv", "vs", "list"});
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.page << result.err;
+    EXPECT_EQ(result.err, c.err) << c.page;
+    EXPECT_EQ(RowIds(result.out).size(), c.err.empty() ? 3u : 0u) << c.page << result.out;
+    EXPECT_EQ(Calls().size(), before + 2) << c.page;
+  }
+}
+
 TEST_F(DvVsListTest, RefusalsComeBeforeAnyRequest) {
   struct Case {
     std::vector<std::string> options;
