@@ -346,6 +346,50 @@ class TokenWriter {
   std::size_t depth_ = 0;  // arrays and structs open around the value being read
 };
 
+/// The one element below `parent`, which must be named `name`: no other element beside it.
+errs::Result<pugi::xml_node> onlyChild(pugi::xml_node parent, std::string_view name) {
+  pugi::xml_node found;
+  for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
+    if (n.type() != pugi::node_element) continue;
+    if (found || !named(n, name)) {
+      return std::unexpected(invalid("invalid response: unexpected element <" + std::string(n.name()) + "> in <" +
+                                     parent.name() + ">"));
+    }
+    found = n;
+  }
+  if (!found) {
+    return std::unexpected(invalid("invalid response: <" + std::string(parent.name()) + "> without <" +
+                                   std::string(name) + ">"));
+  }
+  return found;
+}
+
+/// What the document's one methodResponse element holds: its params or its fault, alone.
+errs::Result<pugi::xml_node> responseBody(const pugi::xml_document& doc) {
+  pugi::xml_node response;
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+    if (n.type() != pugi::node_element) continue;
+    if (response) {
+      return std::unexpected(
+          invalid("invalid response: unexpected element <" + std::string(n.name()) + "> after <methodResponse>"));
+    }
+    if (!named(n, "methodResponse")) return std::unexpected(invalid("invalid response: no methodResponse element"));
+    response = n;
+  }
+  if (!response) return std::unexpected(invalid("invalid response: no methodResponse element"));
+  pugi::xml_node body;
+  for (pugi::xml_node n = response.first_child(); n; n = n.next_sibling()) {
+    if (n.type() != pugi::node_element) continue;
+    if (body || !(named(n, "params") || named(n, "fault"))) {
+      return std::unexpected(
+          invalid("invalid response: unexpected element <" + std::string(n.name()) + "> in <methodResponse>"));
+    }
+    body = n;
+  }
+  if (!body) return std::unexpected(invalid("invalid response: <methodResponse> without <params> or <fault>"));
+  return body;
+}
+
 }  // namespace
 
 std::string MaskXmlRpcMembers(std::string_view xml, std::span<const std::string_view> names) {
@@ -395,11 +439,13 @@ errs::Result<MethodReply> ReadMethodResponse(std::string_view xml) {
   pugi::xml_document& doc = out.data_->doc;
   pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
   if (!parsed) return std::unexpected(invalid(std::string("invalid response: ") + parsed.description()));
-  pugi::xml_node response = doc.child("methodResponse");
-  if (!response) return std::unexpected(invalid("invalid response: no methodResponse element"));
+  auto body = responseBody(doc);
+  if (!body) return std::unexpected(body.error());
   std::vector<detail::Token>& tokens = out.data_->tokens;
-  if (pugi::xml_node fault = response.child("fault")) {
-    if (auto read = TokenWriter(tokens).Value(fault.child("value")); !read) return std::unexpected(read.error());
+  if (named(*body, "fault")) {
+    auto value = onlyChild(*body, "value");
+    if (!value) return std::unexpected(value.error());
+    if (auto read = TokenWriter(tokens).Value(*value); !read) return std::unexpected(read.error());
     const Value v = Source(tokens.data()).ToValue();
     tokens.clear();
     datatypes::Fault f;
@@ -410,10 +456,12 @@ errs::Result<MethodReply> ReadMethodResponse(std::string_view xml) {
     out.Fault = std::move(f);
     return out;
   }
-  pugi::xml_node value = response.child("params").child("param").child("value");
-  if (!value) return out;  // no value: a null result
+  auto param = onlyChild(*body, "param");
+  if (!param) return std::unexpected(param.error());
+  auto value = onlyChild(*param, "value");
+  if (!value) return std::unexpected(value.error());
   tokens.reserve(xml.size() / 48 + 8);
-  if (auto read = TokenWriter(tokens).Value(value); !read) return std::unexpected(read.error());
+  if (auto read = TokenWriter(tokens).Value(*value); !read) return std::unexpected(read.error());
   return out;
 }
 

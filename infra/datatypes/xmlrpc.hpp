@@ -39,7 +39,9 @@ struct MethodResponse {
   std::optional<datatypes::Fault> Fault;
 };
 
-/// Reads a methodResponse document. Structs become tables, "int"/"i4"/"i8" Int, a value without a
+/// Reads a methodResponse document: the one methodResponse element holds either params with one param of one
+/// value, or a fault of one value; any other shape (no params nor fault, a param without value, an element
+/// beside them) is "xmlrpc: invalid response: ...". Structs become tables, "int"/"i4"/"i8" Int, a value without a
 /// type element a string, "dateTime.iso8601" a Time (read as UTC unless it carries an offset).
 errs::Result<MethodResponse> DecodeMethodResponse(std::string_view xml);
 
@@ -52,8 +54,8 @@ class MethodReply {
   ~MethodReply();
 
   std::optional<datatypes::Fault> Fault;
-  /// The response's value as DecodeMethodResponse reads it (null without one); valid while the
-  /// reply lives.
+  /// The response's value as DecodeMethodResponse reads it (null for a fault); valid while the reply
+  /// lives.
   Source Result() const;
 
  private:

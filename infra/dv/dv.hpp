@@ -20,6 +20,8 @@ struct Options {
   std::string Filter;                  // object-filter JSON document; empty: none
   std::optional<std::int64_t> Limit;   // largest number of results
   std::optional<std::int64_t> Offset;  // index of the first result
+  /// The call reads one page of a list: a reply that is no list is no page of it (null: an empty page).
+  bool Page = false;
 };
 
 namespace detail {

@@ -63,6 +63,13 @@ struct Handle {
     copy.Options.Offset = offset;
     return copy;
   }
+  /// One page of a list read: `limit` results from `offset` on. A list result then reads only a list as
+  /// its page: null is an empty page, and an object is no page (a decoding error) rather than a list of one.
+  Derived Page(std::int64_t limit, std::int64_t offset) const {
+    Derived copy = Limit(limit).Offset(offset);
+    copy.Options.Page = true;
+    return copy;
+  }
 
  private:
   const Derived& self() const { return static_cast<const Derived&>(*this); }

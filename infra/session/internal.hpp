@@ -60,8 +60,17 @@ errs::Result<std::string> buildPath(std::string_view service, std::string_view m
 /// "objectFilter=..&objectMask=..&resultLimit=offset,limit", form-encoded; empty without options.
 std::string encodeQuery(const dv::Options& options);
 
-/// Reads a successful reply body into the result by the result's kind; the failure, if any.
-std::optional<errs::Error> decodeBody(std::string_view body, const datatypes::Out& result);
+/// Reads a successful reply body into the result by the result's kind; the failure, if any. With `page` (the
+/// call's Options.Page), a list result's body that is no array is read as pageBody says.
+std::optional<errs::Error> decodeBody(std::string_view body, const datatypes::Out& result, bool page = false);
+
+/// How a page of a list read whose body does not begin with "[" reads: "null" (blanks around it aside) as an
+/// empty page, an object as no page, anything else wrapped into an array of one, as for every list result
+/// (so that its value's decoding error is the item's).
+enum class PageBody { Wrapped, Empty, Object };
+PageBody pageBody(std::string_view body);
+/// The error of a page body that is an object.
+errs::Error objectPageError();
 
 // ---- XML-RPC replies -----------------------------------------------------------------------------
 

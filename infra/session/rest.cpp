@@ -67,7 +67,8 @@ bool isSuccess(int status) { return status >= 200 && status <= 299; }
 /// array as decodeBody wraps it.
 class replyBody final : public net::http::BodySink {
  public:
-  explicit replyBody(datatypes::JsonItemStream* items) : items_(items) {}
+  /// `page`: a body that does not begin with "[" is held and read as pageBody says.
+  replyBody(datatypes::JsonItemStream* items, bool page) : items_(items), page_(page) {}
 
   errs::Result<> Start(const net::http::Response& head) override {
     status = head.StatusCode;
@@ -82,9 +83,14 @@ class replyBody final : public net::http::BodySink {
       if (!begun) {
         begun = true;
         wrapped = data.front() != '[';
-        if (wrapped) items_->Feed("[");
+        held = wrapped && page_;
+        if (wrapped && !held) items_->Feed("[");
       }
-      items_->Feed(data);
+      if (held) {
+        body.append(data);
+      } else {
+        items_->Feed(data);
+      }
       return {};
     }
     // The announced length at once (the transport has checked it against its limit by now): a long body
@@ -95,6 +101,20 @@ class replyBody final : public net::http::BodySink {
   }
   /// The end of a streamed body: the items' reading finished.
   errs::Result<> FinishItems() {
+    if (held) {
+      switch (pageBody(body)) {
+        case PageBody::Object:
+          return std::unexpected(objectPageError());
+        case PageBody::Empty:
+          body.clear();
+          break;
+        case PageBody::Wrapped:
+          break;
+      }
+      items_->Feed("[");
+      items_->Feed(body);
+      body.clear();
+    }
     if (!begun) items_->Feed("[");
     if (!begun || wrapped) items_->Feed("]");
     return items_->Finish();
@@ -106,7 +126,9 @@ class replyBody final : public net::http::BodySink {
 
  private:
   datatypes::JsonItemStream* items_;
+  bool page_;
   bool begun = false, wrapped = false;
+  bool held = false;  // a page body that is no array, in `body` until its end
 };
 
 /// One HTTP exchange; every failure comes back as a dv::Error. Given `items`, a successful reply's body is
@@ -142,7 +164,7 @@ errs::Result<std::string> makeHTTPRequest(Session& sess, const std::string& path
     DebugPrintln({"[DEBUG] Request URL: ", verb, request->URL});
     DebugPrintln({"[DEBUG] Parameters: ", maskedBody});
   }
-  replyBody received(items);
+  replyBody received(items, options.Page);
   request->Sink = &received;
   auto reply = client->Do(*request);
   if (!reply) {
@@ -198,7 +220,20 @@ errs::Result<std::uint64_t> parseUint(std::string_view s) {
 
 }  // namespace
 
-std::optional<errs::Error> decodeBody(std::string_view body, const Out& result) {
+PageBody pageBody(std::string_view body) {
+  const std::string_view value = text::Trim(body, " \t\r\n");
+  if (value == "null") return PageBody::Empty;
+  if (value.starts_with('{')) return PageBody::Object;
+  return PageBody::Wrapped;
+}
+
+errs::Error objectPageError() {
+  datatypes::DecodeState st("json");
+  st.Mismatch(datatypes::Source(datatypes::Value::Table()), "list");
+  return *st.Error();
+}
+
+std::optional<errs::Error> decodeBody(std::string_view body, const Out& result, bool page) {
   switch (result.kind()) {
     case Out::Kind::Text: {
       std::string& text = result.As<std::string>();
@@ -255,6 +290,16 @@ std::optional<errs::Error> decodeBody(std::string_view body, const Out& result) 
       // Item by item: only one item of a long list is held read at a time.
       std::string wrapped;
       if (body.empty() || body.front() != '[') {
+        if (page) {
+          switch (pageBody(body)) {
+            case PageBody::Object:
+              return objectPageError();
+            case PageBody::Empty:
+              return std::nullopt;
+            case PageBody::Wrapped:
+              break;
+          }
+        }
         wrapped = "[" + std::string(body) + "]";
         body = wrapped;
       }
@@ -345,7 +390,7 @@ errs::Result<> RestTransport::DoRequest(Session& sess, std::string_view service,
     }
     return {};
   }
-  if (auto failure = decodeBody(std::move(reply), result)) {
+  if (auto failure = decodeBody(std::move(reply), result, options.Page)) {
     return std::unexpected(dv::MakeError(0, "", failure->Text(), *failure));
   }
   return {};

@@ -5,14 +5,6 @@
 
 namespace command_registry {
 
-namespace {
-
-bool answersTo(const std::vector<std::string>& words, std::string_view word) {
-  return std::find(words.begin(), words.end(), word) != words.end();
-}
-
-}  // namespace
-
 bool Namespace::AnswersTo(std::string_view word) const {
   return Name == word || std::find(Aliases.begin(), Aliases.end(), word) != Aliases.end();
 }
@@ -32,13 +24,32 @@ std::vector<std::shared_ptr<Namespace>> Namespace::SubNamespaces() const {
   return visible;
 }
 
+template <class Take>
+std::optional<std::size_t> Namespace::findNamespace(std::string_view word, Take take) const {
+  const auto found = namespacesByWord_.find(word);
+  if (found == namespacesByWord_.end()) return std::nullopt;
+  for (const std::size_t i : found->second) {
+    const Namespace& ns = *subNamespaces_[i];
+    if (take(ns) && ns.AnswersTo(word)) return i;
+  }
+  return std::nullopt;
+}
+
+void Namespace::indexNamespace(std::size_t index) {
+  const Namespace& ns = *subNamespaces_[index];
+  auto add = [&](const std::string& word) {
+    std::vector<std::size_t>& at = namespacesByWord_[word];
+    const auto place = std::lower_bound(at.begin(), at.end(), index);
+    if (place == at.end() || *place != index) at.insert(place, index);
+  };
+  add(ns.Name);
+  for (const auto& alias : ns.Aliases) add(alias);
+}
+
 std::shared_ptr<Namespace> Namespace::SubNamespace(std::string_view word) const {
   ensureCommands(true);
-  for (const auto& ns : subNamespaces_) {
-    if (ns->PlaceHolder && ns->Plugin == nullptr) continue;
-    if (ns->AnswersTo(word)) return ns;
-  }
-  return nullptr;
+  const auto found = findNamespace(word, [](const Namespace& ns) { return !ns.PlaceHolder || ns.Plugin != nullptr; });
+  return found ? subNamespaces_[*found] : nullptr;
 }
 
 bool Namespace::CommandsLoaded() const {
@@ -69,10 +80,8 @@ const std::vector<std::shared_ptr<Command>>& Namespace::SubCommands() const {
 
 std::shared_ptr<Command> Namespace::SubCommand(std::string_view word) const {
   ensureCommands();
-  for (size_t i = 0; i < subCommands_.size(); ++i) {
-    if (answersTo(subCommandWords_[i], word)) return subCommands_[i];
-  }
-  return nullptr;
+  const auto found = commandByWord_.find(word);
+  return found == commandByWord_.end() ? nullptr : subCommands_[found->second];
 }
 
 void Namespace::AddSubCommand(std::shared_ptr<Command> command) {
@@ -81,7 +90,9 @@ void Namespace::AddSubCommand(std::shared_ptr<Command> command) {
 }
 
 void Namespace::AddSubCommand(std::shared_ptr<Command> command, CommandMetadata metadata) {
-  subCommandWords_.push_back(metadata.NameAndAliases());
+  const std::size_t index = subCommands_.size();
+  commandByWord_.try_emplace(metadata.Name, index);
+  for (const auto& alias : metadata.Aliases) commandByWord_.try_emplace(alias, index);
   subCommandMetadata_.push_back(std::move(metadata));
   subCommands_.push_back(std::move(command));
 }
@@ -95,25 +106,20 @@ bool Namespace::hasChild(std::string_view word) const {
   return SubCommand(word) != nullptr || SubNamespace(word) != nullptr;
 }
 
-std::shared_ptr<Namespace> Namespace::placeHolder(std::string_view word) const {
-  for (const auto& ns : subNamespaces_) {
-    if (ns->PlaceHolder && ns->AnswersTo(word)) return ns;
-  }
-  return nullptr;
-}
-
 void Namespace::AddSubNamespace(const Namespace& ns) {
   auto added = std::make_shared<Namespace>(ns);
   if (added->Plugin != nullptr) {
     for (const auto& word : added->NameAndAliases()) {
-      if (auto reserved = placeHolder(word)) {
-        *reserved = *added;
-        reserved->PlaceHolder = true;
-        return;
-      }
+      const auto reserved = findNamespace(word, [](const Namespace& child) { return child.PlaceHolder; });
+      if (!reserved) continue;
+      *subNamespaces_[*reserved] = *added;
+      subNamespaces_[*reserved]->PlaceHolder = true;
+      indexNamespace(*reserved);
+      return;
     }
   }
   subNamespaces_.push_back(std::move(added));
+  indexNamespace(subNamespaces_.size() - 1);
 }
 
 }  // namespace command_registry

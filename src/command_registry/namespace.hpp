@@ -1,10 +1,13 @@
 // A node of the command tree: a namespace with its sub-namespaces and commands.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "command_registry/command.hpp"
@@ -67,14 +70,27 @@ class Namespace {
   void ensureCommands(bool forNamespaces = false) const;
 
   bool hasChild(std::string_view word) const;
-  std::shared_ptr<Namespace> placeHolder(std::string_view word) const;
+  /// The index of the first child namespace that answers to the word and passes `take` (a placeholder, owned
+  /// or not, for the take-over of AddSubNamespace).
+  template <class Take>
+  std::optional<std::size_t> findNamespace(std::string_view word, Take take) const;
+  void indexNamespace(std::size_t index);
+
+  struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view word) const noexcept { return std::hash<std::string_view>{}(word); }
+  };
+  template <class T>
+  using ByWord = std::unordered_map<std::string, T, WordHash, std::equal_to<>>;
 
   std::vector<std::shared_ptr<Namespace>> subNamespaces_;
   std::vector<std::shared_ptr<Command>> subCommands_;
-  // The name and aliases of each sub-command, in the same order, kept at registration so that
-  // look-ups do not copy every command's metadata.
-  std::vector<std::vector<std::string>> subCommandWords_;
   std::vector<CommandMetadata> subCommandMetadata_;
+  // Look-ups by word, so that adding n children costs n look-ups rather than n scans: the first sub-command
+  // whose name or an alias is the word, and, in ascending order, every child namespace that answers or
+  // answered to the word (a placeholder taken over keeps its old words here; a look-up checks the words).
+  ByWord<std::size_t> commandByWord_;
+  ByWord<std::vector<std::size_t>> namespacesByWord_;
   // Loaded in the order they were added.
   std::vector<std::shared_ptr<pendingCommands>> pending_;
   // Set while this namespace's waiting commands load: their own look-ups must not start the later ones.

@@ -54,7 +54,12 @@ errs::Result<> authenticate(terminal::UI& ui, authenticator& auth, const authPar
       return errs::Fail(std::move(text));
     }
   }
-  if (!flow) return errs::Fail(T("Unable to authenticate."));
+  if (!flow) {
+    // A key file refused before anything is read (not a regular file, too large) is no failed authentication:
+    // its own error says why.
+    if (flow.error().As<file_helpers::RefusedFileError>() != nullptr) return flow;
+    return errs::Fail(T("Unable to authenticate."));
+  }
   return {};
 }
 
@@ -91,10 +96,11 @@ errs::Result<> apiKeyAuth::Run(terminal::UI& ui, const std::string& apiKey) cons
     const std::string path = key.substr(1);
     auto read = readAPIKeyFile(path);
     if (!read) {
-      // The reason is shown like the other failures of an attempt; the caller reports the login failure.
+      // The reason is shown like the other failures of an attempt, and the caller reports the login failure;
+      // a refused file is the failure itself.
       const errs::Error err =
           errs::Wrap(T("Could not read API key from '{{.Path}}': ", text::Map{{"Path", path}}), read.error());
-      ui.Say(err.Text());
+      if (err.As<file_helpers::RefusedFileError>() == nullptr) ui.Say(err.Text());
       return errs::Fail(err);
     }
     key = std::move(*read);

@@ -364,6 +364,8 @@ TEST_F(DvNetsvcTest, DnsImportRefusesAFileThatDoesNotParseAndSendsNothing) {
        "dns: Syntax error, could not parse the RR's TTL: \"4294967296\" at line: 2:5"},
       {"unclosed parenthesis", "$ORIGIN shop.test.\nnote IN TXT ( \"a\"\nweb IN A 10.0.0.1\n",
        "dns: unclosed parenthesis: \"(\" at line: 2:13"},
+      {"unmatched parenthesis", "$ORIGIN shop.test.\nweb IN TXT \"a\" )\nw IN A 10.0.0.1\n",
+       "dns: unmatched parenthesis: \")\" at line: 2:16"},
   };
   for (const auto& c : cases) {
     for (const bool dryRun : {false, true}) {

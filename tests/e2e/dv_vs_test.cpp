@@ -106,6 +106,35 @@ TEST_F(DvVsTest, PowerActionsAskCallAndReport) {
   }
 }
 
+// An XML-RPC reply that holds no result is the action's failure, not its success.
+TEST_F(DvVsTest, AnXmlRpcReplyWithoutAResultFailsThePowerAction) {
+  cli_.SetEnv("ENV_DV_API_ENDPOINT", server_.URL() + "/xmlrpc/v3.1");
+  struct Case {
+    std::string reply, error;
+  } cases[] = {
+      {"<methodResponse></methodResponse>", "<methodResponse> without <params> or <fault>"},
+      {"<methodResponse><methodResponse><params><param><value><boolean>1</boolean></value></param></params>"
+       "</methodResponse></methodResponse>",
+       "unexpected element <methodResponse> in <methodResponse>"},
+      {"<methodResponse><params><param></param></params></methodResponse>", "<param> without <value>"},
+  };
+  for (const auto& c : cases) {
+    server_.Route("POST", "/xmlrpc/v3.1/Dravine_Virtual_Guest", ok("<?xml version=\"1.0\"?>" + c.reply));
+    const auto result = Run({"dv", "vs", "power-off", "5", "-f"});
+    EXPECT_EQ(result.exitCode, 2) << c.reply;
+    EXPECT_EQ(result.out, "") << c.reply;
+    EXPECT_EQ(result.err, "Failed to power off virtual server instance: 5.\nxmlrpc: invalid response: " + c.error + "\n")
+        << c.reply;
+  }
+  EXPECT_EQ(server_.Requests().size(), std::size(cases));
+  server_.Route("POST", "/xmlrpc/v3.1/Dravine_Virtual_Guest",
+                ok("<?xml version=\"1.0\"?><methodResponse><params><param><value><boolean>1</boolean></value></param>"
+                   "</params></methodResponse>"));
+  const auto result = Run({"dv", "vs", "power-off", "5", "-f"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "OK\nVirtual server instance: 5 was power off.\n");
+}
+
 TEST_F(DvVsTest, TheAnswerDecides) {
   const std::string path = Path("Virtual_Guest", "pause", 5);
   server_.Route("GET", path, ok("true"));
@@ -474,6 +503,34 @@ TEST_F(DvVsListTest, FiltersAndPages) {
       "maxCpu":{"operation":4},"networkComponents":{"maxSpeed":{"operation":100}},
       "tagReferences":{"tag":{"name":{"operation":"in","options":[{"name":"data","value":["a","b"]}]}}}}})"))
       << calls[0].Filter.dump();
+}
+
+// Only a list is a page: a null page is empty and ends the read, any other value fails it at once.
+TEST_F(DvVsListTest, ALaterPageThatIsNoListEndsTheRead) {
+  const std::string failed = "Failed to list virtual server instances on your account.\n";
+  struct Case {
+    std::string page;
+    int exitCode;
+    std::string err;  // "" when the first page's rows are listed
+  } cases[] = {
+      {"null", 0, ""},
+      {" null\n", 0, ""},
+      {"{}", 2, failed + "json: cannot unmarshal object into value of type list\n"},
+      {R"({"a":1})", 2, failed + "json: cannot unmarshal object into value of type list\n"},
+      {R"("x")", 2, failed + "json: cannot unmarshal string into value of type Virtual_Guest\n"},
+      {"5", 2, failed + "json: cannot unmarshal number into value of type Virtual_Guest\n"},
+  };
+  for (const auto& c : cases) {
+    server_.Route("GET", Path("Account", "getVirtualGuests"), [&c](const test_support::RecordedRequest& r) {
+      return ok(r.Query.find("resultLimit=0%2C100") != std::string::npos ? kThreeServers : c.page);
+    });
+    const std::size_t before = Calls().size();
+    const auto result = Run({"dv", "vs", "list"});
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.page << result.err;
+    EXPECT_EQ(result.err, c.err) << c.page;
+    EXPECT_EQ(RowIds(result.out).size(), c.err.empty() ? 3u : 0u) << c.page << result.out;
+    EXPECT_EQ(Calls().size(), before + 2) << c.page;
+  }
 }
 
 TEST_F(DvVsListTest, RefusalsComeBeforeAnyRequest) {

@@ -551,19 +551,28 @@ TEST_F(LoginE2ETest, APIKeysFromFilesAndTheEnvironment) {
   }
   EXPECT_EQ(at(platform_, "/identity/token").size(), sent);
 
-  // A device or a named pipe is refused before anything is read: no read without end, no wait for
-  // a writer of the pipe.
+  // A device, a named pipe, a folder or a file over 16 MiB is refused before anything is read (no read
+  // without end, no wait for a writer of the pipe), and the refusal is the login's failure.
   const std::string fifo = (dir / "fifo").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = (dir / "folder").string();
+  std::filesystem::create_directories(folder);
+  const std::string big = (dir / "big.txt").string();
+  std::ofstream(big) << "good-key\n";
+  std::filesystem::resize_file(big, (std::uintmax_t{16} << 20) + 1);
   const auto previousTimeout = cli_.Options().timeout;
   cli_.Options().timeout = std::chrono::seconds(15);
-  for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+  const std::pair<std::string, std::string> refusals[] = {{"/dev/zero", " is not a regular file."},
+                                                          {fifo, " is not a regular file."},
+                                                          {folder, " is not a regular file."},
+                                                          {big, " is larger than 16 MiB."}};
+  for (const auto& [path, reason] : refusals) {
     auto out = cli_.Run({"login", "--apikey", "@" + path});
     EXPECT_FALSE(out.timedOut) << path;
     EXPECT_EQ(out.exitCode, 1) << path;
-    EXPECT_THAT(out.out, HasSubstr("\nCould not read API key from '" + path + "': " + path + " is not a regular file.\n"))
-        << out.out;
-    EXPECT_EQ(out.err, "FAILED\nUnable to authenticate.\n\n") << path;
+    EXPECT_THAT(out.out, Not(HasSubstr("Could not read API key"))) << out.out;
+    EXPECT_THAT(out.out, Not(HasSubstr("Authenticating..."))) << out.out;
+    EXPECT_EQ(out.err, "FAILED\nCould not read API key from '" + path + "': " + path + reason + "\n\n") << path;
   }
   cli_.Options().timeout = previousTimeout;
   EXPECT_EQ(at(platform_, "/identity/token").size(), sent);

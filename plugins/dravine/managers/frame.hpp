@@ -105,8 +105,8 @@ bool Take(const datatypes::Source& in, ItemCount<Item>& member, datatypes::Decod
 }
 
 /// Reads a list page by page: page p with Limit ResultPageSize and Offset p × ResultPageSize on a copy of
-/// `handle`, until a page comes back empty, handing each page's records to `take` as it arrives. A failing
-/// page ends the read with its error. Pages are named by their offset, so none points back: the page guard
+/// `handle` (its Page), until a page comes back empty (a null page is empty), handing each page's records to
+/// `take` as it arrives. A failing page, and one that is no list, ends the read with its error. Pages are named by their offset, so none points back: the page guard
 /// bounds their count.
 template <class T, class H, class Read, class Take>
 errs::Result<> ReadPages(const H& handle, Read read, Take take) {
@@ -115,7 +115,7 @@ errs::Result<> ReadPages(const H& handle, Read read, Take take) {
   auto walked = paging::Walk(
       guard, std::int64_t{0}, [](std::int64_t) -> std::optional<std::string> { return std::nullopt; },
       [&](std::int64_t page) -> errs::Result<std::optional<std::int64_t>> {
-        errs::Result<std::vector<T>> records = read(handle.Limit(ResultPageSize).Offset(page * ResultPageSize));
+        errs::Result<std::vector<T>> records = read(handle.Page(ResultPageSize, page * ResultPageSize));
         if (!records) {
           readFailed = true;
           return std::unexpected(records.error());

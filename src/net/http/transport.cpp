@@ -81,6 +81,12 @@ struct Exchange {
   }
 };
 
+errs::Error headerLineTooLong() {
+  static_assert(CURL_MAX_HTTP_HEADER % 1024 == 0);
+  return errs::New("http: response header line too long (more than " + std::to_string(CURL_MAX_HTTP_HEADER / 1024) +
+                   " KiB)");
+}
+
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
   auto* ex = static_cast<Exchange*>(user);
   size_t n = size * count;
@@ -400,6 +406,10 @@ errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, 
   };
 
   switch (rc) {
+    case CURLE_OUT_OF_MEMORY:
+      // libcurl keeps a header line in a buffer of CURL_MAX_HTTP_HEADER bytes and reports a longer one so.
+      if (!ex.headDone && !ex.started) return headerLineTooLong();
+      return errs::New(detail);
     case CURLE_OPERATION_TIMEDOUT: {
       if (ex.req.Deadline && std::chrono::steady_clock::now() + std::chrono::milliseconds(20) >= *ex.req.Deadline) {
         return errs::Make<TimeoutError>(ex.started

@@ -82,6 +82,49 @@ TEST(XmlRpcDecode, ResponsesAndFaults) {
       "<methodResponse><params><param><value><i4>x</i4></value></param></params></methodResponse>"));
 }
 
+// A response holds params with one param of one value, or a fault of one value; any other shape is no
+// result, for both readers.
+TEST(XmlRpcDecode, ResponsesOfAnotherShapeAreInvalid) {
+  const std::string value = "<value><int>1</int></value>";
+  const std::string fault =
+      "<fault><value><struct><member><name>faultString</name><value>bad</value></member></struct></value></fault>";
+  struct Case {
+    std::string xml, error;
+  } cases[] = {
+      {"<methodResponse></methodResponse>", "<methodResponse> without <params> or <fault>"},
+      {"<?xml version=\"1.0\"?><methodResponse/>", "<methodResponse> without <params> or <fault>"},
+      {"<methodResponse><methodResponse><params><param>" + value + "</param></params></methodResponse></methodResponse>",
+       "unexpected element <methodResponse> in <methodResponse>"},
+      {"<methodResponse><params><param></param></params></methodResponse>", "<param> without <value>"},
+      {"<methodResponse><params><param><string>x</string></param></params></methodResponse>",
+       "unexpected element <string> in <param>"},
+      {"<methodResponse><params></params></methodResponse>", "<params> without <param>"},
+      {"<methodResponse><params><param>" + value + "</param><param>" + value + "</param></params></methodResponse>",
+       "unexpected element <param> in <params>"},
+      {"<methodResponse><params><param>" + value + value + "</param></params></methodResponse>",
+       "unexpected element <value> in <param>"},
+      {"<methodResponse><params><param>" + value + "</param></params>" + fault + "</methodResponse>",
+       "unexpected element <fault> in <methodResponse>"},
+      {"<methodResponse><fault></fault></methodResponse>", "<fault> without <value>"},
+      {"<methodResponse><params><param>" + value + "</param></params></methodResponse><methodResponse/>",
+       "unexpected element <methodResponse> after <methodResponse>"},
+      {"<params><param>" + value + "</param></params>", "no methodResponse element"},
+  };
+  for (const Case& c : cases) {
+    auto values = DecodeMethodResponse(c.xml);
+    ASSERT_FALSE(values) << c.xml;
+    EXPECT_EQ(values.error().Text(), "xmlrpc: invalid response: " + c.error) << c.xml;
+    auto read = ReadMethodResponse(c.xml);
+    ASSERT_FALSE(read) << c.xml;
+    EXPECT_EQ(read.error().Text(), values.error().Text()) << c.xml;
+  }
+  // Blanks and comments between the elements are no elements.
+  auto ok = DecodeMethodResponse("<?xml version=\"1.0\"?>\n<methodResponse>\n <!-- c -->\n <params>\n  <param>\n   " + value +
+                                 "\n  </param>\n </params>\n</methodResponse>\n");
+  ASSERT_TRUE(ok) << ok.error().Text();
+  EXPECT_EQ(ok->Result.AsInt(), 1);
+}
+
 // The debug log masks secret members at any depth, beyond what the readers take too.
 TEST(XmlRpcMask, MasksMembersAtAnyDepthOfBothForms) {
   const std::string_view names[] = {"apiKey"};

@@ -216,6 +216,57 @@ TEST_F(Rest, DecodesByResultKind) {
   }
 }
 
+// A page of a list read is a list: null is an empty page and an object is no page, whether the reply is read as
+// it arrives or held (debug log, repeated attempts); any other call keeps the list of one.
+TEST_F(Rest, APageIsAListOrNull) {
+  struct Case {
+    std::string body;
+    bool page;
+    std::string want;  // the names read, or "error: <text> <status>"
+  };
+  const std::string notAList = "error: json: cannot unmarshal object into value of type list 0";
+  const Case cases[] = {
+      {"null", true, ""},
+      {" null\n", true, ""},
+      {"[]", true, ""},
+      {R"([{"name":"a"},{}])", true, "a;-;"},
+      {"{}", true, notAList},
+      {R"({"name":"only"})", true, notAList},
+      {R"( {"a":1} )", true, notAList},
+      {R"("x")", true, "error: json: cannot unmarshal string into value of type Tag 0"},
+      {"nul", true, "error: invalid character ']' in literal null (expecting 'l') 0"},
+      {"null", false, "-;"},
+      {R"({"name":"only"})", false, "only;"},
+  };
+  for (const auto& c : cases) {
+    for (const bool debug : {false, true}) {
+      FakeServer one;
+      one.Route("GET", "/Dravine_Account/getThing.json", Reply{200, {}, c.body});
+      Session sess;
+      sess.Endpoint = one.URL();
+      sess.Debug = debug;
+      OwnConnections(sess);
+      dv::Options options;
+      options.Limit = 100;
+      options.Offset = 100;
+      options.Page = c.page;
+      std::vector<datatypes::testing::Tag> out;
+      std::ostringstream log;
+      SetDebugLogOutput(&log);
+      auto r = sess.DoRequest("Dravine_Account", "getThing", {}, options, out);
+      SetDebugLogOutput(nullptr);
+      std::string got;
+      if (!r) {
+        const dv::Error* e = r.error().As<dv::Error>();
+        got = "error: " + r.error().Text() + " " + std::to_string(e ? e->StatusCode : -1);
+      } else {
+        for (const auto& t : out) got += t.name.value_or("-") + ";";
+      }
+      EXPECT_EQ(got, c.want) << c.body << " page " << c.page << " debug " << debug;
+    }
+  }
+}
+
 TEST_F(Rest, Errors) {
   struct Case {
     Reply reply;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+
+#include "support/growth.hpp"
 
 namespace command_registry {
 namespace {
@@ -528,6 +531,27 @@ TEST(CommandRegistryLazy, APluginWhoseHostIsMissingIsLoadedAtOnce) {
       true, {"catalog", "nowhere"}));
   EXPECT_EQ(loads, 1);
   EXPECT_NE(reg->Command("catalog search"), nullptr);
+}
+
+// A plug-in with n commands and n namespaces costs about n look-ups to register, not n scans of what is
+// there: eight times as many take well under 64 times as long.
+TEST(CommandRegistry, RegistrationCostGrowsLinearlyWithThePlugin) {
+  auto registerPlugin = [](int n) {
+    plugin::PluginMetadata big{.Name = "big"};
+    big.Namespaces.push_back({.Name = "big"});
+    for (int i = 0; i < n; ++i) {
+      const std::string id = std::to_string(i);
+      big.Namespaces.push_back({.ParentName = "big", .Name = "space-" + id, .Aliases = {"s" + id}});
+      big.Commands.push_back({.Namespace = "big", .Name = "command-" + id, .Aliases = {"c" + id}});
+    }
+    auto reg = NewCommandRegistry();
+    ASSERT_TRUE(reg->LoadFromPlugin(big, false));
+    const std::string last = std::to_string(n - 1);
+    ASSERT_NE(reg->Command("big c" + last), nullptr);
+    ASSERT_NE(reg->Namespace("big s" + last), nullptr);
+    ASSERT_EQ(reg->Namespace("big")->SubCommands().size(), static_cast<std::size_t>(n));
+  };
+  EXPECT_LT(test_support::EightfoldGrowth(registerPlugin, 2000), 24.0);
 }
 
 }  // namespace

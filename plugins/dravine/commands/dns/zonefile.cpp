@@ -184,8 +184,9 @@ const Field* BadTtl(const std::vector<Field>& fields, bool ownerWritten) {
   return nullptr;
 }
 
-/// The first "(" in [begin, end) that no ")" closes, outside quotes and comments; npos when all close.
-std::size_t UnclosedParenthesis(std::string_view text, std::size_t begin, std::size_t end) {
+/// A parenthesis of [begin, end) that does not pair, outside quotes and comments: the first ")" that closes
+/// no "(", else the first "(" that no ")" closes; npos when all pair.
+std::size_t UnpairedParenthesis(std::string_view text, std::size_t begin, std::size_t end) {
   std::vector<std::size_t> open;
   for (std::size_t i = begin; i < end; ++i) {
     const char c = text[i];
@@ -197,7 +198,8 @@ std::size_t UnclosedParenthesis(std::string_view text, std::size_t begin, std::s
       i = LineBreak(text, i, end);
     } else if (c == '(') {
       open.push_back(i);
-    } else if (c == ')' && !open.empty()) {
+    } else if (c == ')') {
+      if (open.empty()) return i;
       open.pop_back();
     }
   }
@@ -252,13 +254,15 @@ errs::Error ParseError(std::string_view reason, std::string_view text, std::size
                  culprit != nullptr ? std::string_view(culprit->text) : std::string_view());
 }
 
-/// The entry's own faults that the reader lets pass: a "(" still open at the end of the text (the
-/// entry would hold the rest of the file) and a TTL that is negative, malformed or beyond 32 bits.
+/// The entry's own faults that the reader lets pass: a ")" that closes no "(" (the reader ends the entry
+/// there and reads on), a "(" still open at the end of the text (the entry would hold the rest of the file)
+/// and a TTL that is negative, malformed or beyond 32 bits.
 std::optional<errs::Error> EntryFault(std::string_view text, std::size_t entry, std::size_t end, bool atEnd) {
-  if (atEnd) {
-    const std::size_t paren = UnclosedParenthesis(text, entry, end);
-    if (paren != std::string_view::npos) return ErrorAt("unclosed parenthesis", text, LineOf(text, paren), paren, "(");
+  const std::size_t paren = UnpairedParenthesis(text, entry, end);
+  if (paren != std::string_view::npos && text[paren] == ')') {
+    return ErrorAt("unmatched parenthesis", text, LineOf(text, paren), paren, ")");
   }
+  if (paren != std::string_view::npos && atEnd) return ErrorAt("unclosed parenthesis", text, LineOf(text, paren), paren, "(");
   const std::vector<Field> fields = Fields(text, entry, end);
   if (const Field* ttl = BadTtl(fields, OwnerWritten(text, entry, end))) {
     return ErrorAt(boundLdns().get_errorstr_by_id(LDNS_STATUS_SYNTAX_TTL_ERR), text, LineOf(text, entry), ttl->offset,

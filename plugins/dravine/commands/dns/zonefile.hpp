@@ -13,7 +13,7 @@ namespace dravine::dns {
 /// The zone (its `name`) and, in file order, the records to create (`host`, `type`, `data`, `ttl`,
 /// and `mxPriority` for MX). The start-of-authority record and the apex name servers are left out.
 /// CR LF reads as LF; "$INCLUDE", owners outside the zone, a TTL that is negative or beyond 32 bits
-/// and a "(" never closed are parse errors; no file is opened.
+/// a "(" never closed and a ")" that closes none are parse errors; no file is opened.
 /// A parse error reads "dns: <reason>: \"<token>\" at line: <line>:<column>".
 errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content);
 

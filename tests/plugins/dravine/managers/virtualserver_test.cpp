@@ -132,6 +132,26 @@ TEST(VirtualServerManager, PagesEndAtTheFirstEmptyOneAndFailAsAWhole) {
   ASSERT_FALSE(failed.has_value());
   EXPECT_NE(failed.error().Text().find("Dravine_Exception_Public"), std::string::npos) << failed.error().Text();
 
+  // A later page of null is empty and ends the read; one that is an object is no page and fails it at once.
+  const std::pair<std::string, std::string> pages[] = {
+      {"null", ""}, {"{}", "json: cannot unmarshal object into value of type list"},
+      {R"({"id":2})", "json: cannot unmarshal object into value of type list"}};
+  for (const auto& [second, error] : pages) {
+    api.Server.Route("GET", path, [&second](const test_support::RecordedRequest& r) {
+      return Reply{200, {}, r.Query.find("resultLimit=0") != std::string::npos ? R"([{"id":1}])" : second};
+    });
+    const std::size_t start = api.Count();
+    auto read = manager->ListInstances({});
+    EXPECT_EQ(api.Count() - start, 2u) << second;
+    if (error.empty()) {
+      ASSERT_TRUE(read.has_value()) << read.error().Text();
+      EXPECT_EQ(read->size(), 1u);
+    } else {
+      ASSERT_FALSE(read.has_value()) << second;
+      EXPECT_EQ(read.error().Text(), error) << second;
+    }
+  }
+
   // An API that ignores the offset stops at the page limit.
   const std::int64_t before = PageLimit();
   SetPageLimit(3);

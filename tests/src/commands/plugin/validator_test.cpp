@@ -4,6 +4,7 @@
 #include "command_registry/registry.hpp"
 #include "commands/plugin/helpers/validator.hpp"
 #include "commands/plugin/plugin.hpp"
+#include "support/growth.hpp"
 
 namespace commands::plugin::helpers {
 namespace {
@@ -186,6 +187,27 @@ TEST(PluginValidator, ANewBuildIsCheckedWithoutItsOldEntry) {
   rebuilt.Version = {2, 0, 0};
   EXPECT_FALSE(PluginValidator({}, {other()}, &factory).Validate(rebuilt));
   EXPECT_TRUE(PluginValidator({}, {}, &factory).Validate(rebuilt));
+}
+
+// The check of a plug-in with n commands and n namespaces costs about n look-ups, not n scans: eight times as
+// many take well under 64 times as long, also with an installed plug-in of as many beside it.
+TEST(PluginValidator, CheckCostGrowsLinearlyWithThePlugin) {
+  auto plugin = [](const std::string& name, int n) {
+    ::plugin::PluginMetadata m;
+    m.Name = name;
+    m.Namespaces.push_back(ns(name));
+    for (int i = 0; i < n; ++i) {
+      const std::string id = std::to_string(i);
+      m.Namespaces.push_back(ns("space-" + id, name, {"s" + id}));
+      m.Commands.push_back(command("command-" + id, name, {"c" + id}));
+    }
+    return m;
+  };
+  fakeFactory factory;
+  auto check = [&](int n) {
+    EXPECT_TRUE(PluginValidator({}, {plugin("installed", n)}, &factory).Validate(plugin("big", n)));
+  };
+  EXPECT_LT(test_support::EightfoldGrowth(check, 1000), 24.0);
 }
 
 }  // namespace

@@ -373,6 +373,29 @@ TEST(Transport, AStalledReplyIsStoppedWithATimeout) {
   EXPECT_EQ(TransportOptions{}.LowSpeedTime, std::chrono::seconds(60));
 }
 
+// A header line longer than the transport keeps is named as such; headers long only in sum are refused too.
+TEST(Transport, OverlongReplyHeadersAreNamed) {
+  FakeServer server;
+  server.Route("GET", "/line", Reply{200, {{"X-Long", std::string(size_t{8} << 20, 'a')}}, "{}"});
+  server.Route("GET", "/fits", Reply{200, {{"X-Long", std::string(90 * 1024, 'a')}}, "{}"});
+  std::vector<std::pair<std::string, std::string>> many;
+  for (int i = 0; i < 4; ++i) many.emplace_back("X-Part-" + std::to_string(i), std::string(90 * 1024, 'a'));
+  server.Route("GET", "/sum", Reply{200, many, "{}"});
+  Transport transport;
+  Request fits = get(server.URL() + "/fits");
+  auto ok = transport.RoundTrip(fits);
+  ASSERT_TRUE(ok) << ok.error().Text();
+  EXPECT_EQ(ok->Header.Get("X-Long").size(), 90u * 1024);
+  Request line = get(server.URL() + "/line");
+  auto refused = transport.RoundTrip(line);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().Text(), "http: response header line too long (more than 100 KiB)");
+  Request sum = get(server.URL() + "/sum");
+  refused = transport.RoundTrip(sum);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().Text().find("Too large response headers"), std::string::npos) << refused.error().Text();
+}
+
 TEST(Transport, InMemoryBodiesAreLimited) {
   FakeServer server;
   server.Route("GET", "/fits", Reply{200, {}, std::string(1024, 'a')});

@@ -98,6 +98,11 @@ TEST(ZoneFileTest, ErrorsNameTheEntryLineAndTheField) {
       {"$ORIGIN shop.test.\nt IN TXT ( \"a\"\nw IN A 10.0.0.1\n", "dns: unclosed parenthesis: \"(\" at line: 2:10"},
       {"$ORIGIN shop.test.\nt TXT ( \"a\"\n \"b\" ) (\nw A 10.0.0.1\n", "dns: unclosed parenthesis: \"(\" at line: 3:8"},
       {"$ORIGIN shop.test.\n@ SOA ns1 admin ( 1 2 3 4 5\n", "dns: unclosed parenthesis: \"(\" at line: 2:17"},
+      // A ")" that closes none would end its record there and let the rest of the line pass.
+      {"$ORIGIN shop.test.\nweb IN TXT \"a\" )\n", "dns: unmatched parenthesis: \")\" at line: 2:16"},
+      {"$ORIGIN shop.test.\nweb IN TXT \"a\" )\nw A 10.0.0.1\n", "dns: unmatched parenthesis: \")\" at line: 2:16"},
+      {"$ORIGIN shop.test.\nw A 10.0.0.1\nt TXT ( \"a\"\n \"b\" ) )\n", "dns: unmatched parenthesis: \")\" at line: 4:8"},
+      {"$ORIGIN shop.test.\n) w A 10.0.0.1\n", "dns: unmatched parenthesis: \")\" at line: 2:1"},
   };
   for (const auto& c : cases) {
     auto zone = parseFileContent(c.text);
