@@ -113,6 +113,7 @@ TEST_F(TokenRotation, ConcurrentRunsWithAnExpiredTokenShareOneRefresh) {
     {
       std::lock_guard guard(lock_);
       current_ = "refresh";
+      used_.clear();
     }
     serve(road.path, road.body, false);
     constexpr int kRuns = 4;
@@ -192,6 +193,7 @@ TEST_F(TokenRotation, ARefreshedPairOutlivesAnInterruptTerminationOrHangUp) {
       {
         std::lock_guard guard(lock_);
         current_ = "refresh";
+        used_.clear();
         held_ = released_ = false;
       }
       serve(road.path, road.body, true);

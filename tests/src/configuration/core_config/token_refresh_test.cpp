@@ -114,6 +114,8 @@ TEST_F(TokenRefresh, ARefusedRefreshReadsTheStoredPairOnceMore) {
 TEST_F(TokenRefresh, TheUAAPairFollowsTheSameRule) {
   auto first = open()->CFConfig();
   auto second = open()->CFConfig();
+  EXPECT_EQ(first->UAARefreshToken(), "ur0");  // both runs have loaded the document
+  EXPECT_EQ(second->UAARefreshToken(), "ur0");
   std::vector<std::string> asked;
   ASSERT_TRUE(first->RefreshUAATokens(service({"bearer u1", "ur1"}, asked)));
   auto taken = second->RefreshUAATokens(service({"bearer u2", "ur2"}, asked));
