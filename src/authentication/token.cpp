@@ -24,4 +24,15 @@ std::string ServerError::Error() const {
 
 std::string InvalidGrantTypeError::Error() const { return sdk::i18n::T("Invalid grant type: ") + Description; }
 
+core_config::TokenRefresher PairRefresher(std::function<errs::Result<Token>(const std::string& refreshToken)> refresh) {
+  return core_config::TokenRefresher{
+      .Refresh = [refresh = std::move(refresh)](const std::string& refreshToken) -> errs::Result<core_config::TokenPair> {
+        auto token = refresh(refreshToken);
+        if (!token) return std::unexpected(token.error());
+        return core_config::TokenPair{token->Text(), token->RefreshToken};
+      },
+      .Refused = [](const errs::Error& err) { return err.As<InvalidTokenError>() != nullptr; },
+  };
+}
+
 }  // namespace authentication

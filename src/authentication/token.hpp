@@ -1,9 +1,11 @@
 // Tokens of the identity service and UAA, and the error kinds of the token clients.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "common/errs/errs.hpp"
+#include "configuration/core_config/cf_config.hpp"
 
 namespace authentication {
 
@@ -28,6 +30,10 @@ class InvalidTokenError : public errs::ErrorBase {
 
   std::string Description;
 };
+
+/// The stored pair's refresher over a token client's refresh (`refresh`): the pair is the token's
+/// stored form (Text) and its refresh token; an InvalidTokenError is the refusal.
+core_config::TokenRefresher PairRefresher(std::function<errs::Result<Token>(const std::string& refreshToken)> refresh);
 
 /// A coded refusal of the token service: status, the service's code and its message.
 class ServerError : public errs::ErrorBase {

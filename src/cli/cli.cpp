@@ -10,6 +10,7 @@
 #include "cli/dependency.hpp"
 #include "cli/start.hpp"
 #include "cliapp/exit.hpp"
+#include "common/process/end_signals.hpp"
 #include "configuration/saves.hpp"
 #include "errors/errors.hpp"
 #include "errors/exit.hpp"
@@ -80,6 +81,8 @@ void ExitWithErr(const std::optional<errs::Error>& err) {
 int Run(const std::vector<std::string>& args) {
   // A command's changes reach each document once: at its end, or before a child process or a prompt.
   configuration::DeferSaves(true);
+  // An interrupt or termination still writes what waits before the process ends.
+  process::WatchEndSignals(&configuration::FlushSaves);
   std::optional<errs::Error> failure;
   onRunThread = true;
   try {

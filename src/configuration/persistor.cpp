@@ -103,13 +103,57 @@ errs::Result<> DiskPersistor::Load(DataInterface& data) {
   return write(data, files::ReplaceTarget(filePath_));  // a link moved aside leaves a plain file in its place
 }
 
+namespace {
+
+// The document when it has no lock of its own.
+class unlockedDocument : public LockedDocument {
+ public:
+  explicit unlockedDocument(Persistor& persistor) : persistor_(persistor) {}
+  std::optional<std::string> Read() override { return std::nullopt; }
+  errs::Result<> Save(DataInterface& data) override { return persistor_.Save(data); }
+
+ private:
+  Persistor& persistor_;
+};
+
+std::optional<std::string> readIfAny(const std::string& path) {
+  auto current = file_helpers::ReadFile(path);
+  if (!current) return std::nullopt;
+  return std::move(*current);
+}
+
+}  // namespace
+
+errs::Result<> Persistor::Locked(const std::function<errs::Result<>(LockedDocument&)>& step) {
+  unlockedDocument document(*this);
+  return step(document);
+}
+
+class DiskPersistor::lockedFile : public LockedDocument {
+ public:
+  lockedFile(DiskPersistor& owner, std::string target) : owner_(owner), target_(std::move(target)) {}
+  std::optional<std::string> Read() override { return readIfAny(target_); }
+  errs::Result<> Save(DataInterface& data) override { return owner_.saveLocked(data, target_); }
+
+ private:
+  DiskPersistor& owner_;
+  std::string target_;
+};
+
 errs::Result<> DiskPersistor::Save(DataInterface& data) {
-  const std::string target = files::ReplaceTarget(filePath_);
+  return Locked([&](LockedDocument& document) { return document.Save(data); });
+}
+
+errs::Result<> DiskPersistor::Locked(const std::function<errs::Result<>(LockedDocument&)>& step) {
+  std::string target = files::ReplaceTarget(filePath_);
   auto lock = file_helpers::FileLock::Acquire(target);
   if (!lock) return errs::Fail(lock.error());
-  std::optional<std::string> onDisk;
-  if (auto current = file_helpers::ReadFile(target)) onDisk = std::move(*current);
-  data.Rebase(onDisk);
+  lockedFile document(*this, std::move(target));
+  return step(document);
+}
+
+errs::Result<> DiskPersistor::saveLocked(DataInterface& data, const std::string& target) {
+  data.Rebase(readIfAny(target));
   return write(data, target);
 }
 

@@ -1,6 +1,7 @@
 // The load-once, save-whole store of one JSON document on disk.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,16 @@ class DataInterface {
   virtual void Rebase(const std::optional<std::string>& onDisk) { (void)onDisk; }
 };
 
+/// The stored document while its lock is held (Persistor::Locked).
+class LockedDocument {
+ public:
+  virtual ~LockedDocument() = default;
+  /// The bytes the store holds now; nothing when there are none that can be read.
+  virtual std::optional<std::string> Read() = 0;
+  /// Saves as Persistor::Save does, under the lock already held.
+  virtual errs::Result<> Save(DataInterface& data) = 0;
+};
+
 /// A store that holds one document.
 class Persistor {
  public:
@@ -32,6 +43,10 @@ class Persistor {
   /// Fills the document from the store, repairing a missing or unreadable one.
   virtual errs::Result<> Load(DataInterface& data) = 0;
   virtual errs::Result<> Save(DataInterface& data) = 0;
+  /// Runs `step` while the document's lock is held, so that what it reads and saves is not changed by
+  /// another process in between. By default there is no lock: the step reads nothing and its saves
+  /// are plain saves. Returns the lock's error, else the step's result.
+  virtual errs::Result<> Locked(const std::function<errs::Result<>(LockedDocument&)>& step);
 };
 
 /// The document in one file. Holds the path and nothing else.
@@ -54,11 +69,17 @@ class DiskPersistor : public Persistor {
   /// old or the new document, never a part of one. Temporary files of the document older than a
   /// minute, left by writers that died, are removed after it.
   errs::Result<> Save(DataInterface& data) override;
+  /// Under the lock that Save takes: the step reads the file's bytes and saves as Save does.
+  errs::Result<> Locked(const std::function<errs::Result<>(LockedDocument&)>& step) override;
 
   const std::string& FilePath() const { return filePath_; }
 
  private:
+  class lockedFile;
+
   errs::Result<> read(DataInterface& data, std::string& bytes);
+  /// The save of a document whose lock is held on `target`.
+  errs::Result<> saveLocked(DataInterface& data, const std::string& target);
   /// Writes the document over `target`, the file the path names (the path itself, or its link's target).
   errs::Result<> write(DataInterface& data, const std::string& target);
 

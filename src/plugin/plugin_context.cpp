@@ -129,11 +129,10 @@ class pluginContext : public PluginContext {
     if (endpoint.empty()) endpoint = config_->IAMEndpoint();
     if (endpoint.empty()) return errs::Fail("IAM endpoint is not set");
     auto iam = authentication::NewIAMAuthRepository({endpoint + "/identity/token"}, http::NewRESTClient(*config_));
-    auto token = iam->RefreshToken(config_->IAMRefreshToken());
-    if (!token) return std::unexpected(token.error());
-    config_->SetIAMToken(token->Text());
-    config_->SetIAMRefreshToken(token->RefreshToken);
-    return token->Text();
+    auto pair = config_->RefreshIAMTokens(authentication::PairRefresher(
+        [&iam](const std::string& refreshToken) { return iam->RefreshToken(refreshToken); }));
+    if (!pair) return std::unexpected(pair.error());
+    return pair->Token;
   }
 
  private:

@@ -222,9 +222,19 @@ TEST_F(SessionCommandsTest, CommandsSaveEachDocumentAtMostOnceAndOnlyForAChange)
 }
 
 // Runs that change the configuration at the same time: every run's change is in the documents. `config`
-// has six options, so the sixteen runs share them, each option with one value.
+// has six options, so the sixteen runs share them, each option with one value. The documents were
+// written by the client, or by hand without most members (a run writes those with their defaults,
+// which are no change of its own).
 TEST_F(SessionCommandsTest, ConcurrentConfigRunsKeepEveryChange) {
-  ASSERT_EQ(cli_.Run({"config", "--list"}).exitCode, 0);  // both documents exist
+  struct Start {
+    const char* name;
+    const char* core;  // nothing: as the client writes it
+    const char* cf;
+  };
+  const std::vector<Start> starts = {
+      {"written by the client", nullptr, nullptr},
+      {"written by hand", R"({"APIEndpoint": ""})", R"({"ConfigVersion": 3})"},
+  };
   struct Option {
     std::vector<std::string> args;
     const char* key;
@@ -239,33 +249,45 @@ TEST_F(SessionCommandsTest, ConcurrentConfigRunsKeepEveryChange) {
       {{"--check-version", "false"}, "CheckCLIVersionDisabled", true, false},
       {{"--usage-stats-collect", "false"}, "UsageStatsDisabled", true, false},
   };
-  constexpr int kRuns = 16;
-  std::vector<test_support::ProcessResult> results(kRuns);
-  std::vector<std::thread> runs;
-  for (int i = 0; i < kRuns; ++i) {
-    runs.emplace_back([&, i] {
-      std::vector<std::string> args{"config"};
-      for (const auto& arg : options[i % options.size()].args) args.push_back(arg);
-      results[i] = cli_.Run(args);
-    });
-  }
-  for (auto& run : runs) run.join();
-  for (int i = 0; i < kRuns; ++i) EXPECT_EQ(results[i].exitCode, 0) << i << ": " << results[i].err;
-
-  const auto core = coreConfig();
-  const auto cf = nlohmann::json::parse(cli_.ReadConfigFile(".cf/config.json"));
-  for (const auto& option : options) {
-    EXPECT_EQ(core[option.key], option.value) << option.key;
-    if (option.inCF) {
-      EXPECT_EQ(cf[option.key], option.value) << option.key;
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.name);
+    std::filesystem::remove_all(cli_.ConfigHome() / ".cf");
+    std::filesystem::remove(cli_.ConfigHome() / "config.json");
+    if (start.core == nullptr) {
+      ASSERT_EQ(cli_.Run({"config", "--list"}).exitCode, 0);  // both documents exist
+    } else {
+      std::filesystem::create_directories(cli_.ConfigHome() / ".cf");
+      std::ofstream(cli_.ConfigHome() / "config.json") << start.core;
+      std::ofstream(cli_.ConfigHome() / ".cf" / "config.json") << start.cf;
     }
+    constexpr int kRuns = 16;
+    std::vector<test_support::ProcessResult> results(kRuns);
+    std::vector<std::thread> runs;
+    for (int i = 0; i < kRuns; ++i) {
+      runs.emplace_back([&, i] {
+        std::vector<std::string> args{"config"};
+        for (const auto& arg : options[i % options.size()].args) args.push_back(arg);
+        results[i] = cli_.Run(args);
+      });
+    }
+    for (auto& run : runs) run.join();
+    for (int i = 0; i < kRuns; ++i) EXPECT_EQ(results[i].exitCode, 0) << i << ": " << results[i].err;
+
+    const auto core = coreConfig();
+    const auto cf = nlohmann::json::parse(cli_.ReadConfigFile(".cf/config.json"));
+    for (const auto& option : options) {
+      EXPECT_EQ(core[option.key], option.value) << option.key;
+      if (option.inCF) {
+        EXPECT_EQ(cf[option.key], option.value) << option.key;
+      }
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(cli_.ConfigHome())) {
+      left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".cf", "config.json", "plugins"})) << "no lock or temporary files";
   }
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(cli_.ConfigHome())) {
-    left.push_back(entry.path().filename().string());
-  }
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{".cf", "config.json", "plugins"})) << "no lock or temporary files";
 }
 
 }  // namespace

@@ -17,6 +17,9 @@ class configIAMTokenCache : public IAMTokenCache {
   std::string IAMToken() const override { return config_->IAMToken(); }
   void SetIAMRefreshToken(const std::string& token) override { config_->SetIAMRefreshToken(token); }
   void SetIAMToken(const std::string& token) override { config_->SetIAMToken(token); }
+  errs::Result<core_config::TokenPair> Refresh(const core_config::TokenRefresher& refresher) override {
+    return config_->RefreshIAMTokens(refresher);
+  }
 
  private:
   std::shared_ptr<core_config::ReadWriter> config_;
@@ -29,6 +32,9 @@ class cfConfigUAATokenCache : public UAATokenCache {
   void SetUAAToken(const std::string& token) override { cfConfig_->SetUAAToken(token); }
   std::string UAARefreshToken() const override { return cfConfig_->UAARefreshToken(); }
   std::string UAAToken() const override { return cfConfig_->UAAToken(); }
+  errs::Result<core_config::TokenPair> Refresh(const core_config::TokenRefresher& refresher) override {
+    return cfConfig_->RefreshUAATokens(refresher);
+  }
 
  private:
   std::shared_ptr<core_config::CFConfig> cfConfig_;
@@ -43,11 +49,10 @@ class iamTokenProvider : public TokenProvider {
 
   errs::Result<std::string> RefreshToken(const std::shared_ptr<rest::Client>& client) override {
     auto repo = authentication::NewIAMAuthRepository(authentication::IAMConfig{tokenEndpointFunc_()}, client);
-    auto token = repo->RefreshToken(tokenCache_->IAMRefreshToken());
-    if (!token) return errs::Fail(token.error());
-    tokenCache_->SetIAMToken(token->Text());
-    tokenCache_->SetIAMRefreshToken(token->RefreshToken);
-    return tokenCache_->IAMToken();
+    auto pair = tokenCache_->Refresh(authentication::PairRefresher(
+        [&repo](const std::string& refreshToken) { return repo->RefreshToken(refreshToken); }));
+    if (!pair) return errs::Fail(pair.error());
+    return pair->Token;
   }
 
  private:
@@ -64,11 +69,10 @@ class uaaTokenProvider : public TokenProvider {
 
   errs::Result<std::string> RefreshToken(const std::shared_ptr<rest::Client>& client) override {
     auto repo = authentication::NewUAARepository(authentication::UAAConfig{tokenEndpointFunc_()}, client);
-    auto token = repo->RefreshToken(tokenCache_->UAARefreshToken());
-    if (!token) return errs::Fail(token.error());
-    tokenCache_->SetUAAToken(token->Text());
-    tokenCache_->SetUAARefreshToken(token->RefreshToken);
-    return tokenCache_->UAAToken();
+    auto pair = tokenCache_->Refresh(authentication::PairRefresher(
+        [&repo](const std::string& refreshToken) { return repo->RefreshToken(refreshToken); }));
+    if (!pair) return errs::Fail(pair.error());
+    return pair->Token;
   }
 
  private:
@@ -97,6 +101,22 @@ class tokenProviderStrategy : public TokenProvider {
 };
 
 }  // namespace
+
+errs::Result<core_config::TokenPair> IAMTokenCache::Refresh(const core_config::TokenRefresher& refresher) {
+  auto pair = refresher.Refresh(IAMRefreshToken());
+  if (!pair) return pair;
+  SetIAMToken(pair->Token);
+  SetIAMRefreshToken(pair->RefreshToken);
+  return pair;
+}
+
+errs::Result<core_config::TokenPair> UAATokenCache::Refresh(const core_config::TokenRefresher& refresher) {
+  auto pair = refresher.Refresh(UAARefreshToken());
+  if (!pair) return pair;
+  SetUAAToken(pair->Token);
+  SetUAARefreshToken(pair->RefreshToken);
+  return pair;
+}
 
 std::shared_ptr<IAMTokenCache> NewConfigIAMTokenCache(std::shared_ptr<core_config::ReadWriter> config) {
   return std::make_shared<configIAMTokenCache>(std::move(config));

@@ -29,6 +29,8 @@ class IAMTokenCache {
   virtual std::string IAMToken() const = 0;
   virtual void SetIAMRefreshToken(const std::string& token) = 0;
   virtual void SetIAMToken(const std::string& token) = 0;
+  /// The pair after a refresh, stored; by default the held refresh token is refreshed and both set.
+  virtual errs::Result<core_config::TokenPair> Refresh(const core_config::TokenRefresher& refresher);
 };
 
 /// Where UAA tokens are kept (the Cloud Foundry half, or a UAATokenMemoryCache).
@@ -39,6 +41,8 @@ class UAATokenCache {
   virtual void SetUAAToken(const std::string& token) = 0;
   virtual std::string UAARefreshToken() const = 0;
   virtual std::string UAAToken() const = 0;
+  /// The pair after a refresh, stored; by default the held refresh token is refreshed and both set.
+  virtual errs::Result<core_config::TokenPair> Refresh(const core_config::TokenRefresher& refresher);
 };
 
 /// The configuration seen as an IAMTokenCache; its setters persist as the configuration does.

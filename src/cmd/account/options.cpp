@@ -35,11 +35,11 @@ errs::Result<authentication::Token> exchangeIAMToken(dependency::Dependency& dep
   auto created = dep.RepositoryLocator()->IAMRepositoryFactory()->CreateIAMRepository(
       endpoints::NewEndpointLocator(config)->IAMEndpoint(), true);
   if (!created) return exchanged;
-  auto refreshed = created->Repository->RefreshToken(config->IAMRefreshToken());
+  auto& repository = *created->Repository;
+  auto refreshed = config->RefreshIAMTokens(authentication::PairRefresher(
+      [&repository](const std::string& refreshToken) { return repository.RefreshToken(refreshToken); }));
   if (!refreshed) return exchanged;
-  config->SetIAMToken(refreshed->Text());
-  config->SetIAMRefreshToken(refreshed->RefreshToken);
-  return uaa->AuthenticateWithIAMToken(refreshed->AccessToken);
+  return uaa->AuthenticateWithIAMToken(trimTokenType(refreshed->Token));
 }
 
 }  // namespace

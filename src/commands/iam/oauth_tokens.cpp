@@ -28,10 +28,10 @@ errs::Result<> OAuthTokens::refreshAndPrintIAMToken() {
   if (config_->IAMToken().empty()) return {};
   auto created = iamRepoFactory_->CreateIAMRepository(endpoints::NewEndpointLocator(config_)->IAMEndpoint(), true);
   if (!created) return errs::Fail(created.error());
-  auto token = created->Repository->RefreshToken(config_->IAMRefreshToken());
-  if (!token) return errs::Fail(token.error());
-  config_->SetIAMToken(token->Text());
-  config_->SetIAMRefreshToken(token->RefreshToken);
+  auto& repository = *created->Repository;
+  auto pair = config_->RefreshIAMTokens(authentication::PairRefresher(
+      [&repository](const std::string& refreshToken) { return repository.RefreshToken(refreshToken); }));
+  if (!pair) return errs::Fail(pair.error());
   ui_->Say("%s %s", {terminal::EntityNameColor(i18n::T("IAM token: ")), config_->IAMToken()});
   return {};
 }
@@ -39,10 +39,9 @@ errs::Result<> OAuthTokens::refreshAndPrintIAMToken() {
 errs::Result<> OAuthTokens::refreshAndPrintUAAToken() {
   const auto cf = config_->CFConfig();
   if (cf->UAAToken().empty()) return {};
-  auto token = uaaRepo_->RefreshToken(cf->UAARefreshToken());
-  if (!token) return errs::Fail(token.error());
-  cf->SetUAAToken(token->Text());
-  cf->SetUAARefreshToken(token->RefreshToken);
+  auto pair = cf->RefreshUAATokens(authentication::PairRefresher(
+      [this](const std::string& refreshToken) { return uaaRepo_->RefreshToken(refreshToken); }));
+  if (!pair) return errs::Fail(pair.error());
   ui_->Say("%s %s", {terminal::EntityNameColor(i18n::T("UAA token: ")), cf->UAAToken()});
   return {};
 }

@@ -1,11 +1,26 @@
 // The Cloud Foundry half of the configuration, as the rest of the client sees it.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "common/errs/errs.hpp"
 #include "sdk/models/models.hpp"
 
 namespace core_config {
+
+/// An access token and the refresh token that came with it.
+struct TokenPair {
+  std::string Token;
+  std::string RefreshToken;
+};
+
+/// How a run gets a new pair: `Refresh` asks the token service with a refresh token; `Refused` tells
+/// the service's refusal of the refresh token as invalid or expired.
+struct TokenRefresher {
+  std::function<errs::Result<TokenPair>(const std::string& refreshToken)> Refresh;
+  std::function<bool(const errs::Error&)> Refused;
+};
 
 /// The operations of the Cloud Foundry document. Getters read, setters save the document at once;
 /// load and save failures go to the callback the repository was made with.
@@ -39,6 +54,8 @@ class CFConfig {
   virtual void SetUAAToken(const std::string& token) = 0;
   virtual std::string UAARefreshToken() const = 0;
   virtual void SetUAARefreshToken(const std::string& token) = 0;
+  /// The UAA pair after a refresh, made under the document's lock: see Repository::RefreshIAMTokens.
+  virtual errs::Result<TokenPair> RefreshUAATokens(const TokenRefresher& refresher) = 0;
 
   virtual sdk::models::OrganizationFields CurrentOrganization() const = 0;
   /// Replaces the organisation whole; the space is kept.

@@ -57,6 +57,10 @@ void cfConfigWrapper::SetUAAToken(const std::string& token) {
     jsonrec::SetMember(raw, "AccessToken", token);
   });
 }
+errs::Result<TokenPair> cfConfigWrapper::RefreshUAATokens(const TokenRefresher& refresher) {
+  return refreshTokenPair(*cf_, &CFConfigData::AccessToken, &CFConfigData::RefreshToken,
+                          TokenPair{"AccessToken", "RefreshToken"}, refresher);
+}
 std::string cfConfigWrapper::UAARefreshToken() const { return text(&CFConfigData::RefreshToken); }
 void cfConfigWrapper::SetUAARefreshToken(const std::string& token) {
   cf_->writeRaw([&](CFConfigData& d, jsonrec::Json& raw) {

@@ -24,24 +24,36 @@
 
 namespace core_config {
 
+/// The record `bytes` decode to, made from `prototype` (the record a store starts from); a member of
+/// the wrong type keeps the prototype's value.
+template <class Data>
+Data decodeRecord(const Data& prototype, std::string_view bytes) {
+  Data record = prototype;
+  (void)record.Unmarshal(bytes);
+  return record;
+}
+
 /// The save of staged bytes. When the file no longer holds `base` (the document as the store last had
 /// it in common with the file), another process has saved since: the members the staged bytes changed
 /// from `base` are made on the file's document instead (configuration::MergeChanges), in the staged
-/// form. The raw form keeps the file's extra members, keys sorted; the full form is the record's own,
-/// decoded from the merge, with `stampKey` always the staged value. A file that holds no document
-/// is replaced by the staged bytes.
+/// form. A change is told against `base` in the same form: the raw form against its parsed text, the
+/// full form against the full form of the record `base` decodes to, so that a member `base` lacks and
+/// the record writes with its default is no change. The raw form keeps the file's extra members, keys
+/// sorted; the full form is the record's own, decoded from the merge, with `stampKey` always the
+/// staged value. A file that holds no document is replaced by the staged bytes.
 template <class Data>
 class stagedSave : public configuration::DataInterface {
  public:
-  stagedSave(const std::optional<std::string>& base, std::string bytes, bool raw, std::string_view stampKey)
-      : base_(base), bytes_(std::move(bytes)), raw_(raw), stampKey_(stampKey) {}
+  stagedSave(const Data& prototype, const std::optional<std::string>& base, std::string bytes, bool raw,
+             std::string_view stampKey)
+      : prototype_(prototype), base_(base), bytes_(std::move(bytes)), raw_(raw), stampKey_(stampKey) {}
   errs::Result<std::string> Marshal() override { return bytes_; }
   errs::Result<> Unmarshal(std::string_view) override { return errs::Fail("stagedSave: write only"); }
   void Rebase(const std::optional<std::string>& onDisk) override {
     if (!onDisk || !base_ || *onDisk == *base_) return;
     auto theirs = jsonrec::Parse(*onDisk);
     auto ours = jsonrec::Parse(bytes_);
-    auto before = jsonrec::Parse(*base_);
+    auto before = raw_ ? jsonrec::Parse(*base_) : jsonrec::Parse(fullForm(*base_));
     if (!theirs || !theirs->is_object() || !ours || !ours->is_object()) return;
     jsonrec::Json merged = configuration::MergeChanges(before && before->is_object() ? *before : jsonrec::Json::object(),
                                                        *ours, std::move(*theirs));
@@ -52,11 +64,16 @@ class stagedSave : public configuration::DataInterface {
     if (const std::string stamp(stampKey_); !stamp.empty() && ours->contains(stamp)) {
       jsonrec::SetMember(merged, stamp, jsonrec::Copy(ours->at(stamp)));
     }
-    Data record;
-    (void)record.Unmarshal(jsonrec::Dump(merged));  // a member of the wrong type keeps the record's default
-    if (auto full = record.Marshal()) bytes_ = std::move(*full);
+    bytes_ = fullForm(jsonrec::Dump(merged));
   }
  private:
+  std::string fullForm(std::string_view bytes) const {
+    Data record = decodeRecord(prototype_, bytes);
+    auto full = record.Marshal();
+    return full ? std::move(*full) : std::string(bytes);
+  }
+
+  const Data& prototype_;
   const std::optional<std::string>& base_;
   std::string bytes_;
   bool raw_;
@@ -92,7 +109,8 @@ class documentStore final : public configuration::PendingSave {
 
   documentStore(Data data, std::shared_ptr<configuration::Persistor> persistor, OnError onError,
                 std::string_view stampKey, Stamp stamp = nullptr)
-      : data_(std::move(data)),
+      : prototype_(data),
+        data_(std::move(data)),
         persistor_(std::move(persistor)),
         onError_(std::move(onError)),
         stamp_(stamp),
@@ -142,6 +160,57 @@ class documentStore final : public configuration::PendingSave {
     flushLocked();
   }
 
+  /// The file's record at the moment of the call (nothing when it holds none that can be read).
+  using Reread = std::function<std::optional<Data>()>;
+  /// Changes the record and the raw copy, as writeRaw's step does.
+  using Change = std::function<void(const std::function<void(Data&, jsonrec::Json&)>&)>;
+
+  /// Runs `step(reread, held, change)` while the document's lock is held (which other processes'
+  /// saves, and this process's other locked steps, wait for), `held` a copy of the record as the step
+  /// starts. The store's own lock is not held while the step runs, so the step may read the store (a
+  /// request it sends may read the configuration). Unless the step fails, the raw copy is saved before
+  /// the document's lock is released, with any change still waiting, merged as every save is; a save
+  /// that fails is reported as any save's failure. Returns the step's result, or the lock's error when
+  /// the step never ran.
+  template <class Step>
+  auto locked(Step step) -> decltype(step(std::declval<const Reread&>(), std::declval<const Data&>(),
+                                          std::declval<const Change&>())) {
+    using Out = decltype(step(std::declval<const Reread&>(), std::declval<const Data&>(), std::declval<const Change&>()));
+    (void)read([](const Data&) { return true; });  // the load, which may take the document's lock itself
+    std::optional<Out> out;
+    std::optional<errs::Error> failedSave;
+    auto held = persistor_->Locked([&](configuration::LockedDocument& document) -> errs::Result<> {
+      const Reread reread = [&]() -> std::optional<Data> {
+        auto bytes = document.Read();
+        if (!bytes) return std::nullopt;
+        return decodeRecord(prototype_, *bytes);
+      };
+      const Data before = read([](const Data& d) { return d; });
+      const Change change = [this](const std::function<void(Data&, jsonrec::Json&)>& edit) {
+        std::unique_lock guard(lock_);
+        edit(data_, data_.Raw().Json());
+      };
+      out.emplace(step(reread, before, change));
+      if (!*out) return {};
+      std::unique_lock guard(lock_);
+      rawDocument raw(data_.Raw());
+      auto bytes = raw.Marshal();
+      if (!bytes) {
+        failedSave = bytes.error();
+        return {};
+      }
+      pending_ = std::move(*bytes);
+      pendingRaw_ = true;
+      if (auto saved = saveThrough([&](configuration::DataInterface& save) { return document.Save(save); }); !saved) {
+        failedSave = saved.error();
+      }
+      return {};
+    });
+    if (!out) return Out(std::unexpected(held.error()));  // the lock could not be had
+    if (failedSave) report(*failedSave);
+    return std::move(*out);
+  }
+
  private:
   void stage(errs::Result<std::string> bytes, bool raw) {
     if (!bytes) {
@@ -154,17 +223,24 @@ class documentStore final : public configuration::PendingSave {
   }
 
   void flushLocked() {
-    if (!pending_) return;
+    if (auto saved = saveThrough([this](configuration::DataInterface& save) { return persistor_->Save(save); });
+        !saved) {
+      report(saved.error());
+    }
+  }
+
+  // Saves the waiting change through `save` (the persistor's save, or one under a lock held already).
+  template <class Save>
+  errs::Result<> saveThrough(Save save) {
+    if (!pending_) return {};
     std::string bytes = std::move(*pending_);
     pending_.reset();
-    if (base_ == bytes) return;
-    stagedSave<Data> save(base_, bytes, pendingRaw_, stampKey_);
-    if (auto saved = persistor_->Save(save); !saved) {
-      report(saved.error());
-      return;
-    }
+    if (base_ == bytes) return {};
+    stagedSave<Data> staged(prototype_, base_, bytes, pendingRaw_, stampKey_);
+    if (auto saved = save(staged); !saved) return saved;
     // What this store changes next is told from its own last save, whatever the file got merged.
     base_ = std::move(bytes);
+    return {};
   }
 
   // The one-time load, under whichever lock the first operation holds; concurrent first
@@ -188,6 +264,7 @@ class documentStore final : public configuration::PendingSave {
     if (onError_) onError_(err);
   }
 
+  const Data prototype_;  // the record before the load: what a document's bytes are decoded onto
   Data data_;
   std::shared_ptr<configuration::Persistor> persistor_;
   std::once_flag initOnce_;
@@ -201,5 +278,41 @@ class documentStore final : public configuration::PendingSave {
   std::optional<std::string> pending_;  // the bytes of a change not yet written
   bool pendingRaw_ = false;             // the pending bytes are the raw form
 };
+
+/// The token pair of `store`'s record (the members `pair` names, keyed `keys` in the document) after a
+/// refresh, by the rule of Repository::RefreshIAMTokens.
+template <class Data>
+errs::Result<TokenPair> refreshTokenPair(documentStore<Data>& store, std::string Data::*token,
+                                         std::string Data::*refreshToken, const TokenPair& keys,
+                                         const TokenRefresher& refresher) {
+  using Store = documentStore<Data>;
+  return store.locked([&](const typename Store::Reread& reread, const Data& held,
+                          const typename Store::Change& change) -> errs::Result<TokenPair> {
+    auto take = [&](TokenPair pair) {
+      change([&](Data& data, jsonrec::Json& raw) {
+        data.*token = pair.Token;
+        data.*refreshToken = pair.RefreshToken;
+        jsonrec::SetMember(raw, keys.Token, pair.Token);
+        jsonrec::SetMember(raw, keys.RefreshToken, pair.RefreshToken);
+      });
+      return pair;
+    };
+    // A pair another run stored since this one read the document.
+    auto newer = [&]() -> std::optional<TokenPair> {
+      auto current = reread();
+      if (!current || ((*current).*refreshToken).empty() || (*current).*refreshToken == held.*refreshToken) {
+        return std::nullopt;
+      }
+      return TokenPair{(*current).*token, (*current).*refreshToken};
+    };
+    if (auto stored = newer()) return take(std::move(*stored));
+    auto refreshed = refresher.Refresh(held.*refreshToken);
+    if (refreshed) return take(std::move(*refreshed));
+    if (refresher.Refused && refresher.Refused(refreshed.error())) {
+      if (auto stored = newer()) return take(std::move(*stored));
+    }
+    return refreshed;
+  });
+}
 
 }  // namespace core_config

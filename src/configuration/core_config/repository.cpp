@@ -113,6 +113,10 @@ class repository : public Repository {
   void SetIAMRefreshToken(const std::string& token) override {
     setRaw(&VTConfigData::IAMRefreshToken, "IAMRefreshToken", token);
   }
+  errs::Result<TokenPair> RefreshIAMTokens(const TokenRefresher& refresher) override {
+    return refreshTokenPair(*vt_, &VTConfigData::IAMToken, &VTConfigData::IAMRefreshToken,
+                            TokenPair{"IAMToken", "IAMRefreshToken"}, refresher);
+  }
   std::string IAMID() const override { return NewIAMTokenInfo(IAMToken()).IAMID; }
   std::string OrvidAccountID() const override { return NewIAMTokenInfo(IAMToken()).Accounts.OrvidAccountID; }
   std::string UserEmail() const override {

@@ -63,6 +63,13 @@ class Repository {
   virtual void SetIAMToken(const std::string& token) = 0;
   virtual std::string IAMRefreshToken() const = 0;
   virtual void SetIAMRefreshToken(const std::string& token) = 0;
+  /// The identity-service pair after a refresh, made under the core document's lock, which other runs'
+  /// saves and refreshes wait for: the stored pair is read again first, and when another run has
+  /// stored a refresh token other than the one this run holds, that pair is taken instead of a
+  /// refresh (one-time refresh tokens: a second refresh with the same token fails). A refresh that is
+  /// refused reads the stored pair once more before its error is returned. The pair taken or returned
+  /// is saved before the lock is released.
+  virtual errs::Result<TokenPair> RefreshIAMTokens(const TokenRefresher& refresher) = 0;
   /// Claims of the stored identity-service token.
   virtual std::string IAMID() const = 0;
   virtual std::string OrvidAccountID() const = 0;

@@ -51,6 +51,7 @@ class cfConfigWrapper : public CFConfig {
   void SetUAAToken(const std::string& token) override;
   std::string UAARefreshToken() const override;
   void SetUAARefreshToken(const std::string& token) override;
+  errs::Result<TokenPair> RefreshUAATokens(const TokenRefresher& refresher) override;
   sdk::models::OrganizationFields CurrentOrganization() const override;
   void SetOrganization(const sdk::models::OrganizationFields& org) override;
   sdk::models::SpaceFields CurrentSpace() const override;

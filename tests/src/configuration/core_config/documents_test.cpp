@@ -327,3 +327,48 @@ TEST_F(Documents, ConcurrentFirstOperationsShareOneLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two runs over documents another tool wrote without most members: neither run's full write counts a
+// member it wrote with its default as a change, so neither undoes the other's change.
+TEST_F(Documents, AMemberTheLoadedDocumentLackedIsNoChangeOfTheRun) {
+  struct Case {
+    const char* name;
+    const char* core;
+    const char* cf;
+  };
+  const std::vector<Case> cases = {
+      {"members left out", R"({"APIEndpoint": "https://api.test"})", R"({"ConfigVersion": 3})"},
+      {"names in another case", R"({"apiendpoint": "https://api.test", "httptimeout": 0})",
+       R"({"configversion": 3, "colorenabled": ""})"},
+      {"an empty object", "{}", "{}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(corePath(), c.core);
+    std::filesystem::create_directories(dir_.Sub(".cf"));
+    WriteFile(cfPath(), c.cf);
+    auto first = open();
+    auto second = open();
+    EXPECT_EQ(first->HTTPTimeout(), 0);  // both runs have loaded the documents
+    EXPECT_EQ(second->HTTPTimeout(), 0);
+
+    first->SetHTTPTimeout(45);
+    first->SetColorEnabled("false");  // both documents
+    second->SetLocale("fr_FR");       // both documents, written with the defaults the first run changed
+    second->SetCheckCLIVersionDisabled(true);
+
+    auto core = ordered_json::parse(ReadFile(corePath()));
+    EXPECT_EQ(core["HTTPTimeout"], 45);
+    EXPECT_EQ(core["ColorEnabled"], "false");
+    EXPECT_EQ(core["Locale"], "fr_FR");
+    EXPECT_EQ(core["CheckCLIVersionDisabled"], true);
+    auto cf = ordered_json::parse(ReadFile(cfPath()));
+    EXPECT_EQ(cf["ColorEnabled"], "false");
+    EXPECT_EQ(cf["Locale"], "fr_FR");
+  }
+  EXPECT_TRUE(errors_.empty());
+}
+
+}  // namespace
