@@ -54,9 +54,10 @@ inline void RunCommandApp(const AppTexts& texts, std::vector<std::unique_ptr<Com
     app.Commands.push_back(std::move(c));
   }
   app.CommandNotFound = [&texts](cliapp::Context& ctx, const std::string& name) {
-    ctx.App().Out() << texts.NotRegistered(name, ctx.App().Name) << "\n";
+    const std::string message = texts.NotRegistered(name, ctx.App().Name);
+    ctx.App().Out() << message << "\n";
     cliapp::ShowAppHelp(ctx);
-    cliapp::Exit(errors::kUsageExitCode);
+    cliapp::ExitFor(errors::NewUsageTextError(message));
   };
   std::vector<std::string> words{texts.Word};
   words.insert(words.end(), args.begin(), args.end());

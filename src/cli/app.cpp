@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "cli/help.hpp"
+#include "cliapp/exit.hpp"
+#include "errors/exit.hpp"
 #include "i18n/i18n.hpp"
 #include "veltric/env.hpp"
 
@@ -93,9 +95,10 @@ std::vector<cliapp::Command> getCommands(const command_registry::Namespace& ns, 
 
 cliapp::CommandNotFoundFunc unregisteredCommandHandler(terminal::UI& ui) {
   return [ui = &ui](cliapp::Context& ctx, const std::string& word) {
-    ui->Failed(i18n::T("'{{.Command}}' is not a registered command. See '{{.App}} help'.",
-                       text::Map{{"Command", word}, {"App", ctx.App().Name}}));
-    cliapp::Exit(2);
+    const std::string message = i18n::T("'{{.Command}}' is not a registered command. See '{{.App}} help'.",
+                                        text::Map{{"Command", word}, {"App", ctx.App().Name}});
+    ui->Failed(message);
+    cliapp::ExitFor(errors::NewUsageTextError(message));
   };
 }
 

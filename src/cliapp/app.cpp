@@ -35,7 +35,7 @@ errs::Result<> refuse(Context& ctx, const errs::Error& err, ShowHelp showHelp) {
   ctx.App().Out() << "Incorrect Usage. " << err.Text() << "\n\n";
   showHelp();
   ctx.App().Out().flush();
-  Exit(errors::kUsageExitCode);
+  ExitFor(errors::NewUsageTextError(err.Text()));
   return errs::Fail(err);
 }
 

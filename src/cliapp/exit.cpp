@@ -39,6 +39,8 @@ void Exit(int code) {
   hook(code);
 }
 
+void ExitFor(const errs::Error& err) { Exit(errors::DecideExit(err).Code); }
+
 std::ostream*& ErrWriter() {
   static std::ostream* writer = &std::cerr;
   return writer;
@@ -53,7 +55,7 @@ void HandleExitCoder(const std::optional<errs::Error>& err, std::ostream& errOut
   const std::string message = reported->Text();
   if (!message.empty()) errOut << message << '\n';
   errOut.flush();
-  Exit(errors::DecideExit(*reported).Code);
+  ExitFor(*reported);
 }
 
 }  // namespace cliapp

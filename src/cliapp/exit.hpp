@@ -19,6 +19,9 @@ using ExitFunc = std::function<void(int code)>;
 ExitFunc& OsExiter();
 /// Calls the current exit hook: asks the run to end with the code. The caller returns at once.
 void Exit(int code);
+/// Asks the run to end with the code errors::DecideExit gives `err` (its own, 2 for a usage error, else 1);
+/// prints nothing. The caller returns at once.
+void ExitFor(const errs::Error& err);
 /// The code of the first Exit that reached the default hook, if any: the code the process ends with.
 std::optional<int> RequestedExitCode();
 

@@ -454,9 +454,13 @@ TEST_F(CatalogCommandsTest, MarketplaceAddsCloudObjectStorage) {
     EXPECT_EQ(all.size() - before, expected.second) << flags[0];
     EXPECT_EQ(QueryOf(all[before])["q"], expected.first) << flags[0];
   }
+  // Both switches: the line on the standard output, nothing asked of the catalog, the exit of a usage error.
+  const auto sent = requests("GET", "/api/v1").size();
   result = cat({"service-marketplace", "--cf", "--rc"});
-  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.out, "Incorrect usage. Cannot specify both --cf and --rc.\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(requests("GET", "/api/v1").size(), sent);
   result = cat({"service-marketplace", "extra"});
   EXPECT_EQ(result.exitCode, 2);
 }

@@ -172,6 +172,94 @@ TEST_F(KerrowE2E, EnvironmentShowsTheTargetedOneWithStatistics) {
   EXPECT_EQ(requests("GET", "/api/v1-beta/environments/e2/stats").size(), 0u);
 }
 
+// A metrics list the service sent as null, or not at all, is written as null; one it sent is written as it came.
+TEST_F(KerrowE2E, MetricsListsTheServiceLeftOutAreWrittenAsNull) {
+  const std::string target = server_.URL();
+  server_.Route("GET", kList, JSONReply(Page(json::array({Env("e1", "one", target, "succeeded", "create")}))));
+  auto record = [&](const std::string& cells, const std::string& nodes) {
+    return "{\n"
+           "    \"id\": \"e1\",\n"
+           "    \"cf_api_endpoint\": \"" + target + "\",\n"
+           "    \"cf_name\": \"one\",\n"
+           "    \"location\": \"dal10\",\n"
+           "    \"last_operation\": {\n"
+           "        \"state\": \"succeeded\",\n"
+           "        \"type\": \"create\"\n"
+           "    },\n"
+           "    \"created\": \"2026-01-02\",\n"
+           "    \"realms\": null,\n"
+           "    \"cluster_metadata\": {\n"
+           "        \"cluster_id\": \"\",\n"
+           "        \"cluster_name\": \"\",\n"
+           "        \"is_deleted\": false,\n"
+           "        \"cell_count\": 0,\n"
+           "        \"cell_memory_gb\": 0,\n"
+           "        \"worker_count\": 0,\n"
+           "        \"control_plane_count\": 0,\n"
+           "        \"kube_version\": \"\"\n"
+           "    },\n"
+           "    \"is_deleted\": false,\n"
+           "    \"stats\": {\n"
+           "        \"env_id\": \"\",\n"
+           "        \"isolated\": false,\n"
+           "        \"dedicated\": false,\n"
+           "        \"display_name\": \"\",\n"
+           "        \"api_endpoint\": \"\",\n"
+           "        \"cell_metrics\": {\n"
+           "            \"resources\": " + cells + ",\n"
+           "            \"memory_summary\": {\n"
+           "                \"reserved_usage\": 0,\n"
+           "                \"reserved_total\": 0,\n"
+           "                \"physical_memory_usage\": 0,\n"
+           "                \"physical_max\": 0\n"
+           "            }\n"
+           "        },\n"
+           "        \"cf_metrics\": {\n"
+           "            \"apps\": {\n"
+           "                \"running\": 0,\n"
+           "                \"stopped\": 0,\n"
+           "                \"total\": 0,\n"
+           "                \"instances_started\": 0,\n"
+           "                \"instances_stopped\": 0\n"
+           "            },\n"
+           "            \"users\": 0,\n"
+           "            \"build_packs\": 0,\n"
+           "            \"orgs\": 0,\n"
+           "            \"spaces\": 0,\n"
+           "            \"services\": 0\n"
+           "        },\n"
+           "        \"node_metrics\": {\n"
+           "            \"resources\": " + nodes + "\n"
+           "        }\n"
+           "    }\n"
+           "}";
+  };
+  auto listed = kerrow({"environments", "--output", "json"});
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  std::string item = record("null", "null");
+  std::string indented;
+  for (std::size_t at = 0; at < item.size(); ++at) {
+    indented += item[at];
+    if (item[at] == '\n') indented += "    ";
+  }
+  EXPECT_EQ(listed.out, "[\n    " + indented + "\n]\n");
+
+  const struct {
+    json stats;
+    std::string cells, nodes;
+  } cases[] = {
+      {json{{"cell_metrics", {{"resources", nullptr}}}, {"node_metrics", {{"resources", nullptr}}}}, "null", "null"},
+      {json{{"cell_metrics", json::object()}}, "null", "null"},
+      {json{{"cell_metrics", {{"resources", json::array()}}}, {"node_metrics", json::object()}}, "[]", "null"},
+  };
+  for (const auto& c : cases) {
+    server_.Route("GET", "/api/v1-beta/environments/e1/stats", JSONReply(c.stats));
+    auto shown = kerrow({"environment", "--output", "json"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_EQ(shown.out, record(c.cells, c.nodes) + "\n") << c.stats.dump();
+  }
+}
+
 TEST_F(KerrowE2E, EnvironmentRefusals) {
   server_.Route("GET", kList, JSONReply(Page(json::array({Env("e3", "nameless", "", "succeeded", "create")}))));
   auto result = kerrow({"environment", "--instance", "nameless"});

@@ -147,6 +147,27 @@ TEST_F(InstanceCommands, ServiceInstanceShowsNamesFromTheCatalogAndTheLastOperat
   EXPECT_THAT(missing.err, HasSubstr("Service instance none was not found"));
 }
 
+// Parameters are a free-form value: every number a 64-bit float read from its own text.
+TEST_F(InstanceCommands, ParameterNumbersAreWrittenAsFloats) {
+  const struct {
+    const char* sent;
+    const char* written;
+  } cases[] = {
+      {"123456789012345678", "123456789012345680"}, {"-0", "-0"}, {"-0.0", "-0"},
+      {"0.1", "0.1"},   {"1e21", "1e+21"},  {"7", "7"},
+  };
+  for (const auto& c : cases) {
+    json one = instance("1", "db");
+    one["parameters"] = {{"n", "@"}};
+    std::string page = RCPage(json::array({one})).dump();
+    page.replace(page.find("\"@\""), 3, c.sent);
+    server_.Route("GET", kInstances, Reply{200, {{"Content-Type", "application/json"}}, page});
+    auto listed = run({"service-instances", "--output", "json"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_THAT(listed.out, HasSubstr(std::string("\"n\": ") + c.written + "\n")) << c.sent << "\n" << listed.out;
+  }
+}
+
 TEST_F(InstanceCommands, ExclusiveOptionsFailBeforeAnyRequest) {
   std::filesystem::remove(cli_.ConfigHome() / "config.json");
   auto refused = run({"service-instance", "db", "--id=false", "--output", "json"});

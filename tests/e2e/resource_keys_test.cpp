@@ -65,6 +65,40 @@ TEST_F(KeyCommands, ServiceKeyShowsEveryKeyOfTheName) {
   EXPECT_EQ(asJSON.out.substr(0, 1), "[");
 }
 
+// Free-form values hold every number as a 64-bit float read from its own text, written in its shortest form.
+const struct {
+  const char* sent;
+  const char* written;
+} kFreeFormNumbers[] = {
+    {"123456789012345678", "123456789012345680"},
+    {"18446744073709551616", "18446744073709552000"},
+    {"100", "100"},
+    {"-0", "-0"},
+    {"-0.0", "-0"},
+    {"0.1", "0.1"},
+    {"1.50", "1.5"},
+    {"1e21", "1e+21"},
+    {"1.5E-7", "1.5e-7"},
+};
+
+// The one-record page of `record`, its member value "@" replaced by the raw number text.
+std::string withNumber(const json& record, const std::string& number) {
+  std::string text = RCPage(json::array({record})).dump();
+  const auto at = text.find("\"@\"");
+  return text.replace(at, 3, number);
+}
+
+TEST_F(KeyCommands, CredentialNumbersAreWrittenAsFloats) {
+  for (const auto& c : kFreeFormNumbers) {
+    json one = key("k1", "creds");
+    one["credentials"] = {{"n", "@"}};
+    server_.Route("GET", kKeys, Reply{200, {{"Content-Type", "application/json"}}, withNumber(one, c.sent)});
+    auto shown = run({"service-key", "creds", "--output", "json"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_THAT(shown.out, HasSubstr(std::string("\"n\": ") + c.written + "\n")) << c.sent << "\n" << shown.out;
+  }
+}
+
 TEST_F(KeyCommands, CredentialsStayOutOfTheTraceFile) {
   serveKeys(json::array({key("k1", "creds")}));
   const auto trace = cli_.ConfigHome() / "trace.log";

@@ -4,6 +4,7 @@
 
 #include "cliapp/exit.hpp"
 #include "common/text/strings.hpp"
+#include "errors/exit.hpp"
 #include "plugins/catalog/commands/commands.hpp"
 #include "plugins/catalog/commands/shared/shared.hpp"
 #include "plugins/catalog/errors/errors.hpp"
@@ -65,8 +66,10 @@ void printEntries(terminal::UI& ui, const std::vector<models::Entry>& entries) {
 errs::Result<> Marketplace::Run(cliapp::Context& ctx) {
   if (!ctx.Args().empty()) return errs::Fail(errors::ErrInvalidUsage());
   if (ctx.IsSet("cf") && ctx.IsSet("rc")) {
-    std::cout << T("Incorrect usage. Cannot specify both --cf and --rc.") << std::endl;
-    cliapp::Exit(1);
+    // The line goes straight to the standard output, not through the UI; the run ends as a wrong command line.
+    const std::string message = T("Incorrect usage. Cannot specify both --cf and --rc.");
+    std::cout << message << std::endl;
+    cliapp::ExitFor(::errors::NewUsageTextError(message));
     return {};
   }
   if (auto ok = shared::CheckResourceCatalogService(*pluginContext); !ok) return ok;

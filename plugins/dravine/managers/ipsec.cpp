@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "infra/datatypes/records/billing.hpp"
+#include "infra/dv/dv.hpp"
 #include "infra/filter/filter.hpp"
 #include "plugins/dravine/managers/frame.hpp"
 #include "plugins/dravine/managers/storage_utils.hpp"
@@ -11,8 +12,9 @@
 namespace managers {
 namespace {
 
+// The API's not-found kind, worded as the manager's own message.
 errs::Error notFound(std::int64_t id, const char* message, const char* placeholder) {
-  return ManagerError(message, text::Map{{placeholder, id}});
+  return dv::MakeError(0, std::string(dv::kObjectNotFound), "", ManagerError(message, text::Map{{placeholder, id}}));
 }
 
 }  // namespace

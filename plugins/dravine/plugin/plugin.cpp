@@ -207,7 +207,7 @@ void DravinePlugin::Run(std::shared_ptr<plugin::PluginContext> context, const st
   } catch (const std::exception& e) {
     // A fault anywhere below, the command included: its text on the standard output, exit code 1.
     std::cout << e.what() << std::endl;
-    cliapp::Exit(::errors::kFailureExitCode);
+    cliapp::ExitFor(errs::New(e.what()));
   }
 }
 

@@ -218,7 +218,7 @@ class cfAdminRepository : public CFAdminRepository {
   }
   static errs::Result<> cellsResult(const rest::DoResult& reply) {
     const int status = reply.Response ? reply.Response->StatusCode : 0;
-    if (reply.Error && reply.Error->Text() != "empty response body") {
+    if (reply.Error && !reply.Error->Is<rest::EmptyResponseBodyError>()) {
       if (status == 409) return errs::Fail(errors::ErrScalingInProgress());
       return errs::Fail(*reply.Error);
     }

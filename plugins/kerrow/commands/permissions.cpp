@@ -88,8 +88,8 @@ bool hasPermission(const iam::AccountPolicy& policy, const std::string& resource
 }
 
 bool isUserMissingError(const errs::Error& err) {
-  if (const auto* api = err.As<api::APIError>(); api != nullptr && api->ErrorCode == 1003) return true;
-  return err.Text().find("\"code\":1003") != std::string::npos;
+  const auto* api = err.As<api::APIError>();
+  return api != nullptr && api->ErrorCode == 1003;
 }
 
 std::vector<MissingPermission> allMissingPermissions() {

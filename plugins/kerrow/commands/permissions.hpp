@@ -29,7 +29,8 @@ bool hasViewerRole(const iam::AccountPolicy& policy);
 bool hasManagerServiceRole(const iam::AccountPolicy& policy);
 /// The policy grants the role (or a higher platform role) in the resource group.
 bool hasPermission(const iam::AccountPolicy& policy, const std::string& resourceGroupID, const models::Role& wanted);
-/// The account service's "user not in the account": a body code 1003, in the decoded error or its text.
+/// The account service's "user not in the account": an error reply whose body code is 1003 (an APIError along
+/// the wrap chain), never a text that merely mentions the code.
 bool isUserMissingError(const errs::Error& err);
 
 /// One right the user lacks, in create-permission-get's JSON record.

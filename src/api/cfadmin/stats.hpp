@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/jsonrec/fields.hpp"
+#include "common/jsonrec/list.hpp"
 
 namespace cfadmin {
 
@@ -54,7 +55,7 @@ struct MemoryMetric {
 };
 
 struct CellMetrics {
-  std::vector<CellMetric> Resources;
+  jsonrec::List<CellMetric> Resources;  // null when the reply held no list
   MemoryMetric MemorySummary;
 
   static constexpr auto JSONFields() {
@@ -125,7 +126,7 @@ struct NodeMetric {
 };
 
 struct NodeMetrics {
-  std::vector<NodeMetric> Resources;
+  jsonrec::List<NodeMetric> Resources;  // null when the reply held no list
   static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"resources", &NodeMetrics::Resources}}; }
 };
 

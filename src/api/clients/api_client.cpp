@@ -58,13 +58,14 @@ errs::Error WrapNetworkErrors(const std::string& host, const errs::Error& err) {
   if (requestError == nullptr) return err;
   const errs::ErrorBase& inner = requestError->Cause().Base();
   if (const auto* cert = dynamic_cast<const net::http::CertificateError*>(&inner)) {
-    const std::string& reason = cert->Reason();
-    if (reason.find("signed by unknown authority") != std::string::npos) {
-      return errors::NewInvalidSSLCert(host, i18n::T("unknown authority"));
-    }
-    if (reason.starts_with("x509: certificate is not valid for") ||
-        reason.starts_with("x509: certificate is valid for")) {
-      return errors::NewInvalidSSLCert(host, i18n::T("not valid for the requested host"));
+    switch (cert->Verdict()) {
+      case net::http::CertificateVerdict::kUnknownAuthority:
+        return errors::NewInvalidSSLCert(host, i18n::T("unknown authority"));
+      case net::http::CertificateVerdict::kWrongName:
+        return errors::NewInvalidSSLCert(host, i18n::T("not valid for the requested host"));
+      case net::http::CertificateVerdict::kExpired:
+      case net::http::CertificateVerdict::kOther:
+        break;
     }
     return errors::NewInvalidSSLCert(host, "");
   }
@@ -72,8 +73,7 @@ errs::Error WrapNetworkErrors(const std::string& host, const errs::Error& err) {
     return withProxyTip(err);
   }
   // A connection that could not be set up in time is a dial failure too ("dial tcp ...: i/o timeout").
-  if (const auto* timeout = dynamic_cast<const net::http::TimeoutError*>(&inner);
-      timeout != nullptr && timeout->Error().starts_with("dial ")) {
+  if (const auto* timeout = dynamic_cast<const net::http::TimeoutError*>(&inner); timeout != nullptr && timeout->Dial()) {
     return withProxyTip(err);
   }
   return err;

@@ -50,6 +50,12 @@ inline constexpr std::size_t kMaxParseDepth = 10000;
 /// integers stay exact (unsigned when not negative).
 errs::Result<Json> Parse(std::string_view bytes, std::size_t maxDepth = kMaxParseDepth);
 
+/// The reading of a free-form value (any JSON value a record holds as such: parameters, credentials):
+/// as Parse, with every number a 64-bit float read from its own text, integers included, so that
+/// 123456789012345678 holds 123456789012345680 and -0 keeps its sign; Dump writes such a float in
+/// its shortest form (123456789012345680, -0, 1e+21).
+errs::Result<Json> ParseFreeForm(std::string_view bytes, std::size_t maxDepth = kMaxParseDepth);
+
 /// What Scan finds in bytes it reads as one JSON value.
 struct Scanned {
   struct Member {

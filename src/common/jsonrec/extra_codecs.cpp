@@ -146,6 +146,13 @@ errs::Result<> Codec<text::Value>::Decode(const Json& in, text::Value& value) {
   return {};
 }
 
+errs::Result<> Codec<text::Value>::DecodeText(std::string_view text, text::Value& value) {
+  auto parsed = ParseFreeForm(text);
+  if (!parsed) return std::unexpected(parsed.error());
+  value = toValue(*parsed);
+  return {};
+}
+
 errs::Result<> Codec<text::Value>::DecodeNull(text::Value& value) {
   value = text::Value();
   return {};

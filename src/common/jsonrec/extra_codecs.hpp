@@ -32,12 +32,13 @@ struct jsonrec::Codec<jsonrec::Time> {
   static errs::Result<> Decode(const Json& in, Time& value);
 };
 
-/// Any value: null, bool, number (always a double, integers included), string,
-/// list or map (written with its keys in byte order).
+/// Any value: null, bool, number (always a double, integers included, read as ParseFreeForm reads it),
+/// string, list or map (written with its keys in byte order).
 template <>
 struct jsonrec::Codec<text::Value> {
   static void Encode(const text::Value& value, Json& out);
   static errs::Result<> Decode(const Json& in, text::Value& value);
+  static errs::Result<> DecodeText(std::string_view text, text::Value& value);
   static errs::Result<> DecodeNull(text::Value& value);
   static bool IsEmpty(const text::Value& value) { return value.IsNil(); }
 };

@@ -88,6 +88,11 @@ double outOfRange(std::string_view text) {
 class Parser {
  public:
   Parser(std::string_view in, std::size_t maxDepth, std::size_t pos = 0) : in_(in), maxDepth_(maxDepth), pos_(pos) {}
+  /// Every number read as a 64-bit float (see ParseFreeForm).
+  Parser& FloatNumbers() {
+    floats_ = true;
+    return *this;
+  }
 
   errs::Result<Json> Run() { return run<true>(nullptr); }
 
@@ -400,7 +405,7 @@ class Parser {
     std::string_view text = in_.substr(start, pos_ - start);
     const char* first = text.data();
     const char* last = text.data() + text.size();
-    if (integer) {
+    if (integer && !floats_) {
       if (text[0] == '-') {
         std::int64_t i = 0;
         if (std::from_chars(first, last, i).ec == std::errc{}) return (out = i, true);
@@ -437,6 +442,7 @@ class Parser {
   std::string_view in_;
   std::size_t maxDepth_;
   std::size_t pos_ = 0;
+  bool floats_ = false;
   std::optional<errs::Error> err_;
 };
 
@@ -445,6 +451,14 @@ class Parser {
 errs::Result<Json> Parse(std::string_view bytes, std::size_t maxDepth) {
   try {
     return Parser(bytes, maxDepth).Run();
+  } catch (const std::exception& e) {
+    return errs::Fail(std::string("json: ") + e.what());
+  }
+}
+
+errs::Result<Json> ParseFreeForm(std::string_view bytes, std::size_t maxDepth) {
+  try {
+    return Parser(bytes, maxDepth).FloatNumbers().Run();
   } catch (const std::exception& e) {
     return errs::Fail(std::string("json: ") + e.what());
   }

@@ -16,7 +16,7 @@ std::string ErrorResponse::Error() const {
 }
 
 const errs::Error& ErrEmptyResponseBody() {
-  static const errs::Error kErr = errs::New("empty response body");
+  static const errs::Error kErr = errs::Make<EmptyResponseBodyError>("empty response body");
   return kErr;
 }
 

@@ -27,6 +27,12 @@ class ErrorResponse : public errs::ErrorBase {
   std::string Message;
 };
 
+/// The kind of ErrEmptyResponseBody: test with err.Is<EmptyResponseBodyError>().
+class EmptyResponseBodyError : public errs::TextError {
+ public:
+  using errs::TextError::TextError;
+};
+
 /// The one error for a 2xx reply without a body where a value was expected: "empty response body".
 const errs::Error& ErrEmptyResponseBody();
 

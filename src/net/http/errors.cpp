@@ -57,21 +57,23 @@ std::string OpError::Error() const {
   return out + ": " + reason_;
 }
 
-std::optional<std::string> CertificateRefusal(bool verificationFailed, long verifyResult, std::string_view detail,
-                                              std::string_view hostname) {
+std::optional<CertificateRefusalReason> CertificateRefusal(bool verificationFailed, long verifyResult,
+                                                          std::string_view detail, std::string_view hostname) {
   Refusal refusal = verificationFailed ? openSSLRefusal(verifyResult) : Refusal::kNone;
   if (refusal == Refusal::kNone) refusal = schannelRefusal(detail);
   if (refusal == Refusal::kNone && verificationFailed) {
     refusal = detail.find("subject name") != std::string_view::npos ? Refusal::kWrongName : Refusal::kOther;
   }
+  using V = CertificateVerdict;
   switch (refusal) {
     case Refusal::kNone: return std::nullopt;
-    case Refusal::kUnknownAuthority: return "x509: certificate signed by unknown authority";
-    case Refusal::kExpired: return "x509: certificate has expired or is not yet valid";
-    case Refusal::kWrongName: return "x509: certificate is not valid for " + std::string(hostname);
+    case Refusal::kUnknownAuthority: return CertificateRefusalReason{V::kUnknownAuthority, "x509: certificate signed by unknown authority"};
+    case Refusal::kExpired: return CertificateRefusalReason{V::kExpired, "x509: certificate has expired or is not yet valid"};
+    case Refusal::kWrongName:
+      return CertificateRefusalReason{V::kWrongName, "x509: certificate is not valid for " + std::string(hostname)};
     case Refusal::kOther: break;
   }
-  return "x509: " + std::string(detail);
+  return CertificateRefusalReason{V::kOther, "x509: " + std::string(detail)};
 }
 
 }  // namespace net::http

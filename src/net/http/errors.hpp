@@ -33,36 +33,51 @@ class OpError : public errs::ErrorBase {
 
 /// A time limit that passed: the client's overall limit ("context deadline exceeded
 /// (Client.Timeout exceeded while awaiting headers)") or a connection set-up limit
-/// ("dial tcp 10.0.0.1:443: i/o timeout").
+/// ("dial tcp 10.0.0.1:443: i/o timeout", made with `dial` set).
 class TimeoutError : public errs::ErrorBase {
  public:
-  explicit TimeoutError(std::string text) : text_(std::move(text)) {}
+  explicit TimeoutError(std::string text, bool dial = false) : text_(std::move(text)), dial_(dial) {}
   std::string Error() const override { return text_; }
+  /// The connection could not be set up in time.
+  bool Dial() const { return dial_; }
 
  private:
   std::string text_;
+  bool dial_;
 };
 
-/// The server's certificate was refused. Error() is the reason, worded with an "x509: " prefix, such as
+/// Why a certificate was refused.
+enum class CertificateVerdict { kUnknownAuthority, kExpired, kWrongName, kOther };
+
+/// A refused certificate: the verdict and its reason, worded with an "x509: " prefix, such as
 /// "x509: certificate signed by unknown authority".
+struct CertificateRefusalReason {
+  CertificateVerdict Verdict = CertificateVerdict::kOther;
+  std::string Reason;
+  bool operator==(const CertificateRefusalReason&) const = default;
+};
+
+/// The server's certificate was refused. Error() is the reason; Verdict() says why, whatever the wording.
 class CertificateError : public errs::ErrorBase {
  public:
-  CertificateError(std::string url, std::string reason) : url_(std::move(url)), reason_(std::move(reason)) {}
-  std::string Error() const override { return reason_; }
+  CertificateError(std::string url, CertificateRefusalReason refusal)
+      : url_(std::move(url)), refusal_(std::move(refusal)) {}
+  std::string Error() const override { return refusal_.Reason; }
   const std::string& URL() const { return url_; }
-  const std::string& Reason() const { return reason_; }
+  const std::string& Reason() const { return refusal_.Reason; }
+  CertificateVerdict Verdict() const { return refusal_.Verdict; }
 
  private:
   std::string url_;
-  std::string reason_;
+  CertificateRefusalReason refusal_;
 };
 
-/// The reason for a CertificateError when a failed TLS handshake refused the server's certificate, else
+/// The refusal for a CertificateError when a failed TLS handshake refused the server's certificate, else
 /// nothing. `verificationFailed`: libcurl reported a failed peer verification (its other TLS failures
 /// count only when the message names a certificate verdict); `verifyResult`: OpenSSL's verification
 /// code; `detail`: libcurl's message, where Schannel names its verdict ("SEC_E_UNTRUSTED_ROOT
 /// (0x80090325)", "CERT_TRUST_IS_UNTRUSTED_ROOT").
-std::optional<std::string> CertificateRefusal(bool verificationFailed, long verifyResult, std::string_view detail,
-                                              std::string_view hostname);
+std::optional<CertificateRefusalReason> CertificateRefusal(bool verificationFailed, long verifyResult,
+                                                          std::string_view detail, std::string_view hostname);
 
 }  // namespace net::http

@@ -428,7 +428,7 @@ errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, 
         return errs::Make<TimeoutError>(ex.started ? "read tcp " + remote + ": i/o timeout"
                                                    : "net/http: timeout awaiting response headers");
       }
-      return errs::Make<TimeoutError>("dial tcp " + remote + ": i/o timeout");
+      return errs::Make<TimeoutError>("dial tcp " + remote + ": i/o timeout", true);
     }
     case CURLE_COULDNT_CONNECT: {
       std::string reason = osErrno != 0 ? "connect: " + osErrorText() : detail;
@@ -442,8 +442,8 @@ errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, 
     case CURLE_SSL_CONNECT_ERROR: {
       long verify = 0;
       api().easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify);
-      auto reason = CertificateRefusal(rc == CURLE_PEER_FAILED_VERIFICATION, verify, detail, url.Hostname());
-      if (reason) return errs::Make<CertificateError>(ex.req.URL, *reason);
+      auto refusal = CertificateRefusal(rc == CURLE_PEER_FAILED_VERIFICATION, verify, detail, url.Hostname());
+      if (refusal) return errs::Make<CertificateError>(ex.req.URL, std::move(*refusal));
       return errs::New(detail);
     }
     case CURLE_GOT_NOTHING:

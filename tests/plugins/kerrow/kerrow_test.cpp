@@ -496,11 +496,17 @@ TEST(KerrowPermissions, RolesInTheResourceGroup) {
 
 TEST(KerrowPermissions, UserMissingError) {
   using kerrow::commands::isUserMissingError;
-  EXPECT_TRUE(isUserMissingError(errs::New(R"({"code":1003,"message":"x"})")));
-  EXPECT_FALSE(isUserMissingError(errs::New("code 1003")));
-  // The client decodes such a body into "[1003] ..."; the decoded code counts too.
-  EXPECT_TRUE(isUserMissingError(errs::Make<kerrow::api::APIError>(1003, "no such user")));
+  using plugincommon::handleErrorResponse;
+  // The reply's body code decides, whatever the blanks, also when the error is wrapped.
+  EXPECT_TRUE(isUserMissingError(handleErrorResponse(400, R"({"code":1003,"message":"x"})")));
+  EXPECT_TRUE(isUserMissingError(handleErrorResponse(400, R"({"code": 1003, "message": "x"})")));
+  EXPECT_TRUE(isUserMissingError(errs::Wrap("lookup: ", errs::Make<kerrow::api::APIError>(1003, "no such user"))));
   EXPECT_FALSE(isUserMissingError(errs::Make<kerrow::api::APIError>(1004, "other")));
+  // A text that merely holds the code is another failure: a server fault quoting it, a plain message.
+  EXPECT_FALSE(isUserMissingError(handleErrorResponse(500, R"({"message":"upstream answered {\"code\":1003}"})")));
+  EXPECT_FALSE(isUserMissingError(handleErrorResponse(502, R"(<html>"code":1003</html>)")));
+  EXPECT_FALSE(isUserMissingError(errs::New(R"({"code":1003,"message":"x"})")));
+  EXPECT_FALSE(isUserMissingError(errs::New("code 1003")));
 }
 
 TEST(KerrowAccount, InvitationBody) {

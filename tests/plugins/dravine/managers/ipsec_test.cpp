@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "fake_api.hpp"
+#include "infra/dv/dv.hpp"
 
 namespace managers {
 namespace {
@@ -59,6 +60,8 @@ TEST(IPSECManager, ContextsAndTranslations) {
   auto missing = manager->GetTunnelContext(4, "");
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error().Text(), "Dravine_Exception_ObjectNotFound: Unable to find object with id 4");
+  // The API's not-found kind, as the commands test it (frame::IsNotFound), not only its words.
+  EXPECT_TRUE(missing.error().Is<dv::ObjectNotFoundError>());
   EXPECT_EQ(api.Last().Mask, std::string("mask[") + kTunnelContextDefaultMask + "]");
   EXPECT_EQ(api.Last().Filter, (json{{"networkTunnelContexts", {{"id", {{"operation", 4}}}}}}));
   ASSERT_TRUE(manager->GetTunnelContexts(0, "id").has_value());
@@ -78,7 +81,10 @@ TEST(IPSECManager, ContextsAndTranslations) {
   EXPECT_EQ((*translations)[0].customerIpAddressRecord.get(), nullptr);
   EXPECT_EQ((*translations)[1].customerIpAddress, "1.1.1.1");
   EXPECT_EQ(api.Last().Mask, "mask[addressTranslations[customerIpAddressRecord,internalIpAddressRecord]]");
-  EXPECT_EQ(manager->GetTranslation(4, 3).error().Text(), "Dravine_Exception_ObjectNotFound: Unable to find object with id 3");
+  auto noTranslation = manager->GetTranslation(4, 3);
+  ASSERT_FALSE(noTranslation.has_value());
+  EXPECT_EQ(noTranslation.error().Text(), "Dravine_Exception_ObjectNotFound: Unable to find object with id 3");
+  EXPECT_TRUE(noTranslation.error().Is<dv::ObjectNotFoundError>());
 
   api.Server.Route("POST", FakeAPI::Path(kCtx, "editAddressTranslation", 4), Reply{200, {}, R"({"id":1})"});
   ASSERT_TRUE(manager->UpdateTranslation(4, 1, "", "172.16.0.1", "").has_value());

@@ -9,6 +9,8 @@
 
 #include "api/clients/service_clients.hpp"
 #include "errors/errors.hpp"
+#include "net/http/errors.hpp"
+#include "net/url/url.hpp"
 #include "src/api/clients/test_config.hpp"
 #include "support/fake_server.hpp"
 #include "support/scoped_env.hpp"
@@ -215,6 +217,40 @@ TEST(WrapNetworkErrorsTest, DialAndCertificateFailuresAreExplained) {
 
   const auto other = errs::New("plain");
   EXPECT_EQ(WrapNetworkErrors("h", other), other);
+}
+
+// The kind of a transport failure decides its explanation, never the words of its text.
+TEST(WrapNetworkErrorsTest, TheFailuresKindDecidesNotItsWording) {
+  using net::http::CertificateVerdict;
+  auto viaURL = [](errs::Error cause) { return errs::Make<net::url::URLError>("Get", "https://h/x", std::move(cause)); };
+  auto cert = [&](CertificateVerdict verdict, std::string reason) {
+    return viaURL(errs::Make<net::http::CertificateError>("https://h/x",
+                                                         net::http::CertificateRefusalReason{verdict, std::move(reason)}));
+  };
+  const struct {
+    errs::Error err;
+    std::string reason;
+  } certs[] = {
+      {cert(CertificateVerdict::kUnknownAuthority, "x509: certificate signed by unknown authority"), "unknown authority"},
+      {cert(CertificateVerdict::kWrongName, "x509: certificate is not valid for h"), "not valid for the requested host"},
+      {cert(CertificateVerdict::kExpired, "x509: certificate has expired or is not yet valid"), ""},
+      // Other verdicts whose wording merely reads like one of the two.
+      {cert(CertificateVerdict::kOther, "x509: SSL certificate problem: issuer signed by unknown authority revoked"), ""},
+      {cert(CertificateVerdict::kOther, "x509: certificate is valid for h only until revoked"), ""},
+  };
+  for (const auto& c : certs) {
+    auto wrapped = WrapNetworkErrors("h:443", c.err);
+    const auto* invalid = wrapped.As<errors::InvalidSSLCert>();
+    ASSERT_NE(invalid, nullptr) << c.err.Text();
+    EXPECT_EQ(invalid->Reason, c.reason) << c.err.Text();
+  }
+
+  const std::string tip = "\nTIP: If you are behind a firewall";
+  auto dialTimeout = viaURL(errs::Make<net::http::TimeoutError>("dial tcp 10.0.0.1:443: i/o timeout", true));
+  EXPECT_NE(WrapNetworkErrors("h", dialTimeout).Text().find(tip), std::string::npos);
+  // A time limit other than the connection's is no dial failure, however it is worded.
+  auto overall = viaURL(errs::Make<net::http::TimeoutError>("dial tcp 10.0.0.1:443: i/o timeout"));
+  EXPECT_EQ(WrapNetworkErrors("h", overall), overall);
 }
 
 TEST(URLTest, PathsAreJoinedToTheBaseURL) {

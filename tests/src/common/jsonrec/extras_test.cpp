@@ -164,4 +164,33 @@ TEST(ExtraCodecs, RoundTripsInRecords) {
   EXPECT_EQ(notText.error().Text(), "Time.UnmarshalJSON: input is not a JSON string");
 }
 
+// A free-form value holds each number as the 64-bit float nearest its text, integers and -0 included,
+// at every level, and writes it in its shortest form.
+TEST(ExtraCodecs, FreeFormNumbersAreFloatsReadFromTheirText) {
+  const struct {
+    const char* sent;
+    const char* written;
+  } cases[] = {
+      {"123456789012345678", "123456789012345680"}, {"-9223372036854775809", "-9223372036854776000"},
+      {"-0", "-0"},      {"-0.0", "-0"},           {"0", "0"},
+      {"0.1", "0.1"},    {"1e21", "1e+21"},        {"1.5E-7", "1.5e-7"},
+      {"42", "42"},
+  };
+  for (const auto& c : cases) {
+    const std::string n = c.sent;
+    Stamped s;
+    ASSERT_TRUE(jsonrec::Unmarshal(R"({"raw":1,"any":{"n":)" + n + R"(,"l":[)" + n + R"(,{"m":)" + n + "}]}}", s)) << n;
+    EXPECT_EQ(s.Any.at("n").kind(), text::Value::Kind::Float) << n;
+    const std::string w = c.written;
+    EXPECT_EQ(jsonrec::Marshal(s), R"({"at":null,"raw":1,"any":{"l":[)" + w + R"(,{"m":)" + w + R"(}],"n":)" + w + "}}") << n;
+
+    auto parsed = jsonrec::ParseFreeForm(n);
+    ASSERT_TRUE(parsed) << n;
+    EXPECT_TRUE(parsed->is_number_float()) << n;
+    EXPECT_EQ(jsonrec::Dump(*parsed), w) << n;
+  }
+  // The exact reading stays the one of every other member.
+  EXPECT_EQ(jsonrec::Dump(*jsonrec::Parse("123456789012345678")), "123456789012345678");
+}
+
 }  // namespace

@@ -272,31 +272,33 @@ TEST(Transport, CertificateChecks) {
 // A refused certificate reads alike whichever TLS library checked it; Schannel names its verdict only in
 // the message, and its own check fails the handshake as a whole.
 TEST(Transport, CertificateRefusalsOfEitherTLSLibrary) {
+  using R = CertificateRefusalReason;
+  using V = CertificateVerdict;
   const struct {
     bool verificationFailed;
     long verifyResult;
     const char* detail;
-    std::optional<std::string> want;
+    std::optional<CertificateRefusalReason> want;
   } cases[] = {
-      {true, 18, "SSL certificate problem: self-signed certificate", "x509: certificate signed by unknown authority"},
-      {true, 10, "SSL certificate problem: certificate has expired", "x509: certificate has expired or is not yet valid"},
+      {true, 18, "SSL certificate problem: self-signed certificate", R{V::kUnknownAuthority, "x509: certificate signed by unknown authority"}},
+      {true, 10, "SSL certificate problem: certificate has expired", R{V::kExpired, "x509: certificate has expired or is not yet valid"}},
       {true, 0, "SSL: no alternative certificate subject name matches target host name 'h.test'",
-       "x509: certificate is not valid for h.test"},
+       R{V::kWrongName, "x509: certificate is not valid for h.test"}},
       {false, 0,
        "schannel: next InitializeSecurityContext failed: SEC_E_UNTRUSTED_ROOT (0x80090325) - The certificate chain "
        "was issued by an authority that is not trusted.",
-       "x509: certificate signed by unknown authority"},
+       R{V::kUnknownAuthority, "x509: certificate signed by unknown authority"}},
       {false, 0, "schannel: next InitializeSecurityContext failed: Unknown error (0x800B0109)",
-       "x509: certificate signed by unknown authority"},
+       R{V::kUnknownAuthority, "x509: certificate signed by unknown authority"}},
       {false, 0, "schannel: next InitializeSecurityContext failed: SEC_E_CERT_EXPIRED (0x80090328)",
-       "x509: certificate has expired or is not yet valid"},
+       R{V::kExpired, "x509: certificate has expired or is not yet valid"}},
       {true, 0, "schannel: CertGetCertificateChain trust error CERT_TRUST_IS_UNTRUSTED_ROOT",
-       "x509: certificate signed by unknown authority"},
+       R{V::kUnknownAuthority, "x509: certificate signed by unknown authority"}},
       {true, 0,
        "schannel: CertGetNameString() failed to match connection hostname (h.test) against server certificate names",
-       "x509: certificate is not valid for h.test"},
-      {true, 0, "schannel: SEC_E_WRONG_PRINCIPAL (0x80090322)", "x509: certificate is not valid for h.test"},
-      {true, 0, "some other verdict", "x509: some other verdict"},
+       R{V::kWrongName, "x509: certificate is not valid for h.test"}},
+      {true, 0, "schannel: SEC_E_WRONG_PRINCIPAL (0x80090322)", R{V::kWrongName, "x509: certificate is not valid for h.test"}},
+      {true, 0, "some other verdict", R{V::kOther, "x509: some other verdict"}},
       // Handshake failures that are not about the certificate stay plain errors.
       {false, 0, "schannel: next InitializeSecurityContext failed: SEC_E_ILLEGAL_MESSAGE (0x80090326)", std::nullopt},
       {false, 0, "error:0A00010B:SSL routines::wrong version number", std::nullopt},
