@@ -260,7 +260,7 @@ TEST_F(InstallerHandOverTest, TheVerifiedInstallerIsStartedThroughTheCommandProc
 
     auto folders = downloadFolders();
     ASSERT_EQ(folders.size(), 1u);
-    const std::string saved = (folders[0] / "talvanecloud-installer.exe").string();
+    const std::string saved = (folders[0] / "installer").string();  // the download's own name
     EXPECT_EQ(readFile(saved), kBody);
     EXPECT_EQ(fs::status(saved).permissions() & fs::perms::all, static_cast<fs::perms>(0755));
     ASSERT_EQ(launcher.started.size(), 1u);
