@@ -1,6 +1,7 @@
 // End-to-end runs of what the Windows client reads from its system rather than from variables (under
 // Wine): the user's locale, the home folder of the profile that "~" stands for, and commands found by
 // the suffixes of PATHEXT.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,6 +28,11 @@ class WindowsSystem : public ::testing::Test {
   void SetUp() override {
     if (!test_support::WindowsClient()) GTEST_SKIP() << "the Windows executable's system settings (scripts/test-windows)";
   }
+  // The regional information service, for the endpoint and every service of the run.
+  void serveInfo(FakeServer& server) {
+    server.Route("GET", "/v2/info", Reply{200, {{"Content-Type", "application/json"}}, R"({"region":"","iam_endpoint":""})"});
+    for (const char* name : {"IAM_ENDPOINT", "ZIDO_ENDPOINT"}) cli_.SetEnv(name, server.URL());
+  }
   CLIRunner cli_;
 };
 
@@ -34,21 +40,31 @@ class WindowsSystem : public ::testing::Test {
 // still speaks the user's language, which Wine takes from its own LC_ALL.
 TEST_F(WindowsSystem, TheUsersLocaleChoosesTheLanguageWithoutAnyVariable) {
   FakeServer server;
-  server.Route("GET", "/v2/info", Reply{200, {{"Content-Type", "application/json"}}, R"({"region":"","iam_endpoint":""})"});
-  cli_.SetEnv("ZIDO_ENDPOINT", server.URL());
+  serveInfo(server);
   cli_.SetEnv("LC_ALL", "de_DE.UTF-8");
   std::vector<std::string> argv = test_support::LaunchCommand("cmd");
   argv.insert(argv.end(), {"/c", "set LC_ALL=&& " + test_support::ClientExecutable() + " api " + server.URL()});
   auto r = test_support::RunProcess(argv, cli_.Options());
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   ASSERT_FALSE(server.Requests().empty());
-  EXPECT_THAT(server.Requests().front().HeaderValues("Accept-Language"), ::testing::Contains("de"));
-  EXPECT_THAT(server.Requests().front().HeaderValues("Accept-Language"), ::testing::Contains("de-DE"));
+  std::vector<std::string> tags;  // each header's comma-separated tags
+  for (const std::string& value : server.Requests().front().HeaderValues("Accept-Language")) {
+    for (size_t from = 0; from <= value.size();) {
+      const size_t comma = std::min(value.find(',', from), value.size());
+      std::string tag = value.substr(from, comma - from);
+      while (!tag.empty() && tag.front() == ' ') tag.erase(0, 1);
+      tags.push_back(tag);
+      from = comma + 1;
+    }
+  }
+  EXPECT_THAT(tags, ::testing::IsSupersetOf({"de", "de-DE"}));
 }
 
 // "~" is the profile's home folder (Wine's HOMEDRIVE and HOMEPATH): the rest is joined with the backslash
 // and cleaned.
 TEST_F(WindowsSystem, TheHomeFolderIsJoinedWithTheBackslashAndCleaned) {
+  FakeServer server;
+  serveInfo(server);
   auto r = cli_.Run({"login", "--apikey", "@~/keys/../missing.json"});
   EXPECT_EQ(r.exitCode, 1);
   const std::string shown = "Could not read API key from '~/keys/../missing.json': open ";
