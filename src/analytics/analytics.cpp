@@ -85,7 +85,7 @@ struct CommandUsage {
   jsonrec::Time Started;
   int64_t ExecutionTime = 0;
   bool Succeed = false;
-  int ExitCode = 0;
+  std::uint32_t ExitCode = 0;
   ExecutionContext Context;
   static constexpr auto JSONFields() {
     return jsonrec::Fields{jsonrec::Field{"command", &CommandUsage::Command},
@@ -187,7 +187,7 @@ std::string commandUsageJSON(const Command& command, const core_config::Reposito
   usage.ExecutionTime =
       std::chrono::duration_cast<std::chrono::milliseconds>(command.Finished - command.Started).count();
   usage.Succeed = command.ExitCode == 0;
-  usage.ExitCode = command.ExitCode;
+  usage.ExitCode = static_cast<std::uint32_t>(command.ExitCode);  // the 32-bit code, unsigned
   usage.Context = executionContext(config);
   return jsonrec::Marshal(usage);
 }

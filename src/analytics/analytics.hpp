@@ -25,6 +25,7 @@ struct Command {
   std::string PluginVersion;
   std::chrono::system_clock::time_point Started;
   std::chrono::system_clock::time_point Finished;
+  /// The exit code; a Windows child's 32-bit code keeps its bits (the usage record reads them unsigned).
   int ExitCode = 0;
 };
 

@@ -145,7 +145,8 @@ std::optional<std::string> findCFTool(const std::optional<std::string>& ownExecu
   if (ownExecutable) {
     if (auto tool = toolBeside(*ownExecutable)) return tool;
   }
-  auto former = process::LookPath(std::string(kFormerClientName) + std::string(platform::ExecutableSuffix()));
+  // Found as the system finds a command: on Windows any suffix of PATHEXT (vt.exe, vt.cmd, ...).
+  auto former = process::LookPath(std::string(kFormerClientName));
   if (former) {
     if (auto tool = toolBeside(*former)) return tool;
   }

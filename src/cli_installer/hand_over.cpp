@@ -36,7 +36,8 @@ errs::Result<> replaceExecutable(const std::string& source, const std::string& t
 }  // namespace
 
 HandOver InstallerHandOver(process::Launcher& launcher) {
-  HandOver windows{"win64", "windows", "amd64", "talvanecloud-installer.exe", nullptr};
+  // Saved under the name the download gives it, so that its kind (.exe, .msi) is the one the system runs.
+  HandOver windows{"win64", "windows", "amd64", "", nullptr};
   windows.Install = [&launcher](const std::string& path, bool quiet) -> errs::Result<> {
     if (!file_helpers::SetMode(path, kReleaseMode)) return errs::Fail(errs::FromErrno(errno, "chmod " + path));
     // Not on the client's streams: the installer outlives the client and would hold them open.

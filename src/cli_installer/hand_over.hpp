@@ -16,15 +16,17 @@ struct HandOver {
   /// The system and the architecture as the no-binary message names them ("windows", "amd64").
   std::string OS;
   std::string Arch;
-  /// The name the download is saved under, whatever the server calls it.
+  /// The name the download is saved under, whatever the server calls it; empty: the name the download
+  /// gives it (its Content-Disposition, else the last element of its address).
   std::string FileName;
   /// Puts the verified download at `path` to work; `quiet` asks for an unattended installation.
   std::function<errs::Result<>(const std::string& path, bool quiet)> Install;
 };
 
-/// The release is an installer program for Windows x86-64: it gets mode 0755, then `launcher` starts
-/// the command processor "cmd" with "/c" and its path, followed by "/S", "/v/qn" and "/v/norestart"
-/// when quiet, and does not wait for it. An error in starting it is the result.
+/// The release is an installer program for Windows x86-64, saved under the name the download gives it
+/// (the launcher refuses a name with a quote or "%" for the command processor): it gets mode 0755, then
+/// `launcher` starts the command processor "cmd" with "/c" and its path, followed by "/S", "/v/qn" and
+/// "/v/norestart" when quiet, and does not wait for it. An error in starting it is the result.
 HandOver InstallerHandOver(process::Launcher& launcher);
 
 /// The release is the new executable itself: it is written (mode 0755) over `executable`, or over the

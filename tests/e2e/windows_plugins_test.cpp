@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -122,6 +123,43 @@ TEST_F(WindowsPlugins, ALocalProgramIsCopiedProbedAndInstalledAsTheNamedExe) {
   auto shown = cli_.Run({"plugin", "show", "e2e-plugin"});
   ASSERT_EQ(shown.exitCode, 0) << shown.out << shown.err;
   EXPECT_THAT(shown.out, HasSubstr("1.2.3"));
+  expectThePluginRuns();
+}
+
+// The file system ignores letter case: an update whose build names itself in other letters keeps the
+// folder as it is and leaves the new executable in it, never removes it as the old one.
+TEST_F(WindowsPlugins, AnUpdateToANameInOtherLetterCaseKeepsTheNewExecutable) {
+  const fs::path file = cli_.ConfigHome() / "downloads" / "e2e.exe";
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << program_;
+  ASSERT_EQ(cli_.Run({"plugin", "install", test_support::ClientPath(file)}).exitCode, 0);
+  // The installed plug-in as an older build under the name "E2E-Plugin".
+  const fs::path plugins = cli_.ConfigHome() / "plugins";
+  fs::rename(plugins / "e2e-plugin" / "e2e-plugin.exe", plugins / "e2e-plugin" / "E2E-Plugin.exe");
+  fs::rename(plugins / "e2e-plugin", plugins / "E2E-Plugin");
+  json store = json::parse(cli_.ReadConfigFile("plugins/config.json"));
+  json entry = store["Plugins"]["e2e-plugin"];
+  entry["Name"] = "E2E-Plugin";
+  entry["Version"] = {{"Major", 1}, {"Minor", 0}, {"Build", 0}};
+  store["Plugins"].erase("e2e-plugin");
+  store["Plugins"]["E2E-Plugin"] = entry;
+  std::ofstream(plugins / "config.json") << store.dump();
+  offer("E2E-Plugin", "1.2.3", json::array({binary("win64", "e2e-plugin", "1.2.3", program_)}));
+
+  auto updated = cli_.Run({"plugin", "update", "E2E-Plugin", "-r", "mine"});
+  ASSERT_EQ(updated.exitCode, 0) << updated.out << updated.err;
+  EXPECT_THAT(updated.out, HasSubstr("The plug-in was successfully upgraded.\n"));
+  std::vector<fs::path> left;
+  for (const auto& e : fs::directory_iterator(plugins)) left.push_back(e.path().filename());
+  EXPECT_THAT(left, ::testing::UnorderedElementsAre(fs::path("E2E-Plugin"), fs::path("config.json")));
+  std::vector<fs::path> programs;
+  for (const auto& e : fs::directory_iterator(plugins / "E2E-Plugin")) programs.push_back(e.path());
+  ASSERT_EQ(programs.size(), 1u) << "the new executable is kept";
+  EXPECT_EQ(windowsPluginBytes(programs[0]), program_);
+  const json after = json::parse(cli_.ReadConfigFile("plugins/config.json"))["Plugins"];
+  ASSERT_TRUE(after.contains("e2e-plugin")) << after.dump();
+  EXPECT_FALSE(after.contains("E2E-Plugin"));
+  EXPECT_EQ(after["e2e-plugin"]["Version"]["Minor"], 2);
   expectThePluginRuns();
 }
 

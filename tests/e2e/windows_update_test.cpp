@@ -119,7 +119,7 @@ TEST_F(WindowsUpdate, TheCheckedInstallerIsStartedThroughTheCommandProcessor) {
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     auto folders = downloadFolders();
     ASSERT_EQ(folders.size(), 1u) << r.out;
-    const fs::path saved = folders[0] / "talvanecloud-installer.exe";
+    const fs::path saved = folders[0] / "setup.exe";  // the name the download gives it
     EXPECT_EQ(fileText(saved), installer_);
     EXPECT_THAT(r.out, HasSubstr("Installing version '99.0.0'...\nDownloading...\n"));
     EXPECT_THAT(r.out, HasSubstr(std::to_string(installer_.size()) + " bytes downloaded\n"));
@@ -127,7 +127,7 @@ TEST_F(WindowsUpdate, TheCheckedInstallerIsStartedThroughTheCommandProcessor) {
 
     std::vector<std::string> words = recordedWords(folders[0]);
     ASSERT_FALSE(words.empty()) << "the installer did not run";
-    EXPECT_TRUE(words[0].ends_with("talvanecloud-installer.exe")) << words[0];
+    EXPECT_TRUE(words[0].ends_with("\\setup.exe")) << words[0];
     EXPECT_EQ(std::vector<std::string>(words.begin() + 1, words.end()), c.switches);
   }
 }
@@ -151,7 +151,7 @@ TEST_F(WindowsUpdate, ACorruptInstallerIsKeptForTheNextCleaning) {
   EXPECT_THAT(r.err, HasSubstr("The downloaded binary is possibly corrupt. The computed checksum doesn't match its metadata."));
   auto folders = downloadFolders();
   ASSERT_EQ(folders.size(), 1u);
-  EXPECT_TRUE(fs::exists(folders[0] / "talvanecloud-installer.exe"));
+  EXPECT_TRUE(fs::exists(folders[0] / "setup.exe"));
   EXPECT_THAT(r.out, Not(HasSubstr("Saved in")));
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "common/platform/environment.hpp"
@@ -30,7 +31,7 @@ TEST(WindowsPlatform, NamesOfTheBuild) {
 TEST(WindowsPaths, CleanJoinAndDirTakeBothSlashesAndWriteTheBackslash) {
   const std::pair<std::string, std::string> clean[] = {
       {"", "."},          {"a/b", "a\\b"},  {"a\\\\b\\", "a\\b"}, {"\\a/./b\\..\\c", "\\a\\c"}, {"..\\..\\a", "..\\..\\a"},
-      {"/../a", "\\a"},   {"a\\..\\..", ".."}, {"\\\\", "\\"},    {".\\", "."},
+      {"/../a", "\\a"},   {"a\\..\\..", ".."}, {"\\\\", "\\\\"},  {".\\", "."},
   };
   for (const auto& [in, want] : clean) EXPECT_EQ(platform::Clean(in), want) << in;
   EXPECT_EQ(platform::Join({"C:\\Users\\ann", ".talvanecloud", "plugins/x"}), "C:\\Users\\ann\\.talvanecloud\\plugins\\x");
@@ -39,6 +40,48 @@ TEST(WindowsPaths, CleanJoinAndDirTakeBothSlashesAndWriteTheBackslash) {
       {"C:\\a\\b\\config.json", "C:\\a\\b"}, {"C:/a/config.json", "C:\\a"}, {"config.json", "."}, {"\\config.json", "\\"},
   };
   for (const auto& [in, want] : dir) EXPECT_EQ(platform::Dir(in), want) << in;
+}
+
+// A drive, a share and a device path are roots of their own: ".." stops at them and they keep their form.
+TEST(WindowsPaths, DrivesSharesAndDevicePathsStayRoots) {
+  const std::pair<std::string, std::string> clean[] = {
+      {"C:\\..\\x", "C:\\x"},
+      {"c:/a/../../b/", "c:\\b"},
+      {"C:\\", "C:\\"},
+      {"C:..\\x", "C:..\\x"},  // relative to the drive's current folder
+      {"C:", "C:."},
+      {"\\\\server\\share\\x", "\\\\server\\share\\x"},
+      {"//server/share/x/../..", "\\\\server\\share\\"},
+      {"\\\\server\\share", "\\\\server\\share"},
+      {"\\\\server\\share\\.talvanecloud\\..\\..\\other", "\\\\server\\share\\other"},
+      {"\\\\?\\C:\\a\\..\\..\\b", "\\\\?\\C:\\b"},
+      {"\\\\?\\UNC\\server\\share\\..\\x", "\\\\?\\UNC\\server\\share\\x"},
+      {"\\\\.\\pipe\\..\\name", "\\\\.\\pipe\\name"},
+  };
+  for (const auto& [in, want] : clean) EXPECT_EQ(platform::Clean(in), want) << in;
+  EXPECT_EQ(platform::Join({"\\\\server\\share", ".talvanecloud", "plugins"}), "\\\\server\\share\\.talvanecloud\\plugins");
+  EXPECT_EQ(platform::Join({"\\\\server\\share\\app", "cfcli", "cf.exe"}), "\\\\server\\share\\app\\cfcli\\cf.exe");
+  EXPECT_EQ(platform::Dir("\\\\server\\share\\config.json"), "\\\\server\\share\\");
+  EXPECT_EQ(platform::Dir("C:\\config.json"), "C:\\");
+}
+
+// HOMEDRIVE and HOMEPATH, else USERPROFILE even when empty: HOME is not the Windows profile.
+TEST(WindowsPaths, TheHomeFolderIsTheProfiles) {
+  struct Case {
+    std::optional<std::string> drive, path, profile;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"C:", "\\Users\\ann", "D:\\p", "C:\\Users\\ann"},
+      {std::nullopt, "\\Users\\ann", "D:\\p", "\\Users\\ann"},
+      {std::nullopt, std::nullopt, "D:\\p", "D:\\p"},
+      {std::nullopt, std::nullopt, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    test_support::ScopedEnv env;
+    env.Put("HOMEDRIVE", c.drive).Put("HOMEPATH", c.path).Put("USERPROFILE", c.profile).Put("HOME", "C:\\home\\ann");
+    EXPECT_EQ(platform::UserHomeDir(), c.want);
+  }
 }
 
 // Outside the ANSI code page of any one language: the system's narrow conversions cannot hold it.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/platform/environment.hpp"
+#include "common/platform/platform.hpp"
 
 namespace commands::util {
 
@@ -38,10 +39,7 @@ errs::Result<std::string> ExpandHome(const std::string& path,
   }
   auto dir = home();
   if (!dir) return errs::Fail(dir.error());
-  if (path.size() <= 2) return *dir;
-  std::string joined = *dir;
-  if (!joined.empty() && joined.back() != '/' && joined.back() != '\\') joined += '/';
-  return joined + path.substr(2);
+  return platform::Join({*dir, path.size() > 2 ? std::string_view(path).substr(2) : std::string_view()});
 }
 
 errs::Result<std::string> ExpandHome(const std::string& path) { return ExpandHome(path, [] { return HomeDir(); }); }

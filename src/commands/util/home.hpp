@@ -19,7 +19,8 @@ errs::Result<std::string> FindHomeDir(const EnvLookup& env);
 /// FindHomeDir over the process environment; the first folder found is kept for the rest of the run.
 errs::Result<std::string> HomeDir();
 
-/// "~" alone, or followed by "/" or "\", becomes the home folder (the rest joined to it); "~" followed
+/// "~" alone, or followed by "/" or "\", becomes the home folder (the rest joined to it with the
+/// system's separator, the result cleaned); "~" followed
 /// by anything else fails with "cannot expand user-specific home dir"; other paths are unchanged.
 errs::Result<std::string> ExpandHome(const std::string& path);
 /// As ExpandHome, with the home folder from `home` (asked only when the path needs it).

@@ -1,11 +1,21 @@
-// Folder creation over mkdir(2).
+// The home folder, and folder creation over mkdir(2).
 #include <sys/stat.h>
 
 #include <cerrno>
 
+#include "common/platform/environment.hpp"
 #include "common/platform/platform.hpp"
 
 namespace platform {
+
+std::string UserHomeDir() {
+  const auto text = [](const char* name) { return GetEnv(name).value_or(""); };
+  std::string home = text("HOMEDRIVE") + text("HOMEPATH");
+  if (!home.empty()) return home;
+  home = text("USERPROFILE");
+  if (!home.empty()) return home;
+  return text("HOME");
+}
 
 errs::Result<> MkdirAll(const std::string& path, unsigned mode) {
   struct stat info {};

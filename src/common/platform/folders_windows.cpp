@@ -1,8 +1,9 @@
-// Folder creation over CreateDirectoryW; Windows has no permission bits, so the mode is not used.
+// The home folder from the profile variables, and folder creation over CreateDirectoryW; Windows has no permission bits, so the mode is not used.
 #include <windows.h>
 
 #include <cerrno>
 
+#include "common/platform/environment.hpp"
 #include "common/platform/platform.hpp"
 #include "common/platform/windows.hpp"
 
@@ -13,6 +14,12 @@ namespace {
 bool isSlash(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
+
+std::string UserHomeDir() {
+  const auto text = [](const char* name) { return GetEnv(name).value_or(""); };
+  std::string home = text("HOMEDRIVE") + text("HOMEPATH");
+  return home.empty() ? text("USERPROFILE") : home;
+}
 
 errs::Result<> MkdirAll(const std::string& path, unsigned mode) {
   const std::wstring wide = windows::Widen(path);

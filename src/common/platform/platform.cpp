@@ -1,22 +1,46 @@
-// Operating-system specifics for Linux (and the Windows names where they differ); folders are made by
-// folders_${TC_OS}.cpp.
+// Operating-system specifics for Linux (and the Windows names where they differ); the home folder and the
+// folders are made by folders_${TC_OS}.cpp.
 #include "common/platform/platform.hpp"
 
 #include <cstdlib>
 #include <vector>
 
-#include "common/platform/environment.hpp"
+#include "common/text/strings.hpp"
 
 namespace platform {
 
 namespace {
 
-std::string getenvText(const char* name) {
-  return GetEnv(name).value_or("");
-}
-
 // Windows takes the slash as a separator too; Clean writes the backslash.
 bool isSeparator(char c) { return c == kSeparator || (kSeparator == '\\' && c == '/'); }
+
+// The end of the element that starts at `from` (the next separator or the end).
+size_t elementEnd(std::string_view path, size_t from) {
+  while (from < path.size() && !isSeparator(path[from])) ++from;
+  return from;
+}
+
+// The length of the volume a Windows path starts with, which ".." never leaves: a drive ("C:"), a share
+// ("\\server\share"), or a device path ("\\?\C:", "\\.\pipe", "\\?\UNC\server\share"); 0 for none and on
+// systems without volumes.
+size_t volumeLength(std::string_view path) {
+  if (kSeparator != '\\') return 0;
+  if (path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
+    return 2;
+  }
+  if (path.size() < 2 || !isSeparator(path[0]) || !isSeparator(path[1])) return 0;
+  if (path.size() == 2) return 2;  // a share's prefix, its server still to come
+  if (isSeparator(path[2])) return 0;
+  if ((path[2] == '?' || path[2] == '.') && (path.size() == 3 || isSeparator(path[3]))) {
+    if (path.size() <= 4) return path.size();
+    const size_t device = elementEnd(path, 4);
+    if (!text::EqualFoldASCII(path.substr(4, device - 4), "UNC") || device == path.size()) return device;
+    const size_t server = elementEnd(path, device + 1);
+    return server == path.size() ? server : elementEnd(path, server + 1);
+  }
+  const size_t server = elementEnd(path, 2);
+  return server == path.size() ? server : elementEnd(path, server + 1);
+}
 
 }  // namespace
 
@@ -60,24 +84,23 @@ std::string_view ArchName() {
 #endif
 }
 
-std::string UserHomeDir() {
-  std::string home = getenvText("HOMEDRIVE") + getenvText("HOMEPATH");
-  if (!home.empty()) return home;
-  home = getenvText("USERPROFILE");
-  if (!home.empty()) return home;
-  return getenvText("HOME");
-}
-
 std::string Clean(std::string_view path) {
   if (path.empty()) return ".";
-  const bool rooted = isSeparator(path.front());
+  const size_t volume = volumeLength(path);
+  std::string out;
+  for (char c : path.substr(0, volume)) out.push_back(isSeparator(c) ? kSeparator : c);
+  const std::string_view rest = path.substr(volume);
+  // A share or device volume is a root of its own: what follows it is rooted under it.
+  const bool unc = volume > 0 && isSeparator(path.front());
+  if (rest.empty()) return unc ? out : out + ".";
+  const bool rooted = isSeparator(rest.front()) || unc;
   std::vector<std::string_view> parts;
   size_t i = 0;
-  while (i < path.size()) {
-    while (i < path.size() && isSeparator(path[i])) ++i;
+  while (i < rest.size()) {
+    while (i < rest.size() && isSeparator(rest[i])) ++i;
     size_t start = i;
-    while (i < path.size() && !isSeparator(path[i])) ++i;
-    std::string_view part = path.substr(start, i - start);
+    while (i < rest.size() && !isSeparator(rest[i])) ++i;
+    std::string_view part = rest.substr(start, i - start);
     if (part.empty() || part == ".") continue;
     if (part == "..") {
       if (!parts.empty() && parts.back() != "..") {
@@ -89,7 +112,6 @@ std::string Clean(std::string_view path) {
     }
     parts.push_back(part);
   }
-  std::string out;
   if (rooted) out.push_back(kSeparator);
   for (size_t k = 0; k < parts.size(); ++k) {
     if (k > 0) out.push_back(kSeparator);

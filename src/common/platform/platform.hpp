@@ -29,12 +29,13 @@ std::string_view OSName();
 std::string_view ArchName();
 
 /// The user's home folder: HOMEDRIVE immediately followed by HOMEPATH when that text is not
-/// empty, else USERPROFILE when not empty, else HOME (possibly empty).
+/// empty, else USERPROFILE (possibly empty); on Linux an empty USERPROFILE gives HOME.
 std::string UserHomeDir();
 
 /// Lexical clean: one separator between parts (on Windows a slash is a separator too and becomes the
-/// backslash), "." parts dropped,
-/// "a/.." pairs resolved, ".." above the root dropped, no trailing separator; "" gives ".".
+/// backslash), "." parts dropped, "a/.." pairs resolved, ".." above the root dropped, no trailing
+/// separator but the root's; "" gives ".". On Windows a drive ("C:"), share ("\\server\share") or device
+/// ("\\?\C:") volume stays the root it is, and ".." never climbs above it; a share is always rooted.
 std::string Clean(std::string_view path);
 
 /// Joins the non-empty parts with the separator and cleans the result; "" when all are empty.

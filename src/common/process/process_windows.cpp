@@ -255,10 +255,13 @@ errs::Result<std::unique_ptr<Started>> spawn(const Program& program, bool detach
   return started;
 }
 
-int waitFor(HANDLE process) {
-  ::WaitForSingleObject(process, INFINITE);
+// The child's 32-bit exit code, its bits kept in the int (a code of 2^31 or more reads back as unsigned);
+// a child that cannot be waited for or read is an error.
+errs::Result<int> waitFor(HANDLE process, const std::string& path) {
   DWORD code = 0;
-  if (!::GetExitCodeProcess(process, &code)) return -1;
+  if (::WaitForSingleObject(process, INFINITE) == WAIT_FAILED || !::GetExitCodeProcess(process, &code)) {
+    return errs::Fail(FromSystemError(::GetLastError(), "wait " + path));
+  }
   return static_cast<int>(code);
 }
 
@@ -268,7 +271,7 @@ class WindowsLauncher final : public Launcher {
     configuration::FlushSaves();  // the child may read the configuration
     auto started = spawn(program, false);
     if (!started) return errs::Fail(started.error());
-    return waitFor((*started)->process.get());
+    return waitFor((*started)->process.get(), program.Path);
   }
 
   errs::Result<> Start(const Program& program) override {
@@ -362,7 +365,9 @@ errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::millis
     ::WaitForSingleObject(process, INFINITE);
     return errs::Fail(program.Path + ": " + *failure);
   }
-  out.ExitCode = waitFor(process);
+  auto code = waitFor(process, program.Path);
+  if (!code) return errs::Fail(code.error());
+  out.ExitCode = *code;
   return out;
 }
 

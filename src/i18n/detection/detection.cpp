@@ -1,22 +1,13 @@
-// The locale detector over the POSIX locale environment variables.
+// The locale detector over the operating system's locale name.
 #include "i18n/detection/detection.hpp"
 
-#include <cstdlib>
 #include <string_view>
 #include <utility>
 
-#include "common/platform/environment.hpp"
+#include "common/platform/locale.hpp"
 
 namespace detection {
 namespace {
-
-std::string environmentLocale() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    auto value = platform::GetEnv(name);
-    if (value && !value->empty()) return *value;
-  }
-  return "";
-}
 
 // "de_DE.UTF-8" -> {"de", "DE"}: the text before the first ".", split at "-" or "_".
 std::pair<std::string, std::string> splitLocale(std::string_view locale) {
@@ -28,7 +19,7 @@ std::pair<std::string, std::string> splitLocale(std::string_view locale) {
 }
 
 std::pair<std::string, std::string> readLocale() {
-  auto [language, territory] = splitLocale(environmentLocale());
+  auto [language, territory] = splitLocale(platform::LocaleName());
   if (language == "C" || language == "POSIX") return {"", ""};
   return {language, territory};
 }

@@ -14,8 +14,9 @@ class Detector {
   virtual std::string DetectLocale() = 0;
 };
 
-/// Reads the POSIX locale environment: LC_ALL, then LC_MESSAGES, then LANG (the first that is
-/// set and not empty). "C" and "POSIX" name no language and read as "".
+/// Reads the operating system's locale name (platform::LocaleName: on Linux LC_ALL, then LC_MESSAGES,
+/// then LANG; on Windows the user's locale, else the system's). "C" and "POSIX" name no language and
+/// read as "".
 class JibberJabberDetector : public Detector {
  public:
   std::string DetectLanguage() override;

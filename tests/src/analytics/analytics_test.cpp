@@ -149,6 +149,15 @@ TEST_F(AnalyticsTest, PluginCommandWithOptionsAndLogin) {
   EXPECT_EQ(data["context"]["session_id"], encoding::Base64URLEncode(encoding::SHA256(iamToken)));
 }
 
+// A Windows child's status such as STATUS_CONTROL_C_EXIT is a 32-bit code taken unsigned, never negative.
+TEST_F(AnalyticsTest, AnExitCodeOf2To31OrMoreIsRecordedUnsigned) {
+  analytics::Command c = command();
+  c.ExitCode = static_cast<int>(0xC000013AU);
+  Json data = sendAndCapture(c)["data"];
+  EXPECT_EQ(data["succeed"], false);
+  EXPECT_EQ(data["exit_code"].dump(), "3221225786");
+}
+
 TEST_F(AnalyticsTest, CollectorThatCannotStartIsIgnored) {
   launcher.fail = true;
   analytics::CommandReporter(config, launcher).Send(command());  // no throw, no output

@@ -260,7 +260,8 @@ TEST_F(InstallerHandOverTest, TheVerifiedInstallerIsStartedThroughTheCommandProc
 
     auto folders = downloadFolders();
     ASSERT_EQ(folders.size(), 1u);
-    const std::string saved = (folders[0] / "talvanecloud-installer.exe").string();
+    // The name the download gives it, reduced to one element inside the folder.
+    const std::string saved = (folders[0] / "evil.sh").string();
     EXPECT_EQ(readFile(saved), kBody);
     EXPECT_EQ(fs::status(saved).permissions() & fs::perms::all, static_cast<fs::perms>(0755));
     ASSERT_EQ(launcher.started.size(), 1u);

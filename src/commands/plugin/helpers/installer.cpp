@@ -218,6 +218,10 @@ class pluginInstaller final : public PluginInstaller {
     }
     const fs::path placed = folder / PathFromUTF8(*newBinary).filename();
     const fs::path previous = folder / PathFromUTF8(*oldBinary).filename();
+    // Names that differ only in letter case are one file where the file system ignores case: the new
+    // executable then replaces the old one, and nothing is left to remove.
+    std::error_code ec;
+    const bool oneFile = previous == placed || fs::equivalent(previous, placed, ec);
     if (!file_helpers::RenameFile(*staged, PathToUTF8(placed))) {
       const int code = errno;
       discard();
@@ -225,7 +229,7 @@ class pluginInstaller final : public PluginInstaller {
       return errs::Fail(prefixed(T("Unable to copy the plug-in binary: "),
                                  errs::FromErrno(code, "rename " + *staged + " " + PathToUTF8(placed))));
     }
-    if (previous != placed) file_helpers::RemoveFile(PathToUTF8(previous));
+    if (!oneFile) file_helpers::RemoveFile(PathToUTF8(previous));
     (void)store_->RemovePlugin({oldName});
     store_->SetPlugin(metadata);
     return PathToUTF8(placed);

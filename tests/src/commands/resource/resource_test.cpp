@@ -45,6 +45,8 @@ TEST(HomeDir, TriesHomeThenDriveAndPathThenProfile) {
   EXPECT_EQ(util::ExpandHome("~", home).value(), "/home/u");
   EXPECT_EQ(util::ExpandHome("~/p.json", home).value(), "/home/u/p.json");
   EXPECT_EQ(util::ExpandHome("~\\p.json", home).value(), "/home/u/p.json");
+  EXPECT_EQ(util::ExpandHome("~/a/../p.json", home).value(), "/home/u/p.json");
+  EXPECT_EQ(util::ExpandHome("~//a/./p.json", [] { return errs::Result<std::string>("/home/u/"); }).value(), "/home/u/a/p.json");
   EXPECT_EQ(util::ExpandHome("a/~/p.json", home).value(), "a/~/p.json");
   EXPECT_EQ(util::ExpandHome("~other/p.json", home).error().Text(), "cannot expand user-specific home dir");
 }
