@@ -81,8 +81,9 @@ void ExitWithErr(const std::optional<errs::Error>& err) {
 int Run(const std::vector<std::string>& args) {
   // A command's changes reach each document once: at its end, or before a child process or a prompt.
   configuration::DeferSaves(true);
-  // An interrupt or termination still writes what waits before the process ends.
-  process::WatchEndSignals(&configuration::FlushSaves);
+  // An interrupt or termination still writes what waits before the process ends; the watch starts with
+  // the first change held back, so a run that holds none starts no thread for it.
+  configuration::OnFirstHeldSave([] { process::WatchEndSignals(&configuration::FlushSaves); });
   std::optional<errs::Error> failure;
   onRunThread = true;
   try {

@@ -11,6 +11,7 @@ namespace {
 
 std::atomic<bool> deferred{false};
 std::atomic<int> blockers{0};
+std::atomic<void (*)()> firstHeld{nullptr};
 
 struct registry {
   std::recursive_mutex lock;
@@ -31,6 +32,12 @@ void RegisterPendingSave(PendingSave* store) {
   auto& r = stores();
   std::lock_guard guard(r.lock);
   r.stores.push_back(store);
+}
+
+void OnFirstHeldSave(void (*hook)()) { firstHeld = hook; }
+
+void NoteHeldSave() {
+  if (auto* hook = firstHeld.exchange(nullptr)) hook();
 }
 
 void UnregisterPendingSave(PendingSave* store) {

@@ -17,6 +17,12 @@ void DeferSaves(bool on);
 bool SavesDeferred();
 
 void RegisterPendingSave(PendingSave* store);
+
+/// Has `hook` run once, when a store first holds a change back (deferred saving): what writes waiting
+/// saves when a signal ends the process is started only by a run that has some.
+void OnFirstHeldSave(void (*hook)());
+/// Told by a store that is about to hold a change back.
+void NoteHeldSave();
 void UnregisterPendingSave(PendingSave* store);
 
 /// Writes what every store holds back. The client calls it before a child process starts, before a

@@ -217,9 +217,11 @@ class documentStore final : public configuration::PendingSave {
       report(bytes.error());
       return;
     }
+    const bool deferred = configuration::SavesDeferred();
+    if (deferred) configuration::NoteHeldSave();
     pending_ = std::move(*bytes);
     pendingRaw_ = raw;
-    if (!configuration::SavesDeferred()) flushLocked();
+    if (!deferred) flushLocked();
   }
 
   void flushLocked() {
