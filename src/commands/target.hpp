@@ -247,11 +247,6 @@ bool hasOrg(const std::vector<models::AccountOrganization>& orgs, const std::str
 targetParams parseTargetParams(const command_registry::Context& context);
 targetCFParams parseTargetCFParams(const command_registry::Context& context);
 
-/// Prints an empty line, then asks for one of the choices (an empty answer is refused when `required`).
-/// The index of the first choice equal to the answer; -1 when nothing was chosen.
-errs::Result<int> promptForChoices(terminal::UI& ui, const std::string& message,
-                                   const std::vector<std::string>& choices, bool required);
-
 /// Every Cloud Foundry value: endpoints, UAA tokens, organisation, space and the Kerrow target.
 void clearCF(core_config::Repository& config);
 void clearOrgAndSpace(core_config::CFConfig& cf);
