@@ -16,6 +16,7 @@
 #include "api/regions.hpp"
 #include "api/resource_catalog.hpp"
 #include "api/resource_groups.hpp"
+#include "authentication/token.hpp"
 #include "command_registry/command.hpp"
 #include "command_registry/context.hpp"
 #include "commands/account_region.hpp"
@@ -226,8 +227,7 @@ struct LoginCFOperator {
   errs::Result<std::pair<std::string, std::string>> LoginCFWithIAM();
 };
 
-/// The access token without its type: the text after the last blank.
-std::string trimTokenType(const std::string& token);
+using authentication::trimTokenType;
 
 /// The first instance whose endpoint equals `endpoint`, also after both lose a leading "https://" or
 /// "http://" and one trailing "/"; the copy carries `endpoint`.

@@ -323,11 +323,6 @@ errs::Result<std::string> iamTokenProvider::RefreshToken() {
   return text;
 }
 
-std::string trimTokenType(const std::string& token) {
-  const size_t blank = token.rfind(' ');
-  return blank == std::string::npos ? token : token.substr(blank + 1);
-}
-
 errs::Result<std::pair<std::string, std::string>> LoginCFOperator::LoginCFWithIAM() {
   auto iamToken = IAMTokenProvider->GetToken();
   if (!iamToken) return errs::Fail(errs::Wrap(T("Could not get IAM token: "), iamToken.error()));
