@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "common/jsonrec/go_text.hpp"
+#include "common/jsonrec/utf8_numbers.hpp"
 #include "infra/datatypes/json.hpp"
 #include "infra/datatypes/readers.hpp"
 

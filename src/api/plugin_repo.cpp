@@ -10,7 +10,6 @@
 #include "common/text/strings.hpp"
 #include "helpers/helpers.hpp"
 #include "i18n/i18n.hpp"
-#include "plugins_config/plugins_config.hpp"
 #include "terminal/color.hpp"
 #include "veltric/env.hpp"
 
@@ -24,7 +23,7 @@ std::string pluginAndVersion(const PluginName& plugin, const std::string& versio
 
 const VeltricPluginVersion* findVersion(const std::vector<VeltricPluginVersion>& versions, const std::string& asked) {
   for (const auto& version : versions) {
-    if (plugins_config::EqualFold(version.Version, asked)) return &version;
+    if (text::EqualFold(version.Version, asked)) return &version;
   }
   return nullptr;
 }
@@ -133,7 +132,7 @@ errs::Result<std::optional<Plugin>> PluginList::GetPlugin(const std::vector<std:
     const auto candidates = plugin.PluginName();
     const bool hit = std::any_of(candidates.begin(), candidates.end(), [&](const std::string& candidate) {
       return std::any_of(names.begin(), names.end(),
-                         [&](const std::string& name) { return plugins_config::EqualFold(candidate, name); });
+                         [&](const std::string& name) { return text::EqualFold(candidate, name); });
     });
     if (hit) matches.push_back(plugin);
   }

@@ -1,7 +1,7 @@
 // The regions of the ZIDO proxy.
 #include "api/regions.hpp"
 
-#include "plugins_config/plugins_config.hpp"
+#include "common/text/strings.hpp"
 
 namespace api {
 namespace {
@@ -31,7 +31,7 @@ class regionRepository : public ZIDORegionRepository {
     auto regions = Regions();
     if (!regions) return errs::Fail(regions.error());
     for (auto& region : *regions) {
-      if (plugins_config::EqualFold(region.*field, value)) return std::optional<ZIDORegion>(std::move(region));
+      if (text::EqualFold(region.*field, value)) return std::optional<ZIDORegion>(std::move(region));
     }
     return std::optional<ZIDORegion>();
   }

@@ -8,12 +8,12 @@
 #include "api/endpoints/endpoints.hpp"
 #include "api/url.hpp"
 #include "common/rest/json.hpp"
+#include "common/text/strings.hpp"
 #include "common/text/value.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
 #include "models/resource/json.hpp"
 #include "net/url/url.hpp"
-#include "plugins_config/plugins_config.hpp"
 
 namespace api {
 namespace {
@@ -517,7 +517,7 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
 
   static errs::Result<Region> findRegionByName(const std::vector<Region>& regions, const std::string& name) {
     for (const Region& region : regions) {
-      if (plugins_config::EqualFold(region.Name, name)) return region;
+      if (text::EqualFold(region.Name, name)) return region;
     }
     return errs::Fail(errors::NewModelNotFoundError(i18n::T("Region"), name));
   }

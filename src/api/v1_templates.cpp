@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "api/clients/lookups.hpp"
+#include "common/text/strings.hpp"
 #include "i18n/detection/detection.hpp"
 #include "i18n/i18n.hpp"
-#include "plugins_config/plugins_config.hpp"
 
 namespace api {
 namespace {
@@ -86,8 +86,8 @@ std::optional<TemplateLocalizableFields> getLocalizedFields(std::string_view loc
   const std::string language = key.size() < 2 ? std::string() : key.substr(0, 2);
   const TemplateLocalizableFields* languageMatch = nullptr;
   for (const auto& [name, fields] : t.Extra.I18N) {
-    if (plugins_config::EqualFold(name, key)) return fields;
-    if (languageMatch == nullptr && plugins_config::EqualFold(name, language)) languageMatch = &fields;
+    if (text::EqualFold(name, key)) return fields;
+    if (languageMatch == nullptr && text::EqualFold(name, language)) languageMatch = &fields;
   }
   if (languageMatch != nullptr) return *languageMatch;
   return std::nullopt;

@@ -14,6 +14,11 @@ std::string Token::Text() const {
   return s.substr(first, last - first + 1);
 }
 
+std::string trimTokenType(std::string_view token) {
+  const size_t blank = token.rfind(' ');
+  return std::string(blank == std::string_view::npos ? token : token.substr(blank + 1));
+}
+
 std::string InvalidTokenError::Error() const { return sdk::i18n::T("Invalid token: ") + Description; }
 
 std::string ServerError::Error() const {

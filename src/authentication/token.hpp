@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "common/errs/errs.hpp"
 #include "configuration/core_config/cf_config.hpp"
@@ -21,6 +22,9 @@ struct Token {
 
   bool operator==(const Token&) const = default;
 };
+
+/// The access token of a stored token text: the text after its last blank (the whole text without one).
+std::string trimTokenType(std::string_view token);
 
 /// The token service's report of an invalid or expired token: "Invalid token: " and the description.
 class InvalidTokenError : public errs::ErrorBase {

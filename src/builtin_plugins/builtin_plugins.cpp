@@ -8,6 +8,7 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "common/text/strings.hpp"
 #include "plugins_config/plugins_config.hpp"
 #include "terminal/ui.hpp"
 
@@ -85,7 +86,7 @@ std::string registerLocked(PluginList& plugins, std::shared_ptr<plugin::Plugin> 
 std::shared_ptr<plugin::Plugin> PluginList::GetPlugin(std::string_view name) const {
   for (const auto& candidate : *this) {
     for (const auto& word : candidate->NameAndAliases()) {
-      if (plugins_config::EqualFold(word, name)) return candidate;
+      if (text::EqualFold(word, name)) return candidate;
     }
   }
   return nullptr;

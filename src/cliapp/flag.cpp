@@ -42,15 +42,6 @@ std::string prefixedNames(const std::string& fullName, std::string_view placehol
   return out;
 }
 
-std::string joined(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const auto& p : parts) {
-    if (!out.empty()) out += ", ";
-    out += p;
-  }
-  return out;
-}
-
 std::string helpLine(const std::string& name, const std::string& usage, bool needsPlaceholder,
                      const std::string& defaultText) {
   auto [placeholder, text] = unquoteUsage(usage);
@@ -103,12 +94,12 @@ std::string FlagString(const Flag& flag) {
       for (const auto& v : f.Value) {
         if (!v.empty()) defaults.push_back(text::Quote(v));
       }
-      return helpLine(f.Name, f.Usage, true, defaults.empty() ? "" : " (default: " + joined(defaults) + ")");
+      return helpLine(f.Name, f.Usage, true, defaults.empty() ? "" : " (default: " + text::Join(defaults, ", ") + ")");
     }
     std::string operator()(const IntSliceFlag& f) const {
       std::vector<std::string> defaults;
       for (auto v : f.Value) defaults.push_back(std::to_string(v));
-      return helpLine(f.Name, f.Usage, true, defaults.empty() ? "" : " (default: " + joined(defaults) + ")");
+      return helpLine(f.Name, f.Usage, true, defaults.empty() ? "" : " (default: " + text::Join(defaults, ", ") + ")");
     }
   };
   return std::visit(Visitor{}, flag);

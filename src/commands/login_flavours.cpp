@@ -2,6 +2,7 @@
 // endpoint of the API endpoint) and the public, dedicated and legacy login flavours.
 #include "cloud/cloud.hpp"
 #include "commands/login.hpp"
+#include "commands/util/chooser.hpp"
 #include "commands/target_display.hpp"
 #include "configuration/core_config/token_info.hpp"
 #include "i18n/i18n.hpp"
@@ -95,16 +96,11 @@ errs::Result<std::shared_ptr<account>> promptForAccount(terminal::UI& ui,
     const auto info = acc->accountInfo();
     choices.push_back(accountDisplayText(info.Name, info.GUID, info.LinkedOrvidAccountID));
   }
-  terminal::PromptOptions options;
-  options.HideDefault = true;
-  options.Required = true;
-  std::string answer;
-  auto resolved = ui.ChoicesPrompt(T("Select an account:"), choices, options).Resolve(&answer);
-  if (!resolved) return errs::Fail(resolved.error());
-  for (size_t i = 0; i < choices.size(); ++i) {
-    if (choices[i] == answer) return accounts[i];
-  }
-  return std::shared_ptr<account>();
+  auto chosen = util::ChooseListed(
+      ui, {.Message = T("Select an account:"), .Choices = choices, .Required = true, .BlankLineBefore = false});
+  if (!chosen) return errs::Fail(chosen.error());
+  if (*chosen < 0) return std::shared_ptr<account>();
+  return accounts[static_cast<size_t>(*chosen)];
 }
 
 errs::Result<> target::autoTargetCFAPIEndpoint() {
@@ -172,7 +168,7 @@ errs::Result<std::shared_ptr<Region>> publicLogin::getRegion(const std::optional
   std::vector<std::string> names;
   names.reserve(regions->size());
   for (const auto& r : *regions) names.push_back(r->Name());
-  auto chosen = promptForChoices(*UI, T("Select a region (or press enter to skip):"), names, false);
+  auto chosen = util::ChooseListed(*UI, {.Message = T("Select a region (or press enter to skip):"), .Choices = names});
   if (!chosen) return errs::Fail(chosen.error());
   if (*chosen < 0) {
     UI->Say("");

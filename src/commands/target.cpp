@@ -144,22 +144,6 @@ targetCFParams parseTargetCFParams(const command_registry::Context& context) {
                         .Interactive = context.IsSet("cf")};
 }
 
-errs::Result<int> promptForChoices(terminal::UI& ui, const std::string& message,
-                                   const std::vector<std::string>& choices, bool required) {
-  ui.Say("");
-  terminal::PromptOptions options;
-  options.Required = required;
-  options.HideDefault = true;
-  std::string answer;
-  auto resolved = ui.ChoicesPrompt(message, choices, options).Resolve(&answer);
-  if (!resolved) return errs::Fail(resolved.error());
-  if (answer.empty()) return -1;
-  for (size_t i = 0; i < choices.size(); ++i) {
-    if (choices[i] == answer) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 void clearCF(core_config::Repository& config) {
   auto cf = config.CFConfig();
   cf->UnsetAPI();

@@ -16,6 +16,7 @@
 #include "api/regions.hpp"
 #include "api/resource_catalog.hpp"
 #include "api/resource_groups.hpp"
+#include "authentication/token.hpp"
 #include "command_registry/command.hpp"
 #include "command_registry/context.hpp"
 #include "commands/account_region.hpp"
@@ -226,8 +227,7 @@ struct LoginCFOperator {
   errs::Result<std::pair<std::string, std::string>> LoginCFWithIAM();
 };
 
-/// The access token without its type: the text after the last blank.
-std::string trimTokenType(const std::string& token);
+using authentication::trimTokenType;
 
 /// The first instance whose endpoint equals `endpoint`, also after both lose a leading "https://" or
 /// "http://" and one trailing "/"; the copy carries `endpoint`.
@@ -246,11 +246,6 @@ bool hasOrg(const std::vector<models::AccountOrganization>& orgs, const std::str
 /// wins over its unset switch.
 targetParams parseTargetParams(const command_registry::Context& context);
 targetCFParams parseTargetCFParams(const command_registry::Context& context);
-
-/// Prints an empty line, then asks for one of the choices (an empty answer is refused when `required`).
-/// The index of the first choice equal to the answer; -1 when nothing was chosen.
-errs::Result<int> promptForChoices(terminal::UI& ui, const std::string& message,
-                                   const std::vector<std::string>& choices, bool required);
 
 /// Every Cloud Foundry value: endpoints, UAA tokens, organisation, space and the Kerrow target.
 void clearCF(core_config::Repository& config);

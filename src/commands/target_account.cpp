@@ -3,6 +3,7 @@
 #include "api/endpoints/endpoints.hpp"
 #include "commands/requirements.hpp"
 #include "commands/target.hpp"
+#include "commands/util/chooser.hpp"
 #include "commands/target_display.hpp"
 #include "configuration/refresh/refreshers.hpp"
 #include "i18n/i18n.hpp"
@@ -107,24 +108,16 @@ errs::Result<models::ResourceGroup> Target::getResourceGroup(const std::string& 
   for (const auto& g : *found) {
     choices.push_back(T("ID: {{.ID}}, created at: {{.Date}}", text::Map{{"ID", g.ID}, {"Date", g.CreatedAt}}));
   }
-  ui->Say("");
-  terminal::PromptOptions options;
-  options.HideDefault = true;
-  std::string answer;
-  auto resolved =
-      ui->ChoicesPrompt(T("Multiple resource groups found with the name '{{.Name}}'.\nSelect one to continue:",
-                          text::Map{{"Name", found->front().Name}}),
-                        choices, options)
-          .Resolve(&answer);
-  if (!resolved) return errs::Fail(resolved.error());
-  if (answer.empty()) {
+  auto chosen = util::ChooseListed(
+      *ui, {.Message = T("Multiple resource groups found with the name '{{.Name}}'.\nSelect one to continue:",
+                         text::Map{{"Name", found->front().Name}}),
+            .Choices = choices});
+  if (!chosen) return errs::Fail(chosen.error());
+  if (*chosen < 0) {
     ui->Say("");
     return models::ResourceGroup{};
   }
-  for (size_t i = 0; i < choices.size(); ++i) {
-    if (choices[i] == answer) return std::move((*found)[i]);
-  }
-  return models::ResourceGroup{};
+  return std::move((*found)[static_cast<size_t>(*chosen)]);
 }
 
 errs::Result<> Target::setDefaultResourceGroup() {

@@ -10,6 +10,7 @@
 #include "commands/cf_wrapper.hpp"
 #include "commands/requirements.hpp"
 #include "commands/target.hpp"
+#include "commands/util/chooser.hpp"
 #include "commands/target_display.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
@@ -142,7 +143,8 @@ errs::Result<std::pair<std::string, bool>> Target::getCFEndpoint(const std::opti
     std::vector<std::string> choices;
     choices.reserve(candidates->size());
     for (const auto& c : *candidates) choices.push_back(c.Name + " (" + c.APIEndpoint + ")");
-    auto index = promptForChoices(*ui, T("Select a Cloud Foundry instance:"), choices, true);
+    auto index = util::ChooseListed(
+        *ui, {.Message = T("Select a Cloud Foundry instance:"), .Choices = choices, .Required = true});
     if (!index) return errs::Fail(index.error());
     if (*index < 0) {
       ui->Say("");
@@ -321,11 +323,6 @@ errs::Result<std::string> iamTokenProvider::RefreshToken() {
   return text;
 }
 
-std::string trimTokenType(const std::string& token) {
-  const size_t blank = token.rfind(' ');
-  return blank == std::string::npos ? token : token.substr(blank + 1);
-}
-
 errs::Result<std::pair<std::string, std::string>> LoginCFOperator::LoginCFWithIAM() {
   auto iamToken = IAMTokenProvider->GetToken();
   if (!iamToken) return errs::Fail(errs::Wrap(T("Could not get IAM token: "), iamToken.error()));
@@ -405,7 +402,8 @@ errs::Result<models::OrganizationFields> Target::getOrg(const std::optional<std:
   std::vector<std::string> names;
   names.reserve(orgs->size());
   for (const auto& o : *orgs) names.push_back(o.Name);
-  auto index = promptForChoices(*ui, T("Select an organization (or press enter to skip):"), names, false);
+  auto index = util::ChooseListed(
+      *ui, {.Message = T("Select an organization (or press enter to skip):"), .Choices = names});
   if (!index) return errs::Fail(index.error());
   if (*index < 0) {
     ui->Say("");
@@ -538,7 +536,7 @@ errs::Result<models::SpaceFields> Target::getSpace(const std::optional<std::stri
   std::vector<std::string> names;
   names.reserve(spaces.size());
   for (const auto& s : spaces) names.push_back(s.Name);
-  auto index = promptForChoices(*ui, T("Select a space (or press enter to skip):"), names, false);
+  auto index = util::ChooseListed(*ui, {.Message = T("Select a space (or press enter to skip):"), .Choices = names});
   if (!index) return errs::Fail(index.error());
   if (*index < 0) {
     ui->Say("");

@@ -1,11 +1,8 @@
 // The installed-plug-ins store over plugins/config.json, and the normal form of plug-in metadata.
 #include "plugins_config/plugins_config.hpp"
 
-#include <utf8proc.h>
-
-#include <dirent.h>
-
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
@@ -14,6 +11,7 @@
 #include "common/jsonrec/codec.hpp"
 #include "common/jsonrec/errors.hpp"
 #include "common/jsonrec/first_value.hpp"
+#include "common/platform/utf8_path.hpp"
 #include "common/process/process.hpp"
 #include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
@@ -32,24 +30,6 @@ std::string MultipleInstalledPluginsFoundError::Error() const {
 }
 
 namespace {
-
-std::vector<utf8proc_int32_t> runes(std::string_view s) {
-  std::vector<utf8proc_int32_t> out;
-  auto* p = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
-  auto left = static_cast<utf8proc_ssize_t>(s.size());
-  while (left > 0) {
-    utf8proc_int32_t rune = 0;
-    utf8proc_ssize_t n = utf8proc_iterate(p, left, &rune);
-    if (n <= 0) {
-      rune = -static_cast<utf8proc_int32_t>(*p) - 1;  // invalid bytes match only themselves
-      n = 1;
-    }
-    out.push_back(rune);
-    p += n;
-    left -= n;
-  }
-  return out;
-}
 
 // The document's content: installed plug-ins by name.
 struct PluginData {
@@ -189,13 +169,12 @@ class pluginsConfig : public PluginsConfig {
     std::set<std::string> found;
     const std::string root = config_helpers::PluginRepoDir();
     std::vector<std::string> names;
-    if (DIR* folder = ::opendir(root.c_str())) {
-      while (const dirent* entry = ::readdir(folder)) {
-        const std::string name = entry->d_name;
-        if (name.starts_with(".") || !config_helpers::ValidatePluginName(name)) continue;
-        names.push_back(name);
-      }
-      ::closedir(folder);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(platform::PathFromUTF8(root), ec), end; !ec && it != end;
+         it.increment(ec)) {
+      const std::string name = platform::PathToUTF8(it->path().filename());
+      if (name.starts_with(".") || !config_helpers::ValidatePluginName(name)) continue;
+      names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     for (const auto& name : names) {
@@ -242,7 +221,7 @@ class pluginsConfig : public PluginsConfig {
     for (const auto& [key, metadata] : data_.Plugins) {
       bool hit = false;
       for (const auto& candidate : metadata.NameAndAliases()) {
-        for (const auto& name : names) hit = hit || EqualFold(candidate, name);
+        for (const auto& name : names) hit = hit || text::EqualFold(candidate, name);
       }
       if (hit) matches.push_back(metadata);
     }
@@ -263,22 +242,6 @@ class pluginsConfig : public PluginsConfig {
 };
 
 }  // namespace
-
-bool EqualFold(std::string_view a, std::string_view b) {
-  auto ra = runes(a);
-  auto rb = runes(b);
-  if (ra.size() != rb.size()) return false;
-  for (size_t i = 0; i < ra.size(); ++i) {
-    if (ra[i] == rb[i] || ra[i] < 0 || rb[i] < 0) {
-      if (ra[i] != rb[i]) return false;
-      continue;
-    }
-    if (utf8proc_tolower(ra[i]) != utf8proc_tolower(rb[i]) && utf8proc_toupper(ra[i]) != utf8proc_toupper(rb[i])) {
-      return false;
-    }
-  }
-  return true;
-}
 
 std::shared_ptr<PluginsConfig> NewPluginsConfig(OnError onError) {
   return NewPluginsConfigFromPersistor(

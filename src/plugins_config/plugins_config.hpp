@@ -78,9 +78,6 @@ std::shared_ptr<PluginsConfig> NewPluginsConfigFromPersistor(std::shared_ptr<con
                                                              OnError onError,
                                                              std::shared_ptr<ExecCommander> commander = nullptr);
 
-/// Equal without regard to letter case (simple case folding of each character).
-bool EqualFold(std::string_view a, std::string_view b);
-
 /// Splits a multi-word top-level namespace name without aliases into parent path and name, and gives a
 /// command with an old single Alias and no Aliases that alias as its list.
 plugin::PluginMetadata NormalizePluginMetadata(plugin::PluginMetadata metadata);

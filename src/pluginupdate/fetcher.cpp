@@ -63,7 +63,7 @@ errs::Result<std::optional<api::PluginBinary>> LatestPluginsData::GetPlugin(cons
   for (const auto& binary : Plugins.value_or(std::vector<api::PluginBinary>{})) {
     const bool hit = std::any_of(binary.PluginName.begin(), binary.PluginName.end(), [&](const std::string& candidate) {
       return std::any_of(names.begin(), names.end(),
-                         [&](const std::string& name) { return plugins_config::EqualFold(candidate, name); });
+                         [&](const std::string& name) { return text::EqualFold(candidate, name); });
     });
     if (hit) matches.push_back(binary);
   }

@@ -7,10 +7,10 @@
 #include "api/clients/service_clients.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "common/rest/json.hpp"
+#include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
 #include "net/url/url.hpp"
-#include "plugins_config/plugins_config.hpp"
 
 namespace cfadmin {
 namespace {
@@ -59,7 +59,7 @@ class kerrowInstanceRepository : public KerrowInstanceRepository {
     auto instances = ListKerrowInstances();
     if (!instances) return errs::Fail(instances.error());
     for (auto& instance : *instances) {
-      if (plugins_config::EqualFold(instance.Name, name)) return std::move(instance);
+      if (text::EqualFold(instance.Name, name)) return std::move(instance);
     }
     return errs::Fail(newKerrowInstanceNotFoundError(name));
   }

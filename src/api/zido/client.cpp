@@ -3,9 +3,9 @@
 #include "api/zido/repositories.hpp"
 #include "api/zido/zido.hpp"
 #include "common/rest/json.hpp"
+#include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
-#include "plugins_config/plugins_config.hpp"
 
 namespace zido {
 namespace {
@@ -22,7 +22,7 @@ class regionRepository : public RegionRepository {
     auto regions = List();
     if (!regions) return errs::Fail(regions.error());
     for (auto& region : *regions) {
-      if (plugins_config::EqualFold(region.ID, id)) return std::optional<Region>(std::move(region));
+      if (text::EqualFold(region.ID, id)) return std::optional<Region>(std::move(region));
     }
     return std::optional<Region>();
   }
@@ -39,7 +39,7 @@ class regionRepository : public RegionRepository {
   static errs::Result<Region> findByName(errs::Result<std::vector<Region>> regions, const std::string& name) {
     if (!regions) return errs::Fail(regions.error());
     for (auto& region : *regions) {
-      if (plugins_config::EqualFold(region.Name, name)) return std::move(region);
+      if (text::EqualFold(region.Name, name)) return std::move(region);
     }
     return errs::Fail(errors::NewModelNotFoundError(i18n::T("Region"), name));
   }

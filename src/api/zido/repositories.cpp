@@ -2,9 +2,9 @@
 #include "api/clients/lookups.hpp"
 #include "api/resources/json.hpp"
 #include "api/zido/repositories.hpp"
+#include "common/text/strings.hpp"
 #include "i18n/i18n.hpp"
 #include "net/url/url.hpp"
-#include "plugins_config/plugins_config.hpp"
 
 namespace zido {
 namespace {
@@ -196,7 +196,7 @@ class quotaRepository : public QuotaRepository {
     auto quotas = ListSpaceQuotas(id);
     if (!quotas) return errs::Fail(quotas.error());
     for (auto& quota : *quotas) {
-      if (plugins_config::EqualFold(quota.Name, name)) return std::move(quota);
+      if (text::EqualFold(quota.Name, name)) return std::move(quota);
     }
     return errs::Fail(errors::NewModelNotFoundError(i18n::T("Space quota"), name));
   }

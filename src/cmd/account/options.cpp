@@ -50,11 +50,6 @@ std::string setRegionTipMessage() {
            text::Map{{"Command", terminal::CommandColor(veltric::ClientName() + " target -r REGION_NAME")}});
 }
 
-std::string trimTokenType(std::string_view token) {
-  const size_t blank = token.rfind(' ');
-  return std::string(blank == std::string_view::npos ? token : token.substr(blank + 1));
-}
-
 errs::Result<zido::Region> getRegion(zido::RegionRepository& regions, const std::string& name) {
   auto region = regions.FindByName(name);
   if (region) return region;

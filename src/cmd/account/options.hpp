@@ -9,6 +9,7 @@
 
 #include "api/cf/cloudcontroller/cloudcontroller.hpp"
 #include "api/zido/zido.hpp"
+#include "authentication/token.hpp"
 #include "cmd/dependency/dependency.hpp"
 #include "cmdtree/command.hpp"
 #include "common/errs/errs.hpp"
@@ -71,8 +72,7 @@ struct AccountOption {
 
 /// The tip naming -r and the target command.
 std::string setRegionTipMessage();
-/// The last blank-separated word of a stored token (the token without its type word).
-std::string trimTokenType(std::string_view token);
+using authentication::trimTokenType;
 /// FindByName of the region repository; a miss is the "was either not found" error with the tip.
 errs::Result<zido::Region> getRegion(zido::RegionRepository& regions, const std::string& name);
 

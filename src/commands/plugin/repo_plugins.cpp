@@ -55,7 +55,7 @@ errs::Result<pluginStatus> calculateStatus(plugins_config::PluginsConfig& store,
 }  // namespace
 
 std::string repoNameOrDefault(const std::string& name) {
-  if (name.empty() || plugins_config::EqualFold(name, "Veltric")) return kOfficialRepoName;
+  if (name.empty() || text::EqualFold(name, "Veltric")) return kOfficialRepoName;
   return name;
 }
 

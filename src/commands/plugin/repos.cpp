@@ -1,5 +1,6 @@
 // "plugin repo-add", "plugin repo-remove" and "plugin repos": the configured plug-in repositories.
 #include "commands/plugin/plugin.hpp"
+#include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "helpers/helpers.hpp"
 #include "i18n/i18n.hpp"
@@ -68,7 +69,7 @@ command_registry::CommandMetadata PluginRepoRemove::GetMetadata() const {
 errs::Result<> PluginRepoRemove::Run(command_registry::Context& context) {
   if (context.NArg() != 1) return errs::Fail(errors::ErrInvalidUsage());
   const std::string name = context.Args()[0];
-  if (plugins_config::EqualFold(name, kOfficialRepoName)) {
+  if (text::EqualFold(name, kOfficialRepoName)) {
     return errs::Fail(T("Default plug-in repository cannot be removed."));
   }
   const text::Map names{{"RepoName", terminal::EntityNameColor(name)}};

@@ -46,4 +46,19 @@ errs::Result<size_t> ChooseNumbered(terminal::UI& ui, const NumberedChoice& choi
   return static_cast<size_t>(picked - 1);
 }
 
+errs::Result<int> ChooseListed(terminal::UI& ui, const ListedChoice& choice) {
+  if (choice.BlankLineBefore) ui.Say("");
+  terminal::PromptOptions options;
+  options.Required = choice.Required;
+  options.HideDefault = true;
+  std::string answer;
+  auto resolved = ui.ChoicesPrompt(choice.Message, choice.Choices, options).Resolve(&answer);
+  if (!resolved) return errs::Fail(resolved.error());
+  if (answer.empty()) return -1;
+  for (size_t i = 0; i < choice.Choices.size(); ++i) {
+    if (choice.Choices[i] == answer) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 }  // namespace commands::util

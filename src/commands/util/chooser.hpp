@@ -1,5 +1,5 @@
-// The numbered chooser: a heading, a table of candidates whose first column is "Index", and a prompt
-// that asks until the answer is one of the row numbers.
+// The numbered choosers: a table of candidates whose first column is "Index" with a prompt that asks
+// until the answer is one of the row numbers, or a message with the candidates listed below it.
 #pragma once
 
 #include <cstddef>
@@ -39,5 +39,20 @@ errs::Result<T> ChooseCandidate(terminal::UI& ui, const NumberedChoice& choice, 
   if (!picked) return errs::Fail(picked.error());
   return candidates[*picked];
 }
+
+/// A listed choice: the message, then one line "N. text" per choice and "Enter a number"; an answer that
+/// is not a choice's number is asked again.
+struct ListedChoice {
+  std::string Message;
+  std::vector<std::string> Choices;
+  /// An empty answer is refused and asked again; otherwise it chooses nothing.
+  bool Required = false;
+  /// An empty line before the message.
+  bool BlankLineBefore = true;
+};
+
+/// The position of the first choice whose text is the chosen one's; -1 when nothing was chosen. Input
+/// that cannot be read ends the choice with the prompt's error.
+errs::Result<int> ChooseListed(terminal::UI& ui, const ListedChoice& choice);
 
 }  // namespace commands::util

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "common/jsonrec/go_text.hpp"
+#include "common/jsonrec/utf8_numbers.hpp"
 
 namespace jsonrec {
 
@@ -118,7 +118,7 @@ std::string_view ShortName(std::string_view qualified) {
   return sep == std::string_view::npos ? qualified : qualified.substr(sep + 2);
 }
 
-std::string GoNamedType(std::string_view qualified) {
+std::string RecordTypeName(std::string_view qualified) {
   std::string_view base = qualified.substr(0, qualified.find('<'));
   std::size_t last = base.rfind("::");
   if (last == std::string_view::npos) return std::string(qualified);
@@ -127,7 +127,7 @@ std::string GoNamedType(std::string_view qualified) {
   return std::string(base.substr(from, last - from)) + "." + std::string(qualified.substr(last + 2));
 }
 
-std::string GoIntName(bool isSigned, std::size_t size) {
+std::string IntTypeName(bool isSigned, std::size_t size) {
   return (isSigned ? "int" : "uint") + std::to_string(size * 8);
 }
 

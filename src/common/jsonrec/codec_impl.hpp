@@ -62,27 +62,29 @@ constexpr std::string_view QualifiedName() {
 /// "Account" of "sdk::models::Account": the last name, the record's name in errors.
 std::string_view ShortName(std::string_view qualified);
 /// "models.Account" of "sdk::models::Account": the innermost namespace, a dot and the name.
-std::string GoNamedType(std::string_view qualified);
-std::string GoIntName(bool isSigned, std::size_t size);
+std::string RecordTypeName(std::string_view qualified);
+/// "int32", "uint64": the sign and the width in bits.
+std::string IntTypeName(bool isSigned, std::size_t size);
 
+/// The type a mismatch error names for a field of type T ("[]string", "map[string]int64", "models.Account").
 template <class T>
-std::string GoTypeName() {
+std::string TypeNameOf() {
   if constexpr (std::same_as<T, bool>) {
     return "bool";
   } else if constexpr (std::same_as<T, std::string>) {
     return "string";
   } else if constexpr (std::integral<T>) {
-    return GoIntName(std::is_signed_v<T>, sizeof(T));
+    return IntTypeName(std::is_signed_v<T>, sizeof(T));
   } else if constexpr (std::floating_point<T>) {
     return sizeof(T) == sizeof(float) ? "float32" : "float64";
   } else if constexpr (IsOptional<T>::value) {
-    return GoTypeName<typename T::value_type>();
+    return TypeNameOf<typename T::value_type>();
   } else if constexpr (IsVector<T>::value) {
-    return "[]" + GoTypeName<typename T::value_type>();
+    return "[]" + TypeNameOf<typename T::value_type>();
   } else if constexpr (IsStringMap<T>::value) {
-    return "map[string]" + GoTypeName<typename T::mapped_type>();
+    return "map[string]" + TypeNameOf<typename T::mapped_type>();
   } else {
-    return GoNamedType(QualifiedName<T>());
+    return RecordTypeName(QualifiedName<T>());
   }
 }
 
@@ -245,22 +247,22 @@ void DecodeInteger(const Json& in, T& out, DecodeState& st) {
     case Json::value_t::number_float:
       break;
     default:
-      st.Mismatch(KindName(in), GoTypeName<T>());
+      st.Mismatch(KindName(in), TypeNameOf<T>());
       return;
   }
-  st.Mismatch(NumberText(in), GoTypeName<T>());
+  st.Mismatch(NumberText(in), TypeNameOf<T>());
 }
 
 template <class T>
 void DecodeFloat(const Json& in, T& out, DecodeState& st) {
   if (!in.is_number()) {
-    st.Mismatch(KindName(in), GoTypeName<T>());
+    st.Mismatch(KindName(in), TypeNameOf<T>());
     return;
   }
   double d = in.get<double>();
   constexpr double kMax = sizeof(T) == sizeof(float) ? FLT_MAX : DBL_MAX;
   if (!(std::fabs(d) <= kMax)) {
-    st.Mismatch(NumberText(in), GoTypeName<T>());
+    st.Mismatch(NumberText(in), TypeNameOf<T>());
     return;
   }
   out = static_cast<T>(d);
@@ -457,7 +459,7 @@ bool Decode(const Json& in, T& out, DecodeState& st) {
     if (in.is_null()) {
       out.clear();
     } else if (!in.is_array()) {
-      st.Mismatch(KindName(in), GoTypeName<T>());
+      st.Mismatch(KindName(in), TypeNameOf<T>());
     } else {
       out.resize(in.size());
       for (std::size_t i = 0; i < in.size(); ++i) {
@@ -474,7 +476,7 @@ bool Decode(const Json& in, T& out, DecodeState& st) {
     if (in.is_null()) {
       out.clear();
     } else if (!in.is_object()) {
-      st.Mismatch(KindName(in), GoTypeName<T>());
+      st.Mismatch(KindName(in), TypeNameOf<T>());
     } else {
       for (auto it = in.begin(); it != in.end(); ++it) {
         typename T::mapped_type item{};
@@ -488,13 +490,13 @@ bool Decode(const Json& in, T& out, DecodeState& st) {
     if (in.is_boolean()) {
       out = in.get<bool>();
     } else {
-      st.Mismatch(KindName(in), GoTypeName<T>());
+      st.Mismatch(KindName(in), TypeNameOf<T>());
     }
   } else if constexpr (std::same_as<T, std::string>) {
     if (in.is_string()) {
       out = in.get_ref<const std::string&>();
     } else {
-      st.Mismatch(KindName(in), GoTypeName<T>());
+      st.Mismatch(KindName(in), TypeNameOf<T>());
     }
   } else if constexpr (std::integral<T>) {
     DecodeInteger(in, out, st);
@@ -502,7 +504,7 @@ bool Decode(const Json& in, T& out, DecodeState& st) {
     DecodeFloat(in, out, st);
   } else if constexpr (Record<T>) {
     if (!in.is_object()) {
-      st.Mismatch(KindName(in), GoTypeName<T>());
+      st.Mismatch(KindName(in), TypeNameOf<T>());
       return true;
     }
     return DecodeRecord(in, out, st);
@@ -784,7 +786,7 @@ bool DecodeAt(Cursor& c, T& out, DecodeState& st) {
       out.clear();
     } else if (first != '[') {
       SkipValue(c);
-      st.Mismatch(KindOf(first), GoTypeName<T>());
+      st.Mismatch(KindOf(first), TypeNameOf<T>());
     } else {
       // Items decode over the ones the list holds, as they do from a parsed value.
       std::size_t n = 0;
@@ -820,7 +822,7 @@ bool DecodeAt(Cursor& c, T& out, DecodeState& st) {
       out.clear();
     } else if (first != '{') {
       SkipValue(c);
-      st.Mismatch(KindOf(first), GoTypeName<T>());
+      st.Mismatch(KindOf(first), TypeNameOf<T>());
     } else if (c.Open('}')) {
       std::string key;
       do {
@@ -836,14 +838,14 @@ bool DecodeAt(Cursor& c, T& out, DecodeState& st) {
       out = first == 't';
     } else {
       SkipValue(c);
-      if (first != 'n') st.Mismatch(KindOf(first), GoTypeName<T>());
+      if (first != 'n') st.Mismatch(KindOf(first), TypeNameOf<T>());
     }
   } else if constexpr (std::same_as<T, std::string>) {
     if (first == '"') {
       ReadString(c, out);
     } else {
       SkipValue(c);
-      if (first != 'n') st.Mismatch(KindOf(first), GoTypeName<T>());
+      if (first != 'n') st.Mismatch(KindOf(first), TypeNameOf<T>());
     }
   } else if constexpr (std::integral<T> || std::floating_point<T>) {
     if (first == '-' || (first >= '0' && first <= '9')) {
@@ -856,14 +858,14 @@ bool DecodeAt(Cursor& c, T& out, DecodeState& st) {
       }
     } else {
       SkipValue(c);
-      if (first != 'n') st.Mismatch(KindOf(first), GoTypeName<T>());
+      if (first != 'n') st.Mismatch(KindOf(first), TypeNameOf<T>());
     }
   } else if constexpr (Record<T>) {
     if (first == 'n') {
       SkipValue(c);
     } else if (first != '{') {
       SkipValue(c);
-      st.Mismatch(KindOf(first), GoTypeName<T>());
+      st.Mismatch(KindOf(first), TypeNameOf<T>());
     } else {
       return DecodeRecordAt(c, out, st);
     }

@@ -10,7 +10,7 @@
 
 #include "common/jsonrec/codec.hpp"
 #include "common/jsonrec/first_value.hpp"
-#include "common/jsonrec/go_text.hpp"
+#include "common/jsonrec/utf8_numbers.hpp"
 
 namespace jsonrec {
 namespace {

@@ -1,7 +1,34 @@
 #include "common/text/strings.hpp"
 
+#include <utf8proc.h>
+
+#include <vector>
+
 namespace text {
 namespace {
+
+// Code points of UTF-8 text; a byte that starts no valid sequence stands for itself, apart from every
+// code point.
+std::vector<utf8proc_int32_t> runes(std::string_view s) {
+  std::vector<utf8proc_int32_t> out;
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
+  auto left = static_cast<utf8proc_ssize_t>(s.size());
+  while (left > 0) {
+    utf8proc_int32_t rune = 0;
+    utf8proc_ssize_t n = utf8proc_iterate(p, left, &rune);
+    if (n <= 0) {
+      rune = -static_cast<utf8proc_int32_t>(*p) - 1;
+      n = 1;
+    }
+    out.push_back(rune);
+    p += n;
+    left -= n;
+  }
+  return out;
+}
+
+utf8proc_int32_t lowerRune(utf8proc_int32_t r) { return r < 0 ? r : utf8proc_tolower(r); }
+utf8proc_int32_t upperRune(utf8proc_int32_t r) { return r < 0 ? r : utf8proc_toupper(r); }
 
 char lowerASCII(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 char upperASCII(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -72,6 +99,26 @@ std::string QuoteSimple(std::string_view s) {
     out += c;
   }
   return out + "\"";
+}
+
+bool EqualFold(std::string_view a, std::string_view b) {
+  const auto ra = runes(a);
+  const auto rb = runes(b);
+  if (ra.size() != rb.size()) return false;
+  for (size_t i = 0; i < ra.size(); ++i) {
+    if (ra[i] != rb[i] && lowerRune(ra[i]) != lowerRune(rb[i]) && upperRune(ra[i]) != upperRune(rb[i])) return false;
+  }
+  return true;
+}
+
+bool EqualLowered(std::string_view a, std::string_view b) {
+  const auto ra = runes(a);
+  const auto rb = runes(b);
+  if (ra.size() != rb.size()) return false;
+  for (size_t i = 0; i < ra.size(); ++i) {
+    if (lowerRune(ra[i]) != lowerRune(rb[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace text

@@ -56,5 +56,10 @@ inline bool EqualFoldASCII(std::string_view a, std::string_view b) {
   }
   return true;
 }
+/// Equal but for letter case: each pair of characters alike, or alike once both are lowered or both
+/// raised (Unicode simple mappings). A byte that starts no valid UTF-8 sequence equals only itself.
+bool EqualFold(std::string_view a, std::string_view b);
+/// Equal once both are lowered (Unicode simple mapping); invalid bytes as in EqualFold.
+bool EqualLowered(std::string_view a, std::string_view b);
 
 }  // namespace text

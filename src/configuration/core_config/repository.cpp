@@ -1,9 +1,8 @@
 // The configuration repository: the core document's operations and the ones joined with the Cloud Foundry half.
 #include "configuration/core_config/repository.hpp"
 
-#include <utf8proc.h>
-
 #include "common/jsonrec/codec.hpp"
+#include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "configuration/core_config/stores.hpp"
 #include "configuration/core_config/token_info.hpp"
@@ -14,50 +13,6 @@ namespace core_config {
 namespace {
 
 void stampSDKVersion(VTConfigData& data) { data.SDKVersion = veltric::Version.String(); }
-
-// Code points of UTF-8 text; a byte that starts no valid sequence stands for itself.
-std::vector<utf8proc_int32_t> runes(std::string_view s) {
-  std::vector<utf8proc_int32_t> out;
-  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
-  auto left = static_cast<utf8proc_ssize_t>(s.size());
-  while (left > 0) {
-    utf8proc_int32_t rune = 0;
-    utf8proc_ssize_t n = utf8proc_iterate(p, left, &rune);
-    if (n <= 0) {
-      rune = -static_cast<utf8proc_int32_t>(*p) - 1;  // keeps invalid bytes apart from every code point
-      n = 1;
-    }
-    out.push_back(rune);
-    p += n;
-    left -= n;
-  }
-  return out;
-}
-
-utf8proc_int32_t lower(utf8proc_int32_t r) { return r < 0 ? r : utf8proc_tolower(r); }
-utf8proc_int32_t upper(utf8proc_int32_t r) { return r < 0 ? r : utf8proc_toupper(r); }
-
-// Equal without regard to letter case.
-bool equalFold(std::string_view a, std::string_view b) {
-  auto ra = runes(a);
-  auto rb = runes(b);
-  if (ra.size() != rb.size()) return false;
-  for (size_t i = 0; i < ra.size(); ++i) {
-    if (ra[i] != rb[i] && lower(ra[i]) != lower(rb[i]) && upper(ra[i]) != upper(rb[i])) return false;
-  }
-  return true;
-}
-
-// Equal once both are lower-cased.
-bool equalLowered(std::string_view a, std::string_view b) {
-  auto ra = runes(a);
-  auto rb = runes(b);
-  if (ra.size() != rb.size()) return false;
-  for (size_t i = 0; i < ra.size(); ++i) {
-    if (lower(ra[i]) != lower(rb[i])) return false;
-  }
-  return true;
-}
 
 class repository : public Repository {
  public:
@@ -133,7 +88,7 @@ class repository : public Repository {
     return vt_->read([&](const VTConfigData& d) -> std::optional<sdk::models::PluginRepo> {
       if (d.PluginRepos) {
         for (const auto& repo : *d.PluginRepos) {
-          if (equalFold(repo.Name, name)) return repo;
+          if (text::EqualFold(repo.Name, name)) return repo;
         }
       }
       return std::nullopt;
@@ -150,7 +105,7 @@ class repository : public Repository {
       if (!d.PluginRepos) return;
       auto& repos = *d.PluginRepos;
       for (auto it = repos.begin(); it != repos.end(); ++it) {
-        if (equalLowered(it->Name, name)) {
+        if (text::EqualLowered(it->Name, name)) {
           repos.erase(it);
           return;
         }

@@ -67,7 +67,7 @@ TEST(FlagSetTest, MarksSetFlagsUnderEveryName) {
   EXPECT_EQ(set.NumSet(), 2u);
 }
 
-TEST(FlagSetTest, ReadsNumbersAsGoDoes) {
+TEST(FlagSetTest, ReadsNumbersWithBasePrefixesAndUnderscores) {
   const std::pair<std::string, std::optional<int64_t>> ints[] = {
       {"42", 42},    {"-7", -7},   {"+3", 3},     {"0x1F", 31},     {"0o17", 15},   {"017", 15},
       {"0b101", 5},  {"0", 0},     {"1_000", 1000}, {"9223372036854775807", INT64_MAX},

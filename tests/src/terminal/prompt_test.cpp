@@ -243,7 +243,7 @@ TEST_F(PromptTest, ChoicesShowTheDefaultAndReaskWithTheRange) {
   }
 }
 
-TEST(PromptParse, NumbersAsGoReadsThem) {
+TEST(PromptParse, NumbersAreOptionallySignedDecimals) {
   using terminal::detail::ParseFloat64;
   using terminal::detail::ParseInt64;
   using terminal::detail::ParseUint64;

@@ -46,7 +46,7 @@ class CaptureStderr {
   int saved_ = -1;
 };
 
-TEST(LoggerImpl, FormatsLikeGosLineLogger) {
+TEST(LoggerImpl, EachCallEndsItsLine) {
   std::ostringstream out;
   loggerImpl logger(out);
   logger.Print("a", 1, 2, "b");

@@ -11,6 +11,7 @@
 #include "common/file_helpers/file_lock.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/utf8_path.hpp"
+#include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "helpers/helpers.hpp"
 #include "i18n/i18n.hpp"
@@ -187,7 +188,7 @@ class pluginInstaller final : public PluginInstaller {
     if (!newBinary) return errs::Fail(newBinary.error());
     const fs::path oldDir = PathFromUTF8(*oldBinary).parent_path();
     const fs::path newDir = PathFromUTF8(*newBinary).parent_path();
-    const bool sameFolder = plugins_config::EqualFold(oldName, metadata.Name) && present(PathToUTF8(newDir));
+    const bool sameFolder = text::EqualFold(oldName, metadata.Name) && present(PathToUTF8(newDir));
     const fs::path folder = sameFolder ? oldDir : newDir;
 
     auto lock = placementLock(oldDir.parent_path());

@@ -33,7 +33,7 @@ bool plainComponent(const std::string& name) {
 
 bool matchesAny(const std::vector<std::string>& candidates, const std::string& name) {
   return std::any_of(candidates.begin(), candidates.end(),
-                     [&](const std::string& c) { return plugins_config::EqualFold(c, name); });
+                     [&](const std::string& c) { return text::EqualFold(c, name); });
 }
 
 class check {

@@ -2,6 +2,7 @@
 #include "commands/requirements.hpp"
 #include "commands/resource/alias/alias.hpp"
 #include "commands/resource/resource.hpp"
+#include "commands/util/chooser.hpp"
 #include "errors/errors.hpp"
 #include "i18n/i18n.hpp"
 
@@ -24,18 +25,10 @@ errs::Result<std::optional<Instance>> promptForInstances(terminal::UI& ui, const
                                   {"Name", instance.Name},
                                   {"PlanID", instance.ServicePlanId}}));
   }
-  ui.Say("");
-  terminal::PromptOptions options;
-  options.HideDefault = true;
-  std::string answer;
-  if (auto asked = ui.ChoicesPrompt(T("Multiple service instances found. Select one to continue:"), choices, options)
-                       .Resolve(&answer);
-      !asked) {
-    return errs::Fail(asked.error());
-  }
-  for (size_t i = 0; i < instances.size(); ++i) {
-    if (choices[i] == answer) return instances[i];
-  }
+  auto chosen = util::ChooseListed(
+      ui, {.Message = T("Multiple service instances found. Select one to continue:"), .Choices = choices});
+  if (!chosen) return errs::Fail(chosen.error());
+  if (*chosen >= 0) return instances[static_cast<size_t>(*chosen)];
   ui.Say("");
   return std::nullopt;
 }

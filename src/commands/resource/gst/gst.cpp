@@ -19,15 +19,6 @@ errs::Result<> checkRequirement(const core_config::Repository& config) {
   return Requirements{.PublicCloudOnly = true, .HasIAMToken = true, .HasAccount = true}.Check(config);
 }
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (const auto& part : parts) {
-    if (!out.empty()) out += separator;
-    out += part;
-  }
-  return out;
-}
-
 }  // namespace
 
 void printItem(terminal::UI& ui, const diror::Item& item, const std::string& provider) {
@@ -39,7 +30,7 @@ void printItem(terminal::UI& ui, const diror::Item& item, const std::string& pro
                         {T("FullyQualifiedDomainName:"), item.Orvid.FullyQualifiedDomainName},
                         {T("Resource Type:"), item.ResourceType},
                         {T("Datacenter:"), item.Orvid.Datacenter.LongName},
-                        {T("TAG:"), joined(tags, ",")}});
+                        {T("TAG:"), text::Join(tags, ",")}});
     return;
   }
   std::string org, space, group;
@@ -65,7 +56,7 @@ void printItem(terminal::UI& ui, const diror::Item& item, const std::string& pro
   if (!space.empty()) rows.push_back({T("Space ID:"), space});
   if (!group.empty()) rows.push_back({T("Resource Group ID:"), group});
   rows.push_back({T("CRN:"), item.CRN});
-  rows.push_back({T("Tags:"), joined(item.Tag, ",")});
+  rows.push_back({T("Tags:"), text::Join(item.Tag, ",")});
   PrintKeyValues(ui, rows);
 }
 

@@ -75,18 +75,10 @@ errs::Result<std::optional<models::resource::ServiceAlias>> promptForAlias(
                                   {"ServiceInstance", alias.ServiceInstanceID},
                                   {"Space", alias.ScopeSpaceID()}}));
   }
-  ui.Say("");
-  terminal::PromptOptions options;
-  options.HideDefault = true;
-  std::string answer;
-  if (auto asked = ui.ChoicesPrompt(T("Multiple service aliases found. Select one to continue:"), choices, options)
-                       .Resolve(&answer);
-      !asked) {
-    return errs::Fail(asked.error());
-  }
-  for (size_t i = 0; i < aliases.size(); ++i) {
-    if (choices[i] == answer) return aliases[i];
-  }
+  auto chosen = util::ChooseListed(
+      ui, {.Message = T("Multiple service aliases found. Select one to continue:"), .Choices = choices});
+  if (!chosen) return errs::Fail(chosen.error());
+  if (*chosen >= 0) return aliases[static_cast<size_t>(*chosen)];
   ui.Say("");
   return std::nullopt;
 }

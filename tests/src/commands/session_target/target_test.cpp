@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "commands/util/chooser.hpp"
 #include "fakes.hpp"
 #include "terminal/color.hpp"
 
@@ -83,11 +84,11 @@ PromptRun prompt(const std::string& input, const std::vector<std::string>& choic
   std::istringstream in(input);
   std::ostringstream out, err;
   auto ui = terminal::NewUI(in, out, err);
-  auto index = commands::promptForChoices(*ui, "Select a space:", choices, required);
+  auto index = commands::util::ChooseListed(*ui, {.Message = "Select a space:", .Choices = choices, .Required = required});
   return {index, out.str()};
 }
 
-TEST(PromptForChoicesTest, ReturnsThePositionOfTheChosenText) {
+TEST(ChooseListedTest, ReturnsThePositionOfTheChosenText) {
   terminal::SetNoColor(true);
   const std::vector<std::string> choices = {"dev", "prod", "dev"};
   struct Case {

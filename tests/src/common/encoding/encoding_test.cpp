@@ -33,7 +33,7 @@ TEST(EncodingBase64, EncodesTheRfcVectorsInEveryForm) {
   }
 }
 
-TEST(EncodingBase64, DecodeErrorsNameTheByteAsGoDoes) {
+TEST(EncodingBase64, DecodeErrorsNameTheOffsetOfTheByte) {
   struct Case {
     const char* name;
     Decoder decode;

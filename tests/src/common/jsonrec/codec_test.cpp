@@ -132,7 +132,7 @@ codec_test::models::Account sample() {
   return a;
 }
 
-TEST(JsonrecEncode, IndentedRecordMatchesGoByteForByte) {
+TEST(JsonrecEncode, IndentedRecordByteForByte) {
   const char* want = R"({
   "Name": "dev \u003c\u0026\u003e ops",
   "Count": -9007199254740993,

@@ -7,7 +7,7 @@ namespace {
 
 using jsonrec::Json;
 
-TEST(JsonrecParse, SyntaxErrorsReadLikeGo) {
+TEST(JsonrecParse, SyntaxErrorsHaveFixedTexts) {
   struct Case {
     std::string input;
     std::string error;
@@ -134,7 +134,7 @@ TEST(JsonrecParse, NestingIsLimitedAtGosDepth) {
   ASSERT_TRUE(jsonrec::Unmarshal(wide, h).has_value());
 }
 
-TEST(JsonrecDump, StringsAreEscapedAsGoDoes) {
+TEST(JsonrecDump, EscapesStrings) {
   struct Case {
     std::string text;
     std::string json;
@@ -155,7 +155,7 @@ TEST(JsonrecDump, StringsAreEscapedAsGoDoes) {
   for (const Case& c : cases) EXPECT_EQ(jsonrec::Dump(Json(c.text)), c.json) << c.json;
 }
 
-TEST(JsonrecDump, NumbersAsGoWritesThem) {
+TEST(JsonrecDump, NumbersInShortestForm) {
   struct Case {
     Json value;
     const char* json;

@@ -39,7 +39,7 @@ TEST(UserHomeDir, DriveAndPathThenProfileThenHome) {
   }
 }
 
-TEST(Paths, CleanJoinAndDirFollowGoRules) {
+TEST(Paths, CleanJoinAndDirAreLexical) {
   const std::pair<std::string, std::string> clean[] = {
       {"", "."},          {"a/b", "a/b"},   {"a//b/", "a/b"}, {"/a/./b/../c", "/a/c"}, {"../../a", "../../a"},
       {"/../a", "/a"},    {"a/../..", ".."}, {"//", "/"},      {"./", "."},             {"a/b/../../..", ".."},

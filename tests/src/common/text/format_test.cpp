@@ -15,7 +15,7 @@ using text::List;
 using text::Map;
 using text::Value;
 
-TEST(TextValue, StringTypeNameAndTruthFollowGo) {
+TEST(TextValue, StringTypeNameAndTruthOfEachKind) {
   struct Case {
     Value v;
     const char* text;
@@ -72,7 +72,7 @@ struct FormatCase {
   const char* want;
 };
 
-TEST(TextSprintf, MatchesGo) {
+TEST(TextSprintf, FormatsEachVerbAndFlag) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<FormatCase> cases = {
       // strings
@@ -147,7 +147,7 @@ TEST(TextSprintf, VariadicFrontEndConvertsArguments) {
   EXPECT_EQ(text::Sprintf("plain"), "plain");
 }
 
-TEST(TextSprint, SpacesLikeGo) {
+TEST(TextSprint, SpacesBetweenOperandsThatAreNotStrings) {
   const std::vector<Value> args = {"a", 1, 2, "b", "c", 1.5};
   EXPECT_EQ(text::SprintValues(args), "a1 2bc1.5");
   EXPECT_EQ(text::SprintlnValues(args), "a 1 2 b c 1.5\n");

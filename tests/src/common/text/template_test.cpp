@@ -64,7 +64,7 @@ const Value& data() {
   return d;
 }
 
-TEST(TextTemplate, RendersLikeGo) {
+TEST(TextTemplate, RendersEachAction) {
   struct Case {
     const char* source;
     const char* want;
@@ -133,7 +133,7 @@ TEST(TextTemplate, DotItselfAndNilData) {
   EXPECT_EQ(render("{{.}}", Value(List{1, 2})), "[1 2]");
 }
 
-TEST(TextTemplate, HelpTemplateRendersLikeGo) {
+TEST(TextTemplate, RendersTheHelpTemplate) {
   const std::string help =
       "NAME:\n"
       "{{.Name}} - {{.Usage}}{{with .ShortName}}\n"

@@ -68,7 +68,7 @@ void chain(FakeServer& server, int n) {
   server.Route("GET", "/r/0", Reply{200, {}, "end"});
 }
 
-TEST(Client, FollowsAtMostNineRedirectsLikeGo) {
+TEST(Client, FollowsAtMostNineRedirects) {
   FakeServer server;
   chain(server, 10);
   auto client = newClient();

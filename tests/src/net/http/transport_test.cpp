@@ -309,7 +309,7 @@ TEST(Transport, CertificateRefusalsOfEitherTLSLibrary) {
   }
 }
 
-TEST(Transport, FailuresHaveGoLikeTexts) {
+TEST(Transport, FailuresHaveFixedTexts) {
   Transport transport;
   int port = ClosedPort();
   struct Case {
