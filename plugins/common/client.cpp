@@ -4,6 +4,7 @@
 #include <chrono>
 #include <vector>
 
+#include "api/endpoints/endpoints.hpp"
 #include "common/paging/walk.hpp"
 #include "common/platform/environment.hpp"
 #include "common/rest/token_exchange.hpp"
@@ -30,6 +31,13 @@ errs::Error handleErrorResponse(int status, std::string_view body) {
     return api;
   }
   return errs::New("[" + std::to_string(status) + "] " + std::string(body));
+}
+
+std::function<std::optional<errs::Error>()> UnderivedEndpoint(std::shared_ptr<plugin::PluginContext> context,
+                                                               std::string variable, TranslateFunc T) {
+  return [context = std::move(context), variable = std::move(variable), T = std::move(T)] {
+    return endpoints::UnderivedEndpointError(variable, context->APIEndpoint(), T);
+  };
 }
 
 errs::Result<> JSONValueTarget::Decode(const jsonrec::Json& value) {
@@ -70,6 +78,10 @@ rest::DoResult Client::SendBuilt(const std::function<rest::Request()>& build, re
   exchange.Decode = handleErrorResponse;
   exchange.DecodeWrapped = true;
   auto request = build();
+  const std::string& url = request.rawUrl();
+  if (endpoint_.empty() && options_.NoEndpoint && !url.starts_with("http://") && !url.starts_with("https://")) {
+    if (auto missing = options_.NoEndpoint()) return {{}, std::move(*missing)};
+  }
   return exchange.Send(request, result, build);
 }
 

@@ -62,7 +62,15 @@ struct ClientOptions {
   /// The stored token and its refresh; the context's IAM token when not given.
   std::function<std::string(const plugin::PluginContext&)> Token = {};
   std::function<errs::Result<std::string>(plugin::PluginContext&)> RefreshToken = {};
+  /// May be empty. The error of a request to a path while the endpoint is "" (a service whose URL cannot
+  /// be derived); the request is not sent.
+  std::function<std::optional<errs::Error>()> NoEndpoint = {};
 };
+
+/// The NoEndpoint hook of a client whose endpoint is derived from the context's API endpoint and
+/// overridden by `variable`: the core's error naming that service and the variable, in the plug-in's words.
+std::function<std::optional<errs::Error>()> UnderivedEndpoint(std::shared_ptr<plugin::PluginContext> context,
+                                                               std::string variable, TranslateFunc T);
 
 class Client {
  public:

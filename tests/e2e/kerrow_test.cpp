@@ -330,6 +330,18 @@ TEST_F(KerrowE2E, KerrowEndpointReplacesTheBaseURL) {
   EXPECT_EQ(other.Requests().size(), 1u);
 }
 
+// With an IP address as the API endpoint's host, outside the two global clouds, the admin service's URL
+// cannot be derived: the command fails at once naming the service and its variable, and sends nothing.
+TEST_F(KerrowE2E, AnIPAddressAPIEndpointDerivesNoAdminEndpointAndSendsNothing) {
+  setConfig("CloudName", "dedicated");
+  for (const char* name : {"CF_ADMIN_ENDPOINT", "KERROW_ENDPOINT"}) cli_.SetEnv(name, std::nullopt);
+  const auto result = kerrow({"environments"});
+  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+  EXPECT_EQ(result.err, "FAILED\nNo Cloud Foundry admin endpoint can be derived from the API endpoint " + server_.URL() +
+                            ". Set CF_ADMIN_ENDPOINT to the service's URL.\n\n");
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
 // The targeted environment "mine" (the fake's URL is the targeted Cloud Foundry endpoint) with two cells.
 class KerrowScaleE2E : public KerrowE2E {
  protected:

@@ -29,8 +29,10 @@ using plugincommon::ResourceNotFoundError;
 std::string UserAgent();
 
 /// The catalog client over the endpoint: the plug-in's user agent, RESOURCE_CATALOG_ENDPOINT in URL
-/// building, the plug-in's texts.
-std::shared_ptr<Client> NewClient(std::string endpoint, std::shared_ptr<plugin::PluginContext> context);
+/// building, the plug-in's texts. With `derived` (the endpoint is resourceCatalogEndpoint's), a request to
+/// a path while the endpoint is "" fails unsent with the error naming the service and the variable.
+std::shared_ptr<Client> NewClient(std::string endpoint, std::shared_ptr<plugin::PluginContext> context,
+                                  bool derived = false);
 
 /// A catalog search: free words in order and key:value conditions.
 class Query {
@@ -108,7 +110,8 @@ class ResourceCatalogRepository {
 std::shared_ptr<ResourceCatalogRepository> NewResourceCatalogRepository(std::shared_ptr<plugin::PluginContext> context);
 
 /// RESOURCE_CATALOG_ENDPOINT when not empty; the fixed endpoint of "veltric" or "staging"; else the
-/// API endpoint with its first host label replaced by the catalog's.
+/// API endpoint with its first host label replaced by the catalog's ("" for an IP address as its host,
+/// which has no such label).
 std::string resourceCatalogEndpoint(const plugin::PluginContext& context);
 std::string endpointOfSubdomain(std::string_view apiEndpoint);
 

@@ -1,6 +1,7 @@
 // The global catalog repository over the plug-in's client, and the endpoint choice.
 #include <re2/re2.h>
 
+#include "api/endpoints/endpoints.hpp"
 #include "common/platform/environment.hpp"
 #include "common/platform/platform.hpp"
 #include "common/rest/json.hpp"
@@ -208,21 +209,24 @@ ResourceCatalogRepository::~ResourceCatalogRepository() = default;
 
 std::string UserAgent() { return "resource catalog CLI plugin v 0.1.0 /" + std::string(platform::OSName()); }
 
-std::shared_ptr<Client> NewClient(std::string endpoint, std::shared_ptr<plugin::PluginContext> context) {
+std::shared_ptr<Client> NewClient(std::string endpoint, std::shared_ptr<plugin::PluginContext> context,
+                                  bool derived) {
   plugincommon::ClientOptions options{
       .UserAgent = UserAgent(),
       .EndpointOverrideEnv = std::string(kEndpointEnv),
       .T = [](std::string_view id, const text::Value& values) { return i18n::T(id, values); }};
+  if (derived) options.NoEndpoint = plugincommon::UnderivedEndpoint(context, std::string(kEndpointEnv), options.T);
   return std::make_shared<Client>(std::move(endpoint), std::move(context), std::move(options));
 }
 
 std::shared_ptr<ResourceCatalogRepository> NewResourceCatalogRepository(std::shared_ptr<plugin::PluginContext> context) {
   std::string endpoint = resourceCatalogEndpoint(*context);
-  return std::make_shared<resourceCatalogRepository>(NewClient(std::move(endpoint), std::move(context)));
+  return std::make_shared<resourceCatalogRepository>(NewClient(std::move(endpoint), std::move(context), true));
 }
 
 std::string endpointOfSubdomain(std::string_view apiEndpoint) {
-  if (apiEndpoint.empty()) return "";
+  // An IP address has no first label to replace: its first number replaced would name no host.
+  if (apiEndpoint.empty() || endpoints::HostIsIPAddress(std::string(apiEndpoint))) return "";
   static const RE2 pattern(R"((^https?://)?[^\.]+(\..+)+)");
   std::string out(apiEndpoint);
   RE2::GlobalReplace(&out, pattern, "\\1" TC_CATALOG_HOST_LABEL "\\2");

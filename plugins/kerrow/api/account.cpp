@@ -97,7 +97,8 @@ errs::Result<jsonrec::Json> inviteBody(const std::string& email, const models::O
 
 std::shared_ptr<AccountRepository> NewAccountRepository(std::shared_ptr<plugin::PluginContext> context) {
   auto locator = endpoints::NewEndpointLocator(context);
-  return std::make_shared<accountRepository>(NewClient(locator->AccountManagementEndpoint(), std::move(context)));
+  return std::make_shared<accountRepository>(
+      NewClient(locator->AccountManagementEndpoint(), std::move(context), "ACCOUNT_MANAGEMENT_ENDPOINT"));
 }
 
 }  // namespace kerrow::api

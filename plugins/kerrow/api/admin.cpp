@@ -270,7 +270,8 @@ std::string getDisplayNameForDC(const std::string& language, const models::Entry
 
 std::shared_ptr<CFAdminRepository> NewCFAdminRepository(std::shared_ptr<plugin::PluginContext> context) {
   auto locator = endpoints::NewEndpointLocator(context);
-  auto repository = std::make_shared<cfAdminRepository>(NewClient(locator->CFAdminEndpoint(), context));
+  auto repository =
+      std::make_shared<cfAdminRepository>(NewClient(locator->CFAdminEndpoint(), context, "CF_ADMIN_ENDPOINT"));
   repository->context = std::move(context);
   return repository;
 }

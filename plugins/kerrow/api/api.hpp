@@ -31,8 +31,11 @@ using plugincommon::ResourceNotFoundError;
 std::string UserAgent();
 
 /// The IAM-token client of a service: the plug-in's User-Agent, the stored IAM token, one refresh on
-/// 401; a non-empty KERROW_ENDPOINT replaces a non-empty base URL.
-std::shared_ptr<Client> NewClient(std::string endpoint, std::shared_ptr<plugin::PluginContext> context);
+/// 401; a non-empty KERROW_ENDPOINT replaces a non-empty base URL. For a base URL derived from the API
+/// endpoint, `endpointVariable` names the variable that overrides it: while that base is "", a request to
+/// a path fails unsent with the error naming the service and the variable.
+std::shared_ptr<Client> NewClient(std::string endpoint, std::shared_ptr<plugin::PluginContext> context,
+                                  std::string endpointVariable = {});
 
 using jsonrec::Field;
 

@@ -7,11 +7,15 @@ namespace kerrow::api {
 
 std::string UserAgent() { return "kerrow CLI plugin v 0.1.0 /" + std::string(platform::OSName()); }
 
-std::shared_ptr<Client> NewClient(std::string endpoint, std::shared_ptr<plugin::PluginContext> context) {
+std::shared_ptr<Client> NewClient(std::string endpoint, std::shared_ptr<plugin::PluginContext> context,
+                                  std::string endpointVariable) {
   plugincommon::ClientOptions options{
       .UserAgent = UserAgent(),
       .EndpointOverrideEnv = "KERROW_ENDPOINT",
       .T = [](std::string_view id, const text::Value& values) { return i18n::T(id, values); }};
+  if (!endpointVariable.empty()) {
+    options.NoEndpoint = plugincommon::UnderivedEndpoint(context, std::move(endpointVariable), options.T);
+  }
   return std::make_shared<Client>(std::move(endpoint), std::move(context), std::move(options));
 }
 

@@ -186,19 +186,21 @@ std::vector<models::Entry> flattenSearchResult(const std::vector<models::Entry>&
 
 std::shared_ptr<ResourceCatalogRepository> NewResourceCatalogRepository(std::shared_ptr<plugin::PluginContext> context) {
   auto locator = endpoints::NewEndpointLocator(context);
-  return std::make_shared<resourceCatalogRepository>(NewClient(locator->ResourceCatalogEndpoint(), std::move(context)));
+  return std::make_shared<resourceCatalogRepository>(
+      NewClient(locator->ResourceCatalogEndpoint(), std::move(context), "RESOURCE_CATALOG_ENDPOINT"));
 }
 
 std::shared_ptr<ResourceControllerRepository> NewResourceControllerRepository(
     std::shared_ptr<plugin::PluginContext> context) {
   auto locator = endpoints::NewEndpointLocator(context);
   return std::make_shared<resourceControllerRepository>(
-      NewClient(locator->ResourceControllerEndpoint(), std::move(context)));
+      NewClient(locator->ResourceControllerEndpoint(), std::move(context), "RESOURCE_CONTROLLER_ENDPOINT"));
 }
 
 std::shared_ptr<ResourceGroupRepository> NewResourceGroupRepository(std::shared_ptr<plugin::PluginContext> context) {
   auto locator = endpoints::NewEndpointLocator(context);
-  return std::make_shared<resourceGroupRepository>(NewClient(locator->ResourceManagerEndpoint(), std::move(context)));
+  return std::make_shared<resourceGroupRepository>(
+      NewClient(locator->ResourceManagerEndpoint(), std::move(context), "RESOURCE_MANAGER_ENDPOINT"));
 }
 
 }  // namespace kerrow::api

@@ -29,17 +29,11 @@ const RE2& firstLabel() {
   return kExpr;
 }
 
-/// Whether the URL's host (with or without a scheme) is an IP address.
-bool hostIsIPAddress(const std::string& url) {
-  auto parsed = net::url::Parse(url.find("://") == std::string::npos ? "https://" + url : url);
-  return parsed && net::url::IsIPAddress(parsed->Hostname());
-}
-
 /// The URL with its first label replaced by `label`, printed with the scheme "https"; "" when the
 /// result does not parse, and for a host that is an IP address: it has no label to replace, and its
 /// first number replaced would name a host that does not exist.
 std::string replaceSubDomainAndForceSSL(const std::string& url, std::string_view label) {
-  if (hostIsIPAddress(url)) return "";
+  if (HostIsIPAddress(url)) return "";
   std::string text = url;
   RE2::GlobalReplace(&text, firstLabel(), "\\1" + std::string(label) + "\\2");
   auto parsed = net::url::Parse(text);
@@ -174,37 +168,59 @@ std::shared_ptr<EndpointLocator> NewEndpointLocator(std::shared_ptr<core_config:
   return std::make_shared<endpointLocator>(std::move(config));
 }
 
+namespace {
+
+struct Derived {
+  Getter getter;
+  std::string_view service;
+  std::string_view variable;  // "" for a URL without an override
+};
+constexpr Derived kDerived[] = {
+    {&EndpointLocator::AccountManagementEndpoint, "account management", "ACCOUNT_MANAGEMENT_ENDPOINT"},
+    {&EndpointLocator::CFAdminEndpoint, "Cloud Foundry admin", "CF_ADMIN_ENDPOINT"},
+    {&EndpointLocator::DIROREndpoint, "global search and tagging", "GST_API_ENDPOINT"},
+    {&EndpointLocator::ZIDOEndpoint, "ZIDO", "ZIDO_ENDPOINT"},
+    {&EndpointLocator::ResourceCatalogEndpoint, "resource catalog", "RESOURCE_CATALOG_ENDPOINT"},
+    {&EndpointLocator::ResourceControllerEndpoint, "resource controller", "RESOURCE_CONTROLLER_ENDPOINT"},
+    {&EndpointLocator::ResourceManagerEndpoint, "resource manager", "RESOURCE_MANAGER_ENDPOINT"},
+    {&EndpointLocator::UsageV4Endpoint, "usage reports", "USAGE_V4_ENDPOINT"},
+    {&EndpointLocator::V2UsageEndpoint, "rated usage", ""},
+};
+
+errs::Error underived(const Derived& derived, const std::string& api, const Translate& T) {
+  text::Map values{{"Service", std::string(derived.service)}, {"APIEndpoint", api},
+                   {"Variable", std::string(derived.variable)}};
+  if (derived.variable.empty()) {
+    return errs::Make<UnderivedEndpoint>(
+        T("No {{.Service}} endpoint can be derived from the API endpoint {{.APIEndpoint}}.", values));
+  }
+  return errs::Make<UnderivedEndpoint>(
+      T("No {{.Service}} endpoint can be derived from the API endpoint {{.APIEndpoint}}. Set {{.Variable}} "
+        "to the service's URL.",
+        values));
+}
+
+}  // namespace
+
+bool HostIsIPAddress(const std::string& url) {
+  auto parsed = net::url::Parse(url.find("://") == std::string::npos ? "https://" + url : url);
+  return parsed && net::url::IsIPAddress(parsed->Hostname());
+}
+
 std::optional<errs::Error> UnderivedEndpointError(const core_config::ReadWriter& config, Getter getter) {
-  struct Derived {
-    Getter getter;
-    std::string_view service;
-    std::string_view variable;  // "" for a URL without an override
-  };
-  static constexpr Derived kDerived[] = {
-      {&EndpointLocator::AccountManagementEndpoint, "account management", "ACCOUNT_MANAGEMENT_ENDPOINT"},
-      {&EndpointLocator::CFAdminEndpoint, "Cloud Foundry admin", "CF_ADMIN_ENDPOINT"},
-      {&EndpointLocator::DIROREndpoint, "global search and tagging", "GST_API_ENDPOINT"},
-      {&EndpointLocator::ZIDOEndpoint, "ZIDO", "ZIDO_ENDPOINT"},
-      {&EndpointLocator::ResourceCatalogEndpoint, "resource catalog", "RESOURCE_CATALOG_ENDPOINT"},
-      {&EndpointLocator::ResourceControllerEndpoint, "resource controller", "RESOURCE_CONTROLLER_ENDPOINT"},
-      {&EndpointLocator::ResourceManagerEndpoint, "resource manager", "RESOURCE_MANAGER_ENDPOINT"},
-      {&EndpointLocator::UsageV4Endpoint, "usage reports", "USAGE_V4_ENDPOINT"},
-      {&EndpointLocator::V2UsageEndpoint, "rated usage", ""},
-  };
   const std::string api = config.APIEndpoint();
   if (api.empty()) return std::nullopt;
   for (const Derived& derived : kDerived) {
-    if (derived.getter != getter) continue;
-    text::Map values{{"Service", std::string(derived.service)}, {"APIEndpoint", api},
-                     {"Variable", std::string(derived.variable)}};
-    if (derived.variable.empty()) {
-      return errs::Make<UnderivedEndpoint>(
-          i18n::T("No {{.Service}} endpoint can be derived from the API endpoint {{.APIEndpoint}}.", values));
-    }
-    return errs::Make<UnderivedEndpoint>(
-        i18n::T("No {{.Service}} endpoint can be derived from the API endpoint {{.APIEndpoint}}. Set {{.Variable}} "
-                "to the service's URL.",
-                values));
+    if (derived.getter == getter) return underived(derived, api, i18n::T);
+  }
+  return std::nullopt;
+}
+
+std::optional<errs::Error> UnderivedEndpointError(std::string_view variable, const std::string& apiEndpoint,
+                                                  const Translate& T) {
+  if (apiEndpoint.empty() || variable.empty()) return std::nullopt;
+  for (const Derived& derived : kDerived) {
+    if (derived.variable == variable) return underived(derived, apiEndpoint, T);
   }
   return std::nullopt;
 }

@@ -2,12 +2,14 @@
 // cloud type and cloud name, with one environment override per service.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/errs/errs.hpp"
+#include "common/text/value.hpp"
 #include "configuration/core_config/repository.hpp"
 
 namespace endpoints {
@@ -53,6 +55,19 @@ class UnderivedEndpoint : public errs::TextError {
 /// no name is made of it. An UnderivedEndpoint naming the service and the variable that overrides its URL. Nothing for
 /// another getter, or without an API endpoint.
 std::optional<errs::Error> UnderivedEndpointError(const core_config::ReadWriter& config, Getter getter);
+
+/// A translation function: the client's, or a plug-in's own.
+using Translate = std::function<std::string(std::string_view id, const text::Value& values)>;
+
+/// The same error for a client outside the core (a built-in plug-in's) whose derived service URL is "":
+/// the service is the one whose URL the variable overrides, the text translated by `T`. Nothing for a
+/// variable of no derived service, or without an API endpoint.
+std::optional<errs::Error> UnderivedEndpointError(std::string_view variable, const std::string& apiEndpoint,
+                                                  const Translate& T);
+
+/// Whether the URL's host (with or without a scheme) is an IP address: such a host has no first label to
+/// replace, and no service URL is derived from it.
+bool HostIsIPAddress(const std::string& url);
 
 /// The built-in URLs of one of the two global public clouds (build settings): absolute https URLs
 /// without a trailing slash, and the domain under which the global services live.

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "api/endpoints/endpoints.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "net/url/url.hpp"
 #include "plugin/plugin_context.hpp"
@@ -133,8 +134,29 @@ TEST(CatalogRepository, EndpointOfSubdomain) {
       {"api.cloud.example.com", "globalcatalog.cloud.example.com"},
       {"https://localhost", "https://localhost"},
       {"", ""},
+      // An IP address has no first label: nothing is derived (its first number replaced names no host).
+      {"http://127.0.0.1:9", ""},
+      {"127.0.0.1", ""},
+      {"https://[::1]:8443/x", ""},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(catalog::api::endpointOfSubdomain(in), out) << in;
+}
+
+// Without a derived endpoint a request fails unsent, naming the service and its variable.
+TEST(CatalogRepository, AnUnderivedEndpointFailsUnsent) {
+  test_support::FakeServer server;
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/resource-catalog"), config);
+  config->SetAPIEndpoint(server.URL());
+  config->SetCloudName("dedicated");
+  test_support::ScopedEnv unset("RESOURCE_CATALOG_ENDPOINT", std::nullopt);
+  auto got = catalog::api::NewResourceCatalogRepository(context)->Get("e1", true);
+  ASSERT_FALSE(got);
+  EXPECT_TRUE(got.error().Is<endpoints::UnderivedEndpoint>()) << got.error().Text();
+  EXPECT_EQ(got.error().Text(), "No resource catalog endpoint can be derived from the API endpoint " + server.URL() +
+                                    ". Set RESOURCE_CATALOG_ENDPOINT to the service's URL.");
+  EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST(CatalogRepository, EndpointChoice) {

@@ -1,6 +1,7 @@
 // The endpoint locator of the plug-in.
 #include "plugins/kerrow/api/endpoints/endpoints.hpp"
 
+#include "api/endpoints/endpoints.hpp"
 #include "common/platform/environment.hpp"
 #include "net/url/url.hpp"
 
@@ -74,9 +75,7 @@ class endpointLocator : public EndpointLocator {
 
 std::string replaceSubDomainAndForceSSL(std::string_view url, std::string_view subdomain) {
   // An IP address has no first label to replace: its first number replaced would name no host.
-  std::string absolute(url);
-  if (absolute.find("://") == std::string::npos) absolute = "https://" + absolute;
-  if (auto host = net::url::Parse(absolute); host && net::url::IsIPAddress(host->Hostname())) return {};
+  if (::endpoints::HostIsIPAddress(std::string(url))) return {};
   std::string replaced(url);
   size_t start = 0;
   if (url.starts_with("https://")) {
