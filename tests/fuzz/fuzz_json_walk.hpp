@@ -1,5 +1,5 @@
 // For the harnesses: whether every object member of a JSON value named in `names`, at any depth, holds
-// `masked` or null, which holds nothing to hide (walked without recursion, as values from outside may nest deeply).
+// `masked`, or null or an empty string, which hold nothing to hide (walked without recursion, as values from outside may nest deeply).
 #pragma once
 
 #include <algorithm>
@@ -19,7 +19,7 @@ inline bool MembersMasked(const jsonrec::Json& root, std::span<const std::string
     if (value->is_object()) {
       for (auto it = value->begin(); it != value->end(); ++it) {
         if (std::find(names.begin(), names.end(), std::string_view(it.key())) != names.end() &&
-            !it.value().is_null() && !(it.value().is_string() && it.value().get_ref<const std::string&>() == masked)) {
+            !it.value().is_null() && it.value() != "" && !(it.value().is_string() && it.value().get_ref<const std::string&>() == masked)) {
           return false;
         }
         pending.push_back(&it.value());
