@@ -52,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (datatypes::EncodeJSON(session::genXMLMask(text)) != datatypes::EncodeJSON(mask)) std::abort();
   std::string paths;
   if (!render(mask, paths)) std::abort();
-  if (datatypes::EncodeJSON(session::genXMLMask(paths)) != datatypes::EncodeJSON(mask)) std::abort();
+  if (datatypes::EncodeJSON(session::genXMLMask("mask[" + paths + "]")) != datatypes::EncodeJSON(mask)) std::abort();
   return 0;
 }
