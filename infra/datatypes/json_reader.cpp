@@ -409,7 +409,8 @@ void JsonItemStream::State::hold(std::string_view text, std::size_t at) {
       held = handed == 0 ? "[" : "[0,";
       break;
     case ItemPhase::After:
-      held = "[0";
+      // A closed array: no text after it (".5", "e5", "0") reads as part of it, as after a number it would.
+      held = "[[]";
       break;
     case ItemPhase::Tail:
       held = handed == 0 ? "[]" : "[0]";

@@ -77,9 +77,11 @@ double outOfRange(std::string_view text) {
     long exp = 0;
     std::string_view e = text.substr(i + 1);
     if (!e.empty() && e[0] == '+') e.remove_prefix(1);
+    // Bounded far beyond any text's count of digits, and so that the sum cannot overflow.
+    constexpr long kBound = 1L << 60;
     auto res = std::from_chars(e.data(), e.data() + e.size(), exp);
-    if (res.ec == std::errc::result_out_of_range) exp = e[0] == '-' ? -1000000 : 1000000;
-    magnitude += exp;
+    if (res.ec == std::errc::result_out_of_range) exp = e[0] == '-' ? -kBound : kBound;
+    magnitude += std::clamp(exp, -kBound, kBound);
   }
   double v = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   return negative ? -v : v;

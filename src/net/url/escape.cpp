@@ -94,7 +94,8 @@ errs::Result<std::string> Unescape(std::string_view s, Encoding mode) {
       }
       if (mode == Encoding::Zone) {
         auto v = static_cast<unsigned char>(unHex(s[i + 1]) << 4 | unHex(s[i + 2]));
-        if (esc != "%25" && v != ' ' && ShouldEscape(v, Encoding::Host)) {
+        // Bytes from 0x80 on stand in a zone as they are, and so escaped too (as a printed URL writes them).
+        if (esc != "%25" && v != ' ' && v < 0x80 && ShouldEscape(v, Encoding::Host)) {
           return errs::Fail(errs::Make<EscapeError>(std::string(esc)));
         }
       }

@@ -91,6 +91,10 @@ TEST(InPlace, ArrayItemsReadAsDecodeJSON) {
       "[\"a\nb\"]",
       "[}",
       "[{]}",
+      // What follows an item stays apart from the item before it.
+      R"([{"a":1}.])",
+      R"([{"a":1}e5])",
+      R"(["x"0])",
   };
   for (const std::string& text : texts) {
     auto whole = DecodeJSON(text);

@@ -315,6 +315,8 @@ TEST(JsonrecDecode, MismatchTexts) {
       {R"({"Active":"true"})", "json: cannot unmarshal string into field Account.Active of type bool"},
       {R"({"Ratio":true})", "json: cannot unmarshal bool into field Account.Ratio of type float64"},
       {R"({"Ratio":1e400})", "json: cannot unmarshal number +Inf into field Account.Ratio of type float64"},
+      {R"({"Ratio":90.1E9223372036854775807})",
+       "json: cannot unmarshal number +Inf into field Account.Ratio of type float64"},
       {R"({"Limits":[]})", "json: cannot unmarshal array into field Account.Limits of type models.Quota"},
       {R"({"Limits":{"memory_limit":"1"}})",
        "json: cannot unmarshal string into field Quota.Limits.memory_limit of type int64"},

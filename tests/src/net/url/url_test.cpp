@@ -29,6 +29,9 @@ TEST(ParseTest, FieldsAndRoundTrip) {
       {"http://[::1]:80/", "http", "", "", "[::1]:80", "/", "", "", "", ""},
       {"http://h/#a%20b", "http", "", "", "h", "/", "", "", "a b", ""},
       {"http://h/#", "http", "", "", "h", "/", "", "", "", "http://h/"},
+      // A zone's non-ASCII bytes print escaped, and read back either way.
+      {"http://[fe80::1%25\xC3\xA9]/", "http", "", "", "[fe80::1%\xC3\xA9]", "/", "", "", "", "http://[fe80::1%25%C3%A9]/"},
+      {"http://[fe80::1%25%C3%A9]/", "http", "", "", "[fe80::1%\xC3\xA9]", "/", "", "", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.raw);
@@ -43,6 +46,9 @@ TEST(ParseTest, FieldsAndRoundTrip) {
     EXPECT_EQ(u->RawQuery, c.rawQuery);
     EXPECT_EQ(u->Fragment, c.fragment);
     EXPECT_EQ(u->String(), c.printed.empty() ? c.raw : c.printed);
+    auto again = Parse(u->String());
+    ASSERT_TRUE(again) << again.error().Text();
+    EXPECT_EQ(again->String(), u->String());
   }
 
   auto withPassword = Parse("https://user:pa%20ss@h/");

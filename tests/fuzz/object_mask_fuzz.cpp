@@ -1,0 +1,57 @@
+// Fuzz harness: arbitrary bytes as an object mask, normalised and turned into the XML-RPC mask structure as
+// the client does. Inner properties are tables, leaves empty arrays, names trimmed and free of separators;
+// the leaves' dotted paths, as a mask again, give the same structure.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "infra/datatypes/json.hpp"
+#include "infra/services/handle.hpp"
+#include "infra/session/internal.hpp"
+
+namespace {
+
+// The leaves' dotted paths joined by "," (an empty inner property as "path[]"); false when the structure
+// is malformed.
+bool render(const datatypes::Value& root, std::string& out) {
+  std::vector<std::pair<const datatypes::Value*, std::string>> pending{{&root, ""}};
+  while (!pending.empty()) {
+    auto [value, path] = pending.back();
+    pending.pop_back();
+    if (value->kind() == datatypes::Value::Kind::Array) {
+      if (!value->AsArray().empty() || path.empty()) return false;
+      if (!out.empty()) out += ",";
+      out += path;
+      continue;
+    }
+    if (value->kind() != datatypes::Value::Kind::Struct) return false;
+    if (value->AsStruct().empty() && !path.empty()) {  // "a[]"
+      if (!out.empty()) out += ",";
+      out += path + "[]";
+      continue;
+    }
+    for (const auto& [name, member] : value->AsStruct()) {
+      if (name.empty() || name.find_first_of(".[],;") != std::string::npos || name.front() == ' ' || name.back() == ' ') {
+        return false;
+      }
+      pending.emplace_back(&member, path.empty() ? name : path + "." + name);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  datatypes::Value mask = session::genXMLMask(services::NormalizeMask(text));
+  if (datatypes::EncodeJSON(session::genXMLMask(text)) != datatypes::EncodeJSON(mask)) std::abort();
+  std::string paths;
+  if (!render(mask, paths)) std::abort();
+  if (datatypes::EncodeJSON(session::genXMLMask("mask[" + paths + "]")) != datatypes::EncodeJSON(mask)) std::abort();
+  return 0;
+}
