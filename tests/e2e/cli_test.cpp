@@ -23,8 +23,8 @@
 #include "support/fake_server.hpp"
 #include "support/ports.hpp"
 #include "support/read_file.hpp"
+#include "support/run_process.hpp"
 
-extern char** environ;
 
 namespace {
 
@@ -299,21 +299,7 @@ struct GroupedChild {
 };
 
 GroupedChild startInOwnGroup(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& env) {
-  std::map<std::string, std::string> vars;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry(*e);
-    const auto eq = entry.find('=');
-    if (eq != std::string::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  for (const auto& [name, value] : env) {
-    if (value) {
-      vars[name] = *value;
-    } else {
-      vars.erase(name);
-    }
-  }
-  std::vector<std::string> envTexts;
-  for (const auto& [name, value] : vars) envTexts.push_back(name + "=" + value);
+  std::vector<std::string> envTexts = test_support::ChildEnvironment({.env = env});
   std::vector<std::string> args = argv;
   std::vector<char*> argp, envp;
   for (auto& a : args) argp.push_back(a.data());

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "e2e/catalog_fixture.hpp"
+#include "support/run_process.hpp"
 
 namespace token_rotation_e2e {
 namespace {
@@ -130,21 +131,7 @@ TEST_F(TokenRotation, ConcurrentRunsWithAnExpiredTokenShareOneRefresh) {
 // The client started in a process group of its own, as a shell starts a foreground job, its output
 // thrown away.
 pid_t startInOwnGroup(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& env) {
-  std::map<std::string, std::string> vars;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry(*e);
-    const auto eq = entry.find('=');
-    if (eq != std::string::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  for (const auto& [name, value] : env) {
-    if (value) {
-      vars[name] = *value;
-    } else {
-      vars.erase(name);
-    }
-  }
-  std::vector<std::string> envTexts;
-  for (const auto& [name, value] : vars) envTexts.push_back(name + "=" + value);
+  std::vector<std::string> envTexts = test_support::ChildEnvironment({.env = env});
   std::vector<std::string> args = argv;
   std::vector<char*> argp, envp;
   for (auto& a : args) argp.push_back(a.data());

@@ -12,9 +12,8 @@
 extern char** environ;
 
 namespace test_support {
-namespace {
 
-std::vector<std::string> buildEnvironment(const ProcessOptions& options) {
+std::vector<std::string> ChildEnvironment(const ProcessOptions& options) {
   std::map<std::string, std::string> vars;
   if (!options.clearEnv) {
     for (char** e = environ; *e != nullptr; ++e) {
@@ -36,6 +35,8 @@ std::vector<std::string> buildEnvironment(const ProcessOptions& options) {
   return out;
 }
 
+namespace {
+
 std::vector<char*> pointers(std::vector<std::string>& texts) {
   std::vector<char*> out;
   for (auto& t : texts) out.push_back(t.data());
@@ -53,7 +54,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     return result;
   }
   std::vector<std::string> args = argv;
-  std::vector<std::string> envTexts = buildEnvironment(options);
+  std::vector<std::string> envTexts = ChildEnvironment(options);
   auto argPointers = pointers(args);
   auto envPointers = pointers(envTexts);
 

@@ -26,6 +26,10 @@ struct ProcessOptions {
   std::chrono::milliseconds timeout{30000};
 };
 
+/// The "NAME=value" texts of a child's environment: the test's own (unless `clearEnv`), with the
+/// options' variables set or removed.
+std::vector<std::string> ChildEnvironment(const ProcessOptions& options);
+
 /// Starts argv[0] (a path) with the arguments, waits for it, and returns what it wrote.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 

@@ -1,5 +1,6 @@
 // The two-scheme front: one thread polls the listening socket and both ends of each relayed connection.
 #include "support/scheme_front.hpp"
+#include "support/ports.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -40,17 +41,10 @@ bool pass(int from, int to) {
 }  // namespace
 
 SchemeFront::SchemeFront() {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listenFd_, 16) != 0 || ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
-      ::pipe2(wakeFds_, O_CLOEXEC) != 0) {
+  listenFd_ = ListenLoopback(port_);
+  if (listenFd_ < 0 || ::pipe2(wakeFds_, O_CLOEXEC) != 0) {
     throw std::runtime_error("scheme front: cannot listen on 127.0.0.1");
   }
-  port_ = ntohs(addr.sin_port);
   thread_ = std::thread([this] { serve(); });
 }
 

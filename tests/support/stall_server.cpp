@@ -1,5 +1,6 @@
 // The stalling server: one thread polls the listening socket and the accepted connections.
 #include "support/stall_server.hpp"
+#include "support/ports.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -13,17 +14,10 @@
 namespace test_support {
 
 StallServer::StallServer(std::string prefix) : prefix_(std::move(prefix)) {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listenFd_, 16) != 0 || ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
-      ::pipe2(wakeFds_, O_CLOEXEC) != 0) {
+  listenFd_ = ListenLoopback(port_);
+  if (listenFd_ < 0 || ::pipe2(wakeFds_, O_CLOEXEC) != 0) {
     throw std::runtime_error("stall server: cannot listen on 127.0.0.1");
   }
-  port_ = ntohs(addr.sin_port);
   thread_ = std::thread([this] { serve(); });
 }
 
