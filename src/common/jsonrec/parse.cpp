@@ -60,7 +60,7 @@ std::string quoteChar(unsigned char c) {
 // Out-of-range literal: infinite when its magnitude is large, zero when it is tiny.
 double outOfRange(std::string_view text) {
   bool negative = !text.empty() && text[0] == '-';
-  long magnitude = 0;
+  std::int64_t magnitude = 0;
   bool seenNonZero = false, afterPoint = false;
   std::size_t i = negative ? 1 : 0;
   for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
@@ -74,11 +74,11 @@ double outOfRange(std::string_view text) {
     }
   }
   if (i < text.size()) {
-    long exp = 0;
+    std::int64_t exp = 0;
     std::string_view e = text.substr(i + 1);
     if (!e.empty() && e[0] == '+') e.remove_prefix(1);
     // Bounded far beyond any text's count of digits, and so that the sum cannot overflow.
-    constexpr long kBound = 1L << 60;
+    constexpr std::int64_t kBound = std::int64_t{1} << 60;
     auto res = std::from_chars(e.data(), e.data() + e.size(), exp);
     if (res.ec == std::errc::result_out_of_range) exp = e[0] == '-' ? -kBound : kBound;
     magnitude += std::clamp(exp, -kBound, kBound);
