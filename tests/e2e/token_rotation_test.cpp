@@ -131,7 +131,9 @@ TEST_F(TokenRotation, ConcurrentRunsWithAnExpiredTokenShareOneRefresh) {
 // The client started in a process group of its own, as a shell starts a foreground job, its output
 // thrown away.
 pid_t startInOwnGroup(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& env) {
-  std::vector<std::string> envTexts = test_support::ChildEnvironment({.env = env});
+  test_support::ProcessOptions options;
+  options.env = env;
+  std::vector<std::string> envTexts = test_support::ChildEnvironment(options);
   std::vector<std::string> args = argv;
   std::vector<char*> argp, envp;
   for (auto& a : args) argp.push_back(a.data());
