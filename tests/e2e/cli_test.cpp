@@ -303,11 +303,7 @@ GroupedChild startInOwnGroup(const std::vector<std::string>& argv, const std::ma
   options.env = env;
   std::vector<std::string> envTexts = test_support::ChildEnvironment(options);
   std::vector<std::string> args = argv;
-  std::vector<char*> argp, envp;
-  for (auto& a : args) argp.push_back(a.data());
-  argp.push_back(nullptr);
-  for (auto& e : envTexts) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::vector<char*> argp = test_support::PointerList(args), envp = test_support::PointerList(envTexts);
 
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};

@@ -135,11 +135,7 @@ pid_t startInOwnGroup(const std::vector<std::string>& argv, const std::map<std::
   options.env = env;
   std::vector<std::string> envTexts = test_support::ChildEnvironment(options);
   std::vector<std::string> args = argv;
-  std::vector<char*> argp, envp;
-  for (auto& a : args) argp.push_back(a.data());
-  argp.push_back(nullptr);
-  for (auto& e : envTexts) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::vector<char*> argp = test_support::PointerList(args), envp = test_support::PointerList(envTexts);
   const pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);

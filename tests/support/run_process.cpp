@@ -35,16 +35,12 @@ std::vector<std::string> ChildEnvironment(const ProcessOptions& options) {
   return out;
 }
 
-namespace {
-
-std::vector<char*> pointers(std::vector<std::string>& texts) {
+std::vector<char*> PointerList(std::vector<std::string>& texts) {
   std::vector<char*> out;
   for (auto& t : texts) out.push_back(t.data());
   out.push_back(nullptr);
   return out;
 }
-
-}  // namespace
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
   ProcessResult result;
@@ -55,8 +51,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   }
   std::vector<std::string> args = argv;
   std::vector<std::string> envTexts = ChildEnvironment(options);
-  auto argPointers = pointers(args);
-  auto envPointers = pointers(envTexts);
+  auto argPointers = PointerList(args);
+  auto envPointers = PointerList(envTexts);
 
   pid_t pid = fork();
   if (pid == 0) {

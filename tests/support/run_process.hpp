@@ -30,6 +30,9 @@ struct ProcessOptions {
 /// options' variables set or removed.
 std::vector<std::string> ChildEnvironment(const ProcessOptions& options);
 
+/// The texts' pointers followed by a null pointer, as execve takes them; valid while the texts live.
+std::vector<char*> PointerList(std::vector<std::string>& texts);
+
 /// Starts argv[0] (a path) with the arguments, waits for it, and returns what it wrote.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
