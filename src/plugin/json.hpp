@@ -23,6 +23,15 @@ struct Codec<plugin::List<T>> {
     if (in.is_array()) value = plugin::List<T>(std::move(items));  // a mismatch leaves the list as it was
     return result;
   }
+  using Items = std::vector<T>;
+  /// An array read straight from text, into a new list as Decode does.
+  template <class DecodeItems>
+  static errs::Result<> DecodeArray(plugin::List<T>& value, DecodeItems&& decode) {
+    std::vector<T> items;
+    auto result = decode(items);
+    value = plugin::List<T>(std::move(items));
+    return result;
+  }
   static errs::Result<> DecodeNull(plugin::List<T>& value) {
     value.SetNull();
     return {};

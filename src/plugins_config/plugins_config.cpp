@@ -129,6 +129,7 @@ class pluginsConfig : public PluginsConfig {
   errs::Result<> RemovePlugin(const std::vector<std::string>& names) override {
     std::unique_lock lock(lock_);
     init();
+    keepBase();
     if (auto found = getPlugin(names); found && *found) data_.Plugins.erase((*found)->Name);
     save();
     return {};
@@ -137,6 +138,7 @@ class pluginsConfig : public PluginsConfig {
   void SetPlugin(const plugin::PluginMetadata& metadata) override {
     std::unique_lock lock(lock_);
     init();
+    keepBase();
     data_.Plugins.insert_or_assign(metadata.Name, metadata);
     save();
   }
@@ -204,6 +206,7 @@ class pluginsConfig : public PluginsConfig {
     }
   }
 
+  // Every change of the entries is made after keepBase().
   void save() {
     storeSave doc(data_, base_);
     if (auto saved = persistor_->Save(doc); !saved) {
@@ -213,8 +216,15 @@ class pluginsConfig : public PluginsConfig {
     remember();
   }
 
-  // The entries as this run has them in common with the file; what it changes next is told from them.
-  void remember() { base_ = jsonrec::ToJson(data_); }
+  // The entries as this run has them in common with the file are the entries it holds now; what it
+  // changes next is told from them. Their JSON form is made only when a change is about to be made, so a
+  // run that only reads the store never encodes it.
+  void remember() { baseIsData_ = true; }
+  void keepBase() {
+    if (!baseIsData_) return;
+    base_ = jsonrec::ToJson(data_);
+    baseIsData_ = false;
+  }
 
   errs::Result<std::optional<plugin::PluginMetadata>> getPlugin(const std::vector<std::string>& names) const {
     std::vector<plugin::PluginMetadata> matches;
@@ -234,6 +244,7 @@ class pluginsConfig : public PluginsConfig {
 
   PluginData data_;
   std::optional<jsonrec::Json> base_;  // unknown until loaded: a save then writes the store whole
+  bool baseIsData_ = false;            // base_ is stale: the entries held are the base
   std::once_flag initOnce_;
   OnError onError_;
   std::shared_mutex lock_;
@@ -271,10 +282,15 @@ errs::Result<std::string> RealCommander::RunAndGetOutput(const std::string& prog
 errs::Result<plugin::PluginMetadata> DecodePluginMetadata(std::string_view output) {
   const std::string prefix = i18n::T("Invalid plugin metadata: ");
   const std::string_view first = output.substr(0, firstValueLength(output));
+  plugin::PluginMetadata metadata;
+  // An object is decoded straight from its text; anything else is parsed for the parser's verdict.
+  if (const size_t at = first.find_first_not_of(" \t\r\n"); at != std::string_view::npos && first[at] == '{') {
+    if (auto decoded = jsonrec::Unmarshal(first, metadata); !decoded) return errs::Fail(errs::Wrap(prefix, decoded.error()));
+    return metadata;
+  }
   auto parsed = jsonrec::Parse(first);
   if (!parsed) return errs::Fail(errs::Wrap(prefix, parsed.error()));
   if (!parsed->is_object()) return errs::Fail(prefix + "not a JSON object");
-  plugin::PluginMetadata metadata;
   if (auto decoded = jsonrec::FromJson(*parsed, metadata); !decoded) return errs::Fail(errs::Wrap(prefix, decoded.error()));
   return metadata;
 }

@@ -48,6 +48,13 @@ template <class T>
 concept HasDecodeNull = requires(T& v) { Codec<T>::DecodeNull(v); };
 template <class T>
 concept HasDecodeText = requires(std::string_view text, T& v) { Codec<T>::DecodeText(text, v); };
+/// A list codec that reads an array straight from text: `DecodeArray(value, decode)` hands `decode` the
+/// std::vector (its `Items`) to decode the array into and returns what `decode` returns, the errors of a
+/// decode of that vector alone. Anything but an array goes to its `Decode`.
+template <class T>
+concept HasDecodeArray = requires(T& v, errs::Result<> (*decode)(typename Codec<T>::Items&)) {
+  { Codec<T>::DecodeArray(v, decode) } -> std::same_as<errs::Result<>>;
+};
 
 template <class T>
 inline constexpr bool kUnsupported = false;
@@ -770,6 +777,14 @@ bool DecodeAt(Cursor& c, T& out, DecodeState& st) {
   const unsigned char first = c.Peek();
   if constexpr (HasDecodeText<T>) {
     return st.Check(Codec<T>::DecodeText(SkipValue(c), out));
+  } else if constexpr (HasDecodeArray<T>) {
+    if (first != '[') return Decode(ReadValue(c), out, st);
+    DecodeState items;
+    return st.Check(Codec<T>::DecodeArray(out, [&](typename Codec<T>::Items& into) -> errs::Result<> {
+      if (!DecodeAt(c, into, items)) return std::unexpected(*items.fatal);
+      if (items.saved) return std::unexpected(*items.saved);
+      return {};
+    }));
   } else if constexpr (HasDecode<T> || std::same_as<T, Json>) {
     return Decode(ReadValue(c), out, st);
   } else if constexpr (IsOptional<T>::value) {

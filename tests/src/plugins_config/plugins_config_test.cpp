@@ -9,6 +9,9 @@
 #include <map>
 #include <sstream>
 
+#include "common/jsonrec/codec.hpp"
+#include "plugin/json.hpp"
+#include "plugin/plugin.hpp"
 #include "support/scoped_config_home.hpp"
 
 namespace plugins_config {
@@ -165,6 +168,36 @@ TEST(DecodePluginMetadata, TakesTheFirstValueOnly) {
     auto failed = DecodePluginMetadata(bad);
     ASSERT_FALSE(failed) << bad;
     EXPECT_EQ(failed.error().Text().rfind("Invalid plugin metadata: ", 0), 0u) << bad;
+  }
+}
+
+// Metadata decoded straight from the answer's text reads as the parsed answer does: values, null and empty
+// lists, and the errors of members of the wrong kind, also inside the command list.
+TEST(DecodePluginMetadata, ReadsAsTheParsedAnswerDoes) {
+  const char* answers[] = {
+      R"({"Name":"p","Commands":null,"Namespaces":[]})",
+      R"({"Name":"p","Commands":[],"Aliases":null})",
+      R"({"Name":"p","Commands":[{"Name":"a","Flags":[{"Name":"f","HasValue":true}]},{"name":"b","aliases":["c"]}]})",
+      R"({"Name":"p","Commands":[{"Name":"a"},{"Name":1},{"Name":"c"}]})",
+      R"({"Name":"p","Commands":[{"Name":"a","Flags":{"Name":"f"}}]})",
+      R"({"Name":"p","Commands":{"Name":"a"}})",
+      R"({"Name":"p","Commands":"a"})",
+      R"({"Name":"p","Commands":[{"Name":"a"}],"Commands":[{"Name":"b"}]})",
+      R"({"Name":"p","Commands":[{"Name":"a","Hidden":"yes"}],"Version":{"Major":"1"}})",
+  };
+  for (const char* answer : answers) {
+    SCOPED_TRACE(answer);
+    plugin::PluginMetadata expected;
+    auto parsed = jsonrec::Parse(answer);
+    ASSERT_TRUE(parsed);
+    auto reference = jsonrec::FromJson(*parsed, expected);
+    auto decoded = DecodePluginMetadata(answer);
+    ASSERT_EQ(decoded.has_value(), reference.has_value()) << (decoded ? "" : decoded.error().Text());
+    if (decoded) {
+      EXPECT_EQ(plugin::MarshalMetadata(*decoded), plugin::MarshalMetadata(expected));
+    } else {
+      EXPECT_EQ(decoded.error().Text(), "Invalid plugin metadata: " + reference.error().Text());
+    }
   }
 }
 
