@@ -353,6 +353,26 @@ TEST(KerrowModels, ToModelTakesTheFirstUAALinkage) {
   EXPECT_THAT(written, ::testing::Not(::testing::HasSubstr("\"crn\"")));
 }
 
+TEST(KerrowModels, CellIsANodeWithItsCellName) {
+  // A cell reads and writes every key of a node, in the node's order, then its own "cell_name".
+  const std::string all =
+      R"({"privateVlan":"pv","publicVlan":"uv","privateIP":"10.0.0.1","publicIP":"1.2.3.4","machineType":"m",)"
+      R"("location":"dal10","id":"c1","state":"normal","status":"Ready","errorMessage":"e","isolation":"public",)"
+      R"("kubeVersion":"1.2","targetVersion":"1.3","reasonForDelete":"r","versionEOS":"v","masterVersionEOS":"mv",)"
+      R"("trustedStatus":"t","kerrow_version":"k1","kerrow_target_version":"k2",)"
+      R"("last_operation":{"state":"succeeded","description":"d","component":"c","type":"create","status":"s"},)"
+      R"("type":"worker","node_name":"n1","cell_name":"cell-1"})";
+  kerrow::models::Cells page;
+  ASSERT_TRUE(jsonrec::Unmarshal(R"({"page":1,"limit":2,"total_count":1,"total_pages":1,"resources":[)" + all + "]}", page));
+  ASSERT_EQ(page.Resources.size(), 1u);
+  EXPECT_EQ(jsonrec::Marshal(page.Resources[0]), all);
+  EXPECT_EQ(jsonrec::Marshal(kerrow::models::Cell{}), R"({"last_operation":{"type":""}})");
+  kerrow::models::NodesStatus status;
+  status.FailedCells.push_back(page.Resources[0]);
+  EXPECT_EQ(jsonrec::Marshal(status), R"({"nodes_state":"","nodes_type":"","cells":0,"kerrow_target_version":"",)"
+                                       R"("kerrow_version":"","failed_cells":[)" + all + "]}");
+}
+
 TEST(KerrowAPI, PermissionQueryText) {
   EXPECT_EQ(kerrow::api::permissionsQueryText({}), "[]");
   EXPECT_EQ(kerrow::api::permissionsQueryText({{"kerrowsvc", "rg1", "instance.create", "IBMid-\"1"},
