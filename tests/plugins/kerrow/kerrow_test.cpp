@@ -1,6 +1,7 @@
 // Unit tables of the kerrow plug-in: endpoint locator, status labels, memory and average texts, the
 // output switch, the message fallback and the error values.
 #include <ctime>
+#include <map>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -745,6 +746,42 @@ TEST(KerrowCF, OrgAndSpaceRequests) {
   users = orgs->OrgUsers("o1");
   ASSERT_FALSE(users);
   EXPECT_EQ(users.error().Text(), "[10001] ");
+}
+
+TEST(KerrowCF, PagesReadAsTheCloudControllerHandlerReadsThem) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  test_support::FakeServer server;
+  const std::vector<std::pair<std::string, std::string>> json{{"Content-Type", "application/json"}};
+  const std::map<std::string, std::string> pages = {
+      {"", R"({"resources":null,"next_url":"/v2/x?page=2"})"},  // null: no items, the walk goes on
+      {"page=2", R"({"resources":[{"n":1}],"next_url":null})"},
+      {"none", R"({"next_url":"/v2/x?page=2"})"},
+      {"text", "not json"},
+  };
+  server.Route("GET", "/v2/x", [&](const test_support::RecordedRequest& r) {
+    return test_support::Reply{200, json, pages.at(r.Query)};
+  });
+  test_support::ScopedEnv cfEndpoint("CF_ENDPOINT", std::nullopt);
+  auto client = kerrow::cf::NewCFClient(server.URL(), context);
+  std::vector<std::string> items;
+  const auto collect = [&items](const jsonrec::Json& item) -> errs::Result<bool> {
+    items.push_back(jsonrec::Dump(item));
+    return true;
+  };
+  ASSERT_TRUE(kerrow::cf::GetCCPaginated(*client, "/v2/x", collect));
+  EXPECT_EQ(items, (std::vector<std::string>{R"({"n":1})"}));
+  EXPECT_EQ(server.Requests().size(), 2u);
+
+  // A page without "resources" is the reader's error for empty input; a body that is not JSON, the reader's
+  // own error, unwrapped.
+  auto missing = kerrow::cf::GetCCPaginated(*client, "/v2/x?none", collect);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().Text(), "Error parsing JSON: unexpected end of JSON input");
+  auto text = kerrow::cf::GetCCPaginated(*client, "/v2/x?text", collect);
+  ASSERT_FALSE(text);
+  EXPECT_EQ(text.error().Text(), jsonrec::Parse("not json").error().Text());
 }
 
 TEST(KerrowAccount, UserLookUp) {
