@@ -187,7 +187,7 @@ class handledPage : public rest::ValueTarget {
   errs::Result<> DecodeText(std::string_view text) override {
     if (auto scanned = jsonrec::Scan(text); !scanned) return errs::Fail(scanned.error());
     auto read = read_(text, page_);
-    if (!read) return errs::Fail(T_("Error parsing JSON", {}) + ": " + read.error().Text());
+    if (!read) return errs::Fail(T_("Error parsing JSON", text::Value()) + ": " + read.error().Text());
     next = std::move(*read);
     return {};
   }
