@@ -1,5 +1,6 @@
 // The command tree's dependency record for its tests: a UI and a configuration given, a REST client of its
-// own and the repository locator over both; no built-in plug-ins and no plug-ins store.
+// own and the repository locator over both (none without a configuration); no built-in plug-ins and no
+// plug-ins store.
 #pragma once
 
 #include <memory>
@@ -15,7 +16,7 @@ class WrappedDependency : public cmd::dependency::WrappedDependency {
  public:
   WrappedDependency(terminal::UI& ui, std::shared_ptr<core_config::Repository> config)
       : ui_(&ui), config_(std::move(config)), rest_(std::make_shared<rest::Client>()),
-        locator_(api::NewRepositoryLocator(config_, rest_)) {}
+        locator_(config_ ? api::NewRepositoryLocator(config_, rest_) : nullptr) {}
   builtin_plugins::PluginList BuiltinPlugins() const override { return {}; }
   std::shared_ptr<core_config::Repository> CoreConfig() const override { return config_; }
   std::shared_ptr<plugins_config::PluginsConfig> PluginsConfig() const override { return nullptr; }
