@@ -4,6 +4,7 @@
 #include <chrono>
 #include <vector>
 
+#include "api/clients/paging.hpp"
 #include "api/endpoints/endpoints.hpp"
 #include "common/paging/walk.hpp"
 #include "common/platform/environment.hpp"
@@ -131,28 +132,29 @@ std::string Client::URL(std::string_view path) const {
 namespace {
 
 // One page of a listing, handed item by item to the callback as the reply is decoded (no copy of the
-// page is kept).
+// page is kept): the items' texts as they stand in the page, or, where an object repeats a key, each item
+// of its parsed value written compactly.
 class pageTarget : public rest::ValueTarget {
  public:
   explicit pageTarget(const std::function<errs::Result<bool>(std::string_view)>& item) : item_(item) {}
 
-  // The items' texts as they stand in the page.
   errs::Result<> DecodeText(std::string_view text) override {
-    auto scanned = jsonrec::Scan(text);
-    if (!scanned) return errs::Fail(scanned.error());
-    if (scanned->DuplicateKeys) return ValueTarget::DecodeText(text);
-    auto member = [&](std::string_view key) -> std::optional<std::string_view> {
-      for (const auto& m : scanned->Members) {
-        if (m.Key == key) return m.Value;
+    auto envelope = clients::ScanEnvelope(text, "next", "resources");
+    if (!envelope) return errs::Fail(envelope.error());
+    std::vector<std::string_view> items;
+    std::vector<std::string> written;  // the items of a parsed list
+    if (envelope->ListBytes) {
+      if (!envelope->ListBytes->starts_with('n') && !envelope->ListBytes->starts_with('[')) return notAList();
+      items = jsonrec::ItemTexts(*envelope->ListBytes);  // none for null
+    } else if (envelope->List) {
+      if (!envelope->List->is_null() && !envelope->List->is_array()) return notAList();
+      if (envelope->List->is_array()) {
+        for (const auto& resource : *envelope->List) written.push_back(jsonrec::Dump(resource));
       }
-      return std::nullopt;
-    };
-    const auto resources = member("resources");
-    if (!scanned->Object || !resources) return errs::Fail("The page has no resources.");
-    if (!resources->starts_with('n') && !resources->starts_with('[')) {
-      return errs::Fail("The page's resources are not a list.");
+      items.assign(written.begin(), written.end());
+    } else {
+      return errs::Fail("The page has no resources.");
     }
-    const auto items = jsonrec::ItemTexts(*resources);  // none for null
     done = true;
     if (items.empty()) return {};
     for (std::string_view resource : items) {
@@ -160,39 +162,45 @@ class pageTarget : public rest::ValueTarget {
       if (!more) return errs::Fail(more.error());
       if (!*more) return {};
     }
-    if (auto nextText = member("next"); nextText && nextText->starts_with('"')) {
-      (void)jsonrec::FromScanned(*nextText, next);
-    }
+    next = std::move(envelope->Next);
     done = next.empty();
     return {};
   }
 
-  // A page where an object repeats a key: its parsed value, each item handed as its text.
-  errs::Result<> Decode(const jsonrec::Json& value) override {
-    if (!value.is_object() || !value.contains("resources")) return errs::Fail("The page has no resources.");
-    const auto& resources = value["resources"];
-    if (resources.is_null() || (resources.is_array() && resources.empty())) {
-      done = true;
-      return {};
-    }
-    if (!resources.is_array()) return errs::Fail("The page's resources are not a list.");
-    for (const auto& resource : resources) {
-      auto more = item_(jsonrec::Dump(resource));
-      if (!more) return errs::Fail(more.error());
-      if (!*more) {
-        done = true;
-        return {};
-      }
-    }
-    if (auto it = value.find("next"); it != value.end() && it->is_string()) next = it->get<std::string>();
-    done = next.empty();
-    return {};
-  }
+  errs::Result<> Decode(const jsonrec::Json& value) override { return DecodeText(jsonrec::Dump(value)); }
+
   bool done = false;
   std::string next;
 
  private:
+  static errs::Result<> notAList() { return errs::Fail("The page's resources are not a list."); }
+
   const std::function<errs::Result<bool>(std::string_view)>& item_;
+};
+
+// One page read by a paging handler from its body text, once that reads as JSON.
+class handledPage : public rest::ValueTarget {
+ public:
+  using Read = std::function<errs::Result<std::optional<std::string>>(std::string_view, std::string_view)>;
+  handledPage(const Read& read, std::string_view page, const TranslateFunc& T) : read_(read), page_(page), T_(T) {}
+
+  errs::Result<> DecodeText(std::string_view text) override {
+    if (auto scanned = jsonrec::Scan(text); !scanned) return errs::Fail(scanned.error());
+    auto read = read_(text, page_);
+    if (!read) return errs::Fail(T_("Error parsing JSON", text::Value()) + ": " + read.error().Text());
+    next = std::move(*read);
+    return {};
+  }
+
+  errs::Result<> Decode(const jsonrec::Json& value) override { return DecodeText(jsonrec::Dump(value)); }
+
+  /// The next path; nullopt when the walk stopped on this page.
+  std::optional<std::string> next;
+
+ private:
+  const Read& read_;
+  std::string_view page_;
+  const TranslateFunc& T_;
 };
 
 }  // namespace
@@ -217,6 +225,21 @@ errs::Result<> Client::GetPaginated(const std::string& url,
                                        text::Map{{"URL", resolved->Redacted()}}));
         }
         return *resolved;
+      });
+}
+
+errs::Result<> Client::walkPages(std::string path,
+                                 const std::function<PageRead(std::string_view, std::string_view)>& read) {
+  if (path.empty()) return {};
+  paging::PageGuard guard(options_.T, options_.MaxPages);
+  return paging::Walk(
+      guard, std::move(path), [this](const std::string& page) -> std::optional<std::string> { return URL(page); },
+      [&](const std::string& page) -> errs::Result<std::optional<std::string>> {
+        handledPage body(read, page, options_.T);
+        auto reply = Get(page, &body);
+        if (reply.Error) return errs::Fail(*reply.Error);
+        if (!body.next || body.next->empty()) return std::nullopt;
+        return std::move(*body.next);
       });
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/clients/api_client.hpp"
 #include "common/errs/errs.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "common/paging/page_guard.hpp"
@@ -114,6 +115,26 @@ class Client {
     return out;
   }
 
+  /// Walks the pages from `path`, each fetched through URL and read by `handler`: each item to `item`
+  /// (false stops the walk; an error ends it as the page's), then the handler's next path ("" ends it). A
+  /// body that is not JSON is the reader's error; a page the handler refuses, "Error parsing JSON: " and
+  /// its error. A next path that repeats a page already read, and more than MaxPages pages, end it with an
+  /// error. An empty path sends nothing.
+  template <class T>
+  errs::Result<> GetHandledPages(std::string path, const clients::PaginatedResourcesHandler<T>& handler,
+                                 const std::function<errs::Result<bool>(const T&)>& item) {
+    return walkPages(std::move(path), [&](std::string_view body, std::string_view page) -> PageRead {
+      auto read = handler.Resources(body, page);
+      if (!read) return errs::Fail(read.error());
+      for (const T& one : read->Items) {
+        auto more = item(one);
+        if (!more) return errs::Fail(more.error());
+        if (!*more) return std::nullopt;
+      }
+      return std::move(read->NextPath);
+    });
+  }
+
   /// The request URL of a path: unchanged without an endpoint, else the endpoint (or the override
   /// variable's non-empty value) followed by the cleaned path.
   std::string URL(std::string_view path) const;
@@ -121,6 +142,11 @@ class Client {
   const std::string& Endpoint() const { return endpoint_; }
 
  private:
+  /// One page read from its body and path: the next path ("" for none), nullopt when the walk stops there.
+  using PageRead = errs::Result<std::optional<std::string>>;
+  /// The walk under GetHandledPages; `read` reads each page, its errors become "Error parsing JSON: ...".
+  errs::Result<> walkPages(std::string path, const std::function<PageRead(std::string_view, std::string_view)>& read);
+
   std::string endpoint_;
   std::shared_ptr<plugin::PluginContext> context_;
   ClientOptions options_;

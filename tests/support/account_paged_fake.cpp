@@ -3,15 +3,13 @@
 // the UAA login server and account management, all on one server of 127.0.0.1.
 //   account_paged_fake serve <url-file>      serves until killed; writes its base URL to <url-file>
 // Organisations and account users: 20,000 each in 20 pages chained by relative next_url links.
-#include <chrono>
 #include <fstream>
-#include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "support/fake_main.hpp"
 #include "support/fake_server.hpp"
 
 namespace {
@@ -85,14 +83,9 @@ int serve(const std::string& urlFile) {
                jsonReply(json{{"resources", json::array({{{"id", "E"}, {"cf_name", "E"}, {"cf_api_endpoint", url}}})}}.dump()));
   server.Route("GET", std::string("/api/v1-beta/environments/E/cf") + kOrgsPath,
                [&](const RecordedRequest& r) { return jsonReply(envOrgPages.at(std::stoul(pageNumber(r.Query)))); });
-  std::ofstream(urlFile) << url << "\n";
-  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  test_support::ServeUntilEnded(urlFile, url);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "serve") return serve(argv[2]);
-  std::cerr << "usage: account_paged_fake serve <url-file>\n";
-  return 64;
-}
+int main(int argc, char** argv) { return test_support::FakeMain(argc, argv, "account_paged_fake", serve); }

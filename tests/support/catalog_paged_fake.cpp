@@ -1,15 +1,13 @@
 // A paged fake of the global catalog for the catalog listing benchmark.
 //   catalog_paged_fake serve <url-file>     serves until killed; writes its base URL to <url-file>
 // 20,000 entries of about 600 bytes in 100 pages chained by relative "next" links.
-#include <chrono>
 #include <fstream>
-#include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "support/fake_main.hpp"
 #include "support/fake_server.hpp"
 
 namespace {
@@ -61,14 +59,9 @@ int serve(const std::string& urlFile) {
   server.Route("GET", "/api/v1", [&](const test_support::RecordedRequest& r) {
     return test_support::Reply{200, {{"Content-Type", "application/json"}}, all.at(pageOf(r.Query))};
   });
-  std::ofstream(urlFile) << server.URL() << "\n";
-  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  test_support::ServeUntilEnded(urlFile, server.URL());
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "serve") return serve(argv[2]);
-  std::cerr << "usage: catalog_paged_fake serve <url-file>\n";
-  return 64;
-}
+int main(int argc, char** argv) { return test_support::FakeMain(argc, argv, "catalog_paged_fake", serve); }

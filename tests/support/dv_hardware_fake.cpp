@@ -1,14 +1,12 @@
 // The fake infrastructure API of bench/dv_hardware_list, on 127.0.0.1:
 //   dv_hardware_fake serve <url-file>     serves until killed; writes its base URL to <url-file>
 // The account holds 20,000 bare-metal servers, all in the one reply of getHardware.
-#include <chrono>
 #include <fstream>
-#include <iostream>
 #include <string>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "support/fake_main.hpp"
 #include "support/fake_server.hpp"
 
 namespace {
@@ -44,14 +42,9 @@ int serve(const std::string& urlFile) {
   test_support::FakeServer fake;
   fake.Route("GET", "/rest/v3.1/Dravine_Account/getHardware.json",
              test_support::Reply{200, {{"Content-Type", "application/json"}}, body});
-  std::ofstream(urlFile) << fake.URL() << "\n";
-  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  test_support::ServeUntilEnded(urlFile, fake.URL());
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "serve") return serve(argv[2]);
-  std::cerr << "usage: dv_hardware_fake serve <url-file>\n";
-  return 64;
-}
+int main(int argc, char** argv) { return test_support::FakeMain(argc, argv, "dv_hardware_fake", serve); }

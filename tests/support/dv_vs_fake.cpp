@@ -5,11 +5,12 @@
 #include <httplib.h>
 
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "support/fake_main.hpp"
 
 namespace {
 
@@ -63,8 +64,4 @@ int serve(const std::string& urlFile) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "serve") return serve(argv[2]);
-  std::cerr << "usage: dv_vs_fake serve <url-file>\n";
-  return 64;
-}
+int main(int argc, char** argv) { return test_support::FakeMain(argc, argv, "dv_vs_fake", serve); }

@@ -9,13 +9,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
 
 #include "common/encoding/encoding.hpp"
+#include "common/text/strings.hpp"
 
 namespace ntlm_test {
 namespace {
@@ -23,12 +23,6 @@ namespace {
 const std::string kSignature("NTLMSSP\0", 8);
 
 std::string message(char type, const std::string& rest) { return kSignature + std::string{type, 0, 0, 0} + rest; }
-
-bool equalFold(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 bool sendAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -114,7 +108,7 @@ std::string ProxiedConnect::Header(const std::string& name) const {
     size_t next = Head.find("\r\n", at + 2);
     std::string line = Head.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
     size_t colon = line.find(':');
-    if (colon != std::string::npos && equalFold(line.substr(0, colon), name)) {
+    if (colon != std::string::npos && text::EqualFoldASCII(line.substr(0, colon), name)) {
       size_t v = line.find_first_not_of(' ', colon + 1);
       return v == std::string::npos ? "" : line.substr(v);
     }

@@ -17,14 +17,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/text/strings.hpp"
+
 namespace test_support {
 namespace {
-
-bool equalFold(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // A key and a self-signed certificate for 127.0.0.1, valid for a day.
 std::pair<X509*, EVP_PKEY*> selfSignedCertificate() {
@@ -61,7 +57,7 @@ struct RouteEntry {
 
 std::string RecordedRequest::Header(std::string_view name) const {
   for (const auto& [k, v] : Headers) {
-    if (equalFold(k, name)) return v;
+    if (text::EqualFoldASCII(k, name)) return v;
   }
   return "";
 }
@@ -69,13 +65,13 @@ std::string RecordedRequest::Header(std::string_view name) const {
 std::vector<std::string> RecordedRequest::HeaderValues(std::string_view name) const {
   std::vector<std::string> out;
   for (const auto& [k, v] : Headers) {
-    if (equalFold(k, name)) out.push_back(v);
+    if (text::EqualFoldASCII(k, name)) out.push_back(v);
   }
   return out;
 }
 
 bool RecordedRequest::HasHeader(std::string_view name) const {
-  return std::any_of(Headers.begin(), Headers.end(), [&](const auto& h) { return equalFold(h.first, name); });
+  return std::any_of(Headers.begin(), Headers.end(), [&](const auto& h) { return text::EqualFoldASCII(h.first, name); });
 }
 
 struct FakeServer::Impl {
@@ -121,7 +117,7 @@ struct FakeServer::Impl {
     res.status = reply.Status;
     std::string contentType;
     for (const auto& [k, v] : reply.Headers) {
-      if (equalFold(k, "Content-Type")) contentType = v;
+      if (text::EqualFoldASCII(k, "Content-Type")) contentType = v;
       res.headers.emplace(k, v);
     }
     if (reply.Chunked) {

@@ -3,15 +3,13 @@
 //   paged_fake serve <url-file>          serves until killed; writes its base URL to <url-file>
 // Instances: 20,000 records of about 700 bytes in 20 pages chained by relative next_url links.
 // Search: 1,000 hits; each request gets the page its "limit" asks for, chained by tokens.
-#include <chrono>
 #include <fstream>
-#include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "support/fake_main.hpp"
 #include "support/fake_server.hpp"
 
 namespace {
@@ -102,14 +100,9 @@ int serve(const std::string& urlFile) {
     const int limit = std::stoi(queryValue(r.Query, "limit"));
     return test_support::Reply{200, {{"Content-Type", "application/json"}}, searchPage(offset, limit)};
   });
-  std::ofstream(urlFile) << server.URL() << "\n";
-  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  test_support::ServeUntilEnded(urlFile, server.URL());
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "serve") return serve(argv[2]);
-  std::cerr << "usage: paged_fake serve <url-file>\n";
-  return 64;
-}
+int main(int argc, char** argv) { return test_support::FakeMain(argc, argv, "paged_fake", serve); }

@@ -2,15 +2,13 @@
 //   usage_paged_fake serve <url-file>    serves until killed; writes its base URL to <url-file>
 // Instances: 20,000 records in 20 pages chained by "next": {"href"}. Account usage: 20,000 detail rows
 // (1,000 resources, each with 4 plans of 5 metrics).
-#include <chrono>
 #include <fstream>
-#include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "support/fake_main.hpp"
 #include "support/fake_server.hpp"
 
 namespace {
@@ -100,14 +98,9 @@ int serve(const std::string& urlFile) {
   });
   server.Route("GET", kUsagePath, [&](const test_support::RecordedRequest&) { return jsonReply(usage); });
   server.Route("GET", kSummaryPath, [&](const test_support::RecordedRequest&) { return jsonReply(sum); });
-  std::ofstream(urlFile) << server.URL() << "\n";
-  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  test_support::ServeUntilEnded(urlFile, server.URL());
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "serve") return serve(argv[2]);
-  std::cerr << "usage: usage_paged_fake serve <url-file>\n";
-  return 64;
-}
+int main(int argc, char** argv) { return test_support::FakeMain(argc, argv, "usage_paged_fake", serve); }

@@ -35,8 +35,8 @@ errs::Result<std::pair<int64_t, currentCells>> prepare(cliapp::Context& ctx, ter
   if (!cells || cells->Resources.empty()) return errs::Fail(errors::ErrCurrentCellInfo());
   currentCells current{.env = std::move(*env),
                        .count = static_cast<int64_t>(cells->Resources.size()),
-                       .machineType = cells->Resources.front().MachineType,
-                       .location = cells->Resources.front().Location};
+                       .machineType = cells->Resources.front().NodeFields.MachineType,
+                       .location = cells->Resources.front().NodeFields.Location};
   return std::pair{*count, std::move(current)};
 }
 

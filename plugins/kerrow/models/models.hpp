@@ -191,53 +191,12 @@ struct Node {
   }
 };
 
+/// A node with the name of the cell it serves; its node's keys stand at the top level.
 struct Cell {
-  std::string PrivateVlan;
-  std::string PublicVlan;
-  std::string PrivateIP;
-  std::string PublicIP;
-  std::string MachineType;
-  std::string Location;
-  std::string ID;
-  std::string State;
-  std::string Status;
-  std::string ErrorMessage;
-  std::string Isolation;
-  std::string KubeVersion;
-  std::string TargetVersion;
-  std::string ReasonForDelete;
-  std::string VersionEOS;
-  std::string MasterVersionEOS;
-  std::string TrustedStatus;
-  std::string KerrowVersion;
-  std::string KerrowTargetVersion;
-  models::LastOperation LastOperation;
-  std::string Type;
-  std::string NodeName;
+  Node NodeFields;
   std::string CellName;
   static constexpr auto JSONFields() {
-    return jsonrec::Fields{Field{"privateVlan", &Cell::PrivateVlan, kOmitEmpty},
-                           Field{"publicVlan", &Cell::PublicVlan, kOmitEmpty},
-                           Field{"privateIP", &Cell::PrivateIP, kOmitEmpty},
-                           Field{"publicIP", &Cell::PublicIP, kOmitEmpty},
-                           Field{"machineType", &Cell::MachineType, kOmitEmpty},
-                           Field{"location", &Cell::Location, kOmitEmpty},
-                           Field{"id", &Cell::ID, kOmitEmpty},
-                           Field{"state", &Cell::State, kOmitEmpty},
-                           Field{"status", &Cell::Status, kOmitEmpty},
-                           Field{"errorMessage", &Cell::ErrorMessage, kOmitEmpty},
-                           Field{"isolation", &Cell::Isolation, kOmitEmpty},
-                           Field{"kubeVersion", &Cell::KubeVersion, kOmitEmpty},
-                           Field{"targetVersion", &Cell::TargetVersion, kOmitEmpty},
-                           Field{"reasonForDelete", &Cell::ReasonForDelete, kOmitEmpty},
-                           Field{"versionEOS", &Cell::VersionEOS, kOmitEmpty},
-                           Field{"masterVersionEOS", &Cell::MasterVersionEOS, kOmitEmpty},
-                           Field{"trustedStatus", &Cell::TrustedStatus, kOmitEmpty},
-                           Field{"kerrow_version", &Cell::KerrowVersion, kOmitEmpty},
-                           Field{"kerrow_target_version", &Cell::KerrowTargetVersion, kOmitEmpty},
-                           Field{"last_operation", &Cell::LastOperation},
-                           Field{"type", &Cell::Type, kOmitEmpty},
-                           Field{"node_name", &Cell::NodeName, kOmitEmpty},
+    return jsonrec::Fields{Field{"NodeFields", &Cell::NodeFields, jsonrec::kEmbedded},
                            Field{"cell_name", &Cell::CellName, kOmitEmpty}};
   }
 };

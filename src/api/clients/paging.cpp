@@ -6,7 +6,7 @@
 #include "i18n/i18n.hpp"
 #include "net/url/url.hpp"
 
-namespace clients::detail {
+namespace clients {
 
 namespace {
 
@@ -33,9 +33,15 @@ Envelope readParsed(std::string_view body, std::string_view nextKey, std::string
 }  // namespace
 
 Envelope ReadEnvelope(std::string_view body, std::string_view nextKey, std::string_view listKey) {
+  auto envelope = ScanEnvelope(body, nextKey, listKey);
+  return envelope ? std::move(*envelope) : Envelope{};
+}
+
+errs::Result<Envelope> ScanEnvelope(std::string_view body, std::string_view nextKey, std::string_view listKey) {
   Envelope envelope;
   auto scanned = jsonrec::Scan(body);
-  if (!scanned || !scanned->Object) return envelope;
+  if (!scanned) return errs::Fail(scanned.error());
+  if (!scanned->Object) return envelope;
   if (scanned->DuplicateKeys) return readParsed(body, nextKey, listKey);
   // Keys match as the JSON records do: an exact match first, else one that differs only in letter case.
   auto find = [&](std::string_view key) -> const jsonrec::Scanned::Member* {
@@ -53,6 +59,8 @@ Envelope ReadEnvelope(std::string_view body, std::string_view nextKey, std::stri
   if (const auto* list = find(listKey); list != nullptr) envelope.ListBytes = list->Value;
   return envelope;
 }
+
+namespace detail {
 
 std::string IAMNextPath(std::string_view currentPath, const std::string& token) {
   if (token.empty()) return "";
@@ -72,9 +80,7 @@ errs::Error MissingListError() {
   return kErr;
 }
 
-}  // namespace clients::detail
-
-namespace clients {
+}  // namespace detail
 
 errs::Result<std::string> RequestURL(rest::Request& request) {
   auto built = request.Build();

@@ -14,10 +14,10 @@
 
 namespace clients {
 
-namespace detail {
-
-/// A page body (which must outlive it) read as an object with a next key (text) and a list key (kept undecoded). A body, or a
-/// value, that does not decode leaves its part empty; that is not reported.
+/// A page body (which must outlive it) read as an object with a next key (text) and a list key (kept
+/// undecoded), keys matched as the JSON records match them; the one reader of the platform's page bodies,
+/// under the handlers below and the plug-ins' clients. A body, or a value, that does not decode leaves its
+/// part empty; that is not reported.
 struct Envelope {
   std::string Next;
   /// The list's text in the body, decoded from there; absent when the key is missing.
@@ -26,6 +26,10 @@ struct Envelope {
   std::optional<jsonrec::Json> List;
 };
 Envelope ReadEnvelope(std::string_view body, std::string_view nextKey, std::string_view listKey);
+/// As ReadEnvelope, but a body that is not JSON is the reader's error.
+errs::Result<Envelope> ScanEnvelope(std::string_view body, std::string_view nextKey, std::string_view listKey);
+
+namespace detail {
 
 /// The current path with its "pagetoken" query parameter set to `token` and the query keys sorted;
 /// "" when the token is empty or the path does not parse as a URL.
@@ -56,7 +60,7 @@ template <class T>
 class GenericPaginatedResourcesHandler : public PaginatedResourcesHandler<T> {
  public:
   errs::Result<Page<T>> Resources(std::string_view body, std::string_view) const override {
-    const auto envelope = detail::ReadEnvelope(body, "next_url", "resources");
+    const auto envelope = ReadEnvelope(body, "next_url", "resources");
     auto items = detail::DecodeList<T>(envelope);
     if (!items) return errs::Fail(items.error());
     return Page<T>{std::move(*items), envelope.Next};
@@ -69,7 +73,7 @@ template <class T>
 class IAMPaginatedResourcesHandler : public PaginatedResourcesHandler<T> {
  public:
   errs::Result<Page<T>> Resources(std::string_view body, std::string_view currentPath) const override {
-    const auto envelope = detail::ReadEnvelope(body, "nextPageToken", "items");
+    const auto envelope = ReadEnvelope(body, "nextPageToken", "items");
     std::string next = detail::IAMNextPath(currentPath, envelope.Next);
     auto items = detail::DecodeList<T>(envelope);
     if (!items) return errs::Fail(items.error());
@@ -84,7 +88,7 @@ class ResourceCatalogPaginatedResourcesHandler : public PaginatedResourcesHandle
   explicit ResourceCatalogPaginatedResourcesHandler(std::string baseURL) : baseURL_(std::move(baseURL)) {}
 
   errs::Result<Page<T>> Resources(std::string_view body, std::string_view) const override {
-    const auto envelope = detail::ReadEnvelope(body, "next", "resources");
+    const auto envelope = ReadEnvelope(body, "next", "resources");
     auto items = detail::DecodeList<T>(envelope);
     if (!items) return errs::Fail(items.error());
     return Page<T>{std::move(*items), envelope.Next};
@@ -94,6 +98,22 @@ class ResourceCatalogPaginatedResourcesHandler : public PaginatedResourcesHandle
 
  private:
   std::string baseURL_;
+};
+
+/// Pages decoded whole as a record P, whose items are of type P::Item: its Resources() and NextPath(), for a
+/// service whose pages name the next one in a record of their own (the access groups' "next" {"href"}).
+template <class P>
+class RecordPaginatedResourcesHandler : public PaginatedResourcesHandler<typename P::Item> {
+ public:
+  using Item = typename P::Item;
+
+  errs::Result<Page<Item>> Resources(std::string_view body, std::string_view) const override {
+    P page;
+    if (auto decoded = jsonrec::Unmarshal(body, page); !decoded) return errs::Fail(decoded.error());
+    auto next = page.NextPath();
+    if (!next) return errs::Fail(next.error());
+    return Page<Item>{page.Resources(), std::move(*next)};
+  }
 };
 
 /// The URL text of a request description, its query merged and encoded, or the builder's error.

@@ -18,29 +18,10 @@ std::shared_ptr<APIClient> newClient(const std::shared_ptr<core_config::ReadWrit
   return client;
 }
 
-/// The second-generation account token: chosen afresh on every call, so a login made after the client
-/// was built is honoured.
-class accountTokenProvider : public TokenProvider {
- public:
-  explicit accountTokenProvider(std::shared_ptr<core_config::ReadWriter> config) : config_(std::move(config)) {}
-
-  errs::Result<std::string> GetToken(const std::shared_ptr<rest::Client>& client) override {
-    return getProvider()->GetToken(client);
-  }
-  errs::Result<std::string> RefreshToken(const std::shared_ptr<rest::Client>& client) override {
-    return getProvider()->RefreshToken(client);
-  }
-
- private:
-  std::shared_ptr<TokenProvider> getProvider() const {
-    if (config_->CloudType() == "public" && !config_->IAMToken().empty()) {
-      return NewIAMTokenProviderFromConfig(config_);
-    }
-    return NewUAATokenProviderFromConfig(config_->CFConfig());
-  }
-
-  std::shared_ptr<core_config::ReadWriter> config_;
-};
+/// The second-generation account token: the identity token on the public cloud, else the UAA token.
+bool accountUsesIAM(const core_config::ReadWriter& config) {
+  return config.CloudType() == "public" && !config.IAMToken().empty();
+}
 
 }  // namespace
 
@@ -71,7 +52,7 @@ std::shared_ptr<APIClient> NewV1AccountAPIClient(std::shared_ptr<core_config::Re
 std::shared_ptr<APIClient> NewV2AccountAPIClient(std::shared_ptr<core_config::ReadWriter> config,
                                                  std::shared_ptr<rest::Client> restClient) {
   return newClient(config, std::move(restClient), &EndpointLocator::AccountManagementEndpoint,
-                   std::make_shared<accountTokenProvider>(config), unmarshalAccountError);
+                   NewChoosingTokenProvider(config, accountUsesIAM), unmarshalAccountError);
 }
 
 std::shared_ptr<APIClient> NewConsoleAPIClient(std::shared_ptr<core_config::ReadWriter> config,

@@ -40,15 +40,35 @@ class cfConfigUAATokenCache : public UAATokenCache {
   std::shared_ptr<core_config::CFConfig> cfConfig_;
 };
 
-class iamTokenProvider : public TokenProvider {
+// What a token cache's kind decides: the held token and the repository through which it is refreshed.
+struct iamTokens {
+  using Cache = IAMTokenCache;
+  static std::string Held(const Cache& cache) { return cache.IAMToken(); }
+  static auto Repository(const std::string& endpoint, const std::shared_ptr<rest::Client>& client) {
+    return authentication::NewIAMAuthRepository(authentication::IAMConfig{endpoint}, client);
+  }
+};
+
+struct uaaTokens {
+  using Cache = UAATokenCache;
+  static std::string Held(const Cache& cache) { return cache.UAAToken(); }
+  static auto Repository(const std::string& endpoint, const std::shared_ptr<rest::Client>& client) {
+    return authentication::NewUAARepository(authentication::UAAConfig{endpoint}, client);
+  }
+};
+
+// The held token of a cache; a refresh goes to the endpoint the function gives at that moment, and the
+// cache stores the pair (taking one another run stored instead, where the cache is the configuration).
+template <class Tokens>
+class cacheTokenProvider : public TokenProvider {
  public:
-  iamTokenProvider(std::shared_ptr<IAMTokenCache> tokenCache, TokenEndpointFunc tokenEndpointFunc)
+  cacheTokenProvider(std::shared_ptr<typename Tokens::Cache> tokenCache, TokenEndpointFunc tokenEndpointFunc)
       : tokenCache_(std::move(tokenCache)), tokenEndpointFunc_(std::move(tokenEndpointFunc)) {}
 
-  errs::Result<std::string> GetToken(const std::shared_ptr<rest::Client>&) override { return tokenCache_->IAMToken(); }
+  errs::Result<std::string> GetToken(const std::shared_ptr<rest::Client>&) override { return Tokens::Held(*tokenCache_); }
 
   errs::Result<std::string> RefreshToken(const std::shared_ptr<rest::Client>& client) override {
-    auto repo = authentication::NewIAMAuthRepository(authentication::IAMConfig{tokenEndpointFunc_()}, client);
+    auto repo = Tokens::Repository(tokenEndpointFunc_(), client);
     auto pair = tokenCache_->Refresh(authentication::PairRefresher(
         [&repo](const std::string& refreshToken) { return repo->RefreshToken(refreshToken); }));
     if (!pair) return errs::Fail(pair.error());
@@ -56,33 +76,15 @@ class iamTokenProvider : public TokenProvider {
   }
 
  private:
-  std::shared_ptr<IAMTokenCache> tokenCache_;
+  std::shared_ptr<typename Tokens::Cache> tokenCache_;
   TokenEndpointFunc tokenEndpointFunc_;
 };
 
-class uaaTokenProvider : public TokenProvider {
+// Chooses the provider on every call, so a login made after the client was built is honoured.
+class choosingTokenProvider : public TokenProvider {
  public:
-  uaaTokenProvider(std::shared_ptr<UAATokenCache> tokenCache, TokenEndpointFunc tokenEndpointFunc)
-      : tokenCache_(std::move(tokenCache)), tokenEndpointFunc_(std::move(tokenEndpointFunc)) {}
-
-  errs::Result<std::string> GetToken(const std::shared_ptr<rest::Client>&) override { return tokenCache_->UAAToken(); }
-
-  errs::Result<std::string> RefreshToken(const std::shared_ptr<rest::Client>& client) override {
-    auto repo = authentication::NewUAARepository(authentication::UAAConfig{tokenEndpointFunc_()}, client);
-    auto pair = tokenCache_->Refresh(authentication::PairRefresher(
-        [&repo](const std::string& refreshToken) { return repo->RefreshToken(refreshToken); }));
-    if (!pair) return errs::Fail(pair.error());
-    return pair->Token;
-  }
-
- private:
-  std::shared_ptr<UAATokenCache> tokenCache_;
-  TokenEndpointFunc tokenEndpointFunc_;
-};
-
-class tokenProviderStrategy : public TokenProvider {
- public:
-  explicit tokenProviderStrategy(std::shared_ptr<core_config::ReadWriter> config) : config_(std::move(config)) {}
+  choosingTokenProvider(std::shared_ptr<core_config::ReadWriter> config, IAMChoice useIAM)
+      : config_(std::move(config)), useIAM_(useIAM) {}
 
   errs::Result<std::string> GetToken(const std::shared_ptr<rest::Client>& client) override {
     return getProvider()->GetToken(client);
@@ -93,11 +95,12 @@ class tokenProviderStrategy : public TokenProvider {
 
  private:
   std::shared_ptr<TokenProvider> getProvider() const {
-    if (!config_->IAMToken().empty()) return NewIAMTokenProviderFromConfig(config_);
+    if (useIAM_(*config_)) return NewIAMTokenProviderFromConfig(config_);
     return NewUAATokenProviderFromConfig(config_->CFConfig());
   }
 
   std::shared_ptr<core_config::ReadWriter> config_;
+  IAMChoice useIAM_;
 };
 
 }  // namespace
@@ -148,21 +151,27 @@ std::string UAATokenMemoryCache::UAAToken() const {
 
 std::shared_ptr<TokenProvider> NewIAMTokenProviderFromConfig(std::shared_ptr<core_config::ReadWriter> config) {
   auto endpoint = [config] { return endpoints::NewEndpointLocator(config)->IAMEndpoint() + "/identity/token"; };
-  return std::make_shared<iamTokenProvider>(NewConfigIAMTokenCache(config), endpoint);
+  return std::make_shared<cacheTokenProvider<iamTokens>>(NewConfigIAMTokenCache(config), endpoint);
 }
 
 std::shared_ptr<TokenProvider> NewUAATokenProviderFromConfig(std::shared_ptr<core_config::CFConfig> cfConfig) {
   auto endpoint = [cfConfig] { return cfConfig->AuthenticationEndpoint(); };
-  return std::make_shared<uaaTokenProvider>(NewCFConfigUAATokenCache(cfConfig), endpoint);
+  return std::make_shared<cacheTokenProvider<uaaTokens>>(NewCFConfigUAATokenCache(cfConfig), endpoint);
 }
 
 std::shared_ptr<TokenProvider> NewUAATokenProvider(std::shared_ptr<UAATokenCache> cache,
                                                    TokenEndpointFunc tokenEndpointFunc) {
-  return std::make_shared<uaaTokenProvider>(std::move(cache), std::move(tokenEndpointFunc));
+  return std::make_shared<cacheTokenProvider<uaaTokens>>(std::move(cache), std::move(tokenEndpointFunc));
 }
 
 std::shared_ptr<TokenProvider> NewTokenProviderStrategy(std::shared_ptr<core_config::ReadWriter> config) {
-  return std::make_shared<tokenProviderStrategy>(std::move(config));
+  return NewChoosingTokenProvider(std::move(config),
+                                  [](const core_config::ReadWriter& c) { return !c.IAMToken().empty(); });
+}
+
+std::shared_ptr<TokenProvider> NewChoosingTokenProvider(std::shared_ptr<core_config::ReadWriter> config,
+                                                        IAMChoice useIAM) {
+  return std::make_shared<choosingTokenProvider>(std::move(config), useIAM);
 }
 
 }  // namespace clients

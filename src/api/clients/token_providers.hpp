@@ -78,5 +78,11 @@ std::shared_ptr<TokenProvider> NewUAATokenProvider(std::shared_ptr<UAATokenCache
 /// Chooses on every call: the identity provider when the configuration holds an IAM token, else the UAA
 /// provider over its Cloud Foundry half.
 std::shared_ptr<TokenProvider> NewTokenProviderStrategy(std::shared_ptr<core_config::ReadWriter> config);
+/// Whether the configuration's identity-service token is the one to send.
+using IAMChoice = bool (*)(const core_config::ReadWriter& config);
+/// Chooses on every call, so a login made after the client was built is honoured: the identity provider
+/// over the configuration when `useIAM` holds for it, else the UAA provider over its Cloud Foundry half.
+std::shared_ptr<TokenProvider> NewChoosingTokenProvider(std::shared_ptr<core_config::ReadWriter> config,
+                                                        IAMChoice useIAM);
 
 }  // namespace clients

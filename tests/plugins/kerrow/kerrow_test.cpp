@@ -1,6 +1,7 @@
 // Unit tables of the kerrow plug-in: endpoint locator, status labels, memory and average texts, the
 // output switch, the message fallback and the error values.
 #include <ctime>
+#include <map>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -351,6 +352,26 @@ TEST(KerrowModels, ToModelTakesTheFirstUAALinkage) {
   const auto written = jsonrec::Marshal(kerrow::models::EnvInfo{});
   EXPECT_THAT(written, ::testing::HasSubstr("\"last_operation\":{"));
   EXPECT_THAT(written, ::testing::Not(::testing::HasSubstr("\"crn\"")));
+}
+
+TEST(KerrowModels, CellIsANodeWithItsCellName) {
+  // A cell reads and writes every key of a node, in the node's order, then its own "cell_name".
+  const std::string all =
+      R"({"privateVlan":"pv","publicVlan":"uv","privateIP":"10.0.0.1","publicIP":"1.2.3.4","machineType":"m",)"
+      R"("location":"dal10","id":"c1","state":"normal","status":"Ready","errorMessage":"e","isolation":"public",)"
+      R"("kubeVersion":"1.2","targetVersion":"1.3","reasonForDelete":"r","versionEOS":"v","masterVersionEOS":"mv",)"
+      R"("trustedStatus":"t","kerrow_version":"k1","kerrow_target_version":"k2",)"
+      R"("last_operation":{"state":"succeeded","description":"d","component":"c","type":"create","status":"s"},)"
+      R"("type":"worker","node_name":"n1","cell_name":"cell-1"})";
+  kerrow::models::Cells page;
+  ASSERT_TRUE(jsonrec::Unmarshal(R"({"page":1,"limit":2,"total_count":1,"total_pages":1,"resources":[)" + all + "]}", page));
+  ASSERT_EQ(page.Resources.size(), 1u);
+  EXPECT_EQ(jsonrec::Marshal(page.Resources[0]), all);
+  EXPECT_EQ(jsonrec::Marshal(kerrow::models::Cell{}), R"({"last_operation":{"type":""}})");
+  kerrow::models::NodesStatus status;
+  status.FailedCells.push_back(page.Resources[0]);
+  EXPECT_EQ(jsonrec::Marshal(status), R"({"nodes_state":"","nodes_type":"","cells":0,"kerrow_target_version":"",)"
+                                       R"("kerrow_version":"","failed_cells":[)" + all + "]}");
 }
 
 TEST(KerrowAPI, PermissionQueryText) {
@@ -725,6 +746,42 @@ TEST(KerrowCF, OrgAndSpaceRequests) {
   users = orgs->OrgUsers("o1");
   ASSERT_FALSE(users);
   EXPECT_EQ(users.error().Text(), "[10001] ");
+}
+
+TEST(KerrowCF, PagesReadAsTheCloudControllerHandlerReadsThem) {
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/kerrow"), config);
+  test_support::FakeServer server;
+  const std::vector<std::pair<std::string, std::string>> json{{"Content-Type", "application/json"}};
+  const std::map<std::string, std::string> pages = {
+      {"", R"({"resources":null,"next_url":"/v2/x?page=2"})"},  // null: no items, the walk goes on
+      {"page=2", R"({"resources":[{"n":1}],"next_url":null})"},
+      {"none", R"({"next_url":"/v2/x?page=2"})"},
+      {"text", "not json"},
+  };
+  server.Route("GET", "/v2/x", [&](const test_support::RecordedRequest& r) {
+    return test_support::Reply{200, json, pages.at(r.Query)};
+  });
+  test_support::ScopedEnv cfEndpoint("CF_ENDPOINT", std::nullopt);
+  auto client = kerrow::cf::NewCFClient(server.URL(), context);
+  std::vector<std::string> items;
+  const auto collect = [&items](const jsonrec::Json& item) -> errs::Result<bool> {
+    items.push_back(jsonrec::Dump(item));
+    return true;
+  };
+  ASSERT_TRUE(kerrow::cf::GetCCPaginated(*client, "/v2/x", collect));
+  EXPECT_EQ(items, (std::vector<std::string>{R"({"n":1})"}));
+  EXPECT_EQ(server.Requests().size(), 2u);
+
+  // A page without "resources" is the reader's error for empty input; a body that is not JSON, the reader's
+  // own error, unwrapped.
+  auto missing = kerrow::cf::GetCCPaginated(*client, "/v2/x?none", collect);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().Text(), "Error parsing JSON: unexpected end of JSON input");
+  auto text = kerrow::cf::GetCCPaginated(*client, "/v2/x?text", collect);
+  ASSERT_FALSE(text);
+  EXPECT_EQ(text.error().Text(), jsonrec::Parse("not json").error().Text());
 }
 
 TEST(KerrowAccount, UserLookUp) {

@@ -1,7 +1,7 @@
 // The cloud controller client, its paging and the organisation and space repositories.
 #include "plugins/kerrow/api/cf/cf.hpp"
 
-#include "common/paging/walk.hpp"
+#include "api/clients/paging.hpp"
 #include "common/rest/json.hpp"
 #include "common/rest/request.hpp"
 #include "net/url/url.hpp"
@@ -28,55 +28,10 @@ std::shared_ptr<Client> NewCFClient(std::string endpoint, std::shared_ptr<plugin
   return std::make_shared<Client>(std::move(endpoint), std::move(context), std::move(options));
 }
 
-namespace {
-
-// One cloud-controller page handed item by item to the callback.
-class ccPageTarget : public rest::ValueTarget {
- public:
-  explicit ccPageTarget(const std::function<errs::Result<bool>(const jsonrec::Json&)>& item) : item_(item) {}
-  errs::Result<> Decode(const jsonrec::Json& value) override {
-    const jsonrec::Json* list = nullptr;
-    if (value.is_object()) {
-      if (auto it = value.find("resources"); it != value.end() && it->is_array()) list = &*it;
-      if (auto it = value.find("next_url"); it != value.end() && it->is_string()) next = it->get<std::string>();
-    }
-    if (list == nullptr) return parseError("the page has no resources list");
-    for (const auto& resource : *list) {
-      auto more = item_(resource);
-      if (!more) return parseError(more.error().Text());
-      if (!*more) {
-        stopped = true;
-        return {};
-      }
-    }
-    return {};
-  }
-  bool stopped = false;
-  std::string next;
-
- private:
-  static errs::Result<> parseError(const std::string& why) {
-    return errs::Fail(i18n::T("Error parsing JSON") + ": " + why);
-  }
-  const std::function<errs::Result<bool>(const jsonrec::Json&)>& item_;
-};
-
-}  // namespace
-
 errs::Result<> GetCCPaginated(Client& client, std::string path,
                               const std::function<errs::Result<bool>(const jsonrec::Json&)>& item) {
-  paging::PageGuard guard([](std::string_view id, const text::Value& values) { return i18n::T(id, values); });
-  if (path.empty()) return {};
-  return paging::Walk(
-      guard, std::move(path),
-      [&client](const std::string& page) -> std::optional<std::string> { return client.URL(page); },
-      [&](const std::string& page) -> errs::Result<std::optional<std::string>> {
-        ccPageTarget body(item);
-        auto reply = client.Get(page, &body);
-        if (reply.Error) return errs::Fail(*reply.Error);
-        if (body.stopped || body.next.empty()) return std::nullopt;
-        return body.next;
-      });
+  const clients::GenericPaginatedResourcesHandler<jsonrec::Json> handler;
+  return client.GetHandledPages<jsonrec::Json>(std::move(path), handler, item);
 }
 
 std::string ListServiceQuery::ToQueryParam() const {

@@ -23,8 +23,9 @@ using plugincommon::Client;
 std::shared_ptr<Client> NewCFClient(std::string endpoint, std::shared_ptr<plugin::PluginContext> context);
 
 /// Walks a cloud-controller listing from the path: each page's "resources" item by item to `item`
-/// (false stops), then the page's "next_url", joined to the base URL like any path. A "next_url" that
-/// repeats a page already read, or a page past the page limit, ends it with an error.
+/// (false stops; an error ends it as "Error parsing JSON: ..."), then the page's "next_url", joined to the
+/// base URL like any path. A "next_url" that repeats a page already read, or a page past the page limit,
+/// ends it with an error.
 errs::Result<> GetCCPaginated(Client& client, std::string path,
                               const std::function<errs::Result<bool>(const jsonrec::Json&)>& item);
 

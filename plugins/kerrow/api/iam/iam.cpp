@@ -1,7 +1,8 @@
 // The access-group, member and policy repositories over the IAM endpoint.
 #include "plugins/kerrow/api/iam/iam.hpp"
 
-#include "common/paging/walk.hpp"
+#include "api/clients/paging.hpp"
+#include "api/iamuum/iamuumv1/response/response.hpp"
 #include "common/rest/json.hpp"
 #include "common/rest/request.hpp"
 #include "crn/json.hpp"
@@ -17,72 +18,43 @@ using api::Client;
 constexpr const char* kGroupsPath = "/v2/groups";
 
 errs::Result<std::string> nextPath(const std::string& href) {
-  if (href.empty()) return std::string();
-  auto parsed = net::url::Parse(href);
-  if (!parsed) return errs::Fail(parsed.error());
-  net::url::URL rest = *parsed;
-  rest.Scheme.clear();
-  rest.Opaque.clear();
-  rest.Host.clear();
-  rest.User.reset();
-  rest.OmitHost = false;
-  return rest.String();
+  iamuumv1::response::PaginationFields pagination;
+  pagination.Next.Href = href;
+  return pagination.NextPath();
 }
 
 namespace {
 
-// One page of an access-group listing: "next" → "href" and the list under `key`.
-class iamPageTarget : public rest::ValueTarget {
- public:
-  iamPageTarget(const char* key, const std::function<errs::Result<>(const jsonrec::Json&)>& item)
-      : key_(key), item_(item) {}
-  errs::Result<> Decode(const jsonrec::Json& value) override {
-    if (!value.is_object()) return parseError("the page is not an object");
-    if (auto link = value.find("next"); link != value.end() && link->is_object()) {
-      if (auto href = link->find("href"); href != link->end() && href->is_string()) {
-        auto path = nextPath(href->get<std::string>());
-        if (!path) return parseError(path.error().Text());
-        this->next = *path;
-      }
-    }
-    if (auto list = value.find(key_); list != value.end() && list->is_array()) {
-      for (const auto& entry : *list) {
-        if (auto taken = item_(entry); !taken) return parseError(taken.error().Text());
-      }
-    }
-    return {};
-  }
-  std::string next;
+// The list key of a page of T.
+template <class T>
+constexpr std::string_view kListKey = "";
+template <>
+constexpr std::string_view kListKey<AccessGroup> = "groups";
+template <>
+constexpr std::string_view kListKey<Member> = "members";
 
- private:
-  static errs::Result<> parseError(const std::string& why) {
-    return errs::Fail(i18n::T("Error parsing JSON") + ": " + why);
+// One page of an access-group listing: the paging keys at the top level and the list.
+template <class T>
+struct listPage {
+  using Item = T;
+  iamuumv1::response::PaginationFields Pagination;
+  std::vector<T> Items;
+  errs::Result<std::string> NextPath() const { return Pagination.NextPath(); }
+  std::vector<T> Resources() const { return Items; }
+  static constexpr auto JSONFields() {
+    return jsonrec::Fields{Field{"PaginationFields", &listPage::Pagination, jsonrec::kEmbedded},
+                           Field{kListKey<T>, &listPage::Items}};
   }
-  const char* key_;
-  const std::function<errs::Result<>(const jsonrec::Json&)>& item_;
 };
 
 template <class T>
-errs::Result<std::vector<T>> walk(Client& client, std::string path, const char* key) {
+errs::Result<std::vector<T>> walk(Client& client, std::string path) {
   std::vector<T> out;
-  const std::function<errs::Result<>(const jsonrec::Json&)> item = [&out](const jsonrec::Json& entry) -> errs::Result<> {
-    T value;
-    if (auto decoded = jsonrec::FromJson(entry, value); !decoded) return errs::Fail(decoded.error());
-    out.push_back(std::move(value));
-    return {};
-  };
-  paging::PageGuard guard([](std::string_view id, const text::Value& values) { return i18n::T(id, values); });
-  if (path.empty()) return out;
-  auto walked = paging::Walk(
-      guard, std::move(path),
-      [&client](const std::string& page) -> std::optional<std::string> { return client.URL(page); },
-      [&](const std::string& page) -> errs::Result<std::optional<std::string>> {
-        iamPageTarget target(key, item);
-        auto reply = client.Get(page, &target);
-        if (reply.Error) return errs::Fail(*reply.Error);
-        if (target.next.empty()) return std::nullopt;
-        return target.next;
-      });
+  const clients::RecordPaginatedResourcesHandler<listPage<T>> handler;
+  auto walked = client.GetHandledPages<T>(std::move(path), handler, [&out](const T& item) -> errs::Result<bool> {
+    out.push_back(item);
+    return true;
+  });
   if (!walked) return errs::Fail(walked.error());
   return out;
 }
@@ -95,8 +67,7 @@ class accessGroupRepository : public AccessGroupRepository {
  public:
   explicit accessGroupRepository(std::shared_ptr<Client> c) : apiClient(std::move(c)) {}
   errs::Result<std::vector<AccessGroup>> List(const std::string& accountID) override {
-    return walk<AccessGroup>(*apiClient, std::string(kGroupsPath) + "?account_id=" + net::url::QueryEscape(accountID),
-                             "groups");
+    return walk<AccessGroup>(*apiClient, std::string(kGroupsPath) + "?account_id=" + net::url::QueryEscape(accountID));
   }
   errs::Result<AccessGroup> Create(const AccessGroup& group, const std::string& accountID) override {
     auto request = rest::PostRequest(apiClient->URL(kGroupsPath));
@@ -144,7 +115,7 @@ class accessGroupMemberRepository : public AccessGroupMemberRepository {
   errs::Result<std::vector<Member>> List(const std::string& groupID) override {
     auto members = membersPath(groupID);
     if (!members) return errs::Fail(members.error());
-    return walk<Member>(*apiClient, *members + "?verbose=true", "members");
+    return walk<Member>(*apiClient, *members + "?verbose=true");
   }
   errs::Result<AddGroupMemberResponse> Add(const std::string& groupID, const AddGroupMemberRequest& request) override {
     auto members = membersPath(groupID);

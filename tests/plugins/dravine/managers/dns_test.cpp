@@ -13,6 +13,7 @@ namespace {
 
 using nlohmann::json;
 using test_support::Reply;
+using testing::ExpectCallsSent;
 using testing::FakeAPI;
 
 const std::string kRecords = FakeAPI::Path("Dns_Domain", "getResourceRecords", 9);
@@ -75,16 +76,7 @@ TEST(DNSManager, WhatEachCallSends) {
       {"zones", [&] { return manager->ListZones().has_value(); }, "GET", FakeAPI::Path("Account", "getDomains"), "", nullptr,
        nullptr, "[]"},
   };
-  for (const auto& c : cases) {
-    api.Server.Route(c.verb, c.path, Reply{200, {}, c.reply});
-    ASSERT_TRUE(c.call()) << c.name;
-    const auto sent = api.Last();
-    EXPECT_EQ(sent.Verb, c.verb) << c.name;
-    EXPECT_EQ(sent.Path, c.path) << c.name;
-    EXPECT_EQ(sent.Mask, c.mask) << c.name;
-    EXPECT_EQ(sent.Filter, c.filter) << c.name << ": " << sent.Filter.dump();
-    EXPECT_EQ(sent.Parameters, c.parameters) << c.name << ": " << sent.Parameters.dump();
-  }
+  ExpectCallsSent(api, cases);
 }
 
 TEST(DNSManager, ZoneIdByName) {

@@ -2,8 +2,11 @@
 // XML-RPC, the options of a recorded REST call decoded, and paged list replies.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
@@ -62,5 +65,36 @@ class FakeAPI {
     return sess;
   }
 };
+
+/// What ExpectCallsSent checks beyond the verb, path and mask and the filter and parameters of a case that
+/// has them.
+struct SentChecks {
+  bool noFilter = false;       // a case without a filter sent none
+  bool noResultLimit = false;  // no "resultLimit" was sent
+};
+
+/// Routes each case's reply at its verb and path, makes its call and checks what the call sent.
+template <class Case, std::size_t N>
+void ExpectCallsSent(FakeAPI& api, const Case (&cases)[N], SentChecks checks = {}) {
+  for (const auto& c : cases) {
+    api.Server.Route(c.verb, c.path, test_support::Reply{200, {}, c.reply});
+    ASSERT_TRUE(c.call()) << c.name << (api.Count() == 0 ? "" : " " + api.Last().Verb + " " + api.Last().Path);
+    const auto sent = api.Last();
+    EXPECT_EQ(sent.Verb, c.verb) << c.name;
+    EXPECT_EQ(sent.Path, c.path) << c.name;
+    EXPECT_EQ(sent.Mask, c.mask) << c.name;
+    if constexpr (requires { c.filter; }) {
+      EXPECT_EQ(sent.Filter, c.filter) << c.name << ": " << sent.Filter.dump();
+    } else if (checks.noFilter) {
+      EXPECT_EQ(sent.Filter, nullptr) << c.name;
+    }
+    if (checks.noResultLimit) {
+      EXPECT_EQ(sent.ResultLimit, "") << c.name;
+    }
+    if constexpr (requires { c.parameters; }) {
+      EXPECT_EQ(sent.Parameters, c.parameters) << c.name << ": " << sent.Parameters.dump();
+    }
+  }
+}
 
 }  // namespace managers::testing

@@ -13,6 +13,7 @@ namespace {
 
 using nlohmann::json;
 using test_support::Reply;
+using testing::ExpectCallsSent;
 using testing::FakeAPI;
 
 const std::string kVip = "Network_Application_Delivery_Controller_LoadBalancer_VirtualIpAddress";
@@ -55,15 +56,7 @@ TEST(LoadBalancerManager, WhatEachCallSends) {
       {"types", [&] { return manager->GetRoutingTypes().has_value(); }, "GET", FakeAPI::Path(p + "Routing_Type", "getAllObjects"),
        "", nullptr},
   };
-  for (const auto& c : cases) {
-    api.Server.Route(c.verb, c.path, Reply{200, {}, c.reply});
-    ASSERT_TRUE(c.call()) << c.name;
-    const auto sent = api.Last();
-    EXPECT_EQ(sent.Verb, c.verb) << c.name;
-    EXPECT_EQ(sent.Path, c.path) << c.name;
-    EXPECT_EQ(sent.Mask, c.mask) << c.name;
-    EXPECT_EQ(sent.Filter, c.filter) << c.name << ": " << sent.Filter.dump();
-  }
+  ExpectCallsSent(api, cases);
 }
 
 TEST(LoadBalancerManager, ProductsDatacentersOrdersAndCancellation) {

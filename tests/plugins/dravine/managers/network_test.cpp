@@ -14,6 +14,7 @@ namespace {
 
 using nlohmann::json;
 using test_support::Reply;
+using testing::ExpectCallsSent;
 using testing::FakeAPI;
 using testing::kItems;
 
@@ -145,17 +146,7 @@ TEST(NetworkManager, WhatEachCallSends) {
       {"routers", [&] { return manager->ListRouters(138124).has_value(); }, "GET",
        FakeAPI::Path("Location_Datacenter", "getHardwareRouters", 138124), "", nullptr, nullptr, "[]"},
   };
-  for (const auto& c : cases) {
-    api.Server.Route(c.verb, c.path, Reply{200, {}, c.reply});
-    ASSERT_TRUE(c.call()) << c.name << " " << api.Last().Verb << " " << api.Last().Path;
-    const auto sent = api.Last();
-    EXPECT_EQ(sent.Verb, c.verb) << c.name;
-    EXPECT_EQ(sent.Path, c.path) << c.name;
-    EXPECT_EQ(sent.Mask, c.mask) << c.name;
-    EXPECT_EQ(sent.Filter, c.filter) << c.name << ": " << sent.Filter.dump();
-    EXPECT_EQ(sent.ResultLimit, "") << c.name;
-    EXPECT_EQ(sent.Parameters, c.parameters) << c.name << ": " << sent.Parameters.dump();
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectCallsSent(api, cases, {.noResultLimit = true}));
 
   // A version other than 0, 4 and 6 lists nothing and calls nothing.
   const std::size_t before = api.Count();

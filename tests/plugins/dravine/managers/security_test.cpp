@@ -13,6 +13,7 @@ namespace {
 
 using nlohmann::json;
 using test_support::Reply;
+using testing::ExpectCallsSent;
 using testing::FakeAPI;
 
 TEST(SecurityManager, WhatEachCallSends) {
@@ -62,16 +63,7 @@ TEST(SecurityManager, WhatEachCallSends) {
       {"remove cert", [&] { return manager->RemoveCertificate(6).has_value(); }, "DELETE",
        FakeAPI::Path(crt, "deleteObject", 6), "", nullptr, nullptr, "true"},
   };
-  for (const auto& c : cases) {
-    api.Server.Route(c.verb, c.path, Reply{200, {}, c.reply});
-    ASSERT_TRUE(c.call()) << c.name;
-    const auto sent = api.Last();
-    EXPECT_EQ(sent.Verb, c.verb) << c.name;
-    EXPECT_EQ(sent.Path, c.path) << c.name;
-    EXPECT_EQ(sent.Mask, c.mask) << c.name;
-    EXPECT_EQ(sent.Filter, c.filter) << c.name << ": " << sent.Filter.dump();
-    EXPECT_EQ(sent.Parameters, c.parameters) << c.name << ": " << sent.Parameters.dump();
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectCallsSent(api, cases));
   const std::size_t before = api.Count();
   for (const char* status : {"ALL", "Valid", "old"}) {
     auto refused = manager->ListCertificates(status);

@@ -14,6 +14,7 @@ namespace {
 
 using nlohmann::json;
 using test_support::Reply;
+using testing::ExpectCallsSent;
 using testing::FakeAPI;
 
 const std::string kIscsi = FakeAPI::Path("Account", "getIscsiNetworkStorage");
@@ -108,17 +109,7 @@ TEST(StorageManager, WhatEachCallSends) {
       {"replication locations", [&] { return manager->GetReplicationLocations(4).has_value(); }, "GET",
        FakeAPI::Path(st, "getValidReplicationTargetDatacenterLocations", 4), "", nullptr, "[]"},
   };
-  for (const auto& c : cases) {
-    api.Server.Route(c.verb, c.path, Reply{200, {}, c.reply});
-    ASSERT_TRUE(c.call()) << c.name << " " << api.Last().Verb << " " << api.Last().Path;
-    const auto sent = api.Last();
-    EXPECT_EQ(sent.Verb, c.verb) << c.name;
-    EXPECT_EQ(sent.Path, c.path) << c.name;
-    EXPECT_EQ(sent.Mask, c.mask) << c.name;
-    EXPECT_EQ(sent.Filter, nullptr) << c.name;
-    EXPECT_EQ(sent.ResultLimit, "") << c.name;
-    EXPECT_EQ(sent.Parameters, c.parameters) << c.name << ": " << sent.Parameters.dump();
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectCallsSent(api, cases, {.noFilter = true, .noResultLimit = true}));
 
   const std::size_t before = api.Count();
   auto unknown = manager->GetVolumeDetails("tape", 4, "");

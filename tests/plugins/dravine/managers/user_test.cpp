@@ -13,6 +13,7 @@ namespace {
 
 using nlohmann::json;
 using test_support::Reply;
+using testing::ExpectCallsSent;
 using testing::FakeAPI;
 using testing::kApiError;
 
@@ -53,15 +54,7 @@ TEST(UserManager, WhatEachCallSends) {
       {"remove", [&] { return manager->RemovePermission(4, {}).has_value(); }, "POST",
        FakeAPI::Path(uc, "removeBulkPortalPermission", 4), "", json{json::array(), nullptr}, "true"},
   };
-  for (const auto& c : cases) {
-    api.Server.Route(c.verb, c.path, Reply{200, {}, c.reply});
-    ASSERT_TRUE(c.call()) << c.name;
-    const auto sent = api.Last();
-    EXPECT_EQ(sent.Verb, c.verb) << c.name;
-    EXPECT_EQ(sent.Path, c.path) << c.name;
-    EXPECT_EQ(sent.Mask, c.mask) << c.name;
-    EXPECT_EQ(sent.Parameters, c.parameters) << c.name << ": " << sent.Parameters.dump();
-  }
+  ExpectCallsSent(api, cases);
 }
 
 TEST(UserManager, PermissionNamesAndSortedLists) {

@@ -7,40 +7,20 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "api/repository_locator.hpp"
 #include "cmd/account/account.hpp"
 #include "cmd/account/internal.hpp"
 #include "cmd/account/options.hpp"
 #include "cmd/cli/flags.hpp"
 #include "cmd/root/root.hpp"
 #include "commands/util/security_group_rows.hpp"
-#include "common/rest/rest.hpp"
 #include "errors/errors.hpp"
 #include "support/scoped_config_home.hpp"
+#include "support/wrapped_dependency.hpp"
 #include "terminal/table.hpp"
 #include "veltric/env.hpp"
 
 namespace cmd::account {
 namespace {
-
-class wrapped : public dependency::WrappedDependency {
- public:
-  wrapped(terminal::UI& ui, std::shared_ptr<core_config::Repository> config)
-      : ui_(&ui), config_(std::move(config)), rest_(std::make_shared<rest::Client>()),
-        locator_(api::NewRepositoryLocator(config_, rest_)) {}
-  builtin_plugins::PluginList BuiltinPlugins() const override { return {}; }
-  std::shared_ptr<core_config::Repository> CoreConfig() const override { return config_; }
-  std::shared_ptr<plugins_config::PluginsConfig> PluginsConfig() const override { return nullptr; }
-  std::shared_ptr<rest::Client> RESTClient() const override { return rest_; }
-  std::shared_ptr<api::RepositoryLocator> RepositoryLocator() const override { return locator_; }
-  terminal::UI& UI() const override { return *ui_; }
-
- private:
-  terminal::UI* ui_;
-  std::shared_ptr<core_config::Repository> config_;
-  std::shared_ptr<rest::Client> rest_;
-  std::shared_ptr<api::RepositoryLocator> locator_;
-};
 
 class TreeTest : public ::testing::Test {
  protected:
@@ -48,7 +28,7 @@ class TreeTest : public ::testing::Test {
     veltric::SetClientName("vt");
     ui_ = terminal::NewUI(in_, out_, err_);
     config_ = core_config::NewCoreConfig([](const errs::Error& e) { throw std::runtime_error(e.Text()); });
-    dep_ = dependency::WrapDependency(std::make_shared<wrapped>(*ui_, config_));
+    dep_ = dependency::WrapDependency(std::make_shared<test_support::WrappedDependency>(*ui_, config_));
   }
   static std::vector<std::string> names(const cmdtree::Command& command) {
     std::vector<std::string> out;

@@ -5,28 +5,15 @@
 
 #include "cmd/dependency/dependency.hpp"
 #include "support/scoped_env.hpp"
+#include "support/wrapped_dependency.hpp"
 
 namespace cmd::dependency {
 namespace {
 
-class fakeWrapped : public WrappedDependency {
- public:
-  explicit fakeWrapped(terminal::UI& ui) : ui_(&ui) {}
-  builtin_plugins::PluginList BuiltinPlugins() const override { return {}; }
-  std::shared_ptr<core_config::Repository> CoreConfig() const override { return nullptr; }
-  std::shared_ptr<plugins_config::PluginsConfig> PluginsConfig() const override { return nullptr; }
-  std::shared_ptr<rest::Client> RESTClient() const override { return nullptr; }
-  std::shared_ptr<api::RepositoryLocator> RepositoryLocator() const override { return nullptr; }
-  terminal::UI& UI() const override { return *ui_; }
-
- private:
-  terminal::UI* ui_;
-};
-
 TEST(DependencyUITest, SilenceKeepsFailuresAndTablesAndHoldsForTheRun) {
   std::stringstream in, out, err;
   auto terminalUI = terminal::NewUI(in, out, err);
-  auto dep = WrapDependency(std::make_shared<fakeWrapped>(*terminalUI));
+  auto dep = WrapDependency(std::make_shared<test_support::WrappedDependency>(*terminalUI, nullptr));
   ASSERT_EQ(&dep->UI(), &dep->UI());
 
   dep->UI().SetSlient(true);

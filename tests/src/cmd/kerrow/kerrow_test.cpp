@@ -8,11 +8,10 @@
 #include <stdexcept>
 
 #include "api/cfadmin/cfadmin.hpp"
-#include "api/repository_locator.hpp"
 #include "cmd/kerrow/internal.hpp"
 #include "commands/util/security_group_rows.hpp"
-#include "common/rest/rest.hpp"
 #include "support/scoped_config_home.hpp"
+#include "support/wrapped_dependency.hpp"
 #include "veltric/env.hpp"
 
 namespace cmd::kerrow {
@@ -113,25 +112,6 @@ TEST(KerrowSpaceTest, RoleDisplay) {
   EXPECT_EQ(roleDisplay(""), "");
 }
 
-class wrapped : public dependency::WrappedDependency {
- public:
-  wrapped(terminal::UI& ui, std::shared_ptr<core_config::Repository> config)
-      : ui_(&ui), config_(std::move(config)), rest_(std::make_shared<rest::Client>()),
-        locator_(api::NewRepositoryLocator(config_, rest_)) {}
-  builtin_plugins::PluginList BuiltinPlugins() const override { return {}; }
-  std::shared_ptr<core_config::Repository> CoreConfig() const override { return config_; }
-  std::shared_ptr<plugins_config::PluginsConfig> PluginsConfig() const override { return nullptr; }
-  std::shared_ptr<rest::Client> RESTClient() const override { return rest_; }
-  std::shared_ptr<api::RepositoryLocator> RepositoryLocator() const override { return locator_; }
-  terminal::UI& UI() const override { return *ui_; }
-
- private:
-  terminal::UI* ui_;
-  std::shared_ptr<core_config::Repository> config_;
-  std::shared_ptr<rest::Client> rest_;
-  std::shared_ptr<api::RepositoryLocator> locator_;
-};
-
 class instances : public cfadmin::KerrowInstanceRepository {
  public:
   std::vector<cfadmin::KerrowInstance> list;
@@ -169,7 +149,7 @@ class KerrowResolveTest : public ::testing::Test {
 
 TEST_F(KerrowResolveTest, WithoutAnAdminEndpointNothingIsResolvedOrSent) {
   unsetenv("CF_ADMIN_ENDPOINT");
-  auto dep = dependencyWrapper(dependency::WrapDependency(std::make_shared<wrapped>(*ui_, config_)));
+  auto dep = dependencyWrapper(dependency::WrapDependency(std::make_shared<test_support::WrappedDependency>(*ui_, config_)));
   EnvOption env{"prod"};
   auto resolved = resolveEnv(*dep, env);
   ASSERT_FALSE(resolved);
