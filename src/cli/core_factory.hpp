@@ -37,8 +37,8 @@ std::span<const CoreFamily> CoreFamilies();
 
 class coreFactory final : public CoreFactory {
  public:
-  explicit coreFactory(std::shared_ptr<dependency> dep);
-  ~coreFactory() override;
+  explicit coreFactory(std::shared_ptr<dependency> dep)
+      : dep_(std::move(dep)), families_(std::make_unique<familyState[]>(CoreFamilies().size())) {}
 
   /// Builds the command tree on the first call, then returns its root.
   std::shared_ptr<cmdtree::Command> TreeRootCommand() override;
@@ -60,7 +60,11 @@ class coreFactory final : public CoreFactory {
   const std::shared_ptr<cf_executor::Interface>& cfExecutor();
 
  private:
-  struct familyState;
+  // A family's commands, made on the first call and shared by every registry.
+  struct familyState {
+    std::once_flag made;
+    std::vector<std::shared_ptr<command_registry::Command>> commands;
+  };
   void loadNamespaces();
   /// The family's commands, made on the first call and shared by every registry.
   const std::vector<std::shared_ptr<command_registry::Command>>& familyCommands(size_t family);
@@ -85,6 +89,11 @@ class coreFactory final : public CoreFactory {
   std::map<std::string, branch, std::less<>> branches_;
   std::once_flag treeOnce_;
 };
+
+/// The commands of one family of CoreFamilies(), newly made by the core command table's makers
+/// (cli/core_table.cpp).
+std::vector<std::shared_ptr<command_registry::Command>> MakeCoreFamily(size_t family, coreFactory& factory,
+                                                                       dependency& dep);
 
 /// The quorvin namespaces: "qv" first, then its 35 children.
 std::vector<command_registry::Namespace> quorvinNamespaces();
