@@ -60,18 +60,6 @@ std::vector<std::string> CommandMetadata::NameAndAliases() const {
   return words;
 }
 
-CommandMetadata MetadataIn(std::string ns, std::string name, std::string description, std::string usage,
-                           std::vector<Flag> flags, CommandTraits traits) {
-  return CommandMetadata{.Name = std::move(name),
-                         .Aliases = std::move(traits.Aliases),
-                         .Description = std::move(description),
-                         .Usage = std::move(usage),
-                         .Flags = std::move(flags),
-                         .Hidden = traits.Hidden,
-                         .Namespace = std::move(ns),
-                         .Plugin = std::move(traits.Plugin)};
-}
-
 errs::Result<> NonRunnableCommand::Run(Context& context) {
   return errs::Fail(fmt::format("Command '{}' is not runnable.", context.CommandFullName()));
 }

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command_registry/context.hpp"
@@ -44,8 +45,17 @@ struct CommandTraits {
 
 /// The metadata of a command of the namespace `ns` (its full path, "" at the top level) with the given
 /// texts, flags and traits: the one way every registry command's metadata is made.
-CommandMetadata MetadataIn(std::string ns, std::string name, std::string description, std::string usage,
-                           std::vector<Flag> flags = {}, CommandTraits traits = {});
+inline CommandMetadata MetadataIn(std::string ns, std::string name, std::string description, std::string usage,
+                                  std::vector<Flag> flags = {}, CommandTraits traits = {}) {
+  return CommandMetadata{.Name = std::move(name),
+                         .Aliases = std::move(traits.Aliases),
+                         .Description = std::move(description),
+                         .Usage = std::move(usage),
+                         .Flags = std::move(flags),
+                         .Hidden = traits.Hidden,
+                         .Namespace = std::move(ns),
+                         .Plugin = std::move(traits.Plugin)};
+}
 
 class Command {
  public:
