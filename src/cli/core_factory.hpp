@@ -2,11 +2,11 @@
 // per process and loaded into every registry it is given.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,17 +28,17 @@ namespace cli {
 /// A run of slots of the core command table [Begin, End) whose commands all lie in one namespace or below
 /// it ("" for the top level).
 struct CoreFamily {
-  size_t Begin;
-  size_t End;
+  size_t Begin = 0;
+  size_t End = 0;
   std::string_view Namespace;
 };
-/// The families, in slot order, covering every slot.
-const std::vector<CoreFamily>& CoreFamilies();
-inline constexpr size_t kCoreFamilyCount = 11;
+/// The families, in slot order, covering every slot: derived from the table at compile time.
+std::span<const CoreFamily> CoreFamilies();
 
 class coreFactory final : public CoreFactory {
  public:
-  explicit coreFactory(std::shared_ptr<dependency> dep) : dep_(std::move(dep)) {}
+  explicit coreFactory(std::shared_ptr<dependency> dep)
+      : dep_(std::move(dep)), families_(std::make_unique<familyState[]>(CoreFamilies().size())) {}
 
   /// Builds the command tree on the first call, then returns its root.
   std::shared_ptr<cmdtree::Command> TreeRootCommand() override;
@@ -56,19 +56,24 @@ class coreFactory final : public CoreFactory {
   std::vector<std::shared_ptr<command_registry::Command>> makeFamily(size_t family);
   /// The command tree's top-level commands as the registry shows them before the tree is made.
   std::vector<command_registry::TreeNamespaceOutline> treeOutline() const;
+  /// The one Cloud Foundry tool executor of the run, shared by every command that starts the tool.
+  const std::shared_ptr<cf_executor::Interface>& cfExecutor();
 
  private:
+  // A family's commands, made on the first call and shared by every registry.
+  struct familyState {
+    std::once_flag made;
+    std::vector<std::shared_ptr<command_registry::Command>> commands;
+  };
   void loadNamespaces();
   /// The family's commands, made on the first call and shared by every registry.
   const std::vector<std::shared_ptr<command_registry::Command>>& familyCommands(size_t family);
-  /// The one Cloud Foundry tool executor of the run, shared by every command that starts the tool.
-  const std::shared_ptr<cf_executor::Interface>& cfExecutor();
 
   std::shared_ptr<dependency> dep_;
   std::vector<command_registry::Namespace> namespaces_;
   std::once_flag namespacesOnce_;
-  std::array<std::vector<std::shared_ptr<command_registry::Command>>, kCoreFamilyCount> families_;
-  std::array<std::once_flag, kCoreFamilyCount> familyOnce_;
+  /// One per family of CoreFamilies().
+  std::unique_ptr<familyState[]> families_;
   std::shared_ptr<cf_executor::Interface> cfExecutor_;
   std::shared_ptr<cmdtree::Command> treeRoot_;
   std::unique_ptr<TreeCommandView> treeView_;
@@ -84,6 +89,11 @@ class coreFactory final : public CoreFactory {
   std::map<std::string, branch, std::less<>> branches_;
   std::once_flag treeOnce_;
 };
+
+/// The commands of one family of CoreFamilies(), newly made by the core command table's makers
+/// (cli/core_table.cpp).
+std::vector<std::shared_ptr<command_registry::Command>> MakeCoreFamily(size_t family, coreFactory& factory,
+                                                                       dependency& dep);
 
 /// The quorvin namespaces: "qv" first, then its 35 children.
 std::vector<command_registry::Namespace> quorvinNamespaces();

@@ -23,9 +23,7 @@ std::vector<std::string> Flag::Names() const {
   return names;
 }
 
-namespace {
-
-Flag makeFlag(FlagKind kind, std::string name, std::string usage) {
+Flag FlagOf(FlagKind kind, std::string name, std::string usage) {
   Flag flag;
   flag.Kind = kind;
   flag.Name = std::move(name);
@@ -33,43 +31,33 @@ Flag makeFlag(FlagKind kind, std::string name, std::string usage) {
   return flag;
 }
 
-}  // namespace
-
-Flag BoolFlag(std::string name, std::string usage) {
-  return makeFlag(FlagKind::Bool, std::move(name), std::move(usage));
-}
+Flag BoolFlag(std::string name, std::string usage) { return FlagOf(FlagKind::Bool, std::move(name), std::move(usage)); }
 
 Flag StringFlag(std::string name, std::string usage, std::string value) {
-  Flag flag = makeFlag(FlagKind::String, std::move(name), std::move(usage));
+  Flag flag = FlagOf(FlagKind::String, std::move(name), std::move(usage));
   flag.Value = std::move(value);
   return flag;
 }
 
 Flag IntFlag(std::string name, std::string usage, int64_t value) {
-  Flag flag = makeFlag(FlagKind::Int, std::move(name), std::move(usage));
+  Flag flag = FlagOf(FlagKind::Int, std::move(name), std::move(usage));
   flag.IntValue = value;
   return flag;
 }
 
 Flag StringSliceFlag(std::string name, std::string usage) {
-  return makeFlag(FlagKind::StringSlice, std::move(name), std::move(usage));
+  return FlagOf(FlagKind::StringSlice, std::move(name), std::move(usage));
+}
+
+Flag Hidden(Flag flag) {
+  flag.Hidden = true;
+  return flag;
 }
 
 std::vector<std::string> CommandMetadata::NameAndAliases() const {
   std::vector<std::string> words{Name};
   words.insert(words.end(), Aliases.begin(), Aliases.end());
   return words;
-}
-
-CommandMetadata MetadataIn(std::string ns, std::string name, std::string description, std::string usage,
-                           std::vector<Flag> flags) {
-  CommandMetadata m;
-  m.Namespace = std::move(ns);
-  m.Name = std::move(name);
-  m.Description = std::move(description);
-  m.Usage = std::move(usage);
-  m.Flags = std::move(flags);
-  return m;
 }
 
 errs::Result<> NonRunnableCommand::Run(Context& context) {

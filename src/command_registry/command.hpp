@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command_registry/context.hpp"
@@ -34,9 +35,27 @@ struct CommandMetadata {
   std::vector<std::string> NameAndAliases() const;
 };
 
-/// The metadata of a command of the namespace `ns` (its full path) with the given texts and flags.
-CommandMetadata MetadataIn(std::string ns, std::string name, std::string description, std::string usage,
-                           std::vector<Flag> flags = {});
+/// What only some commands have: other words for the command, the hidden mark (left out of help and
+/// completion) and the owning plug-in (absent for core commands).
+struct CommandTraits {
+  std::vector<std::string> Aliases{};
+  bool Hidden = false;
+  std::shared_ptr<const command_registry::Plugin> Plugin{};
+};
+
+/// The metadata of a command of the namespace `ns` (its full path, "" at the top level) with the given
+/// texts, flags and traits: the one way every registry command's metadata is made.
+inline CommandMetadata MetadataIn(std::string ns, std::string name, std::string description, std::string usage,
+                                  std::vector<Flag> flags = {}, CommandTraits traits = {}) {
+  return CommandMetadata{.Name = std::move(name),
+                         .Aliases = std::move(traits.Aliases),
+                         .Description = std::move(description),
+                         .Usage = std::move(usage),
+                         .Flags = std::move(flags),
+                         .Hidden = traits.Hidden,
+                         .Namespace = std::move(ns),
+                         .Plugin = std::move(traits.Plugin)};
+}
 
 class Command {
  public:

@@ -26,9 +26,13 @@ struct Flag {
   bool operator==(const Flag&) const = default;
 };
 
+/// A flag of the kind with no default: for flags whose kind is data (a table's rows).
+Flag FlagOf(FlagKind kind, std::string name, std::string usage);
 Flag BoolFlag(std::string name, std::string usage);
 Flag StringFlag(std::string name, std::string usage, std::string value = {});
 Flag IntFlag(std::string name, std::string usage, int64_t value = 0);
 Flag StringSliceFlag(std::string name, std::string usage);
+/// The flag, left out of help and completion.
+Flag Hidden(Flag flag);
 
 }  // namespace command_registry

@@ -61,16 +61,9 @@ std::shared_ptr<Command> pluginCommand(const std::shared_ptr<const Plugin>& owne
     if (flag.Hidden) continue;
     flags.push_back(flag.HasValue ? StringFlag(flag.Name, flag.Description) : BoolFlag(flag.Name, flag.Description));
   }
-  return std::make_shared<NonRunnableCommand>(CommandMetadata{
-      .Name = declared.Name,
-      .Aliases = declared.Aliases,
-      .Description = declared.Description,
-      .Usage = declared.Usage,
-      .Flags = std::move(flags),
-      .Hidden = declared.Hidden || declared.Name == "*",
-      .Namespace = declared.Namespace,
-      .Plugin = owner,
-  });
+  return std::make_shared<NonRunnableCommand>(
+      MetadataIn(declared.Namespace, declared.Name, declared.Description, declared.Usage, std::move(flags),
+                 {.Aliases = declared.Aliases, .Hidden = declared.Hidden || declared.Name == "*", .Plugin = owner}));
 }
 
 
@@ -130,16 +123,9 @@ class commandRegistry : public CommandRegistry {
         flags.push_back(flag.ValueType == "bool" ? BoolFlag(std::move(name), flag.Usage)
                                                  : StringFlag(std::move(name), flag.Usage));
       }
-      return AddCommand(std::make_shared<NonRunnableCommand>(CommandMetadata{
-          .Name = command->Name(),
-          .Aliases = command->Aliases(),
-          .Description = command->Short(),
-          .Usage = command->Long(),
-          .Flags = std::move(flags),
-          .Hidden = command->Hidden(),
-          .Namespace = parentPath,
-          .Plugin = nullptr,
-      }));
+      return AddCommand(std::make_shared<NonRunnableCommand>(
+          MetadataIn(parentPath, command->Name(), command->Short(), command->Long(), std::move(flags),
+                     {.Aliases = command->Aliases(), .Hidden = command->Hidden()})));
     }
     command_registry::Namespace ns;
     ns.ParentName = parentPath;

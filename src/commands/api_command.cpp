@@ -27,16 +27,14 @@ Api::Api(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
       restClient_(std::move(restClient)) {}
 
 command_registry::CommandMetadata Api::GetMetadata() const {
-  command_registry::CommandMetadata metadata;
-  metadata.Name = "api";
-  metadata.Description = T("Set or view target API endpoint");
-  metadata.Usage = T("${COMMAND_NAME} api [API_ENDPOINT] [--unset] [--skip-ssl-validation]");
-  metadata.Flags = {
-      command_registry::BoolFlag("unset", T("Remove all api endpoint targeting")),
-      command_registry::BoolFlag("skip-ssl-validation",
-                                 T("Bypass SSL validation of HTTP requests. This option is not recommended")),
-  };
-  return metadata;
+  return command_registry::MetadataIn(
+      "", "api", T("Set or view target API endpoint"),
+      T("${COMMAND_NAME} api [API_ENDPOINT] [--unset] [--skip-ssl-validation]"),
+      {
+          command_registry::BoolFlag("unset", T("Remove all api endpoint targeting")),
+          command_registry::BoolFlag("skip-ssl-validation",
+                                     T("Bypass SSL validation of HTTP requests. This option is not recommended")),
+      });
 }
 
 errs::Result<> Api::Run(command_registry::Context& context) {

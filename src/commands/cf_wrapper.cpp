@@ -72,15 +72,9 @@ command_registry::CommandMetadata DeprecatedCommand::GetMetadata() const {
   command_registry::CommandMetadata m = ReplacedBy->GetMetadata();
   const std::string oldName = fullName(m.Namespace, m.Name);
   const std::string newName = fullName(Namespace, Name);
-  command_registry::CommandMetadata out;
-  out.Name = Name;
-  out.Aliases = Aliases;
-  out.Description = replaceAll(m.Description, oldName, newName);
-  out.Usage = replaceAll(m.Usage, oldName, newName);
-  out.Flags = m.Flags;
-  out.Hidden = true;
-  out.Namespace = Namespace;
-  return out;
+  return command_registry::MetadataIn(Namespace, Name, replaceAll(m.Description, oldName, newName),
+                                      replaceAll(m.Usage, oldName, newName), std::move(m.Flags),
+                                      {.Aliases = Aliases, .Hidden = true});
 }
 
 CheckUsageFunc NArgEqual(size_t n) {

@@ -39,26 +39,23 @@ void printConfig(terminal::Table& table, const std::string& name, const std::str
 }  // namespace
 
 command_registry::CommandMetadata Config::GetMetadata() const {
-  command_registry::CommandMetadata metadata;
-  metadata.Name = "config";
-  metadata.Description = T("Write default values to the config");
-  metadata.Usage = T(
-      "${COMMAND_NAME} config [--http-timeout TIMEOUT_IN_SECONDS] [--trace true | false | path/to/file] [--color true "
-      "| false] [--locale (LOCALE | CLEAR)] [--check-version (true | false)] [--usage-stats-collect (true | false)] "
-      "| --list");
-  metadata.Flags = {
-      command_registry::IntFlag("http-timeout", T("Timeout for HTTP requests"), 60),
-      command_registry::StringFlag("trace", T("Trace HTTP requests")),
-      command_registry::StringFlag("color", T("Enable or disable color")),
-      command_registry::StringFlag("locale",
-                                   T("Set default locale. If LOCALE is CLEAR, previous locale is deleted.")),
-      command_registry::StringFlag("check-version",
-                                   T("Enable or disable version check when setting API endpoint or logging in.")),
-      command_registry::StringFlag("usage-stats-collect",
-                                   T("Enable or disable CLI collecting usage statistics for analytics.")),
-      command_registry::BoolFlag("list", T("List all configurations")),
-  };
-  return metadata;
+  return command_registry::MetadataIn(
+      "", "config", T("Write default values to the config"),
+      T("${COMMAND_NAME} config [--http-timeout TIMEOUT_IN_SECONDS] [--trace true | false | path/to/file] [--color "
+        "true | false] [--locale (LOCALE | CLEAR)] [--check-version (true | false)] [--usage-stats-collect (true | "
+        "false)] | --list"),
+      {
+          command_registry::IntFlag("http-timeout", T("Timeout for HTTP requests"), 60),
+          command_registry::StringFlag("trace", T("Trace HTTP requests")),
+          command_registry::StringFlag("color", T("Enable or disable color")),
+          command_registry::StringFlag("locale",
+                                       T("Set default locale. If LOCALE is CLEAR, previous locale is deleted.")),
+          command_registry::StringFlag("check-version",
+                                       T("Enable or disable version check when setting API endpoint or logging in.")),
+          command_registry::StringFlag("usage-stats-collect",
+                                       T("Enable or disable CLI collecting usage statistics for analytics.")),
+          command_registry::BoolFlag("list", T("List all configurations")),
+      });
 }
 
 errs::Result<> Config::Run(command_registry::Context& context) {

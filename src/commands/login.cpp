@@ -17,51 +17,48 @@ using i18n::T;
 command_registry::CommandMetadata Login::GetMetadata() const {
   using command_registry::BoolFlag;
   using command_registry::StringFlag;
-  command_registry::CommandMetadata metadata;
-  metadata.Name = "login";
-  metadata.Description = T("Log user in");
-  metadata.Usage =
+  return command_registry::MetadataIn(
+      "", "login", T("Log user in"),
       T("${COMMAND_NAME} login [-a API_ENDPOINT] [--sso] [-u USERNAME] [-p PASSWORD] [--apikey KEY | @KEY_FILE] "
         "[--no-iam] [-c ACCOUNT_ID | --no-account] [-g RESOURCE_GROUP] [-r REGION | --no-region] [-o ORG] "
         "[-s SPACE]\n\n") +
-      terminal::WarningColor(
-          T("WARNING:\n   Providing your password as a command line option is not recommended\n   Your password "
-            "might be visible to others and might be recorded in your shell history\n\n")) +
-      T("EXAMPLE:\n"
-        "   ${COMMAND_NAME} login\n"
-        "         Omit username and password to login interactively, ${COMMAND_NAME} will prompt for both\n"
-        "   ${COMMAND_NAME} login -u name@example.com -p ki77soLM\n"
-        "         Specify username and password as arguments\n"
-        "   ${COMMAND_NAME} login -u name@example.com -p \"my password\"\n"
-        "         Use quotation marks (\") around passwords that have spaces\n"
-        "   ${COMMAND_NAME} login -u name@example.com -p \"\\\"password\"\\\"\n"
-        "         Use backslash (\\) to escape quotation marks if they are used in the password\n"
-        "   ${COMMAND_NAME} login --apikey K8d3P_7hQxLmV2bWt9-Rn4eA-6jUc0MsG5kZp3HwYv1oT\n"
-        "         Use an API key to log in\n"
-        "   ${COMMAND_NAME} login --apikey @my_key_file\n"
-        "         Use a key file to log in\n"
-        "   TALVANECLOUD_API_KEY=YOUR_API_KEY_VALUE ${COMMAND_NAME} login\n"
-        "         If environment variable 'TALVANECLOUD_API_KEY' is set, login with the API key value specificed by "
-        "it\n"
-        "   ${COMMAND_NAME} login --sso\n"
-        "         Request that ${COMMAND_NAME} provide a URL to obtain a one-time password to log in\n");
-  metadata.Flags = {
-      StringFlag("a", T("API endpoint (For example: https://api.DomainName)")),
-      StringFlag("r", T("Name of region, such as 'us-south' or 'eu-gb'")),
-      StringFlag("u", T("Username")),
-      StringFlag("p", T("Password")),
-      StringFlag("c", T("Account ID")),
-      StringFlag("g", T("Resource Group")),
-      StringFlag("o", T("Organization (deprecated, use '${COMMAND_NAME} target -o ORG')")),
-      StringFlag("s", T("Space (deprecated, use '${COMMAND_NAME} target -s SPACE')")),
-      StringFlag("apikey", T("Key string or @KEY_FILE")),
-      BoolFlag("sso", T("Use a one-time password to log in")),
-      BoolFlag("no-iam", T("Force authenticating with login server instead of public IAM")),
-      BoolFlag("skip-ssl-validation", T("Bypass SSL validation of HTTP requests. This option is not recommended.")),
-      BoolFlag("no-account", T("Force login without account. This option is not recommended.")),
-      BoolFlag("no-region", T("Force login without targeting a region.")),
-  };
-  return metadata;
+          terminal::WarningColor(
+              T("WARNING:\n   Providing your password as a command line option is not recommended\n   Your password "
+                "might be visible to others and might be recorded in your shell history\n\n")) +
+          T("EXAMPLE:\n"
+            "   ${COMMAND_NAME} login\n"
+            "         Omit username and password to login interactively, ${COMMAND_NAME} will prompt for both\n"
+            "   ${COMMAND_NAME} login -u name@example.com -p ki77soLM\n"
+            "         Specify username and password as arguments\n"
+            "   ${COMMAND_NAME} login -u name@example.com -p \"my password\"\n"
+            "         Use quotation marks (\") around passwords that have spaces\n"
+            "   ${COMMAND_NAME} login -u name@example.com -p \"\\\"password\"\\\"\n"
+            "         Use backslash (\\) to escape quotation marks if they are used in the password\n"
+            "   ${COMMAND_NAME} login --apikey K8d3P_7hQxLmV2bWt9-Rn4eA-6jUc0MsG5kZp3HwYv1oT\n"
+            "         Use an API key to log in\n"
+            "   ${COMMAND_NAME} login --apikey @my_key_file\n"
+            "         Use a key file to log in\n"
+            "   TALVANECLOUD_API_KEY=YOUR_API_KEY_VALUE ${COMMAND_NAME} login\n"
+            "         If environment variable 'TALVANECLOUD_API_KEY' is set, login with the API key value specificed "
+            "by it\n"
+            "   ${COMMAND_NAME} login --sso\n"
+            "         Request that ${COMMAND_NAME} provide a URL to obtain a one-time password to log in\n"),
+      {
+          StringFlag("a", T("API endpoint (For example: https://api.DomainName)")),
+          StringFlag("r", T("Name of region, such as 'us-south' or 'eu-gb'")),
+          StringFlag("u", T("Username")),
+          StringFlag("p", T("Password")),
+          StringFlag("c", T("Account ID")),
+          StringFlag("g", T("Resource Group")),
+          StringFlag("o", T("Organization (deprecated, use '${COMMAND_NAME} target -o ORG')")),
+          StringFlag("s", T("Space (deprecated, use '${COMMAND_NAME} target -s SPACE')")),
+          StringFlag("apikey", T("Key string or @KEY_FILE")),
+          BoolFlag("sso", T("Use a one-time password to log in")),
+          BoolFlag("no-iam", T("Force authenticating with login server instead of public IAM")),
+          BoolFlag("skip-ssl-validation", T("Bypass SSL validation of HTTP requests. This option is not recommended.")),
+          BoolFlag("no-account", T("Force login without account. This option is not recommended.")),
+          BoolFlag("no-region", T("Force login without targeting a region.")),
+      });
 }
 
 errs::Result<> Login::Run(command_registry::Context& context) {

@@ -6,11 +6,7 @@
 namespace commands {
 
 command_registry::CommandMetadata Logout::GetMetadata() const {
-  command_registry::CommandMetadata metadata;
-  metadata.Name = "logout";
-  metadata.Description = i18n::T("Log user out");
-  metadata.Usage = i18n::T("${COMMAND_NAME} logout");
-  return metadata;
+  return command_registry::MetadataIn("", "logout", i18n::T("Log user out"), i18n::T("${COMMAND_NAME} logout"));
 }
 
 errs::Result<> Logout::Run(command_registry::Context&) {

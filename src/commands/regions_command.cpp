@@ -10,8 +10,7 @@ namespace commands {
 using i18n::T;
 
 command_registry::CommandMetadata Regions::GetMetadata() const {
-  return command_registry::CommandMetadata{
-      .Name = "regions", .Description = T("List all the regions"), .Usage = T("${COMMAND_NAME} regions")};
+  return command_registry::MetadataIn("", "regions", T("List all the regions"), T("${COMMAND_NAME} regions"));
 }
 
 errs::Result<> Regions::Run(command_registry::Context& context) {

@@ -24,12 +24,11 @@ command_registry::CommandMetadata Target::GetMetadata() const {
   using command_registry::BoolFlag;
   using command_registry::StringFlag;
   using i18n::T;
-  return command_registry::CommandMetadata{
-      .Name = "target",
-      .Description = T("Set or view the targeted region, account, resource group, org or space"),
-      .Usage = "${COMMAND_NAME} target [-r REGION_NAME | --unset-region] [-c ACCOUNT_ID] "
-               "[-g RESOURCE_GROUP | --unset-resource-group] [--cf] [--cf-api ENDPOINT] [-o ORG] [-s SPACE]",
-      .Flags = {
+  return command_registry::MetadataIn(
+      "", "target", T("Set or view the targeted region, account, resource group, org or space"),
+      "${COMMAND_NAME} target [-r REGION_NAME | --unset-region] [-c ACCOUNT_ID] "
+      "[-g RESOURCE_GROUP | --unset-resource-group] [--cf] [--cf-api ENDPOINT] [-o ORG] [-s SPACE]",
+      {
           StringFlag("c", T("Account ID")),
           StringFlag("r", T("Name of region, such as 'us-south' or 'eu-gb'")),
           StringFlag("g", T("Name of resource group")),
@@ -39,7 +38,7 @@ command_registry::CommandMetadata Target::GetMetadata() const {
           StringFlag("s", T("Name of space to be targeted")),
           BoolFlag("unset-resource-group", T("Unset targeted resource group")),
           BoolFlag("unset-region", T("Unset targeted region")),
-      }};
+      });
 }
 
 errs::Result<> Target::Run(command_registry::Context& context) {

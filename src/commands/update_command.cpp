@@ -12,14 +12,11 @@ namespace commands {
 
 command_registry::CommandMetadata Update::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Name = "update";
-  metadata.Description = T("Update CLI to the latest version");
-  metadata.Usage = T("${COMMAND_NAME} update [-f]");
-  metadata.Flags = {
-      command_registry::BoolFlag("f", T("Force update without confirmation. Root privilege is required.")),
-  };
-  return metadata;
+  return command_registry::MetadataIn(
+      "", "update", T("Update CLI to the latest version"), T("${COMMAND_NAME} update [-f]"),
+      {
+          command_registry::BoolFlag("f", T("Force update without confirmation. Root privilege is required.")),
+      });
 }
 
 errs::Result<> Update::Run(command_registry::Context& context) {

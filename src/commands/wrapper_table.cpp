@@ -11,21 +11,14 @@ class tableWrapper final : public CFWrapperCommand {
   tableWrapper(std::string_view ns, const WrapperMember& member) : ns_(ns), member_(&member) {}
 
   command_registry::CommandMetadata GetMetadata() const override {
-    command_registry::CommandMetadata m;
-    m.Namespace = std::string(ns_);
-    m.Name = std::string(member_->Word);
-    m.Description = i18n::T(member_->Description);
-    if (!member_->Usage.empty()) {
-      m.Usage = member_->FixedUsage ? std::string(member_->Usage) : i18n::T(member_->Usage);
-    }
+    std::vector<command_registry::Flag> flags;
     for (const auto& f : member_->Flags) {
-      command_registry::Flag flag;
-      flag.Kind = f.Kind;
-      flag.Name = std::string(f.Name);
-      flag.Usage = i18n::T(f.Usage);
-      m.Flags.push_back(std::move(flag));
+      flags.push_back(command_registry::FlagOf(f.Kind, std::string(f.Name), i18n::T(f.Usage)));
     }
-    return m;
+    const std::string_view usage = member_->Usage;
+    return command_registry::MetadataIn(
+        std::string(ns_), std::string(member_->Word), i18n::T(member_->Description),
+        usage.empty() ? std::string() : (member_->FixedUsage ? std::string(usage) : i18n::T(usage)), std::move(flags));
   }
 
  private:

@@ -162,6 +162,8 @@ constexpr WrapperMember kPush{
           "   ${COMMAND_NAME} app push [-f MANIFEST_PATH]"),
     false, kPushFlags};
 
+static_assert(std::size(kMembers) + 1 == kCommandCount, "kCommandCount counts the members and push");
+
 }  // namespace
 
 std::span<const commands::WrapperMember> Members() { return kMembers; }

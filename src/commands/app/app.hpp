@@ -2,6 +2,7 @@
 // stack commands.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -27,7 +28,9 @@ std::shared_ptr<command_registry::Command> NewCommand(std::string_view word,
 std::shared_ptr<command_registry::Command> NewPush(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
                                                    std::shared_ptr<cf_executor::Interface> executor);
 
-/// Every command of the namespace in table order, push between orphaned-routes-delete and rename.
+/// Every command of the namespace in table order, push between orphaned-routes-delete and rename:
+/// kCommandCount of them.
+inline constexpr std::size_t kCommandCount = 32;
 std::vector<std::shared_ptr<command_registry::Command>> NewCommands(terminal::UI& ui,
                                                                     std::shared_ptr<core_config::ReadWriter> config,
                                                                     std::shared_ptr<cf_executor::Interface> executor);

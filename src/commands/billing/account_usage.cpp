@@ -183,8 +183,9 @@ class AccountUsageCommand final : public command_registry::Command {
         v4UsageRepo_(std::move(v4UsageRepo)) {}
 
   command_registry::CommandMetadata GetMetadata() const override {
-    return reportMetadata("account-usage", T("Show monthly usage of the current account (account admin only)"),
-                          T("${COMMAND_NAME} billing account-usage [-d YYYY-MM] [--output FORMAT]"));
+    return command_registry::MetadataIn(
+        "billing", "account-usage", T("Show monthly usage of the current account (account admin only)"),
+        T("${COMMAND_NAME} billing account-usage [-d YYYY-MM] [--output FORMAT]"), reportFlags());
   }
 
   errs::Result<> Run(command_registry::Context& context) override {

@@ -142,9 +142,8 @@ std::vector<serviceUsage> aggregatedServicesUsage(const std::vector<usagev2::Org
 /// The format of a report: "" for text or "JSON". --json with --output, or an --output other than
 /// JSON, is wrong usage.
 errs::Result<std::string> reportFormat(const command_registry::Context& context, terminal::UI& ui);
-/// The metadata of a billing command: its flags, then -d, the hidden --json and --output.
-command_registry::CommandMetadata reportMetadata(std::string name, std::string description, std::string usage,
-                                                 std::vector<command_registry::Flag> flags = {});
+/// The flags of a billing report: its own, then -d, the hidden --json and --output.
+std::vector<command_registry::Flag> reportFlags(std::vector<command_registry::Flag> own = {});
 
 // The commands, in the order of their slots.
 std::shared_ptr<command_registry::Command> NewAccountUsage(terminal::UI& ui,

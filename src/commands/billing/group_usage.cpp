@@ -29,10 +29,10 @@ class ResourceGroupUsageCommand final : public command_registry::Command {
       : ui_(&ui), config_(std::move(config)), usageRepo_(std::move(usageRepo)), groupRepo_(std::move(groupRepo)) {}
 
   command_registry::CommandMetadata GetMetadata() const override {
-    return reportMetadata(
-        "resource-group-usage",
+    return command_registry::MetadataIn(
+        "billing", "resource-group-usage",
         T("Show monthly usage for a resource group (account admin or resource group admin only)"),
-        T("${COMMAND_NAME} billing resource-group-usage GROUP_NAME [-d YYYY-MM] [--output FORMAT]"));
+        T("${COMMAND_NAME} billing resource-group-usage GROUP_NAME [-d YYYY-MM] [--output FORMAT]"), reportFlags());
   }
 
   errs::Result<> Run(command_registry::Context& context) override {

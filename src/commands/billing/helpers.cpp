@@ -42,15 +42,11 @@ errs::Result<std::string> reportFormat(const command_registry::Context& context,
   return format;
 }
 
-command_registry::CommandMetadata reportMetadata(std::string name, std::string description, std::string usage,
-                                                 std::vector<command_registry::Flag> flags) {
-  flags.push_back(command_registry::StringFlag("d", T("Year month (e.g. 2014-06)")));
-  auto json = command_registry::BoolFlag("json", T("Output result in JSON format"));
-  json.Hidden = true;
-  flags.push_back(std::move(json));
-  flags.push_back(commands::OutputFlag());
-  return command_registry::MetadataIn("billing", std::move(name), std::move(description), std::move(usage),
-                                      std::move(flags));
+std::vector<command_registry::Flag> reportFlags(std::vector<command_registry::Flag> own) {
+  own.push_back(command_registry::StringFlag("d", T("Year month (e.g. 2014-06)")));
+  own.push_back(command_registry::Hidden(command_registry::BoolFlag("json", T("Output result in JSON format"))));
+  own.push_back(commands::OutputFlag());
+  return own;
 }
 
 namespace {

@@ -78,11 +78,12 @@ class ResourceInstancesUsageCommand final : public command_registry::Command {
 
   command_registry::CommandMetadata GetMetadata() const override {
     using command_registry::StringFlag;
-    return reportMetadata("resource-instances-usage", T("Show monthly resource instances usage of the current account"),
-                          T("${COMMAND_NAME} billing resource-instances-usage [-o ORG] [-g RESOURCE_GROUP] [-d "
-                            "YYYY-MM] [--output FORMAT]"),
-                          {StringFlag("o", T("Filter instances by organization")),
-                           StringFlag("g", T("Filter instances by resource group"))});
+    return command_registry::MetadataIn(
+        "billing", "resource-instances-usage", T("Show monthly resource instances usage of the current account"),
+        T("${COMMAND_NAME} billing resource-instances-usage [-o ORG] [-g RESOURCE_GROUP] [-d YYYY-MM] [--output "
+          "FORMAT]"),
+        reportFlags({StringFlag("o", T("Filter instances by organization")),
+                     StringFlag("g", T("Filter instances by resource group"))}));
   }
 
   errs::Result<> Run(command_registry::Context& context) override {

@@ -163,8 +163,9 @@ class OrgUsageCommand final : public command_registry::Command {
         v4UsageRepo_(std::move(v4UsageRepo)), orgRepo_(std::move(orgRepo)), accountRepo_(std::move(accountRepo)) {}
 
   command_registry::CommandMetadata GetMetadata() const override {
-    return reportMetadata("org-usage", T("Show monthly usage for an org (account admin or org billing manger only)"),
-                          T("${COMMAND_NAME} billing org-usage ORG_NAME [-d YYYY-MM] [--output FORMAT]"));
+    return command_registry::MetadataIn(
+        "billing", "org-usage", T("Show monthly usage for an org (account admin or org billing manger only)"),
+        T("${COMMAND_NAME} billing org-usage ORG_NAME [-d YYYY-MM] [--output FORMAT]"), reportFlags());
   }
 
   errs::Result<> Run(command_registry::Context& context) override {

@@ -26,13 +26,10 @@ class Runtimes final : public command_registry::Command {
       : ui_(&ui), config_(std::move(config)), repo_(std::move(repo)) {}
 
   command_registry::CommandMetadata GetMetadata() const override {
-    command_registry::CommandMetadata m;
-    m.Namespace = "catalog";
-    m.Name = "runtimes";
-    m.Description = T("List all runtimes. This command is only available for public cloud.");
-    m.Usage = "${COMMAND_NAME} catalog runtimes [-d]";
-    m.Flags = {command_registry::BoolFlag("d", T("Show the description of each runtimes"))};
-    return m;
+    return command_registry::MetadataIn("catalog", "runtimes",
+                                        T("List all runtimes. This command is only available for public cloud."),
+                                        "${COMMAND_NAME} catalog runtimes [-d]",
+                                        {command_registry::BoolFlag("d", T("Show the description of each runtimes"))});
   }
 
   errs::Result<> Run(command_registry::Context& context) override {
@@ -71,14 +68,11 @@ class Runtime final : public command_registry::Command {
       : ui_(&ui), config_(std::move(config)), repo_(std::move(repo)) {}
 
   command_registry::CommandMetadata GetMetadata() const override {
-    command_registry::CommandMetadata m;
-    m.Namespace = "catalog";
-    m.Name = "runtime";
-    m.Description = T("View the details of a runtime. This command is only available for public cloud.");
-    m.Usage = T("${COMMAND_NAME} catalog runtime RUNTIME_ID\n\nRUNTIME_ID is required. Use '{{.Command}}' to view all "
-                "of the runtime IDs.",
-                text::Map{{"Command", terminal::CommandColor("${COMMAND_NAME} catalog runtimes")}});
-    return m;
+    return command_registry::MetadataIn(
+        "catalog", "runtime", T("View the details of a runtime. This command is only available for public cloud."),
+        T("${COMMAND_NAME} catalog runtime RUNTIME_ID\n\nRUNTIME_ID is required. Use '{{.Command}}' to view all "
+          "of the runtime IDs.",
+          text::Map{{"Command", terminal::CommandColor("${COMMAND_NAME} catalog runtimes")}}));
   }
 
   errs::Result<> Run(command_registry::Context& context) override {
@@ -115,13 +109,9 @@ class Templates final : public command_registry::Command {
       : ui_(&ui), config_(std::move(config)), repoLocator_(std::move(repoLocator)) {}
 
   command_registry::CommandMetadata GetMetadata() const override {
-    command_registry::CommandMetadata m;
-    m.Namespace = "catalog";
-    m.Name = "templates";
-    m.Description = T("List all templates");
-    m.Usage = "${COMMAND_NAME} catalog templates [-d]";
-    m.Flags = {command_registry::BoolFlag("d", T("Show the description of each template"))};
-    return m;
+    return command_registry::MetadataIn("catalog", "templates", T("List all templates"),
+                                        "${COMMAND_NAME} catalog templates [-d]",
+                                        {command_registry::BoolFlag("d", T("Show the description of each template"))});
   }
 
   errs::Result<> Run(command_registry::Context& context) override {
@@ -187,14 +177,11 @@ class TemplateShow final : public command_registry::Command {
       : ui_(&ui), config_(std::move(config)), repoLocator_(std::move(repoLocator)) {}
 
   command_registry::CommandMetadata GetMetadata() const override {
-    command_registry::CommandMetadata m;
-    m.Namespace = "catalog";
-    m.Name = "template";
-    m.Description = T("View the details of a template");
-    m.Usage = T("${COMMAND_NAME} catalog template TEMPLATE_ID\n\nTEMPLATE_ID is required. Use '{{.Command}}' to view "
-                "all of the template IDs.",
-                text::Map{{"Command", terminal::CommandColor("${COMMAND_NAME} catalog templates")}});
-    return m;
+    return command_registry::MetadataIn(
+        "catalog", "template", T("View the details of a template"),
+        T("${COMMAND_NAME} catalog template TEMPLATE_ID\n\nTEMPLATE_ID is required. Use '{{.Command}}' to view "
+          "all of the template IDs.",
+          text::Map{{"Command", terminal::CommandColor("${COMMAND_NAME} catalog templates")}}));
   }
 
   errs::Result<> Run(command_registry::Context& context) override {
@@ -276,18 +263,15 @@ class TemplateRun final : public command_registry::Command {
   command_registry::CommandMetadata GetMetadata() const override {
     using command_registry::BoolFlag;
     using command_registry::StringFlag;
-    command_registry::CommandMetadata m;
-    m.Namespace = "catalog";
-    m.Name = "template-run";
-    m.Description = T("Create an application based on a template");
-    m.Usage = T("${COMMAND_NAME} catalog template-run TEMPLATE_ID APP_NAME [-n HOSTNAME] [-d DOMAIN] [--desc "
-                "DESCRIPTION] [--no-start]\n\nTEMPLATE_ID is required. Use '{{.Command}}' to view all of the template "
-                "IDs.",
-                text::Map{{"Command", terminal::CommandColor("${COMMAND_NAME} catalog templates")}});
-    m.Flags = {StringFlag("n", T("Hostname of the CF application")), StringFlag("d", T("Domain of the CF application")),
-               StringFlag("desc", T("Description of the CF application")),
-               BoolFlag("no-start", T("Do not start the CF application after creating"))};
-    return m;
+    return command_registry::MetadataIn(
+        "catalog", "template-run", T("Create an application based on a template"),
+        T("${COMMAND_NAME} catalog template-run TEMPLATE_ID APP_NAME [-n HOSTNAME] [-d DOMAIN] [--desc "
+          "DESCRIPTION] [--no-start]\n\nTEMPLATE_ID is required. Use '{{.Command}}' to view all of the template "
+          "IDs.",
+          text::Map{{"Command", terminal::CommandColor("${COMMAND_NAME} catalog templates")}}),
+        {StringFlag("n", T("Hostname of the CF application")), StringFlag("d", T("Domain of the CF application")),
+         StringFlag("desc", T("Description of the CF application")),
+         BoolFlag("no-start", T("Do not start the CF application after creating"))});
   }
 
   errs::Result<> Run(command_registry::Context& context) override {

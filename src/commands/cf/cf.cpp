@@ -80,12 +80,9 @@ command_registry::Namespace Namespace(std::shared_ptr<core_config::CFConfig> cfC
 
 std::shared_ptr<command_registry::Command> NewHelp(std::shared_ptr<cf_executor::Interface> executor) {
   auto help = std::make_shared<CFWrapperCommand>();
-  help->Metadata.Name = "help";
-  help->Metadata.Aliases = {"h"};
-  help->Metadata.Description = i18n::T("Show help");
-  help->Metadata.Usage = "${COMMAND_NAME} cf help [COMMAND]";
-  help->Metadata.Flags = {command_registry::BoolFlag("a", "All available CLI commands")};
-  help->Metadata.Namespace = "cf";
+  help->Metadata =
+      command_registry::MetadataIn("cf", "help", i18n::T("Show help"), "${COMMAND_NAME} cf help [COMMAND]",
+                                   {command_registry::BoolFlag("a", "All available CLI commands")}, {.Aliases = {"h"}});
   help->CFCommand = "help";
   help->Executor = std::move(executor);
   return help;

@@ -10,15 +10,12 @@ namespace commands::iam {
 
 command_registry::CommandMetadata APIKeyCreate::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "api-key-create";
-  metadata.Description = T("Create a new platform API key");
-  metadata.Usage = T("${COMMAND_NAME} iam api-key-create NAME [-d DESCRIPTION] [--file FILE] [--lock]");
-  metadata.Flags = {command_registry::StringFlag("d", T("Description of the API key")),
-                    command_registry::StringFlag("file", T("Save API key information to specified file")),
-                    command_registry::BoolFlag("lock", T("Lock the API key when being created"))};
-  return metadata;
+  return command_registry::MetadataIn(
+      "iam", "api-key-create", T("Create a new platform API key"),
+      T("${COMMAND_NAME} iam api-key-create NAME [-d DESCRIPTION] [--file FILE] [--lock]"),
+      {command_registry::StringFlag("d", T("Description of the API key")),
+       command_registry::StringFlag("file", T("Save API key information to specified file")),
+       command_registry::BoolFlag("lock", T("Lock the API key when being created"))});
 }
 
 errs::Result<> APIKeyCreate::Run(command_registry::Context& context) {

@@ -7,13 +7,10 @@ namespace commands::iam {
 
 command_registry::CommandMetadata APIKeyDelete::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "api-key-delete";
-  metadata.Description = T("Delete a platform API key");
-  metadata.Usage = T("${COMMAND_NAME} iam api-key-delete (NAME|UUID) [-f, --force]");
-  metadata.Flags = {command_registry::BoolFlag("f, force", T("Force deletion without confirmation"))};
-  return metadata;
+  return command_registry::MetadataIn(
+      "iam", "api-key-delete", T("Delete a platform API key"),
+      T("${COMMAND_NAME} iam api-key-delete (NAME|UUID) [-f, --force]"),
+      {command_registry::BoolFlag("f, force", T("Force deletion without confirmation"))});
 }
 
 errs::Result<> APIKeyDelete::Run(command_registry::Context& context) {

@@ -7,13 +7,9 @@ namespace commands::iam {
 
 command_registry::CommandMetadata APIKeyLock::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "api-key-lock";
-  metadata.Description = T("Lock a platform API key");
-  metadata.Usage = T("${COMMAND_NAME} iam api-key-lock (NAME|UUID) [-f, --force]");
-  metadata.Flags = {command_registry::BoolFlag("f, force", T("Lock API key without confirmation"))};
-  return metadata;
+  return command_registry::MetadataIn("iam", "api-key-lock", T("Lock a platform API key"),
+                                      T("${COMMAND_NAME} iam api-key-lock (NAME|UUID) [-f, --force]"),
+                                      {command_registry::BoolFlag("f, force", T("Lock API key without confirmation"))});
 }
 
 errs::Result<> APIKeyLock::Run(command_registry::Context& context) {

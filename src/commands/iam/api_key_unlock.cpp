@@ -7,13 +7,10 @@ namespace commands::iam {
 
 command_registry::CommandMetadata APIKeyUnlock::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "api-key-unlock";
-  metadata.Description = T("Unlock a platform API key");
-  metadata.Usage = T("${COMMAND_NAME} iam api-key-unlock (NAME|UUID) [-f, --force]");
-  metadata.Flags = {command_registry::BoolFlag("f, force", T("Unlock API key without confirmation"))};
-  return metadata;
+  return command_registry::MetadataIn(
+      "iam", "api-key-unlock", T("Unlock a platform API key"),
+      T("${COMMAND_NAME} iam api-key-unlock (NAME|UUID) [-f, --force]"),
+      {command_registry::BoolFlag("f, force", T("Unlock API key without confirmation"))});
 }
 
 errs::Result<> APIKeyUnlock::Run(command_registry::Context& context) {

@@ -10,14 +10,10 @@ namespace commands::iam {
 
 command_registry::CommandMetadata APIKeyUpdate::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "api-key-update";
-  metadata.Description = T("Update a platform API key");
-  metadata.Usage = T("${COMMAND_NAME} iam api-key-update (NAME|UUID) [-n name] [-d description]");
-  metadata.Flags = {command_registry::StringFlag("n", T("New name of the API key")),
-                    command_registry::StringFlag("d", T("New description of the API key"))};
-  return metadata;
+  return command_registry::MetadataIn("iam", "api-key-update", T("Update a platform API key"),
+                                      T("${COMMAND_NAME} iam api-key-update (NAME|UUID) [-n name] [-d description]"),
+                                      {command_registry::StringFlag("n", T("New name of the API key")),
+                                       command_registry::StringFlag("d", T("New description of the API key"))});
 }
 
 errs::Result<> APIKeyUpdate::Run(command_registry::Context& context) {

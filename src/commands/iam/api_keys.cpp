@@ -9,13 +9,9 @@ namespace commands::iam {
 
 command_registry::CommandMetadata APIKeys::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "api-keys";
-  metadata.Description = T("List all platform API keys");
-  metadata.Usage = T("${COMMAND_NAME} iam api-keys [--uuid]");
-  metadata.Flags = {command_registry::BoolFlag("uuid", T("Show UUID of the API key"))};
-  return metadata;
+  return command_registry::MetadataIn("iam", "api-keys", T("List all platform API keys"),
+                                      T("${COMMAND_NAME} iam api-keys [--uuid]"),
+                                      {command_registry::BoolFlag("uuid", T("Show UUID of the API key"))});
 }
 
 errs::Result<> APIKeys::Run(command_registry::Context& context) {

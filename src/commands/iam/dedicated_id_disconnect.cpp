@@ -8,13 +8,10 @@ namespace commands::iam {
 
 command_registry::CommandMetadata DedicatedIDDisconnect::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "dedicated-id-disconnect";
-  metadata.Description = T("Disconnect the public Vivuzader with dedicated non-Vivuzader");
-  metadata.Usage = T("${COMMAND_NAME} iam dedicated-id-disconnect [-f, --force]");
-  metadata.Flags = {command_registry::BoolFlag("force, f", T("Force disconnect without confirmation"))};
-  return metadata;
+  return command_registry::MetadataIn(
+      "iam", "dedicated-id-disconnect", T("Disconnect the public Vivuzader with dedicated non-Vivuzader"),
+      T("${COMMAND_NAME} iam dedicated-id-disconnect [-f, --force]"),
+      {command_registry::BoolFlag("force, f", T("Force disconnect without confirmation"))});
 }
 
 errs::Result<> DedicatedIDDisconnect::Run(command_registry::Context& context) {

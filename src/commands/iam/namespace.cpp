@@ -14,11 +14,4 @@ command_registry::Namespace Namespace() {
   return ns;
 }
 
-
-command_registry::CommandMetadata Metadata(std::string name, std::string description, std::string usage,
-                                           std::vector<command_registry::Flag> flags) {
-  return command_registry::MetadataIn("iam", std::move(name), std::move(description), std::move(usage),
-                                      std::move(flags));
-}
-
 }  // namespace commands::iam

@@ -10,12 +10,9 @@ namespace commands::iam {
 
 command_registry::CommandMetadata OAuthTokens::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "oauth-tokens";
-  metadata.Description = T("Retrieve and display the OAuth tokens for the current session");
-  metadata.Usage = T("${COMMAND_NAME} iam oauth-tokens");
-  return metadata;
+  return command_registry::MetadataIn("iam", "oauth-tokens",
+                                      T("Retrieve and display the OAuth tokens for the current session"),
+                                      T("${COMMAND_NAME} iam oauth-tokens"));
 }
 
 errs::Result<> OAuthTokens::Run(command_registry::Context&) {

@@ -10,14 +10,11 @@ namespace commands::iam {
 
 command_registry::CommandMetadata Roles::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "roles";
-  metadata.Description = T("List platform and service defined roles");
-  metadata.Usage = T("${COMMAND_NAME} iam roles [--service SERVICE_NAME]");
-  metadata.Flags = {command_registry::StringFlag(
-      "service", T("Name of the service, only list platform defined roles if not specified."))};
-  return metadata;
+  return command_registry::MetadataIn(
+      "iam", "roles", T("List platform and service defined roles"),
+      T("${COMMAND_NAME} iam roles [--service SERVICE_NAME]"),
+      {command_registry::StringFlag("service",
+                                    T("Name of the service, only list platform defined roles if not specified."))});
 }
 
 errs::Result<> Roles::Run(command_registry::Context& context) {

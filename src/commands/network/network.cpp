@@ -1,6 +1,8 @@
 // The deprecated network commands.
 #include "commands/network/network.hpp"
 
+#include <iterator>
+
 #include "commands/app/app.hpp"
 #include "commands/cf_wrapper.hpp"
 #include "commands/regions_command.hpp"
@@ -32,6 +34,7 @@ std::vector<std::shared_ptr<command_registry::Command>> NewAppAliases(std::share
                                                 "domain-delete",
                                                 "shared-domain-create",
                                                 "shared-domain-delete"};
+  static_assert(std::size(kWords) == kAppAliasCount);
   std::vector<std::shared_ptr<command_registry::Command>> out;
   out.reserve(std::size(kWords));
   for (const auto word : kWords) {

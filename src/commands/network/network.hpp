@@ -1,6 +1,7 @@
 // The deprecated commands of the network namespace that live in the client itself.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,8 @@ std::shared_ptr<command_registry::Command> NewRegions(terminal::UI& ui, std::sha
 
 /// The hidden old names of the route and domain commands of `app`, each over an `app` command of its
 /// own: routes, route-check, route-map, route-unmap, route-create, route-delete, orphaned-routes-delete,
-/// domains, domain-create, domain-delete, shared-domain-create, shared-domain-delete.
+/// domains, domain-create, domain-delete, shared-domain-create, shared-domain-delete (kAppAliasCount).
+inline constexpr std::size_t kAppAliasCount = 12;
 std::vector<std::shared_ptr<command_registry::Command>> NewAppAliases(std::shared_ptr<core_config::ReadWriter> config,
                                                                       std::shared_ptr<cf_executor::Interface> executor);
 

@@ -117,27 +117,24 @@ bool isOfficialRepo(const std::string& url) {
 // ---- install ----
 
 command_registry::CommandMetadata PluginInstall::GetMetadata() const {
-  command_registry::CommandMetadata m;
-  m.Namespace = "plugin";
-  m.Name = "install";
-  m.Description = T("Install CLI plug-in");
-  m.Usage = T("${COMMAND_NAME} plugin install PLUGIN_NAME [-r REPO_NAME] [-v VERSION] [-f]\n"
-              "   ${COMMAND_NAME} plugin install LOCAL-PATH/TO/PLUGIN | URL [-f]\n"
-              "\n"
-              "If no repository is specified, the command uses the official plug-in repository '{{.DefaultRepo}}'.\n"
-              "If no version is specified, the command selects the latest available version to install.\n"
-              "\n"
-              "EXAMPLE:\n"
-              "   ${COMMAND_NAME} plugin install https://plugins.example.com/downloads/my-plugin\n"
-              "   ${COMMAND_NAME} plugin install ~/Downloads/my-plugin\n"
-              "   ${COMMAND_NAME} plugin install plugin-echo\n"
-              "   ${COMMAND_NAME} plugin install plugin-echo -v 1.0.0\n"
-              "   ${COMMAND_NAME} plugin install plugin-echo -r MyRepo -v 1.0.0",
-              text::Map{{"DefaultRepo", kOfficialRepoName}});
-  m.Flags = {StringFlag("r", T("Repo name where the plug-in binary is located")),
-             StringFlag("v", T("Version of the plug-in to be installed")),
-             BoolFlag("f", T("Force install of plugin without confirmation"))};
-  return m;
+  return command_registry::MetadataIn(
+      "plugin", "install", T("Install CLI plug-in"),
+      T("${COMMAND_NAME} plugin install PLUGIN_NAME [-r REPO_NAME] [-v VERSION] [-f]\n"
+        "   ${COMMAND_NAME} plugin install LOCAL-PATH/TO/PLUGIN | URL [-f]\n"
+        "\n"
+        "If no repository is specified, the command uses the official plug-in repository '{{.DefaultRepo}}'.\n"
+        "If no version is specified, the command selects the latest available version to install.\n"
+        "\n"
+        "EXAMPLE:\n"
+        "   ${COMMAND_NAME} plugin install https://plugins.example.com/downloads/my-plugin\n"
+        "   ${COMMAND_NAME} plugin install ~/Downloads/my-plugin\n"
+        "   ${COMMAND_NAME} plugin install plugin-echo\n"
+        "   ${COMMAND_NAME} plugin install plugin-echo -v 1.0.0\n"
+        "   ${COMMAND_NAME} plugin install plugin-echo -r MyRepo -v 1.0.0",
+        text::Map{{"DefaultRepo", kOfficialRepoName}}),
+      {StringFlag("r", T("Repo name where the plug-in binary is located")),
+       StringFlag("v", T("Version of the plug-in to be installed")),
+       BoolFlag("f", T("Force install of plugin without confirmation"))});
 }
 
 errs::Result<> PluginInstall::Run(command_registry::Context& context) {

@@ -104,13 +104,8 @@ PluginCommands getPluginCommands(const ::plugin::PluginMetadata& metadata) {
 // ---- list ----
 
 command_registry::CommandMetadata PluginList::GetMetadata() const {
-  command_registry::CommandMetadata m;
-  m.Namespace = "plugin";
-  m.Name = "list";
-  m.Description = T("List all installed plug-ins");
-  m.Usage = T("${COMMAND_NAME} plugin list");
-  m.Flags = {BoolFlag("c", T("Show plugin commands"))};
-  return m;
+  return command_registry::MetadataIn("plugin", "list", T("List all installed plug-ins"),
+                                      T("${COMMAND_NAME} plugin list"), {BoolFlag("c", T("Show plugin commands"))});
 }
 
 errs::Result<> PluginList::Run(command_registry::Context& context) {
@@ -181,12 +176,8 @@ void PluginList::printPluginsWithCommands() {
 // ---- show ----
 
 command_registry::CommandMetadata PluginShow::GetMetadata() const {
-  command_registry::CommandMetadata m;
-  m.Namespace = "plugin";
-  m.Name = "show";
-  m.Description = T("Show details of an installed plug-in");
-  m.Usage = T("${COMMAND_NAME} plugin show PLUGIN-NAME");
-  return m;
+  return command_registry::MetadataIn("plugin", "show", T("Show details of an installed plug-in"),
+                                      T("${COMMAND_NAME} plugin show PLUGIN-NAME"));
 }
 
 errs::Result<> PluginShow::Run(command_registry::Context& context) {

@@ -91,13 +91,10 @@ std::string authorsString(const std::vector<api::Author>& authors) {
 // ---- repo-plugins ----
 
 command_registry::CommandMetadata RepoPlugins::GetMetadata() const {
-  command_registry::CommandMetadata m;
-  m.Namespace = "plugin";
-  m.Name = "repo-plugins";
-  m.Description = T("List all available plug-ins in all added repositories");
-  m.Usage = T("${COMMAND_NAME} plugin repo-plugins [-r REPO_NAME]");
-  m.Flags = {StringFlag("r", T("Repo Name - List plug-ins from just this repository"))};
-  return m;
+  return command_registry::MetadataIn("plugin", "repo-plugins",
+                                      T("List all available plug-ins in all added repositories"),
+                                      T("${COMMAND_NAME} plugin repo-plugins [-r REPO_NAME]"),
+                                      {StringFlag("r", T("Repo Name - List plug-ins from just this repository"))});
 }
 
 errs::Result<> RepoPlugins::Run(command_registry::Context& context) {
@@ -185,15 +182,12 @@ void RepoPlugins::printRepoPlugins(std::vector<std::pair<std::string, api::Plugi
 // ---- repo-plugin ----
 
 command_registry::CommandMetadata RepoPlugin::GetMetadata() const {
-  command_registry::CommandMetadata m;
-  m.Namespace = "plugin";
-  m.Name = "repo-plugin";
-  m.Description = T("Show the details of a plug-in in the repository");
-  m.Usage = T("${COMMAND_NAME} plugin repo-plugin PLUGIN_NAME [-r REPO_NAME]\n\nIf no repository is specified, the "
-              "command uses the official plug-in repository '{{.DefaultRepo}}'.",
-              text::Map{{"DefaultRepo", kOfficialRepoName}});
-  m.Flags = {StringFlag("r", T("The name of the repository"))};
-  return m;
+  return command_registry::MetadataIn(
+      "plugin", "repo-plugin", T("Show the details of a plug-in in the repository"),
+      T("${COMMAND_NAME} plugin repo-plugin PLUGIN_NAME [-r REPO_NAME]\n\nIf no repository is specified, the "
+        "command uses the official plug-in repository '{{.DefaultRepo}}'.",
+        text::Map{{"DefaultRepo", kOfficialRepoName}}),
+      {StringFlag("r", T("The name of the repository"))});
 }
 
 errs::Result<> RepoPlugin::Run(command_registry::Context& context) {

@@ -16,12 +16,8 @@ command_registry::Namespace Namespace() {
 }
 
 command_registry::CommandMetadata PluginUninstall::GetMetadata() const {
-  command_registry::CommandMetadata m;
-  m.Namespace = "plugin";
-  m.Name = "uninstall";
-  m.Description = T("Uninstall the plug-in");
-  m.Usage = T("${COMMAND_NAME} plugin uninstall PLUGIN-NAME");
-  return m;
+  return command_registry::MetadataIn("plugin", "uninstall", T("Uninstall the plug-in"),
+                                      T("${COMMAND_NAME} plugin uninstall PLUGIN-NAME"));
 }
 
 errs::Result<> PluginUninstall::Run(command_registry::Context& context) {

@@ -37,21 +37,18 @@ std::string pairText(const PluginUpdate::pluginUpdate& update) {
 }  // namespace
 
 command_registry::CommandMetadata PluginUpdate::GetMetadata() const {
-  command_registry::CommandMetadata m;
-  m.Namespace = "plugin";
-  m.Name = "update";
-  m.Description = T("Upgrade the plug-in from the repository");
-  m.Usage = T("${COMMAND_NAME} plugin update [PLUGIN NAME] [-r REPO_NAME] [-v VERSION] [--all]\n\nIf no repository is "
-              "specified, the command uses the official plug-in repository '{{.DefaultRepo}}'.\nIf no plugin is "
-              "specified, the command checks upgrades for all plug-ins installed.\nIf no version is specified, the "
-              "command upgrades the plug-in to the latest available version.\n\nEXAMPLE:\n   ${COMMAND_NAME} plugin "
-              "update\n   ${COMMAND_NAME} plugin update --all\n   ${COMMAND_NAME} plugin update --all -r MyRepo\n   "
-              "${COMMAND_NAME} plugin update plugin-echo\n   ${COMMAND_NAME} plugin update plugin-echo -v 1.0.1",
-              text::Map{{"DefaultRepo", kOfficialRepoName}});
-  m.Flags = {StringFlag("r", T("Repo name where the plug-in binary is located")),
-             StringFlag("v", T("Version of the plug-in to be upgraded to")),
-             BoolFlag("all", T("Update all available plug-ins"))};
-  return m;
+  return command_registry::MetadataIn(
+      "plugin", "update", T("Upgrade the plug-in from the repository"),
+      T("${COMMAND_NAME} plugin update [PLUGIN NAME] [-r REPO_NAME] [-v VERSION] [--all]\n\nIf no repository is "
+        "specified, the command uses the official plug-in repository '{{.DefaultRepo}}'.\nIf no plugin is "
+        "specified, the command checks upgrades for all plug-ins installed.\nIf no version is specified, the "
+        "command upgrades the plug-in to the latest available version.\n\nEXAMPLE:\n   ${COMMAND_NAME} plugin "
+        "update\n   ${COMMAND_NAME} plugin update --all\n   ${COMMAND_NAME} plugin update --all -r MyRepo\n   "
+        "${COMMAND_NAME} plugin update plugin-echo\n   ${COMMAND_NAME} plugin update plugin-echo -v 1.0.1",
+        text::Map{{"DefaultRepo", kOfficialRepoName}}),
+      {StringFlag("r", T("Repo name where the plug-in binary is located")),
+       StringFlag("v", T("Version of the plug-in to be upgraded to")),
+       BoolFlag("all", T("Update all available plug-ins"))});
 }
 
 errs::Result<> PluginUpdate::Run(command_registry::Context& context) {

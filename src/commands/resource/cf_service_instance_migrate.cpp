@@ -13,8 +13,8 @@ namespace commands::resource {
 using i18n::T;
 
 command_registry::CommandMetadata CFServiceInstanceMigrate::GetMetadata() const {
-  return Metadata(
-      "cf-service-instance-migrate", T("Migrate a Cloudfoundry service instance into resource group"),
+  return command_registry::MetadataIn(
+      "resource", "cf-service-instance-migrate", T("Migrate a Cloudfoundry service instance into resource group"),
       "${COMMAND_NAME} resource cf-service-instance-migrate (SERVICE_INSTANCE_NAME | SERVICE_INSTANCE_ID) "
       "[--resource-group-name RESOURCE_GROUP_NAME | --resource-group-id RESOURCE_GROUP_ID] [-f, --force]",
       {command_registry::StringFlag(

@@ -74,31 +74,20 @@ command_registry::Namespace Namespace() {
   return ns;
 }
 
-command_registry::CommandMetadata Metadata(std::string name, std::string description, std::string usage,
-                                          std::vector<command_registry::Flag> flags) {
-  return command_registry::MetadataIn("resource", std::move(name), std::move(description), std::move(usage),
-                                      std::move(flags));
-}
-
-command_registry::Flag Hidden(command_registry::Flag flag) {
-  flag.Hidden = true;
-  return flag;
-}
-
 const command_registry::Flag& GroupFlag() {
   static const command_registry::Flag flag = command_registry::StringFlag("g", "Resource group name");
   return flag;
 }
 
 const command_registry::Flag& InternalServiceEndpointFlag() {
-  static const command_registry::Flag flag = Hidden(command_registry::StringFlag(
+  static const command_registry::Flag flag = command_registry::Hidden(command_registry::StringFlag(
       "enable-internal-service-endpoint",
       "Enable or disable internal service endpoint. Accepted inputs are 'true' and 'false'."));
   return flag;
 }
 
 const command_registry::Flag& ExternalServiceEndpointFlag() {
-  static const command_registry::Flag flag = Hidden(command_registry::StringFlag(
+  static const command_registry::Flag flag = command_registry::Hidden(command_registry::StringFlag(
       "enable-external-service-endpoint",
       "Enable or disable external service endpoint. Accepted inputs are 'true' and 'false'."));
   return flag;

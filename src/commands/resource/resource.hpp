@@ -39,13 +39,6 @@ class GroupCommand : public command_registry::Command {
   std::shared_ptr<api::ResourceGroupRepository> groups_;
 };
 
-/// The metadata of a command of the namespace.
-command_registry::CommandMetadata Metadata(std::string name, std::string description, std::string usage,
-                                          std::vector<command_registry::Flag> flags);
-
-/// The flag, hidden from help.
-command_registry::Flag Hidden(command_registry::Flag flag);
-
 // The shared flags; their usage texts are English in every locale.
 /// "g": "Resource group name".
 const command_registry::Flag& GroupFlag();

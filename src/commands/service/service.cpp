@@ -73,6 +73,8 @@ constexpr WrapperMember kMembers[] = {
      false, kUserProvidedFlags},
 };
 
+static_assert(std::size(kMembers) == kCommandCount);
+
 }  // namespace
 
 std::span<const commands::WrapperMember> Members() { return kMembers; }

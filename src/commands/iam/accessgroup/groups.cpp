@@ -81,8 +81,8 @@ errs::Result<> printGroupsWithMember(const AccessGroupDeps& d, const std::vector
 // ---- access-groups ----
 
 command_registry::CommandMetadata AccessGroups::GetMetadata() const {
-  return Metadata(
-      "access-groups", T("List access groups under current account"),
+  return command_registry::MetadataIn(
+      "iam", "access-groups", T("List access groups under current account"),
       "${COMMAND_NAME} iam access-groups [-u USER_NAME | -s SERVICE_ID_NAME]",
       {StringFlag("u", T("List access groups the user belongs to. This flag is exclusive to '-s'.")),
        StringFlag("s", T("List access groups the service ID belongs to. This flag is exclusive to '-u'."))});
@@ -129,8 +129,9 @@ errs::Result<> AccessGroups::Run(command_registry::Context& context) {
 // ---- access-group ----
 
 command_registry::CommandMetadata AccessGroup::GetMetadata() const {
-  return Metadata("access-group", T("Show details of an access group"),
-                  "${COMMAND_NAME} iam access-group GROUP_NAME [--id]", {BoolFlag("id", T("Show ID only"))});
+  return command_registry::MetadataIn("iam", "access-group", T("Show details of an access group"),
+                                      "${COMMAND_NAME} iam access-group GROUP_NAME [--id]",
+                                      {BoolFlag("id", T("Show ID only"))});
 }
 
 errs::Result<> AccessGroup::Run(command_registry::Context& context) {
@@ -155,9 +156,10 @@ errs::Result<> AccessGroup::Run(command_registry::Context& context) {
 // ---- access-group-create ----
 
 command_registry::CommandMetadata AccessGroupCreate::GetMetadata() const {
-  return Metadata("access-group-create", T("Create an access group"),
-                  "${COMMAND_NAME} iam access-group-create GROUP_NAME [-d, --description DESCRIPTION]",
-                  {StringFlag("d, description", T("Description of access group"))});
+  return command_registry::MetadataIn(
+      "iam", "access-group-create", T("Create an access group"),
+      "${COMMAND_NAME} iam access-group-create GROUP_NAME [-d, --description DESCRIPTION]",
+      {StringFlag("d, description", T("Description of access group"))});
 }
 
 errs::Result<> AccessGroupCreate::Run(command_registry::Context& context) {
@@ -180,8 +182,8 @@ errs::Result<> AccessGroupCreate::Run(command_registry::Context& context) {
 // ---- access-group-update ----
 
 command_registry::CommandMetadata AccessGroupUpdate::GetMetadata() const {
-  return Metadata(
-      "access-group-update", T("Update an access group"),
+  return command_registry::MetadataIn(
+      "iam", "access-group-update", T("Update an access group"),
       "${COMMAND_NAME} iam access-group-update GROUP_NAME [-n, --name NEW_NAME] [-d, --description "
       "NEW_DESCRIPTION] [-f, --force]",
       {StringFlag("n, name", T("New access group name")), StringFlag("d, description", T("New description")),
@@ -219,10 +221,11 @@ errs::Result<> AccessGroupUpdate::Run(command_registry::Context& context) {
 // ---- access-group-delete ----
 
 command_registry::CommandMetadata AccessGroupDelete::GetMetadata() const {
-  return Metadata("access-group-delete", T("Delete an access group"),
-                  "${COMMAND_NAME} iam access-group-delete GROUP_NAME [-f, --force] [-r, --recursive]",
-                  {BoolFlag("f, force", T("Force deletion without confirmation")),
-                   BoolFlag("r, recursive", T("Delete access group and its members"))});
+  return command_registry::MetadataIn(
+      "iam", "access-group-delete", T("Delete an access group"),
+      "${COMMAND_NAME} iam access-group-delete GROUP_NAME [-f, --force] [-r, --recursive]",
+      {BoolFlag("f, force", T("Force deletion without confirmation")),
+       BoolFlag("r, recursive", T("Delete access group and its members"))});
 }
 
 errs::Result<> AccessGroupDelete::Run(command_registry::Context& context) {

@@ -87,8 +87,8 @@ errs::Result<> printRemovedGroups(const AccessGroupDeps& d,
 // ---- access-group-users ----
 
 command_registry::CommandMetadata AccessGroupUsers::GetMetadata() const {
-  return Metadata("access-group-users", T("List users of an access group"),
-                  "${COMMAND_NAME} iam access-group-users GROUP_NAME");
+  return command_registry::MetadataIn("iam", "access-group-users", T("List users of an access group"),
+                                      "${COMMAND_NAME} iam access-group-users GROUP_NAME");
 }
 
 errs::Result<> AccessGroupUsers::Run(command_registry::Context& context) {
@@ -123,8 +123,8 @@ errs::Result<> AccessGroupUsers::Run(command_registry::Context& context) {
 // ---- access-group-service-ids ----
 
 command_registry::CommandMetadata AccessGroupServiceIDs::GetMetadata() const {
-  return Metadata("access-group-service-ids", T("List service IDs of an access group"),
-                  "${COMMAND_NAME} iam access-group-service-ids GROUP_NAME");
+  return command_registry::MetadataIn("iam", "access-group-service-ids", T("List service IDs of an access group"),
+                                      "${COMMAND_NAME} iam access-group-service-ids GROUP_NAME");
 }
 
 errs::Result<> AccessGroupServiceIDs::Run(command_registry::Context& context) {
@@ -159,8 +159,8 @@ errs::Result<> AccessGroupServiceIDs::Run(command_registry::Context& context) {
 // ---- access-group-user-add ----
 
 command_registry::CommandMetadata AccessGroupUserAdd::GetMetadata() const {
-  return Metadata("access-group-user-add", T("Add user(s) to an access group"),
-                  "${COMMAND_NAME} iam access-group-user-add GROUP_NAME USER_NAME [USER_NAME2...]");
+  return command_registry::MetadataIn("iam", "access-group-user-add", T("Add user(s) to an access group"),
+                                      "${COMMAND_NAME} iam access-group-user-add GROUP_NAME USER_NAME [USER_NAME2...]");
 }
 
 errs::Result<> AccessGroupUserAdd::Run(command_registry::Context& context) {
@@ -191,8 +191,9 @@ errs::Result<> AccessGroupUserAdd::Run(command_registry::Context& context) {
 // ---- access-group-service-id-add ----
 
 command_registry::CommandMetadata AccessGroupServiceIDAdd::GetMetadata() const {
-  return Metadata("access-group-service-id-add", T("Add service ID(s) to an access group"),
-                  "${COMMAND_NAME} iam access-group-service-id-add GROUP_NAME SERVICE_ID_UUID [SERVICE_ID_UUID2...]");
+  return command_registry::MetadataIn(
+      "iam", "access-group-service-id-add", T("Add service ID(s) to an access group"),
+      "${COMMAND_NAME} iam access-group-service-id-add GROUP_NAME SERVICE_ID_UUID [SERVICE_ID_UUID2...]");
 }
 
 errs::Result<> AccessGroupServiceIDAdd::Run(command_registry::Context& context) {
@@ -229,9 +230,9 @@ errs::Result<> AccessGroupServiceIDAdd::Run(command_registry::Context& context) 
 // ---- access-group-user-remove ----
 
 command_registry::CommandMetadata AccessGroupUserRemove::GetMetadata() const {
-  return Metadata("access-group-user-remove", T("Remove a user from an access group"),
-                  "${COMMAND_NAME} iam access-group-user-remove GROUP_NAME USER_NAME",
-                  {BoolFlag("f, force", T("Remove without confirmation"))});
+  return command_registry::MetadataIn("iam", "access-group-user-remove", T("Remove a user from an access group"),
+                                      "${COMMAND_NAME} iam access-group-user-remove GROUP_NAME USER_NAME",
+                                      {BoolFlag("f, force", T("Remove without confirmation"))});
 }
 
 errs::Result<> AccessGroupUserRemove::Run(command_registry::Context& context) {
@@ -303,10 +304,11 @@ errs::Result<models::ServiceID> serviceIDInGroup(const AccessGroupDeps& d, const
 }  // namespace
 
 command_registry::CommandMetadata AccessGroupServiceIDRemove::GetMetadata() const {
-  return Metadata("access-group-service-id-remove", T("Remove a service ID from an access group"),
-                  "${COMMAND_NAME} iam access-group-service-id-remove GROUP_NAME (SERVICE_ID_NAME | SERVICE_ID_UUID) "
-                  "[-f, --force]",
-                  {BoolFlag("f, force", T("Remove without confirmation"))});
+  return command_registry::MetadataIn(
+      "iam", "access-group-service-id-remove", T("Remove a service ID from an access group"),
+      "${COMMAND_NAME} iam access-group-service-id-remove GROUP_NAME (SERVICE_ID_NAME | SERVICE_ID_UUID) "
+      "[-f, --force]",
+      {BoolFlag("f, force", T("Remove without confirmation"))});
 }
 
 errs::Result<> AccessGroupServiceIDRemove::Run(command_registry::Context& context) {
@@ -338,9 +340,9 @@ errs::Result<> AccessGroupServiceIDRemove::Run(command_registry::Context& contex
 // ---- access-group-user-purge ----
 
 command_registry::CommandMetadata AccessGroupUserPurge::GetMetadata() const {
-  return Metadata("access-group-user-purge", T("Remove user from all access groups"),
-                  "${COMMAND_NAME} iam access-group-user-purge USER_NAME [-f, --force]",
-                  {BoolFlag("f, force", T("Purge without confirmation"))});
+  return command_registry::MetadataIn("iam", "access-group-user-purge", T("Remove user from all access groups"),
+                                      "${COMMAND_NAME} iam access-group-user-purge USER_NAME [-f, --force]",
+                                      {BoolFlag("f, force", T("Purge without confirmation"))});
 }
 
 errs::Result<> AccessGroupUserPurge::Run(command_registry::Context& context) {
@@ -365,9 +367,10 @@ errs::Result<> AccessGroupUserPurge::Run(command_registry::Context& context) {
 // ---- access-group-service-id-purge ----
 
 command_registry::CommandMetadata AccessGroupServiceIDPurge::GetMetadata() const {
-  return Metadata("access-group-service-id-purge", T("Remove service ID from all access groups"),
-                  "${COMMAND_NAME} iam access-group-service-id-purge (SERVICE_ID_NAME | SERVICE_ID_UUID) [-f, --force]",
-                  {BoolFlag("f, force", T("Purge without confirmation"))});
+  return command_registry::MetadataIn(
+      "iam", "access-group-service-id-purge", T("Remove service ID from all access groups"),
+      "${COMMAND_NAME} iam access-group-service-id-purge (SERVICE_ID_NAME | SERVICE_ID_UUID) [-f, --force]",
+      {BoolFlag("f, force", T("Purge without confirmation"))});
 }
 
 errs::Result<> AccessGroupServiceIDPurge::Run(command_registry::Context& context) {

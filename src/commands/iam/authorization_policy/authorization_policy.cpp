@@ -75,8 +75,9 @@ errs::Result<std::optional<std::string>> instanceOption(const command_registry::
 // ---- authorization-policies ----
 
 command_registry::CommandMetadata AuthorizationPolicies::GetMetadata() const {
-  return Metadata("authorization-policies", T("List authorization policies under current account"),
-                  T("${COMMAND_NAME} iam authorization-policies"));
+  return command_registry::MetadataIn("iam", "authorization-policies",
+                                      T("List authorization policies under current account"),
+                                      T("${COMMAND_NAME} iam authorization-policies"));
 }
 
 errs::Result<> AuthorizationPolicies::Run(command_registry::Context& context) {
@@ -101,8 +102,8 @@ errs::Result<> AuthorizationPolicies::Run(command_registry::Context& context) {
 // ---- authorization-policy ----
 
 command_registry::CommandMetadata AuthorizationPolicy::GetMetadata() const {
-  return Metadata("authorization-policy", T("Show details of an authorization policy"),
-                  T("${COMMAND_NAME} iam authorization-policy AUTHORIZATION_POLICY_ID"));
+  return command_registry::MetadataIn("iam", "authorization-policy", T("Show details of an authorization policy"),
+                                      T("${COMMAND_NAME} iam authorization-policy AUTHORIZATION_POLICY_ID"));
 }
 
 errs::Result<> AuthorizationPolicy::Run(command_registry::Context& context) {
@@ -125,8 +126,8 @@ errs::Result<> AuthorizationPolicy::Run(command_registry::Context& context) {
 // ---- authorization-policy-create ----
 
 command_registry::CommandMetadata AuthorizationPolicyCreate::GetMetadata() const {
-  return Metadata(
-      "authorization-policy-create",
+  return command_registry::MetadataIn(
+      "iam", "authorization-policy-create",
       T("Create an authorization policy to allow a service instance access to another service instance."),
       T("${COMMAND_NAME} iam authorization-policy-create SOURCE_SERVICE_NAME TARGET_SERVICE_NAME "
         "ROLE_NAME1,ROLE_NAME2... [--source-service-instance-name SOURCE_SERVICE_INSTANCE_NAME | "
@@ -200,9 +201,10 @@ errs::Result<> AuthorizationPolicyCreate::Run(command_registry::Context& context
 // ---- authorization-policy-delete ----
 
 command_registry::CommandMetadata AuthorizationPolicyDelete::GetMetadata() const {
-  return Metadata("authorization-policy-delete", T("Delete an authorization policy"),
-                  T("${COMMAND_NAME} iam authorization-policy-delete AUTHORIZATION_POLICY_ID [-f, --force]"),
-                  {command_registry::BoolFlag("f, force", T("Force deletion without confirmation"))});
+  return command_registry::MetadataIn(
+      "iam", "authorization-policy-delete", T("Delete an authorization policy"),
+      T("${COMMAND_NAME} iam authorization-policy-delete AUTHORIZATION_POLICY_ID [-f, --force]"),
+      {command_registry::BoolFlag("f, force", T("Force deletion without confirmation"))});
 }
 
 errs::Result<> AuthorizationPolicyDelete::Run(command_registry::Context& context) {

@@ -10,16 +10,12 @@ namespace commands::iam::service_api_key {
 
 command_registry::CommandMetadata ServiceAPIKey::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "service-api-key";
-  metadata.Description = T("List details of a service API key");
-  metadata.Usage =
+  return command_registry::MetadataIn(
+      "iam", "service-api-key", T("List details of a service API key"),
       "${COMMAND_NAME} iam service-api-key (APIKEY_NAME|APIKEY_UUID) (SERVICE_ID_NAME|SERVICE_ID_UUID) [--uuid] "
-      "[-f, --force]";
-  metadata.Flags = {command_registry::BoolFlag("uuid", T("Display the UUID of service API key")),
-                    command_registry::BoolFlag("f, force", T("Display service API key without confirmation"))};
-  return metadata;
+      "[-f, --force]",
+      {command_registry::BoolFlag("uuid", T("Display the UUID of service API key")),
+       command_registry::BoolFlag("f, force", T("Display service API key without confirmation"))});
 }
 
 errs::Result<> ServiceAPIKey::Run(command_registry::Context& context) {

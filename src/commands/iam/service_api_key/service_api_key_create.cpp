@@ -11,18 +11,14 @@ namespace commands::iam::service_api_key {
 
 command_registry::CommandMetadata ServiceAPIKeyCreate::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "service-api-key-create";
-  metadata.Description = T("Create a service API key");
-  metadata.Usage =
+  return command_registry::MetadataIn(
+      "iam", "service-api-key-create", T("Create a service API key"),
       "${COMMAND_NAME} iam service-api-key-create NAME (SERVICE_ID_NAME|SERVICE_ID_UUID) [-d, --description "
-      "DESCRIPTION] [--file FILE] [-f, --force] [--lock]";
-  metadata.Flags = {command_registry::StringFlag("d, description", T("Description of the API key")),
-                    command_registry::StringFlag("file", T("Save API key information to specified file")),
-                    command_registry::BoolFlag("lock", T("Lock the API key when being created")),
-                    command_registry::BoolFlag("f, force", T("Force creation without confirmation"))};
-  return metadata;
+      "DESCRIPTION] [--file FILE] [-f, --force] [--lock]",
+      {command_registry::StringFlag("d, description", T("Description of the API key")),
+       command_registry::StringFlag("file", T("Save API key information to specified file")),
+       command_registry::BoolFlag("lock", T("Lock the API key when being created")),
+       command_registry::BoolFlag("f, force", T("Force creation without confirmation"))});
 }
 
 errs::Result<> ServiceAPIKeyCreate::Run(command_registry::Context& context) {

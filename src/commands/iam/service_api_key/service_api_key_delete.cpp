@@ -11,15 +11,11 @@ namespace commands::iam::service_api_key {
 
 command_registry::CommandMetadata ServiceAPIKeyDelete::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "service-api-key-delete";
-  metadata.Description = T("Delete a service API key");
-  metadata.Usage =
+  return command_registry::MetadataIn(
+      "iam", "service-api-key-delete", T("Delete a service API key"),
       "${COMMAND_NAME} iam service-api-key-delete (APIKEY_NAME|APIKEY_UUID) (SERVICE_ID_NAME|SERVICE_ID_UUID) [-f, "
-      "--force]";
-  metadata.Flags = {command_registry::BoolFlag("f, force", T("Delete without confirmation"))};
-  return metadata;
+      "--force]",
+      {command_registry::BoolFlag("f, force", T("Delete without confirmation"))});
 }
 
 errs::Result<> ServiceAPIKeyDelete::Run(command_registry::Context& context) {

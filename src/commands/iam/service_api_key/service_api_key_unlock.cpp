@@ -7,15 +7,11 @@ namespace commands::iam::service_api_key {
 
 command_registry::CommandMetadata ServiceAPIKeyUnlock::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "service-api-key-unlock";
-  metadata.Description = T("Unlock service API key");
-  metadata.Usage =
+  return command_registry::MetadataIn(
+      "iam", "service-api-key-unlock", T("Unlock service API key"),
       "${COMMAND_NAME} iam service-api-key-unlock (APIKEY_NAME|APIKEY_UUID) (SERVICE_ID_NAME|SERVICE_ID_UUID) [-f, "
-      "--force]";
-  metadata.Flags = {command_registry::BoolFlag("f, force", T("Force unlock without confirmation"))};
-  return metadata;
+      "--force]",
+      {command_registry::BoolFlag("f, force", T("Force unlock without confirmation"))});
 }
 
 errs::Result<> ServiceAPIKeyUnlock::Run(command_registry::Context& context) {

@@ -10,17 +10,13 @@ namespace commands::iam::service_api_key {
 
 command_registry::CommandMetadata ServiceAPIKeyUpdate::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "service-api-key-update";
-  metadata.Description = T("Update a service API key");
-  metadata.Usage =
+  return command_registry::MetadataIn(
+      "iam", "service-api-key-update", T("Update a service API key"),
       "${COMMAND_NAME} iam service-api-key-update (APIKEY_NAME|APIKEY_UUID) (SERVICE_ID_NAME|SERVICE_ID_UUID)  [-n, "
-      "--name NEW_NAME] [-d, --description DESCRIPTION] [-f, --force]";
-  metadata.Flags = {command_registry::StringFlag("n, name", T("New name of the service API key")),
-                    command_registry::StringFlag("d, description", T("New description of the service API key")),
-                    command_registry::BoolFlag("f, force", T("Update without confirmation"))};
-  return metadata;
+      "--name NEW_NAME] [-d, --description DESCRIPTION] [-f, --force]",
+      {command_registry::StringFlag("n, name", T("New name of the service API key")),
+       command_registry::StringFlag("d, description", T("New description of the service API key")),
+       command_registry::BoolFlag("f, force", T("Update without confirmation"))});
 }
 
 errs::Result<> ServiceAPIKeyUpdate::Run(command_registry::Context& context) {

@@ -11,13 +11,10 @@ namespace commands::iam::service_api_key {
 
 command_registry::CommandMetadata ServiceAPIKeys::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "service-api-keys";
-  metadata.Description = T("List all API keys of a service");
-  metadata.Usage = "${COMMAND_NAME} iam service-api-keys (SERVICE_ID_NAME|SERVICE_ID_UUID) [-f, --force]";
-  metadata.Flags = {command_registry::BoolFlag("f, force", T("Display service API keys without confirmation"))};
-  return metadata;
+  return command_registry::MetadataIn(
+      "iam", "service-api-keys", T("List all API keys of a service"),
+      "${COMMAND_NAME} iam service-api-keys (SERVICE_ID_NAME|SERVICE_ID_UUID) [-f, --force]",
+      {command_registry::BoolFlag("f, force", T("Display service API keys without confirmation"))});
 }
 
 errs::Result<> ServiceAPIKeys::Run(command_registry::Context& context) {

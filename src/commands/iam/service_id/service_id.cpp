@@ -10,13 +10,9 @@ namespace commands::iam::service_id {
 
 command_registry::CommandMetadata ServiceID::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "service-id";
-  metadata.Description = T("Display details of a service ID");
-  metadata.Usage = T("${COMMAND_NAME} iam service-id (NAME|UUID) [--uuid]");
-  metadata.Flags = {command_registry::BoolFlag("uuid", T("Display the UUID of the service ID"))};
-  return metadata;
+  return command_registry::MetadataIn("iam", "service-id", T("Display details of a service ID"),
+                                      T("${COMMAND_NAME} iam service-id (NAME|UUID) [--uuid]"),
+                                      {command_registry::BoolFlag("uuid", T("Display the UUID of the service ID"))});
 }
 
 errs::Result<> ServiceID::Run(command_registry::Context& context) {

@@ -11,14 +11,11 @@ namespace commands::iam::service_id {
 
 command_registry::CommandMetadata ServiceIDCreate::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "service-id-create";
-  metadata.Description = T("Create a service ID");
-  metadata.Usage = T("${COMMAND_NAME} iam service-id-create NAME [-d, --description DESCRIPTION] [--lock]");
-  metadata.Flags = {command_registry::StringFlag("d, description", T("Description of the service ID")),
-                    command_registry::BoolFlag("lock", T("Lock the service ID when being created"))};
-  return metadata;
+  return command_registry::MetadataIn(
+      "iam", "service-id-create", T("Create a service ID"),
+      T("${COMMAND_NAME} iam service-id-create NAME [-d, --description DESCRIPTION] [--lock]"),
+      {command_registry::StringFlag("d, description", T("Description of the service ID")),
+       command_registry::BoolFlag("lock", T("Lock the service ID when being created"))});
 }
 
 errs::Result<> ServiceIDCreate::Run(command_registry::Context& context) {

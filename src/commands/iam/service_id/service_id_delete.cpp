@@ -7,13 +7,9 @@ namespace commands::iam::service_id {
 
 command_registry::CommandMetadata ServiceIDDelete::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "service-id-delete";
-  metadata.Description = T("Delete a service ID");
-  metadata.Usage = T("${COMMAND_NAME} iam service-id-delete (NAME|UUID) [-f, --force]");
-  metadata.Flags = {command_registry::BoolFlag("f, force", T("Delete without confirmation"))};
-  return metadata;
+  return command_registry::MetadataIn("iam", "service-id-delete", T("Delete a service ID"),
+                                      T("${COMMAND_NAME} iam service-id-delete (NAME|UUID) [-f, --force]"),
+                                      {command_registry::BoolFlag("f, force", T("Delete without confirmation"))});
 }
 
 errs::Result<> ServiceIDDelete::Run(command_registry::Context& context) {

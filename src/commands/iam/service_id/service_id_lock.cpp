@@ -7,13 +7,9 @@ namespace commands::iam::service_id {
 
 command_registry::CommandMetadata ServiceIDLock::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "service-id-lock";
-  metadata.Description = T("lock a service ID");
-  metadata.Usage = T("${COMMAND_NAME} iam service-id-lock (NAME|UUID) [-f, --force]");
-  metadata.Flags = {command_registry::BoolFlag("f, force", T("Lock without confirmation"))};
-  return metadata;
+  return command_registry::MetadataIn("iam", "service-id-lock", T("lock a service ID"),
+                                      T("${COMMAND_NAME} iam service-id-lock (NAME|UUID) [-f, --force]"),
+                                      {command_registry::BoolFlag("f, force", T("Lock without confirmation"))});
 }
 
 errs::Result<> ServiceIDLock::Run(command_registry::Context& context) {

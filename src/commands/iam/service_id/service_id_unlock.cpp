@@ -7,13 +7,9 @@ namespace commands::iam::service_id {
 
 command_registry::CommandMetadata ServiceIDUnlock::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "service-id-unlock";
-  metadata.Description = T("unlock a service ID");
-  metadata.Usage = T("${COMMAND_NAME} iam service-id-unlock (NAME|UUID) [-f, --force]");
-  metadata.Flags = {command_registry::BoolFlag("f, force", T("Unlock without confirmation"))};
-  return metadata;
+  return command_registry::MetadataIn("iam", "service-id-unlock", T("unlock a service ID"),
+                                      T("${COMMAND_NAME} iam service-id-unlock (NAME|UUID) [-f, --force]"),
+                                      {command_registry::BoolFlag("f, force", T("Unlock without confirmation"))});
 }
 
 errs::Result<> ServiceIDUnlock::Run(command_registry::Context& context) {

@@ -10,17 +10,13 @@ namespace commands::iam::service_id {
 
 command_registry::CommandMetadata ServiceIDUpdate::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "service-id-update";
-  metadata.Description = T("Update a service ID");
-  metadata.Usage =
+  return command_registry::MetadataIn(
+      "iam", "service-id-update", T("Update a service ID"),
       T("${COMMAND_NAME} iam service-id-update (NAME|UUID) [-n, --name NEW_NAME] [-d, --description DESCRIPTION] "
-        "[-f, --force]");
-  metadata.Flags = {command_registry::StringFlag("n, name", T("New name of the service ID")),
-                    command_registry::StringFlag("d, description", T("New description of the service ID")),
-                    command_registry::BoolFlag("f, force", T("Update without confirmation"))};
-  return metadata;
+        "[-f, --force]"),
+      {command_registry::StringFlag("n, name", T("New name of the service ID")),
+       command_registry::StringFlag("d, description", T("New description of the service ID")),
+       command_registry::BoolFlag("f, force", T("Update without confirmation"))});
 }
 
 errs::Result<> ServiceIDUpdate::Run(command_registry::Context& context) {

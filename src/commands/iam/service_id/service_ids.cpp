@@ -11,13 +11,9 @@ namespace commands::iam::service_id {
 
 command_registry::CommandMetadata ServiceIDs::GetMetadata() const {
   using i18n::T;
-  command_registry::CommandMetadata metadata;
-  metadata.Namespace = "iam";
-  metadata.Name = "service-ids";
-  metadata.Description = T("List all service IDs");
-  metadata.Usage = T("${COMMAND_NAME} iam service-ids [--uuid]");
-  metadata.Flags = {command_registry::BoolFlag("uuid", T("Show UUID of service IDs only"))};
-  return metadata;
+  return command_registry::MetadataIn("iam", "service-ids", T("List all service IDs"),
+                                      T("${COMMAND_NAME} iam service-ids [--uuid]"),
+                                      {command_registry::BoolFlag("uuid", T("Show UUID of service IDs only"))});
 }
 
 errs::Result<> ServiceIDs::Run(command_registry::Context& context) {

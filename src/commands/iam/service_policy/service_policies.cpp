@@ -13,12 +13,12 @@ namespace commands::iam::service_policy {
 using i18n::T;
 
 command_registry::CommandMetadata ServicePolicies::GetMetadata() const {
-  auto json = command_registry::BoolFlag("json", T("Display policy in JSON format"));
-  json.Hidden = true;
-  return Metadata("service-policies", T("List all service policies of specified service"),
-                  "${COMMAND_NAME} iam service-policies SERVICE_ID [--output FORMAT] [-f, --force]",
-                  {json, command_registry::BoolFlag("f, force", T("Display service policies without confirmation")),
-                   commands::OutputFlag()});
+  return command_registry::MetadataIn(
+      "iam", "service-policies", T("List all service policies of specified service"),
+      "${COMMAND_NAME} iam service-policies SERVICE_ID [--output FORMAT] [-f, --force]",
+      {command_registry::Hidden(command_registry::BoolFlag("json", T("Display policy in JSON format"))),
+       command_registry::BoolFlag("f, force", T("Display service policies without confirmation")),
+       commands::OutputFlag()});
 }
 
 errs::Result<> ServicePolicies::Run(command_registry::Context& context) {

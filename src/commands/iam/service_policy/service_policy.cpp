@@ -14,12 +14,12 @@ namespace commands::iam::service_policy {
 using i18n::T;
 
 command_registry::CommandMetadata ServicePolicy::GetMetadata() const {
-  auto json = command_registry::BoolFlag("json", T("Display policy in JSON format"));
-  json.Hidden = true;
-  return Metadata("service-policy", T("Display details of a service policy"),
-                  "${COMMAND_NAME} iam service-policy SERVICE_ID POLICY_ID [--output FORMAT] [-f, --force]",
-                  {json, command_registry::BoolFlag("f, force", T("Display service policy without confirmation")),
-                   commands::OutputFlag()});
+  return command_registry::MetadataIn(
+      "iam", "service-policy", T("Display details of a service policy"),
+      "${COMMAND_NAME} iam service-policy SERVICE_ID POLICY_ID [--output FORMAT] [-f, --force]",
+      {command_registry::Hidden(command_registry::BoolFlag("json", T("Display policy in JSON format"))),
+       command_registry::BoolFlag("f, force", T("Display service policy without confirmation")),
+       commands::OutputFlag()});
 }
 
 errs::Result<> ServicePolicy::Run(command_registry::Context& context) {

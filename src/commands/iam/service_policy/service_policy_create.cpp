@@ -15,12 +15,13 @@ using i18n::T;
 command_registry::CommandMetadata ServicePolicyCreate::GetMetadata() const {
   auto flags = user_policy::PolicyDefinitionFlags();
   flags.push_back(command_registry::BoolFlag("f, force", T("Create service policy without confirmation")));
-  return Metadata("service-policy-create", T("Create a service policy"),
-                  "${COMMAND_NAME} iam service-policy-create SERVICE_ID {--file JSON_FILE | -r, --roles "
-                  "ROLE_NAME1,ROLE_NAME2... [--service-name SERVICE_NAME] [--service-instance SERVICE_INSTANCE_GUID] "
-                  "[--region REGION] [--resource-type RESOURCE_TYPE] [--resource RESOURCE] [--resource-group-name "
-                  "RESOURCE_GROUP_NAME] [--resource-group-id RESOURCE_GROUP_ID] [--account-management]} [-f, --force]",
-                  std::move(flags));
+  return command_registry::MetadataIn(
+      "iam", "service-policy-create", T("Create a service policy"),
+      "${COMMAND_NAME} iam service-policy-create SERVICE_ID {--file JSON_FILE | -r, --roles "
+      "ROLE_NAME1,ROLE_NAME2... [--service-name SERVICE_NAME] [--service-instance SERVICE_INSTANCE_GUID] "
+      "[--region REGION] [--resource-type RESOURCE_TYPE] [--resource RESOURCE] [--resource-group-name "
+      "RESOURCE_GROUP_NAME] [--resource-group-id RESOURCE_GROUP_ID] [--account-management]} [-f, --force]",
+      std::move(flags));
 }
 
 errs::Result<> ServicePolicyCreate::Run(command_registry::Context& context) {

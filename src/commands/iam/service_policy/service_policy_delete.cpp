@@ -12,9 +12,9 @@ namespace commands::iam::service_policy {
 using i18n::T;
 
 command_registry::CommandMetadata ServicePolicyDelete::GetMetadata() const {
-  return Metadata("service-policy-delete", T("Delete a service policy"),
-                  "${COMMAND_NAME} iam service-policy-delete SERVICE_ID POLICY_ID [-f, --force]",
-                  {command_registry::BoolFlag("f, force", T("Delete without confirmation"))});
+  return command_registry::MetadataIn("iam", "service-policy-delete", T("Delete a service policy"),
+                                      "${COMMAND_NAME} iam service-policy-delete SERVICE_ID POLICY_ID [-f, --force]",
+                                      {command_registry::BoolFlag("f, force", T("Delete without confirmation"))});
 }
 
 errs::Result<> ServicePolicyDelete::Run(command_registry::Context& context) {

@@ -15,12 +15,13 @@ using i18n::T;
 command_registry::CommandMetadata ServicePolicyUpdate::GetMetadata() const {
   auto flags = user_policy::PolicyDefinitionFlags();
   flags.push_back(command_registry::BoolFlag("f, force", T("Update service policy without confirmation")));
-  return Metadata("service-policy-update", T("Update a service policy"),
-                  "${COMMAND_NAME} iam service-policy-update SERVICE_ID POLICY_ID {--file JSON_FILE | [-r, --roles "
-                  "ROLE_NAME1,ROLE_NAME2...] [--service-name SERVICE_NAME] [--service-instance SERVICE_INSTANCE_GUID] "
-                  "[--region REGION] [--resource-type RESOURCE_TYPE] [--resource RESOURCE] [--resource-group-name "
-                  "RESOURCE_GROUP_NAME] [--resource-group-id RESOURCE_GROUP_ID] [--account-management]} [-f, --force]",
-                  std::move(flags));
+  return command_registry::MetadataIn(
+      "iam", "service-policy-update", T("Update a service policy"),
+      "${COMMAND_NAME} iam service-policy-update SERVICE_ID POLICY_ID {--file JSON_FILE | [-r, --roles "
+      "ROLE_NAME1,ROLE_NAME2...] [--service-name SERVICE_NAME] [--service-instance SERVICE_INSTANCE_GUID] "
+      "[--region REGION] [--resource-type RESOURCE_TYPE] [--resource RESOURCE] [--resource-group-name "
+      "RESOURCE_GROUP_NAME] [--resource-group-id RESOURCE_GROUP_ID] [--account-management]} [-f, --force]",
+      std::move(flags));
 }
 
 errs::Result<> ServicePolicyUpdate::Run(command_registry::Context& context) {

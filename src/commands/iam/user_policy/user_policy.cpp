@@ -65,7 +65,8 @@ errs::Result<> policyBelongsToUser(const iampapv1::Policy& policy, const models:
 // ---- user-policies ----
 
 command_registry::CommandMetadata UserPolicies::GetMetadata() const {
-  return Metadata("user-policies", T("List policies of a user"), "${COMMAND_NAME} iam user-policies USER_NAME");
+  return command_registry::MetadataIn("iam", "user-policies", T("List policies of a user"),
+                                      "${COMMAND_NAME} iam user-policies USER_NAME");
 }
 
 errs::Result<> UserPolicies::Run(command_registry::Context& context) {
@@ -88,8 +89,8 @@ errs::Result<> UserPolicies::Run(command_registry::Context& context) {
 // ---- user-policy ----
 
 command_registry::CommandMetadata UserPolicy::GetMetadata() const {
-  return Metadata("user-policy", T("Display details of a user policy"),
-                  "${COMMAND_NAME} iam user-policy USER_NAME POLICY_ID");
+  return command_registry::MetadataIn("iam", "user-policy", T("Display details of a user policy"),
+                                      "${COMMAND_NAME} iam user-policy USER_NAME POLICY_ID");
 }
 
 errs::Result<> UserPolicy::Run(command_registry::Context& context) {
@@ -109,8 +110,8 @@ errs::Result<> UserPolicy::Run(command_registry::Context& context) {
 // ---- user-policy-create ----
 
 command_registry::CommandMetadata UserPolicyCreate::GetMetadata() const {
-  return Metadata(
-      "user-policy-create", T("Create a user policy for resources in current account"),
+  return command_registry::MetadataIn(
+      "iam", "user-policy-create", T("Create a user policy for resources in current account"),
       UsageWithExamples(
           "${COMMAND_NAME} iam user-policy-create USER_NAME {--file JSON_FILE | --roles ROLE_NAME1,ROLE_NAME2... "
           "[--service-name SERVICE_NAME] [--service-instance SERVICE_INSTANCE_GUID] [--region REGION] "
@@ -167,8 +168,8 @@ errs::Result<> UserPolicyCreate::Run(command_registry::Context& context) {
 // ---- user-policy-update ----
 
 command_registry::CommandMetadata UserPolicyUpdate::GetMetadata() const {
-  return Metadata(
-      "user-policy-update", T("Update a user policy for resources in current account"),
+  return command_registry::MetadataIn(
+      "iam", "user-policy-update", T("Update a user policy for resources in current account"),
       UsageWithExamples(
           "${COMMAND_NAME} iam user-policy-update USER_NAME POLICY_ID {--file JSON_FILE | [--roles "
           "ROLE_NAME1,ROLE_NAME2...] [--service-name SERVICE_NAME] [--service-instance SERVICE_INSTANCE_GUID] "
@@ -230,9 +231,10 @@ errs::Result<> UserPolicyUpdate::Run(command_registry::Context& context) {
 // ---- user-policy-delete ----
 
 command_registry::CommandMetadata UserPolicyDelete::GetMetadata() const {
-  return Metadata("user-policy-delete", T("Delete a user policy"),
-                  "${COMMAND_NAME} iam user-policy-delete USER_ID POLICY_ID [-f, --force]",
-                  {command_registry::BoolFlag("force, f", T("Force deletion without confirmation"))});
+  return command_registry::MetadataIn(
+      "iam", "user-policy-delete", T("Delete a user policy"),
+      "${COMMAND_NAME} iam user-policy-delete USER_ID POLICY_ID [-f, --force]",
+      {command_registry::BoolFlag("force, f", T("Force deletion without confirmation"))});
 }
 
 errs::Result<> UserPolicyDelete::Run(command_registry::Context& context) {

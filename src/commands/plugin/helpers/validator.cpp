@@ -218,12 +218,9 @@ class check {
       for (const auto& name : names) {
         if (auto ok = checkCommandName(name, command.Namespace); !ok) return ok;
       }
-      command_registry::CommandMetadata entry;
-      entry.Name = command.Name;
-      entry.Aliases = {names.begin() + 1, names.end()};
-      entry.Namespace = command.Namespace;
-      entry.Plugin = owner_;
-      (void)registry_->AddCommand(std::make_shared<command_registry::NonRunnableCommand>(std::move(entry)));
+      (void)registry_->AddCommand(std::make_shared<command_registry::NonRunnableCommand>(
+          command_registry::MetadataIn(command.Namespace, command.Name, "", "", {},
+                                       {.Aliases = {names.begin() + 1, names.end()}, .Plugin = owner_})));
     }
     return {};
   }

@@ -73,14 +73,15 @@ errs::Result<crn::CRN> ServiceAliasCreate::generateScopeCRN(const std::string& s
 }
 
 command_registry::CommandMetadata ServiceAliasCreate::GetMetadata() const {
-  return Metadata("service-alias-create", T("Create an alias of a service instance"),
-                  "${COMMAND_NAME} resource service-alias-create ALIAS_NAME ( --instance-id ID | --instance-name NAME "
-                  ") [-g RESOURCE_GROUP] [-s SPACE_NAME] [-t, --tags TAGS] [-p, --parameters @JSON_FILE | JSON_TEXT]",
-                  {StringFlag("instance-id", T("ID of the belonging service instance.")),
-                   StringFlag("instance-name", T("Name of the belonging service instance.")), GroupFlag(),
-                   StringFlag("s", T("Name of the space in which the alias is created. Default is the current space.")),
-                   Hidden(command_registry::StringSliceFlag("t, tags", T("Tags list."))),
-                   Hidden(StringFlag("p, parameters", T("Parameters JSON file or JSON string.")))});
+  return command_registry::MetadataIn(
+      "resource", "service-alias-create", T("Create an alias of a service instance"),
+      "${COMMAND_NAME} resource service-alias-create ALIAS_NAME ( --instance-id ID | --instance-name NAME "
+      ") [-g RESOURCE_GROUP] [-s SPACE_NAME] [-t, --tags TAGS] [-p, --parameters @JSON_FILE | JSON_TEXT]",
+      {StringFlag("instance-id", T("ID of the belonging service instance.")),
+       StringFlag("instance-name", T("Name of the belonging service instance.")), GroupFlag(),
+       StringFlag("s", T("Name of the space in which the alias is created. Default is the current space.")),
+       Hidden(command_registry::StringSliceFlag("t, tags", T("Tags list."))),
+       Hidden(StringFlag("p, parameters", T("Parameters JSON file or JSON string.")))});
 }
 
 errs::Result<> ServiceAliasCreate::Run(command_registry::Context& context) {

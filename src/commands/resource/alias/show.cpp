@@ -21,8 +21,8 @@ using i18n::T;
 }  // namespace
 
 command_registry::CommandMetadata ServiceAlias::GetMetadata() const {
-  return Metadata(
-      "service-alias", T("Show details of a service alias"),
+  return command_registry::MetadataIn(
+      "resource", "service-alias", T("Show details of a service alias"),
       "${COMMAND_NAME} resource service-alias ALIAS_NAME [-g RESOURCE_GROUP] [--id] [--output FORMAT]",
       {GroupFlag(),
        BoolFlag("id", T("Only display the given service alias's ID. All other output for the alias is suppressed.. "
@@ -70,12 +70,12 @@ errs::Result<> ServiceAlias::Run(command_registry::Context& context) {
 }
 
 command_registry::CommandMetadata ServiceAliases::GetMetadata() const {
-  return Metadata("service-aliases", T("List aliases for a service instance"),
-                  "${COMMAND_NAME} resource service-aliases [ --instance-id ID | --instance-name NAME ] [-g "
-                  "RESOURCE_GROUP] [--output FORMAT]",
-                  {StringFlag("instance-id", T("ID of the belonging service instance.")),
-                   StringFlag("instance-name", T("Name of the belonging service instance.")), GroupFlag(),
-                   commands::OutputFlag()});
+  return command_registry::MetadataIn(
+      "resource", "service-aliases", T("List aliases for a service instance"),
+      "${COMMAND_NAME} resource service-aliases [ --instance-id ID | --instance-name NAME ] [-g "
+      "RESOURCE_GROUP] [--output FORMAT]",
+      {StringFlag("instance-id", T("ID of the belonging service instance.")),
+       StringFlag("instance-name", T("Name of the belonging service instance.")), GroupFlag(), commands::OutputFlag()});
 }
 
 errs::Result<> ServiceAliases::showAliases(const std::vector<Alias>& aliases) {

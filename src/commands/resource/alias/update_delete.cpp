@@ -27,13 +27,14 @@ errs::Result<Alias> findAlias(const command_registry::Context& context, const co
 }  // namespace
 
 command_registry::CommandMetadata ServiceAliasUpdate::GetMetadata() const {
-  return Metadata("service-alias-update", T("Update an service alias"),
-                  "${COMMAND_NAME} resource service-alias-update ALIAS_NAME [-n, --name NEW_NAME] [-t, --tags TAGS] "
-                  "[-p, --parameters @JSON_FILE | JSON_STRING ] [-g RESOURCE_GROUP] [-f, --force]",
-                  {StringFlag("n, name", T("New name of the service alias.")),
-                   Hidden(command_registry::StringSliceFlag("t, tags", T("Tags list."))),
-                   Hidden(StringFlag("p, parameters", T("Parameters JSON file or JSON string."))), GroupFlag(),
-                   BoolFlag("f, force", T("Force update without confirmation"))});
+  return command_registry::MetadataIn(
+      "resource", "service-alias-update", T("Update an service alias"),
+      "${COMMAND_NAME} resource service-alias-update ALIAS_NAME [-n, --name NEW_NAME] [-t, --tags TAGS] "
+      "[-p, --parameters @JSON_FILE | JSON_STRING ] [-g RESOURCE_GROUP] [-f, --force]",
+      {StringFlag("n, name", T("New name of the service alias.")),
+       Hidden(command_registry::StringSliceFlag("t, tags", T("Tags list."))),
+       Hidden(StringFlag("p, parameters", T("Parameters JSON file or JSON string."))), GroupFlag(),
+       BoolFlag("f, force", T("Force update without confirmation"))});
 }
 
 errs::Result<> ServiceAliasUpdate::Run(command_registry::Context& context) {
@@ -67,9 +68,10 @@ errs::Result<> ServiceAliasUpdate::Run(command_registry::Context& context) {
 }
 
 command_registry::CommandMetadata ServiceAliasDelete::GetMetadata() const {
-  return Metadata("service-alias-delete", T("Delete a service alias"),
-                  "${COMMAND_NAME} resource service-alias-delete ALIAS_NAME [-g RESOURCE_GROUP] [-f, --force]",
-                  {GroupFlag(), BoolFlag("f, force", T("Force deletion without confirmation"))});
+  return command_registry::MetadataIn(
+      "resource", "service-alias-delete", T("Delete a service alias"),
+      "${COMMAND_NAME} resource service-alias-delete ALIAS_NAME [-g RESOURCE_GROUP] [-f, --force]",
+      {GroupFlag(), BoolFlag("f, force", T("Force deletion without confirmation"))});
 }
 
 errs::Result<> ServiceAliasDelete::Run(command_registry::Context& context) {

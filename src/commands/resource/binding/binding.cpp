@@ -104,12 +104,13 @@ bool isServiceBindable(const models::resource::Service& service) {
 // ---- service-binding ----
 
 command_registry::CommandMetadata ServiceBinding::GetMetadata() const {
-  return Metadata("service-binding", T("Show details of a service binding"),
-                  "${COMMAND_NAME} resource service-binding SERVICE_ALIAS_NAME APP_NAME [--id] [--output FORMAT]",
-                  {BoolFlag("id", T("Only display the ID. All other output for the service binding is suppressed. "
-                                    "This option is exclusive with '--output'.")),
-                   StringFlag("output", T("Specify output format, only JSON is supported now. This option is "
-                                          "exclusive with '--id'."))});
+  return command_registry::MetadataIn(
+      "resource", "service-binding", T("Show details of a service binding"),
+      "${COMMAND_NAME} resource service-binding SERVICE_ALIAS_NAME APP_NAME [--id] [--output FORMAT]",
+      {BoolFlag("id", T("Only display the ID. All other output for the service binding is suppressed. "
+                        "This option is exclusive with '--output'.")),
+       StringFlag("output", T("Specify output format, only JSON is supported now. This option is "
+                              "exclusive with '--id'."))});
 }
 
 errs::Result<> ServiceBinding::Run(command_registry::Context& context) {
@@ -146,9 +147,10 @@ errs::Result<> ServiceBinding::Run(command_registry::Context& context) {
 // ---- service-binding-delete ----
 
 command_registry::CommandMetadata ServiceBindingDelete::GetMetadata() const {
-  return Metadata("service-binding-delete", T("Delete a service binding"),
-                  "${COMMAND_NAME} resource service-binding-delete SERVICE_ALIAS_NAME APP_NAME [-f, --force]",
-                  {BoolFlag("f, force", T("Force deletion without confirmation"))});
+  return command_registry::MetadataIn(
+      "resource", "service-binding-delete", T("Delete a service binding"),
+      "${COMMAND_NAME} resource service-binding-delete SERVICE_ALIAS_NAME APP_NAME [-f, --force]",
+      {BoolFlag("f, force", T("Force deletion without confirmation"))});
 }
 
 errs::Result<> ServiceBindingDelete::Run(command_registry::Context& context) {
@@ -179,9 +181,9 @@ errs::Result<> ServiceBindingDelete::Run(command_registry::Context& context) {
 // ---- service-bindings ----
 
 command_registry::CommandMetadata ServiceBindings::GetMetadata() const {
-  return Metadata("service-bindings", T("Show bindings to the service alias"),
-                  "${COMMAND_NAME} resource service-bindings SERVICE_ALIAS_NAME  [--output FORMAT]",
-                  {commands::OutputFlag()});
+  return command_registry::MetadataIn("resource", "service-bindings", T("Show bindings to the service alias"),
+                                      "${COMMAND_NAME} resource service-bindings SERVICE_ALIAS_NAME  [--output FORMAT]",
+                                      {commands::OutputFlag()});
 }
 
 void ServiceBindings::printBindings(const std::vector<Binding>& bindings) {

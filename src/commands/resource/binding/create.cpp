@@ -45,14 +45,15 @@ errs::Result<crn::CRN> ServiceBindingCreate::generateAppCRN(const std::string& a
 }
 
 command_registry::CommandMetadata ServiceBindingCreate::GetMetadata() const {
-  return Metadata("service-binding-create", T("Create a service binding"),
-                  "${COMMAND_NAME} resource service-binding-create SERVICE_ALIAS_NAME APP_NAME ROLE_NAME [-n "
-                  "BINDING_NAME] [--service-id SERVICE_ID] [-p, --parameters @JSON_FILE | JSON_TEXT] [-f, --force]",
-                  {StringFlag("n", T("Name of the binding")),
-                   StringFlag("service-id", T("Name or UUID of the service ID which the role belongs to")),
-                   InternalServiceEndpointFlag(), ExternalServiceEndpointFlag(),
-                   BoolFlag("f, force", T("Force creation without confirmation")),
-                   StringFlag("p, parameters", T("Parameters JSON file or JSON string."))});
+  return command_registry::MetadataIn(
+      "resource", "service-binding-create", T("Create a service binding"),
+      "${COMMAND_NAME} resource service-binding-create SERVICE_ALIAS_NAME APP_NAME ROLE_NAME [-n "
+      "BINDING_NAME] [--service-id SERVICE_ID] [-p, --parameters @JSON_FILE | JSON_TEXT] [-f, --force]",
+      {StringFlag("n", T("Name of the binding")),
+       StringFlag("service-id", T("Name or UUID of the service ID which the role belongs to")),
+       InternalServiceEndpointFlag(), ExternalServiceEndpointFlag(),
+       BoolFlag("f, force", T("Force creation without confirmation")),
+       StringFlag("p, parameters", T("Parameters JSON file or JSON string."))});
 }
 
 errs::Result<> ServiceBindingCreate::Run(command_registry::Context& context) {

@@ -65,11 +65,12 @@ errs::Result<models::ResourceGroup> ChooseResourceGroup(const std::vector<models
 // ---- group ----
 
 command_registry::CommandMetadata Group::GetMetadata() const {
-  return Metadata("group", T("Show details of a resource group"),
-                  "${COMMAND_NAME} resource group NAME [--id] [--output FORMAT]",
-                  {BoolFlag("id", T("Show ID only. This option is exclusive with '--output'.")),
-                   StringFlag("output", T("Specify output format, only JSON is supported now. This option is "
-                                          "exclusive with '--id'."))});
+  return command_registry::MetadataIn(
+      "resource", "group", T("Show details of a resource group"),
+      "${COMMAND_NAME} resource group NAME [--id] [--output FORMAT]",
+      {BoolFlag("id", T("Show ID only. This option is exclusive with '--output'.")),
+       StringFlag("output", T("Specify output format, only JSON is supported now. This option is "
+                              "exclusive with '--id'."))});
 }
 
 errs::Result<> Group::Run(command_registry::Context& context) {
@@ -118,7 +119,8 @@ errs::Result<> Group::Run(command_registry::Context& context) {
 // ---- group-create ----
 
 command_registry::CommandMetadata GroupCreate::GetMetadata() const {
-  return Metadata("group-create", T("Create a resource group"), "${COMMAND_NAME} resource group-create NAME", {});
+  return command_registry::MetadataIn("resource", "group-create", T("Create a resource group"),
+                                      "${COMMAND_NAME} resource group-create NAME");
 }
 
 errs::Result<> GroupCreate::Run(command_registry::Context& context) {
@@ -141,11 +143,12 @@ errs::Result<> GroupCreate::Run(command_registry::Context& context) {
 // ---- group-update ----
 
 command_registry::CommandMetadata GroupUpdate::GetMetadata() const {
-  return Metadata("group-update", T("Update an existing resource group"),
-                  "${COMMAND_NAME} resource group-update NAME [-n, --name NEW_NAME] [-q, --quota NEW_QUOTA_NAME]",
-                  {StringFlag("n, name", T("New name of the resource group")),
-                   StringFlag("q, quota", T("Name of the new quota definition")),
-                   BoolFlag("f", T("Force update without confirmation"))});
+  return command_registry::MetadataIn(
+      "resource", "group-update", T("Update an existing resource group"),
+      "${COMMAND_NAME} resource group-update NAME [-n, --name NEW_NAME] [-q, --quota NEW_QUOTA_NAME]",
+      {StringFlag("n, name", T("New name of the resource group")),
+       StringFlag("q, quota", T("Name of the new quota definition")),
+       BoolFlag("f", T("Force update without confirmation"))});
 }
 
 errs::Result<> GroupUpdate::Run(command_registry::Context& context) {
@@ -201,8 +204,9 @@ errs::Result<> GroupUpdate::Run(command_registry::Context& context) {
 // ---- groups ----
 
 command_registry::CommandMetadata Groups::GetMetadata() const {
-  return Metadata("groups", T("List resource groups"), "${COMMAND_NAME} resource groups [--default] [--output FORMAT]",
-                  {BoolFlag("default", T("Get default group of current account")), commands::OutputFlag()});
+  return command_registry::MetadataIn(
+      "resource", "groups", T("List resource groups"), "${COMMAND_NAME} resource groups [--default] [--output FORMAT]",
+      {BoolFlag("default", T("Get default group of current account")), commands::OutputFlag()});
 }
 
 errs::Result<> Groups::Run(command_registry::Context& context) {

@@ -102,13 +102,14 @@ command_registry::CommandMetadata DirorSearch::GetMetadata() const {
       "classic-infrastructure\n"
       "      Search for Classic Infrastructure Hardware resource with the specified tag name (only with -p "
       "classic-infrastructure)");
-  return Metadata("search", T("Search resources using Lucene query syntax"), usage,
-                  {command_registry::IntFlag("offset, o", T("Starting resource position number"), 0),
-                   command_registry::IntFlag("limit, l", T("Number of resources to return (maximum 1000)"), kMaxLimit),
-                   command_registry::StringFlag("sort-by, s", T("Property to sort by")),
-                   command_registry::StringFlag(
-                       "provider, p",
-                       T("Display Classic Infrastructure resources, only value allowed is: classic-infrastructure"))});
+  return command_registry::MetadataIn(
+      "resource", "search", T("Search resources using Lucene query syntax"), usage,
+      {command_registry::IntFlag("offset, o", T("Starting resource position number"), 0),
+       command_registry::IntFlag("limit, l", T("Number of resources to return (maximum 1000)"), kMaxLimit),
+       command_registry::StringFlag("sort-by, s", T("Property to sort by")),
+       command_registry::StringFlag(
+           "provider, p",
+           T("Display Classic Infrastructure resources, only value allowed is: classic-infrastructure"))});
 }
 
 errs::Result<> DirorSearch::Run(command_registry::Context& context) {

@@ -61,14 +61,14 @@ errs::Result<std::string> ServiceInstanceCreate::selectDeploymentTarget(
 }
 
 command_registry::CommandMetadata ServiceInstanceCreate::GetMetadata() const {
-  return Metadata("service-instance-create", T("Create a service instance"),
-                  "${COMMAND_NAME} resource service-instance-create NAME (SERVICE_NAME | SERVICE_ID) SERVICE_PLAN_NAME "
-                  "LOCATION [-d, --deployment DEPLOYMENT_NAME] [-p, --parameters @JSON_FILE | JSON_STRING ] [-g "
-                  "RESOURCE_GROUP]",
-                  {Hidden(StringFlag("t, tags", T("Tags"))), InternalServiceEndpointFlag(),
-                   ExternalServiceEndpointFlag(), GroupFlag(),
-                   StringFlag("p, parameters", T("JSON file or JSON string of parameters to create service instance")),
-                   StringFlag("d, deployment", T("Name of deployment"))});
+  return command_registry::MetadataIn(
+      "resource", "service-instance-create", T("Create a service instance"),
+      "${COMMAND_NAME} resource service-instance-create NAME (SERVICE_NAME | SERVICE_ID) SERVICE_PLAN_NAME "
+      "LOCATION [-d, --deployment DEPLOYMENT_NAME] [-p, --parameters @JSON_FILE | JSON_STRING ] [-g "
+      "RESOURCE_GROUP]",
+      {Hidden(StringFlag("t, tags", T("Tags"))), InternalServiceEndpointFlag(), ExternalServiceEndpointFlag(),
+       GroupFlag(), StringFlag("p, parameters", T("JSON file or JSON string of parameters to create service instance")),
+       StringFlag("d, deployment", T("Name of deployment"))});
 }
 
 errs::Result<> ServiceInstanceCreate::Run(command_registry::Context& context) {

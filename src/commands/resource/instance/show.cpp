@@ -28,14 +28,14 @@ std::string guidOf(const Instance& instance) { return instance.MetadataType ? in
 // ---- service-instance ----
 
 command_registry::CommandMetadata ServiceInstance::GetMetadata() const {
-  return Metadata("service-instance", T("Show details of a service instance"),
-                  "${COMMAND_NAME} resource service-instance (NAME|ID) [--location LOCATION] [-g RESOURCE_GROUP] [--id] "
-                  "[--output FORMAT]",
-                  {StringFlag("location", T("Filter by location")),
-                   BoolFlag("id", T("Display the ID of service instance. This option is exclusive with '--output'.")),
-                   GroupFlag(),
-                   StringFlag("output", T("Specify output format, only JSON is supported now. This option is "
-                                          "exclusive with '--id'."))});
+  return command_registry::MetadataIn(
+      "resource", "service-instance", T("Show details of a service instance"),
+      "${COMMAND_NAME} resource service-instance (NAME|ID) [--location LOCATION] [-g RESOURCE_GROUP] [--id] "
+      "[--output FORMAT]",
+      {StringFlag("location", T("Filter by location")),
+       BoolFlag("id", T("Display the ID of service instance. This option is exclusive with '--output'.")), GroupFlag(),
+       StringFlag("output", T("Specify output format, only JSON is supported now. This option is "
+                              "exclusive with '--id'."))});
 }
 
 errs::Result<> ServiceInstance::Run(command_registry::Context& context) {
@@ -117,12 +117,12 @@ errs::Result<> ServiceInstance::Run(command_registry::Context& context) {
 // ---- service-instances ----
 
 command_registry::CommandMetadata ServiceInstances::GetMetadata() const {
-  return Metadata("service-instances", T("List service instances"),
-                  "${COMMAND_NAME} resource service-instances [--service-name SERVICE_NAME] [--location LOCATION] [-g "
-                  "RESOURCE_GROUP] [--long]  [--output FORMAT]",
-                  {StringFlag("service-name", T("Name of belonging service")),
-                   StringFlag("location", T("Filter by location")), GroupFlag(),
-                   BoolFlag("long", T("Show additional fields in output")), commands::OutputFlag()});
+  return command_registry::MetadataIn(
+      "resource", "service-instances", T("List service instances"),
+      "${COMMAND_NAME} resource service-instances [--service-name SERVICE_NAME] [--location LOCATION] [-g "
+      "RESOURCE_GROUP] [--long]  [--output FORMAT]",
+      {StringFlag("service-name", T("Name of belonging service")), StringFlag("location", T("Filter by location")),
+       GroupFlag(), BoolFlag("long", T("Show additional fields in output")), commands::OutputFlag()});
 }
 
 errs::Result<> ServiceInstances::Run(command_registry::Context& context) {

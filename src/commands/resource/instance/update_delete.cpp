@@ -51,15 +51,16 @@ text::Map nameAndID(const Instance& instance) {
 // ---- service-instance-update ----
 
 command_registry::CommandMetadata ServiceInstanceUpdate::GetMetadata() const {
-  return Metadata("service-instance-update", T("Update service instance"),
-                  "${COMMAND_NAME} resource service-instance-update ( NAME | ID ) [-n, --name NEW_NAME] "
-                  "[--service-plan-id SERVICE_PLAN_ID] [-p, --parameters @JSON_FILE | JSON_STRING ] [-g RESOURCE_GROUP] "
-                  "[-f, --force]",
-                  {StringFlag("n, name", T("New service instance name")), Hidden(StringFlag("t, tags", T("New tags"))),
-                   StringFlag("service-plan-id", T("New service plan ID")), InternalServiceEndpointFlag(),
-                   ExternalServiceEndpointFlag(),
-                   StringFlag("p, parameters", T("JSON file or JSON string of parameters to create service instance")),
-                   GroupFlag(), BoolFlag("f, force", T("Force update without confirmation"))});
+  return command_registry::MetadataIn(
+      "resource", "service-instance-update", T("Update service instance"),
+      "${COMMAND_NAME} resource service-instance-update ( NAME | ID ) [-n, --name NEW_NAME] "
+      "[--service-plan-id SERVICE_PLAN_ID] [-p, --parameters @JSON_FILE | JSON_STRING ] [-g RESOURCE_GROUP] "
+      "[-f, --force]",
+      {StringFlag("n, name", T("New service instance name")), Hidden(StringFlag("t, tags", T("New tags"))),
+       StringFlag("service-plan-id", T("New service plan ID")), InternalServiceEndpointFlag(),
+       ExternalServiceEndpointFlag(),
+       StringFlag("p, parameters", T("JSON file or JSON string of parameters to create service instance")), GroupFlag(),
+       BoolFlag("f, force", T("Force update without confirmation"))});
 }
 
 errs::Result<> ServiceInstanceUpdate::Run(command_registry::Context& context) {
@@ -102,11 +103,12 @@ errs::Result<> ServiceInstanceUpdate::Run(command_registry::Context& context) {
 // ---- service-instance-delete ----
 
 command_registry::CommandMetadata ServiceInstanceDelete::GetMetadata() const {
-  return Metadata("service-instance-delete", T("Delete service instance"),
-                  "${COMMAND_NAME} resource service-instance-delete ( NAME | ID ) [-g RESOURCE_GROUP] [-f, --force] "
-                  "[--recursive]",
-                  {GroupFlag(), BoolFlag("f, force", T("Force deletion without confirmation")),
-                   BoolFlag("recursive", T("Delete all belonging resources"))});
+  return command_registry::MetadataIn(
+      "resource", "service-instance-delete", T("Delete service instance"),
+      "${COMMAND_NAME} resource service-instance-delete ( NAME | ID ) [-g RESOURCE_GROUP] [-f, --force] "
+      "[--recursive]",
+      {GroupFlag(), BoolFlag("f, force", T("Force deletion without confirmation")),
+       BoolFlag("recursive", T("Delete all belonging resources"))});
 }
 
 errs::Result<> ServiceInstanceDelete::Run(command_registry::Context& context) {

@@ -75,18 +75,18 @@ errs::Result<std::optional<Source>> getServiceInstanceAndCRN(rcv2::V2ServiceInst
 }  // namespace
 
 command_registry::CommandMetadata ServiceKeyCreate::GetMetadata() const {
-  return Metadata("service-key-create", T("Create a service key"),
-                  "${COMMAND_NAME} resource service-key-create NAME ROLE_NAME ( --instance-id SERVICE_INSTANCE_ID | "
-                  "--instance-name SERVICE_INSTANCE_NAME | --alias-id SERVICE_ALIAS_ID | --alias-name "
-                  "SERVICE_ALIAS_NAME) [--service-id SERVICE_ID] [-p, --parameters @JSON_FILE | JSON_TEXT] [-g "
-                  "RESOURCE_GROUP] [-f, --force]",
-                  {StringFlag("instance-id", T("Service Instance ID")),
-                   StringFlag("instance-name", T("Service Instance Name")), StringFlag("alias-id", T("Service Alias ID")),
-                   StringFlag("alias-name", T("Service Alias Name")),
-                   StringFlag("service-id", T("Name or UUID of the service ID which the role belongs to")),
-                   InternalServiceEndpointFlag(), ExternalServiceEndpointFlag(), GroupFlag(),
-                   BoolFlag("f, force", T("Force creation without confirmation")),
-                   StringFlag("p, parameters", T("Parameters JSON file or JSON string."))});
+  return command_registry::MetadataIn(
+      "resource", "service-key-create", T("Create a service key"),
+      "${COMMAND_NAME} resource service-key-create NAME ROLE_NAME ( --instance-id SERVICE_INSTANCE_ID | "
+      "--instance-name SERVICE_INSTANCE_NAME | --alias-id SERVICE_ALIAS_ID | --alias-name "
+      "SERVICE_ALIAS_NAME) [--service-id SERVICE_ID] [-p, --parameters @JSON_FILE | JSON_TEXT] [-g "
+      "RESOURCE_GROUP] [-f, --force]",
+      {StringFlag("instance-id", T("Service Instance ID")), StringFlag("instance-name", T("Service Instance Name")),
+       StringFlag("alias-id", T("Service Alias ID")), StringFlag("alias-name", T("Service Alias Name")),
+       StringFlag("service-id", T("Name or UUID of the service ID which the role belongs to")),
+       InternalServiceEndpointFlag(), ExternalServiceEndpointFlag(), GroupFlag(),
+       BoolFlag("f, force", T("Force creation without confirmation")),
+       StringFlag("p, parameters", T("Parameters JSON file or JSON string."))});
 }
 
 errs::Result<> ServiceKeyCreate::Run(command_registry::Context& context) {

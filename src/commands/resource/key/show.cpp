@@ -24,11 +24,12 @@ text::Map progress(const command_registry::Context& context, const core_config::
 }  // namespace
 
 command_registry::CommandMetadata ServiceKey::GetMetadata() const {
-  return Metadata("service-key", T("Show details of a service key"),
-                  "${COMMAND_NAME} resource service-key NAME [-g RESOURCE_GROUP] [--id] [--output FORMAT]",
-                  {GroupFlag(), BoolFlag("id", T("Display the ID of service key. This option is exclusive with '--output'.")),
-                   StringFlag("output", T("Specify output format, only JSON is supported now. This option is "
-                                          "exclusive with '--id'."))});
+  return command_registry::MetadataIn(
+      "resource", "service-key", T("Show details of a service key"),
+      "${COMMAND_NAME} resource service-key NAME [-g RESOURCE_GROUP] [--id] [--output FORMAT]",
+      {GroupFlag(), BoolFlag("id", T("Display the ID of service key. This option is exclusive with '--output'.")),
+       StringFlag("output", T("Specify output format, only JSON is supported now. This option is "
+                              "exclusive with '--id'."))});
 }
 
 errs::Result<> ServiceKey::Run(command_registry::Context& context) {
@@ -67,12 +68,13 @@ errs::Result<> ServiceKey::Run(command_registry::Context& context) {
 }
 
 command_registry::CommandMetadata ServiceKeys::GetMetadata() const {
-  return Metadata("service-keys", T("List service keys of service instance or service alias"),
-                  "${COMMAND_NAME} resource service-keys [ --instance-id ID | --instance-name NAME | --alias-id ID | "
-                  "--alias-name NAME ] [-g RESOURCE_GROUP] [--output FORMAT]",
-                  {StringFlag("instance-id", T("Service Instance ID")),
-                   StringFlag("instance-name", T("Service Instance Name")), StringFlag("alias-id", T("Service Alias ID")),
-                   StringFlag("alias-name", T("Service Alias Name")), GroupFlag(), commands::OutputFlag()});
+  return command_registry::MetadataIn(
+      "resource", "service-keys", T("List service keys of service instance or service alias"),
+      "${COMMAND_NAME} resource service-keys [ --instance-id ID | --instance-name NAME | --alias-id ID | "
+      "--alias-name NAME ] [-g RESOURCE_GROUP] [--output FORMAT]",
+      {StringFlag("instance-id", T("Service Instance ID")), StringFlag("instance-name", T("Service Instance Name")),
+       StringFlag("alias-id", T("Service Alias ID")), StringFlag("alias-name", T("Service Alias Name")), GroupFlag(),
+       commands::OutputFlag()});
 }
 
 void ServiceKeys::printServiceKeys(const std::vector<Key>& keys) {

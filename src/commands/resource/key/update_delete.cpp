@@ -15,11 +15,12 @@ using i18n::T;
 }  // namespace
 
 command_registry::CommandMetadata ServiceKeyUpdate::GetMetadata() const {
-  return Metadata("service-key-update", T("Update a service key"),
-                  "${COMMAND_NAME} resource service-key-update ( NAME | ID ) [-n, --name NEW_NAME] [-g RESOURCE_GROUP] "
-                  "[-f, --force]",
-                  {StringFlag("n, name", T("New name of the service key.")), GroupFlag(),
-                   BoolFlag("f, force", T("Force update without confirmation"))});
+  return command_registry::MetadataIn(
+      "resource", "service-key-update", T("Update a service key"),
+      "${COMMAND_NAME} resource service-key-update ( NAME | ID ) [-n, --name NEW_NAME] [-g RESOURCE_GROUP] "
+      "[-f, --force]",
+      {StringFlag("n, name", T("New name of the service key.")), GroupFlag(),
+       BoolFlag("f, force", T("Force update without confirmation"))});
 }
 
 errs::Result<> ServiceKeyUpdate::Run(command_registry::Context& context) {
@@ -56,9 +57,10 @@ errs::Result<> ServiceKeyUpdate::Run(command_registry::Context& context) {
 }
 
 command_registry::CommandMetadata ServiceKeyDelete::GetMetadata() const {
-  return Metadata("service-key-delete", T("Delete a service key"),
-                  "${COMMAND_NAME} resource service-key-delete ( NAME | ID ) [-g RESOURCE_GROUP] [-f, --force]",
-                  {GroupFlag(), BoolFlag("f, force", T("Force deletion without confirmation"))});
+  return command_registry::MetadataIn(
+      "resource", "service-key-delete", T("Delete a service key"),
+      "${COMMAND_NAME} resource service-key-delete ( NAME | ID ) [-g RESOURCE_GROUP] [-f, --force]",
+      {GroupFlag(), BoolFlag("f, force", T("Force deletion without confirmation"))});
 }
 
 errs::Result<> ServiceKeyDelete::Run(command_registry::Context& context) {

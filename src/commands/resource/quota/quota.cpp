@@ -56,8 +56,9 @@ void printQuotaDefinition(terminal::UI& ui, const models::QuotaDefinition& q) {
 }  // namespace
 
 command_registry::CommandMetadata Quota::GetMetadata() const {
-  return Metadata("quota", T("Show details of a quota definition"), "${COMMAND_NAME} resource quota NAME [--output FORMAT]",
-                  {commands::OutputFlag()});
+  return command_registry::MetadataIn("resource", "quota", T("Show details of a quota definition"),
+                                      "${COMMAND_NAME} resource quota NAME [--output FORMAT]",
+                                      {commands::OutputFlag()});
 }
 
 errs::Result<> Quota::Run(command_registry::Context& context) {
@@ -88,8 +89,8 @@ errs::Result<> Quota::Run(command_registry::Context& context) {
 }
 
 command_registry::CommandMetadata Quotas::GetMetadata() const {
-  return Metadata("quotas", T("List all quota definitions"), "${COMMAND_NAME} resource quotas [--output FORMAT]",
-                  {commands::OutputFlag()});
+  return command_registry::MetadataIn("resource", "quotas", T("List all quota definitions"),
+                                      "${COMMAND_NAME} resource quotas [--output FORMAT]", {commands::OutputFlag()});
 }
 
 errs::Result<> Quotas::Run(command_registry::Context& context) {

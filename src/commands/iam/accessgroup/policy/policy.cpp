@@ -89,8 +89,8 @@ errs::Result<iampapv1::Policy> groupPolicyBody(const AccessGroupPolicyDeps& d, c
 // ---- access-group-policies ----
 
 command_registry::CommandMetadata AccessGroupPolicies::GetMetadata() const {
-  return Metadata("access-group-policies", T("List policies of an access group"),
-                  "${COMMAND_NAME} iam access-group-policies GROUP_NAME");
+  return command_registry::MetadataIn("iam", "access-group-policies", T("List policies of an access group"),
+                                      "${COMMAND_NAME} iam access-group-policies GROUP_NAME");
 }
 
 errs::Result<> AccessGroupPolicies::Run(command_registry::Context& context) {
@@ -115,8 +115,8 @@ errs::Result<> AccessGroupPolicies::Run(command_registry::Context& context) {
 // ---- access-group-policy ----
 
 command_registry::CommandMetadata AccessGroupPolicy::GetMetadata() const {
-  return Metadata("access-group-policy", T("Show details of an access group policy"),
-                  "${COMMAND_NAME} iam access-group-policy GROUP_NAME POLICY_ID");
+  return command_registry::MetadataIn("iam", "access-group-policy", T("Show details of an access group policy"),
+                                      "${COMMAND_NAME} iam access-group-policy GROUP_NAME POLICY_ID");
 }
 
 errs::Result<> AccessGroupPolicy::Run(command_registry::Context& context) {
@@ -138,8 +138,8 @@ errs::Result<> AccessGroupPolicy::Run(command_registry::Context& context) {
 // ---- access-group-policy-create ----
 
 command_registry::CommandMetadata AccessGroupPolicyCreate::GetMetadata() const {
-  return Metadata(
-      "access-group-policy-create", T("Create an access group policy"),
+  return command_registry::MetadataIn(
+      "iam", "access-group-policy-create", T("Create an access group policy"),
       UsageWithExamples(
           "${COMMAND_NAME} iam access-group-policy-create GROUP_NAME {--file @JSON_FILE | --roles "
           "ROLE_NAME1,ROLE_NAME2... [--service-name SERVICE_NAME] [--service-instance SERVICE_INSTANCE_GUID] "
@@ -195,8 +195,8 @@ errs::Result<> AccessGroupPolicyCreate::Run(command_registry::Context& context) 
 // ---- access-group-policy-update ----
 
 command_registry::CommandMetadata AccessGroupPolicyUpdate::GetMetadata() const {
-  return Metadata(
-      "access-group-policy-update", T("Update an access group policy"),
+  return command_registry::MetadataIn(
+      "iam", "access-group-policy-update", T("Update an access group policy"),
       UsageWithExamples(
           "${COMMAND_NAME} iam access-group-policy-update GROUP_NAME POLICY_ID {--file JSON_FILE | [--roles "
           "ROLE_NAME1,ROLE_NAME2...] [--service-name SERVICE_NAME] [--service-instance SERVICE_INSTANCE_GUID] "
@@ -250,9 +250,10 @@ errs::Result<> AccessGroupPolicyUpdate::Run(command_registry::Context& context) 
 // ---- access-group-policy-delete ----
 
 command_registry::CommandMetadata AccessGroupPolicyDelete::GetMetadata() const {
-  return Metadata("access-group-policy-delete", T("Delete an access group policy"),
-                  "${COMMAND_NAME} iam access-group-policy-delete GROUP_NAME POLICY_ID [-f, --force]",
-                  {command_registry::BoolFlag("f, force", T("Force deletion without confirmation"))});
+  return command_registry::MetadataIn(
+      "iam", "access-group-policy-delete", T("Delete an access group policy"),
+      "${COMMAND_NAME} iam access-group-policy-delete GROUP_NAME POLICY_ID [-f, --force]",
+      {command_registry::BoolFlag("f, force", T("Force deletion without confirmation"))});
 }
 
 errs::Result<> AccessGroupPolicyDelete::Run(command_registry::Context& context) {
