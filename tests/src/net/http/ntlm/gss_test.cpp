@@ -46,7 +46,8 @@ const char* childRole() { return std::getenv("TC_NTLM_CHILD"); }
 
 bool inChild(std::string_view role) { return childRole() != nullptr && role == childRole(); }
 
-// Runs one of the NtlmChild tests of this binary in a child process; its result as text.
+// Runs one of the child tests of this binary in a child process; its result as text. They are disabled
+// tests, so that the suite's own run and the list of CTest entries leave them out.
 test_support::ProcessResult runChild(const std::string& test, std::map<std::string, std::optional<std::string>> env) {
   test_support::ProcessOptions options;
   options.env = std::move(env);
@@ -54,7 +55,8 @@ test_support::ProcessResult runChild(const std::string& test, std::map<std::stri
   // The fake proxy serves one tunnel at a time and waits out the target's keep-alive after a refused
   // certificate, so a child can take half a minute on a loaded machine.
   options.timeout = std::chrono::seconds(120);
-  return test_support::RunProcess({"/proc/self/exe", "--gtest_filter=NtlmChild." + test}, options);
+  return test_support::RunProcess(
+      {"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_NtlmChild." + test}, options);
 }
 
 bool passed(const test_support::ProcessResult& r) {
@@ -107,7 +109,7 @@ TEST(GetDefaultCredentialsAuth, NotOkWithoutTheMechanism) {
   EXPECT_TRUE(passed(r)) << r.out << r.err;
 }
 
-TEST(NtlmChild, NoMechanism) {
+TEST(DISABLED_NtlmChild, NoMechanism) {
   if (!inChild("NoMechanism")) GTEST_SKIP() << "run by GetDefaultCredentialsAuth.NotOkWithoutTheMechanism";
   const std::string why = "NTLM proxy authentication is not available: GSS-API has no NTLMSSP mechanism (install gss-ntlmssp)";
   auto made = GetDefaultCredentialsAuth();
@@ -142,7 +144,7 @@ TEST(NtlmProxySwitch, TurnsOnTheHandshakeInTheClientsTransports) {
   }
 }
 
-TEST(NtlmChild, ClientTransport) {
+TEST(DISABLED_NtlmChild, ClientTransport) {
   if (!inChild("ClientTransport")) GTEST_SKIP() << "run by NtlmProxySwitch.TurnsOnTheHandshakeInTheClientsTransports";
   const bool on = std::string(std::getenv("TC_NTLM_EXPECT")) == "on";
   UserFile users;
