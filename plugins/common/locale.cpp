@@ -1,7 +1,6 @@
 // Locale choice and catalogue loading of a built-in plug-in.
 #include "plugins/common/locale.hpp"
 
-#include <stdexcept>
 #include <utility>
 
 #include "configuration/core_config/repository.hpp"
@@ -17,10 +16,10 @@ std::string ChooseLocale(std::string_view configured, detection::Detector& detec
 }
 
 errs::Result<TranslateFunc> LoadCatalogue(sdk::i18n::MessageStore& store, std::string_view locale,
-                                          const CatalogueLookup& lookup, std::string_view assetFolder) {
+                                          const CatalogueLookup& lookup) {
   const std::string fileName = std::string(locale) + ".all.json";
   auto compiled = lookup(locale);
-  if (!compiled) return errs::Fail("Asset " + std::string(assetFolder) + fileName + " not found");
+  if (!compiled) return errs::Fail("Asset " + ::i18n::PluginCatalogueAsset(locale) + " not found");
   if (auto loaded = store.LoadCompiled(fileName, *compiled); !loaded) return errs::Fail(loaded.error());
   auto tag = sdk::i18n::TagOfFile(fileName);
   if (!tag) return errs::Fail(tag.error());
@@ -28,14 +27,26 @@ errs::Result<TranslateFunc> LoadCatalogue(sdk::i18n::MessageStore& store, std::s
 }
 
 void PluginMessages::choose(std::string_view configured, detection::Detector& detector) {
-  locale_ = ChooseLocale(configured, detector, lookup_);
-  auto fn = LoadCatalogue(store_, locale_, lookup_, folder_);
-  if (!fn) {
+  const bool again = missing_ == MissingCatalogue::ChooseAgain;
+  locale_ = again ? ChooseLocale(configured, detector, lookup_) : ::i18n::DetermineLocale(configured, detector);
+  auto fn = LoadCatalogue(store_, locale_, lookup_);
+  if (!fn && again) {
     locale_ = "en_US";
-    fn = LoadCatalogue(store_, locale_, lookup_, folder_);
-    if (!fn) throw std::runtime_error(fn.error().Text());
+    fn = LoadCatalogue(store_, locale_, lookup_);
+  }
+  if (!fn) {
+    failure_ = fn.error();
+    fn_ = [](std::string_view id, const text::Value&) { return std::string(id); };
+    return;
   }
   fn_ = std::move(*fn);
+}
+
+void PluginMessages::chooseFromSettings() {
+  // A configuration that cannot be read counts as one without a locale.
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  detection::JibberJabberDetector detector;
+  choose(config->Locale(), detector);
 }
 
 std::string PluginMessages::Init(std::string_view configuredLocale, detection::Detector& detector) {
@@ -43,13 +54,14 @@ std::string PluginMessages::Init(std::string_view configuredLocale, detection::D
   return locale_;
 }
 
+errs::Result<> PluginMessages::Load() {
+  std::call_once(chosen_, [this] { chooseFromSettings(); });
+  if (failure_) return errs::Fail(*failure_);
+  return {};
+}
+
 std::string PluginMessages::Translate(std::string_view id, const text::Value& values) {
-  std::call_once(chosen_, [this] {
-    // A configuration that cannot be read counts as one without a locale.
-    auto config = core_config::NewCoreConfig([](const errs::Error&) {});
-    detection::JibberJabberDetector detector;
-    choose(config->Locale(), detector);
-  });
+  std::call_once(chosen_, [this] { chooseFromSettings(); });
   return fn_(id, values);
 }
 

@@ -11,6 +11,7 @@
 #include "common/errs/errs.hpp"
 #include "common/text/value.hpp"
 #include "i18n/detection/detection.hpp"
+#include "i18n/i18n.hpp"
 #include "plugins/common/help.hpp"
 #include "sdk/i18n/store.hpp"
 #include "sdk/resources/embedded_resource.hpp"
@@ -25,44 +26,52 @@ using CatalogueLookup = std::function<std::optional<sdk::resources::CompiledCata
 std::string ChooseLocale(std::string_view configured, detection::Detector& detector, const CatalogueLookup& lookup);
 
 /// Loads the locale's catalogue into `store` and returns the translation function bound to it.
-/// Error: "Asset <name> not found" when the locale has no catalogue.
+/// Error: "Asset <name> not found" when the locale has no catalogue, the name as
+/// ::i18n::PluginCatalogueAsset builds it.
 errs::Result<TranslateFunc> LoadCatalogue(sdk::i18n::MessageStore& store, std::string_view locale,
-                                          const CatalogueLookup& lookup, std::string_view assetFolder);
+                                          const CatalogueLookup& lookup);
+
+/// What a plug-in makes of a configured locale that has no catalogue (a hand-edited document).
+enum class MissingCatalogue {
+  ChooseAgain,  // the operating system's locale, else its language, else en_US
+  EndStartUp,   // the plug-in's start (Load) fails with "Asset <name> not found"
+};
 
 /// A plug-in's chosen catalogue: the locale is chosen once, by Init or, failing that, by the first
 /// translation (from the client's configuration and the operating system).
 class PluginMessages {
  public:
-  PluginMessages(std::string_view assetFolder, CatalogueLookup lookup)
-      : folder_(assetFolder), lookup_(std::move(lookup)) {}
+  PluginMessages(CatalogueLookup lookup, MissingCatalogue missing) : lookup_(std::move(lookup)), missing_(missing) {}
 
-  /// Chooses the locale (falling back to en_US when its catalogue cannot be loaded) and returns it.
-  /// Only the first call, or the first translation, chooses.
+  /// Chooses the locale and returns it. Only the first call, Load or the first translation chooses.
+  /// A plug-in that chooses again falls back to en_US when the chosen catalogue cannot be loaded.
   std::string Init(std::string_view configuredLocale, detection::Detector& detector);
+  /// Chooses as the first translation does; the loader's error when the chosen catalogue could not
+  /// be loaded (the translations then give the ids back).
+  errs::Result<> Load();
   /// The chosen catalogue's text of `id`; an id the catalogue lacks comes back as it is.
   std::string Translate(std::string_view id, const text::Value& values);
 
  private:
+  // Runs inside std::call_once, so it throws nothing: a failure is kept.
   void choose(std::string_view configured, detection::Detector& detector);
+  void chooseFromSettings();
 
-  std::string folder_;
   CatalogueLookup lookup_;
+  MissingCatalogue missing_;
   std::once_flag chosen_;
   std::string locale_;
   sdk::i18n::MessageStore store_;
   TranslateFunc fn_;
+  std::optional<errs::Error> failure_;
 };
 
-/// The asset folder of a built-in plug-in's catalogues.
-inline constexpr std::string_view kCatalogueFolder = "plugin/i18n/resources/";
-
 /// The one message store of the plug-in whose compiled catalogues `Catalogue` gives by asset name
-/// ("plugin/i18n/resources/<locale>.all.json").
-template <auto Catalogue>
+/// (::i18n::PluginCatalogueAsset).
+template <auto Catalogue, MissingCatalogue Missing>
 PluginMessages& MessagesOf() {
-  static PluginMessages messages(kCatalogueFolder, [](std::string_view locale) {
-    return Catalogue(std::string(kCatalogueFolder) + std::string(locale) + ".all.json");
-  });
+  static PluginMessages messages([](std::string_view locale) { return Catalogue(::i18n::PluginCatalogueAsset(locale)); },
+                                 Missing);
   return messages;
 }
 

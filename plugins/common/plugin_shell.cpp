@@ -13,6 +13,8 @@ plugin::PluginMetadata PluginShell::GetMetadataWithoutCommands() { return values
 
 std::vector<std::string> PluginShell::CommandNamespaces() { return SpecNamespaces(values_.Specs); }
 
+errs::Result<> PluginShell::LoadMessages() { return values_.LoadMessages ? values_.LoadMessages() : errs::Result<>{}; }
+
 plugin::PluginMetadata PluginShell::GetMetadata() {
   return PublishedMetadata(GetMetadataWithoutCommands(), values_.Specs, values_.RecordText);
 }

@@ -29,6 +29,8 @@ struct ShellValues {
   std::string Word;
   /// The plug-in's own catalogue, for the application's "Incorrect Usage." and unknown-command lines.
   TranslateFunc T;
+  /// Loads the plug-in's own catalogue at the start of its process (LoadMessages).
+  std::function<errs::Result<>()> LoadMessages;
   /// The plug-in's command objects, made when a run starts.
   std::function<std::vector<std::unique_ptr<Command>>()> Commands;
 };
@@ -43,6 +45,7 @@ class PluginShell : public plugin::Plugin {
   plugin::PluginMetadata GetMetadataWithoutCommands() override;
   /// The records' namespaces.
   std::vector<std::string> CommandNamespaces() override;
+  errs::Result<> LoadMessages() override;
   /// Runs Word and the arguments in the plug-in's application: the command's Setup and Run, its error
   /// mapped onto the exit code (invalid usage 2 with the help, any other 1); a command line the
   /// framework refuses prints its report and the help and ends with 2.

@@ -34,6 +34,7 @@ class builtinPlugin : public plugin::Plugin {
   }
   std::vector<std::string> NameAndAliases() override { return names_; }
   std::vector<std::string> CommandNamespaces() override { return plugin_->CommandNamespaces(); }
+  errs::Result<> LoadMessages() override { return plugin_->LoadMessages(); }
   std::optional<std::vector<plugin::Command>> namespaceCommands(std::string_view path) const {
     if (!byNamespace_) return std::nullopt;
     auto commands = byNamespace_(path);

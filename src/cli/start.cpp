@@ -41,6 +41,7 @@ errs::Result<> main::runBuiltinPlugin(const std::vector<std::string>& args) {
   if (args.size() == 2) return errs::Fail("Invalid usage: plugin name not specified");
   auto found = dep->BuiltinPlugins().GetPlugin(args[2]);
   if (found == nullptr) return errs::Fail("plugin '" + args[2] + "' not found");
+  if (auto loaded = found->LoadMessages(); !loaded) return loaded;
   plugin::StartWithArgs(*found, std::vector<std::string>(args.begin() + 3, args.end()));
   return {};
 }

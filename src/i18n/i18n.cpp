@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "common/platform/platform.hpp"
 #include "common/text/strings.hpp"
 #include "i18n/chosen_locale.hpp"
 #include "resources/resources.hpp"
@@ -91,6 +92,10 @@ std::string DetermineLocale(std::string_view configuredLocale, detection::Detect
   if (std::string locale = normalize(detector.DetectLocale()); isSupported(locale)) return locale;
   if (std::string locale = defaultLocaleForLang(text::ToLowerASCII(detector.DetectLanguage())); !locale.empty()) return locale;
   return std::string(kDefaultLocale);
+}
+
+std::string PluginCatalogueAsset(std::string_view locale) {
+  return platform::Join({"plugin", "i18n", "resources", std::string(locale) + std::string(kResourceSuffix)});
 }
 
 errs::Result<> loadFromAsset(std::string_view locale) {

@@ -34,6 +34,10 @@ std::string DetermineLocale(std::string_view configuredLocale, detection::Detect
 /// The first two characters of a locale, or "" when it is shorter.
 std::string LangOfLocale(std::string_view locale);
 
+/// The asset name of a built-in plug-in's catalogue of `locale`: "plugin", "i18n", "resources" and
+/// "<locale>.all.json" joined with the system's separator.
+std::string PluginCatalogueAsset(std::string_view locale);
+
 /// Loads the client catalogue of `locale` into the message store: its compiled table when the
 /// build made one, else its JSON bytes.
 errs::Result<> loadFromAsset(std::string_view locale);

@@ -14,6 +14,8 @@ std::vector<std::string> Plugin::CommandNamespaces() { return {}; }
 
 std::vector<std::string> Plugin::NameAndAliases() { return GetMetadataWithoutCommands().NameAndAliases(); }
 
+errs::Result<> Plugin::LoadMessages() { return {}; }
+
 PluginMetadata Plugin::GetMetadataWithoutCommands() {
   PluginMetadata metadata = GetMetadata();
   metadata.Commands.SetNull();

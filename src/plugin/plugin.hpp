@@ -124,6 +124,9 @@ class Plugin {
   /// The plug-in's name, then its aliases. By default those of GetMetadataWithoutCommands(); a plug-in whose
   /// header translates texts names itself without making it.
   virtual std::vector<std::string> NameAndAliases();
+  /// Loads the plug-in's own message catalogue when its process starts, before anything is translated;
+  /// a catalogue that cannot be loaded ends the start with the loader's error. By default none.
+  virtual errs::Result<> LoadMessages();
   virtual void Run(std::shared_ptr<PluginContext> context, const std::vector<std::string>& args) = 0;
 };
 

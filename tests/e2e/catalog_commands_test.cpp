@@ -212,7 +212,7 @@ TEST_F(CatalogCommandsTest, EntryCreateFromInlineJSONAndFiles) {
   std::ofstream(workDir_ / "doc.json") << R"({"name":"file"})";
   std::ofstream(workDir_ / "doc.txt") << "\n  {\"name\":\"text\"}";
   std::ofstream(workDir_ / "list.json") << "[1]";
-  std::ofstream(workDir_ / "doc.JSON") << "{}";
+  std::ofstream(workDir_ / "other.JSON") << "{}";
   for (const char* file : {"doc.json", "doc.txt"}) {
     result = cat({"entry-create", "-c", file});
     EXPECT_EQ(result.exitCode, 0) << file << result.err;
@@ -225,7 +225,7 @@ TEST_F(CatalogCommandsTest, EntryCreateFromInlineJSONAndFiles) {
   const std::string invalid =
       "Invalid input. For a list of required parameters, see documentation for the catalog entry model.";
   const std::pair<std::string, std::string> refused[] = {
-      {"doc.JSON", invalid},          {" {\"a\":1}", invalid},       {"", invalid},
+      {"other.JSON", invalid},         {" {\"a\":1}", invalid},       {"", invalid},
       {"doc.yaml", invalid},          {"list.json", "Unable to parse JSON"}, {"{\"a\":}", "Unable to parse JSON"},
       {"gone.json", "Unable to read the file"},
   };

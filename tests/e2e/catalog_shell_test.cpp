@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "e2e/catalog_fixture.hpp"
+#include "support/stall_server.hpp"
 
 namespace catalog_e2e {
 namespace {
@@ -34,6 +38,23 @@ TEST_F(CatalogE2E, SendMetadataPublishesTheTwelveCommands) {
   EXPECT_EQ(metadata["Commands"][1]["Usage"], "${COMMAND_NAME} catalog entry ID [--children] [--output TYPE] [--global] ");
   EXPECT_EQ(metadata["Commands"][0]["Flags"][0]["Name"], "r, region");
   EXPECT_EQ(server_.Requests().size(), 0u);
+}
+
+// A built-in plug-in's child ends with its client: a client killed while the child waits for the
+// service leaves no child behind to finish the request.
+TEST_F(CatalogE2E, ABuiltinChildEndsWhenItsClientIsKilled) {
+  test_support::StallServer service;
+  cli_.SetEnv("RESOURCE_CATALOG_ENDPOINT", service.URL());
+  test_support::ProcessOptions options = cli_.Options();
+  options.timeout = std::chrono::seconds(40);
+  options.killWhen = [&] { return service.Accepted() > 0; };
+  std::vector<std::string> argv = test_support::ClientCommand();
+  argv.insert(argv.end(), {"catalog", "search", "x"});
+  const auto result = test_support::RunProcess(argv, options);
+  EXPECT_FALSE(result.timedOut) << "the child kept the client's output open";
+  EXPECT_EQ(service.Accepted(), 1);
+  for (int i = 0; i < 500 && service.Open() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(service.Open(), 0) << "the child still holds its connection";
 }
 
 TEST_F(CatalogE2E, CoreHelpOfSearch) {

@@ -24,19 +24,6 @@ using ::testing::Optional;
 using test_support::CLIRunner;
 using test_support::ProcessResult;
 
-// Writes one line per argument, then the three variables the client hands over, to $TOOL_RECORD;
-// prints one line and exits with $TOOL_EXIT.
-constexpr const char* kTool = R"(#!/bin/sh
-{
-  for word in "$@"; do printf 'arg=%s\n' "$word"; done
-  printf 'CF_HOME=%s\n' "${CF_HOME-<unset>}"
-  printf 'CF_TRACE=%s\n' "${CF_TRACE-<unset>}"
-  printf 'CF_COLOR=%s\n' "${CF_COLOR-<unset>}"
-} > "$TOOL_RECORD"
-echo "tool output"
-exit "${TOOL_EXIT:-0}"
-)";
-
 const std::string kToolOutput = "tool output\n";
 
 class CFPassThroughTest : public ::testing::Test {
@@ -47,9 +34,9 @@ class CFPassThroughTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     installDir() = pattern;
     test_support::PlaceClient(installDir());
-    fs::create_directory(installDir() / "cfcli");
-    std::ofstream(installDir() / "cfcli" / "cf") << kTool;
-    fs::permissions(installDir() / "cfcli" / "cf", fs::perms::owner_all);
+    // The tool writes its words and the variables it got to TOOL_RECORD, prints one line and exits
+    // with TOOL_EXIT.
+    test_support::PlaceCFTool(installDir(), TC_E2E_CF_TOOL);
   }
   static void TearDownTestSuite() {
     std::error_code ignored;

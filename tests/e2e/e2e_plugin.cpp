@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
                 env("TALVANECLOUD_CLI").c_str(), env("CF_HOME").c_str());
     return 0;
   }
-  if (command == "exit" && argc > 2) return std::atoi(argv[2]);
+  // The code as an unsigned 32-bit number: a Windows code of 2^31 or more is passed in its bits.
+  if (command == "exit" && argc > 2) return static_cast<int>(static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
   if (command == "wait-interrupt") {
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);

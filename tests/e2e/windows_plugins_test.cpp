@@ -1,10 +1,13 @@
 // End-to-end runs of plug-in installation on the Windows client (under Wine): the repository's "win64"
 // binary is chosen, a plug-in without one is refused, and the plug-in program (e2e_plugin.exe) is
-// installed as plugins/<name>/<name>.exe, probed and run. A fake repository on 127.0.0.1 serves it.
+// installed as plugins/<name>/<name>.exe, probed and run, its 32-bit exit code passed on. A fake
+// repository on 127.0.0.1 serves it.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -15,6 +18,7 @@
 #include "plugin_repo_fake.hpp"
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
+#include "support/run_process.hpp"
 
 namespace {
 
@@ -59,6 +63,14 @@ class WindowsPlugins : public ::testing::Test {
            " plugin show e2e-plugin' to show its details.\n";
   }
   fs::path installedProgram() const { return cli_.ConfigHome() / "plugins" / "e2e-plugin" / "e2e-plugin.exe"; }
+  // Installs the plug-in program from a file of its own.
+  void installLocally() {
+    const fs::path file = cli_.ConfigHome() / "downloads" / "e2e.exe";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << program_;
+    const auto installed = cli_.Run({"plugin", "install", test_support::ClientPath(file)});
+    ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
+  }
 
   // The installed plug-in's commands run as the program with the command's words.
   void expectThePluginRuns() {
@@ -161,6 +173,43 @@ TEST_F(WindowsPlugins, AnUpdateToANameInOtherLetterCaseKeepsTheNewExecutable) {
   EXPECT_FALSE(after.contains("E2E-Plugin"));
   EXPECT_EQ(after["e2e-plugin"]["Version"]["Minor"], 2);
   expectThePluginRuns();
+}
+
+// A plug-in's exit code of 2^31 or more (here STATUS_CONTROL_C_EXIT) ends the client with all its 32 bits,
+// and the usage record reads it unsigned. The record goes to the collector on the search path, which the
+// client starts on its own: the client neither waits for it nor lends it its output, and the collector
+// outlives the client.
+TEST_F(WindowsPlugins, AnExitCodeOf2To31OrMoreIsPassedOnAndTheCollectorRunsOnItsOwn) {
+  installLocally();
+  const fs::path collector = cli_.ConfigHome() / "collector";
+  fs::create_directories(collector);
+  fs::copy_file(test_support::ToolFile(TC_E2E_CF_TOOL), collector / "talvanecloud-analytics.exe");
+  const fs::path record = cli_.ConfigHome() / "usage-record";
+  cli_.SetEnv("TOOL_RECORD", test_support::ClientPath(record));
+  cli_.SetEnv("TOOL_DELAY_MS", "4000");
+  cli_.SetEnv("TALVANECLOUD_ANALYTICS", "true");
+  // The code as the command processor reads it, a signed 32-bit number; then whether the collector has
+  // written its record when the client has ended (the test's pipe cannot tell: a program that Wine
+  // starts keeps its parent's POSIX streams open).
+  const fs::path script = cli_.ConfigHome() / "run.cmd";
+  std::ofstream(script, std::ios::binary) << "@set PATH=" + test_support::ClientPath(collector) + ";%PATH%\r\n@" + exe_ +
+                                                 " e2e exit 3221225786\r\n@echo code=%ERRORLEVEL%\r\n@if exist " +
+                                                 test_support::ClientPath(record) +
+                                                 " (echo record=written) else (echo record=none)\r\n";
+  std::vector<std::string> argv = test_support::LaunchCommand("cmd");
+  argv.insert(argv.end(), {"/c", test_support::ClientPath(script)});
+  const auto ran = test_support::RunProcess(argv, cli_.Options());
+  EXPECT_THAT(ran.out, HasSubstr("code=-1073741510")) << ran.out << ran.err;
+  EXPECT_THAT(ran.out, HasSubstr("record=none")) << "the client waited for the collector";
+
+  for (int i = 0; i < 300 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::ifstream in(record);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 2u) << "the collector did not run to its end";
+  EXPECT_EQ(lines[0], "arg=collect");
+  EXPECT_THAT(lines[1], HasSubstr("\"exit_code\":3221225786,")) << lines[1];
+  EXPECT_THAT(lines[1], HasSubstr("\"command\":\"e2e exit\"")) << lines[1];
 }
 
 }  // namespace

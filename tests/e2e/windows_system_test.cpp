@@ -1,6 +1,6 @@
 // End-to-end runs of what the Windows client reads from its system rather than from variables (under
-// Wine): the user's locale, the home folder of the profile that "~" stands for, and commands found by
-// the suffixes of PATHEXT.
+// Wine): the user's locale, the home folder of the profile that "~" and the configuration folder stand
+// on, commands found by the suffixes of PATHEXT, and the system's name in the User-Agent.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +14,8 @@
 
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
+#include "support/read_file.hpp"
+#include "support/stall_server.hpp"
 
 namespace {
 
@@ -74,6 +76,60 @@ TEST_F(WindowsSystem, TheHomeFolderIsJoinedWithTheBackslashAndCleaned) {
   EXPECT_THAT(path, ::testing::MatchesRegex("[A-Za-z]:\\\\.*\\\\missing\\.json")) << r.out;
   EXPECT_THAT(path, Not(HasSubstr("/")));
   EXPECT_THAT(path, Not(HasSubstr("..")));
+}
+
+// With no TALVANECLOUD_CONFIG_HOME the configuration folder is in the profile's home: HOMEDRIVE followed
+// by HOMEPATH, else USERPROFILE; "~" in a file option is the same home.
+TEST_F(WindowsSystem, WithoutAVariableTheConfigurationFolderIsInTheProfilesHome) {
+  namespace fs = std::filesystem;
+  FakeServer server;
+  serveInfo(server);
+  const fs::path drive = cli_.ConfigHome() / "drive-home";
+  const fs::path profile = cli_.ConfigHome() / "profile";
+  for (const fs::path& home : {drive, profile}) fs::create_directories(home / ".talvanecloud");
+  const std::string driveHome = test_support::ClientPath(drive);  // "Z:\..."
+  struct Case {
+    std::string name, settings;
+    fs::path home;
+  } cases[] = {
+      {"HOMEDRIVE and HOMEPATH",
+       "set HOMEDRIVE=" + driveHome.substr(0, 2) + "&& set HOMEPATH=" + driveHome.substr(2) +
+           "&& set USERPROFILE=" + test_support::ClientPath(profile),
+       drive},
+      {"USERPROFILE", "set HOMEDRIVE=&& set HOMEPATH=&& set USERPROFILE=" + test_support::ClientPath(profile), profile},
+  };
+  for (const auto& c : cases) {
+    const auto run = [&](const std::string& words) {
+      std::vector<std::string> argv = test_support::LaunchCommand("cmd");
+      argv.insert(argv.end(), {"/c", "set TALVANECLOUD_CONFIG_HOME=&& " + c.settings + "&& " +
+                                         test_support::ClientExecutable() + " " + words});
+      return test_support::RunProcess(argv, cli_.Options());
+    };
+    const auto set = run("config --http-timeout 7");
+    ASSERT_EQ(set.exitCode, 0) << c.name << ": " << set.out << set.err;
+    const auto document = nlohmann::json::parse(test_support::ReadWholeFile((c.home / ".talvanecloud" / "config.json").string()));
+    EXPECT_EQ(document["HTTPTimeout"], 7) << c.name;
+    EXPECT_FALSE(fs::exists(cli_.ConfigHome() / "config.json")) << c.name;
+
+    const auto login = run("login --apikey @~/missing.json");
+    EXPECT_EQ(login.exitCode, 1) << c.name;
+    EXPECT_THAT(login.out, HasSubstr("Could not read API key from '~/missing.json': open " +
+                                     test_support::ClientPath(c.home / "missing.json") + ": "))
+        << c.name << ": " << login.out;
+  }
+}
+
+// A core request names the client's system in its User-Agent, with the blank at its end, as sent.
+TEST_F(WindowsSystem, TheUserAgentOfACoreRequestNamesWindows) {
+  test_support::StallServer server(
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+  for (const char* name : {"IAM_ENDPOINT", "ZIDO_ENDPOINT"}) cli_.SetEnv(name, server.URL());
+  cli_.SetEnv("TALVANECLOUD_HTTP_TIMEOUT", "5");
+  cli_.Run({"api", server.URL()});
+  const auto heads = server.Heads();
+  ASSERT_FALSE(heads.empty());
+  EXPECT_THAT(heads.front(), ::testing::StartsWith("GET /v2/info HTTP/1.1\r\n"));
+  EXPECT_THAT(heads.front(), HasSubstr("\r\nUser-Agent: Talvane Cloud CLI 0.13.1 / windows \r\n")) << heads.front();
 }
 
 // The former client "vt" is looked for as the system finds a command: a vt.cmd on the search path

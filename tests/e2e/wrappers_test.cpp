@@ -24,12 +24,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using test_support::ProcessResult;
 
-constexpr const char* kTool = R"(#!/bin/sh
-for word in "$@"; do printf 'arg=%s\n' "$word"; done > "$TOOL_RECORD"
-echo "tool output"
-exit "${TOOL_EXIT:-0}"
-)";
-
 std::string base64URL(const std::string& in) {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
   std::string out;
@@ -54,9 +48,9 @@ class Wrappers : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     installDir() = pattern;
     test_support::PlaceClient(installDir());
-    fs::create_directory(installDir() / "cfcli");
-    std::ofstream(installDir() / "cfcli" / "cf") << kTool;
-    fs::permissions(installDir() / "cfcli" / "cf", fs::perms::owner_all);
+    // The tool writes its words and the variables it got to TOOL_RECORD, prints one line and exits
+    // with TOOL_EXIT.
+    test_support::PlaceCFTool(installDir(), TC_E2E_CF_TOOL);
   }
   static void TearDownTestSuite() {
     std::error_code ignored;

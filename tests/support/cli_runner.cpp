@@ -81,9 +81,23 @@ std::filesystem::path PlaceClient(const std::filesystem::path& folder) {
   return client;
 }
 
-std::string PluginFile(const std::string& built) {
-  const char* file = std::getenv("TC_E2E_PLUGIN");
+namespace {
+
+std::string fileFromEnvironment(const char* name, const std::string& built) {
+  const char* file = std::getenv(name);
   return file != nullptr && *file != '\0' ? file : built;
+}
+
+}  // namespace
+
+std::string PluginFile(const std::string& built) { return fileFromEnvironment("TC_E2E_PLUGIN", built); }
+
+std::string ToolFile(const std::string& built) { return fileFromEnvironment("TC_E2E_CF_TOOL", built); }
+
+void PlaceCFTool(const std::filesystem::path& folder, const std::string& built) {
+  std::filesystem::create_directories(folder / "cfcli");
+  std::filesystem::copy_file(ToolFile(built), folder / "cfcli" / ExecutableName("cf"),
+                             std::filesystem::copy_options::overwrite_existing);
 }
 
 CLIRunner::CLIRunner() {

@@ -35,6 +35,12 @@ std::filesystem::path PlaceClient(const std::filesystem::path& folder);
 /// The installed test plug-in's file: TC_E2E_PLUGIN from the environment (the one built for the client's
 /// system), else the given one built with the tests.
 std::string PluginFile(const std::string& built);
+/// The recording stand-in for the programs the client starts: TC_E2E_CF_TOOL from the environment (the one
+/// built for the client's system), else the given one built with the tests.
+std::string ToolFile(const std::string& built);
+/// Places the recording stand-in where the client placed in `folder` finds the Cloud Foundry tool:
+/// cfcli/cf, named for the client's system.
+void PlaceCFTool(const std::filesystem::path& folder, const std::string& built);
 
 /// One end-to-end session: its own configuration folder (removed afterwards) and environment.
 class CLIRunner {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -86,7 +87,12 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   }
   int outFd = outPipe[0], errFd = errPipe[0];
   auto deadline = std::chrono::steady_clock::now() + options.timeout;
+  bool killed = false;
   while (outFd >= 0 || errFd >= 0) {
+    if (options.killWhen && !killed && options.killWhen()) {
+      kill(pid, SIGKILL);
+      killed = true;
+    }
     pollfd fds[3];
     int n = 0;
     if (outFd >= 0) fds[n++] = {outFd, POLLIN, 0};
@@ -98,7 +104,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
       kill(pid, SIGKILL);
       break;
     }
-    if (poll(fds, static_cast<nfds_t>(n), static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    const auto wait = options.killWhen && !killed ? std::min(left, std::chrono::milliseconds(20)) : left;
+    if (poll(fds, static_cast<nfds_t>(n), static_cast<int>(wait.count())) < 0 && errno != EINTR) break;
     for (int i = 0; i < n; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == inFd) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ struct ProcessOptions {
   std::string input;
   std::string workingDir;
   std::chrono::milliseconds timeout{30000};
+  /// Asked about every 20 ms while the child runs: once it gives true, the child is killed (SIGKILL) and
+  /// its output read on to its end. Null: never.
+  std::function<bool()> killWhen;
 };
 
 /// The "NAME=value" texts of a child's environment: the test's own (unless `clearEnv`), with the

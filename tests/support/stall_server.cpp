@@ -33,6 +33,11 @@ StallServer::~StallServer() {
 
 std::string StallServer::URL() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+std::vector<std::string> StallServer::Heads() const {
+  std::lock_guard hold(mutex_);
+  return heads_;
+}
+
 void StallServer::serve() {
   std::vector<std::string> heads;  // what each open connection has sent so far
   for (;;) {
@@ -45,6 +50,7 @@ void StallServer::serve() {
       char buffer[4096];
       ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n <= 0) {  // the client went away
+        --openCount_;
         ::close(fds[i].fd);
         open_.erase(open_.begin() + static_cast<long>(i - 2));
         heads.erase(heads.begin() + static_cast<long>(i - 2));
@@ -53,8 +59,12 @@ void StallServer::serve() {
       std::string& head = heads[i - 2];
       const bool ended = head.find("\r\n\r\n") != std::string::npos;
       head.append(buffer, static_cast<size_t>(n));
-      if (!ended && head.find("\r\n\r\n") != std::string::npos && !prefix_.empty()) {
-        (void)::write(fds[i].fd, prefix_.data(), prefix_.size());
+      if (const size_t end = head.find("\r\n\r\n"); !ended && end != std::string::npos) {
+        {
+          std::lock_guard hold(mutex_);
+          heads_.push_back(head.substr(0, end + 4));
+        }
+        if (!prefix_.empty()) (void)::write(fds[i].fd, prefix_.data(), prefix_.size());
       }
     }
     if (fds[1].revents & POLLIN) {
@@ -63,6 +73,7 @@ void StallServer::serve() {
         open_.push_back(fd);
         heads.emplace_back();
         ++accepted_;
+        ++openCount_;
       }
     }
   }

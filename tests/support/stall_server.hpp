@@ -1,9 +1,11 @@
 // A server on 127.0.0.1 that accepts connections, reads each request's head, writes a fixed
-// prefix of a reply (possibly nothing) and then sends nothing more until it is destroyed.
+// prefix of a reply (possibly nothing) and then sends nothing more until it is destroyed. It keeps
+// the heads as they came, byte for byte, and knows which connections the peer still holds open.
 #pragma once
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +24,10 @@ class StallServer {
   int Port() const { return port_; }
   /// The connections accepted so far.
   int Accepted() const { return accepted_.load(); }
+  /// The accepted connections that the peer has not closed.
+  int Open() const { return openCount_.load(); }
+  /// The first request head of each connection, through its blank line, in the order they ended.
+  std::vector<std::string> Heads() const;
 
  private:
   void serve();
@@ -31,6 +37,9 @@ class StallServer {
   int wakeFds_[2] = {-1, -1};
   int port_ = 0;
   std::atomic<int> accepted_{0};
+  std::atomic<int> openCount_{0};
+  mutable std::mutex mutex_;
+  std::vector<std::string> heads_;
   std::vector<int> open_;
   std::thread thread_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/errs/errs.hpp"
 #include "common/text/value.hpp"
 #include "i18n/detection/detection.hpp"
 
@@ -17,7 +18,11 @@ std::string T(std::string_view id, const text::Value& values = text::Value());
 
 /// Chooses the locale as the client does (configured, else the operating system's locale or language,
 /// else en_US), loads the plug-in's catalogue of it and binds T to it; returns the locale. A locale that
-/// has no plug-in catalogue gives en_US: the client has already warned about it.
+/// has no plug-in catalogue leaves T showing the English ids.
 std::string Init(std::string_view configuredLocale, detection::Detector& detector);
+
+/// Chooses the locale as the first translation does and loads its catalogue: "Asset <name> not found"
+/// (the name joined with the system's separator) when it has none. Only the first choice counts.
+errs::Result<> Load();
 
 }  // namespace dravine::i18n

@@ -86,6 +86,8 @@ plugin::PluginMetadata DravinePlugin::GetMetadataWithoutCommands() {
 
 std::vector<std::string> DravinePlugin::NameAndAliases() { return {std::string(kPluginName)}; }
 
+errs::Result<> DravinePlugin::LoadMessages() { return i18n::Load(); }
+
 plugin::PluginMetadata DravinePlugin::GetMetadata() {
   plugin::PluginMetadata metadata = GetMetadataWithoutCommands();
   metadata.Commands = GetPluginCommands(metadata::MetadataCommands());

@@ -22,6 +22,8 @@ class DravinePlugin : public plugin::Plugin {
   plugin::PluginMetadata GetMetadataWithoutCommands() override;
   /// "dravine", without translating the namespaces' texts.
   std::vector<std::string> NameAndAliases() override;
+  /// The plug-in's catalogue of the locale the client's configuration and the system choose.
+  errs::Result<> LoadMessages() override;
   /// Runs the command line (command name first, no namespace words) in the plug-in's own application.
   /// A refused command line prints "FAILED" and the text and ends with 1; an action's error ends the
   /// process with its code (the framework's exit handling).

@@ -6,6 +6,14 @@
 #include "plugins/kerrow/resources/resources.hpp"
 
 namespace kerrow::i18n {
+namespace {
+
+// A configured locale without a catalogue ends the plug-in's start.
+plugincommon::PluginMessages& messages() {
+  return plugincommon::MessagesOf<resources::Catalogue, plugincommon::MissingCatalogue::EndStartUp>();
+}
+
+}  // namespace
 
 std::string fill(std::string_view id, const text::Value& values) {
   if (id.find("{{") == std::string_view::npos) return std::string(id);
@@ -17,11 +25,13 @@ std::string fill(std::string_view id, const text::Value& values) {
 }
 
 std::string Init(std::string_view configuredLocale, detection::Detector& detector) {
-  return plugincommon::MessagesOf<resources::Catalogue>().Init(configuredLocale, detector);
+  return messages().Init(configuredLocale, detector);
 }
 
+errs::Result<> Load() { return messages().Load(); }
+
 std::string T(std::string_view id, const text::Value& values) {
-  std::string out = plugincommon::MessagesOf<resources::Catalogue>().Translate(id, values);
+  std::string out = messages().Translate(id, values);
   // The store gives an unknown id back as it is: fill it here.
   if (out == id) return fill(id, values);
   return out;

@@ -19,6 +19,7 @@ std::shared_ptr<plugin::Plugin> NewCFAdminPlugin() {
   values.AppVersion = "0.1.0";
   values.Word = "kerrow";
   values.T = [](std::string_view id, const text::Value& v) { return i18n::T(id, v); };
+  values.LoadMessages = [] { return i18n::Load(); };
   values.Commands = commands::getCommands;
   return std::make_shared<plugincommon::PluginShell>(std::move(values));
 }

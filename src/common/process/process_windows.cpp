@@ -215,7 +215,13 @@ errs::Result<std::unique_ptr<Started>> spawn(const Program& program, bool detach
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  if (program.Streams == Stdio::Null || captureOutput != nullptr) {
+  // A program started on its own without streams inherits no handle of the client: none (the client's
+  // standard streams among them) stays open in a program that outlives the client, keeping a reader of
+  // the client's output waiting.
+  const bool inheritsNothing = detached && program.Streams == Stdio::Null && captureOutput == nullptr;
+  if (inheritsNothing) {
+    startup.dwFlags = 0;
+  } else if (program.Streams == Stdio::Null || captureOutput != nullptr) {
     *nullIn.out() = openNull(false);
     *nullOut.out() = openNull(true);
     startup.hStdInput = nullIn.get();
@@ -242,8 +248,8 @@ errs::Result<std::unique_ptr<Started>> spawn(const Program& program, bool detach
   PROCESS_INFORMATION info{};
   const std::wstring widePath = Widen(path);
   const unsigned long failed = StartRetryingSetupFailures([&] {
-    return ::CreateProcessW(widePath.c_str(), line.data(), nullptr, nullptr, TRUE, flags, environment.data(), nullptr,
-                            &startup, &info) != FALSE;
+    return ::CreateProcessW(widePath.c_str(), line.data(), nullptr, nullptr, inheritsNothing ? FALSE : TRUE, flags,
+                            environment.data(), nullptr, &startup, &info) != FALSE;
   });
   if (failed != 0) return errs::Fail(FromSystemError(failed, "fork/exec " + path));
   *started->process.out() = info.hProcess;

@@ -359,6 +359,7 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
   // Proxy.
   std::optional<ProxyChoice> choice = proxy.ProxyFor(url);
   Slist connectTo;
+  std::string absoluteTarget;
   const ProxyChoice* proxied = nullptr;  // the proxy curl connects to itself
   if (!choice) {
     api().easy_setopt(h, CURLOPT_PROXY, "");
@@ -372,6 +373,12 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
     api().easy_setopt(h, CURLOPT_OPENSOCKETDATA, &ex);
     api().easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &onSockopt);
     api().easy_setopt(h, CURLOPT_SOCKOPTDATA, &ex);
+    // The tunnelled connection of an http target is a proxy connection: requests in absolute form.
+    // The proxy URL's basic credentials are not added: what the tunnel carries reaches the target.
+    if (url.Scheme == "http") {
+      absoluteTarget = url.Scheme + "://" + url.Host + url.RequestURI();
+      api().easy_setopt(h, CURLOPT_REQUEST_TARGET, absoluteTarget.c_str());
+    }
   } else {
     proxied = &*choice;
     api().easy_setopt(h, CURLOPT_PROXY, choice->Raw.c_str());

@@ -30,7 +30,9 @@ struct DialTarget {
 /// the dialer connects to the proxy, performs any proxy authentication and the CONNECT exchange
 /// (for "http" targets too), and reads the proxy's replies completely. The transport then speaks
 /// to the target directly on that fd: the TLS handshake for "https" (certificate checked against
-/// Host), then requests in origin form. The transport owns the fd from then on and closes it.
+/// Host), then requests in origin form; for "http", requests in absolute form, as on a proxy
+/// connection, without the proxy URL's basic credentials (the tunnel's bytes reach the target, not
+/// the proxy). The transport owns the fd from then on and closes it.
 /// An error fails the request: Client::Do returns URLError{op, url, that error}. The dialer is
 /// not used for targets the proxy settings exclude, nor for SOCKS proxies.
 /// The fd is handed to libcurl through CURLOPT_OPENSOCKETFUNCTION with CURL_SOCKOPT_ALREADY_CONNECTED;

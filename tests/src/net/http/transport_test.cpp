@@ -350,6 +350,32 @@ TEST(Transport, ProxyFailuresNameTheProxy) {
   }
 }
 
+// Through a plain proxy an http target is asked in absolute form, and the proxy URL's user information
+// becomes the proxy's basic credentials (decoded, as the URL escapes them).
+TEST(Transport, AnHttpTargetThroughAProxyIsAskedInAbsoluteFormWithTheProxysCredentials) {
+  FakeServer proxy;
+  proxy.Route("GET", "http://platform.example/v2/info", Reply{200, {}, "proxied"});
+  struct Case {
+    std::string userinfo, credentials;  // "" / "": no header
+  } cases[] = {{"", ""}, {"ann:s%40cret@", "Basic YW5uOnNAY3JldA=="}};
+  for (const auto& c : cases) {
+    test_support::ScopedEnv env;
+    env.Set("HTTP_PROXY", "http://" + c.userinfo + "127.0.0.1:" + std::to_string(proxy.Port()))
+        .Unset("http_proxy")
+        .Unset("NO_PROXY")
+        .Unset("no_proxy");
+    Transport transport;
+    Request req = get("http://platform.example/v2/info?x=1");
+    auto resp = transport.RoundTrip(req);
+    ASSERT_TRUE(resp) << resp.error().Text();
+    EXPECT_EQ(resp->Body, "proxied");
+    const RecordedRequest sent = proxy.Requests().back();
+    EXPECT_EQ(sent.Path, "http://platform.example/v2/info");
+    EXPECT_EQ(sent.Query, "x=1");
+    EXPECT_EQ(sent.Header("Proxy-Authorization"), c.credentials) << c.userinfo;
+  }
+}
+
 TEST(Transport, AStalledReplyIsStoppedWithATimeout) {
   struct Case {
     const char* name;
@@ -460,7 +486,9 @@ TEST(Transport, InMemoryBodiesAreLimited) {
 
 TEST(Transport, ProxyDialerSetsUpConnectionsToProxiedTargets) {
   FakeServer server;  // stands for the target behind the tunnel
-  server.Route("GET", "/via", [](const RecordedRequest& r) { return Reply{200, {}, r.Header("Host")}; });
+  const std::string url = "http://platform.example:" + std::to_string(server.Port()) + "/via";
+  // An http target's requests through the tunnel are in absolute form.
+  server.Route("GET", url, [](const RecordedRequest& r) { return Reply{200, {}, r.Header("Host")}; });
   test_support::ScopedEnv env;
   env.Set("HTTP_PROXY", "http://127.0.0.1:" + std::to_string(ClosedPort())).Unset("http_proxy").Unset("NO_PROXY").Unset(
       "no_proxy");
@@ -471,7 +499,6 @@ TEST(Transport, ProxyDialerSetsUpConnectionsToProxiedTargets) {
     dialed.push_back(t);
     return connectLoopback(server.Port());
   });
-  const std::string url = "http://platform.example:" + std::to_string(server.Port()) + "/via";
   for (int i = 0; i < 2; ++i) {
     Request req = get(url);
     auto resp = transport.RoundTrip(req);

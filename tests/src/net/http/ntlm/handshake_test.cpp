@@ -115,33 +115,50 @@ TEST(NtlmHandshake, HttpsTargetThroughAuthenticatedTunnel) {
             "Proxy-Authorization: " + authenticate + "\r\nProxy-Connection: Keep-Alive");
 }
 
-TEST(NtlmHandshake, HttpTargetsAreTunnelledToo) {
+// An http target is reached through the tunnel as through a proxy: requests in absolute form. Basic
+// credentials of the proxy URL never go into the tunnel, whose bytes reach the target.
+TEST(NtlmHandshake, HttpTargetsAreTunnelledAndAskedInAbsoluteForm) {
   struct Case {
     ProxyMode mode;
     std::string name;
+    std::string url;
+    std::string proxyUser;  // "user:password@" in the proxy URL, or ""
+    std::string tunnel;     // the CONNECT target
+    std::string path;       // the request line's target before "?"
   } cases[] = {
-      {ProxyMode::Normal, "challenge with a sized body"},
-      {ProxyMode::ChunkedChallenge, "challenge with a chunked body"},
-      {ProxyMode::SeveralChallenges, "the first Proxy-Authenticate field is read, whatever its scheme"},
+      {ProxyMode::Normal, "challenge with a sized body", "http://platform.example/via?q=1", "", "platform.example:80",
+       "http://platform.example/via"},
+      {ProxyMode::ChunkedChallenge, "challenge with a chunked body", "http://platform.example/via?q=1", "user:secret@",
+       "platform.example:80", "http://platform.example/via"},
+      {ProxyMode::SeveralChallenges, "the first Proxy-Authenticate field is read, whatever its scheme",
+       "http://platform.example:8080/via?q=1", "user:secret@", "platform.example:8080", "http://platform.example:8080/via"},
   };
   for (const auto& c : cases) {
     FakeServer target;
-    target.Route("GET", "/via", [](const RecordedRequest& r) { return Reply{200, {}, r.Header("Host")}; });
+    target.Route("GET", c.path, [](const RecordedRequest& r) { return Reply{200, {}, r.Header("Host")}; });
     FakeNtlmProxy proxy(target.Port(), ntlm_test::FakeServerSide(), c.mode);
-    ProxyEnv env(proxy.URL());
+    ProxyEnv env("http://" + c.proxyUser + "127.0.0.1:" + std::to_string(proxy.Port()));
     auto log = std::make_shared<AuthLog>();
     Transport transport;
     transport.SetProxyDialer(NewProxyDialer(fakeDialer(log)));
-    Request req = get("http://platform.example/via");
+    Request req = get(c.url);
     auto resp = transport.RoundTrip(req);
     ASSERT_TRUE(resp) << c.name << ": " << resp.error().Text();
-    EXPECT_EQ(resp->Body, "platform.example") << c.name;
+    EXPECT_EQ(resp->StatusCode, 200) << c.name;
+    EXPECT_EQ(resp->Body, c.tunnel.ends_with(":80") ? "platform.example" : c.tunnel) << c.name;
     auto connects = proxy.Connects();
     ASSERT_EQ(connects.size(), 2u) << c.name;
-    EXPECT_EQ(connects[0].Target, "platform.example:80") << c.name;
-    EXPECT_EQ(connects[1].Target, "platform.example:80") << c.name;
+    for (const auto& connect : connects) {
+      EXPECT_EQ(connect.Target, c.tunnel) << c.name;
+      EXPECT_TRUE(connect.Header("Proxy-Authorization").starts_with("NTLM ")) << c.name;
+    }
     EXPECT_TRUE(proxy.Problems().empty()) << c.name << ": " << proxy.Problems().front();
-    EXPECT_EQ(target.Requests().size(), 1u) << c.name;
+    ASSERT_EQ(target.Requests().size(), 1u) << c.name;
+    const RecordedRequest sent = target.Requests().front();
+    EXPECT_EQ(sent.Path, c.path) << c.name;
+    EXPECT_EQ(sent.Query, "q=1") << c.name;
+    EXPECT_FALSE(sent.HasHeader("Proxy-Authorization")) << c.name << ": " << sent.Header("Proxy-Authorization");
+    EXPECT_FALSE(sent.HasHeader("Proxy-Connection")) << c.name;
   }
 }
 
