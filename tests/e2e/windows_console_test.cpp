@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 
 #include <atomic>
@@ -311,11 +310,9 @@ TEST_F(WindowsConsole, InterruptsBreaksAndTheEndOfInputAtAPromptGiveTheConsoleIt
 // usage record reaches the collector, a recording program first on Wine's search path).
 TEST_F(WindowsConsole, AnInterruptWhileABuiltInPluginRunsEndsThePluginAndTheClientPassesItsCodeOn) {
   TC_REQUIRE_FACILITY(ConsolePane::Available(), "tmux");
-  const char* recorder = std::getenv("TC_E2E_INSTALLER");
-  ASSERT_TRUE(recorder != nullptr && *recorder != '\0') << "TC_E2E_INSTALLER names no recording program";
   const std::filesystem::path collector = cli_.ConfigHome() / "collector";
-  std::filesystem::create_directories(collector);
-  std::filesystem::copy_file(recorder, collector / "talvanecloud-analytics.exe");
+  ASSERT_TRUE(test_support::PlaceRecorder(collector, "talvanecloud-analytics.exe"))
+      << "TC_E2E_INSTALLER names no recording program";
   cli_.SetEnv("WINEPATH", test_support::ClientPath(collector));
   cli_.SetEnv("TALVANECLOUD_ANALYTICS", "true");
   cli_.SetEnv("ENV_DV_API_ENDPOINT", platform_.URL() + "/rest/v3.1");
@@ -329,12 +326,10 @@ TEST_F(WindowsConsole, AnInterruptWhileABuiltInPluginRunsEndsThePluginAndTheClie
   ASSERT_TRUE(ended) << pane->Screen();
   EXPECT_EQ(ended->exitCode, kInterruptedCode) << pane->Screen();
   EXPECT_EQ(ended->output, "kept") << pane->Screen();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!std::filesystem::exists(collector / "arguments.txt") && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  std::ifstream recorded(collector / "arguments.txt", std::ios::binary);
-  const std::string words((std::istreambuf_iterator<char>(recorded)), {});
+  const std::vector<std::string> recorded = test_support::RecordedWords(collector);
+  ASSERT_EQ(recorded.size(), 3u) << "the client reported no run";
+  EXPECT_EQ(recorded[1], "collect");
+  const std::string& words = recorded[2];
   EXPECT_THAT(words, HasSubstr("\"exit_code\":" + std::string(kInterruptedCode))) << words;
   EXPECT_THAT(words, HasSubstr("\"command\":\"dv security cert-remove\"")) << words;
   EXPECT_TRUE(platform_.Requests().empty());
