@@ -300,7 +300,9 @@ TEST_F(WindowsConsole, InterruptsBreaksAndTheEndOfInputAtAPromptGiveTheConsoleIt
     EXPECT_EQ(ended->exitCode, c.exitCode) << pane->Screen();
     EXPECT_EQ(ended->input, "kept") << pane->Screen();
     EXPECT_EQ(ended->output, "kept") << pane->Screen();
-    if (c.event == "eof") EXPECT_THAT(pane->Screen(), HasSubstr("Could not read from input")) << pane->Screen();
+    if (c.event == "eof") {
+      EXPECT_THAT(pane->Screen(), HasSubstr("Could not read from input")) << pane->Screen();
+    }
   }
   EXPECT_TRUE(passwordsTried().empty());
 }
