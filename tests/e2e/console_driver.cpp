@@ -1,7 +1,8 @@
 // Raises a console event while a program runs on the console, for the Windows console tests under Wine:
-//   e2e_console_driver TEXT EVENT PROGRAM [ARGUMENT...]
+//   e2e_console_driver [--hidden] TEXT EVENT PROGRAM [ARGUMENT...]
 // starts PROGRAM with the arguments on this console (its streams are this program's), waits until the
-// console shows TEXT, then raises EVENT:
+// console shows TEXT (with --hidden, also until the console's input echo is off: a hidden read has begun),
+// then raises EVENT:
 //   ctrl-c      Ctrl+C, to every process of the console (the driver itself lets it pass);
 //   ctrl-break  Ctrl+Break, to PROGRAM: the system's control routine is started in it as the console
 //               starts it (Wine's console raises no Ctrl+Break itself);
@@ -87,12 +88,14 @@ std::string modeChange(DWORD before, DWORD after) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: e2e_console_driver TEXT EVENT PROGRAM [ARGUMENT...]\n");
+  const bool hidden = argc > 1 && std::string(argv[1]) == "--hidden";
+  const int first = hidden ? 2 : 1;
+  if (argc < first + 3) {
+    std::fprintf(stderr, "usage: e2e_console_driver [--hidden] TEXT EVENT PROGRAM [ARGUMENT...]\n");
     return 1;
   }
-  const std::wstring awaited = widen(argv[1]);
-  const std::string event = argv[2];
+  const std::wstring awaited = widen(argv[first]);
+  const std::string event = argv[first + 1];
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD inputBefore = 0;
@@ -101,7 +104,7 @@ int main(int argc, char** argv) {
   ::GetConsoleMode(output, &outputBefore);
   ::SetConsoleCtrlHandler(letPass, TRUE);  // a handler, not the inherited "ignore" flag
 
-  std::wstring line = commandLine(argc, argv, 3);
+  std::wstring line = commandLine(argc, argv, first + 2);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION child{};
@@ -110,7 +113,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!screenShows(output, awaited)) {
+  auto ready = [&] {
+    DWORD mode = 0;
+    return screenShows(output, awaited) && (!hidden || (::GetConsoleMode(input, &mode) && (mode & ENABLE_ECHO_INPUT) == 0));
+  };
+  while (!ready()) {
     if (std::chrono::steady_clock::now() > deadline || ::WaitForSingleObject(child.hProcess, 0) == WAIT_OBJECT_0) {
       std::fprintf(stderr, "e2e_console_driver: the console never showed the text\n");
       ::TerminateProcess(child.hProcess, 1);

@@ -148,15 +148,16 @@ class WindowsConsole : public ::testing::Test {
     return std::make_unique<ConsolePane>(command, cli_.Options().env);
   }
   // A pane with the console driver, which runs the client with these words, raises `event` once the console
-  // shows `text`, and shows the outcome.
+  // shows `text` (and, `hidden`, once its echo is off), and shows the outcome.
   std::unique_ptr<ConsolePane> driven(const std::string& text, const std::string& event,
-                                      const std::vector<std::string>& words) {
+                                      const std::vector<std::string>& words, bool hidden = false) {
     const char* driver = std::getenv("TC_E2E_CONSOLE_DRIVER");
     if (driver == nullptr || *driver == '\0') {
       ADD_FAILURE() << "TC_E2E_CONSOLE_DRIVER names no driver program (scripts/test-windows)";
       return nullptr;
     }
     std::vector<std::string> command = test_support::LaunchCommand(driver);
+    if (hidden) command.push_back("--hidden");
     command.insert(command.end(), {text, event, exe_});
     command.insert(command.end(), words.begin(), words.end());
     return std::make_unique<ConsolePane>(command, cli_.Options().env);
@@ -293,7 +294,7 @@ TEST_F(WindowsConsole, InterruptsBreaksAndTheEndOfInputAtAPromptGiveTheConsoleIt
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words[1] + " " + c.event);
-    auto pane = driven(c.prompt, c.event, c.words);
+    auto pane = driven(c.prompt, c.event, c.words, c.words == hidden);
     ASSERT_TRUE(pane && pane->Started());
     const auto ended = outcome(*pane);
     ASSERT_TRUE(ended) << pane->Screen();
