@@ -66,7 +66,7 @@ TEST(ConsoleColorPieces, ASequenceCutAtTheEndOfAWriteWaitsForTheNext) {
   const std::vector<std::pair<std::string, size_t>> cases = {
       {"ab", 2},          {"ab\x1b", 2},       {"ab\x1b[", 2},      {"ab\x1b[3", 2},   {"ab\x1b[31", 2},
       {"ab\x1b[31;", 2},  {"ab\x1b[31;1", 2},  {"ab\x1b[31;1m", 9}, {"ab\x1b[0m", 6},  {"ab\x1bx", 4},
-      {"\x1b[31;1mab", 9}, {"ab\x1b[31;123", 11},
+      {"\x1b[31;1mab", 9}, {"ab\x1b[31;123", 10},
   };
   for (const auto& [text, whole] : cases) {
     EXPECT_EQ(terminal::windows::WholeEscapesLength(text), whole) << testing::PrintToString(text);
