@@ -119,7 +119,10 @@ int main(int argc, char** argv) {
   };
   while (!ready()) {
     if (std::chrono::steady_clock::now() > deadline || ::WaitForSingleObject(child.hProcess, 0) == WAIT_OBJECT_0) {
-      std::fprintf(stderr, "e2e_console_driver: the console never showed the text\n");
+      DWORD mode = 0;
+      ::GetConsoleMode(input, &mode);
+      std::fprintf(stderr, "e2e_console_driver: the console never showed the text%s (input mode %lx)\n",
+                   hidden ? " with its echo off" : "", static_cast<unsigned long>(mode));
       ::TerminateProcess(child.hProcess, 1);
       return 1;
     }

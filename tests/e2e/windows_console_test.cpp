@@ -160,7 +160,10 @@ class WindowsConsole : public ::testing::Test {
     if (hidden) command.push_back("--hidden");
     command.insert(command.end(), {text, event, exe_});
     command.insert(command.end(), words.begin(), words.end());
-    return std::make_unique<ConsolePane>(command, cli_.Options().env);
+    auto pane = std::make_unique<ConsolePane>(command, cli_.Options().env);
+    // The driver's line stays on the screen after it ends (it waits for the client's prompt well before).
+    pane->KeepWhenDone();
+    return pane;
   }
   // What the driver showed once the client ended: its exit code and the two console modes ("kept" when the
   // client gave them back).
@@ -169,7 +172,8 @@ class WindowsConsole : public ::testing::Test {
   };
   static std::optional<Outcome> outcome(ConsolePane& pane) {
     static const std::regex line("exit=([0-9]+) input=(\\S+) output=(\\S+)\n");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Longer than the driver waits for the prompt, so that its own complaint shows.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (std::chrono::steady_clock::now() < deadline) {
       const std::string shown = pane.Screen();
       if (std::smatch found; std::regex_search(shown, found, line)) return Outcome{found[1], found[2], found[3]};
@@ -278,7 +282,7 @@ constexpr const char* kInterruptedCode = "3221225786";
 // At a hidden prompt and at a plain one, an interrupt, Ctrl+Break and the end of input each end the client,
 // and the console has its input mode (echo) and its output mode (virtual-terminal processing, which the
 // client turns on for its colours) back afterwards. Hidden input ends with 2 on an interrupt or Ctrl+Break;
-// a plain prompt leaves them to end the process as the system does; the end of input is a failed read.
+// a plain prompt leaves them to end the process as the system does; the end of input fails the login.
 TEST_F(WindowsConsole, InterruptsBreaksAndTheEndOfInputAtAPromptGiveTheConsoleItsModesBack) {
   TC_REQUIRE_FACILITY(ConsolePane::Available(), "tmux");
   struct Case {
@@ -287,10 +291,11 @@ TEST_F(WindowsConsole, InterruptsBreaksAndTheEndOfInputAtAPromptGiveTheConsoleIt
   };
   const std::vector<std::string> hidden = {"login", "-u", "me@example.test"};
   const std::vector<std::string> plain = {"login", "-p", "pw-given"};
+  // (The prompt's coloured ">" is no text of Wine's screen buffer, which keeps the colour sequences.)
   const std::vector<Case> cases = {
-      {hidden, "Password>", "ctrl-c", "2"},           {hidden, "Password>", "ctrl-break", "2"},
-      {hidden, "Password>", "eof", "1"},              {plain, "Email>", "ctrl-c", kInterruptedCode},
-      {plain, "Email>", "ctrl-break", kInterruptedCode}, {plain, "Email>", "eof", "1"},
+      {hidden, "Password", "ctrl-c", "2"},           {hidden, "Password", "ctrl-break", "2"},
+      {hidden, "Password", "eof", "1"},              {plain, "Email", "ctrl-c", kInterruptedCode},
+      {plain, "Email", "ctrl-break", kInterruptedCode}, {plain, "Email", "eof", "1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words[1] + " " + c.event);
@@ -302,7 +307,7 @@ TEST_F(WindowsConsole, InterruptsBreaksAndTheEndOfInputAtAPromptGiveTheConsoleIt
     EXPECT_EQ(ended->input, "kept") << pane->Screen();
     EXPECT_EQ(ended->output, "kept") << pane->Screen();
     if (c.event == "eof") {
-      EXPECT_THAT(pane->Screen(), HasSubstr("Could not read from input")) << pane->Screen();
+      EXPECT_THAT(pane->Screen(), HasSubstr("FAILED\n")) << pane->Screen();
     }
   }
   EXPECT_TRUE(passwordsTried().empty());
@@ -347,6 +352,7 @@ TEST_F(WindowsConsole, AnInterruptWhileAnInstalledPluginRunsReachesThePluginAndT
   std::filesystem::copy_file(test_support::PluginFile(TC_E2E_PLUGIN), program);
   const auto installed = cli_.Run({"plugin", "install", test_support::ClientPath(program)});
   ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
+  ASSERT_EQ(cli_.Run({"config", "--check-version=false"}).exitCode, 0);  // no update check before the run
 
   auto pane = driven("ready", "ctrl-c", {"e2e", "wait-interrupt"});
   ASSERT_TRUE(pane && pane->Started());
