@@ -28,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto again = crn::Parse(printed);
     const bool slashDropped = parsed->ScopeType.empty() && parts.size() == 10 && parts[6].find('/') != std::string_view::npos;
     if (slashDropped) {
-      // "/x" prints as "x", which is no scope; "/global" prints as "global", which is.
-      if (parsed->Scope == "global" ? (!again || *again != *parsed) : (again || !(again.error() == crn::ErrMalformedScope()))) {
+      // "/x" prints as "x", which is no scope; "/global" and "/" print as "global" and "", which are.
+      const bool readsBack = parsed->Scope.empty() || parsed->Scope == "global";
+      if (readsBack ? (!again || *again != *parsed) : (again || !(again.error() == crn::ErrMalformedScope()))) {
         std::abort();
       }
     } else {
