@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto direct = encoding::Base64StdDecode(value.substr(5));
     if (challenge.has_value() != direct.has_value()) std::abort();
     if (challenge ? *challenge != *direct : challenge.error().Text() != direct.error().Text()) std::abort();
-    if (challenge) {
+    if (challenge && !challenge->empty()) {  // nothing but line breaks decodes to no bytes, which no value carries
       auto again = net::http::ntlm::ParseChallengeResponse("NTLM " + encoding::Base64StdEncode(*challenge));
       if (!again || *again != *challenge) std::abort();
     }
