@@ -28,12 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!again || !(*again == *metadata) || plugin::MarshalMetadata(*again) != written) std::abort();
   }
 
-  const std::string deep = R"({"Name":"p","Commands":)" + std::string(jsonrec::kMaxParseDepth, '[') +
-                           std::string(output) + std::string(jsonrec::kMaxParseDepth, ']') + "}";
-  auto tooDeep = plugins_config::DecodePluginMetadata(deep);
-  if (tooDeep || !tooDeep.error().Text().starts_with(kPrefix) ||
-      tooDeep.error().Text().find("exceeded max depth") == std::string::npos) {
-    std::abort();
+  // Past the depth limit: the depth error (once a run, with its first input: a document that deep takes long
+  // to read).
+  static bool deepChecked = false;
+  if (!deepChecked) {
+    deepChecked = true;
+    const std::string deep = R"({"Name":"p","Commands":)" + std::string(jsonrec::kMaxParseDepth, '[') +
+                             std::string(output) + std::string(jsonrec::kMaxParseDepth, ']') + "}";
+    auto tooDeep = plugins_config::DecodePluginMetadata(deep);
+    if (tooDeep || !tooDeep.error().Text().starts_with(kPrefix) ||
+        tooDeep.error().Text().find("exceeded max depth") == std::string::npos) {
+      std::abort();
+    }
   }
   return 0;
 }

@@ -63,9 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)plugins->LatestPlugins();
   }
 
-  const std::string deep = R"({"plugins":[{"versions":)" + std::string(jsonrec::kMaxParseDepth, '[') +
-                           std::string(body) + std::string(jsonrec::kMaxParseDepth, ']') + "}]}";
-  auto tooDeep = readIndex(deep);
-  if (tooDeep || tooDeep.error().Text().find("exceeded max depth") == std::string::npos) std::abort();
+  // Past the depth limit: the depth error (once a run, with its first input: a document that deep takes long
+  // to read).
+  static bool deepChecked = false;
+  if (!deepChecked) {
+    deepChecked = true;
+    const std::string deep = R"({"plugins":[{"versions":)" + std::string(jsonrec::kMaxParseDepth, '[') +
+                             std::string(body) + std::string(jsonrec::kMaxParseDepth, ']') + "}]}";
+    auto tooDeep = readIndex(deep);
+    if (tooDeep || tooDeep.error().Text().find("exceeded max depth") == std::string::npos) std::abort();
+  }
   return 0;
 }

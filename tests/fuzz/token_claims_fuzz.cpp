@@ -53,10 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check<core_config::IAMTokenInfo>(input);
   check<core_config::UAATokenInfo>(input);
 
-  // Past the depth limit, whatever the claims hold: nothing is read.
-  std::string deep = R"({"email":"e@x","account":)" + std::string(jsonrec::kMaxParseDepth, '[') + std::string(input) +
-                     std::string(jsonrec::kMaxParseDepth, ']') + "}";
-  if (!(core_config::NewIAMTokenInfo(tokenOf(deep)) == core_config::IAMTokenInfo{})) std::abort();
-  if (!(core_config::NewUAATokenInfo(tokenOf(deep)) == core_config::UAATokenInfo{})) std::abort();
+  // Past the depth limit nothing is read (once a run, with its first input: a document that deep takes long to
+  // read).
+  static bool deepChecked = false;
+  if (!deepChecked) {
+    deepChecked = true;
+    std::string deep = R"({"email":"e@x","account":)" + std::string(jsonrec::kMaxParseDepth, '[') + std::string(input) +
+                       std::string(jsonrec::kMaxParseDepth, ']') + "}";
+    if (!(core_config::NewIAMTokenInfo(tokenOf(deep)) == core_config::IAMTokenInfo{})) std::abort();
+    if (!(core_config::NewUAATokenInfo(tokenOf(deep)) == core_config::UAATokenInfo{})) std::abort();
+  }
   return 0;
 }
