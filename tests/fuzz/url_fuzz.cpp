@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string printed = parsed->String();
     auto again = net::url::Parse(printed);
     if (!again || again->String() != printed) std::abort();
-    // A path never reads back as a host: a URL without one prints a text without one, with the same path.
-    if (again->Host != parsed->Host || again->Path != parsed->Path) std::abort();
+    // A path never reads back as a host: a URL without one prints a text without one, with the same path (but
+    // for the "./" that keeps a first segment with a colon from reading as a scheme).
+    if (again->Host != parsed->Host || (again->Path != parsed->Path && again->Path != "./" + parsed->Path)) std::abort();
     (void)parsed->Parse(text);
   }
   (void)net::url::ParseRequestURI(text);
