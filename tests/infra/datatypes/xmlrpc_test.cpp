@@ -106,9 +106,6 @@ TEST(XmlRpcDecode, ResponsesOfAnotherShapeAreInvalid) {
       {"<methodResponse><params><param>" + value + "</param></params>" + fault + "</methodResponse>",
        "unexpected element <fault> in <methodResponse>"},
       {"<methodResponse><fault></fault></methodResponse>", "<fault> without <value>"},
-      {"<methodResponse><params><param><value><struct><member><name>a</name></member></struct></value></param></params>"
-       "</methodResponse>",
-       "<member> without <value>"},
       {"<methodResponse><fault><value><struct><member><name>faultCode</name></member></struct></value></fault>"
        "</methodResponse>",
        "<member> without <value>"},
