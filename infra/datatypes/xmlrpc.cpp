@@ -328,6 +328,7 @@ class TokenWriter {
         if (!name && named(part, "name")) name = part;
         if (!value && named(part, "value")) value = part;
       }
+      if (!value) return std::unexpected(invalid("invalid response: <member> without <value>"));
       text(Kind::String, name.text().get());
       if (auto read = Value(value); !read) return read;
       ++count;

@@ -10,6 +10,7 @@
 
 #include "trace/trace.hpp"
 
+#include "common/jsonrec/codec.hpp"
 #include "common/text/strings.hpp"
 
 namespace trace {
@@ -75,17 +76,37 @@ bool isSecretName(std::string_view name) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The end of the JSON string whose opening quote is at `pos` (escapes honoured), or s.size() when
-// it does not close.
-size_t stringEnd(std::string_view s, size_t pos) {
+// The closing quote of the JSON string whose opening quote is at `pos` (escapes honoured), or npos
+// when it does not close.
+size_t closingQuote(std::string_view s, size_t pos) {
   for (size_t i = pos + 1; i < s.size(); ++i) {
     if (s[i] == '\\') {
       ++i;
     } else if (s[i] == '"') {
-      return i + 1;
+      return i;
     }
   }
-  return s.size();
+  return std::string_view::npos;
+}
+
+// The end of the JSON string whose opening quote is at `pos`, or s.size() when it does not close.
+size_t stringEnd(std::string_view s, size_t pos) {
+  const size_t close = closingQuote(s, pos);
+  return close == std::string_view::npos ? s.size() : close + 1;
+}
+
+// A key as its reader sees it: its escapes decoded ("pass\u0077ord" is "password"), in lower case. A key
+// whose escapes do not decode is taken as written.
+std::string decodedKeyLower(std::string_view key) {
+  if (key.find('\\') == std::string_view::npos) return text::ToLowerASCII(key);
+  std::string quoted;
+  quoted.reserve(key.size() + 2);
+  quoted += '"';
+  quoted += key;
+  quoted += '"';
+  auto decoded = jsonrec::Parse(quoted);
+  if (!decoded || !decoded->is_string()) return text::ToLowerASCII(key);
+  return text::ToLowerASCII(decoded->get_ref<const std::string&>());
 }
 
 // The end of the JSON value starting at `pos` when it is a string, a number, an object or an
@@ -154,21 +175,22 @@ std::string maskFormFields(std::string_view input) {
 // JSON members "key": value whose key is a secret's, whatever the blanks around the colon: the
 // value becomes the masking text, written "key":"[PRIVATE DATA HIDDEN]". Under a platform secret
 // name only a text is masked (a number, literal, object or list stays, the members inside read like
-// any other); under another credential's name any value but a literal. A key is the text between
-// two neighbouring quotes; a value that does not close (a cut-off body) is masked to the end. One
-// pass over the text.
+// any other); under another credential's name any value but a literal. A key is a JSON string (its
+// closing quote the next one not escaped) and is named by its decoded text; every closing quote is
+// also tried as the opening of a key. A value that does not close (a cut-off body) is masked to the
+// end. One pass over the text.
 std::string maskJSON(std::string_view input) {
   std::string out;
   size_t copied = 0;
   size_t open = input.find('"');
   while (open != std::string_view::npos) {
-    const size_t close = input.find('"', open + 1);
+    const size_t close = closingQuote(input, open);
     if (close == std::string_view::npos) break;
     size_t colon = close + 1;
     while (colon < input.size() && isBlank(input[colon])) ++colon;
     const std::string_view key = input.substr(open + 1, close - open - 1);
     const bool member = colon < input.size() && input[colon] == ':';
-    const std::string lower = member ? text::ToLowerASCII(key) : std::string();
+    const std::string lower = member ? decodedKeyLower(key) : std::string();
     const bool whole = member && namesCredential(lower);
     if (member && (whole || namesPlatformSecret(lower))) {
       size_t valueStart = colon + 1;

@@ -1,10 +1,13 @@
-// Fuzz harness: arbitrary bytes as traced text. After the masking, no JSON member whose name is a secret's
-// keeps its value.
+// Fuzz harness: arbitrary bytes as traced text. After the masking, no JSON member whose name (as a JSON reader
+// decodes it, escapes and all) is a secret's keeps its value: under password, token or apikey a text value is
+// hidden; under another credential's name any value but a literal.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/jsonrec/codec.hpp"
 #include "common/text/strings.hpp"
@@ -13,32 +16,36 @@
 namespace {
 
 constexpr std::string_view kHidden = "[PRIVATE DATA HIDDEN]";
+constexpr std::string_view kTextSecrets[] = {"password", "token", "apikey"};
+constexpr std::string_view kCredentials[] = {"passwd", "secret", "api_key", "api-key", "passcode", "refresh",
+                                             "private_key", "privatekey", "credential", "securitycode",
+                                             "securityquestionanswer"};
 
-bool secretName(std::string_view name) {
-  std::string lower = text::ToLowerASCII(name);
-  if (lower.find("token_type") != std::string::npos) return false;
-  for (std::string_view word : {"password", "secret", "token", "apikey", "credential"}) {
-    if (lower.find(word) != std::string::npos) return true;
+// Whether the name's last `word` has no "_" after it.
+bool names(std::string_view lower, std::span<const std::string_view> words) {
+  for (std::string_view word : words) {
+    const std::size_t at = lower.rfind(word);
+    if (at != std::string_view::npos && lower.substr(at + word.size()).find('_') == std::string_view::npos) return true;
   }
-  return lower == "key";
+  return false;
 }
 
-// Every member named as a secret's, written without escapes, holds the hiding text or a literal.
-bool jsonMasked(const jsonrec::Json& root, std::string_view sanitized) {
+bool hidden(const jsonrec::Json& value) {
+  return value.is_string() && value.get_ref<const std::string&>() == kHidden;
+}
+
+bool jsonMasked(const jsonrec::Json& root) {
   std::vector<const jsonrec::Json*> pending{&root};
   while (!pending.empty()) {
     const jsonrec::Json* value = pending.back();
     pending.pop_back();
     if (value->is_object()) {
       for (auto it = value->begin(); it != value->end(); ++it) {
-        const std::string& key = it.key();
-        bool plain = key.find_first_of("\"\\") == std::string::npos &&
-                     sanitized.find("\"" + key + "\"") != std::string_view::npos;
+        const std::string lower = text::ToLowerASCII(it.key());
         const jsonrec::Json& member = it.value();
-        if (plain && secretName(key) && (member.is_string() || member.is_number() || member.is_structured()) &&
-            !(member.is_string() && member.get_ref<const std::string&>() == kHidden)) {
-          return false;
-        }
+        const bool credential = names(lower, kCredentials) || lower == "key";
+        if (credential && !member.is_null() && !member.is_boolean() && !hidden(member)) return false;
+        if (!credential && names(lower, kTextSecrets) && member.is_string() && !hidden(member)) return false;
         pending.push_back(&member);
       }
     } else if (value->is_array()) {
@@ -53,10 +60,10 @@ bool jsonMasked(const jsonrec::Json& root, std::string_view sanitized) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   std::string sanitized = trace::Sanitize(input);
-  // A JSON body stays JSON, its secret members hidden.
+  // A JSON body that stays JSON has its secret members hidden.
   if (jsonrec::Parse(input)) {
     auto tree = jsonrec::Parse(sanitized);
-    if (tree && !jsonMasked(*tree, sanitized)) std::abort();
+    if (tree && !jsonMasked(*tree)) std::abort();
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 // Fuzz harness: arbitrary bytes as a URL, a query string and a path segment. A parsed URL prints a text that
-// parses to the same URL; escaping is undone by unescaping; path cleaning is settled after one pass.
+// parses to the same URL, its host and path unchanged; escaping is undone by unescaping; path cleaning is
+// settled after one pass.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,10 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (auto parsed = net::url::Parse(text)) {
     std::string printed = parsed->String();
     auto again = net::url::Parse(printed);
-    // Known and left: a URL without a host whose path begins with "//" prints a text that reads that part as
-    // the host (or fails as one).
-    const bool hostlessDoubleSlash = parsed->Host.empty() && parsed->Path.starts_with("//");
-    if (!hostlessDoubleSlash && (!again || again->String() != printed)) std::abort();
+    if (!again || again->String() != printed) std::abort();
+    // A path never reads back as a host: a URL without one prints a text without one, with the same path (but
+    // for the "./" that keeps a first segment with a colon from reading as a scheme).
+    if (again->Host != parsed->Host || (again->Path != parsed->Path && again->Path != "./" + parsed->Path)) std::abort();
     (void)parsed->Parse(text);
   }
   (void)net::url::ParseRequestURI(text);

@@ -190,6 +190,8 @@ class Parser {
 
   // The body of an if, with or range: the pipeline, the list, and an else list.
   NodePtr control(Type type, const std::string& context) {
+    Nesting nesting(*this);
+    if (!nesting.Allowed()) return fail(kTooDeep);
     size_t varMark = vars_.size();
     auto pipe = pipeline(context, Kind::RightDelim);
     if (!pipe) return nullptr;
@@ -375,7 +377,11 @@ class Parser {
         n->overflow = overflow;
         return n;
       }
-      case Kind::LeftParen: return pipeline("parenthesized pipeline", Kind::RightParen);
+      case Kind::LeftParen: {
+        Nesting nesting(*this);
+        if (!nesting.Allowed()) return fail(kTooDeep);
+        return pipeline("parenthesized pipeline", Kind::RightParen);
+      }
       case Kind::String:
       case Kind::RawString: {
         std::optional<std::string> s = Unquote(t.val);
@@ -386,6 +392,22 @@ class Parser {
     }
   }
 
+  // Blocks (if, with, range, each "else if" too) and parenthesized pipelines nest at most kMaxNesting deep: the
+  // parser, the executor and the tree's destruction recurse per level.
+  static constexpr int kMaxNesting = 100;
+  static constexpr const char* kTooDeep = "max nesting depth exceeded";
+  class Nesting {
+   public:
+    explicit Nesting(Parser& parser) : parser_(parser) { ++parser_.nesting_; }
+    ~Nesting() { --parser_.nesting_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    bool Allowed() const { return parser_.nesting_ <= kMaxNesting; }
+
+   private:
+    Parser& parser_;
+  };
+
   std::string name_;
   std::string arena_;
   std::vector<Token> toks_;
@@ -394,6 +416,7 @@ class Parser {
   size_t current_ = 0;
   int actionLine_ = 0;
   int rangeDepth_ = 0;
+  int nesting_ = 0;
   std::vector<std::string_view> vars_{"$"};
   std::optional<errs::Error> error_;
 };

@@ -292,9 +292,13 @@ std::string URL::String() const {
   if (!Opaque.empty()) {
     buf += Opaque;
   } else {
+    bool authority = false;  // "//" written: what follows up to the path is the host
     if (!Scheme.empty() || !Host.empty() || User) {
       if (!(OmitHost && Host.empty() && !User)) {
-        if (!Host.empty() || !Path.empty() || User) buf += "//";
+        if (!Host.empty() || !Path.empty() || User) {
+          buf += "//";
+          authority = true;
+        }
         if (User) {
           buf += User->String();
           buf += '@';
@@ -304,6 +308,9 @@ std::string URL::String() const {
     }
     std::string path = EscapedPath();
     if (!path.empty() && path[0] != '/' && !Host.empty()) buf += '/';
+    // Without an authority a path beginning with "//" would read as one: its second slash is written
+    // escaped, which reads back as the same path.
+    if (!authority && path.starts_with("//")) path.replace(1, 1, "%2F");
     if (buf.empty()) {
       std::string_view firstSegment = std::string_view(path).substr(0, path.find('/'));
       if (firstSegment.find(':') != std::string_view::npos) buf += "./";

@@ -97,7 +97,7 @@ errs::Result<std::vector<CatalogueEntry>> ParseCatalogue(std::string_view bytes)
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(bytes);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number out of range
     return errs::Fail(std::string("invalid catalogue: ") + e.what());
   }
   if (doc.is_null()) return entries;

@@ -261,7 +261,6 @@ TEST(InPlace, XmlRpcStructsReadAsValues) {
       member("tag", "<value><struct>" + member("name", "<value>bare</value>") +
                         member("id", "<value><int> 5 </int></value>") + "</struct></value>") +
       member("quantity", "<value><int>4</int></value>") +  // the last one counts
-      member("complexType", "") +                           // no value: an empty string
       member("tags", "<value><array><data>\n<value><struct/></value>\n<value><nil/></value></data></array></value>") +
       member("createDate", "<value><dateTime.iso8601>2018-03-07T09:05:03-06:00</dateTime.iso8601></value>") +
       member("blob", "<value><base64> aG\nk= </base64></value>") +
@@ -272,7 +271,7 @@ TEST(InPlace, XmlRpcStructsReadAsValues) {
   const Read got = readRecord(read->Result(), "xmlrpc");
   EXPECT_EQ(got.error, "");
   EXPECT_EQ(got.record,
-            R"({"blob":"aGk=","bootable":true,"complexType":"","createDate":"2018-03-07T09:05:03-06:00",)"
+            R"({"blob":"aGk=","bootable":true,"createDate":"2018-03-07T09:05:03-06:00",)"
             R"("price":-1.5,"quantity":4,"tag":{"id":5,"name":"bare"},"tags":[{},{}]})");
 
   auto values = DecodeMethodResponse(reply);
@@ -301,6 +300,8 @@ TEST(InPlace, XmlRpcBadValueAnywhereFailsTheRead) {
       {"<value><double>1.5.1</double></value>", "xmlrpc: invalid double value \"1.5.1\""},
       {"<value><struct>" + member("x", "<value><float>1</float></value>") + "</struct></value>",
        "xmlrpc: unsupported value type float"},
+      {"<value><struct>" + member("complexType", "") + "</struct></value>",
+       "xmlrpc: invalid response: <member> without <value>"},
   };
   for (const Case& c : cases) {
     auto read = ReadMethodResponse(response(c.value));

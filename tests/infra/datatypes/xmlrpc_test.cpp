@@ -106,6 +106,9 @@ TEST(XmlRpcDecode, ResponsesOfAnotherShapeAreInvalid) {
       {"<methodResponse><params><param>" + value + "</param></params>" + fault + "</methodResponse>",
        "unexpected element <fault> in <methodResponse>"},
       {"<methodResponse><fault></fault></methodResponse>", "<fault> without <value>"},
+      {"<methodResponse><fault><value><struct><member><name>faultCode</name></member></struct></value></fault>"
+       "</methodResponse>",
+       "<member> without <value>"},
       {"<methodResponse><params><param>" + value + "</param></params></methodResponse><methodResponse/>",
        "unexpected element <methodResponse> after <methodResponse>"},
       {"<params><param>" + value + "</param></params>", "no methodResponse element"},

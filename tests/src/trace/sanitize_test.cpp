@@ -93,6 +93,10 @@ TEST(Sanitize, SecretNamesAndMaskedValues) {
       {"an object cut off stays", R"({"name":"n","token":{"a":"b","c":[1)", R"({"name":"n","token":{"a":"b","c":[1)"},
       {"form fields by the same rule", "password_hint=h&my_token_id=t&apikey_id=a&api_key=k&passcode=1",
        "password_hint=h&my_token_id=t&apikey_id=a&api_key=#&passcode=#"},
+      {"a key is named by its decoded text", R"({"pass\u0077ord":"s","client_s\u0065cret":{"a":1},"n\u0061me":"n"})",
+       R"({"pass\u0077ord":"#","client_s\u0065cret":"#","n\u0061me":"n"})"},
+      {"an escaped quote belongs to the key", R"({"a\"password":"s","b\\":"x","token":"t"})",
+       R"({"a\"password":"#","b\\":"x","token":"#"})"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), hidden(c.want)) << c.name;
 }

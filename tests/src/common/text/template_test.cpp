@@ -197,6 +197,36 @@ TEST(TextTemplate, ParseErrors) {
   }
 }
 
+// Blocks and parenthesized pipelines nest at most 100 deep, "else if" links included: a text from outside (a
+// catalogue's message) cannot make the parser or the executor recurse without bound.
+TEST(TextTemplate, NestingIsBounded) {
+  auto repeat = [](std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::string ifs100 = repeat("{{if 1}}", 100) + "x" + repeat("{{end}}", 100);
+  const std::string parens100 = "{{" + repeat("(", 99) + "1" + repeat(")", 99) + "}}";
+  for (const std::string& source : {ifs100, parens100, "{{with 1}}" + parens100 + "{{end}}"}) {
+    auto t = Template::Parse("n", source);
+    ASSERT_TRUE(t) << t.error().Text();
+    EXPECT_TRUE(t->Execute(Value(Map{}))) << source;
+  }
+  const std::string tooDeep[] = {
+      repeat("{{if 1}}", 101) + repeat("{{end}}", 101),
+      "{{" + repeat("(", 101) + "1" + repeat(")", 101) + "}}",
+      "{{with 1}}" + parens100 + "{{end}}" + "{{range .L}}" + "{{" + repeat("(", 100) + "1" + repeat(")", 100) + "}}{{end}}",
+      "{{if 1}}" + repeat("{{else if 1}}", 100) + "{{end}}",
+      repeat("{{if 1}}", 200000),
+      "{{" + repeat("(", 500000) + "}}",
+  };
+  for (const std::string& source : tooDeep) {
+    auto t = Template::Parse("n", source);
+    ASSERT_FALSE(t) << source.substr(0, 64);
+    EXPECT_EQ(t.error().Text(), "template: n:1: max nesting depth exceeded") << source.substr(0, 64);
+  }
+}
+
 TEST(TextTemplate, ExecErrors) {
   struct Case {
     const char* source;

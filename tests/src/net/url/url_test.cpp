@@ -92,6 +92,41 @@ TEST(ParseTest, ErrorTexts) {
   }
 }
 
+// Without an authority, a path beginning with "//" is written so that it reads back as that path, never as a host.
+TEST(URLTest, HostlessPathBeginningWithTwoSlashesStaysAPath) {
+  struct Case {
+    std::string scheme;
+    bool omitHost;
+    std::string path;
+    std::string printed;
+  } cases[] = {
+      {"", false, "//evil.example/x", "/%2Fevil.example/x"},
+      {"", false, "//", "/%2F"},
+      {"http", true, "//evil.example/x", "http:/%2Fevil.example/x"},
+      {"http", false, "//evil.example/x", "http:////evil.example/x"},
+      {"", false, "/a//b", "/a//b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    URL u;
+    u.Scheme = c.scheme;
+    u.OmitHost = c.omitHost;
+    u.Path = c.path;
+    EXPECT_EQ(u.String(), c.printed);
+    auto again = Parse(u.String());
+    ASSERT_TRUE(again) << again.error().Text();
+    EXPECT_EQ(again->Host, "");
+    EXPECT_EQ(again->Path, c.path);
+    EXPECT_EQ(again->String(), c.printed);
+  }
+  // A parsed URL whose host is dropped, as a next-page link is reduced to its path.
+  auto link = Parse("https://api.example//evil.example/p?x=1");
+  ASSERT_TRUE(link);
+  link->Scheme.clear();
+  link->Host.clear();
+  EXPECT_EQ(link->String(), "/%2Fevil.example/p?x=1");
+}
+
 TEST(URLTest, HostPortRequestURIAndRedacted) {
   auto u = Parse("https://me:secret@[fe80::1]:8443/a%2Fb?x=1");
   ASSERT_TRUE(u);

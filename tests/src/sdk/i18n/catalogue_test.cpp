@@ -21,7 +21,8 @@ TEST(SdkCatalogueTest, Parse) {
   EXPECT_TRUE(empty->empty());
 
   for (const char* bad : {"{", R"({"id":"a"})", R"([1])", R"([{"translation":"b"}])", R"([{"id":"a"}])",
-                          R"([{"id":"a","translation":{"one":"b"}}])", R"([{"id":7,"translation":"b"}])"}) {
+                          R"([{"id":"a","translation":{"one":"b"}}])", R"([{"id":7,"translation":"b"}])",
+                          R"([{"id":"a","translation":1E999999999999999999}])"}) {
     EXPECT_FALSE(ParseCatalogue(bad)) << bad;
   }
 }
