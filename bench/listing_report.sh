@@ -2,8 +2,8 @@
 # Sourced by the listing benches. `listing_report WORK RUNS BASELINE CLIENT [BASELINE CLIENT ...]` times
 # every client command line beside its baseline, a plain fetch of the same pages (curl, one process over
 # one kept-alive connection, bodies thrown away), with hyperfine (-N, output to a pipe), measures the peak
-# memory of each, and prints the time beyond the baseline and whether the aims are met: at most 300 ms
-# beyond the baseline and at most 32 MiB peak. Command lines are split at blanks (no shell quoting).
+# memory of each, and prints the time beyond the baseline and whether the aims are met: at most 150 ms
+# beyond the baseline and at most 24 MiB peak. Command lines are split at blanks (no shell quoting).
 
 # `listing_tools EXECUTABLE...`: stops unless every executable is built; installs hyperfine, curl and time
 # when missing.
@@ -59,7 +59,7 @@ for base, client in zip(pairs[0::2], pairs[1::2]):
     t, b = times[client], times[base]
     beyond = (t["median"] - b["median"]) * 1e3
     peak = int(peaks[client]) / 1024
-    ok = beyond <= 300 and peak <= 32
+    ok = beyond <= 150 and peak <= 24
     if not ok:
         missed.append(name(client))
     print(f"{name(client):<56} {t['median']*1e3:9.1f} {t['stddev']*1e3:7.1f} {b['median']*1e3:8.1f} "
@@ -71,7 +71,7 @@ def fetched(command):
 for base in dict.fromkeys(pairs[0::2]):
     print(f"{fetched(base)[:56]:<56} {times[base]['median']*1e3:9.1f} {times[base]['stddev']*1e3:7.1f} "
           f"{'':>8} {'':>9} {int(peaks[base]) / 1024:8.1f}")
-print("aims (<= 300 ms beyond the plain fetch, <= 32 MiB peak): " +
+print("aims (<= 150 ms beyond the plain fetch, <= 24 MiB peak): " +
       ("met by every command line" if not missed else "NOT met by " + ", ".join(missed)))
 PY
 }
