@@ -11,6 +11,7 @@
 
 #include "common/jsonrec/codec.hpp"
 #include "common/text/strings.hpp"
+#include "fuzz/fuzz_json_walk.hpp"
 #include "trace/trace.hpp"
 
 namespace {
@@ -35,24 +36,12 @@ bool hidden(const jsonrec::Json& value) {
 }
 
 bool jsonMasked(const jsonrec::Json& root) {
-  std::vector<const jsonrec::Json*> pending{&root};
-  while (!pending.empty()) {
-    const jsonrec::Json* value = pending.back();
-    pending.pop_back();
-    if (value->is_object()) {
-      for (auto it = value->begin(); it != value->end(); ++it) {
-        const std::string lower = text::ToLowerASCII(it.key());
-        const jsonrec::Json& member = it.value();
-        const bool credential = names(lower, kCredentials) || lower == "key";
-        if (credential && !member.is_null() && !member.is_boolean() && !hidden(member)) return false;
-        if (!credential && names(lower, kTextSecrets) && member.is_string() && !hidden(member)) return false;
-        pending.push_back(&member);
-      }
-    } else if (value->is_array()) {
-      for (const auto& item : *value) pending.push_back(&item);
-    }
-  }
-  return true;
+  return fuzz::AllMembers(root, [](std::string_view key, const jsonrec::Json& member) {
+    const std::string lower = text::ToLowerASCII(key);
+    const bool credential = names(lower, kCredentials) || lower == "key";
+    if (credential && !member.is_null() && !member.is_boolean() && !hidden(member)) return false;
+    return credential || !names(lower, kTextSecrets) || !member.is_string() || hidden(member);
+  });
 }
 
 }  // namespace
