@@ -169,7 +169,7 @@ TEST_F(WindowsPlugins, AnUpdateToANameInOtherLetterCaseWritesTheExecutableUnderT
   std::vector<fs::path> inside;
   for (const auto& e : fs::directory_iterator(plugins / "E2E-Plugin")) inside.push_back(e.path().filename());
   EXPECT_THAT(inside, ::testing::UnorderedElementsAre(fs::path("e2e-plugin.exe"), fs::path("config.json")));
-  EXPECT_EQ(windowsPluginBytes(plugins / "E2E-Plugin" / "e2e-plugin.exe"), program_);
+  EXPECT_TRUE(windowsPluginBytes(plugins / "E2E-Plugin" / "e2e-plugin.exe") == program_) << "the new build's bytes";
   EXPECT_EQ(windowsPluginBytes(plugins / "E2E-Plugin" / "config.json"), "{\"kept\":true}");
   const json after = json::parse(cli_.ReadConfigFile("plugins/config.json"))["Plugins"];
   ASSERT_TRUE(after.contains("e2e-plugin")) << after.dump();
