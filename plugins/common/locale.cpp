@@ -11,7 +11,7 @@ namespace plugincommon {
 
 std::string ChooseLocale(std::string_view configured, detection::Detector& detector, const CatalogueLookup& lookup) {
   if (!configured.empty() && lookup(configured)) return std::string(configured);
-  // A configured locale without a catalogue (a hand-edited document): the client has warned about it.
+  // A configured locale without a catalogue (a hand-edited document) is chosen again.
   return ::i18n::DetermineLocale("", detector);
 }
 

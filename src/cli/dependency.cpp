@@ -3,6 +3,7 @@
 
 #include <array>
 #include <filesystem>
+#include <utility>
 
 #include "api/repository_locator.hpp"
 #include "cli/cli.hpp"
@@ -97,7 +98,13 @@ std::shared_ptr<dependency> initDependency() {
   ensureOfficialPluginRepo(*coreConfig);
 
   detection::JibberJabberDetector detector;
-  i18n::SetT(i18n::Init(coreConfig->Locale(), detector));
+  // A configured locale without a catalogue (a hand-edited document) ends the start.
+  auto translate = i18n::Init(coreConfig->Locale(), detector);
+  if (!translate) {
+    ExitWithErr(translate.error());
+  } else {
+    i18n::SetT(std::move(*translate));
+  }
   const std::array<std::string, 3> sources{coreConfig->Locale(), detector.DetectLocale(), detector.DetectLanguage()};
   sdk::i18n::SetT(sdk::i18n::Tfunc(sources));
 

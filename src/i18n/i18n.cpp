@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -122,20 +121,13 @@ std::string ChosenLocale() {
   return chosen().locale;
 }
 
-TranslateFunc Init(std::string_view configuredLocale, detection::Detector& detector) {
+errs::Result<TranslateFunc> Init(std::string_view configuredLocale, detection::Detector& detector) {
   const std::string locale = DetermineLocale(configuredLocale, detector);
   {
     std::lock_guard hold(chosen().lock);
     chosen().locale = locale;
   }
-  auto fn = initWithLocale(locale);
-  if (fn) return *fn;
-  auto fallback = initWithLocale(kDefaultLocale);
-  if (!fallback) throw std::runtime_error(fallback.error().Text());
-  std::cerr << (*fallback)("Could not load locale '{{.Locale}}': {{.Error}}. Using en_US.",
-                           text::Map{{"Locale", locale}, {"Error", fn.error().Text()}})
-            << '\n';
-  return *fallback;
+  return initWithLocale(locale);
 }
 
 }  // namespace i18n

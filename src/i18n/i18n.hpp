@@ -24,9 +24,9 @@ std::string T(std::string_view id, const text::Value& values = text::Value());
 /// Replaces the process-wide function.
 void SetT(TranslateFunc f);
 
-/// Chooses the locale, loads its client catalogue and returns its translation function. A locale
-/// without a catalogue writes a warning to the error stream and gives the en_US function.
-TranslateFunc Init(std::string_view configuredLocale, detection::Detector& detector);
+/// Chooses the locale, loads its client catalogue and returns its translation function. Error: the
+/// loading's, "Asset veltric/i18n/resources/<locale>.all.json not found" for a locale without a catalogue.
+errs::Result<TranslateFunc> Init(std::string_view configuredLocale, detection::Detector& detector);
 
 /// The configured locale when set, else the operating system's locale or language, else en_US.
 std::string DetermineLocale(std::string_view configuredLocale, detection::Detector& detector);

@@ -182,31 +182,23 @@ TEST_F(ClientTest, BuiltinPluginsAnswerSendMetadata) {
                                                   {"Description", "Gen1 infrastructure Manage Users"}}));
 }
 
-// A configured locale without a catalogue (a hand-edited document): the infrastructure and Kerrow
-// plug-ins end their start with the asset they looked for, its folder joined with the system's
-// separator; the resource-catalog plug-in chooses again from the operating system (here: none, en_US).
-TEST_F(ClientTest, ABuiltinPluginsMissingCatalogueEndsItsStartOrIsChosenAgain) {
+// A configured locale without a catalogue (a hand-edited document) ends the client's start, whatever the
+// command, naming the client resource it looked for: also a built-in plug-in's start, which builds the
+// same client first (the plug-ins' own rules are unit tests, PluginMessages).
+TEST_F(ClientTest, ALocaleWithoutACatalogueEndsTheStartNamingTheClientsResource) {
   writeConfig({{"Locale", "xx_XX"}});
-  const std::string sep = test_support::WindowsClient() ? "\\" : "/";
-  const std::string asset = "plugin" + sep + "i18n" + sep + "resources" + sep + "xx_XX.all.json";
-  const std::string clientWarning =
-      "Could not load locale 'xx_XX': Asset veltric/i18n/resources/xx_XX.all.json not found. Using en_US.\n";
-  struct Case {
-    std::string plugin;
-    bool ends;
-  } cases[] = {{"dravine", true}, {"kerrow", true}, {"resource-catalog", false}};
-  for (const auto& c : cases) {
-    const auto result = run({"run-builtin", c.plugin, "SendMetadata"});
-    if (c.ends) {
-      EXPECT_EQ(result.exitCode, 1) << c.plugin;
-      EXPECT_EQ(result.err, clientWarning + "FAILED\nAsset " + asset + " not found\n\n") << c.plugin;
-      EXPECT_EQ(result.out, "") << c.plugin;
-    } else {
-      ASSERT_EQ(result.exitCode, 0) << c.plugin << ": " << result.err;
-      EXPECT_EQ(result.err, clientWarning) << c.plugin;
-      const auto metadata = nlohmann::json::parse(result.out);
-      EXPECT_EQ(metadata["Commands"][0]["Description"], "Search catalog entries") << c.plugin;
-    }
+  const std::vector<std::vector<std::string>> lines = {{"help"},
+                                                       {"--version"},
+                                                       {"plugin", "list"},
+                                                       {"dv", "help"},
+                                                       {"run-builtin", "dravine", "SendMetadata"},
+                                                       {"run-builtin", "resource-catalog", "SendMetadata"}};
+  for (const auto& line : lines) {
+    const std::string label = line[0] + (line.size() > 1 ? " " + line[1] : "");
+    const auto result = run(line);
+    EXPECT_EQ(result.exitCode, 1) << label;
+    EXPECT_EQ(result.err, "FAILED\nAsset veltric/i18n/resources/xx_XX.all.json not found\n\n") << label;
+    EXPECT_EQ(result.out, "") << label;
   }
 }
 

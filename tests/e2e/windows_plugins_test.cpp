@@ -139,8 +139,9 @@ TEST_F(WindowsPlugins, ALocalProgramIsCopiedProbedAndInstalledAsTheNamedExe) {
 }
 
 // The file system ignores letter case: an update whose build names itself in other letters keeps the
-// folder as it is and leaves the new executable in it, never removes it as the old one.
-TEST_F(WindowsPlugins, AnUpdateToANameInOtherLetterCaseKeepsTheNewExecutable) {
+// folder under its old letters and writes the new executable in it under the new ones, as the folder's
+// listing shows it (a replacement in place would keep the old entry's letters).
+TEST_F(WindowsPlugins, AnUpdateToANameInOtherLetterCaseWritesTheExecutableUnderTheNewLetters) {
   const fs::path file = cli_.ConfigHome() / "downloads" / "e2e.exe";
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << program_;
@@ -149,6 +150,7 @@ TEST_F(WindowsPlugins, AnUpdateToANameInOtherLetterCaseKeepsTheNewExecutable) {
   const fs::path plugins = cli_.ConfigHome() / "plugins";
   fs::rename(plugins / "e2e-plugin" / "e2e-plugin.exe", plugins / "e2e-plugin" / "E2E-Plugin.exe");
   fs::rename(plugins / "e2e-plugin", plugins / "E2E-Plugin");
+  std::ofstream(plugins / "E2E-Plugin" / "config.json") << "{\"kept\":true}";
   json store = json::parse(cli_.ReadConfigFile("plugins/config.json"));
   json entry = store["Plugins"]["e2e-plugin"];
   entry["Name"] = "E2E-Plugin";
@@ -164,10 +166,11 @@ TEST_F(WindowsPlugins, AnUpdateToANameInOtherLetterCaseKeepsTheNewExecutable) {
   std::vector<fs::path> left;
   for (const auto& e : fs::directory_iterator(plugins)) left.push_back(e.path().filename());
   EXPECT_THAT(left, ::testing::UnorderedElementsAre(fs::path("E2E-Plugin"), fs::path("config.json")));
-  std::vector<fs::path> programs;
-  for (const auto& e : fs::directory_iterator(plugins / "E2E-Plugin")) programs.push_back(e.path());
-  ASSERT_EQ(programs.size(), 1u) << "the new executable is kept";
-  EXPECT_EQ(windowsPluginBytes(programs[0]), program_);
+  std::vector<fs::path> inside;
+  for (const auto& e : fs::directory_iterator(plugins / "E2E-Plugin")) inside.push_back(e.path().filename());
+  EXPECT_THAT(inside, ::testing::UnorderedElementsAre(fs::path("e2e-plugin.exe"), fs::path("config.json")));
+  EXPECT_TRUE(windowsPluginBytes(plugins / "E2E-Plugin" / "e2e-plugin.exe") == program_) << "the new build's bytes";
+  EXPECT_EQ(windowsPluginBytes(plugins / "E2E-Plugin" / "config.json"), "{\"kept\":true}");
   const json after = json::parse(cli_.ReadConfigFile("plugins/config.json"))["Plugins"];
   ASSERT_TRUE(after.contains("e2e-plugin")) << after.dump();
   EXPECT_FALSE(after.contains("E2E-Plugin"));

@@ -1,9 +1,14 @@
 // End-to-end runs of what the Windows client reads from its system rather than from variables (under
 // Wine): the user's locale, the home folder of the profile that "~" and the configuration folder stand
-// on, commands found by the suffixes of PATHEXT, and the system's name in the User-Agent.
+// on, folders on a share, commands found by the suffixes of PATHEXT, and the system's name in the
+// User-Agent.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -117,6 +122,73 @@ TEST_F(WindowsSystem, WithoutAVariableTheConfigurationFolderIsInTheProfilesHome)
                                      test_support::ClientPath(c.home / "missing.json") + ": "))
         << c.name << ": " << login.out;
   }
+}
+
+// A share of its own for one test: Wine serves \\<server>\<share> from dosdevices/unc/<server>/<share> in
+// its installation, here a link to a folder of the test.
+class WineShare {
+ public:
+  explicit WineShare(const std::filesystem::path& folder) {
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (prefix == nullptr || *prefix == '\0') throw std::runtime_error("WINEPREFIX is not set (scripts/test-windows sets it)");
+    server_ = std::filesystem::path(prefix) / "dosdevices" / "unc" / name_;
+    std::filesystem::create_directories(server_);
+    std::filesystem::create_directory_symlink(folder, server_ / "data");
+  }
+  ~WineShare() {
+    std::error_code ignored;
+    std::filesystem::remove_all(server_, ignored);
+  }
+  WineShare(const WineShare&) = delete;
+  WineShare& operator=(const WineShare&) = delete;
+  // The share's path of `rest` (backslashes), as a Windows program names it.
+  std::string Path(const std::string& rest) const { return "\\\\" + name_ + "\\data\\" + rest; }
+
+ private:
+  std::string name_ = "tc-share-" + std::to_string(::getpid());
+  std::filesystem::path server_;
+};
+
+// A configuration folder, a home and a profile on a share keep "\\server\share" as their root: ".." does
+// not climb above it, and the documents are written there; "~" of the profile is on the share too.
+TEST_F(WindowsSystem, FoldersOnAShareKeepTheShareAsTheirRoot) {
+  namespace fs = std::filesystem;
+  FakeServer server;
+  serveInfo(server);
+  const fs::path folder = cli_.ConfigHome() / "share";
+  for (const char* home : {"home", "tchome/.talvanecloud", "profile/.talvanecloud"}) fs::create_directories(folder / home);
+  WineShare share(folder);
+  const std::string noneOfThem = "set TALVANECLOUD_CONFIG_HOME=&& set TALVANECLOUD_HOME=&& set VELTRIC_HOME=&& ";
+  struct Case {
+    std::string name, settings;
+    fs::path document;
+  } cases[] = {
+      {"TALVANECLOUD_CONFIG_HOME", "set TALVANECLOUD_CONFIG_HOME=" + share.Path("..\\home\\sub\\.."), folder / "home"},
+      {"TALVANECLOUD_HOME", noneOfThem + "set TALVANECLOUD_HOME=" + share.Path("tchome"), folder / "tchome" / ".talvanecloud"},
+      {"USERPROFILE", noneOfThem + "set HOMEDRIVE=&& set HOMEPATH=&& set USERPROFILE=" + share.Path("profile"),
+       folder / "profile" / ".talvanecloud"},
+  };
+  for (const auto& c : cases) {
+    const auto run = [&](const std::string& words) {
+      std::vector<std::string> argv = test_support::LaunchCommand("cmd");
+      argv.insert(argv.end(), {"/c", c.settings + "&& " + test_support::ClientExecutable() + " " + words});
+      return test_support::RunProcess(argv, cli_.Options());
+    };
+    const auto set = run("config --http-timeout 7");
+    ASSERT_EQ(set.exitCode, 0) << c.name << ": " << set.out << set.err;
+    ASSERT_TRUE(fs::exists(c.document / "config.json")) << c.name;
+    const auto document = nlohmann::json::parse(test_support::ReadWholeFile((c.document / "config.json").string()));
+    EXPECT_EQ(document["HTTPTimeout"], 7) << c.name;
+    EXPECT_FALSE(fs::exists(cli_.ConfigHome() / "config.json")) << c.name;
+  }
+  std::vector<std::string> argv = test_support::LaunchCommand("cmd");
+  argv.insert(argv.end(), {"/c", cases[2].settings + "&& " + test_support::ClientExecutable() +
+                                     " login --apikey @~/keys/../missing.json"});
+  const auto login = test_support::RunProcess(argv, cli_.Options());
+  EXPECT_EQ(login.exitCode, 1);
+  EXPECT_THAT(login.out, HasSubstr("Could not read API key from '~/keys/../missing.json': open " +
+                                   share.Path("profile\\missing.json") + ": "))
+      << login.out;
 }
 
 // A core request names the client's system in its User-Agent, with the blank at its end, as sent.

@@ -44,6 +44,11 @@ bool SetMode(const std::string& path, unsigned mode);
 bool RemoveFile(const std::string& path);
 /// Renames a file or a folder; a file at `to` is replaced.
 bool RenameFile(const std::string& from, const std::string& to);
+/// Moves the file `from` onto `to`, replacing a file there, so that the folder lists it under `to`'s own
+/// spelling. Where the file system ignores letter case and lists the file at `to` under other letters,
+/// that file is moved aside first and removed once the new one is in; if the move fails, it is put back.
+/// On failure `to` is left as it was.
+bool ReplaceFileAs(const std::string& from, const std::string& to);
 /// Renames a folder to a path where nothing stands (EEXIST when anything does). On Windows a rename that
 /// is denied while a file inside is open (a scanner, an indexer) is tried again for up to a second.
 bool RenameFolder(const std::string& from, const std::string& to);

@@ -566,6 +566,33 @@ TEST(PluginCommonClient, PagingStopsPastThePageLimit) {
 
 namespace {
 
+// A configured locale without a catalogue of the plug-in: the infrastructure and Kerrow plug-ins' start
+// fails naming the asset, the resource-catalog plug-in chooses again from the operating system.
+TEST(PluginMessages, AConfiguredLocaleWithoutACatalogueEndsTheStartOrIsChosenAgain) {
+  using plugincommon::MissingCatalogue;
+  const struct Case {
+    MissingCatalogue missing;
+    std::string configured, systemLocale, systemLanguage;
+    std::string chosen, failure;
+  } cases[] = {
+      {MissingCatalogue::EndStartUp, "xx_XX", "fr-FR", "fr", "xx_XX", "Asset plugin/i18n/resources/xx_XX.all.json not found"},
+      {MissingCatalogue::EndStartUp, "de_DE", "fr-FR", "fr", "de_DE", ""},
+      {MissingCatalogue::ChooseAgain, "xx_XX", "fr-FR", "fr", "fr_FR", ""},
+      {MissingCatalogue::ChooseAgain, "xx_XX", "", "", "en_US", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string label = c.configured + (c.missing == MissingCatalogue::EndStartUp ? " ends" : " again") + " " + c.systemLocale;
+    plugincommon::PluginMessages messages(
+        [](std::string_view locale) { return catalog::resources::Catalogue(::i18n::PluginCatalogueAsset(locale)); },
+        c.missing);
+    fakeDetector system(c.systemLocale, c.systemLanguage);
+    EXPECT_EQ(messages.Init(c.configured, system), c.chosen) << label;
+    const auto loaded = messages.Load();
+    EXPECT_EQ(loaded ? "" : loaded.error().Text(), c.failure) << label;
+    EXPECT_EQ(messages.Translate("Search catalog entries", {}), "Search catalog entries") << label;
+  }
+}
+
 TEST(CatalogMessages, AssetsAndTranslation) {
   for (const char* name : {"plugin/i18n/resources/de_DE.all.json", "plugin\\i18n\\resources\\zh_Hant.all.json"}) {
     auto bytes = catalog::resources::Asset(name);

@@ -64,22 +64,23 @@ TEST(I18nTest, InitLoadsTheChosenLocale) {
   ::testing::internal::CaptureStderr();
   auto fn = Init("", detector);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ASSERT_TRUE(fn) << fn.error().Text();
   EXPECT_EQ(ChosenLocale(), "fr_FR");
   EXPECT_TRUE(sdk::i18n::MessageStore::Instance().HasTag("fr-fr"));
   EXPECT_FALSE(sdk::i18n::MessageStore::Instance().HasTag("de-de"));
-  EXPECT_EQ(fn("Incorrect Usage.", {}), "Incorrect Usage.");
+  EXPECT_EQ((*fn)("Incorrect Usage.", {}), "Incorrect Usage.");
 }
 
-TEST(I18nTest, LocaleWithoutCatalogueFallsBackToEnUS) {
+// A configured locale is taken as written; without a catalogue it is the start's error, naming the
+// client resource it looked for, and nothing is written.
+TEST(I18nTest, ALocaleWithoutCatalogueFailsNamingItsResource) {
   FakeDetector detector("de-DE", "de");
   for (const char* configured : {"xx", "de_de"}) {
     ::testing::internal::CaptureStderr();
     auto fn = Init(configured, detector);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              std::string("Could not load locale '") + configured + "': Asset veltric/i18n/resources/" + configured +
-                  ".all.json not found. Using en_US.\n");
-    EXPECT_EQ(fn("Org", {}), "Organization");
-    // The locale determined, not the fallback: a plug-in may have a catalogue of it.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << configured;
+    ASSERT_FALSE(fn) << configured;
+    EXPECT_EQ(fn.error().Text(), std::string("Asset veltric/i18n/resources/") + configured + ".all.json not found");
     EXPECT_EQ(ChosenLocale(), configured);
   }
   auto direct = initWithLocale("xx");

@@ -220,10 +220,10 @@ class pluginInstaller final : public PluginInstaller {
     const fs::path placed = folder / PathFromUTF8(*newBinary).filename();
     const fs::path previous = folder / PathFromUTF8(*oldBinary).filename();
     // Names that differ only in letter case are one file where the file system ignores case: the new
-    // executable then replaces the old one, and nothing is left to remove.
+    // executable then takes the old one's place under the new letters, and nothing is left to remove.
     std::error_code ec;
     const bool oneFile = previous == placed || fs::equivalent(previous, placed, ec);
-    if (!file_helpers::RenameFile(*staged, PathToUTF8(placed))) {
+    if (!file_helpers::ReplaceFileAs(*staged, PathToUTF8(placed))) {
       const int code = errno;
       discard();
       if (!sameFolder) file_helpers::RenameFile(PathToUTF8(newDir), PathToUTF8(oldDir));

@@ -182,6 +182,28 @@ std::vector<std::string> names(const fs::path& folder) {
   return out;
 }
 
+// An update to the same name in other letters: the executable is listed under the new letters, the
+// settings are kept; the folder keeps its old letters where names ignore case, and moves where they don't.
+TEST_F(InstallerTest, AnUpdateToOtherLettersListsTheExecutableUnderTheNewOnes) {
+  fs::create_directories(plugins() / "Echo");
+  std::ofstream(plugins() / "Echo" / "Echo") << "old build";
+  std::ofstream(plugins() / "Echo" / "config.json") << "{\"k\":1}";
+  store_->SetPlugin(metadata("Echo"));
+  const bool ignoresCase = fs::exists(plugins() / "ECHO");
+
+  auto updated = installer_->Update("Echo", metadata("echo"), source_);
+  ASSERT_TRUE(updated) << updated.error().Text();
+  const std::string folder = ignoresCase ? "Echo" : "echo";
+  EXPECT_EQ(*updated, (plugins() / folder / "echo").string());
+  EXPECT_EQ(names(plugins()), (std::vector<std::string>{"config.json", folder}));
+  EXPECT_EQ(names(plugins() / folder), (std::vector<std::string>{"config.json", "echo"}));
+  EXPECT_EQ(read(plugins() / folder / "echo"), "#!/bin/sh\necho new\n");
+  EXPECT_EQ(read(plugins() / folder / "config.json"), "{\"k\":1}");
+  const auto entry = store_->GetPlugin({"echo"});
+  ASSERT_TRUE(entry && *entry);
+  EXPECT_EQ((*entry)->Name, "echo");
+}
+
 // What a killed install leaves: a folder renamed into place with its pending mark but no store entry,
 // which the next install replaces, and build folders and staged files, which it removes. A folder the
 // client cannot show it made, or that something has used since, stays refused.
