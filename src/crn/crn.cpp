@@ -1,7 +1,8 @@
 // Parsing and printing of cloud resource names, and their JSON form.
 #include "crn/crn.hpp"
 
-#include <vector>
+#include <algorithm>
+#include <array>
 
 #include "common/text/strings.hpp"
 #include "crn/json.hpp"
@@ -54,8 +55,17 @@ CRN New(std::string cloudName, std::string cloudType) {
 
 errs::Result<CRN> Parse(std::string_view text) {
   if (text.empty()) return CRN{};
-  auto parts = text::Split(text, ':');
-  if (parts.size() != kSegments || parts[0] != "crn") return errs::Fail(ErrMalformedCRN());
+  // The segments between the colons, without a list of them: a listing parses two CRNs per record.
+  std::array<std::string_view, kSegments> parts;
+  std::size_t count = 0;
+  for (std::size_t from = 0;;) {
+    if (count == kSegments) return errs::Fail(ErrMalformedCRN());
+    const std::size_t colon = text.find(':', from);
+    parts[count++] = text.substr(from, colon == std::string_view::npos ? std::string_view::npos : colon - from);
+    if (colon == std::string_view::npos) break;
+    from = colon + 1;
+  }
+  if (count != kSegments || parts[0] != "crn") return errs::Fail(ErrMalformedCRN());
 
   CRN c;
   c.Scheme = parts[0];
@@ -72,10 +82,13 @@ errs::Result<CRN> Parse(std::string_view text) {
   if (scope == "global") {
     c.Scope = scope;
   } else if (!scope.empty()) {
-    auto pieces = text::Split(scope, '/');
-    if (pieces.size() != 2) return errs::Fail(ErrMalformedScope());
-    c.ScopeType = pieces[0];
-    c.Scope = pieces[1];
+    // Exactly one slash: the scope type before it, the scope after it.
+    const std::size_t slash = scope.find('/');
+    if (slash == std::string_view::npos || scope.find('/', slash + 1) != std::string_view::npos) {
+      return errs::Fail(ErrMalformedScope());
+    }
+    c.ScopeType = scope.substr(0, slash);
+    c.Scope = scope.substr(slash + 1);
   }
   return c;
 }
@@ -92,6 +105,29 @@ errs::Result<> jsonrec::Codec<crn::CRN>::Decode(const Json& in, crn::CRN& value)
     return std::unexpected(parsed.error());
   }
   value = std::move(*parsed);
+  return {};
+}
+
+errs::Result<> jsonrec::Codec<crn::CRN>::DecodeText(std::string_view text, crn::CRN& value) {
+  if (text == "null") return DecodeNull(value);
+  // A string of plain printable ASCII is its text between the quotes; any other value is parsed first.
+  const bool plain = text.size() >= 2 && text.front() == '"' && text.back() == '"' &&
+                     std::all_of(text.begin() + 1, text.end() - 1, [](char ch) {
+                       const auto b = static_cast<unsigned char>(ch);
+                       return b >= 0x20 && b < 0x80 && b != '\\' && b != '"';
+                     });
+  if (!plain) {
+    auto parsed = jsonrec::Parse(text);
+    if (!parsed) return std::unexpected(parsed.error());
+    if (parsed->is_null()) return DecodeNull(value);
+    return Decode(*parsed, value);
+  }
+  auto crnValue = crn::Parse(text.substr(1, text.size() - 2));
+  if (!crnValue) {
+    value = crn::CRN{};
+    return std::unexpected(crnValue.error());
+  }
+  value = std::move(*crnValue);
   return {};
 }
 

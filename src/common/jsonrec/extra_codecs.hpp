@@ -28,6 +28,11 @@ struct jsonrec::Codec<jsonrec::Number> {
 template <>
 struct jsonrec::Codec<jsonrec::Time> {
   static void Encode(const Time& value, Json& out);
+  /// Written straight as its text, as Encode makes it.
+  template <class Write>
+  static void WriteAs(const Time& value, Write&& write) {
+    write(value.String());
+  }
   /// A JSON string of strict RFC 3339 text; anything else fails.
   static errs::Result<> Decode(const Json& in, Time& value);
 };

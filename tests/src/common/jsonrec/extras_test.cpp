@@ -86,6 +86,26 @@ TEST(Time, ReadsRFC3339AndWritesItWithNanoseconds) {
   }
 }
 
+// Years outside four digits keep the width they need, a sign before a year before year 0.
+TEST(Time, WritesYearsBeyondFourDigits) {
+  struct Case {
+    std::int64_t unix;
+    std::int32_t nanos;
+    const char* out;
+  };
+  const Case cases[] = {
+      {253402300800, 0, "10000-01-01T00:00:00Z"},
+      {-62198755200, 500000000, "-001-01-01T00:00:00.5Z"},
+      {-62135596800 + 86399, 1, "0001-01-01T23:59:59.000000001Z"},
+  };
+  for (const auto& c : cases) {
+    jsonrec::Time t;
+    t.Unix = c.unix;
+    t.Nanos = c.nanos;
+    EXPECT_EQ(t.String(), c.out) << c.unix;
+  }
+}
+
 TEST(Time, RejectsWhatIsNotStrictRFC3339) {
   for (const char* text : {"2020-01-02", "2020-01-02 03:04:05Z", "2020-13-02T03:04:05Z", "2021-02-29T03:04:05Z",
                            "2020-01-02T24:00:00Z", "2020-01-02T03:04:05", "2020-01-02T03:04:05+0200",
