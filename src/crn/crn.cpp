@@ -1,7 +1,6 @@
 // Parsing and printing of cloud resource names, and their JSON form.
 #include "crn/crn.hpp"
 
-#include <algorithm>
 #include <array>
 
 #include "common/text/strings.hpp"
@@ -111,11 +110,15 @@ errs::Result<> jsonrec::Codec<crn::CRN>::Decode(const Json& in, crn::CRN& value)
 errs::Result<> jsonrec::Codec<crn::CRN>::DecodeText(std::string_view text, crn::CRN& value) {
   if (text == "null") return DecodeNull(value);
   // A string of plain printable ASCII is its text between the quotes; any other value is parsed first.
-  const bool plain = text.size() >= 2 && text.front() == '"' && text.back() == '"' &&
-                     std::all_of(text.begin() + 1, text.end() - 1, [](char ch) {
-                       const auto b = static_cast<unsigned char>(ch);
-                       return b >= 0x20 && b < 0x80 && b != '\\' && b != '"';
-                     });
+  bool plain = text.size() >= 2 && text.front() == '"' && text.back() == '"';
+  if (plain) {
+    bool special = false;
+    for (const char ch : text.substr(1, text.size() - 2)) {
+      const auto b = static_cast<unsigned char>(ch);
+      special |= b < 0x20 || b >= 0x80 || b == '\\' || b == '"';
+    }
+    plain = !special;
+  }
   if (!plain) {
     auto parsed = jsonrec::Parse(text);
     if (!parsed) return std::unexpected(parsed.error());
