@@ -112,12 +112,10 @@ errs::Result<> jsonrec::Codec<crn::CRN>::DecodeText(std::string_view text, crn::
   // A string of plain printable ASCII is its text between the quotes; any other value is parsed first.
   bool plain = text.size() >= 2 && text.front() == '"' && text.back() == '"';
   if (plain) {
-    bool special = false;
-    for (const char ch : text.substr(1, text.size() - 2)) {
-      const auto b = static_cast<unsigned char>(ch);
-      special |= b < 0x20 || b >= 0x80 || b == '\\' || b == '"';
-    }
-    plain = !special;
+    const std::string_view inner = text.substr(1, text.size() - 2);
+    bool outside = false;  // a control byte or one from 0x80 up
+    for (const char ch : inner) outside |= static_cast<unsigned char>(static_cast<unsigned char>(ch) - 0x20) >= 0x60;
+    plain = !outside && inner.find('\\') == std::string_view::npos && inner.find('"') == std::string_view::npos;
   }
   if (!plain) {
     auto parsed = jsonrec::Parse(text);
