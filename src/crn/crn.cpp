@@ -108,22 +108,14 @@ errs::Result<> jsonrec::Codec<crn::CRN>::Decode(const Json& in, crn::CRN& value)
 }
 
 errs::Result<> jsonrec::Codec<crn::CRN>::DecodeText(std::string_view text, crn::CRN& value) {
-  if (text == "null") return DecodeNull(value);
-  // A string of plain printable ASCII is its text between the quotes; any other value is parsed first.
-  bool plain = text.size() >= 2 && text.front() == '"' && text.back() == '"';
-  if (plain) {
-    const std::string_view inner = text.substr(1, text.size() - 2);
-    bool outside = false;  // a control byte or one from 0x80 up
-    for (const char ch : inner) outside |= static_cast<unsigned char>(static_cast<unsigned char>(ch) - 0x20) >= 0x60;
-    plain = !outside && inner.find('\\') == std::string_view::npos && inner.find('"') == std::string_view::npos;
-  }
+  const auto plain = jsonrec::PlainString(text);
   if (!plain) {
     auto parsed = jsonrec::Parse(text);
     if (!parsed) return std::unexpected(parsed.error());
     if (parsed->is_null()) return DecodeNull(value);
     return Decode(*parsed, value);
   }
-  auto crnValue = crn::Parse(text.substr(1, text.size() - 2));
+  auto crnValue = crn::Parse(*plain);
   if (!crnValue) {
     value = crn::CRN{};
     return std::unexpected(crnValue.error());

@@ -35,6 +35,8 @@ struct jsonrec::Codec<jsonrec::Time> {
   }
   /// A JSON string of strict RFC 3339 text; anything else fails.
   static errs::Result<> Decode(const Json& in, Time& value);
+  /// As Decode of the parsed value (null leaves the time as it is), from the value's text.
+  static errs::Result<> DecodeText(std::string_view text, Time& value);
 };
 
 /// Any value: null, bool, number (always a double, integers included, read as ParseFreeForm reads it),

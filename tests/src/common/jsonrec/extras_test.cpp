@@ -184,6 +184,34 @@ TEST(ExtraCodecs, RoundTripsInRecords) {
   EXPECT_EQ(notText.error().Text(), "Time.UnmarshalJSON: input is not a JSON string");
 }
 
+// A time read from a document is the string's value, escapes included; null leaves a time as it is.
+TEST(ExtraCodecs, TimesReadFromTheirTextAsFromTheirValue) {
+  struct Held {
+    jsonrec::Time At;
+    static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"at", &Held::At}}; }
+  };
+  Held h;
+  ASSERT_TRUE(jsonrec::Unmarshal(R"({"at":"2020-01-02T03:04:05\u005a"})", h));
+  EXPECT_EQ(h.At.Unix, 1577934245);
+  ASSERT_TRUE(jsonrec::Unmarshal(R"({"at":null})", h));
+  EXPECT_EQ(h.At.Unix, 1577934245);
+  auto bad = jsonrec::Unmarshal(R"({"at":"2020-13-02T03:04:05Z"})", h);
+  ASSERT_FALSE(bad.has_value());
+  EXPECT_EQ(bad.error().Text(), R"(parsing time "2020-13-02T03:04:05Z": month out of range)");
+  EXPECT_EQ(h.At.Unix, 1577934245);
+}
+
+TEST(ExtraCodecs, PlainStringIsTheTextOfAStringWithoutEscapes) {
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {R"("abc")", "abc"}, {R"("")", ""},          {R"("a\"b")", std::nullopt}, {R"("a\nb")", std::nullopt},
+      {"\"\xc3\xa9\"", std::nullopt}, {"null", std::nullopt}, {"12", std::nullopt},     {"\"", std::nullopt},
+  };
+  for (const auto& [text, want] : cases) {
+    const auto got = jsonrec::PlainString(text);
+    EXPECT_EQ(got ? std::optional<std::string>(std::string(*got)) : std::nullopt, want) << text;
+  }
+}
+
 // A free-form value holds each number as the 64-bit float nearest its text, integers and -0 included,
 // at every level, and writes it in its shortest form.
 TEST(ExtraCodecs, FreeFormNumbersAreFloatsReadFromTheirText) {
