@@ -62,7 +62,7 @@ command_registry::Namespace topLevel(std::string name, std::string description, 
 
 }  // namespace
 
-std::vector<command_registry::Namespace> quorvinNamespaces() {
+std::vector<command_registry::Namespace> quorvinChildren() {
   using i18n::T;
   const std::pair<std::string_view, std::string> children[] = {
       {"address", T("Infrastructure QV IP address service")},
@@ -101,7 +101,7 @@ std::vector<command_registry::Namespace> quorvinNamespaces() {
       {"vpn", T("Infrastructure QV virtual private network")},
       {"zone", T("Infrastructure QV availability zone")},
   };
-  std::vector<command_registry::Namespace> out{topLevel("qv", T("Manage infrastructure QV services"))};
+  std::vector<command_registry::Namespace> out;
   for (const auto& [name, description] : children) {
     auto ns = topLevel(std::string(name), description);
     ns.ParentName = "qv";
@@ -110,7 +110,25 @@ std::vector<command_registry::Namespace> quorvinNamespaces() {
   return out;
 }
 
+namespace {
+
+command_registry::Namespace quorvinNamespace() { return topLevel("qv", i18n::T("Manage infrastructure QV services")); }
+
+}  // namespace
+
+std::vector<command_registry::Namespace> quorvinNamespaces() {
+  std::vector<command_registry::Namespace> out{quorvinNamespace()};
+  for (auto& ns : quorvinChildren()) out.push_back(std::move(ns));
+  return out;
+}
+
 std::vector<command_registry::Namespace> coreFactory::coreNamespaces() const {
+  std::vector<command_registry::Namespace> out = topNamespaces();
+  for (auto& ns : quorvinChildren()) out.push_back(std::move(ns));
+  return out;
+}
+
+std::vector<command_registry::Namespace> coreFactory::topNamespaces() const {
   using i18n::T;
   const text::Map cmdName{{"cmdName", veltric::ClientName()}};
   std::vector<command_registry::Namespace> out{
@@ -129,7 +147,7 @@ std::vector<command_registry::Namespace> coreFactory::coreNamespaces() const {
       topLevel("network", T("Manage network settings")),
   };
   out.back().Hidden = true;  // its commands are all deprecated and hidden
-  for (auto& ns : quorvinNamespaces()) out.push_back(std::move(ns));
+  out.push_back(quorvinNamespace());
   return out;
 }
 
@@ -151,7 +169,7 @@ std::vector<std::shared_ptr<command_registry::Command>> coreFactory::makeFamily(
 }
 
 void coreFactory::loadNamespaces() {
-  std::call_once(namespacesOnce_, [this] { namespaces_ = coreNamespaces(); });
+  std::call_once(namespacesOnce_, [this] { namespaces_ = topNamespaces(); });
 }
 
 const std::vector<std::shared_ptr<command_registry::Command>>& coreFactory::familyCommands(size_t family) {
@@ -188,7 +206,15 @@ std::vector<command_registry::TreeNamespaceOutline> coreFactory::treeOutline() c
 errs::Result<> coreFactory::LoadCoreCommands(command_registry::CommandRegistry& registry) {
   loadNamespaces();
   for (const auto& ns : namespaces_) {
-    if (auto added = registry.AddNamespace(ns); !added) return added;
+    if (ns.Name != "qv") {
+      if (auto added = registry.AddNamespace(ns); !added) return added;
+      continue;
+    }
+    // qv's children are made when a run reaches qv; until then qv is hidden, as empty children leave it.
+    command_registry::Namespace waiting = ns;
+    waiting.Hidden = true;
+    if (auto added = registry.AddNamespace(waiting); !added) return added;
+    if (auto added = registry.AddNamespaceFamily(ns.Name, quorvinChildren); !added) return added;
   }
   // A family's commands are made when a run first reaches its namespace; top-level commands at once.
   const std::span<const CoreFamily> families = CoreFamilies();

@@ -50,6 +50,8 @@ class coreFactory final : public CoreFactory {
 
   /// The 11 core namespaces and the 36 quorvin namespaces, in order.
   std::vector<command_registry::Namespace> coreNamespaces() const;
+  /// The 12 top-level ones of coreNamespaces(), "qv" last.
+  std::vector<command_registry::Namespace> topNamespaces() const;
   /// The core command table, in slot order, newly made.
   std::vector<std::shared_ptr<command_registry::Command>> createCoreCommands();
   /// The commands of one family of CoreFamilies(), newly made.
@@ -97,5 +99,7 @@ std::vector<std::shared_ptr<command_registry::Command>> MakeCoreFamily(size_t fa
 
 /// The quorvin namespaces: "qv" first, then its 35 children.
 std::vector<command_registry::Namespace> quorvinNamespaces();
+/// The 35 children of "qv", empty namespaces that an installed plug-in's commands may join.
+std::vector<command_registry::Namespace> quorvinChildren();
 
 }  // namespace cli

@@ -39,8 +39,30 @@ void addFlagData(text::Map& m, const std::vector<Flag>& flags) {
   m["VisibleFlagDetails"] = flagDetails(flags);
 }
 
+text::Value commandValue(const Command& c, std::shared_ptr<const void> keep = nullptr);
+
+using Keep = std::shared_ptr<const void>;
+
+// A part of `c`'s record made by `make` when looked at; `keep` as for commandValue. Without a `keep`
+// the maker's capture fits in the function object itself.
+text::Value deferredPart(const Command& c, const Keep& keep, text::Value (*make)(const Command&, const Keep&)) {
+  if (keep == nullptr) return text::Value::Deferred([&c, make] { return make(c, nullptr); });
+  return text::Value::Deferred([&c, keep, make] { return make(c, keep); });
+}
+
+text::Value subcommandsValue(const Command& c, const Keep& keep) {
+  text::List subs;
+  if (c.LoadSubcommands) {
+    auto made = std::make_shared<const std::vector<Command>>(c.LoadSubcommands());
+    for (const auto& s : *made) subs.push_back(commandValue(s, made));
+  } else {
+    for (const auto& s : c.Subcommands) subs.push_back(commandValue(s, keep));
+  }
+  return text::Value(std::move(subs));
+}
+
 // `keep` holds what `c` lives in when the framework made it for the template.
-text::Value commandValue(const Command& c, std::shared_ptr<const void> keep = nullptr) {
+text::Value commandValue(const Command& c, std::shared_ptr<const void> keep) {
   // A listing makes one of these per command: the entries go in at the end in key order, built in place.
   text::Map m;
   const auto add = [&m](std::string_view key, text::Value value) { m.emplace_hint(m.end(), key, std::move(value)); };
@@ -49,7 +71,7 @@ text::Value commandValue(const Command& c, std::shared_ptr<const void> keep = nu
   add("Category", c.Category);
   add("Description", c.Description);
   // A listing of commands shows none of their options: each command's option texts are made when looked at.
-  add("Flags", text::Value::Deferred([&c, keep] { return flagList(c.Flags, false); }));
+  add("Flags", deferredPart(c, keep, [](const Command& cmd, const Keep&) { return flagList(cmd.Flags, false); }));
   add("FullName", c.FullName());
   add("HelpName", c.HelpName);
   add("Hidden", c.Hidden);
@@ -57,20 +79,12 @@ text::Value commandValue(const Command& c, std::shared_ptr<const void> keep = nu
   add("Names", stringList(c.Names()));
   add("ShortName", c.ShortName);
   // Help of one level shows no deeper level: the command tree below is made only when looked at.
-  add("Subcommands", text::Value::Deferred([&c, keep] {
-        text::List subs;
-        if (c.LoadSubcommands) {
-          auto made = std::make_shared<const std::vector<Command>>(c.LoadSubcommands());
-          for (const auto& s : *made) subs.push_back(commandValue(s, made));
-        } else {
-          for (const auto& s : c.Subcommands) subs.push_back(commandValue(s, keep));
-        }
-        return text::Value(std::move(subs));
-      }));
+  add("Subcommands", deferredPart(c, keep, subcommandsValue));
   add("Usage", c.Usage);
   add("UsageText", c.UsageText);
-  add("VisibleFlagDetails", text::Value::Deferred([&c, keep] { return flagDetails(c.Flags); }));
-  add("VisibleFlags", text::Value::Deferred([&c, keep] { return flagList(c.Flags, true); }));
+  add("VisibleFlagDetails",
+      deferredPart(c, keep, [](const Command& cmd, const Keep&) { return flagDetails(cmd.Flags); }));
+  add("VisibleFlags", deferredPart(c, keep, [](const Command& cmd, const Keep&) { return flagList(cmd.Flags, true); }));
   return text::Value(std::move(m));
 }
 

@@ -31,6 +31,14 @@ errs::Result<> CommandRegistry::AddCommandFamily(std::string_view path, CommandF
   return {};
 }
 
+errs::Result<> CommandRegistry::AddNamespaceFamily(std::string_view path, NamespaceFamily family) {
+  (void)path;
+  for (const auto& ns : family()) {
+    if (auto added = AddNamespace(ns); !added) return added;
+  }
+  return {};
+}
+
 errs::Result<> CommandRegistry::LoadFromTreeOutline(std::vector<TreeNamespaceOutline> outline, TreeBranchFunc root) {
   (void)outline;
   const auto tree = root("");
@@ -202,6 +210,15 @@ class commandRegistry : public CommandRegistry {
     addPending(*ns, [this, family = std::move(family)] {
       for (const auto& command : family()) (void)AddCommand(command);
     });
+    return {};
+  }
+
+  errs::Result<> AddNamespaceFamily(std::string_view path, NamespaceFamily family) override {
+    auto ns = Namespace(path);
+    if (ns == nullptr) return errs::Fail(fmt::format("command registry: namespace '{}' was not recognized", path));
+    addPending(*ns, [this, family = std::move(family)] {
+      for (const auto& child : family()) (void)AddNamespace(child);
+    }, true);
     return {};
   }
 

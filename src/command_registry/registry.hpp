@@ -25,6 +25,8 @@ using ParseResult =
 
 /// Makes the commands of one family; called at most once per registry, when the family is first needed.
 using CommandFamily = std::function<std::vector<std::shared_ptr<command_registry::Command>>()>;
+/// Makes the child namespaces of one namespace; called at most once per registry, when they are first needed.
+using NamespaceFamily = std::function<std::vector<command_registry::Namespace>()>;
 /// A command tree holding at least the top-level command of that name (the whole tree for "").
 using TreeBranchFunc = std::function<std::shared_ptr<const TreeCommand>(std::string_view name)>;
 /// The commands of a plug-in's namespace, by the namespace's full path; nothing when not made apart.
@@ -68,6 +70,9 @@ class CommandRegistry {
   /// nothing for their metadata. Commands waiting in one namespace are loaded in the order they were
   /// added. By default everything is made and added at once.
   virtual errs::Result<> AddCommandFamily(std::string_view path, CommandFamily family);
+  /// Adds the child namespaces `family` makes (each with the namespace at `path` as its parent) when a
+  /// look-up or listing first reaches that namespace. By default they are made and added at once.
+  virtual errs::Result<> AddNamespaceFamily(std::string_view path, NamespaceFamily family);
   /// Mirrors a command tree whose top-level commands are the parents in `outline`, in order: the
   /// namespaces are added now from the outline, and the tree is made by `root` only when one of them is
   /// first reached; then that parent's children are mirrored. `root` is given the parent's name and may

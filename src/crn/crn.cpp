@@ -1,7 +1,7 @@
 // Parsing and printing of cloud resource names, and their JSON form.
 #include "crn/crn.hpp"
 
-#include <vector>
+#include <array>
 
 #include "common/text/strings.hpp"
 #include "crn/json.hpp"
@@ -54,8 +54,17 @@ CRN New(std::string cloudName, std::string cloudType) {
 
 errs::Result<CRN> Parse(std::string_view text) {
   if (text.empty()) return CRN{};
-  auto parts = text::Split(text, ':');
-  if (parts.size() != kSegments || parts[0] != "crn") return errs::Fail(ErrMalformedCRN());
+  // The segments between the colons, without a list of them: a listing parses two CRNs per record.
+  std::array<std::string_view, kSegments> parts;
+  std::size_t count = 0;
+  for (std::size_t from = 0;;) {
+    if (count == kSegments) return errs::Fail(ErrMalformedCRN());
+    const std::size_t colon = text.find(':', from);
+    parts[count++] = text.substr(from, colon == std::string_view::npos ? std::string_view::npos : colon - from);
+    if (colon == std::string_view::npos) break;
+    from = colon + 1;
+  }
+  if (count != kSegments || parts[0] != "crn") return errs::Fail(ErrMalformedCRN());
 
   CRN c;
   c.Scheme = parts[0];
@@ -72,10 +81,13 @@ errs::Result<CRN> Parse(std::string_view text) {
   if (scope == "global") {
     c.Scope = scope;
   } else if (!scope.empty()) {
-    auto pieces = text::Split(scope, '/');
-    if (pieces.size() != 2) return errs::Fail(ErrMalformedScope());
-    c.ScopeType = pieces[0];
-    c.Scope = pieces[1];
+    // Exactly one slash: the scope type before it, the scope after it.
+    const std::size_t slash = scope.find('/');
+    if (slash == std::string_view::npos || scope.find('/', slash + 1) != std::string_view::npos) {
+      return errs::Fail(ErrMalformedScope());
+    }
+    c.ScopeType = scope.substr(0, slash);
+    c.Scope = scope.substr(slash + 1);
   }
   return c;
 }
@@ -92,6 +104,23 @@ errs::Result<> jsonrec::Codec<crn::CRN>::Decode(const Json& in, crn::CRN& value)
     return std::unexpected(parsed.error());
   }
   value = std::move(*parsed);
+  return {};
+}
+
+errs::Result<> jsonrec::Codec<crn::CRN>::DecodeText(std::string_view text, crn::CRN& value) {
+  const auto plain = jsonrec::PlainString(text);
+  if (!plain) {
+    auto parsed = jsonrec::Parse(text);
+    if (!parsed) return std::unexpected(parsed.error());
+    if (parsed->is_null()) return DecodeNull(value);
+    return Decode(*parsed, value);
+  }
+  auto crnValue = crn::Parse(*plain);
+  if (!crnValue) {
+    value = crn::CRN{};
+    return std::unexpected(crnValue.error());
+  }
+  value = std::move(*crnValue);
   return {};
 }
 

@@ -56,6 +56,10 @@ errs::Result<Json> Parse(std::string_view bytes, std::size_t maxDepth = kMaxPars
 /// its shortest form (123456789012345680, -0, 1e+21).
 errs::Result<Json> ParseFreeForm(std::string_view bytes, std::size_t maxDepth = kMaxParseDepth);
 
+/// The value of the JSON value `text` (its bytes, quotes included) when it is a string of printable ASCII
+/// without escapes, which is its text between the quotes; nothing for any other value.
+std::optional<std::string_view> PlainString(std::string_view text);
+
 /// What Scan finds in bytes it reads as one JSON value.
 struct Scanned {
   struct Member {

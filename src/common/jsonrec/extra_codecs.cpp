@@ -106,6 +106,19 @@ errs::Result<> Codec<Time>::Decode(const Json& in, Time& value) {
   return {};
 }
 
+errs::Result<> Codec<Time>::DecodeText(std::string_view text, Time& value) {
+  const auto plain = PlainString(text);
+  if (!plain) {
+    auto parsed = Parse(text);
+    if (!parsed) return std::unexpected(parsed.error());
+    return parsed->is_null() ? errs::Result<>{} : Decode(*parsed, value);
+  }
+  auto time = ParseTime(*plain);
+  if (!time) return std::unexpected(time.error());
+  value = *time;
+  return {};
+}
+
 void Codec<text::Value>::Encode(const text::Value& value, Json& out) {
   switch (value.kind()) {
     case text::Value::Kind::Nil:

@@ -28,8 +28,15 @@ struct jsonrec::Codec<jsonrec::Number> {
 template <>
 struct jsonrec::Codec<jsonrec::Time> {
   static void Encode(const Time& value, Json& out);
+  /// Written straight as its text, as Encode makes it.
+  template <class Write>
+  static void WriteAs(const Time& value, Write&& write) {
+    write(value.String());
+  }
   /// A JSON string of strict RFC 3339 text; anything else fails.
   static errs::Result<> Decode(const Json& in, Time& value);
+  /// As Decode of the parsed value (null leaves the time as it is), from the value's text.
+  static errs::Result<> DecodeText(std::string_view text, Time& value);
 };
 
 /// Any value: null, bool, number (always a double, integers included, read as ParseFreeForm reads it),

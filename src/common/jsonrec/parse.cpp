@@ -450,6 +450,20 @@ class Parser {
 
 }  // namespace
 
+std::optional<std::string_view> PlainString(std::string_view text) {
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return std::nullopt;
+  const std::string_view inner = text.substr(1, text.size() - 2);
+  // One pass without branches: a control byte, one from 0x80 up, a backslash or a quote.
+  unsigned special = 0;
+  for (const char ch : inner) {
+    const auto b = static_cast<unsigned char>(ch);
+    special |= static_cast<unsigned>(static_cast<unsigned char>(b - 0x20) >= 0x60) | static_cast<unsigned>(b == '\\') |
+               static_cast<unsigned>(b == '"');
+  }
+  if (special != 0) return std::nullopt;
+  return inner;
+}
+
 errs::Result<Json> Parse(std::string_view bytes, std::size_t maxDepth) {
   try {
     return Parser(bytes, maxDepth).Run();

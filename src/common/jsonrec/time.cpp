@@ -158,9 +158,25 @@ std::string formatted(const char* format, auto... values) {
   return std::string(buf, static_cast<std::size_t>(n));
 }
 
+// `width` decimal digits of `value` (0 <= value < 10^width), leading zeros included.
+void appendDigits(std::string& out, long long value, int width) {
+  char digits[20];
+  for (int i = width - 1; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  out.append(digits, static_cast<std::size_t>(width));
+}
+
 std::string fraction(std::int32_t nanos) {
   if (nanos == 0) return {};
-  std::string frac = formatted(".%09d", static_cast<int>(nanos));
+  std::string frac;
+  if (nanos > 0 && nanos < 1000000000) {
+    frac = ".";
+    appendDigits(frac, nanos, 9);
+  } else {
+    frac = formatted(".%09d", static_cast<int>(nanos));
+  }
   while (frac.back() == '0') frac.pop_back();
   return frac;
 }
@@ -173,10 +189,26 @@ std::string numericOffset(std::int32_t offset, bool colon) {
 
 std::string zoneName(std::int32_t offset) { return offset == 0 ? "UTC" : numericOffset(offset, false); }
 
+// Written digit by digit: a JSON listing writes several times per record.
 std::string rfc3339(const Time& t, bool withFraction) {
   const Civil c = civilOf(t);
-  std::string out = formatted("%04lld-%02u-%02uT%02lld:%02lld:%02lld", static_cast<long long>(c.year), c.month, c.day,
-                              c.hour, c.minute, c.second);
+  std::string out;
+  out.reserve(36);
+  if (c.year >= 0 && c.year <= 9999) {
+    appendDigits(out, c.year, 4);
+  } else {
+    out = formatted("%04lld", static_cast<long long>(c.year));
+  }
+  out += '-';
+  appendDigits(out, c.month, 2);
+  out += '-';
+  appendDigits(out, c.day, 2);
+  out += 'T';
+  appendDigits(out, c.hour, 2);
+  out += ':';
+  appendDigits(out, c.minute, 2);
+  out += ':';
+  appendDigits(out, c.second, 2);
   if (withFraction) out += fraction(t.Nanos);
   out += t.Offset == 0 ? std::string("Z") : numericOffset(t.Offset, true);
   return out;

@@ -22,7 +22,6 @@
 #include <iterator>
 #include <thread>
 
-#include "common/file_helpers/file_helpers.hpp"
 #include "common/platform/environment.hpp"
 #include "configuration/saves.hpp"
 
@@ -73,8 +72,8 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
-// In a forked child before exec, so only async-signal-safe calls: the standard streams as the
-// program asks, then the program. Returns only when the exec failed, with its errno.
+// In a started child before exec, so only async-signal-safe calls that touch no shared memory: the
+// standard streams as the program asks, then the program. Returns only when the exec failed, with its errno.
 int execChild(const char* path, char* const argv[], char* const envp[], Stdio streams, int captureFd) {
   const auto onto = [](const char* file, int flags, int fd) {
     const int opened = ::open(file, flags);
@@ -97,21 +96,21 @@ int execChild(const char* path, char* const argv[], char* const envp[], Stdio st
   return errno;
 }
 
-// posix_spawn has no step for the parent-death signal, so such a child is forked and set up by hand
-// with the attributes the spawn gives: SIGINT, SIGQUIT and SIGPIPE at their defaults, an empty mask.
-// Every signal stays blocked in the child until its handlers are the defaults, so that neither a
-// forwarded signal nor the parent-death signal reaches a handler copied from the client.
+// posix_spawn has no step for the parent-death signal, so such a child is started by vfork (no copy of
+// the client's memory: the client waits until the child has exec'd or ended) and set up by hand with the
+// attributes the spawn gives: SIGINT, SIGQUIT and SIGPIPE at their defaults, an empty mask. Every signal
+// stays blocked in the child until its handlers are the defaults, so that neither a forwarded signal nor
+// the parent-death signal reaches a handler of the client, whose memory the child shares until its exec.
 errs::Result<pid_t> forkEndingWithParent(const std::string& path, char* const argv[], char* const envp[],
                                          Stdio streams, int captureFd) {
-  int report[2];  // the child's exec errno; closed without a word by a successful exec
-  if (::pipe2(report, O_CLOEXEC) != 0) return errs::Fail(errs::FromErrno(errno, "fork/exec " + path));
   const pid_t parent = ::getpid();
+  // The child's exec errno, written into the shared memory before it ends; untouched by a successful exec.
+  volatile int execErrno = 0;
   sigset_t all, previous;
   sigfillset(&all);
   ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-  const pid_t pid = ::fork();
+  const pid_t pid = ::vfork();
   if (pid == 0) {
-    ::close(report[0]);
     for (int sig = 1; sig < NSIG; ++sig) {
       struct sigaction current {};
       if (::sigaction(sig, nullptr, &current) != 0) continue;
@@ -129,23 +128,13 @@ errs::Result<pid_t> forkEndingWithParent(const std::string& path, char* const ar
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    int code = execChild(path.c_str(), argv, envp, streams, captureFd);
-    (void)file_helpers::WriteFully(report[1], std::string_view(reinterpret_cast<const char*>(&code), sizeof code));
+    execErrno = execChild(path.c_str(), argv, envp, streams, captureFd);
     ::_exit(127);
   }
   const int forkErrno = errno;
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  ::close(report[1]);
-  if (pid < 0) {
-    ::close(report[0]);
-    return errs::Fail(errs::FromErrno(forkErrno, "fork/exec " + path));
-  }
-  int code = 0;
-  ssize_t got = 0;
-  while ((got = ::read(report[0], &code, sizeof code)) < 0 && errno == EINTR) {
-  }
-  ::close(report[0]);
-  if (got == static_cast<ssize_t>(sizeof code)) {
+  if (pid < 0) return errs::Fail(errs::FromErrno(forkErrno, "fork/exec " + path));
+  if (const int code = execErrno; code != 0) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

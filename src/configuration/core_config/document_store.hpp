@@ -140,7 +140,12 @@ class documentStore final : public configuration::PendingSave {
     init();
     step(data_);
     if (stamp_ != nullptr) stamp_(data_);
-    stage(data_.Marshal(), false);
+    // The full form is made once, when it is written or the raw copy is next needed, not per change.
+    const bool deferred = configuration::SavesDeferred();
+    if (deferred) configuration::NoteHeldSave();
+    pending_.reset();
+    fullPending_ = true;
+    if (!deferred) flushLocked();
   }
 
   /// Changes the record and the raw copy (step(record, raw json)), then saves the raw copy with its
@@ -149,6 +154,7 @@ class documentStore final : public configuration::PendingSave {
   void writeRaw(Step step) {
     std::unique_lock guard(lock_);
     init();
+    makeFullForm();
     step(data_, data_.Raw().Json());
     rawDocument raw(data_.Raw());
     stage(raw.Marshal(), true);
@@ -188,11 +194,13 @@ class documentStore final : public configuration::PendingSave {
       const Data before = read([](const Data& d) { return d; });
       const Change change = [this](const std::function<void(Data&, jsonrec::Json&)>& edit) {
         std::unique_lock guard(lock_);
+        makeFullForm();
         edit(data_, data_.Raw().Json());
       };
       out.emplace(step(reread, before, change));
       if (!*out) return {};
       std::unique_lock guard(lock_);
+      makeFullForm();
       rawDocument raw(data_.Raw());
       auto bytes = raw.Marshal();
       if (!bytes) {
@@ -234,6 +242,7 @@ class documentStore final : public configuration::PendingSave {
   // Saves the waiting change through `save` (the persistor's save, or one under a lock held already).
   template <class Save>
   errs::Result<> saveThrough(Save save) {
+    makeFullForm();
     if (!pending_) return {};
     std::string bytes = std::move(*pending_);
     pending_.reset();
@@ -243,6 +252,19 @@ class documentStore final : public configuration::PendingSave {
     // What this store changes next is told from its own last save, whatever the file got merged.
     base_ = std::move(bytes);
     return {};
+  }
+
+  // The full form of a change that waits for it (the record's Marshal also makes the raw copy that form).
+  void makeFullForm() {
+    if (!fullPending_) return;
+    fullPending_ = false;
+    auto bytes = data_.Marshal();
+    if (!bytes) {
+      report(bytes.error());
+      return;
+    }
+    pending_ = std::move(*bytes);
+    pendingRaw_ = false;
   }
 
   // The one-time load, under whichever lock the first operation holds; concurrent first
@@ -279,6 +301,7 @@ class documentStore final : public configuration::PendingSave {
   std::optional<std::string> base_;
   std::optional<std::string> pending_;  // the bytes of a change not yet written
   bool pendingRaw_ = false;             // the pending bytes are the raw form
+  bool fullPending_ = false;            // a change waits whose full form is not made yet
 };
 
 /// The token pair of `store`'s record (the members `pair` names, keyed `keys` in the document) after a

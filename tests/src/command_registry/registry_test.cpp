@@ -475,6 +475,37 @@ TEST(CommandRegistryLazy, FamiliesTreesAndHostedPluginsLoadInOrderWhenReached) {
   }
 }
 
+// A namespace's waiting children are made once, when a look-up, a listing or a command added below
+// them first reaches the namespace; until then it answers for itself alone.
+TEST(CommandRegistryLazy, NamespaceFamiliesAreMadeWhenReached) {
+  for (const std::string reach : {"look-up", "listing", "command"}) {
+    SCOPED_TRACE(reach);
+    auto reg = NewCommandRegistry();
+    ASSERT_TRUE(reg->AddNamespace(space("", "qv")));
+    int made = 0;
+    ASSERT_TRUE(reg->AddNamespaceFamily("qv", [&made] {
+      ++made;
+      return std::vector<Namespace>{space("qv", "vpc"), space("qv", "zone")};
+    }));
+    EXPECT_FALSE(reg->AddNamespaceFamily("nowhere", [] { return std::vector<Namespace>{}; }));
+    EXPECT_NE(reg->Namespace("qv"), nullptr);
+    EXPECT_FALSE(reg->Namespace("qv")->CommandsLoaded());
+    EXPECT_EQ(made, 0);
+    if (reach == "look-up") {
+      EXPECT_NE(reg->Namespace("qv zone"), nullptr);
+    } else if (reach == "listing") {
+      EXPECT_EQ(reg->Namespace("qv")->SubNamespaces().size(), 2u);
+    } else {
+      EXPECT_TRUE(
+          reg->AddCommand(std::make_shared<NonRunnableCommand>(CommandMetadata{.Name = "x", .Namespace = "qv vpc"})));
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_NE(reg->Namespace("qv vpc"), nullptr);
+    EXPECT_EQ(reg->Namespace("qv nothing"), nullptr);
+    EXPECT_EQ(made, 1);
+  }
+}
+
 // A family's commands and an outlined tree are made only when a run reaches their namespace, and once.
 TEST(CommandRegistryLazy, FamiliesAndOutlinedTreesAreMadeWhenReached) {
   auto reg = NewCommandRegistry();

@@ -120,4 +120,23 @@ TEST(CRNJSON, NullEmptyAndBadValues) {
   EXPECT_NE(number.error().Text().find("cannot unmarshal number"), std::string::npos) << number.error().Text();
 }
 
+// A text read from a document is the string's value, escapes and letters beyond ASCII included.
+TEST(CRNJSON, ReadsTheValueOfEscapedTexts) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"id":"crn:v1:c:t:s:r:a\/x:::"})", "crn:v1:c:t:s:r:a/x:::"},
+      {R"({"id":"crn:v1:c:t:s:r\u003aa/x:::"})", "crn:v1:c:t:s:r:a/x:::"},
+      {"{\"id\":\"crn:v1:c:t:s:r:a/\xc3\xa9:::\"}", "crn:v1:c:t:s:r:a/\xc3\xa9:::"},
+  };
+  for (const auto& [json, text] : cases) {
+    SCOPED_TRACE(json);
+    Holder h;
+    ASSERT_TRUE(jsonrec::Unmarshal(json, h).has_value());
+    EXPECT_EQ(h.ID, *crn::Parse(text));
+  }
+  Holder h;
+  auto bad = jsonrec::Unmarshal(R"({"id":"crn:v1:c:t:s:r:a\/b/c:::"})", h);
+  ASSERT_FALSE(bad.has_value());
+  EXPECT_EQ(bad.error(), crn::ErrMalformedScope());
+}
+
 }  // namespace

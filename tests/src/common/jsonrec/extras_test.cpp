@@ -86,6 +86,26 @@ TEST(Time, ReadsRFC3339AndWritesItWithNanoseconds) {
   }
 }
 
+// Years outside four digits keep the width they need, a sign before a year before year 0.
+TEST(Time, WritesYearsBeyondFourDigits) {
+  struct Case {
+    std::int64_t unix;
+    std::int32_t nanos;
+    const char* out;
+  };
+  const Case cases[] = {
+      {253402300800, 0, "10000-01-01T00:00:00Z"},
+      {-62198755200, 500000000, "-001-01-01T00:00:00.5Z"},
+      {-62135596800 + 86399, 1, "0001-01-01T23:59:59.000000001Z"},
+  };
+  for (const auto& c : cases) {
+    jsonrec::Time t;
+    t.Unix = c.unix;
+    t.Nanos = c.nanos;
+    EXPECT_EQ(t.String(), c.out) << c.unix;
+  }
+}
+
 TEST(Time, RejectsWhatIsNotStrictRFC3339) {
   for (const char* text : {"2020-01-02", "2020-01-02 03:04:05Z", "2020-13-02T03:04:05Z", "2021-02-29T03:04:05Z",
                            "2020-01-02T24:00:00Z", "2020-01-02T03:04:05", "2020-01-02T03:04:05+0200",
@@ -162,6 +182,34 @@ TEST(ExtraCodecs, RoundTripsInRecords) {
   auto notText = jsonrec::Unmarshal(R"({"at":5})", s);
   ASSERT_FALSE(notText.has_value());
   EXPECT_EQ(notText.error().Text(), "Time.UnmarshalJSON: input is not a JSON string");
+}
+
+// A time read from a document is the string's value, escapes included; null leaves a time as it is.
+TEST(ExtraCodecs, TimesReadFromTheirTextAsFromTheirValue) {
+  struct Held {
+    jsonrec::Time At;
+    static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"at", &Held::At}}; }
+  };
+  Held h;
+  ASSERT_TRUE(jsonrec::Unmarshal(R"({"at":"2020-01-02T03:04:05\u005a"})", h));
+  EXPECT_EQ(h.At.Unix, 1577934245);
+  ASSERT_TRUE(jsonrec::Unmarshal(R"({"at":null})", h));
+  EXPECT_EQ(h.At.Unix, 1577934245);
+  auto bad = jsonrec::Unmarshal(R"({"at":"2020-13-02T03:04:05Z"})", h);
+  ASSERT_FALSE(bad.has_value());
+  EXPECT_EQ(bad.error().Text(), R"(parsing time "2020-13-02T03:04:05Z": month out of range)");
+  EXPECT_EQ(h.At.Unix, 1577934245);
+}
+
+TEST(ExtraCodecs, PlainStringIsTheTextOfAStringWithoutEscapes) {
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {R"("abc")", "abc"}, {R"("")", ""},          {R"("a\"b")", std::nullopt}, {R"("a\nb")", std::nullopt},
+      {"\"\xc3\xa9\"", std::nullopt}, {"null", std::nullopt}, {"12", std::nullopt},     {"\"", std::nullopt},
+  };
+  for (const auto& [text, want] : cases) {
+    const auto got = jsonrec::PlainString(text);
+    EXPECT_EQ(got ? std::optional<std::string>(std::string(*got)) : std::nullopt, want) << text;
+  }
 }
 
 // A free-form value holds each number as the 64-bit float nearest its text, integers and -0 included,
