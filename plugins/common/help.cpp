@@ -33,7 +33,7 @@ std::string commandUsage(std::string_view usage, std::string_view ns, const plug
   return out;
 }
 
-plugin::List<plugin::Flag> convertToPluginFlags(std::span<const FlagSpec> flags, const TranslateFunc& T) {
+jsonrec::List<plugin::Flag> convertToPluginFlags(std::span<const FlagSpec> flags, const TranslateFunc& T) {
   std::vector<plugin::Flag> out;
   out.reserve(flags.size());
   for (const auto& flag : flags) {

@@ -57,7 +57,7 @@ std::string commandUsage(std::string_view usage, std::string_view ns, const plug
 
 /// The published flags: declared names as written, help texts through T, none taking a value (the
 /// core hands the command line on unchanged), none hidden.
-plugin::List<plugin::Flag> convertToPluginFlags(std::span<const FlagSpec> flags, const TranslateFunc& T);
+jsonrec::List<plugin::Flag> convertToPluginFlags(std::span<const FlagSpec> flags, const TranslateFunc& T);
 
 /// The framework's options of the records: text options and switches, help texts through T.
 std::vector<cliapp::Flag> FrameworkFlags(std::span<const FlagSpec> flags, const TranslateFunc& T);

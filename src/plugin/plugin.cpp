@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "plugin/json.hpp"
+#include "common/jsonrec/codec.hpp"
 #include "veltric/env.hpp"
 
 namespace plugin {

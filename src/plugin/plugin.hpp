@@ -10,7 +10,7 @@
 
 #include "common/errs/errs.hpp"
 #include "common/jsonrec/fields.hpp"
-#include "plugin/list.hpp"
+#include "common/jsonrec/list.hpp"
 
 namespace plugin {
 
@@ -52,10 +52,10 @@ struct Command {
   std::string Namespace{};  // full path of the namespace the command belongs to
   std::string Name{};
   std::string Alias{};  // older single alias, for plug-ins that predate Aliases
-  List<std::string> Aliases{};
+  jsonrec::List<std::string> Aliases{};
   std::string Description{};
   std::string Usage{};
-  List<Flag> Flags{};
+  jsonrec::List<Flag> Flags{};
   bool Hidden = false;
 
   /// Name then Aliases; Name then Alias when Aliases is empty and Alias is not.
@@ -73,7 +73,7 @@ struct Command {
 struct Namespace {
   std::string ParentName{};  // empty for a top-level namespace
   std::string Name{};
-  List<std::string> Aliases{};
+  jsonrec::List<std::string> Aliases{};
   std::string Description{};
 
   std::vector<std::string> NameAndAliases() const;
@@ -88,11 +88,11 @@ struct Namespace {
 
 struct PluginMetadata {
   std::string Name{};  // also the name of the plug-in's folder and settings
-  List<std::string> Aliases{};
+  jsonrec::List<std::string> Aliases{};
   VersionType Version{};
   VersionType MinCliVersion{};
-  List<Namespace> Namespaces{};
-  List<Command> Commands{};
+  jsonrec::List<Namespace> Namespaces{};
+  jsonrec::List<Command> Commands{};
   VersionType SDKVersion{};  // filled in by StartWithArgs, never by the plug-in
 
   std::vector<std::string> NameAndAliases() const;

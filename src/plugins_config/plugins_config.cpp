@@ -16,7 +16,6 @@
 #include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "configuration/merge.hpp"
-#include "plugin/json.hpp"
 #include "i18n/i18n.hpp"
 
 namespace plugins_config {

@@ -17,7 +17,7 @@ std::string UsageOf(const metadata::CommandRecord& command) {
   return command.TranslateUsage ? i18n::T(text) : std::string(text);
 }
 
-plugin::List<plugin::Flag> convertToPluginFlags(std::span<const metadata::FlagRecord> flags) {
+jsonrec::List<plugin::Flag> convertToPluginFlags(std::span<const metadata::FlagRecord> flags) {
   std::vector<plugin::Flag> out;
   out.reserve(flags.size());
   for (const auto& flag : flags) {
@@ -43,7 +43,7 @@ constexpr std::string_view kTopNamespace = "dv";
 
 }  // namespace
 
-plugin::List<plugin::Command> GetPluginCommands(std::span<const metadata::CommandRecord> commands) {
+jsonrec::List<plugin::Command> GetPluginCommands(std::span<const metadata::CommandRecord> commands) {
   std::vector<plugin::Command> out;
   for (const auto& command : commands) {
     if (command.SubcommandCount == 0) {
@@ -78,7 +78,7 @@ std::vector<plugin::Command> GetNamespaceCommands(std::span<const metadata::Comm
   return out;
 }
 
-plugin::List<plugin::Namespace> PluginNamespaces() {
+jsonrec::List<plugin::Namespace> PluginNamespaces() {
   std::vector<plugin::Namespace> out;
   for (const auto& ns : metadata::MetadataNamespaces()) {
     out.push_back(plugin::Namespace{.ParentName = std::string(Text(ns.ParentName)),

@@ -14,16 +14,16 @@ namespace dravine {
 /// One client command per leaf of the records: top-level commands without subcommands in namespace
 /// "dv", each subcommand of a namespace command in "dv <category>"; texts translated, usages as stored
 /// ("${COMMAND_NAME}" kept), no aliases or hidden marks.
-plugin::List<plugin::Command> GetPluginCommands(std::span<const metadata::CommandRecord> commands);
+jsonrec::List<plugin::Command> GetPluginCommands(std::span<const metadata::CommandRecord> commands);
 /// Those of GetPluginCommands whose namespace is `path`, in the same order, made without the others.
 std::vector<plugin::Command> GetNamespaceCommands(std::span<const metadata::CommandRecord> commands,
                                                   std::string_view path);
 
 /// The flags as declared: names as written, HasValue false only for booleans, none hidden.
-plugin::List<plugin::Flag> convertToPluginFlags(std::span<const metadata::FlagRecord> flags);
+jsonrec::List<plugin::Flag> convertToPluginFlags(std::span<const metadata::FlagRecord> flags);
 
 /// The 17 namespace records with their descriptions translated.
-plugin::List<plugin::Namespace> PluginNamespaces();
+jsonrec::List<plugin::Namespace> PluginNamespaces();
 
 /// A record's description or usage: translated unless the record keeps it fixed.
 std::string DescriptionOf(const metadata::CommandRecord& command);

@@ -2,9 +2,9 @@
 //
 // Supported member types: std::string, bool, every integer type, float, double, nested records,
 // std::vector<T> (written as an array, [] when empty), std::optional<T> (nullopt is null, and is
-// left out with kOmitEmpty; std::optional<std::vector<T>> keeps null and [] apart),
-// std::map<std::string, T> (keys in byte order), jsonrec::Json (any value, kept as it is), and
-// any type with a jsonrec::Codec<T> specialisation.
+// left out with kOmitEmpty; std::optional<std::vector<T>> keeps null and [] apart), jsonrec::List<T>
+// (null until set, else an array), std::map<std::string, T> (keys in byte order), jsonrec::Json (any
+// value, kept as it is), and any type with a jsonrec::Codec<T> specialisation.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -155,25 +155,44 @@ errs::Result<> Unmarshal(std::string_view bytes, T& out) {
 
 namespace jsonrec {
 
-/// null when never read and empty, else an array.
+/// null when never set and empty, else an array. Decoding an array replaces the items; anything else but
+/// null leaves the list as it was.
 template <class T>
 struct Codec<List<T>> {
   static void Encode(const List<T>& value, Json& out) {
-    if (!value.Sent && value.empty()) {
+    if (value.IsNull()) {
       out = nullptr;
       return;
     }
     out = ToJson(static_cast<const std::vector<T>&>(value));
   }
   static errs::Result<> Decode(const Json& in, List<T>& value) {
-    value.Sent = true;
-    return FromJson(in, static_cast<std::vector<T>&>(value));
+    std::vector<T> items;
+    auto result = FromJson(in, items);
+    if (in.is_array()) value = List<T>(std::move(items));
+    return result;
+  }
+  using Items = std::vector<T>;
+  /// An array read straight from text, into a new list as Decode does.
+  template <class DecodeItems>
+  static errs::Result<> DecodeArray(List<T>& value, DecodeItems&& decode) {
+    std::vector<T> items;
+    auto result = decode(items);
+    value = List<T>(std::move(items));
+    return result;
+  }
+  static errs::Result<> DecodeNull(List<T>& value) {
+    value.SetNull();
+    return {};
   }
   static bool IsEmpty(const List<T>& value) { return value.empty(); }
-  static errs::Result<> DecodeNull(List<T>& value) {
-    value.clear();
-    value.Sent = false;
-    return {};
+  template <class Write>
+  static void WriteAs(const List<T>& value, Write&& write) {
+    if (value.IsNull()) {
+      write(nullptr);
+    } else {
+      write(static_cast<const std::vector<T>&>(value));
+    }
   }
 };
 

@@ -561,11 +561,6 @@ void AppendUnsigned(std::string& out, std::uint64_t value);
 double FloatAsDouble(float value);
 
 template <class T>
-struct IsJsonList : std::false_type {};
-template <class T>
-struct IsJsonList<List<T>> : std::true_type {};
-
-template <class T>
 void Write(const T& v, Writer& w);
 
 /// Writes the members of record `v` (embedded records in their place) after `any` others.
@@ -616,13 +611,7 @@ void WriteItems(const Items& v, Writer& w) {
 
 template <class T>
 void Write(const T& v, Writer& w) {
-  if constexpr (IsJsonList<T>::value) {
-    if (!v.Sent && v.empty()) {
-      w.out += "null";
-    } else {
-      WriteItems(v, w);
-    }
-  } else if constexpr (HasWriteAs<T>) {
+  if constexpr (HasWriteAs<T>) {
     Codec<T>::WriteAs(v, [&w](const auto& value) {
       if constexpr (std::same_as<std::remove_cvref_t<decltype(value)>, std::nullptr_t>) {
         w.out += "null";

@@ -1,5 +1,4 @@
-// A list member that remembers whether the reply held it: one that was never read
-// and holds nothing is written as null; one read from JSON (even []) or holding items as an array.
+// A list that remembers whether it was ever set, so JSON keeps null and [] apart.
 #pragma once
 
 #include <initializer_list>
@@ -8,25 +7,32 @@
 
 namespace jsonrec {
 
+/// A std::vector that is null until something sets it. A default-made list (also `{}`) is null and
+/// written as JSON null; a list made from values, read from a JSON array (even []) or made by Empty() is
+/// set and written as an array. A null list that gains elements is written as an array too.
 template <class T>
-struct List : std::vector<T> {
-  using std::vector<T>::vector;
+class List : public std::vector<T> {
+ public:
   List() = default;
-  List(std::vector<T> items) : std::vector<T>(std::move(items)), Sent(true) {}
-  List& operator=(std::vector<T> items) {
-    std::vector<T>::operator=(std::move(items));
-    Sent = true;
-    return *this;
+  List(std::initializer_list<T> items) : std::vector<T>(items), set_(true) {}
+  List(std::vector<T> items) : std::vector<T>(std::move(items)), set_(true) {}  // NOLINT: implicit by design
+
+  /// A set list holding nothing (written as []).
+  static List Empty() { return List(std::vector<T>{}); }
+
+  /// Null: never set and holding nothing.
+  bool IsNull() const { return !set_ && this->empty(); }
+  void SetNull() {
+    this->clear();
+    set_ = false;
   }
 
-  List& operator=(std::initializer_list<T> items) {
-    std::vector<T>::operator=(items);
-    Sent = true;
-    return *this;
+  friend bool operator==(const List& a, const List& b) {
+    return a.IsNull() == b.IsNull() && static_cast<const std::vector<T>&>(a) == static_cast<const std::vector<T>&>(b);
   }
 
-  /// The list stood in the decoded JSON (as an array), or was set as a whole.
-  bool Sent = false;
+ private:
+  bool set_ = false;
 };
 
 }  // namespace jsonrec

@@ -22,7 +22,7 @@ class fakePlugin : public plugin::Plugin {
   plugin::PluginMetadata metadata_;
 };
 
-std::shared_ptr<fakePlugin> named(std::string name, plugin::List<std::string> aliases = {}) {
+std::shared_ptr<fakePlugin> named(std::string name, jsonrec::List<std::string> aliases = {}) {
   return std::make_shared<fakePlugin>(plugin::PluginMetadata{.Name = std::move(name), .Aliases = std::move(aliases)});
 }
 

@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "common/jsonrec/codec.hpp"
-#include "plugin/json.hpp"
 #include "plugin/plugin.hpp"
 #include "support/scoped_config_home.hpp"
 
@@ -40,9 +39,9 @@ TEST(NormalizePluginMetadata, SplitsMultiWordNamespacesAndFillsAliasesFromTheOld
   EXPECT_EQ(out.Namespaces[1], in.Namespaces[1]);
   EXPECT_EQ(out.Namespaces[2], in.Namespaces[2]);
   EXPECT_EQ(out.Namespaces[3], in.Namespaces[3]);
-  EXPECT_EQ(out.Commands[0].Aliases, plugin::List<std::string>({"ll"}));
+  EXPECT_EQ(out.Commands[0].Aliases, jsonrec::List<std::string>({"ll"}));
   EXPECT_EQ(out.Commands[0].Alias, "ll");
-  EXPECT_EQ(out.Commands[1].Aliases, plugin::List<std::string>({"n"}));
+  EXPECT_EQ(out.Commands[1].Aliases, jsonrec::List<std::string>({"n"}));
   EXPECT_TRUE(out.Commands[2].Aliases.IsNull());
 }
 
@@ -100,7 +99,7 @@ TEST_F(storeFixture, CreatesAMissingDocumentAndWritesEntriesInNameOrder) {
   EXPECT_TRUE(s->Plugins().empty());
   EXPECT_EQ(readFile(home.Sub("plugins/config.json")), "{\n  \"Plugins\": {}\n}");
   s->SetPlugin({.Name = "abc", .Version = {1, 0, 0}});
-  s->SetPlugin({.Name = "Zed", .Aliases = plugin::List<std::string>::Empty()});
+  s->SetPlugin({.Name = "Zed", .Aliases = jsonrec::List<std::string>::Empty()});
   std::string doc = readFile(home.Sub("plugins/config.json"));
   ASSERT_NE(doc.find("\"Zed\""), std::string::npos);
   EXPECT_LT(doc.find("\"Zed\""), doc.find("\"abc\""));

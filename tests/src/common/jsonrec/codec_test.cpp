@@ -102,6 +102,12 @@ struct Timed {
   }
 };
 
+// A list that keeps null (never set) and [] apart.
+struct Listing {
+  jsonrec::List<Quota> Items;
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"items", &Listing::Items}}; }
+};
+
 }  // namespace codec_test::models
 
 template <>
@@ -382,6 +388,52 @@ TEST(JsonrecCodec, CustomCodecEncodesAndItsErrorStopsDecoding) {
   ASSERT_FALSE(res.has_value());
   EXPECT_EQ(res.error().Text(), "seconds must be an integer");
   EXPECT_EQ(back.After, "y");
+}
+
+TEST(JsonrecList, NullUntilSetAndAnArrayReplacesTheItems) {
+  using codec_test::models::Listing;
+  using codec_test::models::Quota;
+  using Items = jsonrec::List<Quota>;
+  const Items held{Quota{"g", "a", 5}};
+  struct Case {
+    Items before;
+    std::string_view document;
+    std::string_view written;
+    bool fails = false;
+  };
+  const Case cases[] = {
+      {Items{}, "{}", R"({"items":null})"},
+      {Items{}, R"({"items":[]})", R"({"items":[]})"},
+      {Items::Empty(), R"({"items":null})", R"({"items":null})"},
+      {Items::Empty(), "{}", R"({"items":[]})"},
+      // The decoded items are new ones, not decoded over the held ones.
+      {held, R"({"items":[{"name":"b"}]})", R"({"items":[{"name":"b","memory_limit":0}]})"},
+      // Anything but an array or null leaves the list as it was.
+      {held, R"({"items":"x"})", R"({"items":[{"guid":"g","name":"a","memory_limit":5}]})", true},
+      {Items{}, R"({"items":{}})", R"({"items":null})", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    Listing fromText{c.before};
+    Listing fromTree{c.before};
+    auto text = jsonrec::Unmarshal(c.document, fromText);
+    auto tree = jsonrec::FromJson(jsonrec::Parse(c.document).value(), fromTree);
+    EXPECT_EQ(text.has_value(), !c.fails);
+    EXPECT_EQ(tree.has_value(), !c.fails);
+    EXPECT_EQ(jsonrec::Marshal(fromText), c.written);
+    EXPECT_EQ(jsonrec::Marshal(fromTree), c.written);
+    EXPECT_EQ(jsonrec::Dump(jsonrec::ToJson(fromText)), c.written);
+  }
+
+  EXPECT_TRUE(Items{}.IsNull());
+  EXPECT_FALSE(Items::Empty().IsNull());
+  EXPECT_NE(Items{}, Items::Empty());
+  EXPECT_EQ(Items({Quota{"g", "a", 5}}), Items(std::vector<Quota>{Quota{"g", "a", 5}}));
+  Items gained;
+  gained.push_back(Quota{});
+  EXPECT_FALSE(gained.IsNull());  // a null list that gains items is written as an array
+  gained.SetNull();
+  EXPECT_TRUE(gained.IsNull());
 }
 
 }  // namespace

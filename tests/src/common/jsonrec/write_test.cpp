@@ -185,8 +185,7 @@ TEST(JsonrecWrite, RecordsAreWrittenAsTheirTreeIsDumped) {
   expectWrittenAsTheTree(std::map<std::string, std::vector<Leaf>>{{"k", {}}, {"j", {Leaf{}}}});
 
   Everything listed = tricky();
-  listed.Listed.clear();
-  listed.Listed.Sent = true;  // read as [], written as []
+  listed.Listed = jsonrec::List<Leaf>::Empty();  // read as [], written as []
   expectWrittenAsTheTree(listed);
 }
 
