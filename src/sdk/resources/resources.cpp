@@ -103,6 +103,42 @@ CompiledCatalogue inflatedCatalogue(const EmbeddedCatalogue& entry) {
   return {table.bytes.data() + table.textAt, table.messages.data(), table.messages.size(), table.slots.data(), table.slots.size()};
 }
 
+// A JSON string: quotes, backslashes and control characters escaped, other bytes as they are.
+void appendJSONString(std::string& out, std::string_view s) {
+  out += '"';
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += "0123456789abcdef"[c >> 4];
+          out += "0123456789abcdef"[c & 0xf];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+// A catalogue's JSON bytes: an array of its messages in id order, each {"id": ..., "translation": ...}.
+std::string catalogueJSON(const CompiledCatalogue& table) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < table.size; ++i) {
+    out += i == 0 ? "\n  {\"id\": " : ",\n  {\"id\": ";
+    appendJSONString(out, table.Id(i));
+    out += ", \"translation\": ";
+    appendJSONString(out, table.Translation(i));
+    out += '}';
+  }
+  return out + "\n]\n";
+}
+
 }  // namespace
 
 errs::Result<std::string> Gunzip(std::string_view name, std::string_view compressed) {
@@ -154,6 +190,7 @@ errs::Result<std::string> AssetIn(std::span<const EmbeddedResource> table, std::
   const std::string canonical = canonicalName(name);
   for (const auto& entry : table) {
     if (entry.name != canonical) continue;
+    if (entry.catalogue != nullptr) return catalogueJSON(inflatedCatalogue(*entry.catalogue));
     auto bytes = Gunzip(canonical, std::string_view(reinterpret_cast<const char*>(entry.data), entry.size));
     if (!bytes) {
       return errs::Fail(errs::Make<errs::WrappedError>(
