@@ -10,6 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "common/jsonrec/codec.hpp"
 #include "common/text/format.hpp"
 #include "sdk/resources/embedded.hpp"
 
@@ -103,40 +104,13 @@ CompiledCatalogue inflatedCatalogue(const EmbeddedCatalogue& entry) {
   return {table.bytes.data() + table.textAt, table.messages.data(), table.messages.size(), table.slots.data(), table.slots.size()};
 }
 
-// A JSON string: quotes, backslashes and control characters escaped, other bytes as they are.
-void appendJSONString(std::string& out, std::string_view s) {
-  out += '"';
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += "0123456789abcdef"[c >> 4];
-          out += "0123456789abcdef"[c & 0xf];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
-}
-
 // A catalogue's JSON bytes: an array of its messages in id order, each {"id": ..., "translation": ...}.
 std::string catalogueJSON(const CompiledCatalogue& table) {
-  std::string out = "[";
+  jsonrec::Json messages = jsonrec::Json::array();
   for (std::size_t i = 0; i < table.size; ++i) {
-    out += i == 0 ? "\n  {\"id\": " : ",\n  {\"id\": ";
-    appendJSONString(out, table.Id(i));
-    out += ", \"translation\": ";
-    appendJSONString(out, table.Translation(i));
-    out += '}';
+    messages.push_back({{"id", std::string(table.Id(i))}, {"translation", std::string(table.Translation(i))}});
   }
-  return out + "\n]\n";
+  return jsonrec::Dump(messages, 2);
 }
 
 }  // namespace
