@@ -45,6 +45,20 @@ if(TC_STATIC_DEPS)
   # every vtable and pointer table of .data.rel.ro on each start (about 450 KiB of private pages).
   check_linker_flag(CXX "-no-pie" TC_HAVE_NO_PIE)
 endif()
+# libcurl and OpenSSL: linked in from the static archives that scripts/linux-deps builds (TC_LINUX_DEPS,
+# passed by scripts/build); without TC_STATIC_DEPS the system's libcurl (libcurl4-openssl-dev's headers) is
+# opened at run time by its file name, TC_CURL_SONAME, and libssl-dev's OpenSSL serves the rest.
+set(TC_LINUX_DEPS "" CACHE PATH "Prefix of the OpenSSL and libcurl built by scripts/linux-deps")
+if(TC_STATIC_DEPS)
+  if(NOT TC_LINUX_DEPS OR NOT EXISTS "${TC_LINUX_DEPS}/.complete")
+    message(FATAL_ERROR "The static libcurl is missing: run scripts/linux-deps and pass its prefix as TC_LINUX_DEPS "
+      "(scripts/build does both), or configure with -DTC_STATIC_DEPS=OFF for the system's libcurl")
+  endif()
+  # The prefix's OpenSSL, whatever an earlier configuration of this folder found.
+  set(OPENSSL_INCLUDE_DIR "${TC_LINUX_DEPS}/include" CACHE PATH "" FORCE)
+  set(OPENSSL_CRYPTO_LIBRARY "${TC_LINUX_DEPS}/lib/libcrypto.a" CACHE FILEPATH "" FORCE)
+  set(OPENSSL_SSL_LIBRARY "${TC_LINUX_DEPS}/lib/libssl.a" CACHE FILEPATH "" FORCE)
+endif()
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(fmt REQUIRED)
@@ -56,15 +70,7 @@ pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 # ldns (libldns-dev) reads zone files for `dv dns import`: its headers here, the library opened at run time.
 pkg_check_modules(LDNS REQUIRED IMPORTED_TARGET ldns)
 find_package(OpenSSL REQUIRED COMPONENTS SSL)
-# libcurl: linked in from the static archive that scripts/linux-deps builds (TC_LINUX_DEPS, passed by
-# scripts/build), over libssl-dev's static OpenSSL; without TC_STATIC_DEPS the system's libcurl
-# (libcurl4-openssl-dev's headers) is opened at run time by its file name, TC_CURL_SONAME.
-set(TC_LINUX_DEPS "" CACHE PATH "Prefix of the libcurl built by scripts/linux-deps")
 if(TC_STATIC_DEPS)
-  if(NOT TC_LINUX_DEPS OR NOT EXISTS "${TC_LINUX_DEPS}/.complete")
-    message(FATAL_ERROR "The static libcurl is missing: run scripts/linux-deps and pass its prefix as TC_LINUX_DEPS "
-      "(scripts/build does both), or configure with -DTC_STATIC_DEPS=OFF for the system's libcurl")
-  endif()
   add_library(PkgConfig::CURL STATIC IMPORTED GLOBAL)
   set_target_properties(PkgConfig::CURL PROPERTIES IMPORTED_LOCATION "${TC_LINUX_DEPS}/lib/libcurl.a"
     INTERFACE_INCLUDE_DIRECTORIES "${TC_LINUX_DEPS}/include" INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB

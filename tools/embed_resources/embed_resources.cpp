@@ -9,6 +9,8 @@
 // would check it (a catalogue it would reject fails the build), and the header also declares
 // `std::span<const sdk::resources::EmbeddedCatalogue> Catalogues()`: each catalogue's compiled table
 // (its messages sorted by id), gzip-compressed, or as constant arrays for a catalogue named by --plain.
+// A catalogue's entry in Resources() then points at its table instead of holding bytes: its JSON is
+// written from the table when asked for.
 #include <zlib.h>
 
 #include <cstdio>
@@ -149,7 +151,8 @@ int main(int argc, char** argv) {
       }
       layouts.push_back(std::move(*layout));
     }
-    if (!writeGzipArray(cpp, "kData" + std::to_string(n), *data)) {
+    // A catalogue's JSON bytes are its compiled table's: they are written from it when asked for.
+    if (!catalogues && !writeGzipArray(cpp, "kData" + std::to_string(n), *data)) {
       std::cerr << "embed_resources: cannot compress " << inputs[n].path << "\n";
       return 1;
     }
@@ -163,12 +166,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  cpp << "\nconst sdk::resources::EmbeddedResource kTable[] = {\n";
-  for (size_t n = 0; n < inputs.size(); ++n) {
-    cpp << "    {" << embed_resources::Literal(inputs[n].name) << ", kData" << n << ", sizeof kData" << n << "},\n";
-  }
-  if (inputs.empty()) cpp << "    {\"\", nullptr, 0},\n";
-  cpp << "};\n";
   if (catalogues) {
     cpp << "\nconst sdk::resources::EmbeddedCatalogue kCatalogues[] = {\n";
     for (size_t n = 0; n < inputs.size(); ++n) {
@@ -183,6 +180,17 @@ int main(int argc, char** argv) {
     if (inputs.empty()) cpp << "    {\"\", {}, nullptr, 0},\n";
     cpp << "};\n";
   }
+  cpp << "\nconst sdk::resources::EmbeddedResource kTable[] = {\n";
+  for (size_t n = 0; n < inputs.size(); ++n) {
+    cpp << "    {" << embed_resources::Literal(inputs[n].name) << ", ";
+    if (catalogues) {
+      cpp << "nullptr, 0, &kCatalogues[" << n << "]},\n";
+    } else {
+      cpp << "kData" << n << ", sizeof kData" << n << "},\n";
+    }
+  }
+  if (inputs.empty()) cpp << "    {\"\", nullptr, 0},\n";
+  cpp << "};\n";
   cpp << "\n}  // namespace\n\nstd::span<const sdk::resources::EmbeddedResource> Resources() {\n"
       << "  return std::span<const sdk::resources::EmbeddedResource>(kTable, " << inputs.size() << ");\n}\n";
   if (catalogues) {

@@ -2,8 +2,9 @@
 #                    FILES <name>=<file> ...)
 # Generates ${PROJECT_BINARY_DIR}/generated/<dir>/embedded.{hpp,cpp} and sets <out-var> to the
 # generated source, to be listed in the SOURCES of the package library, which is declared GENERATED
-# (tc_library). With CATALOGUES every file is a message catalogue: checked at build time and also
-# embedded as a compiled table (Catalogues()), gzip-compressed except for the catalogues named by PLAIN.
+# (tc_library). With CATALOGUES every file is a message catalogue: checked at build time and embedded as a
+# compiled table only (Catalogues()), gzip-compressed except for the catalogues named by PLAIN; its JSON
+# bytes (Resources()) are written from that table when asked for.
 function(tc_embed_resources out_var)
   cmake_parse_arguments(ARG "CATALOGUES" "NAMESPACE;PATH" "FILES;PLAIN" ${ARGN})
   set(out_dir ${PROJECT_BINARY_DIR}/generated/${ARG_PATH})

@@ -7,10 +7,15 @@
 
 namespace sdk::resources {
 
+struct EmbeddedCatalogue;
+
+/// A resource: its gzip-compressed bytes, or, for a message catalogue, its compiled table (`catalogue`),
+/// from which its JSON bytes are written.
 struct EmbeddedResource {
   std::string_view name;
   const unsigned char* data;
   std::size_t size;
+  const EmbeddedCatalogue* catalogue = nullptr;
 };
 
 /// One message of a compiled catalogue: where its id and its translation lie in the catalogue's text.

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "common/jsonrec/codec.hpp"
 #include "common/text/format.hpp"
 #include "sdk/resources/embedded.hpp"
 
@@ -103,6 +104,15 @@ CompiledCatalogue inflatedCatalogue(const EmbeddedCatalogue& entry) {
   return {table.bytes.data() + table.textAt, table.messages.data(), table.messages.size(), table.slots.data(), table.slots.size()};
 }
 
+// A catalogue's JSON bytes: an array of its messages in id order, each {"id": ..., "translation": ...}.
+std::string catalogueJSON(const CompiledCatalogue& table) {
+  jsonrec::Json messages = jsonrec::Json::array();
+  for (std::size_t i = 0; i < table.size; ++i) {
+    messages.push_back({{"id", std::string(table.Id(i))}, {"translation", std::string(table.Translation(i))}});
+  }
+  return jsonrec::Dump(messages, 2);
+}
+
 }  // namespace
 
 errs::Result<std::string> Gunzip(std::string_view name, std::string_view compressed) {
@@ -154,6 +164,7 @@ errs::Result<std::string> AssetIn(std::span<const EmbeddedResource> table, std::
   const std::string canonical = canonicalName(name);
   for (const auto& entry : table) {
     if (entry.name != canonical) continue;
+    if (entry.catalogue != nullptr) return catalogueJSON(inflatedCatalogue(*entry.catalogue));
     auto bytes = Gunzip(canonical, std::string_view(reinterpret_cast<const char*>(entry.data), entry.size));
     if (!bytes) {
       return errs::Fail(errs::Make<errs::WrappedError>(

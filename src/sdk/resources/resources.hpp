@@ -12,7 +12,8 @@
 
 namespace sdk::resources {
 
-/// The decompressed bytes of the named resource; a backslash in the name counts as "/".
+/// The decompressed bytes of the named resource (a catalogue's: the JSON of its compiled table); a
+/// backslash in the name counts as "/".
 errs::Result<std::string> Asset(std::string_view name);
 
 /// The names of all resources of the SDK table, in no fixed order.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/i18n/catalogue.hpp"
 #include "sdk/i18n/store.hpp"
 #include "sdk/resources/resources.hpp"
 #include "support/run_process.hpp"
@@ -62,14 +63,27 @@ TEST(EmbedResourcesTest, CompiledTableTranslatesAsTheLoadedJSON) {
   sdk::i18n::MessageStore fromJson, fromTable;
   ASSERT_TRUE(fromJson.Load("de_DE.all.json", json));
   ASSERT_TRUE(fromTable.LoadCompiled("de_DE.all.json", compiled("i18n/de_DE.all.json")));
-  // The JSON bytes are embedded unchanged too.
+  // The resource's JSON bytes are written from the table: the same messages, every byte of them.
   auto bytes = sdk::resources::AssetIn(test_embedded::Resources(), "i18n/de_DE.all.json");
   ASSERT_TRUE(bytes);
-  EXPECT_EQ(*bytes, json);
+  auto entries = sdk::i18n::ParseCatalogue(*bytes);
+  ASSERT_TRUE(entries) << *bytes;
+  Pairs written;
+  for (const auto& entry : *entries) written.emplace_back(entry.id, entry.translation);
+  EXPECT_EQ(written, messagesOf(compiled("i18n/de_DE.all.json")));
+  sdk::i18n::MessageStore fromAsset;
+  ASSERT_TRUE(fromAsset.Load("de_DE.all.json", *bytes));
   const text::Value values(text::Map{{"Name", "Ann"}, {"N", 7}});
   for (const auto& [id, translation] : messagesOf(compiled("i18n/de_DE.all.json"))) {
     EXPECT_EQ(fromTable.Translate("de-de", id, values), fromJson.Translate("de-de", id, values)) << id;
+    EXPECT_EQ(fromAsset.Translate("de-de", id, values), fromJson.Translate("de-de", id, values)) << id;
   }
+  // An empty catalogue's bytes are an empty array.
+  auto empty = sdk::resources::AssetIn(test_embedded::Resources(), "i18n/fr_FR.all.json");
+  ASSERT_TRUE(empty);
+  auto none = sdk::i18n::ParseCatalogue(*empty);
+  ASSERT_TRUE(none) << *empty;
+  EXPECT_TRUE(none->empty());
   EXPECT_EQ(fromTable.Translate("de-de", "dup", {}), "dup");
 }
 
