@@ -147,7 +147,7 @@ errs::Result<std::string> readNoEcho(int fd) {
 
 bool IsConsole(int fd) { return ::isatty(fd) == 1; }
 
-bool ShowsColor(int fd) { return IsConsole(fd); }
+void PrepareConsoles() {}
 
 bool WriteOut(int fd, std::string_view bytes) { return file_helpers::WriteFully(fd, bytes) == 0; }
 

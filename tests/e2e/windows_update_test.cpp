@@ -36,13 +36,6 @@ std::string fileText(const fs::path& path) {
   return text.str();
 }
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 // A release service on 127.0.0.1: the client-information document, the newest release record and its
 // installer (the fake installer program built for Windows, TC_E2E_INSTALLER).
 class WindowsUpdate : public ::testing::Test {
@@ -75,19 +68,6 @@ class WindowsUpdate : public ::testing::Test {
       if (entry.path().filename().string().starts_with("vt_")) found.push_back(entry.path());
     }
     return found;
-  }
-
-  // What the installer recorded: the client does not wait for it, so it is waited for here.
-  static std::vector<std::string> recordedWords(const fs::path& folder) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(folder / "arguments.txt") && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    std::vector<std::string> words = lines(fileText(folder / "arguments.txt"));
-    for (auto& word : words) {
-      if (!word.empty() && word.back() == '\r') word.pop_back();
-    }
-    return words;
   }
 
   bool installerDownloaded() const {
@@ -125,7 +105,8 @@ TEST_F(WindowsUpdate, TheCheckedInstallerIsStartedThroughTheCommandProcessor) {
     EXPECT_THAT(r.out, HasSubstr(std::to_string(installer_.size()) + " bytes downloaded\n"));
     EXPECT_THAT(r.out, HasSubstr("Saved in " + test_support::ClientPath(saved) + "\n"));
 
-    std::vector<std::string> words = recordedWords(folders[0]);
+    // The client does not wait for the installer: what it recorded is waited for.
+    std::vector<std::string> words = test_support::RecordedWords(folders[0]);
     ASSERT_FALSE(words.empty()) << "the installer did not run";
     EXPECT_TRUE(words[0].ends_with("\\setup.exe")) << words[0];
     EXPECT_EQ(std::vector<std::string>(words.begin() + 1, words.end()), c.switches);

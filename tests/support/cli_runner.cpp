@@ -3,10 +3,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "support/ports.hpp"
 
@@ -98,6 +100,28 @@ void PlaceCFTool(const std::filesystem::path& folder, const std::string& built) 
   std::filesystem::create_directories(folder / "cfcli");
   std::filesystem::copy_file(ToolFile(built), folder / "cfcli" / ExecutableName("cf"),
                              std::filesystem::copy_options::overwrite_existing);
+}
+
+bool PlaceRecorder(const std::filesystem::path& folder, const std::string& name) {
+  const char* recorder = std::getenv("TC_E2E_INSTALLER");
+  if (recorder == nullptr || *recorder == '\0') return false;
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(recorder, folder / name);
+  return true;
+}
+
+std::vector<std::string> RecordedWords(const std::filesystem::path& folder) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!std::filesystem::exists(folder / "arguments.txt") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::ifstream recorded(folder / "arguments.txt", std::ios::binary);
+  std::vector<std::string> words;
+  for (std::string line; std::getline(recorded, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    words.push_back(line);
+  }
+  return words;
 }
 
 CLIRunner::CLIRunner() {

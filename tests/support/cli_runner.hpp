@@ -42,6 +42,14 @@ std::string ToolFile(const std::string& built);
 /// cfcli/cf, named for the client's system.
 void PlaceCFTool(const std::filesystem::path& folder, const std::string& built);
 
+/// The Windows tests' recording program (TC_E2E_INSTALLER: it writes the words it was started with, one a
+/// line, to "arguments.txt" beside itself), copied into `folder` as the file `name`; false when
+/// TC_E2E_INSTALLER names none.
+bool PlaceRecorder(const std::filesystem::path& folder, const std::string& name);
+/// The words the recording program in `folder` was started with, once it has written them (waits up to a
+/// minute; none when it never does).
+std::vector<std::string> RecordedWords(const std::filesystem::path& folder);
+
 /// One end-to-end session: its own configuration folder (removed afterwards) and environment.
 class CLIRunner {
  public:
