@@ -636,14 +636,14 @@ class WindowsBrowser : public LoginE2ETest {};
 TEST_F(WindowsBrowser, ThePasscodePageIsHandedToTheURLHandler) {
   if (!test_support::WindowsClient()) GTEST_SKIP() << "the Windows executable's URL handler (scripts/test-windows)";
   const std::filesystem::path folder = cli_.ConfigHome() / "handler";
-  ASSERT_TRUE(test_support::PlaceRecorder(folder, "rundll32.exe")) << "TC_E2E_INSTALLER names no recording program";
+  ASSERT_TRUE(test_support::PlaceRecorder(folder, "rundll32.exe")) << "TC_E2E_RECORDER names no recording program";
   cli_.SetEnv("WINEPATH", test_support::ClientPath(folder));
   servePasscodeLogin();
   auto out = cli_.Run({"login", "--sso"}, "y\n123456\n");
   ASSERT_EQ(out.exitCode, 0) << out.out << out.err;
   EXPECT_THAT(out.out, HasSubstr("Open the URL in the default browser? [Y/n]> "));
   EXPECT_THAT(out.out, Not(HasSubstr("An error occurred when launching browser")));
-  const std::vector<std::string> words = test_support::RecordedWords(folder);
+  const std::vector<std::string> words = test_support::RecordedWords(test_support::RecordIn(folder));
   EXPECT_EQ(words, (std::vector<std::string>{"rundll32", "url.dll,FileProtocolHandler",
                                              platform_.URL() + "/identity/passcode"}));
 }

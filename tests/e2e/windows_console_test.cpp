@@ -320,7 +320,7 @@ TEST_F(WindowsConsole, AnInterruptWhileABuiltInPluginRunsEndsThePluginAndTheClie
   TC_REQUIRE_FACILITY(ConsolePane::Available(), "tmux");
   const std::filesystem::path collector = cli_.ConfigHome() / "collector";
   ASSERT_TRUE(test_support::PlaceRecorder(collector, "talvanecloud-analytics.exe"))
-      << "TC_E2E_INSTALLER names no recording program";
+      << "TC_E2E_RECORDER names no recording program";
   cli_.SetEnv("WINEPATH", test_support::ClientPath(collector));
   cli_.SetEnv("TALVANECLOUD_ANALYTICS", "true");
   cli_.SetEnv("ENV_DV_API_ENDPOINT", platform_.URL() + "/rest/v3.1");
@@ -334,7 +334,7 @@ TEST_F(WindowsConsole, AnInterruptWhileABuiltInPluginRunsEndsThePluginAndTheClie
   ASSERT_TRUE(ended) << pane->Screen();
   EXPECT_EQ(ended->exitCode, kInterruptedCode) << pane->Screen();
   EXPECT_EQ(ended->output, "kept") << pane->Screen();
-  const std::vector<std::string> recorded = test_support::RecordedWords(collector);
+  const std::vector<std::string> recorded = test_support::RecordedWords(test_support::RecordIn(collector));
   ASSERT_EQ(recorded.size(), 3u) << "the client reported no run";
   EXPECT_EQ(recorded[1], "collect");
   const std::string& words = recorded[2];

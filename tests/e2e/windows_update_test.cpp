@@ -37,13 +37,13 @@ std::string fileText(const fs::path& path) {
 }
 
 // A release service on 127.0.0.1: the client-information document, the newest release record and its
-// installer (the fake installer program built for Windows, TC_E2E_INSTALLER).
+// installer (the recording stand-in built for Windows, TC_E2E_RECORDER).
 class WindowsUpdate : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test_support::WindowsClient()) GTEST_SKIP() << "the Windows executable's self-update (scripts/test-windows)";
-    const char* installer = std::getenv("TC_E2E_INSTALLER");
-    ASSERT_TRUE(installer != nullptr && *installer != '\0') << "TC_E2E_INSTALLER names no fake installer";
+    const std::string installer = test_support::RecorderFile("");
+    ASSERT_FALSE(installer.empty()) << "TC_E2E_RECORDER names no recording program";
     installer_ = fileText(installer);
     ASSERT_FALSE(installer_.empty()) << installer;
     server_.Route("GET", "/info", Reply{200, {{"Content-Type", "application/json"}},
@@ -106,7 +106,7 @@ TEST_F(WindowsUpdate, TheCheckedInstallerIsStartedThroughTheCommandProcessor) {
     EXPECT_THAT(r.out, HasSubstr("Saved in " + test_support::ClientPath(saved) + "\n"));
 
     // The client does not wait for the installer: what it recorded is waited for.
-    std::vector<std::string> words = test_support::RecordedWords(folders[0]);
+    std::vector<std::string> words = test_support::RecordedWords(test_support::RecordIn(folders[0]));
     ASSERT_FALSE(words.empty()) << "the installer did not run";
     EXPECT_TRUE(words[0].ends_with("\\setup.exe")) << words[0];
     EXPECT_EQ(std::vector<std::string>(words.begin() + 1, words.end()), c.switches);
