@@ -7,9 +7,10 @@
 //   ctrl-break  Ctrl+Break, to PROGRAM: the system's control routine is started in it as the console
 //               starts it (Wine's console raises no Ctrl+Break itself);
 //   eof         Ctrl+Z and Enter typed on the console: the end of input.
-// When PROGRAM has ended, writes one line: "exit=<its 32-bit exit code> input=<mode> output=<mode>", each
+// When PROGRAM has ended, writes one line: "exit=<its 32-bit exit code> input=<mode> output=<mode> end", each
 // mode "kept" when the console's input (output) mode is the one it had before PROGRAM started, else
-// "<before>-><after>" in hexadecimal; exits 0 (1 when PROGRAM cannot be started or the text never shows).
+// "<before>-><after>" in hexadecimal (the last word tells a reader of the screen that the line is whole);
+// exits 0 (1 when PROGRAM cannot be started or the text never shows).
 #include <windows.h>
 
 #include <chrono>
@@ -150,7 +151,7 @@ int main(int argc, char** argv) {
   DWORD outputAfter = 0;
   ::GetConsoleMode(input, &inputAfter);
   ::GetConsoleMode(output, &outputAfter);
-  std::printf("\nexit=%lu input=%s output=%s\n", static_cast<unsigned long>(code),
+  std::printf("\nexit=%lu input=%s output=%s end\n", static_cast<unsigned long>(code),
               modeChange(inputBefore, inputAfter).c_str(), modeChange(outputBefore, outputAfter).c_str());
   std::fflush(stdout);
   return 0;

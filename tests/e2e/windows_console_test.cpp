@@ -171,7 +171,7 @@ class WindowsConsole : public ::testing::Test {
     std::string exitCode, input, output;
   };
   static std::optional<Outcome> outcome(ConsolePane& pane) {
-    static const std::regex line("exit=([0-9]+) input=(\\S+) output=(\\S+)\n");
+    static const std::regex line("exit=([0-9]+) input=(\\S+) output=(\\S+) end\n");
     // Longer than the driver waits for the prompt, so that its own complaint shows.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (std::chrono::steady_clock::now() < deadline) {
