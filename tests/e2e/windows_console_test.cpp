@@ -5,6 +5,7 @@
 // cannot send, or that would end the command processor too, are raised by a driver program of the client's
 // system (TC_E2E_CONSOLE_DRIVER), which then shows the client's exit code and whether the console's modes
 // came back.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <regex>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -65,17 +67,27 @@ class ConsolePane {
   void KeepWhenDone() { tmux({"set-option", "-t", "c", "remain-on-exit", "on"}); }
   /// The exit status of the pane's command once it has ended (waits up to a minute); -1 before, 1000 and
   /// the signal's number when a signal ended it. tmux may show the pane dead (its terminal closed) before
-  /// it has collected the status: the wait goes on until one of the two is shown.
+  /// it has collected the status: the wait goes on until one of the two is shown. tmux collects a status
+  /// on SIGCHLD, and while its utmp helper runs (which it starts when a pane's terminal closes) SIGCHLD is
+  /// left at its default, which discards it: a command whose end comes then is never collected. So while
+  /// the pane is dead without a status, the server is sent SIGCHLD again.
   int DeadStatus() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
       const std::string shown =
-          tmux({"display-message", "-p", "-t", "c", "#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}"}).out;
+          tmux({"display-message", "-p", "-t", "c", "#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}:#{pid}"}).out;
       if (shown.starts_with("1:")) {
-        const std::string status = shown.substr(2, shown.find(':', 2) - 2);
-        const std::string signal = shown.substr(shown.find(':', 2) + 1);
-        if (!status.empty()) return std::stoi(status);
-        if (!signal.empty() && signal != "\n") return 1000 + std::stoi(signal);
+        std::vector<std::string> fields;
+        for (size_t at = 2; at <= shown.size();) {
+          const size_t end = std::min(shown.find_first_of(":\n", at), shown.size());
+          fields.push_back(shown.substr(at, end - at));
+          at = end + 1;
+        }
+        if (fields.size() >= 3) {
+          if (!fields[0].empty()) return std::stoi(fields[0]);
+          if (!fields[1].empty()) return 1000 + std::stoi(fields[1]);
+          if (!fields[2].empty()) ::kill(std::stoi(fields[2]), SIGCHLD);
+        }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
