@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,9 +38,11 @@ long ReadIn(int fd, char* buffer, std::size_t size);
 int ConsoleColumns(int fd);
 
 /// Reads one line from the console `fd` with echo off; the line's bytes without "\n" (a "\r" is dropped).
-/// While it reads, an interrupt or termination signal restores the console's mode and ends the
-/// process with exit code 2. Fails when the console's mode cannot be read or set, or at end of input.
-errs::Result<std::string> ReadPassword(int fd);
+/// `ask` shows the question once echo is off, so nothing typed as soon as it shows is echoed (it is called
+/// on a failure too). While it reads, an interrupt or termination signal restores the console's mode and
+/// ends the process with exit code 2. Fails when the console's mode cannot be read or set, or at end of
+/// input.
+errs::Result<std::string> ReadPassword(int fd, const std::function<void()>& ask);
 
 /// Display width in columns: wide East Asian characters count 2, combining marks 0; every byte of
 /// invalid UTF-8 counts 1.

@@ -418,17 +418,24 @@ int ConsoleColumns(int fd) {
   return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
-errs::Result<std::string> ReadPassword(int fd) {
+errs::Result<std::string> ReadPassword(int fd, const std::function<void()>& ask) {
   std::lock_guard guard(hiddenReadLock());
   const HANDLE console = consoleHandle(fd);
   DWORD saved = 0;
-  if (!::GetConsoleMode(console, &saved)) return errs::Fail(platform::windows::FromSystemError(::GetLastError(), ""));
+  if (!::GetConsoleMode(console, &saved)) {
+    const DWORD error = ::GetLastError();
+    ask();
+    return errs::Fail(platform::windows::FromSystemError(error, ""));
+  }
   const DWORD noEcho = (saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT;
   gRestoreMode.store(saved);
   gRestoreHandle.store(console);
   ::SetConsoleCtrlHandler(onControl, TRUE);
   auto line = [&]() -> errs::Result<std::string> {
-    if (!::SetConsoleMode(console, noEcho)) return errs::Fail(platform::windows::FromSystemError(::GetLastError(), ""));
+    const bool hidden = ::SetConsoleMode(console, noEcho) != 0;
+    const DWORD error = hidden ? 0 : ::GetLastError();
+    ask();
+    if (!hidden) return errs::Fail(platform::windows::FromSystemError(error, ""));
     return readHiddenLine(console);
   }();
   ::SetConsoleMode(console, saved);
