@@ -10,10 +10,13 @@
 #include "plugins/catalog/plugin/plugin.hpp"
 #include "plugins/dravine/plugin/plugin.hpp"
 #include "plugins/kerrow/plugin/plugin.hpp"
+#include "terminal/console.hpp"
 #include "terminal/stream.hpp"
 
 int main(int argc, char** argv) {
   platform::PrepareStandardStreams();
+  // The consoles' modes and colours as they are now come back however the process ends.
+  terminal::PrepareConsoles();
   // Everything the client and its built-in plug-ins write to the standard streams goes through the terminal's filter.
   terminal::RouteStandardStreams();
   // The classic-infrastructure plug-in makes each namespace's commands apart: a run reaching one pays for no other.

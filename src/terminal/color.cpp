@@ -18,18 +18,11 @@ struct ColorState {
   std::atomic<bool> noColor{false};
 };
 
-// Whether standard output is a console that shows colours: a console where colours cannot be set counts as
-// none.
-bool stdoutShowsColor() {
-  static const bool shows = StdoutIsConsole() && ShowsColor(1);
-  return shows;
-}
-
 // Made on first use, which is when the package "starts": the switch follows the policy with an empty setting.
 ColorState& state() {
   static ColorState* s = [] {
     auto* made = new ColorState();
-    made->noColor = !detail::ColorPolicy(veltric::EnvColor.Get(), "", stdoutShowsColor());
+    made->noColor = !detail::ColorPolicy(veltric::EnvColor.Get(), "", StdoutIsConsole());
     return made;
   }();
   return *s;
@@ -37,8 +30,10 @@ ColorState& state() {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Length of the escape sequence that starts at `at`, or 0 when none does.
-size_t escapeLength(std::string_view s, size_t at) {
+}  // namespace
+
+namespace detail {
+size_t EscapeLength(std::string_view s, size_t at) {
   size_t i = at;
   if (i + 1 >= s.size() || s[i] != '\x1b' || s[i + 1] != '[') return 0;
   i += 2;
@@ -57,9 +52,6 @@ size_t escapeLength(std::string_view s, size_t at) {
   return 0;
 }
 
-}  // namespace
-
-namespace detail {
 bool ColorPolicy(std::string_view envValue, std::string_view setting, bool stdoutIsConsole) {
   if (envValue == "false") return false;
   if (setting == "false" && envValue != "true") return false;
@@ -80,7 +72,7 @@ void SetColorEnabledSetting(std::string setting) {
   s.setting = std::move(setting);
 }
 
-bool ColorsEnabled() { return detail::ColorPolicy(veltric::EnvColor.Get(), ColorEnabledSetting(), stdoutShowsColor()); }
+bool ColorsEnabled() { return detail::ColorPolicy(veltric::EnvColor.Get(), ColorEnabledSetting(), StdoutIsConsole()); }
 
 void InitColorSupport() { SetNoColor(!ColorsEnabled()); }
 
@@ -104,7 +96,7 @@ std::string Decolorize(std::string_view message) {
   std::string out;
   out.reserve(message.size());
   for (size_t i = 0; i < message.size();) {
-    if (size_t n = escapeLength(message, i); n > 0) {
+    if (size_t n = detail::EscapeLength(message, i); n > 0) {
       i += n;
     } else {
       out += message[i++];

@@ -1,6 +1,7 @@
 // Colour policy and the colour functions: ANSI escape sequences around texts, or nothing when colours are off.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,8 @@ std::string WarningColor(std::string_view message);             // bold magenta
 namespace detail {
 /// ColorsEnabled over explicit inputs: the environment value, the setting and the console flag.
 bool ColorPolicy(std::string_view envValue, std::string_view setting, bool stdoutIsConsole);
+/// The length of the escape sequence of the form Decolorize removes that starts at `at` in `s`, or 0.
+size_t EscapeLength(std::string_view s, size_t at);
 }  // namespace detail
 
 }  // namespace terminal

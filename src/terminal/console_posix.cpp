@@ -147,24 +147,32 @@ errs::Result<std::string> readNoEcho(int fd) {
 
 bool IsConsole(int fd) { return ::isatty(fd) == 1; }
 
-bool ShowsColor(int fd) { return IsConsole(fd); }
+void PrepareConsoles() {}
 
 bool WriteOut(int fd, std::string_view bytes) { return file_helpers::WriteFully(fd, bytes) == 0; }
 
 long ReadIn(int fd, char* buffer, std::size_t size) { return ::read(fd, buffer, size); }
 
-errs::Result<std::string> ReadPassword(int fd) {
+errs::Result<std::string> ReadPassword(int fd, const std::function<void()>& ask) {
   std::lock_guard guard(hiddenReadLock());
+  auto failed = [&](int error) {
+    ask();
+    return errs::Fail(errs::FromErrno(error, ""));
+  };
   termios saved{};
-  if (::tcgetattr(fd, &saved) != 0) return errs::Fail(errs::FromErrno(errno, ""));
+  if (::tcgetattr(fd, &saved) != 0) return failed(errno);
   termios noEcho = saved;
   noEcho.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   noEcho.c_lflag |= ICANON | ISIG;
   noEcho.c_iflag |= ICRNL;
   auto watcher = InterruptWatcher::Start(fd, saved, noEcho);
-  if (!watcher) return errs::Fail(watcher.error());
+  if (!watcher) {
+    ask();
+    return errs::Fail(watcher.error());
+  }
 
-  if (::tcsetattr(fd, TCSANOW, &noEcho) != 0) return errs::Fail(errs::FromErrno(errno, ""));
+  if (::tcsetattr(fd, TCSANOW, &noEcho) != 0) return failed(errno);
+  ask();
   auto line = readNoEcho(fd);
   ::tcsetattr(fd, TCSANOW, &saved);
   return line;

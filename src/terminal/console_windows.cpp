@@ -1,17 +1,22 @@
 // The console layer on Windows consoles: a descriptor is a console when its handle has a console mode;
 // text goes to a console as UTF-16 characters (WriteConsoleW, ReadConsoleW) and to anything else as bytes;
-// colours through the console's virtual-terminal processing; a no-echo line read in UTF-16, and a control
-// handler that gives the console its mode back on Ctrl+C, Ctrl+Break or close.
+// colours through the console's virtual-terminal processing, or as its text attributes where that cannot be
+// turned on; a no-echo line read in UTF-16, and a control handler that gives the console its mode back on
+// Ctrl+C, Ctrl+Break or close; the standard consoles' modes and attributes given back on every way out.
+#include "terminal/console_windows.hpp"
+
 #include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <deque>
 
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/platform/windows.hpp"
@@ -36,8 +41,12 @@ bool hasConsoleMode(HANDLE handle) {
 struct ConsoleHandleState {
   HANDLE handle = nullptr;
   bool colorTried = false;
-  bool color = false;
-  std::string cutOut;  // the start of a UTF-8 sequence that the next write completes
+  bool color = false;                // virtual-terminal processing is on
+  std::optional<DWORD> savedMode;    // the mode PrepareConsoles found, given back at the end
+  std::optional<WORD> initial;       // the attributes the client found: what the reset gives back
+  WORD attributes = 0;               // the attributes of what this handle writes next
+  bool attributesSet = false;        // the client has set attributes on this console
+  std::string cutOut;  // the start of a UTF-8 or escape sequence that the next write completes
   std::string lineIn;  // the part of a console line not handed out yet
 };
 
@@ -46,13 +55,18 @@ std::mutex& consoleStateLock() {
   return lock;
 }
 
+// The states of the console handles met; consoleStateLock() held.
+std::deque<ConsoleHandleState>& consoleStates() {
+  static auto* states = new std::deque<ConsoleHandleState>();  // references stay valid as it grows
+  return *states;
+}
+
 // The state of `handle`; consoleStateLock() held.
 ConsoleHandleState& consoleStateOf(HANDLE handle) {
-  static auto* states = new std::deque<ConsoleHandleState>();  // references stay valid as it grows
-  for (auto& state : *states) {
+  for (auto& state : consoleStates()) {
     if (state.handle == handle) return state;
   }
-  ConsoleHandleState& added = states->emplace_back();
+  ConsoleHandleState& added = consoleStates().emplace_back();
   added.handle = handle;
   return added;
 }
@@ -69,6 +83,24 @@ bool colorOn(ConsoleHandleState& state) {
   }
   return state.color;
 }
+
+// The attributes the client found on the console output handle, read once.
+WORD initialAttributes(ConsoleHandleState& state) {
+  if (!state.initial) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    state.initial = ::GetConsoleScreenBufferInfo(state.handle, &info) ? info.wAttributes : WORD{0x07};
+    state.attributes = *state.initial;
+  }
+  return *state.initial;
+}
+
+// The console attributes last set, and on which handle: stdout and stderr usually share one screen
+// buffer, so a handle's colour is set again when the other set one meanwhile. consoleStateLock() held.
+struct LastAttributes {
+  HANDLE handle = nullptr;
+  WORD attributes = 0;
+};
+LastAttributes gLastAttributes;
 
 // The length of `text` without a UTF-8 sequence cut short at its end.
 size_t wholeSequencesLength(std::string_view text) {
@@ -97,6 +129,39 @@ bool writeConsoleText(HANDLE console, const std::wstring& text) {
     at += written;
   }
   return true;
+}
+
+// Writes text whose colour sequences the console does not take: each piece in its attributes.
+bool writeWithAttributes(ConsoleHandleState& state, std::string_view text) {
+  const WORD initial = initialAttributes(state);
+  for (const auto& piece : windows::ColorPieces(text, state.attributes, initial)) {
+    if (gLastAttributes.handle != state.handle || gLastAttributes.attributes != piece.Attributes) {
+      ::SetConsoleTextAttribute(state.handle, piece.Attributes);
+      gLastAttributes = {state.handle, piece.Attributes};
+      state.attributesSet = true;
+    }
+    if (!piece.Text.empty() && !writeConsoleText(state.handle, Widen(piece.Text))) return false;
+  }
+  return true;
+}
+
+// Writes to a console: through its virtual-terminal processing when `terminalColors` and it can be turned
+// on, else with the colours as attributes. A UTF-8 or escape sequence cut at the end waits for the next write.
+bool writeToConsole(HANDLE console, std::string_view bytes, bool terminalColors) {
+  std::lock_guard guard(consoleStateLock());
+  ConsoleHandleState& state = consoleStateOf(console);
+  std::string text = std::move(state.cutOut);
+  text.append(bytes);
+  const size_t whole = wholeSequencesLength(text);
+  state.cutOut = text.substr(whole);
+  text.resize(whole);
+  if (terminalColors && colorOn(state)) return writeConsoleText(console, Widen(text));
+  if (state.cutOut.empty()) {
+    const size_t escapes = windows::WholeEscapesLength(text);
+    state.cutOut = text.substr(escapes);
+    text.resize(escapes);
+  }
+  return writeWithAttributes(state, text);
 }
 
 // Reads one line from the console, UTF-16 to UTF-8: "" at end of input or when the line starts with
@@ -130,6 +195,7 @@ std::atomic<DWORD> gRestoreMode{0};
 
 [[noreturn]] void restoreAndExit() {
   if (const HANDLE console = gRestoreHandle.load(); console != nullptr) ::SetConsoleMode(console, gRestoreMode.load());
+  windows::RestoreConsoles();
   ::ExitProcess(2);
 }
 
@@ -170,29 +236,157 @@ errs::Result<std::string> readHiddenLine(HANDLE console) {
   return Narrow(line);
 }
 
+// The last of the process's control handlers, taken before any other: the consoles get their modes back,
+// then the process ends as the system's own handler ends it on Ctrl+C and Ctrl+Break (some hosts end it
+// with 0 on Ctrl+Break) and as the system ends it on closing, log-off and shut-down.
+BOOL WINAPI onEndEvent(DWORD event) {
+  windows::RestoreConsoles();
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) ::ExitProcess(STATUS_CONTROL_C_EXIT);
+  return FALSE;
+}
+
+std::terminate_handler gPreviousTerminate = nullptr;
+LPTOP_LEVEL_EXCEPTION_FILTER gPreviousFilter = nullptr;
+
+[[noreturn]] void onTerminate() {
+  windows::RestoreConsoles();
+  if (gPreviousTerminate != nullptr) gPreviousTerminate();
+  std::abort();
+}
+
+LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* exception) {
+  windows::RestoreConsoles();
+  return gPreviousFilter != nullptr ? gPreviousFilter(exception) : EXCEPTION_CONTINUE_SEARCH;
+}
+
 }  // namespace
+
+namespace windows {
+
+namespace {
+
+// The console colour of an ANSI colour number (0 black to 7 white: red 1, green 2, blue 4) as foreground bits.
+WORD consoleColor(int ansi) {
+  return static_cast<WORD>(((ansi & 1) != 0 ? FOREGROUND_RED : 0) | ((ansi & 2) != 0 ? FOREGROUND_GREEN : 0) |
+                           ((ansi & 4) != 0 ? FOREGROUND_BLUE : 0));
+}
+
+constexpr WORD kForeground = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+constexpr WORD kBackground = BACKGROUND_RED | BACKGROUND_GREEN | BACKGROUND_BLUE;
+
+}  // namespace
+
+WORD AttributesAfter(std::string_view codes, WORD current, WORD initial) {
+  WORD attributes = current;
+  size_t at = 0;
+  do {
+    const size_t end = std::min(codes.find(';', at), codes.size());
+    int code = 0;
+    for (const char c : codes.substr(at, end - at)) code = code * 10 + (c - '0');
+    if (code == 0) {
+      attributes = initial;
+    } else if (code == 1) {
+      attributes |= FOREGROUND_INTENSITY;
+    } else if (code >= 30 && code <= 37) {
+      attributes = static_cast<WORD>((attributes & ~kForeground) | consoleColor(code - 30));
+    } else if (code == 39) {
+      attributes = static_cast<WORD>((attributes & ~kForeground) | (initial & kForeground));
+    } else if (code >= 40 && code <= 47) {
+      attributes = static_cast<WORD>((attributes & ~kBackground) | (consoleColor(code - 40) << 4));
+    } else if (code == 49) {
+      attributes = static_cast<WORD>((attributes & ~kBackground) | (initial & kBackground));
+    }
+    at = end + 1;
+  } while (at <= codes.size());
+  return attributes;
+}
+
+std::vector<AttributedText> ColorPieces(std::string_view text, WORD& current, WORD initial) {
+  std::vector<AttributedText> pieces;
+  const WORD start = current;
+  auto add = [&](std::string_view part) {
+    if (!pieces.empty() && pieces.back().Attributes == current) {
+      pieces.back().Text += part;
+    } else {
+      pieces.push_back({std::string(part), current});
+    }
+  };
+  size_t from = 0;
+  for (size_t at = text.find('\x1b'); at != std::string_view::npos; at = text.find('\x1b', at + 1)) {
+    const size_t length = detail::EscapeLength(text, at);
+    if (length == 0) continue;
+    if (at > from) add(text.substr(from, at - from));
+    if (text[at + length - 1] == 'm') current = AttributesAfter(text.substr(at + 2, length - 3), current, initial);
+    from = at + length;
+    at = from - 1;
+  }
+  if (from < text.size()) add(text.substr(from));
+  // The text ends in other attributes than it shows last in: a piece without text sets them.
+  if (current != (pieces.empty() ? start : pieces.back().Attributes)) pieces.push_back({"", current});
+  return pieces;
+}
+
+size_t WholeEscapesLength(std::string_view text) {
+  const size_t at = text.rfind('\x1b');
+  if (at == std::string_view::npos || text.size() - at > 7) return text.size();
+  const std::string_view tail = text.substr(at);
+  if (tail.size() == 1) return at;
+  // A cut sequence is one that "m" or "0m" would complete.
+  if (tail[1] != '[') return text.size();
+  for (const std::string_view end : {"m", "0m"}) {
+    if (detail::EscapeLength(std::string(tail).append(end), 0) == tail.size() + end.size()) return at;
+  }
+  return text.size();
+}
+
+bool WriteWithAttributes(int fd, std::string_view bytes) {
+  return IsConsole(fd) && writeToConsole(consoleHandle(fd), bytes, false);
+}
+
+void RestoreConsoles() {
+  // The process is ending: a write that holds the lock gets a moment to finish, one that never
+  // finishes (this thread's own, when a failure ends the process inside it) does not keep the modes.
+  std::unique_lock guard(consoleStateLock(), std::defer_lock);
+  for (int tries = 0; tries < 100 && !guard.try_lock(); ++tries) ::Sleep(1);
+  for (ConsoleHandleState& state : consoleStates()) {
+    if (state.savedMode) ::SetConsoleMode(state.handle, *state.savedMode);
+    if (state.attributesSet && state.initial) ::SetConsoleTextAttribute(state.handle, *state.initial);
+    state.attributesSet = false;
+  }
+  gLastAttributes = {};
+}
+
+}  // namespace windows
 
 bool IsConsole(int fd) { return fd >= 0 && hasConsoleMode(consoleHandle(fd)); }
 
-bool ShowsColor(int fd) {
-  const HANDLE console = consoleHandle(fd);
-  if (!IsConsole(fd)) return false;
-  std::lock_guard guard(consoleStateLock());
-  return colorOn(consoleStateOf(console));
+void PrepareConsoles() {
+  bool any = false;
+  {
+    std::lock_guard guard(consoleStateLock());
+    for (const int fd : {0, 1, 2}) {
+      const HANDLE handle = consoleHandle(fd);
+      DWORD mode = 0;
+      if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !::GetConsoleMode(handle, &mode)) continue;
+      ConsoleHandleState& state = consoleStateOf(handle);
+      if (!state.savedMode) state.savedMode = mode;
+      if (fd > 0) initialAttributes(state);
+      any = true;
+    }
+  }
+  static std::once_flag registered;
+  if (!any) return;
+  std::call_once(registered, [] {
+    ::SetConsoleCtrlHandler(onEndEvent, TRUE);
+    std::atexit(windows::RestoreConsoles);
+    gPreviousTerminate = std::set_terminate(onTerminate);
+    gPreviousFilter = ::SetUnhandledExceptionFilter(onUnhandledException);
+  });
 }
 
 bool WriteOut(int fd, std::string_view bytes) {
-  const HANDLE console = consoleHandle(fd);
   if (!IsConsole(fd)) return file_helpers::WriteFully(fd, bytes) == 0;
-  std::lock_guard guard(consoleStateLock());
-  ConsoleHandleState& state = consoleStateOf(console);
-  std::string text = std::move(state.cutOut);
-  text.append(bytes);
-  const size_t whole = wholeSequencesLength(text);
-  state.cutOut = text.substr(whole);
-  text.resize(whole);
-  if (!colorOn(state)) text = Decolorize(text);
-  return writeConsoleText(console, Widen(text));
+  return writeToConsole(consoleHandle(fd), bytes, true);
 }
 
 long ReadIn(int fd, char* buffer, std::size_t size) {
@@ -224,17 +418,24 @@ int ConsoleColumns(int fd) {
   return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
-errs::Result<std::string> ReadPassword(int fd) {
+errs::Result<std::string> ReadPassword(int fd, const std::function<void()>& ask) {
   std::lock_guard guard(hiddenReadLock());
   const HANDLE console = consoleHandle(fd);
   DWORD saved = 0;
-  if (!::GetConsoleMode(console, &saved)) return errs::Fail(platform::windows::FromSystemError(::GetLastError(), ""));
+  if (!::GetConsoleMode(console, &saved)) {
+    const DWORD error = ::GetLastError();
+    ask();
+    return errs::Fail(platform::windows::FromSystemError(error, ""));
+  }
   const DWORD noEcho = (saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT;
   gRestoreMode.store(saved);
   gRestoreHandle.store(console);
   ::SetConsoleCtrlHandler(onControl, TRUE);
   auto line = [&]() -> errs::Result<std::string> {
-    if (!::SetConsoleMode(console, noEcho)) return errs::Fail(platform::windows::FromSystemError(::GetLastError(), ""));
+    const bool hidden = ::SetConsoleMode(console, noEcho) != 0;
+    const DWORD error = hidden ? 0 : ::GetLastError();
+    ask();
+    if (!hidden) return errs::Fail(platform::windows::FromSystemError(error, ""));
     return readHiddenLine(console);
   }();
   ::SetConsoleMode(console, saved);

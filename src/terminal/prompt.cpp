@@ -120,15 +120,24 @@ errs::Result<std::string> Prompt::readLine() {
 
 errs::Result<std::string> Prompt::read(std::string_view question) {
   configuration::FlushSaves();  // an interrupt during the answer ends the process
-  write(question);
-  write(PromptColor(">"));
-  write(" ");
-  Writer->flush();
+  auto ask = [&] {
+    write(question);
+    write(PromptColor(">"));
+    write(" ");
+    Writer->flush();
+  };
   int fd = StreamFd(*Reader);
   bool console = fd >= 0 && IsConsole(fd);
   errs::Result<std::string> input;
+  // Hidden input on a console: the question shows once echo is off.
+  if (options_.HideInput && console) {
+    input = ReadPassword(fd, ask);
+    write("\n");
+    return input;
+  }
+  ask();
   if (options_.HideInput) {
-    input = console ? ReadPassword(fd) : readLine();
+    input = readLine();
     write("\n");
   } else if (console) {
     input = readLine();

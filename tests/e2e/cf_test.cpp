@@ -34,9 +34,9 @@ class CFPassThroughTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     installDir() = pattern;
     test_support::PlaceClient(installDir());
-    // The tool writes its words and the variables it got to TOOL_RECORD, prints one line and exits
-    // with TOOL_EXIT.
-    test_support::PlaceCFTool(installDir(), TC_E2E_CF_TOOL);
+    // The recording stand-in as the tool: it writes its words and the variables it got to TOOL_RECORD,
+    // prints one line and exits with TOOL_EXIT.
+    ASSERT_TRUE(test_support::PlaceRecorder(installDir() / "cfcli", test_support::ExecutableName("cf"), TC_E2E_RECORDER));
   }
   static void TearDownTestSuite() {
     std::error_code ignored;
@@ -71,20 +71,10 @@ class CFPassThroughTest : public ::testing::Test {
 
   bool toolRan() const { return fs::exists(record_); }
   // The tool's arguments, or nullopt when it did not run; the record is removed.
-  std::optional<std::vector<std::string>> toolArgs() {
-    const auto lines = recordLines();
-    if (!lines) return std::nullopt;
-    std::vector<std::string> args;
-    for (const auto& line : *lines) {
-      if (line.starts_with("arg=")) args.push_back(line.substr(4));
-    }
-    return args;
-  }
+  std::optional<std::vector<std::string>> toolArgs() { return test_support::TakeRecordedArguments(record_); }
+  // The record's lines after the program's name, or nullopt when it did not run; the record is removed.
   std::optional<std::vector<std::string>> recordLines() {
-    if (!toolRan()) return std::nullopt;
-    std::ifstream in(record_);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    auto lines = test_support::RecordLines(record_);
     fs::remove(record_);
     return lines;
   }

@@ -635,27 +635,15 @@ class WindowsBrowser : public LoginE2ETest {};
 
 TEST_F(WindowsBrowser, ThePasscodePageIsHandedToTheURLHandler) {
   if (!test_support::WindowsClient()) GTEST_SKIP() << "the Windows executable's URL handler (scripts/test-windows)";
-  const char* recorder = std::getenv("TC_E2E_INSTALLER");
-  ASSERT_TRUE(recorder != nullptr && *recorder != '\0') << "TC_E2E_INSTALLER names no recording program";
   const std::filesystem::path folder = cli_.ConfigHome() / "handler";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(recorder, folder / "rundll32.exe");
+  ASSERT_TRUE(test_support::PlaceRecorder(folder, "rundll32.exe")) << "TC_E2E_RECORDER names no recording program";
   cli_.SetEnv("WINEPATH", test_support::ClientPath(folder));
   servePasscodeLogin();
   auto out = cli_.Run({"login", "--sso"}, "y\n123456\n");
   ASSERT_EQ(out.exitCode, 0) << out.out << out.err;
   EXPECT_THAT(out.out, HasSubstr("Open the URL in the default browser? [Y/n]> "));
   EXPECT_THAT(out.out, Not(HasSubstr("An error occurred when launching browser")));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!std::filesystem::exists(folder / "arguments.txt") && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  std::ifstream recorded(folder / "arguments.txt", std::ios::binary);
-  std::vector<std::string> words;
-  for (std::string line; std::getline(recorded, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    words.push_back(line);
-  }
+  const std::vector<std::string> words = test_support::RecordedWords(test_support::RecordIn(folder));
   EXPECT_EQ(words, (std::vector<std::string>{"rundll32", "url.dll,FileProtocolHandler",
                                              platform_.URL() + "/identity/passcode"}));
 }

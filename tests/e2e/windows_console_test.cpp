@@ -1,9 +1,19 @@
 // End-to-end runs of the Windows client on a real console: Wine gives a console program one on a terminal,
 // here a tmux pane of a server of the test's own. The client runs inside Wine's command processor, so that
 // the console outlives it and shows what the client left behind: its text, its colours, its prompts, and
-// the console mode after hidden input, by the echo of what is typed next.
+// the console mode after hidden input, by the echo of what is typed next. Console events that a terminal
+// cannot send, or that would end the command processor too, are raised by a driver program of the client's
+// system (TC_E2E_CONSOLE_DRIVER), which then shows the client's exit code and whether the console's modes
+// came back.
+#include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -57,17 +67,27 @@ class ConsolePane {
   void KeepWhenDone() { tmux({"set-option", "-t", "c", "remain-on-exit", "on"}); }
   /// The exit status of the pane's command once it has ended (waits up to a minute); -1 before, 1000 and
   /// the signal's number when a signal ended it. tmux may show the pane dead (its terminal closed) before
-  /// it has collected the status: the wait goes on until one of the two is shown.
+  /// it has collected the status: the wait goes on until one of the two is shown. tmux collects a status
+  /// on SIGCHLD, and while its utmp helper runs (which it starts when a pane's terminal closes) SIGCHLD is
+  /// left at its default, which discards it: a command whose end comes then is never collected. So while
+  /// the pane is dead without a status, the server is sent SIGCHLD again.
   int DeadStatus() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
       const std::string shown =
-          tmux({"display-message", "-p", "-t", "c", "#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}"}).out;
+          tmux({"display-message", "-p", "-t", "c", "#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}:#{pid}"}).out;
       if (shown.starts_with("1:")) {
-        const std::string status = shown.substr(2, shown.find(':', 2) - 2);
-        const std::string signal = shown.substr(shown.find(':', 2) + 1);
-        if (!status.empty()) return std::stoi(status);
-        if (!signal.empty() && signal != "\n") return 1000 + std::stoi(signal);
+        std::vector<std::string> fields;
+        for (size_t at = 2; at <= shown.size();) {
+          const size_t end = std::min(shown.find_first_of(":\n", at), shown.size());
+          fields.push_back(shown.substr(at, end - at));
+          at = end + 1;
+        }
+        if (fields.size() >= 3) {
+          if (!fields[0].empty()) return std::stoi(fields[0]);
+          if (!fields[1].empty()) return 1000 + std::stoi(fields[1]);
+          if (!fields[2].empty()) ::kill(std::stoi(fields[2]), SIGCHLD);
+        }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -138,6 +158,40 @@ class WindowsConsole : public ::testing::Test {
     std::vector<std::string> command = test_support::ClientCommand();
     command.insert(command.end(), words.begin(), words.end());
     return std::make_unique<ConsolePane>(command, cli_.Options().env);
+  }
+  // A pane with the console driver, which runs the client with these words, raises `event` once the console
+  // shows `text` (and, `hidden`, once its echo is off), and shows the outcome.
+  std::unique_ptr<ConsolePane> driven(const std::string& text, const std::string& event,
+                                      const std::vector<std::string>& words, bool hidden = false) {
+    const char* driver = std::getenv("TC_E2E_CONSOLE_DRIVER");
+    if (driver == nullptr || *driver == '\0') {
+      ADD_FAILURE() << "TC_E2E_CONSOLE_DRIVER names no driver program (scripts/test-windows)";
+      return nullptr;
+    }
+    std::vector<std::string> command = test_support::LaunchCommand(driver);
+    if (hidden) command.push_back("--hidden");
+    command.insert(command.end(), {text, event, exe_});
+    command.insert(command.end(), words.begin(), words.end());
+    auto pane = std::make_unique<ConsolePane>(command, cli_.Options().env);
+    // The driver's line stays on the screen after it ends (it waits for the client's prompt well before).
+    pane->KeepWhenDone();
+    return pane;
+  }
+  // What the driver showed once the client ended: its exit code and the two console modes ("kept" when the
+  // client gave them back).
+  struct Outcome {
+    std::string exitCode, input, output;
+  };
+  static std::optional<Outcome> outcome(ConsolePane& pane) {
+    static const std::regex line("exit=([0-9]+) input=(\\S+) output=(\\S+) end\n");
+    // Longer than the driver waits for the prompt, so that its own complaint shows.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::string shown = pane.Screen();
+      if (std::smatch found; std::regex_search(shown, found, line)) return Outcome{found[1], found[2], found[3]};
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return std::nullopt;
   }
   // After the client: the exit code as the command processor shows it, typed on the console.
   static void askExitCode(ConsolePane& pane) {
@@ -232,6 +286,93 @@ TEST_F(WindowsConsole, AnInterruptDuringHiddenInputEndsTheClientWithCode2) {
   EXPECT_EQ(pane->DeadStatus(), 2) << pane->Screen();
   EXPECT_THAT(pane->Screen(), Not(HasSubstr("pw-typed-secret")));
   EXPECT_TRUE(passwordsTried().empty());
+}
+
+// The system's exit code of a process that an interrupt ended: STATUS_CONTROL_C_EXIT, as a 32-bit unsigned number.
+constexpr const char* kInterruptedCode = "3221225786";
+
+// At a hidden prompt and at a plain one, an interrupt, Ctrl+Break and the end of input each end the client,
+// and the console has its input mode (echo) and its output mode (virtual-terminal processing, which the
+// client turns on for its colours) back afterwards. Hidden input ends with 2 on an interrupt or Ctrl+Break;
+// a plain prompt leaves them to end the process as the system does; the end of input fails the login.
+TEST_F(WindowsConsole, InterruptsBreaksAndTheEndOfInputAtAPromptGiveTheConsoleItsModesBack) {
+  TC_REQUIRE_FACILITY(ConsolePane::Available(), "tmux");
+  struct Case {
+    std::vector<std::string> words;
+    std::string prompt, event, exitCode;
+  };
+  const std::vector<std::string> hidden = {"login", "-u", "me@example.test"};
+  const std::vector<std::string> plain = {"login", "-p", "pw-given"};
+  // (The prompt's coloured ">" is no text of Wine's screen buffer, which keeps the colour sequences.)
+  const std::vector<Case> cases = {
+      {hidden, "Password", "ctrl-c", "2"},           {hidden, "Password", "ctrl-break", "2"},
+      {hidden, "Password", "eof", "1"},              {plain, "Email", "ctrl-c", kInterruptedCode},
+      {plain, "Email", "ctrl-break", kInterruptedCode}, {plain, "Email", "eof", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words[1] + " " + c.event);
+    auto pane = driven(c.prompt, c.event, c.words, c.words == hidden);
+    ASSERT_TRUE(pane && pane->Started());
+    const auto ended = outcome(*pane);
+    ASSERT_TRUE(ended) << pane->Screen();
+    EXPECT_EQ(ended->exitCode, c.exitCode) << pane->Screen();
+    EXPECT_EQ(ended->input, "kept") << pane->Screen();
+    EXPECT_EQ(ended->output, "kept") << pane->Screen();
+    if (c.event == "eof") {
+      EXPECT_THAT(pane->Screen(), HasSubstr("FAILED\n")) << pane->Screen();
+    }
+  }
+  EXPECT_TRUE(passwordsTried().empty());
+}
+
+// Ctrl+C while a built-in plug-in's child copy of the client waits at its prompt: the child ends as the
+// system ends it, the client is not ended with it, passes the child's code on and reports the run (the
+// usage record reaches the collector, a recording program first on Wine's search path).
+TEST_F(WindowsConsole, AnInterruptWhileABuiltInPluginRunsEndsThePluginAndTheClientPassesItsCodeOn) {
+  TC_REQUIRE_FACILITY(ConsolePane::Available(), "tmux");
+  const std::filesystem::path collector = cli_.ConfigHome() / "collector";
+  ASSERT_TRUE(test_support::PlaceRecorder(collector, "talvanecloud-analytics.exe"))
+      << "TC_E2E_RECORDER names no recording program";
+  cli_.SetEnv("WINEPATH", test_support::ClientPath(collector));
+  cli_.SetEnv("TALVANECLOUD_ANALYTICS", "true");
+  cli_.SetEnv("ENV_DV_API_ENDPOINT", platform_.URL() + "/rest/v3.1");
+  std::filesystem::create_directories(cli_.ConfigHome() / "plugins" / "dravine");
+  std::ofstream(cli_.ConfigHome() / "plugins" / "dravine" / "config.json")
+      << nlohmann::json({{"DravineUsername", "someone"}, {"DravineApiKey", std::string(64, 'k')}}).dump();
+
+  auto pane = driven("Continue?", "ctrl-c", {"dv", "security", "cert-remove", "3"});
+  ASSERT_TRUE(pane && pane->Started());
+  const auto ended = outcome(*pane);
+  ASSERT_TRUE(ended) << pane->Screen();
+  EXPECT_EQ(ended->exitCode, kInterruptedCode) << pane->Screen();
+  EXPECT_EQ(ended->output, "kept") << pane->Screen();
+  const std::vector<std::string> recorded = test_support::RecordedWords(test_support::RecordIn(collector));
+  ASSERT_EQ(recorded.size(), 3u) << "the client reported no run";
+  EXPECT_EQ(recorded[1], "collect");
+  const std::string& words = recorded[2];
+  EXPECT_THAT(words, HasSubstr("\"exit_code\":" + std::string(kInterruptedCode))) << words;
+  EXPECT_THAT(words, HasSubstr("\"command\":\"dv security cert-remove\"")) << words;
+  EXPECT_TRUE(platform_.Requests().empty());
+}
+
+// Ctrl+C while an installed plug-in program runs: the plug-in takes it and ends with its own code, which
+// the client, not ended by it, passes on.
+TEST_F(WindowsConsole, AnInterruptWhileAnInstalledPluginRunsReachesThePluginAndTheClientPassesItsCodeOn) {
+  TC_REQUIRE_FACILITY(ConsolePane::Available(), "tmux");
+  const std::filesystem::path program = cli_.ConfigHome() / "downloads" / "e2e.exe";
+  std::filesystem::create_directories(program.parent_path());
+  std::filesystem::copy_file(test_support::PluginFile(TC_E2E_PLUGIN), program);
+  const auto installed = cli_.Run({"plugin", "install", test_support::ClientPath(program)});
+  ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
+  ASSERT_EQ(cli_.Run({"config", "--check-version=false"}).exitCode, 0);  // no update check before the run
+
+  auto pane = driven("ready", "ctrl-c", {"e2e", "wait-interrupt"});
+  ASSERT_TRUE(pane && pane->Started());
+  const auto ended = outcome(*pane);
+  ASSERT_TRUE(ended) << pane->Screen();
+  EXPECT_EQ(ended->exitCode, "42") << pane->Screen();
+  EXPECT_THAT(pane->Screen(), HasSubstr("interrupted\n"));
+  EXPECT_EQ(ended->output, "kept") << pane->Screen();
 }
 
 }  // namespace

@@ -185,8 +185,7 @@ TEST_F(WindowsPlugins, AnUpdateToANameInOtherLetterCaseWritesTheExecutableUnderT
 TEST_F(WindowsPlugins, AnExitCodeOf2To31OrMoreIsPassedOnAndTheCollectorRunsOnItsOwn) {
   installLocally();
   const fs::path collector = cli_.ConfigHome() / "collector";
-  fs::create_directories(collector);
-  fs::copy_file(test_support::ToolFile(TC_E2E_CF_TOOL), collector / "talvanecloud-analytics.exe");
+  ASSERT_TRUE(test_support::PlaceRecorder(collector, "talvanecloud-analytics.exe", TC_E2E_RECORDER));
   const fs::path record = cli_.ConfigHome() / "usage-record";
   cli_.SetEnv("TOOL_RECORD", test_support::ClientPath(record));
   cli_.SetEnv("TOOL_DELAY_MS", "4000");
@@ -205,10 +204,7 @@ TEST_F(WindowsPlugins, AnExitCodeOf2To31OrMoreIsPassedOnAndTheCollectorRunsOnIts
   EXPECT_THAT(ran.out, HasSubstr("code=-1073741510")) << ran.out << ran.err;
   EXPECT_THAT(ran.out, HasSubstr("record=none")) << "the client waited for the collector";
 
-  for (int i = 0; i < 300 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  std::ifstream in(record);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> lines = test_support::RecordLines(record, std::chrono::seconds(30)).value_or(std::vector<std::string>{});
   ASSERT_GE(lines.size(), 2u) << "the collector did not run to its end";
   EXPECT_EQ(lines[0], "arg=collect");
   EXPECT_THAT(lines[1], HasSubstr("\"exit_code\":3221225786,")) << lines[1];

@@ -36,21 +36,14 @@ std::string fileText(const fs::path& path) {
   return text.str();
 }
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 // A release service on 127.0.0.1: the client-information document, the newest release record and its
-// installer (the fake installer program built for Windows, TC_E2E_INSTALLER).
+// installer (the recording stand-in built for Windows, TC_E2E_RECORDER).
 class WindowsUpdate : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test_support::WindowsClient()) GTEST_SKIP() << "the Windows executable's self-update (scripts/test-windows)";
-    const char* installer = std::getenv("TC_E2E_INSTALLER");
-    ASSERT_TRUE(installer != nullptr && *installer != '\0') << "TC_E2E_INSTALLER names no fake installer";
+    const std::string installer = test_support::RecorderFile("");
+    ASSERT_FALSE(installer.empty()) << "TC_E2E_RECORDER names no recording program";
     installer_ = fileText(installer);
     ASSERT_FALSE(installer_.empty()) << installer;
     server_.Route("GET", "/info", Reply{200, {{"Content-Type", "application/json"}},
@@ -75,19 +68,6 @@ class WindowsUpdate : public ::testing::Test {
       if (entry.path().filename().string().starts_with("vt_")) found.push_back(entry.path());
     }
     return found;
-  }
-
-  // What the installer recorded: the client does not wait for it, so it is waited for here.
-  static std::vector<std::string> recordedWords(const fs::path& folder) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(folder / "arguments.txt") && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    std::vector<std::string> words = lines(fileText(folder / "arguments.txt"));
-    for (auto& word : words) {
-      if (!word.empty() && word.back() == '\r') word.pop_back();
-    }
-    return words;
   }
 
   bool installerDownloaded() const {
@@ -125,7 +105,8 @@ TEST_F(WindowsUpdate, TheCheckedInstallerIsStartedThroughTheCommandProcessor) {
     EXPECT_THAT(r.out, HasSubstr(std::to_string(installer_.size()) + " bytes downloaded\n"));
     EXPECT_THAT(r.out, HasSubstr("Saved in " + test_support::ClientPath(saved) + "\n"));
 
-    std::vector<std::string> words = recordedWords(folders[0]);
+    // The client does not wait for the installer: what it recorded is waited for.
+    std::vector<std::string> words = test_support::RecordedWords(test_support::RecordIn(folders[0]));
     ASSERT_FALSE(words.empty()) << "the installer did not run";
     EXPECT_TRUE(words[0].ends_with("\\setup.exe")) << words[0];
     EXPECT_EQ(std::vector<std::string>(words.begin() + 1, words.end()), c.switches);

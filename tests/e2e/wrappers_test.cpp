@@ -48,9 +48,9 @@ class Wrappers : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     installDir() = pattern;
     test_support::PlaceClient(installDir());
-    // The tool writes its words and the variables it got to TOOL_RECORD, prints one line and exits
-    // with TOOL_EXIT.
-    test_support::PlaceCFTool(installDir(), TC_E2E_CF_TOOL);
+    // The recording stand-in as the tool: it writes its words and the variables it got to TOOL_RECORD,
+    // prints one line and exits with TOOL_EXIT.
+    ASSERT_TRUE(test_support::PlaceRecorder(installDir() / "cfcli", test_support::ExecutableName("cf"), TC_E2E_RECORDER));
   }
   static void TearDownTestSuite() {
     std::error_code ignored;
@@ -100,17 +100,7 @@ class Wrappers : public ::testing::Test {
   }
 
   /// The tool's arguments, or nullopt when it did not run; the record is removed.
-  std::optional<std::vector<std::string>> toolArgs() {
-    if (!fs::exists(record_)) return std::nullopt;
-    std::ifstream in(record_);
-    std::vector<std::string> args;
-    for (std::string line; std::getline(in, line);) {
-      if (line.starts_with("arg=")) args.push_back(line.substr(4));
-    }
-    in.close();
-    fs::remove(record_);
-    return args;
-  }
+  std::optional<std::vector<std::string>> toolArgs() { return test_support::TakeRecordedArguments(record_); }
 
   std::string endpoint_ = "http://127.0.0.1:9";
   test_support::CLIRunner cli_;

@@ -3,10 +3,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "support/ports.hpp"
 
@@ -92,12 +94,66 @@ std::string fileFromEnvironment(const char* name, const std::string& built) {
 
 std::string PluginFile(const std::string& built) { return fileFromEnvironment("TC_E2E_PLUGIN", built); }
 
-std::string ToolFile(const std::string& built) { return fileFromEnvironment("TC_E2E_CF_TOOL", built); }
+std::string RecorderFile(const std::string& built) { return fileFromEnvironment("TC_E2E_RECORDER", built); }
 
-void PlaceCFTool(const std::filesystem::path& folder, const std::string& built) {
-  std::filesystem::create_directories(folder / "cfcli");
-  std::filesystem::copy_file(ToolFile(built), folder / "cfcli" / ExecutableName("cf"),
-                             std::filesystem::copy_options::overwrite_existing);
+bool PlaceRecorder(const std::filesystem::path& folder, const std::string& name, const std::string& built) {
+  const std::string recorder = RecorderFile(built);
+  if (recorder.empty()) return false;
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(recorder, folder / name, std::filesystem::copy_options::overwrite_existing);
+  return true;
+}
+
+std::filesystem::path RecordIn(const std::filesystem::path& folder) { return folder / "record.txt"; }
+
+namespace {
+
+// The record's lines, the program's name first; the program writes the record whole under another name and
+// renames it, so an existing record is complete.
+std::optional<std::vector<std::string>> readRecord(const std::filesystem::path& file, std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> argumentsOf(const std::vector<std::string>& lines) {
+  std::vector<std::string> args;
+  for (const auto& line : lines) {
+    if (line.starts_with("arg=")) args.push_back(line.substr(4));
+  }
+  return args;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> RecordLines(const std::filesystem::path& file, std::chrono::milliseconds wait) {
+  auto lines = readRecord(file, wait);
+  if (lines && !lines->empty() && lines->front().starts_with("program=")) lines->erase(lines->begin());
+  return lines;
+}
+
+std::vector<std::string> RecordedWords(const std::filesystem::path& file, std::chrono::milliseconds wait) {
+  const auto lines = readRecord(file, wait);
+  if (!lines || lines->empty() || !lines->front().starts_with("program=")) return {};
+  std::vector<std::string> words = {lines->front().substr(8)};
+  for (auto& arg : argumentsOf(*lines)) words.push_back(std::move(arg));
+  return words;
+}
+
+std::optional<std::vector<std::string>> TakeRecordedArguments(const std::filesystem::path& file) {
+  const auto lines = readRecord(file, std::chrono::milliseconds(0));
+  if (!lines) return std::nullopt;
+  std::filesystem::remove(file);
+  return argumentsOf(*lines);
 }
 
 CLIRunner::CLIRunner() {

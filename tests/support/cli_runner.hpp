@@ -1,7 +1,9 @@
 // End-to-end runs of the built client: a throw-away configuration folder and a chosen environment.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,12 +37,25 @@ std::filesystem::path PlaceClient(const std::filesystem::path& folder);
 /// The installed test plug-in's file: TC_E2E_PLUGIN from the environment (the one built for the client's
 /// system), else the given one built with the tests.
 std::string PluginFile(const std::string& built);
-/// The recording stand-in for the programs the client starts: TC_E2E_CF_TOOL from the environment (the one
-/// built for the client's system), else the given one built with the tests.
-std::string ToolFile(const std::string& built);
-/// Places the recording stand-in where the client placed in `folder` finds the Cloud Foundry tool:
-/// cfcli/cf, named for the client's system.
-void PlaceCFTool(const std::filesystem::path& folder, const std::string& built);
+/// The recording stand-in for the programs the client starts (tests/e2e/recorder.cpp): TC_E2E_RECORDER from
+/// the environment (the one built for the client's system), else the given one built with the tests.
+std::string RecorderFile(const std::string& built);
+/// Copies the recording stand-in into `folder` (made when missing) as the file `name`, in place of a program
+/// the client starts; false when there is none (no TC_E2E_RECORDER and none built with the tests).
+bool PlaceRecorder(const std::filesystem::path& folder, const std::string& name, const std::string& built = "");
+/// Where the recording stand-in placed in `folder` writes its record when TOOL_RECORD names no file.
+std::filesystem::path RecordIn(const std::filesystem::path& folder);
+/// The record in `file` once it exists (waited for up to `wait`): its lines after the program's name, "arg=<word>"
+/// for each argument, then the Cloud Foundry tool's variables; nullopt when there is none.
+std::optional<std::vector<std::string>> RecordLines(const std::filesystem::path& file,
+                                                    std::chrono::milliseconds wait = std::chrono::milliseconds(0));
+/// The words of the record in `file`: the name the program was started as, then its arguments; none when the
+/// record never appears within `wait`.
+std::vector<std::string> RecordedWords(const std::filesystem::path& file,
+                                       std::chrono::milliseconds wait = std::chrono::seconds(60));
+/// The arguments of the record in `file`, which is removed; nullopt when there is none (the program did not
+/// run).
+std::optional<std::vector<std::string>> TakeRecordedArguments(const std::filesystem::path& file);
 
 /// One end-to-end session: its own configuration folder (removed afterwards) and environment.
 class CLIRunner {

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,38 @@ TEST(Console, HiddenReadOnAConsoleRestoresModeAndHandlers) {
   struct sigaction after {};
   ::sigaction(SIGINT, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// The question of a hidden prompt is written once echo is off: what is typed as soon as it shows is not
+// echoed.
+TEST(Console, AHiddenPromptShowsItsQuestionWithEchoAlreadyOff) {
+  Pty pty;
+  TC_REQUIRE_FACILITY(pty.Open(), "a pseudo-terminal");
+  ASSERT_EQ(::write(pty.master, "pw\n", 3), 3);
+  // Notes, for each character written, whether the terminal echoed input then.
+  struct EchoWitness : std::streambuf {
+    explicit EchoWitness(const Pty& p) : pty(p) {}
+    int overflow(int c) override {
+      if (c != traits_type::eof()) written.emplace_back(static_cast<char>(c), pty.Echo());
+      return c;
+    }
+    const Pty& pty;
+    std::vector<std::pair<char, bool>> written;
+  } witness(pty);
+  std::ostream out(&witness);
+  terminal::FdIStream in(pty.slave);
+  auto ui = terminal::NewUI(in, out, out);
+  auto answer = ui->AskForPassword("Password");
+  ASSERT_TRUE(answer) << answer.error().Text();
+  EXPECT_EQ(*answer, "pw");
+  std::string question;
+  for (const auto& [c, echo] : witness.written) {
+    if (c == '\n') break;
+    question += c;
+    EXPECT_FALSE(echo) << "written with echo on: " << question;
+  }
+  EXPECT_EQ(question, "Password> ");
+  EXPECT_TRUE(pty.Echo());
 }
 
 TEST(Console, ConsoleLineReadIsNotEchoedByThePrompt) {

@@ -1,0 +1,158 @@
+// Raises a console event while a program runs on the console, for the Windows console tests under Wine:
+//   e2e_console_driver [--hidden] TEXT EVENT PROGRAM [ARGUMENT...]
+// starts PROGRAM with the arguments on this console (its streams are this program's), waits until the
+// console shows TEXT (with --hidden, also until the console's input echo is off: a hidden read has begun),
+// then raises EVENT:
+//   ctrl-c      Ctrl+C, to every process of the console (the driver itself lets it pass);
+//   ctrl-break  Ctrl+Break, to PROGRAM: the system's control routine is started in it as the console
+//               starts it (Wine's console raises no Ctrl+Break itself);
+//   eof         Ctrl+Z and Enter typed on the console: the end of input.
+// When PROGRAM has ended, writes one line: "exit=<its 32-bit exit code> input=<mode> output=<mode> end", each
+// mode "kept" when the console's input (output) mode is the one it had before PROGRAM started, else
+// "<before>-><after>" in hexadecimal (the last word tells a reader of the screen that the line is whole);
+// exits 0 (1 when PROGRAM cannot be started or the text never shows).
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace {
+
+BOOL WINAPI letPass(DWORD) { return TRUE; }
+
+std::wstring widen(const char* text) {
+  const int n = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n > 0 ? n - 1 : 0), L'\0');
+  if (n > 1) ::MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), n);
+  return wide;
+}
+
+// The command line of the program and its arguments: each word quoted (the tests' words hold no quote).
+std::wstring commandLine(int argc, char** argv, int first) {
+  std::wstring line;
+  for (int i = first; i < argc; ++i) {
+    if (!line.empty()) line += L' ';
+    line += L'"' + widen(argv[i]) + L'"';
+  }
+  return line;
+}
+
+bool screenShows(HANDLE output, const std::wstring& text) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(output, &info)) return false;
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  std::wstring screen(cells, L' ');
+  DWORD read = 0;
+  if (!::ReadConsoleOutputCharacterW(output, screen.data(), cells, COORD{0, 0}, &read)) return false;
+  screen.resize(read);
+  return screen.find(text) != std::wstring::npos;
+}
+
+void typeEndOfInput(HANDLE input) {
+  INPUT_RECORD keys[4] = {};
+  auto key = [&](int i, wchar_t c, WORD virtualKey, bool down, DWORD state) {
+    keys[i].EventType = KEY_EVENT;
+    KEY_EVENT_RECORD& k = keys[i].Event.KeyEvent;
+    k.bKeyDown = down;
+    k.wRepeatCount = 1;
+    k.wVirtualKeyCode = virtualKey;
+    k.uChar.UnicodeChar = c;
+    k.dwControlKeyState = state;
+  };
+  key(0, 0x1A, 'Z', true, LEFT_CTRL_PRESSED);
+  key(1, 0x1A, 'Z', false, LEFT_CTRL_PRESSED);
+  key(2, L'\r', VK_RETURN, true, 0);
+  key(3, L'\r', VK_RETURN, false, 0);
+  DWORD written = 0;
+  ::WriteConsoleInputW(input, keys, 4, &written);
+}
+
+bool raiseBreak(HANDLE process) {
+  auto* routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "CtrlRoutine")));
+  if (routine == nullptr) return false;
+  HANDLE thread = ::CreateRemoteThread(process, nullptr, 0, routine, reinterpret_cast<void*>(CTRL_BREAK_EVENT), 0, nullptr);
+  if (thread == nullptr) return false;
+  ::CloseHandle(thread);
+  return true;
+}
+
+std::string modeChange(DWORD before, DWORD after) {
+  if (before == after) return "kept";
+  char text[32];
+  std::snprintf(text, sizeof text, "%lx->%lx", static_cast<unsigned long>(before), static_cast<unsigned long>(after));
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool hidden = argc > 1 && std::string(argv[1]) == "--hidden";
+  const int first = hidden ? 2 : 1;
+  if (argc < first + 3) {
+    std::fprintf(stderr, "usage: e2e_console_driver [--hidden] TEXT EVENT PROGRAM [ARGUMENT...]\n");
+    return 1;
+  }
+  const std::wstring awaited = widen(argv[first]);
+  const std::string event = argv[first + 1];
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD inputBefore = 0;
+  DWORD outputBefore = 0;
+  ::GetConsoleMode(input, &inputBefore);
+  ::GetConsoleMode(output, &outputBefore);
+  ::SetConsoleCtrlHandler(letPass, TRUE);  // a handler, not the inherited "ignore" flag
+
+  std::wstring line = commandLine(argc, argv, first + 2);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child)) {
+    std::fprintf(stderr, "e2e_console_driver: cannot start the program (%lu)\n", ::GetLastError());
+    return 1;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto ready = [&] {
+    DWORD mode = 0;
+    return screenShows(output, awaited) && (!hidden || (::GetConsoleMode(input, &mode) && (mode & ENABLE_ECHO_INPUT) == 0));
+  };
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline || ::WaitForSingleObject(child.hProcess, 0) == WAIT_OBJECT_0) {
+      DWORD mode = 0;
+      ::GetConsoleMode(input, &mode);
+      std::fprintf(stderr, "e2e_console_driver: the console never showed the text%s (input mode %lx)\n",
+                   hidden ? " with its echo off" : "", static_cast<unsigned long>(mode));
+      ::TerminateProcess(child.hProcess, 1);
+      return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  bool raised = true;
+  if (event == "ctrl-c") {
+    raised = ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
+  } else if (event == "ctrl-break") {
+    raised = raiseBreak(child.hProcess);
+  } else if (event == "eof") {
+    typeEndOfInput(input);
+  } else {
+    raised = false;
+  }
+  if (!raised) {
+    std::fprintf(stderr, "e2e_console_driver: cannot raise %s (%lu)\n", event.c_str(), ::GetLastError());
+    ::TerminateProcess(child.hProcess, 1);
+    return 1;
+  }
+  ::WaitForSingleObject(child.hProcess, INFINITE);
+  DWORD code = 0;
+  ::GetExitCodeProcess(child.hProcess, &code);
+  DWORD inputAfter = 0;
+  DWORD outputAfter = 0;
+  ::GetConsoleMode(input, &inputAfter);
+  ::GetConsoleMode(output, &outputAfter);
+  std::printf("\nexit=%lu input=%s output=%s end\n", static_cast<unsigned long>(code),
+              modeChange(inputBefore, inputAfter).c_str(), modeChange(outputBefore, outputAfter).c_str());
+  std::fflush(stdout);
+  return 0;
+}
