@@ -58,33 +58,41 @@ namespace {
 // the namespace to declare whether it is hidden; a loaded one is hidden when it runs nothing itself and
 // all it holds is hidden.
 bool namespaceHidden(const command_registry::Namespace& ns) {
-  if (!ns.CommandsLoaded()) return ns.Hidden;
+  if (!ns.ListingLoaded()) return ns.Hidden;
   if (ns.DefaultRun) return false;
-  const auto& metadata = ns.SubCommandMetadata();
-  if (!std::all_of(metadata.begin(), metadata.end(), [](const auto& m) { return m.Hidden; })) return false;
-  const auto subs = ns.SubNamespaces();
-  return std::all_of(subs.begin(), subs.end(), [](const auto& sub) { return namespaceHidden(*sub); });
+  const auto listed = ns.ListedChildren();
+  if (!std::all_of(listed.Metadata.begin(), listed.Metadata.end(), [](const auto& m) { return m.Hidden; })) {
+    return false;
+  }
+  return std::all_of(listed.Namespaces.begin(), listed.Namespaces.end(),
+                     [](const auto& sub) { return namespaceHidden(*sub); });
 }
 
 }  // namespace
 
-std::vector<cliapp::Command> getCommands(const command_registry::Namespace& ns, CoreCommandRunner& runner) {
+std::vector<cliapp::Command> getCommands(const command_registry::Namespace& ns, CoreCommandRunner& runner,
+                                         bool everyChild) {
   std::vector<cliapp::Command> core;
   std::vector<cliapp::Command> plugins;
   // The metadata kept at registration: asking every command again would translate all its texts again.
-  const auto& commands = ns.SubCommands();
-  const auto& metadata = ns.SubCommandMetadata();
+  const auto listed = everyChild ? command_registry::Namespace::Listing{ns.SubCommands(), ns.SubCommandMetadata(),
+                                                                        ns.SubNamespaces()}
+                                 : ns.ListedChildren();
+  const auto& commands = listed.Commands;
+  const auto& metadata = listed.Metadata;
   for (size_t i = 0; i < commands.size(); ++i) {
     (metadata[i].Plugin != nullptr ? plugins : core).push_back(getCommand(commands[i], metadata[i], runner));
   }
-  for (const auto& sub : ns.SubNamespaces()) {
+  for (const auto& sub : listed.Namespaces) {
     cliapp::Command c;
     c.Name = sub->Name;
     c.Aliases = sub->Aliases;
     c.Description = sub->Description;
     c.Flags = {cliapp::HelpFlag()};
     // A namespace's commands are made only when a run reaches it (a listing of this level shows none).
-    c.LoadSubcommands = [sub, runner = &runner] { return withHelp(getCommands(*sub, *runner)); };
+    c.LoadSubcommands = [sub, runner = &runner, everyChild] {
+      return withHelp(getCommands(*sub, *runner, everyChild));
+    };
     c.Hidden = namespaceHidden(*sub);
     (sub->IsCore() || sub->PlaceHolder ? core : plugins).push_back(std::move(c));
   }
@@ -117,7 +125,8 @@ cliapp::App newVersionApp(terminal::UI& ui) {
   return app;
 }
 
-cliapp::App newApp(terminal::UI& ui, const command_registry::CommandRegistry& registry, CoreCommandRunner& runner) {
+cliapp::App newApp(terminal::UI& ui, const command_registry::CommandRegistry& registry, CoreCommandRunner& runner,
+                   bool everyChild) {
   initHelp();
   cliapp::App app;
   app.Name = veltric::ClientName();
@@ -127,7 +136,7 @@ cliapp::App newApp(terminal::UI& ui, const command_registry::CommandRegistry& re
   app.EnableBashCompletion = true;
   app.CommandNotFound = unregisteredCommandHandler(ui);
   app.Flags = {cliapp::HelpFlag()};
-  app.Commands = getCommands(*registry.Root(), runner);
+  app.Commands = getCommands(*registry.Root(), runner, everyChild);
   app.Commands.push_back(getAppHelpCommand());
   return app;
 }

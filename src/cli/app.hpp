@@ -19,8 +19,11 @@ namespace cli {
 
 /// A new application over the registry (initHelp first). Core commands run through `runner`; the
 /// application writes to the UI's Writer and reports unregistered words through the UI. The UI and the
-/// runner must outlive the application.
-cliapp::App newApp(terminal::UI& ui, const command_registry::CommandRegistry& registry, CoreCommandRunner& runner);
+/// runner must outlive the application. Hidden children still unmade are left out unless `everyChild`: a
+/// command line the registry parsed had every word it names looked up, which made it; one it did not parse
+/// (a completion request) needs every child.
+cliapp::App newApp(terminal::UI& ui, const command_registry::CommandRegistry& registry, CoreCommandRunner& runner,
+                   bool everyChild = false);
 
 /// True for a command line that only asks for the version: one word, a spelling of the version flag.
 bool IsVersionRequest(const std::vector<std::string>& args);
@@ -31,7 +34,8 @@ cliapp::App newVersionApp(terminal::UI& ui);
 
 /// The framework commands of one namespace level: core commands, core namespaces and placeholders in
 /// registration order, then plug-in commands and namespaces by name.
-std::vector<cliapp::Command> getCommands(const command_registry::Namespace& ns, CoreCommandRunner& runner);
+std::vector<cliapp::Command> getCommands(const command_registry::Namespace& ns, CoreCommandRunner& runner,
+                                         bool everyChild = false);
 
 /// The framework command of one registry command; its action runs the command through `runner`.
 cliapp::Command getCommand(const std::shared_ptr<command_registry::Command>& command, CoreCommandRunner& runner);

@@ -69,7 +69,7 @@ errs::Result<> Cmdline::LoadPluginCommandsLazily(const std::vector<std::string>&
 }
 
 errs::Result<> Cmdline::Run(const std::vector<std::string>& args) {
-  if (requestCompletion(args)) return runApp(args);
+  if (requestCompletion(args)) return runApp(args, true);
 
   std::vector<std::string> words;
   if (args.size() >= 2 && isQuietWord(args[1])) {
@@ -98,11 +98,11 @@ errs::Result<> Cmdline::Run(const std::vector<std::string>& args) {
   return runApp(canonical);
 }
 
-errs::Result<> Cmdline::runApp(const std::vector<std::string>& args) {
+errs::Result<> Cmdline::runApp(const std::vector<std::string>& args, bool everyChild) {
   auto reported = std::make_shared<std::optional<errs::Error>>();
   cliapp::OsExiter() = [reported](int code) { *reported = errors::NewExitError(code, ""); };
 
-  cliapp::App app = newApp(*ui_, *reg_, *coreCommandRunner_);
+  cliapp::App app = newApp(*ui_, *reg_, *coreCommandRunner_, everyChild);
   auto result = app.Run(args);
   if (!result && !*reported) {
     // A command line refused without going through the exit hook still is wrong usage, never a success.

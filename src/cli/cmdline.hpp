@@ -57,7 +57,8 @@ class Cmdline {
   errs::Result<> Run(const std::vector<std::string>& args);
 
   /// Runs a fresh application on the list; the result carries the exit code the framework reported.
-  errs::Result<> runApp(const std::vector<std::string>& args);
+  /// `everyChild` as for newApp.
+  errs::Result<> runApp(const std::vector<std::string>& args, bool everyChild = false);
   /// Executes the command tree on the words after the program name.
   errs::Result<> runTree(const std::vector<std::string>& args);
 

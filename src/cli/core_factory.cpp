@@ -193,7 +193,10 @@ std::vector<command_registry::TreeNamespaceOutline> coreFactory::treeOutline() c
   return {
       {.Name = "kerrow", .Description = T("Manage Kerrow Environments")},
       {.Name = "account", .Description = T("Manage accounts, users, orgs and spaces")},
-      {.Name = "iam", .Description = T("Manage identities and access to resources"), .Hidden = true},
+      {.Name = "iam",
+       .Description = T("Manage identities and access to resources"),
+       .Hidden = true,
+       .ChildWords = cmd::root::BranchChildWords("iam")},
       {.Name = "app",
        .Description = T("Manage Cloud Foundry applications and application related domains and routes. "
                         "(Deprecated, use '{{.cmdName}} cf' commands.)",

@@ -15,13 +15,26 @@ std::vector<std::string> Namespace::NameAndAliases() const {
   return words;
 }
 
-std::vector<std::shared_ptr<Namespace>> Namespace::SubNamespaces() const {
-  ensureCommands(true);
+namespace {
+
+std::vector<std::shared_ptr<Namespace>> shown(const std::vector<std::shared_ptr<Namespace>>& children) {
   std::vector<std::shared_ptr<Namespace>> visible;
-  for (const auto& ns : subNamespaces_) {
+  for (const auto& ns : children) {
     if (!ns->PlaceHolder || ns->Plugin != nullptr) visible.push_back(ns);
   }
   return visible;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<Namespace>> Namespace::SubNamespaces() const {
+  ensureCommands(need::namespaces);
+  return shown(subNamespaces_);
+}
+
+Namespace::Listing Namespace::ListedChildren() const {
+  ensureCommands(need::listing);
+  return {subCommands_, subCommandMetadata_, shown(subNamespaces_)};
 }
 
 template <class Take>
@@ -47,7 +60,7 @@ void Namespace::indexNamespace(std::size_t index) {
 }
 
 std::shared_ptr<Namespace> Namespace::SubNamespace(std::string_view word) const {
-  ensureCommands(true);
+  ensureCommands(need::namespaces, word);
   const auto found = findNamespace(word, [](const Namespace& ns) { return !ns.PlaceHolder || ns.Plugin != nullptr; });
   return found ? subNamespaces_[*found] : nullptr;
 }
@@ -56,12 +69,19 @@ bool Namespace::CommandsLoaded() const {
   return std::all_of(pending_.begin(), pending_.end(), [](const auto& p) { return p->started; });
 }
 
-void Namespace::ensureCommands(bool forNamespaces) const {
+bool Namespace::ListingLoaded() const {
+  return std::all_of(pending_.begin(), pending_.end(), [](const auto& p) { return p->started || p->onlyHidden; });
+}
+
+void Namespace::ensureCommands(need what, std::optional<std::string_view> word) const {
   if (loading_) return;
+  const auto passedBy = [&](const pendingCommands& p) {
+    if (what == need::namespaces && !p.addsNamespaces) return true;
+    if (what == need::listing && p.onlyHidden) return true;
+    return word && p.wordsKnown && std::find(p.words.begin(), p.words.end(), *word) == p.words.end();
+  };
   size_t end = pending_.size();
-  if (forNamespaces) {
-    while (end > 0 && !pending_[end - 1]->addsNamespaces) --end;
-  }
+  while (end > 0 && passedBy(*pending_[end - 1])) --end;
   // By index and copied: a load may add to this namespace, and look-ups inside it come back here.
   for (size_t i = 0; i < end; ++i) {
     const auto pending = pending_[i];
@@ -79,7 +99,7 @@ const std::vector<std::shared_ptr<Command>>& Namespace::SubCommands() const {
 }
 
 std::shared_ptr<Command> Namespace::SubCommand(std::string_view word) const {
-  ensureCommands();
+  ensureCommands(need::all, word);
   const auto found = commandByWord_.find(word);
   return found == commandByWord_.end() ? nullptr : subCommands_[found->second];
 }

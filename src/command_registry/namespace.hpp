@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,6 +50,8 @@ class Namespace {
   /// False while commands added lazily (a plug-in's, a core family's, a command tree's) still wait to be
   /// loaded. Any look-up of a child loads them.
   bool CommandsLoaded() const;
+  /// Like CommandsLoaded, passing by what a listing leaves unmade.
+  bool ListingLoaded() const;
   /// Adds a copy of `ns` as a child, or lets a plug-in namespace take over a matching placeholder.
   void AddSubNamespace(const Namespace& ns);
   void AddSubCommand(std::shared_ptr<Command> command);
@@ -56,6 +59,15 @@ class Namespace {
   void AddSubCommand(std::shared_ptr<Command> command, CommandMetadata metadata);
   /// The metadata of each of SubCommands(), in the same order, as declared when added.
   const std::vector<CommandMetadata>& SubCommandMetadata() const;
+
+  /// The children a listing of this namespace looks at, hidden ones among them: commands still waiting
+  /// whose entries are all hidden (and that no look-up has asked for) are left unmade.
+  struct Listing {
+    const std::vector<std::shared_ptr<Command>>& Commands;
+    const std::vector<CommandMetadata>& Metadata;
+    std::vector<std::shared_ptr<Namespace>> Namespaces;
+  };
+  Listing ListedChildren() const;
 
  private:
   friend class commandRegistry;
@@ -65,9 +77,16 @@ class Namespace {
     std::function<void()> load;
     bool started = false;
     bool addsNamespaces = false;  // a command tree's: sub-namespace look-ups wait for it too
+    // The words of every child it adds, when known beforehand: a look-up of another word passes it by.
+    bool wordsKnown = false;
+    std::span<const std::string_view> words{};
+    bool onlyHidden = false;  // everything it adds is hidden: a listing passes it by
   };
-  /// Runs what waits, in order; for a namespace look-up only up to the last that adds namespaces.
-  void ensureCommands(bool forNamespaces = false) const;
+  enum class need { all, namespaces, listing };
+  /// Runs what waits, in order, up to the last load the need (and, when given, the word) may depend on:
+  /// for a namespace look-up the last that adds namespaces; for a listing the last not only hidden; for
+  /// a word, the last whose words are unknown or hold it.
+  void ensureCommands(need what = need::all, std::optional<std::string_view> word = std::nullopt) const;
 
   bool hasChild(std::string_view word) const;
   /// The index of the first child namespace that answers to the word and passes `take` (a placeholder, owned

@@ -232,7 +232,7 @@ class commandRegistry : public CommandRegistry {
       (void)AddNamespace(ns);  // a namespace already registered under the name takes the children
       auto target = Namespace(ns.Name);
       if (target == nullptr) continue;
-      addPending(*target, [this, root, name = std::move(entry.Name)] {
+      auto& pending = addPending(*target, [this, root, name = std::move(entry.Name)] {
         const auto tree = root(name);
         for (const TreeCommand* child : tree->Commands()) {
           if (child->Name() != name) continue;
@@ -240,6 +240,11 @@ class commandRegistry : public CommandRegistry {
           break;
         }
       }, true);
+      pending.onlyHidden = entry.Hidden;
+      if (entry.ChildWords) {
+        pending.wordsKnown = true;
+        pending.words = *entry.ChildWords;
+      }
     }
     return {};
   }
@@ -259,11 +264,13 @@ class commandRegistry : public CommandRegistry {
 
   ParseResult Parse(const std::vector<std::string>& args) const override { return match(root_, args); }
 
-  static void addPending(command_registry::Namespace& ns, std::function<void()> load, bool addsNamespaces = false) {
+  static command_registry::Namespace::pendingCommands& addPending(command_registry::Namespace& ns,
+                                                                  std::function<void()> load,
+                                                                  bool addsNamespaces = false) {
     auto pending = std::make_shared<command_registry::Namespace::pendingCommands>();
     pending->load = std::move(load);
     pending->addsNamespaces = addsNamespaces;
-    ns.pending_.push_back(std::move(pending));
+    return *ns.pending_.emplace_back(std::move(pending));
   }
 
   std::shared_ptr<command_registry::Namespace> Root() const override { return root_; }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -39,6 +40,9 @@ struct TreeNamespaceOutline {
   std::string Description{};
   /// Every leaf below it is hidden.
   bool Hidden = false;
+  /// The names and aliases of its children, when known without making the tree (a table checked against
+  /// the tree): a look-up of another word in the namespace then leaves the branch unmade.
+  std::optional<std::span<const std::string_view>> ChildWords{};
 };
 
 /// Names and aliases are compared exactly. Within one namespace every word is unique; first come wins.

@@ -383,6 +383,13 @@ TEST_F(SpaceE2E, HiddenCopiesUnderIAMRunTheSameCommands) {
   EXPECT_THAT(help.out, Not(HasSubstr("space-create")));
   EXPECT_THAT(help.out, Not(HasSubstr("accounts ")));
   EXPECT_EQ(Run({"iam", "space-roles"}).exitCode, 2);
+  // A hidden copy is found by the word that names it, also on a line the client does not parse first.
+  auto completion = Run({"iam", "orgs", "--generate-bash-completion"});
+  EXPECT_EQ(completion.exitCode, 0);
+  EXPECT_EQ(completion.out, "");
+  auto copyHelp = Run({"iam", "help", "orgs"});
+  EXPECT_EQ(copyHelp.exitCode, 0);
+  EXPECT_THAT(copyHelp.out, ::testing::StartsWith("NAME:\n  orgs - List all orgs\n"));
 }
 
 }  // namespace

@@ -36,11 +36,13 @@ std::shared_ptr<cmdtree::Command> newRoot(const std::shared_ptr<dependency::Depe
 struct child {
   std::string_view name;
   std::shared_ptr<cmdtree::Command> (*make)(const std::shared_ptr<dependency::Dependency>& dep);
+  std::optional<std::span<const std::string_view>> childWords = std::nullopt;
 };
 constexpr child kChildren[] = {
     {"kerrow", [](const std::shared_ptr<dependency::Dependency>& dep) { return kerrow::NewKerrowCommand(dep); }},
     {"account", [](const std::shared_ptr<dependency::Dependency>& dep) { return account::NewAccountCommand(dep); }},
-    {"iam", [](const std::shared_ptr<dependency::Dependency>& dep) { return iam::NewIAMCommand(dep); }},
+    {"iam", [](const std::shared_ptr<dependency::Dependency>& dep) { return iam::NewIAMCommand(dep); },
+     iam::kChildNames},
     {"app", [](const std::shared_ptr<dependency::Dependency>& dep) { return app::NewAppCommand(dep); }},
     {"security",
      [](const std::shared_ptr<dependency::Dependency>& dep) { return security_deprecated::NewSecurityCommand(dep); }},
@@ -60,6 +62,13 @@ std::shared_ptr<cmdtree::Command> GetRootBranch(std::shared_ptr<dependency::Depe
     if (c.name == name) root->AddCommand(c.make(dep));
   }
   return root;
+}
+
+std::optional<std::span<const std::string_view>> BranchChildWords(std::string_view name) {
+  for (const auto& c : kChildren) {
+    if (c.name == name) return c.childWords;
+  }
+  return std::nullopt;
 }
 
 }  // namespace cmd::root

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "cmd/dependency/dependency.hpp"
@@ -16,5 +18,8 @@ std::shared_ptr<cmdtree::Command> GetRootCmd(std::shared_ptr<dependency::Depende
 /// The same root holding only its top-level command `name` (none when it has no such command), for
 /// showing one branch without making the others.
 std::shared_ptr<cmdtree::Command> GetRootBranch(std::shared_ptr<dependency::Dependency> dep, std::string_view name);
+/// The names and aliases of the children of top-level command `name`, where they are known without
+/// making it; nullopt elsewhere.
+std::optional<std::span<const std::string_view>> BranchChildWords(std::string_view name);
 
 }  // namespace cmd::root

@@ -246,10 +246,13 @@ TEST_F(CoreFactoryTest, FamiliesAndTheTreeAreMadeOnlyForTheNamespacesARunReaches
   EXPECT_EQ(registry.familiesMade, (std::map<std::string, int>{{"billing", 1}}));
   EXPECT_EQ(registry.treesMade, 0);
 
-  // "iam" holds two families and a part of the tree: reaching it makes all three, once.
+  // "iam" holds two families and a part of the tree whose words are known: reaching it makes the families,
+  // once, and the tree only for one of the tree's words.
   EXPECT_NE(registry.Command("iam roles"), nullptr);
   EXPECT_NE(registry.Command("iam access-groups"), nullptr);
   EXPECT_EQ(registry.familiesMade, (std::map<std::string, int>{{"billing", 1}, {"iam", 2}}));
+  EXPECT_EQ(registry.treesMade, 0);
+  EXPECT_NE(registry.Command("iam orgs"), nullptr);
   EXPECT_EQ(registry.treesMade, 1);
   EXPECT_NE(registry.Command("account orgs"), nullptr);
   EXPECT_EQ(registry.treesMade, 2) << "each tree namespace asks for the tree";

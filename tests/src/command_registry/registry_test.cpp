@@ -475,6 +475,72 @@ TEST(CommandRegistryLazy, FamiliesTreesAndHostedPluginsLoadInOrderWhenReached) {
   }
 }
 
+// A hidden branch whose child words are known is made only by a look-up of one of those words; a listing
+// and other look-ups (the parse of "help iam") leave it unmade, and loads waiting behind it still make it
+// first, so the order of children stays that of their adding.
+TEST(CommandRegistryLazy, AHiddenBranchOfKnownWordsIsMadeOnlyForThem) {
+  struct reach {
+    std::string name;
+    std::function<void(CommandRegistry&)> run;
+    bool makesBranch;
+  };
+  const std::vector<reach> reaches{
+      {"help iam", [](CommandRegistry& r) { (void)r.Parse({"help", "iam"}); }, false},
+      {"iam --help", [](CommandRegistry& r) { (void)r.Parse({"iam", "--help"}); }, false},
+      {"listing", [](CommandRegistry& r) { (void)r.Namespace("iam")->ListedChildren(); }, false},
+      {"other word", [](CommandRegistry& r) { (void)r.Command("iam orgs-x"); }, false},
+      {"help of a hidden one", [](CommandRegistry& r) { (void)r.Parse({"iam", "help", "org"}); }, true},
+      {"alias", [](CommandRegistry& r) { (void)r.Parse({"iam", "o", "--help"}); }, true},
+      {"every child", [](CommandRegistry& r) { (void)r.Namespace("iam")->SubCommands(); }, true},
+  };
+  static constexpr std::string_view kWords[] = {"org", "o", "orgs"};
+  for (const bool hostedAfter : {false, true}) {
+    for (const auto& r : reaches) {
+      SCOPED_TRACE(r.name + (hostedAfter ? " (a plug-in waits behind)" : ""));
+      auto reg = NewCommandRegistry();
+      ASSERT_TRUE(reg->AddNamespace(space("", "iam")));
+      ASSERT_TRUE(reg->AddCommandFamily("iam", [] {
+        return std::vector<std::shared_ptr<Command>>{
+            std::make_shared<NonRunnableCommand>(CommandMetadata{.Name = "api-keys", .Namespace = "iam"})};
+      }));
+      auto root = std::make_shared<fakeTree>("vt");
+      fakeTree iam("iam", root.get()), org("org", &iam), orgs("orgs", &iam);
+      org.aliases = {"o"};
+      org.hidden = orgs.hidden = true;
+      int made = 0;
+      ASSERT_TRUE(reg->LoadFromTreeOutline({{.Name = "iam", .Hidden = true, .ChildWords = kWords}},
+                                           [root, &made](std::string_view) -> std::shared_ptr<const TreeCommand> {
+                                             ++made;
+                                             return root;
+                                           }));
+      if (hostedAfter) {
+        ASSERT_TRUE(reg->LoadFromPluginLazily(
+            plugin::PluginMetadata{.Name = "hosted"},
+            [] { return std::vector<plugin::Command>{{.Namespace = "iam", .Name = "extra"}}; }, true, {"iam"}));
+      }
+      r.run(*reg);
+      const auto ns = reg->Namespace("iam");
+      // Plug-in commands waiting behind the branch may hold any word: reaching them makes the branch first.
+      const bool branchMade = r.makesBranch || hostedAfter;
+      EXPECT_EQ(made, branchMade ? 1 : 0);
+      std::vector<std::string> listed;
+      for (const auto& metadata : ns->ListedChildren().Metadata) listed.push_back(metadata.Name);
+      std::vector<std::string> expected{"api-keys"};
+      if (branchMade) expected.insert(expected.end(), {"org", "orgs"});
+      if (hostedAfter) expected.push_back("extra");
+      EXPECT_EQ(listed, expected);
+      // Whatever came first, every child is found, in the order of adding.
+      EXPECT_NE(reg->Command("iam o"), nullptr);
+      std::vector<std::string> all;
+      for (const auto& metadata : ns->SubCommandMetadata()) all.push_back(metadata.Name);
+      expected = {"api-keys", "org", "orgs"};
+      if (hostedAfter) expected.push_back("extra");
+      EXPECT_EQ(all, expected);
+      EXPECT_EQ(made, 1);
+    }
+  }
+}
+
 // A namespace's waiting children are made once, when a look-up, a listing or a command added below
 // them first reaches the namespace; until then it answers for itself alone.
 TEST(CommandRegistryLazy, NamespaceFamiliesAreMadeWhenReached) {

@@ -75,6 +75,24 @@ TEST_F(TreeTest, RootAddsTheFourTreesWithTheirCommandsInOrder) {
   EXPECT_EQ(accounts->Long, "${COMMAND_FULL_NAME}");
 }
 
+// The child words a branch declares without being made are those of its children as made, in order:
+// the registry leaves the branch unmade for every other word.
+TEST_F(TreeTest, DeclaredChildWordsAreThoseOfTheMadeBranch) {
+  auto root = cmd::root::GetRootCmd(dep_);
+  for (auto* top : root->Commands()) {
+    const auto words = cmd::root::BranchChildWords(top->Name());
+    if (!words) continue;
+    std::vector<std::string> made;
+    for (auto* child : top->Commands()) {
+      made.push_back(child->Name());
+      made.insert(made.end(), child->Aliases.begin(), child->Aliases.end());
+    }
+    EXPECT_EQ(std::vector<std::string>(words->begin(), words->end()), made) << top->Name();
+  }
+  EXPECT_TRUE(cmd::root::BranchChildWords("iam").has_value());
+  EXPECT_FALSE(cmd::root::BranchChildWords("nowhere").has_value());
+}
+
 TEST_F(TreeTest, CopiesShareTheOptionsOfTheirOwnSourceNode) {
   auto source = NewOrgsCommand(dep_);
   auto other = NewOrgsCommand(dep_);
