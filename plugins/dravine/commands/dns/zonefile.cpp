@@ -133,6 +133,10 @@ bool LooksNumeric(const std::string& s) {
   return !s.empty() && ((s.front() >= '0' && s.front() <= '9') || s.front() == '-' || s.front() == '+');
 }
 
+/// Types are 16 bits, but ldns reads "TYPE<n>" as any number n, as which its type functions give it: their
+/// result is taken as a number before it is held as a type.
+constexpr std::uint32_t kLastType = 0xFFFF;
+
 bool ReadsAsClass(const std::string& s) { return boundLdns().get_rr_class_by_name(s.c_str()) != 0; }
 
 bool ReadsAsDname(const std::string& s) {
@@ -208,7 +212,9 @@ std::optional<std::string> ZeroCertRecord(const char* line) {
     type = Token(rr, "\t\n ", kWordLength);
     if (!type) return std::nullopt;
   }
-  if (boundLdns().get_rr_type_by_name(type->c_str()) != LDNS_RR_TYPE_CERT) return std::nullopt;
+  if (static_cast<std::uint32_t>(boundLdns().get_rr_type_by_name(type->c_str())) != LDNS_RR_TYPE_CERT) {
+    return std::nullopt;
+  }
   const std::size_t dataAt = ldns_buffer_position(rr);
   std::string data(LDNS_MAX_PACKETLEN + 1, '\0');
   (void)boundLdns().bget_token(rr, data.data(), "\0", LDNS_MAX_PACKETLEN);  // the rest, as the reader takes it
@@ -255,9 +261,9 @@ const Field* Culprit(const std::vector<Field>& fields, bool ownerWritten) {
   }
   while (i < fields.size() && (ReadsAsTtl(fields[i].text) || ReadsAsClass(fields[i].text))) ++i;
   if (i == fields.size()) return &fields.front();
-  const ldns_rr_type type = boundLdns().get_rr_type_by_name(fields[i].text.c_str());
-  if (type == 0) return &fields[i];
-  const ldns_rr_descriptor* descriptor = boundLdns().rr_descript(type);
+  const auto type = static_cast<std::uint32_t>(boundLdns().get_rr_type_by_name(fields[i].text.c_str()));
+  if (type == 0 || type > kLastType) return &fields[i];
+  const ldns_rr_descriptor* descriptor = boundLdns().rr_descript(static_cast<std::uint16_t>(type));
   for (std::size_t k = i + 1, n = 0; k < fields.size() && descriptor != nullptr; ++k, ++n) {
     if (n >= boundLdns().rr_descriptor_maximum(descriptor)) return &fields[k];
     if (!ReadsAsRdata(boundLdns().rr_descriptor_field_type(descriptor, n), fields[k].text)) return &fields[k];
@@ -457,7 +463,11 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
       if (!host) {
         return errs::Fail(ParseError("owner name outside the zone", text, entry, to));
       }
-      const ldns_rr_type type = boundLdns().rr_get_type(rr.get());
+      const auto typeNumber = static_cast<std::uint32_t>(boundLdns().rr_get_type(rr.get()));
+      if (typeNumber > kLastType) {
+        return errs::Fail(ParseError(boundLdns().get_errorstr_by_id(LDNS_STATUS_SYNTAX_TYPE_ERR), text, entry, to));
+      }
+      const auto type = static_cast<ldns_rr_type>(typeNumber);
       std::string line = Owned(boundLdns().rr2str(rr.get()));
       while (!line.empty() && line.back() == '\n') line.pop_back();
       const std::string data(FieldAt(line, 4));

@@ -109,6 +109,10 @@ TEST(ZoneFileTest, ErrorsNameTheEntryLineAndTheField) {
       {"$ORIGIN shop.test.\nweb IN TXT \"a\" )\nw A 10.0.0.1\n", "dns: unmatched parenthesis: \")\" at line: 2:16"},
       {"$ORIGIN shop.test.\nw A 10.0.0.1\nt TXT ( \"a\"\n \"b\" ) )\n", "dns: unmatched parenthesis: \")\" at line: 4:8"},
       {"$ORIGIN shop.test.\n) w A 10.0.0.1\n", "dns: unmatched parenthesis: \")\" at line: 2:1"},
+      // Types are 16 bits.
+      {"$ORIGIN shop.test.\nw TYPE-2 \\# 0\n", "dns: Syntax error, could not parse the RR's type: \"TYPE-2\" at line: 2:3"},
+      {"$ORIGIN shop.test.\nw IN TYPE65536 \\# 0\n",
+       "dns: Syntax error, could not parse the RR's type: \"TYPE65536\" at line: 2:6"},
       // A certificate type of 0 in 16 bits, however written, in a record of any form.
       {"$ORIGIN shop.test.\nc IN CERT 0 1 RSASHA1 AAAA\n",
        "dns: Syntax error, could not parse the RR's rdata: \"0\" at line: 2:11"},
