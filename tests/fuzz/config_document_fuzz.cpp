@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/jsonrec/codec.hpp"
 #include "configuration/core_config/cf_config_data.hpp"
 #include "configuration/core_config/raw_copy.hpp"
 #include "configuration/core_config/vt_config_data.hpp"
@@ -31,6 +32,10 @@ void feed(std::string_view bytes) {
     core_config::rawDocument raw(data.Raw());
     auto rawBytes = raw.Marshal();
     if (!rawBytes) std::abort();
+    // Each byte of the compact form is written after at most a line break, its indentation and a blank: the
+    // nesting bound keeps the indented rewrite within a fixed multiple of the document.
+    const std::size_t compact = jsonrec::Dump(data.Raw().Json()).size();
+    if (rawBytes->size() > (2 * core_config::kMaxDocumentDepth + 3) * compact) std::abort();
     core_config::RawCopy reread;
     core_config::rawDocument back(reread);
     if (!back.Unmarshal(*rawBytes)) std::abort();

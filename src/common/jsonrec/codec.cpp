@@ -314,9 +314,7 @@ void dump(std::string& out, const Json& root, std::optional<std::string_view> un
   };
   std::vector<Frame> stack;
   auto newline = [&](std::size_t level) {
-    if (!unit) return;
-    out.push_back('\n');
-    for (std::size_t i = 0; i < depth + level; ++i) out.append(*unit);
+    if (unit) detail::AppendLineBreak(out, *unit, depth + level);
   };
   auto open = [&](const Json& v) {
     if ((!v.is_object() && !v.is_array()) || v.empty()) {
@@ -361,6 +359,22 @@ void dump(std::string& out, const Json& root, std::optional<std::string_view> un
 }  // namespace
 
 namespace detail {
+
+void AppendLineBreak(std::string& out, std::string_view unit, std::size_t levels) {
+  out.push_back('\n');
+  const std::size_t start = out.size();
+  const std::size_t size = levels * unit.size();
+  if (size == 0) return;
+  out.resize(start + size);
+  char* run = out.data() + start;
+  std::memcpy(run, unit.data(), unit.size());
+  // Each copy doubles the indentation written so far.
+  for (std::size_t done = unit.size(); done < size;) {
+    const std::size_t n = std::min(done, size - done);
+    std::memcpy(run + done, run, n);
+    done += n;
+  }
+}
 
 void Writer::Key(std::string_view name) {
   AppendString(out, name);

@@ -46,7 +46,7 @@ inline constexpr std::size_t kMaxParseDepth = 10000;
 
 /// Parses bytes as one JSON value. Errors are SyntaxError ("unexpected end of JSON
 /// input", "invalid character 'x' looking for beginning of value"); nesting deeper than `maxDepth`
-/// fails with "invalid character '[' exceeded max depth". Invalid UTF-8 in strings becomes U+FFFD;
+/// fails with the DepthError "invalid character '[' exceeded max depth". Invalid UTF-8 in strings becomes U+FFFD;
 /// integers stay exact (unsigned when not negative).
 errs::Result<Json> Parse(std::string_view bytes, std::size_t maxDepth = kMaxParseDepth);
 

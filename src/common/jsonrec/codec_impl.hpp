@@ -521,6 +521,9 @@ bool Decode(const Json& in, T& out, DecodeState& st) {
   return true;
 }
 
+/// A line break followed by `levels` indentations of `unit`, in a few block copies whatever the depth.
+void AppendLineBreak(std::string& out, std::string_view unit, std::size_t levels);
+
 /// Writing a value's text straight from it, as Dump writes the value's tree.
 struct Writer {
   Writer(std::string& text, std::string_view indentUnit, bool noIndent, std::size_t level)
@@ -536,9 +539,7 @@ struct Writer {
   void* flushContext = nullptr;
 
   void Newline(std::size_t level) {
-    if (compact) return;
-    out.push_back('\n');
-    for (std::size_t i = 0; i < level; ++i) out.append(unit);
+    if (!compact) AppendLineBreak(out, unit, level);
   }
   /// Before a member or item: the comma after the one before it and the line break.
   void Next(bool first) {

@@ -23,6 +23,12 @@ class SyntaxError : public errs::ErrorBase {
   std::size_t offset_;
 };
 
+/// A SyntaxError of nesting deeper than the reader takes ("invalid character '[' exceeded max depth").
+class DepthError : public SyntaxError {
+ public:
+  using SyntaxError::SyntaxError;
+};
+
 /// The text of a value that does not fit where it was read, for every decoder of wire records:
 /// "<codec>: cannot unmarshal string into field Record.member of type int64", or "... into value of
 /// type int64" outside a record. `value` is the value's kind ("string", "number 1.5"); `field` may be

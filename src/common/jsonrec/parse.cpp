@@ -177,7 +177,7 @@ class Parser {
         case Expect::kValue: {
           if (stack.size() == 1) memberStart = pos_;
           if (c == '{' || c == '[') {
-            if (stack.size() >= maxDepth_) return fail(c, "exceeded max depth");
+            if (stack.size() >= maxDepth_) return fail<DepthError>(c, "exceeded max depth");
             ++pos_;
             Frame f;
             f.array = c == '[';
@@ -262,9 +262,10 @@ class Parser {
   // The byte at the read position; past the end a blank, so the end ends a number or a word.
   unsigned char at() const { return pos_ < in_.size() ? static_cast<unsigned char>(in_[pos_]) : ' '; }
 
+  template <class Kind = SyntaxError>
   std::unexpected<errs::Error> fail(unsigned char c, std::string_view context) {
     std::string text = "invalid character " + quoteChar(c) + " " + std::string(context);
-    err_ = errs::Make<SyntaxError>(std::move(text), pos_ < in_.size() ? pos_ + 1 : in_.size());
+    err_ = errs::Make<Kind>(std::move(text), pos_ < in_.size() ? pos_ + 1 : in_.size());
     return std::unexpected(*err_);
   }
   std::unexpected<errs::Error> failEnd() {
@@ -539,9 +540,7 @@ class SortedTextWriter {
   static constexpr std::size_t kMaxDepth = 64;
 
   void newline(std::size_t level) {
-    if (!unit_) return;
-    out_.push_back('\n');
-    for (std::size_t i = 0; i < level; ++i) out_.append(*unit_);
+    if (unit_) detail::AppendLineBreak(out_, *unit_, level);
   }
 
   // A literal of printable ASCII that needs no escape is written as it stands; any other is decoded and

@@ -21,7 +21,7 @@ errs::Result<std::string> CFConfigData::Marshal() {
 }
 
 errs::Result<> CFConfigData::Unmarshal(std::string_view bytes) {
-  auto parsed = jsonrec::Parse(bytes);
+  auto parsed = ParseDocument(bytes);
   if (!parsed) return std::unexpected(parsed.error());
   auto decoded = jsonrec::FromJson(*parsed, *this);
   if (!decoded) return decoded;

@@ -51,9 +51,9 @@ class stagedSave : public configuration::DataInterface {
   errs::Result<> Unmarshal(std::string_view) override { return errs::Fail("stagedSave: write only"); }
   void Rebase(const std::optional<std::string>& onDisk) override {
     if (!onDisk || !base_ || *onDisk == *base_) return;
-    auto theirs = jsonrec::Parse(*onDisk);
-    auto ours = jsonrec::Parse(bytes_);
-    auto before = raw_ ? jsonrec::Parse(*base_) : jsonrec::Parse(fullForm(*base_));
+    auto theirs = ParseDocument(*onDisk);
+    auto ours = ParseDocument(bytes_);
+    auto before = raw_ ? ParseDocument(*base_) : ParseDocument(fullForm(*base_));
     if (!theirs || !theirs->is_object() || !ours || !ours->is_object()) return;
     jsonrec::Json merged = configuration::MergeChanges(before && before->is_object() ? *before : jsonrec::Json::object(),
                                                        *ours, std::move(*theirs));

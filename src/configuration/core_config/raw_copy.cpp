@@ -18,10 +18,19 @@ RawCopy& RawCopy::operator=(RawCopy&& other) noexcept {
   return *this;
 }
 
+errs::Result<jsonrec::Json> ParseDocument(std::string_view bytes) {
+  auto parsed = jsonrec::Parse(bytes, kMaxDocumentDepth);
+  if (!parsed && parsed.error().As<jsonrec::DepthError>() != nullptr) {
+    const std::string limit = "configuration documents nest at most " + std::to_string(kMaxDocumentDepth) + " levels: ";
+    return errs::Fail(errs::Wrap(limit, parsed.error()));
+  }
+  return parsed;
+}
+
 errs::Result<std::string> rawDocument::Marshal() { return jsonrec::DumpSorted(raw_.Json(), 2); }
 
 errs::Result<> rawDocument::Unmarshal(std::string_view bytes) {
-  auto parsed = jsonrec::Parse(bytes);
+  auto parsed = ParseDocument(bytes);
   if (!parsed) return std::unexpected(parsed.error());
   if (parsed->is_null()) {
     raw_.Json() = nlohmann::ordered_json::object();

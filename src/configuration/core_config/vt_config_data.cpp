@@ -52,7 +52,7 @@ errs::Result<std::string> VTConfigData::Marshal() {
 }
 
 errs::Result<> VTConfigData::Unmarshal(std::string_view bytes) {
-  auto parsed = jsonrec::Parse(bytes);
+  auto parsed = ParseDocument(bytes);
   if (!parsed) return std::unexpected(parsed.error());
   std::optional<errs::Error> badDuration = takeOutBadDurations(*parsed);
   auto decoded = jsonrec::FromJson(*parsed, *this);

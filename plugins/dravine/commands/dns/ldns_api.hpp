@@ -9,11 +9,15 @@
 namespace dravine::dns {
 
 struct LdnsApi {
+  decltype(&::ldns_bget_token) bget_token;
+  decltype(&::ldns_buffer_free) buffer_free;
+  decltype(&::ldns_buffer_new_frm_data) buffer_new_frm_data;
   decltype(&::ldns_dname_compare) dname_compare;
   decltype(&::ldns_dname_is_subdomain) dname_is_subdomain;
   decltype(&::ldns_dname_label) dname_label;
   decltype(&::ldns_dname_label_count) dname_label_count;
   decltype(&::ldns_dname_new_frm_str) dname_new_frm_str;
+  decltype(&::ldns_fget_token_l_st) fget_token_l_st;
   decltype(&::ldns_get_errorstr_by_id) get_errorstr_by_id;
   decltype(&::ldns_get_rr_class_by_name) get_rr_class_by_name;
   decltype(&::ldns_get_rr_type_by_name) get_rr_type_by_name;
@@ -28,6 +32,7 @@ struct LdnsApi {
   decltype(&::ldns_rr_free) rr_free;
   decltype(&::ldns_rr_get_type) rr_get_type;
   decltype(&::ldns_rr_new_frm_fp_l) rr_new_frm_fp_l;
+  decltype(&::ldns_rr_new_frm_str) rr_new_frm_str;
   decltype(&::ldns_rr_owner) rr_owner;
   decltype(&::ldns_rr_ttl) rr_ttl;
   decltype(&::ldns_rr_type2str) rr_type2str;

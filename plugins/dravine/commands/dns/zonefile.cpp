@@ -1,9 +1,12 @@
 // Zone-file reading over ldns's one-record reader, from memory.
 #include "plugins/dravine/commands/dns/zonefile.hpp"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -130,6 +133,10 @@ bool LooksNumeric(const std::string& s) {
   return !s.empty() && ((s.front() >= '0' && s.front() <= '9') || s.front() == '-' || s.front() == '+');
 }
 
+/// Types are 16 bits, but ldns reads "TYPE<n>" as any number n, as which its type functions give it: their
+/// result is taken as a number before it is held as a type.
+constexpr std::uint32_t kLastType = 0xFFFF;
+
 bool ReadsAsClass(const std::string& s) { return boundLdns().get_rr_class_by_name(s.c_str()) != 0; }
 
 bool ReadsAsDname(const std::string& s) {
@@ -138,11 +145,107 @@ bool ReadsAsDname(const std::string& s) {
   return rdf != nullptr;
 }
 
+/// A certificate type that is a number of 0 in 16 bits ("0", "65536"). ldns refuses it, but only after reading
+/// it into a field whose two bytes it then never frees, so no such text is handed to ldns to read.
+bool ZeroCertType(const char* text) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return *end == '\0' && static_cast<std::uint16_t>(value) == 0;
+}
+
 bool ReadsAsRdata(ldns_rdf_type type, std::string s) {
   if (type == LDNS_RDF_TYPE_DNAME) return ReadsAsDname(s);
   if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+  if (type == LDNS_RDF_TYPE_CERT_ALG && ZeroCertType(s.c_str())) return false;
   const Rdf rdf(boundLdns().rdf_new_frm_str(type, s.c_str()));
   return rdf != nullptr;
+}
+
+/// Text read into an ldns buffer, made and freed as the record reader makes its own.
+class Buffer {
+ public:
+  explicit Buffer(std::string_view text) : buffer_(static_cast<ldns_buffer*>(std::malloc(sizeof(ldns_buffer)))) {
+    if (buffer_ != nullptr) boundLdns().buffer_new_frm_data(buffer_, text.data(), text.size());
+  }
+  ~Buffer() {
+    if (buffer_ != nullptr) boundLdns().buffer_free(buffer_);
+  }
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
+  ldns_buffer* get() const { return buffer_; }
+
+ private:
+  ldns_buffer* buffer_;
+};
+
+/// The next token of `buffer` as the record reader takes it (at most `limit` - 1 bytes), nullopt where the
+/// reader finds none.
+std::optional<std::string> Token(ldns_buffer* buffer, const char* delimiters, std::size_t limit) {
+  std::string token(limit + 1, '\0');
+  if (boundLdns().bget_token(buffer, token.data(), delimiters, limit) == -1) return std::nullopt;
+  token.resize(std::strlen(token.c_str()));
+  return token;
+}
+
+/// For an entry line as the reader joins it: the line with its data replaced by "x" when it is a CERT
+/// record whose certificate type is a ZeroCertType, else nullopt. The record reader's own steps and limits
+/// are taken up to that type; "x" is refused at the same step with the same status, nothing read into a field.
+std::optional<std::string> ZeroCertRecord(const char* line) {
+  constexpr std::size_t kTtlLength = 21, kWordLength = 16;  // the reader's own limits for a TTL, class and type
+  const std::string_view text(line);
+  const auto directive = [&](std::string_view word) {
+    return text.starts_with(word) && std::isspace(static_cast<unsigned char>(line[word.size()])) != 0;
+  };
+  if (directive("$ORIGIN") || directive("$TTL") || text.starts_with("$INCLUDE")) return std::nullopt;
+  const Buffer record(text);
+  if (record.get() == nullptr) return std::nullopt;
+  ldns_buffer* const rr = record.get();
+  const auto owner = Token(rr, "\t\n ", LDNS_MAX_DOMAINLEN);
+  if (!owner) return std::nullopt;
+  auto type = Token(rr, "\t\n ", kTtlLength);
+  if (!type) return std::nullopt;
+  if (type->empty() || std::isdigit(static_cast<unsigned char>(type->front())) != 0) {
+    type = Token(rr, "\t\n ", kWordLength);  // after a TTL: a class or the type
+    if (!type) return std::nullopt;
+  }
+  if (boundLdns().get_rr_class_by_name(type->c_str()) != 0) {
+    type = Token(rr, "\t\n ", kWordLength);
+    if (!type) return std::nullopt;
+  }
+  if (static_cast<std::uint32_t>(boundLdns().get_rr_type_by_name(type->c_str())) != LDNS_RR_TYPE_CERT) {
+    return std::nullopt;
+  }
+  const std::size_t dataAt = ldns_buffer_position(rr);
+  std::string data(LDNS_MAX_PACKETLEN + 1, '\0');
+  (void)boundLdns().bget_token(rr, data.data(), "\0", LDNS_MAX_PACKETLEN);  // the rest, as the reader takes it
+  const Buffer fields(std::string_view(data.c_str()));
+  if (fields.get() == nullptr) return std::nullopt;
+  while (ldns_buffer_remaining(fields.get()) > 0 && std::strchr(LDNS_PARSE_NO_NL, *ldns_buffer_current(fields.get()))) {
+    ldns_buffer_skip(fields.get(), 1);
+  }
+  const auto certType = Token(fields.get(), "\n\t ", LDNS_MAX_RDFLEN);
+  if (!certType || certType->empty() || !ZeroCertType(certType->c_str())) return std::nullopt;
+  return std::string(text.substr(0, dataAt)) + "x";
+}
+
+/// Reads the entry the record reader takes next from `file` as that reader would read it. For the entry of
+/// a ZeroCertRecord, the replacement line, with the stream and `line` past the entry as the reader leaves
+/// them; for any other, nullopt, the stream and `line` as they were.
+std::optional<std::string> ZeroCertEntry(std::FILE* file, int* line) {
+  const long at = std::ftell(file);
+  const int lineBefore = *line;
+  char* read = nullptr;
+  std::size_t limit = 0;
+  const ldns_status status = boundLdns().fget_token_l_st(file, &read, &limit, false, LDNS_PARSE_SKIP_SPACE, line);
+  const CString hold(read);
+  std::optional<std::string> replaced;
+  if (status == LDNS_STATUS_OK && read != nullptr) replaced = ZeroCertRecord(read);
+  if (!replaced) {
+    std::clearerr(file);
+    std::fseek(file, at, SEEK_SET);
+    *line = lineBefore;
+  }
+  return replaced;
 }
 
 /// The first field of the entry that does not read on its own in its place; else the first field.
@@ -158,9 +261,9 @@ const Field* Culprit(const std::vector<Field>& fields, bool ownerWritten) {
   }
   while (i < fields.size() && (ReadsAsTtl(fields[i].text) || ReadsAsClass(fields[i].text))) ++i;
   if (i == fields.size()) return &fields.front();
-  const ldns_rr_type type = boundLdns().get_rr_type_by_name(fields[i].text.c_str());
-  if (type == 0) return &fields[i];
-  const ldns_rr_descriptor* descriptor = boundLdns().rr_descript(type);
+  const auto type = static_cast<std::uint32_t>(boundLdns().get_rr_type_by_name(fields[i].text.c_str()));
+  if (type == 0 || type > kLastType) return &fields[i];
+  const ldns_rr_descriptor* descriptor = boundLdns().rr_descript(static_cast<std::uint16_t>(type));
   for (std::size_t k = i + 1, n = 0; k < fields.size() && descriptor != nullptr; ++k, ++n) {
     if (n >= boundLdns().rr_descriptor_maximum(descriptor)) return &fields[k];
     if (!ReadsAsRdata(boundLdns().rr_descriptor_field_type(descriptor, n), fields[k].text)) return &fields[k];
@@ -337,8 +440,11 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
   for (bool firstEntry = true;; firstEntry = false) {
     const long begin = std::ftell(file.get());
     ldns_rr* raw = nullptr;
+    const std::optional<std::string> zeroCert = ZeroCertEntry(file.get(), &lineCounter);
     const ldns_status status =
-        boundLdns().rr_new_frm_fp_l(&raw, file.get(), &defaultTtl, &names.origin, &names.previous, &lineCounter);
+        zeroCert ? boundLdns().rr_new_frm_str(&raw, zeroCert->c_str(), defaultTtl, names.origin, &names.previous)
+                 : boundLdns().rr_new_frm_fp_l(&raw, file.get(), &defaultTtl, &names.origin, &names.previous,
+                                               &lineCounter);
     const Rr rr(raw);
     const long after = std::ftell(file.get());
     const auto from = static_cast<std::size_t>(begin < 0 ? 0 : begin);
@@ -357,7 +463,11 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
       if (!host) {
         return errs::Fail(ParseError("owner name outside the zone", text, entry, to));
       }
-      const ldns_rr_type type = boundLdns().rr_get_type(rr.get());
+      const auto typeNumber = static_cast<std::uint32_t>(boundLdns().rr_get_type(rr.get()));
+      if (typeNumber > kLastType) {
+        return errs::Fail(ParseError(boundLdns().get_errorstr_by_id(LDNS_STATUS_SYNTAX_TYPE_ERR), text, entry, to));
+      }
+      const auto type = static_cast<ldns_rr_type>(typeNumber);
       std::string line = Owned(boundLdns().rr2str(rr.get()));
       while (!line.empty() && line.back() == '\n') line.pop_back();
       const std::string data(FieldAt(line, 4));

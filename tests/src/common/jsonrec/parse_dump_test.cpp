@@ -126,6 +126,9 @@ TEST(JsonrecParse, NestingIsLimitedAtGosDepth) {
   auto tooDeep = jsonrec::Parse(nested(10001));
   ASSERT_FALSE(tooDeep.has_value());
   EXPECT_EQ(tooDeep.error().Text(), "invalid character '[' exceeded max depth");
+  EXPECT_NE(tooDeep.error().As<jsonrec::DepthError>(), nullptr);
+  EXPECT_NE(tooDeep.error().As<jsonrec::SyntaxError>(), nullptr);
+  EXPECT_EQ(jsonrec::Parse("[1,]").error().As<jsonrec::DepthError>(), nullptr);
   std::string objects;
   for (int i = 0; i < 10001; ++i) objects += R"({"a":)";
   EXPECT_EQ(jsonrec::Parse(objects).error().Text(), "invalid character '{' exceeded max depth");
@@ -178,6 +181,31 @@ TEST(JsonrecDump, NumbersInShortestForm) {
       {jsonrec::ToJson(std::uint64_t{18446744073709551615u}), "18446744073709551615"},
   };
   for (const Case& c : cases) EXPECT_EQ(jsonrec::Dump(c.value), c.json);
+}
+
+// Each line is indented by one unit per level, whatever the unit and however many levels.
+TEST(JsonrecDump, IndentationIsOneUnitPerLevel) {
+  for (const std::string unit : {" ", "  ", "\t", " \t-"}) {
+    for (const std::size_t depth : {1u, 2u, 3u, 5u, 8u, 13u, 64u, 65u}) {
+      std::string want;
+      for (std::size_t level = 0; level < depth; ++level) {
+        want += "[\n";
+        for (std::size_t i = 0; i <= level; ++i) want += unit;
+      }
+      want += "0";
+      for (std::size_t level = depth; level-- > 0;) {
+        want += "\n";
+        for (std::size_t i = 0; i < level; ++i) want += unit;
+        want += "]";
+      }
+      const Json value = jsonrec::Parse(std::string(depth, '[') + "0" + std::string(depth, ']')).value();
+      EXPECT_EQ(jsonrec::DumpIndented(value, unit), want) << "'" << unit << "' " << depth;
+      if (unit.find_first_not_of(' ') == std::string::npos) {
+        EXPECT_EQ(jsonrec::DumpSorted(value, static_cast<int>(unit.size())), want) << depth;
+        EXPECT_EQ(jsonrec::DumpSortedText(jsonrec::Dump(value), static_cast<int>(unit.size())), want) << depth;
+      }
+    }
+  }
 }
 
 TEST(JsonrecDump, LayoutAndSortedKeys) {

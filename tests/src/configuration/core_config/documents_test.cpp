@@ -136,7 +136,7 @@ TEST_F(Documents, UndecodableFilesAreMovedAsideAndReplacedByTheDefaults) {
 }
 
 TEST_F(Documents, DeeplyNestedExtraKeysSurviveARawWrite) {
-  const std::string deep = std::string(2000, '[') + std::string(2000, ']');  // far past 1000 levels
+  const std::string deep = std::string(63, '[') + std::string(63, ']');  // 64 levels with the document
   WriteFile(corePath(), R"({"Deep": )" + deep + R"(, "Locale": "de_DE"})");
   auto config = open();
   EXPECT_EQ(config->Locale(), "de_DE");
@@ -145,6 +145,48 @@ TEST_F(Documents, DeeplyNestedExtraKeysSurviveARawWrite) {
   EXPECT_NE(written.find(R"("IAMToken": "t")"), std::string::npos);
   EXPECT_EQ(open()->IAMToken(), "t");
   EXPECT_TRUE(errors_.empty());
+}
+
+// A document is written indented, so the bytes of a rewrite grow with the depth times the size: nesting is
+// bounded at 64 levels, which keeps the rewrite of any document within about 100 times its size.
+TEST_F(Documents, NestingIsBoundedSoARewriteStaysWithinAHundredTimesTheDocument) {
+  // The widest rewrite per byte read: one-item lists side by side at the deepest level, about 1 MiB of them.
+  const std::string head = R"({"Locale": "de_DE", "Deep": )" + std::string(62, '[');
+  const std::string tail = std::string(62, ']') + "}";
+  std::string items = "[0]";
+  while (items.size() < (1u << 20)) items += ",[0]";
+  const std::string document = head + items + tail;
+  WriteFile(corePath(), document);
+  auto config = open();
+  EXPECT_EQ(config->Locale(), "de_DE");
+  config->SetIAMToken("t");
+  const std::string written = ReadFile(corePath());
+  EXPECT_GT(written.size(), 90 * document.size());
+  EXPECT_LT(written.size(), 100 * document.size());
+  EXPECT_TRUE(errors_.empty());
+
+  // One level more: the document is refused as it is read, kept aside untouched, and never rewritten.
+  const std::string deeper = head + "[" + items + "]" + tail;
+  const std::string committed = R"({"Foo": )" + std::string(3000, '[') + std::string(3000, ']') + "}";
+  for (const auto& bytes : {deeper, committed}) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+      if (entry.path().filename().string().starts_with("config.json.corrupt-")) std::filesystem::remove(entry.path());
+    }
+    WriteFile(corePath(), bytes);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(open()->Locale(), "");
+    const std::string warning = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(warning.find("could not be read (configuration documents nest at most 64 levels: invalid character '[' "
+                           "exceeded max depth); it was moved to"),
+              std::string::npos)
+        << warning;
+    EXPECT_EQ(ReadFile(corePath()), TestData("fresh_core.json"));
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+      if (entry.path().filename().string().starts_with("config.json.corrupt-")) kept.push_back(ReadFile(entry.path()));
+    }
+    EXPECT_EQ(kept, std::vector<std::string>{bytes});
+  }
 }
 
 TEST_F(Documents, NullFileIsAnEmptyDocument) {

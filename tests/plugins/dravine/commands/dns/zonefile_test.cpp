@@ -42,6 +42,12 @@ TEST(ZoneFileTest, RecordsAsCreated) {
        "$ORIGIN shop.test.\n$TTL 1w\nw 4294967295 A 10.0.0.6\nx 1h30m A 10.0.0.7\ny A 10.0.0.8\n",
        "shop.test",
        {{"w", "A", "10.0.0.6", 4294967295}, {"x", "A", "10.0.0.7", 5400}, {"y", "A", "10.0.0.8", 604800}}},
+      {"certificate types by name and by number, parentheses joining a number",
+       "$ORIGIN shop.test.\nc CERT PKIX 1 RSASHA1 AAAA\nc CERT 3 1 RSASHA1 AAAA\nc CERT 0(2) 1 RSASHA1 AAAA\n",
+       "shop.test",
+       {{"c", "CERT", "PKIX 1 5 AAAA", 3600},
+        {"c", "CERT", "PGP 1 5 AAAA", 3600},
+        {"c", "CERT", "SPKI 1 5 AAAA", 3600}}},
       {"parentheses closed on a later line, or quoted and in comments",
        "$ORIGIN shop.test.\nt TXT ( \"a\" ; (\n \"b(\" )\nw A 10.0.0.9\n",
        "shop.test",
@@ -103,6 +109,21 @@ TEST(ZoneFileTest, ErrorsNameTheEntryLineAndTheField) {
       {"$ORIGIN shop.test.\nweb IN TXT \"a\" )\nw A 10.0.0.1\n", "dns: unmatched parenthesis: \")\" at line: 2:16"},
       {"$ORIGIN shop.test.\nw A 10.0.0.1\nt TXT ( \"a\"\n \"b\" ) )\n", "dns: unmatched parenthesis: \")\" at line: 4:8"},
       {"$ORIGIN shop.test.\n) w A 10.0.0.1\n", "dns: unmatched parenthesis: \")\" at line: 2:1"},
+      // Types are 16 bits.
+      {"$ORIGIN shop.test.\nw TYPE-2 \\# 0\n", "dns: Syntax error, could not parse the RR's type: \"TYPE-2\" at line: 2:3"},
+      {"$ORIGIN shop.test.\nw IN TYPE65536 \\# 0\n",
+       "dns: Syntax error, could not parse the RR's type: \"TYPE65536\" at line: 2:6"},
+      // A certificate type of 0 in 16 bits, however written, in a record of any form.
+      {"$ORIGIN shop.test.\nc IN CERT 0 1 RSASHA1 AAAA\n",
+       "dns: Syntax error, could not parse the RR's rdata: \"0\" at line: 2:11"},
+      {"$ORIGIN shop.test.\nw A 10.0.0.1\nc 300 IN CERT 65536 1 RSASHA1 AAAA\n",
+       "dns: Syntax error, could not parse the RR's rdata: \"65536\" at line: 3:15"},
+      {"$ORIGIN shop.test.\nc CERT ( -0 ; type\n 1 RSASHA1 AAAA )\n",
+       "dns: Syntax error, could not parse the RR's rdata: \"-0\" at line: 2:10"},
+      {"$ORIGIN shop.test.\n CLASS1 TYPE37 \"0\" 1 RSASHA1 AAAA\n",
+       "dns: Syntax error, could not parse the RR's rdata: \"\\\"0\\\"\" at line: 2:16"},
+      {"$ORIGIN shop.test.\nc. CERT 0 1 RSASHA1 AAAA\n",
+       "dns: Syntax error, could not parse the RR's rdata: \"0\" at line: 2:9"},
   };
   for (const auto& c : cases) {
     auto zone = parseFileContent(c.text);
