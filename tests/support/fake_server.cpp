@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 #include <arpa/inet.h>
@@ -12,18 +13,32 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
 
 #include "common/text/strings.hpp"
+#include "support/scoped_env.hpp"
 
 namespace test_support {
 namespace {
 
-// A key and a self-signed certificate for 127.0.0.1, valid for a day.
-std::pair<X509*, EVP_PKEY*> selfSignedCertificate() {
+struct PemPair {
+  std::string certificate;
+  std::string key;
+};
+
+std::string bioText(BIO* bio) {
+  char* data = nullptr;
+  long size = BIO_get_mem_data(bio, &data);
+  return std::string(data, static_cast<size_t>(size));
+}
+
+// A key and a self-signed certificate for 127.0.0.1, valid for a day, as PEM text. cpp-httplib may run on
+// another copy of OpenSSL than the one linked here: only text passes between the two.
+PemPair selfSignedCertificate() {
   EVP_PKEY* key = EVP_EC_gen("P-256");
   if (key == nullptr) throw std::runtime_error("key generation failed");
   X509* cert = X509_new();
@@ -42,8 +57,30 @@ std::pair<X509*, EVP_PKEY*> selfSignedCertificate() {
     X509_add_ext(cert, ext, -1);
     X509_EXTENSION_free(ext);
   }
-  if (X509_sign(cert, key, EVP_sha256()) == 0) throw std::runtime_error("certificate signing failed");
-  return {cert, key};
+  BIO* certBio = BIO_new(BIO_s_mem());
+  BIO* keyBio = BIO_new(BIO_s_mem());
+  bool ok = X509_sign(cert, key, EVP_sha256()) != 0 && PEM_write_bio_X509(certBio, cert) == 1 &&
+            PEM_write_bio_PrivateKey(keyBio, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+  PemPair pem{ok ? bioText(certBio) : "", ok ? bioText(keyBio) : ""};
+  BIO_free(certBio);
+  BIO_free(keyBio);
+  X509_free(cert);
+  EVP_PKEY_free(key);
+  if (!ok) throw std::runtime_error("certificate signing failed");
+  return pem;
+}
+
+// An HTTPS server on the PEM files of a fresh certificate; the files are read while it is made.
+std::unique_ptr<httplib::Server> makeHttpsServer() {
+  PemPair pem = selfSignedCertificate();
+  ScopedTempDir dir;
+  const std::string certPath = dir.Sub("cert.pem");
+  const std::string keyPath = dir.Sub("key.pem");
+  std::ofstream(certPath, std::ios::binary) << pem.certificate;
+  std::ofstream(keyPath, std::ios::binary) << pem.key;
+  auto server = std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str());
+  if (!server->is_valid()) throw std::runtime_error("fake server: certificate not accepted");
+  return server;
 }
 
 struct RouteEntry {
@@ -141,10 +178,7 @@ struct FakeServer::Impl {
 FakeServer::FakeServer(Scheme scheme) : impl_(std::make_unique<Impl>()) {
   impl_->scheme = scheme;
   if (scheme == Scheme::HTTPS) {
-    auto [cert, key] = selfSignedCertificate();
-    impl_->server = std::make_unique<httplib::SSLServer>(cert, key);
-    X509_free(cert);
-    EVP_PKEY_free(key);
+    impl_->server = makeHttpsServer();
   } else {
     impl_->server = std::make_unique<httplib::Server>();
   }

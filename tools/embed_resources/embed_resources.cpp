@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -157,19 +158,26 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // Catalogues with the same table share one compressed array.
+  std::vector<std::string> compiledNames(layouts.size());
+  std::map<std::string, std::string> compiledByTable;
   for (size_t n = 0; n < layouts.size(); ++n) {
     if (plain.contains(inputs[n].name)) {
       cpp << embed_resources::PlainDefinitions(layouts[n], std::to_string(n));
-    } else if (!layouts[n].messages.empty() &&
-               !writeGzipArray(cpp, "kCompiled" + std::to_string(n), embed_resources::StoredLayout(layouts[n]))) {
-      std::cerr << "embed_resources: cannot compress the table of " << inputs[n].path << "\n";
-      return 1;
+    } else if (!layouts[n].messages.empty()) {
+      auto [at, added] = compiledByTable.try_emplace(embed_resources::StoredLayout(layouts[n]),
+                                                     "kCompiled" + std::to_string(n));
+      compiledNames[n] = at->second;
+      if (added && !writeGzipArray(cpp, at->second, at->first)) {
+        std::cerr << "embed_resources: cannot compress the table of " << inputs[n].path << "\n";
+        return 1;
+      }
     }
   }
   if (catalogues) {
     cpp << "\nconst sdk::resources::EmbeddedCatalogue kCatalogues[] = {\n";
     for (size_t n = 0; n < inputs.size(); ++n) {
-      const std::string k = "kCompiled" + std::to_string(n);
+      const std::string& k = compiledNames[n];
       cpp << "    {" << embed_resources::Literal(inputs[n].name) << ", ";
       if (plain.contains(inputs[n].name) || layouts[n].messages.empty()) {
         cpp << embed_resources::PlainCatalogue(layouts[n], std::to_string(n)) << ", nullptr, 0},\n";

@@ -53,6 +53,7 @@ TEST(EmbedResourcesTest, TablesAreSortedWithTheLoadersDuplicateRule) {
   // Texts the first catalogue holds too, and ones of its own.
   const Pairs italian = {{"Hello {{.Name}}", "Ciao {{.Name}}"}, {"Zebra", "zebra"}, {"zebra", "Zebra"}};
   EXPECT_EQ(messagesOf(compiled("i18n/it_IT.all.json")), italian);
+  EXPECT_EQ(messagesOf(compiled("i18n/pt_BR.all.json")), italian);
   EXPECT_EQ(compiled("i18n/fr_FR.all.json").size, 0u);
   EXPECT_EQ(compiled("i18n\\fr_FR.all.json").size, 0u);
   EXPECT_FALSE(sdk::resources::CatalogueIn(test_embedded::Catalogues(), "i18n/es_ES.all.json"));
@@ -97,7 +98,9 @@ class EmbedToolTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  test_support::ProcessResult run(const std::string& name, const std::string& content, bool catalogues = true) {
+  // Embeds `content` as the resource `name` and as each of `sameAs`.
+  test_support::ProcessResult run(const std::string& name, const std::string& content, bool catalogues = true,
+                                  const std::vector<std::string>& sameAs = {}) {
     const fs::path file = dir_ / "input.json";
     std::ofstream(file, std::ios::binary) << content;
     std::vector<std::string> argv = {EMBED_RESOURCES,           "--namespace", "ns",     "--header",
@@ -105,6 +108,7 @@ class EmbedToolTest : public ::testing::Test {
                                      "--include",               "out.hpp"};
     if (catalogues) argv.push_back("--catalogues");
     argv.push_back(name + "=" + file.string());
+    for (const auto& other : sameAs) argv.push_back(other + "=" + file.string());
     return test_support::RunProcess(argv);
   }
 
@@ -135,6 +139,20 @@ TEST_F(EmbedToolTest, RejectsWhatTheLoaderWouldReject) {
   const auto notJson = run("i18n/de_DE.all.json", "[{");
   EXPECT_EQ(notJson.exitCode, 1);
   EXPECT_TRUE(notJson.err.find(": not a valid catalogue: invalid catalogue: ") != std::string::npos) << notJson.err;
+}
+
+TEST_F(EmbedToolTest, CataloguesWithTheSameMessagesShareOneTable) {
+  const auto result = run("i18n/de_DE.all.json", R"([{"id":"a","translation":"b"}])", true,
+                          {"i18n/es_ES.all.json", "i18n/it_IT.all.json"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string source = readFile(dir_ / "out.cpp");
+  size_t tables = 0;
+  for (size_t at = source.find("unsigned char kCompiled"); at != std::string::npos;
+       at = source.find("unsigned char kCompiled", at + 1)) {
+    ++tables;
+  }
+  EXPECT_EQ(tables, 1u) << source;
+  EXPECT_NE(source.find(R"({"i18n/it_IT.all.json", {}, kCompiled0, sizeof kCompiled0})"), std::string::npos) << source;
 }
 
 TEST_F(EmbedToolTest, OtherResourcesAreNotChecked) {
