@@ -249,7 +249,7 @@ errs::Result<std::unique_ptr<Started>> spawn(const Program& program, bool detach
       return errs::Fail(FromSystemError(::GetLastError(), "fork/exec " + path));
     }
     if (!::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), parent.out(),
-                           SYNCHRONIZE, TRUE, 0)) {
+                           SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0)) {
       return errs::Fail(FromSystemError(::GetLastError(), "fork/exec " + path));
     }
     withParent.Env.emplace_back(Narrow(kParentVariable),
@@ -408,7 +408,7 @@ void EndWithParentIfAsked() {
     number = number * 10 + static_cast<std::uintptr_t>(c - L'0');
   }
   const auto parent = reinterpret_cast<HANDLE>(number);
-  if (!::SetHandleInformation(parent, HANDLE_FLAG_INHERIT, 0)) return;
+  if (::GetProcessId(parent) == 0 || !::SetHandleInformation(parent, HANDLE_FLAG_INHERIT, 0)) return;
   // Ends when the client ends, at once when it already has; TerminateProcess runs none of the process's
   // own ending code while its other threads are in the middle of their work.
   const HANDLE watcher = ::CreateThread(
