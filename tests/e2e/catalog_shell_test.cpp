@@ -3,8 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/catalog_fixture.hpp"
 #include "support/stall_server.hpp"
@@ -13,6 +19,7 @@ namespace catalog_e2e {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
 
@@ -40,6 +47,26 @@ TEST_F(CatalogE2E, SendMetadataPublishesTheTwelveCommands) {
   EXPECT_EQ(server_.Requests().size(), 0u);
 }
 
+// The command lines of the running processes whose environment holds `entry` (NAME=value), Wine's server
+// left out: the client and the child it started carry the variables the test gave the client.
+std::vector<std::string> processesWith(const std::string& entry) {
+  std::vector<std::string> found;
+  std::error_code failed;
+  for (const auto& process : std::filesystem::directory_iterator("/proc", failed)) {
+    const std::string pid = process.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream environ(process.path() / "environ", std::ios::binary);
+    bool marked = false;
+    for (std::string variable; !marked && std::getline(environ, variable, '\0');) marked = variable == entry;
+    if (!marked) continue;
+    std::ifstream cmdline(process.path() / "cmdline", std::ios::binary);
+    std::string line((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (line.find("wineserver") == std::string::npos) found.push_back(pid + ": " + line);
+  }
+  return found;
+}
+
 // A built-in plug-in's child ends with its client: a client killed while the child waits for the
 // service leaves no child behind to finish the request.
 TEST_F(CatalogE2E, ABuiltinChildEndsWhenItsClientIsKilled) {
@@ -53,6 +80,12 @@ TEST_F(CatalogE2E, ABuiltinChildEndsWhenItsClientIsKilled) {
   const auto result = test_support::RunProcess(argv, options);
   EXPECT_FALSE(result.timedOut) << "the child kept the client's output open";
   EXPECT_EQ(service.Accepted(), 1);
+  const std::string mark = "TALVANECLOUD_CONFIG_HOME=" + *options.env["TALVANECLOUD_CONFIG_HOME"];
+  for (int i = 0; i < 500 && !processesWith(mark).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_THAT(processesWith(mark), IsEmpty()) << "the child is still running";
+  // Wine 8's server keeps the socket of a thread killed in the middle of a socket call, so under Wine the
+  // connection can outlive the child that made it.
+  if (test_support::WindowsClient()) return;
   for (int i = 0; i < 500 && service.Open() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(service.Open(), 0) << "the child still holds its connection";
 }
