@@ -17,11 +17,16 @@
 namespace cli {
 
 errs::Result<> checkAndRefreshAPIConfig(const std::shared_ptr<core_config::ReadWriter>& config) {
-  // A complete configuration needs nothing: spare the clients and the locator.
+  // A complete configuration needs nothing; the clients and the locator are made only to ask the endpoint.
   if (config->HasAPIEndpoint() && !refresh::corrupt(*config)) return {};
 
-  auto locator = api::NewRepositoryLocator(config, http::NewRESTClient(*config));
-  return refresh::RefreshBeforeCommand(*locator, *config);
+  std::shared_ptr<api::RepositoryLocator> locator;
+  return refresh::RefreshBeforeCommand(
+      [&]() -> api::RepositoryLocator& {
+        if (!locator) locator = api::NewRepositoryLocator(config, http::NewRESTClient(*config));
+        return *locator;
+      },
+      *config);
 }
 
 std::vector<std::string> retrieveFlags(const cliapp::Context& context) {

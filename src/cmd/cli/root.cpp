@@ -11,7 +11,8 @@ errs::Result<> rootPreRun(dependency::Dependency& dep, cmdtree::Command& command
   if (auto checked = CheckFlags(command); !checked) return checked;
   if (auto format = GetOutputFormat(command); format && !format->empty()) dep.UI().SetSlient(true);
 
-  return refresh::RefreshBeforeCommand(*dep.RepositoryLocator(), *dep.CoreConfig());
+  return refresh::RefreshBeforeCommand([&dep]() -> api::RepositoryLocator& { return *dep.RepositoryLocator(); },
+                                       *dep.CoreConfig());
 }
 
 }  // namespace cmd::cli

@@ -36,10 +36,13 @@ class insecureWarning : public Warning {
   }
 };
 
+// The region repositories, asked for when the endpoint is first asked.
+using InfoSource = std::function<std::shared_ptr<api::ZIDOInfoRepository>()>;
+using RegionSource = std::function<std::shared_ptr<api::ZIDORegionRepository>()>;
+
 class configRefresher : public APIConfigRefresher {
  public:
-  configRefresher(std::shared_ptr<api::ZIDOInfoRepository> zidoInfoRepo,
-                  std::shared_ptr<api::ZIDORegionRepository> zidoRegionRepo)
+  configRefresher(InfoSource zidoInfoRepo, RegionSource zidoRegionRepo)
       : zidoInfoRepo_(std::move(zidoInfoRepo)), zidoRegionRepo_(std::move(zidoRegionRepo)) {}
 
   RefreshResult Refresh(core_config::ReadWriter& config) override {
@@ -89,10 +92,10 @@ class configRefresher : public APIConfigRefresher {
 
  private:
   errs::Result<APIConfig> getFromZIDO(api::ZIDORegion& region) {
-    auto info = zidoInfoRepo_->GetZIDOInfo();
+    auto info = zidoInfoRepo_()->GetZIDOInfo();
     if (!info) return errs::Fail(info.error());
     if (!info->Region.empty()) {
-      auto found = zidoRegionRepo_->FindRegionByName(info->Region);
+      auto found = zidoRegionRepo_()->FindRegionByName(info->Region);
       if (!found) return errs::Fail(found.error());
       if (!*found) return errs::Fail(errors::NewModelNotFoundError("Region", info->Region));
       region = std::move(**found);
@@ -101,8 +104,8 @@ class configRefresher : public APIConfigRefresher {
                      determineCloudName(region.ID)};
   }
 
-  std::shared_ptr<api::ZIDOInfoRepository> zidoInfoRepo_;
-  std::shared_ptr<api::ZIDORegionRepository> zidoRegionRepo_;
+  InfoSource zidoInfoRepo_;
+  RegionSource zidoRegionRepo_;
 };
 
 class cfConfigRefresher : public CFConfigRefresher {
@@ -148,7 +151,8 @@ const APIConfig& StagingAPIConfig() {
 
 std::shared_ptr<APIConfigRefresher> NewConfigRefresher(std::shared_ptr<api::ZIDOInfoRepository> zidoInfoRepo,
                                                        std::shared_ptr<api::ZIDORegionRepository> zidoRegionRepo) {
-  return std::make_shared<configRefresher>(std::move(zidoInfoRepo), std::move(zidoRegionRepo));
+  return std::make_shared<configRefresher>([info = std::move(zidoInfoRepo)] { return info; },
+                                           [regions = std::move(zidoRegionRepo)] { return regions; });
 }
 
 bool corrupt(const core_config::ReadWriter& config) {
@@ -189,9 +193,11 @@ errs::Result<> RefreshBeforeCommand(APIConfigRefresher& refresher, core_config::
   return {};
 }
 
-errs::Result<> RefreshBeforeCommand(api::RepositoryLocator& locator, core_config::ReadWriter& config) {
-  auto refresher = NewConfigRefresher(locator.ZIDOInfoRepository(), locator.ZIDORegionRepository());
-  return RefreshBeforeCommand(*refresher, config, terminal::Stderr());
+errs::Result<> RefreshBeforeCommand(const std::function<api::RepositoryLocator&()>& locator,
+                                    core_config::ReadWriter& config) {
+  configRefresher refresher([&locator] { return locator().ZIDOInfoRepository(); },
+                            [&locator] { return locator().ZIDORegionRepository(); });
+  return RefreshBeforeCommand(refresher, config, terminal::Stderr());
 }
 
 void SaveToConfig(const CFAPIConfig& document, core_config::CFConfig& config) {

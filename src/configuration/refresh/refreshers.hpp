@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <optional>
@@ -81,9 +82,12 @@ bool isTransportFailure(const errs::Error& err);
 /// "Could not refresh API configuration: " and its cause.
 errs::Result<> RefreshBeforeCommand(APIConfigRefresher& refresher, core_config::ReadWriter& config,
                                     std::ostream& warnings);
-/// The same repair with the refresher over `locator`'s region repositories, warnings to standard error:
-/// the one step the command runners and the command tree take before a command.
-errs::Result<> RefreshBeforeCommand(api::RepositoryLocator& locator, core_config::ReadWriter& config);
+/// The same repair with the refresher over the region repositories of the locator `locator` returns,
+/// warnings to standard error: the one step the command runners and the command tree take before a
+/// command. `locator` is called only when the endpoint is asked, so a repair that needs no answer builds
+/// no client.
+errs::Result<> RefreshBeforeCommand(const std::function<api::RepositoryLocator&()>& locator,
+                                    core_config::ReadWriter& config);
 
 /// The Cloud Foundry API's information document: the cloud controller's record, field by field, with
 /// its endpoints as the refresh keeps them.

@@ -122,4 +122,25 @@ TEST(EncodingDigest, KnownVectors) {
             "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
 }
 
+// The key's padding around the block size (64 bytes), an empty key and text, and data of many blocks.
+TEST(EncodingDigest, HMACKeysAroundTheBlock) {
+  auto bytes = [](std::size_t n) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i);
+    return s;
+  };
+  const struct {
+    std::string key, data, hex;
+  } cases[] = {
+      {bytes(64), "block-size key", "1dad230598e011a4e4eabc6c8da8f55ef9a66a8881d1e16e23ea116ae28231ec"},
+      {bytes(65), "block-size key", "d0b754c1861695b26bca3bd3a8581ef73f46ba28ada969cf73dbdb39d991eb2d"},
+      {"", "", "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad"},
+      {"key", std::string(1000, 'x'), "706fde700dc046ceba16e164671408fd85d180e00a14945f10cbc4e5d3699db7"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(encoding::HexEncode(encoding::HMACSHA256(c.key, c.data)), c.hex) << "key of " << c.key.size();
+  }
+  EXPECT_EQ(encoding::HexEncode(encoding::SHA256(std::string(1000, 'x'))), "44f8354494a5ba03ba1792a8d3e9c534c47a9181980fde7a3f44b06ef2ae7c7f");
+}
+
 }  // namespace

@@ -242,6 +242,30 @@ TEST_F(RefresherTest, ACompleteConfigurationIsNotRefreshed) {
   EXPECT_TRUE(zido_.Requests().empty());
 }
 
+// The repair before a command makes the locator (its clients) only when it asks the endpoint.
+TEST_F(RefresherTest, TheRepairBeforeACommandAsksForTheLocatorOnlyToAskTheEndpoint) {
+  zido_.Route("GET", "/v2/info", Reply{200, {}, kInfo});
+  zido_.Route("GET", "/v2/regions", Reply{200, {}, kRegions});
+  int asked = 0;
+  const auto locator = [&]() -> api::RepositoryLocator& {
+    ++asked;
+    return *locator_;
+  };
+  ASSERT_TRUE(RefreshBeforeCommand(locator, *config_));  // no endpoint: cleared, nothing asked
+  EXPECT_EQ(asked, 0);
+  config_->SetAPIEndpoint("https://api.p.test");
+  config_->SetConsoleEndpoint("https://c");
+  config_->SetCloudType("public");
+  config_->SetCloudName("acme");
+  ASSERT_TRUE(RefreshBeforeCommand(locator, *config_));  // complete
+  EXPECT_EQ(asked, 0);
+  config_->SetConsoleEndpoint("");
+  ASSERT_TRUE(RefreshBeforeCommand(locator, *config_));  // incomplete: the proxy is asked
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(stored(), (APIConfig{"https://console.p.test", "https://iam.p.test", "public", "veltric"}));
+  EXPECT_EQ(zido_.Requests().size(), 2u);
+}
+
 TEST_F(RefresherTest, OnlyAnAnswerThatMakesTheConfigurationUnusableUnsetsTheEndpoint) {
   const std::string closed = "http://127.0.0.1:" + std::to_string(test_support::ClosedPort());
   struct Case {
