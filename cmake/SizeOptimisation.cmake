@@ -65,6 +65,10 @@ function(tc_optimise_for_size)
 endfunction()
 
 function(tc_optimise_for_speed)
+  # The MinGW build keeps its own level (-O3) everywhere.
+  if(MINGW)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "FOLDERS" ${ARGN})
   _tc_folder_prefixes(prefixes ${ARG_FOLDERS})
   _tc_size_directory(${PROJECT_SOURCE_DIR} "${prefixes}" "" -O3)
