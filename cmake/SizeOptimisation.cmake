@@ -40,36 +40,30 @@ function(_tc_size_directory dir prefixes keep level)
   endforeach()
 endfunction()
 
-function(_tc_folder_prefixes var)
-  set(prefixes "")
-  foreach(folder IN LISTS ARGN)
-    list(APPEND prefixes ${PROJECT_SOURCE_DIR}/${folder})
-  endforeach()
-  set(${var} "${prefixes}" PARENT_SCOPE)
-endfunction()
-
-function(tc_optimise_for_size)
+# Applies a level to the folders' libraries (and -O3 to the KEEP sources among them).
+function(_tc_optimise level)
   # MinGW's libstdc++ (GCC 12) defines std::type_info's equality out of line outside a COMDAT group, and
   # code compiled at -Os carries out-of-line copies of that inline function: the link fails on the
-  # duplicate. That build keeps its own level everywhere.
+  # duplicate. That build keeps its own level (-O3) everywhere.
   if(MINGW)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "FOLDERS;KEEP" ${ARGN})
-  _tc_folder_prefixes(prefixes ${ARG_FOLDERS})
+  set(prefixes "")
+  foreach(folder IN LISTS ARG_FOLDERS)
+    list(APPEND prefixes ${PROJECT_SOURCE_DIR}/${folder})
+  endforeach()
   set(keep "")
   foreach(source IN LISTS ARG_KEEP)
     list(APPEND keep ${PROJECT_SOURCE_DIR}/${source})
   endforeach()
-  _tc_size_directory(${PROJECT_SOURCE_DIR} "${prefixes}" "${keep}" -Os)
+  _tc_size_directory(${PROJECT_SOURCE_DIR} "${prefixes}" "${keep}" ${level})
+endfunction()
+
+function(tc_optimise_for_size)
+  _tc_optimise(-Os ${ARGN})
 endfunction()
 
 function(tc_optimise_for_speed)
-  # The MinGW build keeps its own level (-O3) everywhere.
-  if(MINGW)
-    return()
-  endif()
-  cmake_parse_arguments(ARG "" "" "FOLDERS" ${ARGN})
-  _tc_folder_prefixes(prefixes ${ARG_FOLDERS})
-  _tc_size_directory(${PROJECT_SOURCE_DIR} "${prefixes}" "" -O3)
+  _tc_optimise(-O3 ${ARGN})
 endfunction()
