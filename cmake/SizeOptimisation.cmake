@@ -1,11 +1,13 @@
 # tc_optimise_for_size(FOLDERS <folder> ... [KEEP <source> ...]): optimised builds (Release, RelWithDebInfo)
 # compile every library defined in or below each folder (relative to the project root) for size (-Os). For
 # code that runs once per command (argument checks, one or a few requests, messages) size is what costs: a
-# start maps and faults in fewer pages. The KEEP sources (relative to the project root) keep the build's
-# own level: they do work per listed record (cells, JSON output). A source's own optimisation setting
+# start maps and faults in fewer pages. The KEEP sources (relative to the project root) are compiled at -O3
+# instead: they do work per listed record (cells, JSON output). A source's own optimisation setting
 # (set_source_files_properties) still wins. Only a single-configuration Release or RelWithDebInfo build sets
 # the KEEP sources' option: a source with options of its own leaves the unity batches of the other builds.
-function(_tc_size_directory dir prefixes keep)
+# tc_optimise_for_speed(FOLDERS <folder> ...): optimised builds compile every library in or below each folder
+# at -O3 instead of their default level: code that runs per listed record or per byte of a reply.
+function(_tc_size_directory dir prefixes keep level)
   get_property(source_dir DIRECTORY ${dir} PROPERTY SOURCE_DIR)
   foreach(prefix IN LISTS prefixes)
     string(FIND "${source_dir}/" "${prefix}/" at)
@@ -16,8 +18,8 @@ function(_tc_size_directory dir prefixes keep)
         if(NOT type MATCHES "^(STATIC|OBJECT)_LIBRARY$")
           continue()
         endif()
-        target_compile_options(${target} PRIVATE "$<$<CONFIG:Release,RelWithDebInfo>:-Os>")
-        if(NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
+        target_compile_options(${target} PRIVATE "$<$<CONFIG:Release,RelWithDebInfo>:${level}>")
+        if(NOT keep OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
           continue()
         endif()
         get_target_property(sources ${target} SOURCES)
@@ -34,14 +36,15 @@ function(_tc_size_directory dir prefixes keep)
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(sub IN LISTS subdirs)
-    _tc_size_directory(${sub} "${prefixes}" "${keep}")
+    _tc_size_directory(${sub} "${prefixes}" "${keep}" ${level})
   endforeach()
 endfunction()
 
-function(tc_optimise_for_size)
+# Applies a level to the folders' libraries (and -O3 to the KEEP sources among them).
+function(_tc_optimise level)
   # MinGW's libstdc++ (GCC 12) defines std::type_info's equality out of line outside a COMDAT group, and
   # code compiled at -Os carries out-of-line copies of that inline function: the link fails on the
-  # duplicate. That build keeps its own level everywhere.
+  # duplicate. That build keeps its own level (-O3) everywhere.
   if(MINGW)
     return()
   endif()
@@ -54,5 +57,13 @@ function(tc_optimise_for_size)
   foreach(source IN LISTS ARG_KEEP)
     list(APPEND keep ${PROJECT_SOURCE_DIR}/${source})
   endforeach()
-  _tc_size_directory(${PROJECT_SOURCE_DIR} "${prefixes}" "${keep}")
+  _tc_size_directory(${PROJECT_SOURCE_DIR} "${prefixes}" "${keep}" ${level})
+endfunction()
+
+function(tc_optimise_for_size)
+  _tc_optimise(-Os ${ARGN})
+endfunction()
+
+function(tc_optimise_for_speed)
+  _tc_optimise(-O3 ${ARGN})
 endfunction()
