@@ -683,18 +683,25 @@ void Write(const T& v, Writer& w) {
   }
 }
 
-/// A read position in bytes that Scan read without error: the readers below check nothing.
+struct Checks;
+
+/// A read position in bytes. Unless `checks` is set the bytes are ones Scan read without error and the readers
+/// below check nothing; with it they check the bytes as Scan does, and after the first error (kept there) read
+/// nothing more: Peek gives 0, Open and Next false, the others leave their value empty.
 struct Cursor {
   std::string_view in;
   std::size_t pos = 0;
+  Checks* checks = nullptr;
 
   /// The next byte that is not a blank (the read position moves to it).
   unsigned char Peek() {
+    if (checks != nullptr) return CheckedPeek();
     while (in[pos] == ' ' || in[pos] == '\t' || in[pos] == '\n' || in[pos] == '\r') ++pos;
     return static_cast<unsigned char>(in[pos]);
   }
   /// Past the opening bracket; false (and past the closing one) when the list or object is empty.
   bool Open(unsigned char close) {
+    if (checks != nullptr) return CheckedOpen(close);
     ++pos;
     if (Peek() != close) return true;
     ++pos;
@@ -702,10 +709,23 @@ struct Cursor {
   }
   /// Past the comma after an item (true) or the closing bracket (false).
   bool Next() {
+    if (checks != nullptr) return CheckedNext();
     const bool more = Peek() == ',';
     ++pos;
     return more;
   }
+  /// Past true or false, which begins with `first`; its value.
+  bool Literal(unsigned char first) {
+    if (checks != nullptr) return CheckedLiteral(first);
+    pos += first == 't' ? 4 : 5;
+    return first == 't';
+  }
+
+ private:
+  unsigned char CheckedPeek();
+  bool CheckedOpen(unsigned char close);
+  bool CheckedNext();
+  bool CheckedLiteral(unsigned char first);
 };
 
 /// A string literal, decoded as Parse does.
@@ -716,6 +736,8 @@ void ReadKey(Cursor& c, std::string& out);
 void ReadScalar(Cursor& c, Json& out);
 /// Passes over one value, giving its text.
 std::string_view SkipValue(Cursor& c);
+/// Passes over the list at the cursor (its opening bracket), its items' texts to `items`.
+void ItemTextsAt(Cursor& c, std::vector<std::string_view>& items);
 /// One value, parsed.
 Json ReadValue(Cursor& c);
 
@@ -839,8 +861,7 @@ bool DecodeAt(Cursor& c, T& out, DecodeState& st) {
     }
   } else if constexpr (std::same_as<T, bool>) {
     if (first == 't' || first == 'f') {
-      c.pos += first == 't' ? 4 : 5;
-      out = first == 't';
+      out = c.Literal(first);
     } else {
       SkipValue(c);
       if (first != 'n') st.Mismatch(KindOf(first), TypeNameOf<T>());

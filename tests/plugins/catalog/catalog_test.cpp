@@ -528,6 +528,43 @@ TEST(PluginCommonClient, PagingHandsEachItemsText) {
   EXPECT_EQ(walked.error().Text(), "The page's resources are not a list.");
 }
 
+TEST(PluginCommonClient, AMalformedPageHandsNoItem) {
+  struct Case {
+    std::string body, error;
+    std::vector<std::string> items;
+  };
+  const std::vector<Case> cases = {
+      {R"({"resources":[{"id":"a"}],"next":"/x",})", "invalid character '}' looking for beginning of object key string", {}},
+      {R"({"resources":[{"id":"a"},]})", "invalid character ']' looking for beginning of value", {}},
+      {R"({"resources":[{"id":"a"})", "unexpected end of JSON input", {}},
+      {R"({"resources":[{"id":"a" "b"}]})", "invalid character '\"' after object key:value pair", {}},
+      {"[]", "The page has no resources.", {}},
+      {R"({"next":"/x"})", "The page has no resources.", {}},
+      {R"({"resources":"a"})", "The page's resources are not a list.", {}},
+      {R"({"Resources":["fold"],"resources":["exact"]})", "", {R"("exact")"}},
+      {R"({"RESOURCES":["first"],"Resources":["second"]})", "", {R"("first")"}},
+  };
+  test_support::FakeServer server;
+  test_support::ScopedConfigHome home;
+  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
+  auto context = plugin::createPluginContext(home.Sub("plugins/p"), config);
+  plugincommon::Client client(server.URL(), context,
+                              {.UserAgent = "ua", .EndpointOverrideEnv = "", .T = [](std::string_view id, const text::Value& values) {
+                                 return catalog::i18n::T(id, values);
+                               }});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    server.Route("GET", "/list", test_support::Reply{200, {{"Content-Type", "application/json"}}, c.body});
+    std::vector<std::string> items;
+    auto walked = client.GetPaginated(server.URL() + "/list", [&items](std::string_view item) -> errs::Result<bool> {
+      items.emplace_back(item);
+      return true;
+    });
+    EXPECT_EQ(walked ? "" : walked.error().Text(), c.error);
+    EXPECT_EQ(items, c.items);
+  }
+}
+
 TEST(PluginCommonClient, PagingStopsPastThePageLimit) {
   test_support::FakeServer server;
   int served = 0;
