@@ -542,10 +542,7 @@ struct Writer {
     if (!compact) AppendLineBreak(out, unit, level);
   }
   /// Before a member or item: the comma after the one before it and the line break.
-  void Next(bool first) {
-    if (!first) out.push_back(',');
-    Newline(depth + 1);
-  }
+  void Next(bool first);
   void Key(std::string_view name);
   void Float(double value);
   void Value(const Json& value);
@@ -556,6 +553,39 @@ struct Writer {
 
 /// A JSON string literal of `s`, escaped as Dump escapes it.
 void AppendString(std::string& out, std::string_view s);
+
+/// Whether AppendString writes `name` as it stands between its quotes.
+constexpr bool IsPlainKey(std::string_view name) {
+  for (const char ch : name) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\' || b == '<' || b == '>' || b == '&') return false;
+  }
+  return true;
+}
+
+/// The text `"name": ` of a plain name.
+template <std::size_t N>
+constexpr std::array<char, N + 4> QuotedKey(std::string_view name) {
+  std::array<char, N + 4> text{};
+  text[0] = '"';
+  for (std::size_t i = 0; i < N; ++i) text[i + 1] = name[i];
+  text[N + 1] = '"';
+  text[N + 2] = ':';
+  text[N + 3] = ' ';
+  return text;
+}
+
+/// The key of field I of record T, as Writer::Key writes it; a plain name's text is made at compile time.
+template <class T, std::size_t I>
+void WriteFieldKey(Writer& w) {
+  static constexpr std::string_view kName = SlotField<I>(T::JSONFields()).name;
+  if constexpr (IsPlainKey(kName)) {
+    static constexpr auto kText = QuotedKey<kName.size()>(kName);
+    w.out.append(kText.data(), w.compact ? kText.size() - 1 : kText.size());
+  } else {
+    w.Key(kName);
+  }
+}
 void AppendInteger(std::string& out, std::int64_t value);
 void AppendUnsigned(std::string& out, std::uint64_t value);
 /// A float32 as the double nearest to its own shortest form.
@@ -567,7 +597,7 @@ void Write(const T& v, Writer& w);
 /// Writes the members of record `v` (embedded records in their place) after `any` others.
 template <class T>
 void WriteFields(const T& v, Writer& w, bool& any) {
-  T::JSONFields().ForEach([&](const auto& field) {
+  T::JSONFields().ForEachIndexed([&](const auto& field, auto index) {
     const auto& member = v.*(field.member);
     using M = std::remove_cvref_t<decltype(member)>;
     if constexpr (EmbeddableRecord<M>::value) {
@@ -583,7 +613,7 @@ void WriteFields(const T& v, Writer& w, bool& any) {
     if ((field.flags & kOmitEmpty) != 0 && IsEmpty(member)) return;
     w.Next(!any);
     any = true;
-    w.Key(field.name);
+    WriteFieldKey<T, decltype(index)::value>(w);
     ++w.depth;
     Write(member, w);
     --w.depth;

@@ -607,40 +607,46 @@ class SortedTextWriter {
       out_ += "{}";
       return true;
     }
-    struct Member {
-      std::string key;
-      std::size_t value;  // where the value starts
-    };
-    std::vector<Member> members;
+    // The members of every object being written, innermost last: this one's are [base, end).
+    const std::size_t base = members_.size();
     do {
-      Member m;
+      Member& m = members_.emplace_back();
       detail::ReadKey(c, m.key);
       c.Peek();
       m.value = c.pos;
-      members.push_back(std::move(m));
       detail::SkipValue(c);
     } while (c.Next());
+    const std::size_t end = members_.size();
     const std::size_t after = c.pos;
-    // A key that stands twice keeps its last value, as the parsed value does.
-    std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
+    // A key that stands twice keeps its last value, as the parsed value does: equal keys stay in their order.
+    std::sort(members_.begin() + static_cast<std::ptrdiff_t>(base), members_.end(), [](const Member& a, const Member& b) {
+      const int order = a.key.compare(b.key);
+      return order != 0 ? order < 0 : a.value < b.value;
+    });
     out_.push_back('{');
     bool first = true;
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      if (i + 1 < members.size() && members[i + 1].key == members[i].key) continue;
+    for (std::size_t i = base; i < end; ++i) {
+      if (i + 1 < end && members_[i + 1].key == members_[i].key) continue;
       if (!first) out_.push_back(',');
       first = false;
       newline(depth + 1);
-      detail::AppendString(out_, members[i].key);
+      detail::AppendString(out_, members_[i].key);
       out_ += unit_ ? ": " : ":";
-      c.pos = members[i].value;
+      c.pos = members_[i].value;
       if (!Value(c, depth + 1)) return false;
     }
+    members_.resize(base);
     c.pos = after;
     newline(depth);
     out_.push_back('}');
     return true;
   }
 
+  struct Member {
+    std::string key;
+    std::size_t value;  // where the value starts
+  };
+  std::vector<Member> members_;
   std::string& out_;
   std::optional<std::string_view> unit_;
   std::string scratch_;
