@@ -245,23 +245,11 @@ void AppendString(std::string& out, std::string_view s) {
           switch (c) {
             case '"':
             case '\\':
-              w[0] = '\\';
-              w[1] = static_cast<char>(c);
-              w += 2;
-              break;
             case '\n':
-              w[0] = '\\';
-              w[1] = 'n';
-              w += 2;
-              break;
             case '\r':
-              w[0] = '\\';
-              w[1] = 'r';
-              w += 2;
-              break;
             case '\t':
               w[0] = '\\';
-              w[1] = 't';
+              w[1] = c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\t' ? 't' : static_cast<char>(c);
               w += 2;
               break;
             default:

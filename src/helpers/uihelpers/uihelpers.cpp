@@ -125,8 +125,15 @@ void writePrettyJSONCompact(terminal::UI& ui, std::string& pending, std::string_
     switch (c) {
       case '"': {
         // A string is copied whole: its brackets, commas and colons are text.
+        // The next quote ends it unless an odd run of backslashes stands before it.
         size_t close = at;
-        while (item[close] != '"') close += item[close] == '\\' ? 2 : 1;
+        while (true) {
+          close = item.find('"', close);
+          size_t run = 0;
+          while (close - run > at && item[close - run - 1] == '\\') ++run;
+          if (run % 2 == 0) break;
+          ++close;
+        }
         pending.push_back('"');
         pending.append(item, at, close + 1 - at);
         at = close + 1;

@@ -526,9 +526,8 @@ TEST(PluginCommonClient, PagingHandsEachItemsText) {
   walked = client.GetPaginated(server.URL() + "/bad", [](std::string_view) -> errs::Result<bool> { return true; });
   ASSERT_FALSE(walked);
   EXPECT_EQ(walked.error().Text(), "The page's resources are not a list.");
-}
 
-TEST(PluginCommonClient, AMalformedPageHandsNoItem) {
+  // A page that does not read hands no item.
   struct Case {
     std::string body, error;
     std::vector<std::string> items;
@@ -544,23 +543,15 @@ TEST(PluginCommonClient, AMalformedPageHandsNoItem) {
       {R"({"Resources":["fold"],"resources":["exact"]})", "", {R"("exact")"}},
       {R"({"RESOURCES":["first"],"Resources":["second"]})", "", {R"("first")"}},
   };
-  test_support::FakeServer server;
-  test_support::ScopedConfigHome home;
-  auto config = core_config::NewCoreConfig([](const errs::Error&) {});
-  auto context = plugin::createPluginContext(home.Sub("plugins/p"), config);
-  plugincommon::Client client(server.URL(), context,
-                              {.UserAgent = "ua", .EndpointOverrideEnv = "", .T = [](std::string_view id, const text::Value& values) {
-                                 return catalog::i18n::T(id, values);
-                               }});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
-    server.Route("GET", "/list", test_support::Reply{200, {{"Content-Type", "application/json"}}, c.body});
-    std::vector<std::string> items;
-    auto walked = client.GetPaginated(server.URL() + "/list", [&items](std::string_view item) -> errs::Result<bool> {
+    server.Route("GET", "/malformed", test_support::Reply{200, {{"Content-Type", "application/json"}}, c.body});
+    items.clear();
+    auto read = client.GetPaginated(server.URL() + "/malformed", [&items](std::string_view item) -> errs::Result<bool> {
       items.emplace_back(item);
       return true;
     });
-    EXPECT_EQ(walked ? "" : walked.error().Text(), c.error);
+    EXPECT_EQ(read ? "" : read.error().Text(), c.error);
     EXPECT_EQ(items, c.items);
   }
 }
