@@ -713,7 +713,20 @@ void Write(const T& v, Writer& w) {
   }
 }
 
-struct Checks;
+/// The checks of a Cursor that checks the bytes it reads.
+struct Checks {
+  std::size_t maxDepth = kMaxParseDepth;
+  std::optional<errs::Error> error;  // the first one
+  bool duplicateKeys = false;
+  static constexpr std::size_t kList = std::numeric_limits<std::size_t>::max();
+  std::vector<std::size_t> frames;  // the open lists (kList) and objects (their first entry in `keys`)
+  std::vector<std::size_t> keys;    // the hashes of the open objects' keys read so far
+
+  void Close() {
+    if (frames.back() != kList) keys.resize(frames.back());
+    frames.pop_back();
+  }
+};
 
 /// A read position in bytes. Unless `checks` is set the bytes are ones Scan read without error and the readers
 /// below check nothing; with it they check the bytes as Scan does, and after the first error (kept there) read
@@ -725,7 +738,12 @@ struct Cursor {
 
   /// The next byte that is not a blank (the read position moves to it).
   unsigned char Peek() {
-    if (checks != nullptr) return CheckedPeek();
+    if (checks != nullptr) {
+      if (pos < in.size() && !checks->error && static_cast<unsigned char>(in[pos]) > ' ') {
+        return static_cast<unsigned char>(in[pos]);
+      }
+      return CheckedPeek();
+    }
     while (in[pos] == ' ' || in[pos] == '\t' || in[pos] == '\n' || in[pos] == '\r') ++pos;
     return static_cast<unsigned char>(in[pos]);
   }

@@ -666,20 +666,6 @@ std::string DumpSortedText(std::string_view bytes, int indent) {
 
 namespace detail {
 
-struct Checks {
-  std::size_t maxDepth = kMaxParseDepth;
-  std::optional<errs::Error> error;  // the first one
-  bool duplicateKeys = false;
-  static constexpr std::size_t kList = SIZE_MAX;
-  std::vector<std::size_t> frames;  // the open lists (kList) and objects (their first entry in `keys`)
-  std::vector<std::size_t> keys;    // the hashes of the open objects' keys read so far
-
-  void Close() {
-    if (frames.back() != kList) keys.resize(frames.back());
-    frames.pop_back();
-  }
-};
-
 [[gnu::noinline]] unsigned char Cursor::CheckedPeek() {
   if (checks->error) return 0;
   while (pos < in.size() && isSpace(static_cast<unsigned char>(in[pos]))) ++pos;
@@ -753,8 +739,20 @@ namespace {
     out.clear();
     return;
   }
-  checkedReadString(c, out);
-  if (checks.error) return;
+  // A key of plain bytes is taken as it stands.
+  std::size_t end = c.pos + 1;
+  while (end < c.in.size()) {
+    const auto b = static_cast<unsigned char>(c.in[end]);
+    if (b == '"' || b == '\\' || b < 0x20 || b >= 0x80) break;
+    ++end;
+  }
+  if (end < c.in.size() && c.in[end] == '"') {
+    out.assign(c.in.data() + c.pos + 1, end - c.pos - 1);
+    c.pos = end + 1;
+  } else {
+    checkedReadString(c, out);
+    if (checks.error) return;
+  }
   const std::size_t hash = std::hash<std::string_view>{}(out);
   for (std::size_t i = checks.frames.back(); i < checks.keys.size(); ++i) {
     if (checks.keys[i] == hash) checks.duplicateKeys = true;  // or two keys of one hash: as safe
