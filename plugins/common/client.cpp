@@ -139,6 +139,37 @@ class pageTarget : public rest::ValueTarget {
   explicit pageTarget(const std::function<errs::Result<bool>(std::string_view)>& item) : item_(item) {}
 
   errs::Result<> DecodeText(std::string_view text) override {
+    // The items' texts are found as the page is checked, in one pass.
+    std::vector<std::string_view> items;
+    unsigned char list = 0;  // the first byte of the list's value
+    auto scanned = clients::ScanPage(text, "next", "resources", [&](jsonrec::detail::Cursor& c) {
+      items.clear();
+      list = c.Peek();
+      if (list == '[') {
+        jsonrec::detail::ItemTextsAt(c, items);
+      } else {
+        jsonrec::detail::SkipValue(c);
+      }
+      return true;
+    });
+    if (!scanned) return errs::Fail(scanned.error());
+    if (scanned->ReadApart) return readParsed(text);
+    if (!scanned->HasList) return errs::Fail("The page has no resources.");
+    if (list != 'n' && list != '[') return notAList();
+    return handOut(items, std::move(scanned->Next));
+  }
+
+  errs::Result<> Decode(const jsonrec::Json& value) override { return DecodeText(jsonrec::Dump(value)); }
+
+  bool done = false;
+  std::string next;
+
+ private:
+  static errs::Result<> notAList() { return errs::Fail("The page's resources are not a list."); }
+
+  // A page read apart (an object holds a key twice): from its envelope, a parsed list's items each written
+  // compactly.
+  errs::Result<> readParsed(std::string_view text) {
     auto envelope = clients::ScanEnvelope(text, "next", "resources");
     if (!envelope) return errs::Fail(envelope.error());
     std::vector<std::string_view> items;
@@ -155,6 +186,10 @@ class pageTarget : public rest::ValueTarget {
     } else {
       return errs::Fail("The page has no resources.");
     }
+    return handOut(items, std::move(envelope->Next));
+  }
+
+  errs::Result<> handOut(const std::vector<std::string_view>& items, std::string nextPage) {
     done = true;
     if (items.empty()) return {};
     for (std::string_view resource : items) {
@@ -162,18 +197,10 @@ class pageTarget : public rest::ValueTarget {
       if (!more) return errs::Fail(more.error());
       if (!*more) return {};
     }
-    next = std::move(envelope->Next);
+    next = std::move(nextPage);
     done = next.empty();
     return {};
   }
-
-  errs::Result<> Decode(const jsonrec::Json& value) override { return DecodeText(jsonrec::Dump(value)); }
-
-  bool done = false;
-  std::string next;
-
- private:
-  static errs::Result<> notAList() { return errs::Fail("The page's resources are not a list."); }
 
   const std::function<errs::Result<bool>(std::string_view)>& item_;
 };

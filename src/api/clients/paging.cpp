@@ -60,6 +60,38 @@ errs::Result<Envelope> ScanEnvelope(std::string_view body, std::string_view next
   return envelope;
 }
 
+errs::Result<ScannedPage> ScanPage(std::string_view body, std::string_view nextKey, std::string_view listKey,
+                                   const std::function<bool(jsonrec::detail::Cursor&)>& list) {
+  ScannedPage page;
+  // How well the member read so far matches: 0 none, 1 but for letter case, 2 exactly. The first of the best
+  // matches counts, as ScanEnvelope's look-up finds it.
+  auto matching = [](std::string_view key, std::string_view wanted) {
+    return key == wanted ? 2 : text::EqualFoldASCII(key, wanted) ? 1 : 0;
+  };
+  int listMatch = 0, nextMatch = 0;
+  auto read = jsonrec::ReadChecked(body, [&](std::string_view key, jsonrec::detail::Cursor& c) {
+    if (const int match = matching(key, listKey); match > listMatch) {
+      listMatch = match;
+      return list(c);
+    }
+    if (const int match = matching(key, nextKey); match > nextMatch) {
+      nextMatch = match;
+      page.Next.clear();
+      if (c.Peek() == '"') {
+        jsonrec::detail::ReadString(c, page.Next);
+        return true;
+      }
+    }
+    jsonrec::detail::SkipValue(c);
+    return true;
+  });
+  if (!read) return errs::Fail(read.error());
+  page.Object = read->Object;
+  page.HasList = listMatch > 0;
+  page.ReadApart = read->DuplicateKeys || read->Stopped;
+  return page;
+}
+
 namespace detail {
 
 std::string IAMNextPath(std::string_view currentPath, const std::string& token) {

@@ -29,6 +29,21 @@ Envelope ReadEnvelope(std::string_view body, std::string_view nextKey, std::stri
 /// As ReadEnvelope, but a body that is not JSON is the reader's error.
 errs::Result<Envelope> ScanEnvelope(std::string_view body, std::string_view nextKey, std::string_view listKey);
 
+/// What a one-pass read of a page body (ScanPage) finds besides its list.
+struct ScannedPage {
+  std::string Next;  // the next key's text ("" when it is missing or not a text)
+  bool Object = false;
+  bool HasList = false;
+  /// The list could not be read in the one pass: an object holds a key twice, or the list's reader stopped.
+  /// The body is then read as ReadEnvelope reads it.
+  bool ReadApart = false;
+};
+/// A page body read once, as ReadEnvelope and Scan read it (Scan's errors): `list` reads the list key's value
+/// from the cursor (jsonrec::detail::DecodeAt, SkipValue), and reads it again, over its last reading, for a
+/// member that matches better (the exact key after one that differs in letter case).
+errs::Result<ScannedPage> ScanPage(std::string_view body, std::string_view nextKey, std::string_view listKey,
+                                   const std::function<bool(jsonrec::detail::Cursor&)>& list);
+
 namespace detail {
 
 /// The current path with its "pagetoken" query parameter set to `token` and the query keys sorted;
@@ -52,6 +67,29 @@ errs::Result<std::vector<T>> DecodeList(const Envelope& envelope) {
   return items;
 }
 
+/// A page's next key and its list decoded in one pass (ScanPage); a body that reads apart is read as
+/// ReadEnvelope and DecodeList read it.
+template <class T>
+errs::Result<Page<T>> DecodePage(std::string_view body, std::string_view nextKey, std::string_view listKey) {
+  std::vector<T> items;
+  jsonrec::detail::DecodeState state;
+  auto scanned = ScanPage(body, nextKey, listKey, [&](jsonrec::detail::Cursor& c) {
+    items.clear();
+    state = {};
+    return jsonrec::detail::DecodeAt(c, items, state);
+  });
+  if (!scanned || !scanned->Object) return errs::Fail(MissingListError());
+  if (scanned->ReadApart) {
+    auto envelope = ReadEnvelope(body, nextKey, listKey);
+    auto decoded = DecodeList<T>(envelope);
+    if (!decoded) return errs::Fail(decoded.error());
+    return Page<T>{std::move(*decoded), std::move(envelope.Next)};
+  }
+  if (!scanned->HasList) return errs::Fail(MissingListError());
+  if (state.saved) return errs::Fail(*state.saved);
+  return Page<T>{std::move(items), std::move(scanned->Next)};
+}
+
 }  // namespace detail
 
 /// Pages with "next_url" and "resources": Cloud Foundry, ZIDO, account, resource controller and
@@ -60,10 +98,7 @@ template <class T>
 class GenericPaginatedResourcesHandler : public PaginatedResourcesHandler<T> {
  public:
   errs::Result<Page<T>> Resources(std::string_view body, std::string_view) const override {
-    const auto envelope = ReadEnvelope(body, "next_url", "resources");
-    auto items = detail::DecodeList<T>(envelope);
-    if (!items) return errs::Fail(items.error());
-    return Page<T>{std::move(*items), envelope.Next};
+    return detail::DecodePage<T>(body, "next_url", "resources");
   }
 };
 
@@ -73,11 +108,10 @@ template <class T>
 class IAMPaginatedResourcesHandler : public PaginatedResourcesHandler<T> {
  public:
   errs::Result<Page<T>> Resources(std::string_view body, std::string_view currentPath) const override {
-    const auto envelope = ReadEnvelope(body, "nextPageToken", "items");
-    std::string next = detail::IAMNextPath(currentPath, envelope.Next);
-    auto items = detail::DecodeList<T>(envelope);
-    if (!items) return errs::Fail(items.error());
-    return Page<T>{std::move(*items), std::move(next)};
+    auto page = detail::DecodePage<T>(body, "nextPageToken", "items");
+    if (!page) return page;
+    page->NextPath = detail::IAMNextPath(currentPath, page->NextPath);
+    return page;
   }
 };
 
@@ -88,10 +122,7 @@ class ResourceCatalogPaginatedResourcesHandler : public PaginatedResourcesHandle
   explicit ResourceCatalogPaginatedResourcesHandler(std::string baseURL) : baseURL_(std::move(baseURL)) {}
 
   errs::Result<Page<T>> Resources(std::string_view body, std::string_view) const override {
-    const auto envelope = ReadEnvelope(body, "next", "resources");
-    auto items = detail::DecodeList<T>(envelope);
-    if (!items) return errs::Fail(items.error());
-    return Page<T>{std::move(*items), envelope.Next};
+    return detail::DecodePage<T>(body, "next", "resources");
   }
 
   const std::string& baseURL() const { return baseURL_; }

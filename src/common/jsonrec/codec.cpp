@@ -194,77 +194,90 @@ namespace detail {
 
 void AppendString(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
-  for (std::size_t i = 0; i < s.size();) {
-    // A run of bytes that need no escape is copied in one piece.
-    std::size_t end = i;
-    // Eight bytes at a time while none is a control byte, from 0x80 up, or one of " \\ < > &.
-    while (end + 8 <= s.size()) {
-      std::uint64_t w;
-      std::memcpy(&w, s.data() + end, sizeof w);
-      constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-      if ((w & kHigh) != 0) break;
-      // With every byte below 0x80, a subtraction sets a byte's high bit only where that byte is below the
-      // subtrahend (0x20), or zero after the XOR (one of the escaped characters).
-      auto is = [w](char c) { return (w ^ (kOnes * static_cast<unsigned char>(c))) - kOnes; };
-      if (((w - kOnes * 0x20) | is('"') | is('\\') | is('<') | is('>') | is('&')) & kHigh) break;
-      end += 8;
-    }
-    while (end < s.size()) {
-      const auto b = static_cast<unsigned char>(s[end]);
-      if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\' || b == '<' || b == '>' || b == '&') break;
-      ++end;
-    }
-    if (end > i) {
-      out.append(s.data() + i, end - i);
-      i = end;
-      continue;
-    }
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      switch (c) {
-        case '"':
-        case '\\':
-          out.push_back('\\');
-          out.push_back(static_cast<char>(c));
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        default:
-          if (c < 0x20 || c == '<' || c == '>' || c == '&') {
-            out += "\\u00";
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0xF]);
-          } else {
-            out.push_back(static_cast<char>(c));
-          }
+  // Written straight into the text's room, a few KiB of the value at a time, with room for six bytes (an escape)
+  // per byte read, for a character that runs up to three bytes past the piece, and for the quotes.
+  static constexpr std::size_t kChunk = 4096;
+  std::size_t i = 0;
+  bool opened = false;
+  do {
+    const std::size_t limit = std::min(s.size(), i + kChunk);
+    const std::size_t at = out.size();
+    out.resize_and_overwrite(at + 6 * (limit - i + 3) + 2, [&](char* text, std::size_t) {
+      char* w = text + at;
+      auto escaped = [&w](unsigned c) {
+        std::memcpy(w, "\\u00", 4);
+        w[4] = kHex[c >> 4];
+        w[5] = kHex[c & 0xF];
+        w += 6;
+      };
+      if (!opened) {
+        *w++ = '"';
+        opened = true;
       }
-      ++i;
-      continue;
-    }
-    detail::Rune r = detail::DecodeRune(s.substr(i));
-    if (r.value < 0) {
-      out += "\\ufffd";
-    } else if (r.value == 0x2028 || r.value == 0x2029) {
-      out += r.value == 0x2028 ? "\\u2028" : "\\u2029";
-    } else if (r.value < 0xA0) {
-      // A C1 control (U+0080 to U+009F) is escaped as a C0 one is: written JSON holds no control character.
-      out += "\\u00";
-      out.push_back(kHex[r.value >> 4]);
-      out.push_back(kHex[r.value & 0xF]);
-    } else {
-      out.append(s.substr(i, r.size));
-    }
-    i += r.size;
-  }
-  out.push_back('"');
+      while (i < limit) {
+        // A run of bytes that need no escape is copied in one piece.
+        std::size_t end = i;
+        // Eight bytes at a time while none is a control byte, from 0x80 up, or one of " \\ < > &.
+        while (end + 8 <= limit) {
+          std::uint64_t word;
+          std::memcpy(&word, s.data() + end, sizeof word);
+          constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+          if ((word & kHigh) != 0) break;
+          // With every byte below 0x80, a subtraction sets a byte's high bit only where that byte is below the
+          // subtrahend (0x20), or zero after the XOR (one of the escaped characters).
+          auto is = [word](char c) { return (word ^ (kOnes * static_cast<unsigned char>(c))) - kOnes; };
+          if (((word - kOnes * 0x20) | is('"') | is('\\') | is('<') | is('>') | is('&')) & kHigh) break;
+          end += 8;
+        }
+        while (end < limit) {
+          const auto b = static_cast<unsigned char>(s[end]);
+          if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\' || b == '<' || b == '>' || b == '&') break;
+          ++end;
+        }
+        if (end > i) {
+          std::memcpy(w, s.data() + i, end - i);
+          w += end - i;
+          i = end;
+          continue;
+        }
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+          switch (c) {
+            case '"':
+            case '\\':
+            case '\n':
+            case '\r':
+            case '\t':
+              w[0] = '\\';
+              w[1] = c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\t' ? 't' : static_cast<char>(c);
+              w += 2;
+              break;
+            default:
+              escaped(c);  // the other controls, < > &
+          }
+          ++i;
+          continue;
+        }
+        const detail::Rune r = detail::DecodeRune(s.substr(i));
+        if (r.value < 0) {
+          std::memcpy(w, "\\ufffd", 6);
+          w += 6;
+        } else if (r.value == 0x2028 || r.value == 0x2029) {
+          std::memcpy(w, r.value == 0x2028 ? "\\u2028" : "\\u2029", 6);
+          w += 6;
+        } else if (r.value < 0xA0) {
+          // A C1 control (U+0080 to U+009F) is escaped as a C0 one is: written JSON holds no control character.
+          escaped(static_cast<unsigned>(r.value));
+        } else {
+          std::memcpy(w, s.data() + i, r.size);
+          w += r.size;
+        }
+        i += r.size;
+      }
+      if (i == s.size()) *w++ = '"';
+      return static_cast<std::size_t>(w - text);
+    });
+  } while (i < s.size());
 }
 
 }  // namespace detail
@@ -360,25 +373,47 @@ void dump(std::string& out, const Json& root, std::optional<std::string_view> un
 
 namespace detail {
 
-void AppendLineBreak(std::string& out, std::string_view unit, std::size_t levels) {
-  out.push_back('\n');
+namespace {
+
+// `prefix` (a comma or nothing), a line break and `levels` indentations of `unit`, in a few block copies.
+void appendBreak(std::string& out, std::string_view prefix, std::string_view unit, std::size_t levels) {
   const std::size_t start = out.size();
   const std::size_t size = levels * unit.size();
-  if (size == 0) return;
-  out.resize(start + size);
-  char* run = out.data() + start;
-  std::memcpy(run, unit.data(), unit.size());
-  // Each copy doubles the indentation written so far.
-  for (std::size_t done = unit.size(); done < size;) {
-    const std::size_t n = std::min(done, size - done);
-    std::memcpy(run + done, run, n);
-    done += n;
+  const std::size_t length = start + prefix.size() + 1 + size;
+  // The length is given back as computed here: the library's second argument may be the grown capacity.
+  out.resize_and_overwrite(length, [&](char* text, std::size_t) {
+    char* w = text + start;
+    if (!prefix.empty()) std::memcpy(w, prefix.data(), prefix.size());
+    w += prefix.size();
+    *w++ = '\n';
+    if (size != 0) {
+      std::memcpy(w, unit.data(), unit.size());
+      // Each copy doubles the indentation written so far.
+      for (std::size_t done = unit.size(); done < size;) {
+        const std::size_t n = std::min(done, size - done);
+        std::memcpy(w + done, w, n);
+        done += n;
+      }
+    }
+    return length;
+  });
+}
+
+}  // namespace
+
+void AppendLineBreak(std::string& out, std::string_view unit, std::size_t levels) { appendBreak(out, {}, unit, levels); }
+
+void Writer::Next(bool first) {
+  if (compact) {
+    if (!first) out.push_back(',');
+    return;
   }
+  appendBreak(out, first ? std::string_view() : std::string_view(","), unit, depth + 1);
 }
 
 void Writer::Key(std::string_view name) {
   AppendString(out, name);
-  out += compact ? ":" : ": ";
+  out.append(compact ? ":" : ": ");
 }
 
 void Writer::Float(double value) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -73,6 +74,24 @@ struct Scanned {
 
 /// Checks bytes as Parse does (the same errors) without building the value.
 errs::Result<Scanned> Scan(std::string_view bytes, std::size_t maxDepth = kMaxParseDepth);
+
+namespace detail {
+struct Cursor;
+}  // namespace detail
+
+/// What ReadChecked finds.
+struct CheckedRead {
+  bool Object = false;         // the value is an object
+  bool DuplicateKeys = false;  // some object holds a key twice (or two keys of one hash)
+  bool Stopped = false;        // a member's reader stopped before the member's end
+};
+
+/// Reads bytes as one JSON value in one pass, checking them as Scan does (the same errors, the first in the
+/// bytes): each member of a top-level object goes to `member`, its key and the cursor at its value, which it
+/// reads with the cursor's readers (detail::DecodeAt, detail::SkipValue; they check as they go) and passes.
+/// A reader that answers false stops the reading, and the bytes are then checked apart (Scan).
+errs::Result<CheckedRead> ReadChecked(std::string_view bytes,
+                                      const std::function<bool(std::string_view key, detail::Cursor&)>& member);
 
 /// Writes a value: indent < 0 compact, else that many blanks per level; no trailing newline;
 /// "<", ">", "&", U+2028 and U+2029 inside strings as \u003c, \u003e, \u0026, \u2028, \u2029.

@@ -542,10 +542,7 @@ struct Writer {
     if (!compact) AppendLineBreak(out, unit, level);
   }
   /// Before a member or item: the comma after the one before it and the line break.
-  void Next(bool first) {
-    if (!first) out.push_back(',');
-    Newline(depth + 1);
-  }
+  void Next(bool first);
   void Key(std::string_view name);
   void Float(double value);
   void Value(const Json& value);
@@ -556,6 +553,39 @@ struct Writer {
 
 /// A JSON string literal of `s`, escaped as Dump escapes it.
 void AppendString(std::string& out, std::string_view s);
+
+/// Whether AppendString writes `name` as it stands between its quotes.
+constexpr bool IsPlainKey(std::string_view name) {
+  for (const char ch : name) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\' || b == '<' || b == '>' || b == '&') return false;
+  }
+  return true;
+}
+
+/// The text `"name": ` of a plain name.
+template <std::size_t N>
+constexpr std::array<char, N + 4> QuotedKey(std::string_view name) {
+  std::array<char, N + 4> text{};
+  text[0] = '"';
+  for (std::size_t i = 0; i < N; ++i) text[i + 1] = name[i];
+  text[N + 1] = '"';
+  text[N + 2] = ':';
+  text[N + 3] = ' ';
+  return text;
+}
+
+/// The key of field I of record T, as Writer::Key writes it; a plain name's text is made at compile time.
+template <class T, std::size_t I>
+void WriteFieldKey(Writer& w) {
+  static constexpr std::string_view kName = SlotField<I>(T::JSONFields()).name;
+  if constexpr (IsPlainKey(kName)) {
+    static constexpr auto kText = QuotedKey<kName.size()>(kName);
+    w.out.append(kText.data(), w.compact ? kText.size() - 1 : kText.size());
+  } else {
+    w.Key(kName);
+  }
+}
 void AppendInteger(std::string& out, std::int64_t value);
 void AppendUnsigned(std::string& out, std::uint64_t value);
 /// A float32 as the double nearest to its own shortest form.
@@ -567,7 +597,7 @@ void Write(const T& v, Writer& w);
 /// Writes the members of record `v` (embedded records in their place) after `any` others.
 template <class T>
 void WriteFields(const T& v, Writer& w, bool& any) {
-  T::JSONFields().ForEach([&](const auto& field) {
+  T::JSONFields().ForEachIndexed([&](const auto& field, auto index) {
     const auto& member = v.*(field.member);
     using M = std::remove_cvref_t<decltype(member)>;
     if constexpr (EmbeddableRecord<M>::value) {
@@ -583,7 +613,7 @@ void WriteFields(const T& v, Writer& w, bool& any) {
     if ((field.flags & kOmitEmpty) != 0 && IsEmpty(member)) return;
     w.Next(!any);
     any = true;
-    w.Key(field.name);
+    WriteFieldKey<T, decltype(index)::value>(w);
     ++w.depth;
     Write(member, w);
     --w.depth;
@@ -683,18 +713,43 @@ void Write(const T& v, Writer& w) {
   }
 }
 
-/// A read position in bytes that Scan read without error: the readers below check nothing.
+/// The checks of a Cursor that checks the bytes it reads.
+struct Checks {
+  std::size_t maxDepth = kMaxParseDepth;
+  std::optional<errs::Error> error;  // the first one
+  bool duplicateKeys = false;
+  static constexpr std::size_t kList = std::numeric_limits<std::size_t>::max();
+  std::vector<std::size_t> frames;  // the open lists (kList) and objects (their first entry in `keys`)
+  std::vector<std::size_t> keys;    // the hashes of the open objects' keys read so far
+
+  void Close() {
+    if (frames.back() != kList) keys.resize(frames.back());
+    frames.pop_back();
+  }
+};
+
+/// A read position in bytes. Unless `checks` is set the bytes are ones Scan read without error and the readers
+/// below check nothing; with it they check the bytes as Scan does, and after the first error (kept there) read
+/// nothing more: Peek gives 0, Open and Next false, the others leave their value empty.
 struct Cursor {
   std::string_view in;
   std::size_t pos = 0;
+  Checks* checks = nullptr;
 
   /// The next byte that is not a blank (the read position moves to it).
   unsigned char Peek() {
+    if (checks != nullptr) {
+      if (pos < in.size() && !checks->error && static_cast<unsigned char>(in[pos]) > ' ') {
+        return static_cast<unsigned char>(in[pos]);
+      }
+      return CheckedPeek();
+    }
     while (in[pos] == ' ' || in[pos] == '\t' || in[pos] == '\n' || in[pos] == '\r') ++pos;
     return static_cast<unsigned char>(in[pos]);
   }
   /// Past the opening bracket; false (and past the closing one) when the list or object is empty.
   bool Open(unsigned char close) {
+    if (checks != nullptr) return CheckedOpen(close);
     ++pos;
     if (Peek() != close) return true;
     ++pos;
@@ -702,10 +757,23 @@ struct Cursor {
   }
   /// Past the comma after an item (true) or the closing bracket (false).
   bool Next() {
+    if (checks != nullptr) return CheckedNext();
     const bool more = Peek() == ',';
     ++pos;
     return more;
   }
+  /// Past true or false, which begins with `first`; its value.
+  bool Literal(unsigned char first) {
+    if (checks != nullptr) return CheckedLiteral(first);
+    pos += first == 't' ? 4 : 5;
+    return first == 't';
+  }
+
+ private:
+  unsigned char CheckedPeek();
+  bool CheckedOpen(unsigned char close);
+  bool CheckedNext();
+  bool CheckedLiteral(unsigned char first);
 };
 
 /// A string literal, decoded as Parse does.
@@ -716,6 +784,8 @@ void ReadKey(Cursor& c, std::string& out);
 void ReadScalar(Cursor& c, Json& out);
 /// Passes over one value, giving its text.
 std::string_view SkipValue(Cursor& c);
+/// Passes over the list at the cursor (its opening bracket), its items' texts to `items`.
+void ItemTextsAt(Cursor& c, std::vector<std::string_view>& items);
 /// One value, parsed.
 Json ReadValue(Cursor& c);
 
@@ -839,8 +909,7 @@ bool DecodeAt(Cursor& c, T& out, DecodeState& st) {
     }
   } else if constexpr (std::same_as<T, bool>) {
     if (first == 't' || first == 'f') {
-      c.pos += first == 't' ? 4 : 5;
-      out = first == 't';
+      out = c.Literal(first);
     } else {
       SkipValue(c);
       if (first != 'n') st.Mismatch(KindOf(first), TypeNameOf<T>());

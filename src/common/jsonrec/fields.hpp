@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace jsonrec {
@@ -52,6 +53,11 @@ struct FieldSlots<std::index_sequence<I...>, Fs...> : FieldSlot<I, Fs>... {
   template <class Fn>
   constexpr void ForEach(Fn&& fn) const {
     (fn(static_cast<const FieldSlot<I, Fs>&>(*this).field), ...);
+  }
+  /// As ForEach, each field followed by its position (a std::integral_constant).
+  template <class Fn>
+  constexpr void ForEachIndexed(Fn&& fn) const {
+    (fn(static_cast<const FieldSlot<I, Fs>&>(*this).field, std::integral_constant<std::size_t, I>{}), ...);
   }
 };
 /// Field I of a field table.

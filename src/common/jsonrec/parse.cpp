@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -87,6 +88,15 @@ double outOfRange(std::string_view text) {
   return negative ? -v : v;
 }
 
+// The syntax error at `pos` of `in`, whose byte there is `c`.
+template <class Kind = SyntaxError>
+errs::Error syntaxError(std::string_view in, std::size_t pos, unsigned char c, std::string_view context) {
+  std::string text = "invalid character " + quoteChar(c) + " " + std::string(context);
+  return errs::Make<Kind>(std::move(text), pos < in.size() ? pos + 1 : in.size());
+}
+
+errs::Error endError(std::string_view in) { return errs::Make<SyntaxError>("unexpected end of JSON input", in.size()); }
+
 class Parser {
  public:
   Parser(std::string_view in, std::size_t maxDepth, std::size_t pos = 0) : in_(in), maxDepth_(maxDepth), pos_(pos) {}
@@ -106,14 +116,24 @@ class Parser {
     return {};
   }
 
+  /// Checks one value from the read position as Check does, and stops after it; whether an object in it
+  /// repeats a key goes to `duplicateKeys`, the texts of its items, when it is a list, to `items`.
+  errs::Result<> CheckOne(bool& duplicateKeys, std::vector<std::string_view>* items = nullptr) {
+    one_ = true;
+    items_ = items;
+    Scanned scanned;
+    auto checked = run<false>(&scanned);
+    if (!checked) return std::unexpected(checked.error());
+    if (scanned.DuplicateKeys) duplicateKeys = true;
+    return {};
+  }
+
   std::size_t pos() const { return pos_; }
-  void readString(std::string& out) { scanString(&out); }
-  void readScalar(Json& out) {
-    if (at() == '-' || isDigit(at())) {
-      scanNumber(out);
-    } else {
-      scanLiteral(out);
-    }
+  const std::optional<errs::Error>& error() const { return err_; }
+  bool readString(std::string& out) { return scanString(&out); }
+  bool readScalar(Json& out) {
+    if (at() == '-' || isDigit(at())) return scanNumber(out);
+    return scanLiteral(out);
   }
 
  private:
@@ -137,13 +157,17 @@ class Parser {
         if constexpr (kBuild) root = std::move(v);
         expect = Expect::kEnd;
       } else if (stack.back().array) {
-        if constexpr (kBuild) stack.back().value.push_back(std::move(v));
+        if constexpr (kBuild) {
+          stack.back().value.push_back(std::move(v));
+        } else if (items_ != nullptr && stack.size() == 1) {
+          items_->push_back(in_.substr(memberStart, pos_ - memberStart));
+        }
         expect = Expect::kArrayNext;
       } else {
         Frame& f = stack.back();
         if constexpr (kBuild) {
           SetMember(f.value, f.key, std::move(v));
-        } else if (stack.size() == 1) {
+        } else if (stack.size() == 1 && !one_) {
           scanned->Members.push_back({std::move(f.key), in_.substr(memberStart, pos_ - memberStart)});
         }
         expect = Expect::kObjectNext;
@@ -161,6 +185,7 @@ class Parser {
       complete(std::move(v));
     };
     while (true) {
+      if (one_ && expect == Expect::kEnd) return root;
       while (pos_ < in_.size() && isSpace(at())) ++pos_;
       if (pos_ == in_.size()) {
         if (expect == Expect::kEnd) return root;
@@ -264,12 +289,11 @@ class Parser {
 
   template <class Kind = SyntaxError>
   std::unexpected<errs::Error> fail(unsigned char c, std::string_view context) {
-    std::string text = "invalid character " + quoteChar(c) + " " + std::string(context);
-    err_ = errs::Make<Kind>(std::move(text), pos_ < in_.size() ? pos_ + 1 : in_.size());
+    err_ = syntaxError<Kind>(in_, pos_, c, context);
     return std::unexpected(*err_);
   }
   std::unexpected<errs::Error> failEnd() {
-    err_ = errs::Make<SyntaxError>("unexpected end of JSON input", in_.size());
+    err_ = endError(in_);
     return std::unexpected(*err_);
   }
 
@@ -446,6 +470,8 @@ class Parser {
   std::size_t maxDepth_;
   std::size_t pos_ = 0;
   bool floats_ = false;
+  bool one_ = false;  // one value from the read position, its members not kept
+  std::vector<std::string_view>* items_ = nullptr;  // the items of a list read as one value
   std::optional<errs::Error> err_;
 };
 
@@ -494,10 +520,7 @@ errs::Result<Scanned> Scan(std::string_view bytes, std::size_t maxDepth) {
 std::vector<std::string_view> ItemTexts(std::string_view list) {
   std::vector<std::string_view> items;
   detail::Cursor c{list};
-  if (c.Peek() != '[' || !c.Open(']')) return items;
-  do {
-    items.push_back(detail::SkipValue(c));
-  } while (c.Next());
+  if (c.Peek() == '[') detail::ItemTextsAt(c, items);
   return items;
 }
 
@@ -584,40 +607,46 @@ class SortedTextWriter {
       out_ += "{}";
       return true;
     }
-    struct Member {
-      std::string key;
-      std::size_t value;  // where the value starts
-    };
-    std::vector<Member> members;
+    // The members of every object being written, innermost last: this one's are [base, end).
+    const std::size_t base = members_.size();
     do {
-      Member m;
+      Member& m = members_.emplace_back();
       detail::ReadKey(c, m.key);
       c.Peek();
       m.value = c.pos;
-      members.push_back(std::move(m));
       detail::SkipValue(c);
     } while (c.Next());
+    const std::size_t end = members_.size();
     const std::size_t after = c.pos;
-    // A key that stands twice keeps its last value, as the parsed value does.
-    std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
+    // A key that stands twice keeps its last value, as the parsed value does: equal keys stay in their order.
+    std::sort(members_.begin() + static_cast<std::ptrdiff_t>(base), members_.end(), [](const Member& a, const Member& b) {
+      const int order = a.key.compare(b.key);
+      return order != 0 ? order < 0 : a.value < b.value;
+    });
     out_.push_back('{');
     bool first = true;
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      if (i + 1 < members.size() && members[i + 1].key == members[i].key) continue;
+    for (std::size_t i = base; i < end; ++i) {
+      if (i + 1 < end && members_[i + 1].key == members_[i].key) continue;
       if (!first) out_.push_back(',');
       first = false;
       newline(depth + 1);
-      detail::AppendString(out_, members[i].key);
+      detail::AppendString(out_, members_[i].key);
       out_ += unit_ ? ": " : ":";
-      c.pos = members[i].value;
+      c.pos = members_[i].value;
       if (!Value(c, depth + 1)) return false;
     }
+    members_.resize(base);
     c.pos = after;
     newline(depth);
     out_.push_back('}');
     return true;
   }
 
+  struct Member {
+    std::string key;
+    std::size_t value;  // where the value starts
+  };
+  std::vector<Member> members_;
   std::string& out_;
   std::optional<std::string_view> unit_;
   std::string scratch_;
@@ -637,13 +666,142 @@ std::string DumpSortedText(std::string_view bytes, int indent) {
 
 namespace detail {
 
+[[gnu::noinline]] unsigned char Cursor::CheckedPeek() {
+  if (checks->error) return 0;
+  while (pos < in.size() && isSpace(static_cast<unsigned char>(in[pos]))) ++pos;
+  if (pos == in.size()) {
+    checks->error = endError(in);
+    return 0;
+  }
+  return static_cast<unsigned char>(in[pos]);
+}
+
+[[gnu::noinline]] bool Cursor::CheckedOpen(unsigned char close) {
+  if (checks->error) return false;
+  if (checks->frames.size() >= checks->maxDepth) {
+    checks->error = syntaxError<DepthError>(in, pos, static_cast<unsigned char>(in[pos]), "exceeded max depth");
+    return false;
+  }
+  ++pos;
+  checks->frames.push_back(close == '}' ? checks->keys.size() : Checks::kList);
+  if (CheckedPeek() != close) return !checks->error;
+  ++pos;
+  checks->Close();
+  return false;
+}
+
+[[gnu::noinline]] bool Cursor::CheckedNext() {
+  const unsigned char c = CheckedPeek();
+  if (checks->error) return false;
+  if (c == ',') {
+    ++pos;
+    return true;
+  }
+  const bool list = checks->frames.back() == Checks::kList;
+  if (c == (list ? ']' : '}')) {
+    ++pos;
+    checks->Close();
+    return false;
+  }
+  checks->error = syntaxError(in, pos, c, list ? "after array element" : "after object key:value pair");
+  return false;
+}
+
+[[gnu::noinline]] bool Cursor::CheckedLiteral(unsigned char first) {
+  if (checks->error) return false;
+  Parser p(in, 0, pos);
+  Json value;
+  if (!p.readScalar(value)) {
+    checks->error = p.error();
+    return false;
+  }
+  pos = p.pos();
+  return first == 't';
+}
+
+namespace {
+
+[[gnu::noinline]] void checkedReadString(Cursor& c, std::string& out) {
+  if (c.checks->error) {
+    out.clear();
+    return;
+  }
+  Parser p(c.in, 0, c.pos);
+  if (!p.readString(out)) c.checks->error = p.error();
+  c.pos = p.pos();
+}
+
+[[gnu::noinline]] void checkedReadKey(Cursor& c, std::string& out) {
+  Checks& checks = *c.checks;
+  const unsigned char first = c.Peek();
+  if (!checks.error && first != '"') checks.error = syntaxError(c.in, c.pos, first, "looking for beginning of object key string");
+  if (checks.error) {
+    out.clear();
+    return;
+  }
+  // A key of plain bytes is taken as it stands.
+  std::size_t end = c.pos + 1;
+  while (end < c.in.size()) {
+    const auto b = static_cast<unsigned char>(c.in[end]);
+    if (b == '"' || b == '\\' || b < 0x20 || b >= 0x80) break;
+    ++end;
+  }
+  if (end < c.in.size() && c.in[end] == '"') {
+    out.assign(c.in.data() + c.pos + 1, end - c.pos - 1);
+    c.pos = end + 1;
+  } else {
+    checkedReadString(c, out);
+    if (checks.error) return;
+  }
+  const std::size_t hash = std::hash<std::string_view>{}(out);
+  for (std::size_t i = checks.frames.back(); i < checks.keys.size(); ++i) {
+    if (checks.keys[i] == hash) checks.duplicateKeys = true;  // or two keys of one hash: as safe
+  }
+  checks.keys.push_back(hash);
+  const unsigned char colon = c.Peek();
+  if (checks.error) return;
+  if (colon != ':') {
+    checks.error = syntaxError(c.in, c.pos, colon, "after object key");
+    return;
+  }
+  ++c.pos;
+}
+
+[[gnu::noinline]] void checkedReadScalar(Cursor& c, Json& out) {
+  if (c.checks->error) {
+    out = nullptr;
+    return;
+  }
+  Parser p(c.in, 0, c.pos);
+  if (!p.readScalar(out)) c.checks->error = p.error();
+  c.pos = p.pos();
+}
+
+[[gnu::noinline]] std::string_view checkedSkip(Cursor& c, std::vector<std::string_view>* items = nullptr) {
+  Checks& checks = *c.checks;
+  c.Peek();
+  if (checks.error) return {};
+  const std::size_t start = c.pos;
+  Parser p(c.in, checks.maxDepth - checks.frames.size(), c.pos);
+  if (auto checked = p.CheckOne(checks.duplicateKeys, items); !checked) {
+    checks.error = checked.error();
+    return {};
+  }
+  c.pos = p.pos();
+  return c.in.substr(start, c.pos - start);
+}
+
+}  // namespace
+
 void ReadString(Cursor& c, std::string& out) {
+  if (c.checks != nullptr) return checkedReadString(c, out);
   Parser p(c.in, 0, c.pos);
   p.readString(out);
   c.pos = p.pos();
 }
 
 void ReadKey(Cursor& c, std::string& out) {
+  if (c.checks != nullptr) return checkedReadKey(c, out);
   c.Peek();
   ReadString(c, out);
   c.Peek();
@@ -651,12 +809,25 @@ void ReadKey(Cursor& c, std::string& out) {
 }
 
 void ReadScalar(Cursor& c, Json& out) {
+  if (c.checks != nullptr) return checkedReadScalar(c, out);
   Parser p(c.in, 0, c.pos);
   p.readScalar(out);
   c.pos = p.pos();
 }
 
+void ItemTextsAt(Cursor& c, std::vector<std::string_view>& items) {
+  if (c.checks != nullptr) {
+    checkedSkip(c, &items);
+    return;
+  }
+  if (!c.Open(']')) return;
+  do {
+    items.push_back(SkipValue(c));
+  } while (c.Next());
+}
+
 std::string_view SkipValue(Cursor& c) {
+  if (c.checks != nullptr) return checkedSkip(c);
   c.Peek();
   const std::size_t start = c.pos;
   const std::string_view in = c.in;
@@ -694,6 +865,49 @@ Json ReadValue(Cursor& c) {
 }
 
 }  // namespace detail
+
+errs::Result<CheckedRead> ReadChecked(std::string_view bytes,
+                                      const std::function<bool(std::string_view, detail::Cursor&)>& member) {
+  try {
+    detail::Checks checks;
+    detail::Cursor c{bytes, 0, &checks};
+    CheckedRead read;
+    bool stopped = false;
+    if (c.Peek() == '{') {
+      read.Object = true;
+      if (c.Open('}')) {
+        std::string key;
+        do {
+          detail::ReadKey(c, key);
+          if (checks.error) break;
+          if (!member(key, c)) {
+            stopped = true;
+            break;
+          }
+        } while (c.Next());
+      }
+    } else {
+      detail::SkipValue(c);
+    }
+    if (stopped) {
+      // Checked apart, from the start: the reader left the cursor inside the value.
+      auto scanned = Scan(bytes);
+      if (!scanned) return std::unexpected(scanned.error());
+      read.DuplicateKeys = scanned->DuplicateKeys;
+      read.Stopped = true;
+      return read;
+    }
+    while (!checks.error && c.pos < bytes.size() && isSpace(static_cast<unsigned char>(bytes[c.pos]))) ++c.pos;
+    if (!checks.error && c.pos < bytes.size()) {
+      checks.error = syntaxError(bytes, c.pos, static_cast<unsigned char>(bytes[c.pos]), "after top-level value");
+    }
+    if (checks.error) return std::unexpected(*checks.error);
+    read.DuplicateKeys = checks.duplicateKeys;
+    return read;
+  } catch (const std::exception& e) {
+    return errs::Fail(std::string("json: ") + e.what());
+  }
+}
 
 namespace {
 

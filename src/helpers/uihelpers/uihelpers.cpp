@@ -2,6 +2,7 @@
 #include "helpers/uihelpers/uihelpers.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <sstream>
 
@@ -107,10 +108,16 @@ void writePrettyJSONCompact(terminal::UI& ui, std::string& pending, std::string_
     pending.push_back('\n');
     pending.append(depth * 4, ' ');
   };
+  // The bytes that end a run: brackets, commas, colons and quotes.
+  static constexpr auto kEndsRun = [] {
+    std::array<bool, 256> ends{};
+    for (const unsigned char c : std::string_view("{}[],:\"")) ends[c] = true;
+    return ends;
+  }();
   for (size_t at = 0; at < item.size();) {
     // Runs of bytes that are no bracket, comma, colon or quote are copied as they stand.
-    const size_t run = item.find_first_of("{}[],:\"", at);
-    const size_t end = run == std::string_view::npos ? item.size() : run;
+    size_t end = at;
+    while (end < item.size() && !kEndsRun[static_cast<unsigned char>(item[end])]) ++end;
     pending.append(item, at, end - at);
     at = end;
     if (at == item.size()) break;
@@ -118,8 +125,15 @@ void writePrettyJSONCompact(terminal::UI& ui, std::string& pending, std::string_
     switch (c) {
       case '"': {
         // A string is copied whole: its brackets, commas and colons are text.
+        // The next quote ends it unless an odd run of backslashes stands before it.
         size_t close = at;
-        while (item[close] != '"') close += item[close] == '\\' ? 2 : 1;
+        while (true) {
+          close = item.find('"', close);
+          size_t run = 0;
+          while (close - run > at && item[close - run - 1] == '\\') ++run;
+          if (run % 2 == 0) break;
+          ++close;
+        }
         pending.push_back('"');
         pending.append(item, at, close + 1 - at);
         at = close + 1;

@@ -526,6 +526,34 @@ TEST(PluginCommonClient, PagingHandsEachItemsText) {
   walked = client.GetPaginated(server.URL() + "/bad", [](std::string_view) -> errs::Result<bool> { return true; });
   ASSERT_FALSE(walked);
   EXPECT_EQ(walked.error().Text(), "The page's resources are not a list.");
+
+  // A page that does not read hands no item.
+  struct Case {
+    std::string body, error;
+    std::vector<std::string> items;
+  };
+  const std::vector<Case> cases = {
+      {R"({"resources":[{"id":"a"}],"next":"/x",})", "invalid character '}' looking for beginning of object key string", {}},
+      {R"({"resources":[{"id":"a"},]})", "invalid character ']' looking for beginning of value", {}},
+      {R"({"resources":[{"id":"a"})", "unexpected end of JSON input", {}},
+      {R"({"resources":[{"id":"a" "b"}]})", "invalid character '\"' after object key:value pair", {}},
+      {"[]", "The page has no resources.", {}},
+      {R"({"next":"/x"})", "The page has no resources.", {}},
+      {R"({"resources":"a"})", "The page's resources are not a list.", {}},
+      {R"({"Resources":["fold"],"resources":["exact"]})", "", {R"("exact")"}},
+      {R"({"RESOURCES":["first"],"Resources":["second"]})", "", {R"("first")"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    server.Route("GET", "/malformed", test_support::Reply{200, {{"Content-Type", "application/json"}}, c.body});
+    items.clear();
+    auto read = client.GetPaginated(server.URL() + "/malformed", [&items](std::string_view item) -> errs::Result<bool> {
+      items.emplace_back(item);
+      return true;
+    });
+    EXPECT_EQ(read ? "" : read.error().Text(), c.error);
+    EXPECT_EQ(items, c.items);
+  }
 }
 
 TEST(PluginCommonClient, PagingStopsPastThePageLimit) {

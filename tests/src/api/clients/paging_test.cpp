@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/jsonrec/extra_codecs.hpp"
 #include "src/api/clients/test_config.hpp"
 #include "support/fake_server.hpp"
 
@@ -203,6 +205,107 @@ TEST_F(PagingTest, ANextPageAlreadyReadEndsTheWalk) {
   ASSERT_TRUE(result.Error);
   EXPECT_EQ(result.Error->Text(), "The listing's next page repeats a page already read: " + base + "/rel");
   EXPECT_EQ(fetched(), (std::vector<std::string>{"/abs", "/abs?page=2", "/rel"}));
+}
+
+struct Tag {
+  std::string Name;
+  std::int64_t Weight = 0;
+  static constexpr auto JSONFields() {
+    return jsonrec::Fields{jsonrec::Field{"name", &Tag::Name}, jsonrec::Field{"weight", &Tag::Weight}};
+  }
+};
+
+struct Record {
+  std::string ID;
+  std::int32_t Port = 0;
+  bool Locked = false;
+  std::vector<Tag> Tags;
+  std::map<std::string, std::int64_t> Counts;
+  std::optional<Tag> Primary;
+  jsonrec::Json Extra;
+  std::optional<jsonrec::Time> Created;
+  static constexpr auto JSONFields() {
+    using jsonrec::Field;
+    return jsonrec::Fields{Field{"id", &Record::ID},          Field{"port", &Record::Port},
+                           Field{"locked", &Record::Locked},  Field{"tags", &Record::Tags},
+                           Field{"counts", &Record::Counts},  Field{"primary", &Record::Primary},
+                           Field{"extra", &Record::Extra},    Field{"created", &Record::Created}};
+  }
+};
+
+// A page read as the handlers read it before they read it in one pass: the envelope, then its list decoded.
+std::string readTwice(std::string_view body) {
+  const auto envelope = ReadEnvelope(body, "next", "resources");
+  auto items = detail::DecodeList<Record>(envelope);
+  if (!items) return "error: " + items.error().Text();
+  return jsonrec::Marshal(*items) + " next " + envelope.Next;
+}
+
+std::string readOnce(std::string_view body) {
+  auto page = detail::DecodePage<Record>(body, "next", "resources");
+  if (!page) return "error: " + page.error().Text();
+  return jsonrec::Marshal(page->Items) + " next " + page->NextPath;
+}
+
+// The envelope reader's own error, its text and offset.
+std::string envelopeError(const errs::Result<ScannedPage>& scanned) {
+  if (scanned) return "";
+  const auto* syntax = scanned.error().As<jsonrec::SyntaxError>();
+  return scanned.error().Text() + " at " + (syntax != nullptr ? std::to_string(syntax->Offset()) : "-");
+}
+std::string envelopeError(const errs::Result<Envelope>& scanned) {
+  if (scanned) return "";
+  const auto* syntax = scanned.error().As<jsonrec::SyntaxError>();
+  return scanned.error().Text() + " at " + (syntax != nullptr ? std::to_string(syntax->Offset()) : "-");
+}
+
+TEST(PageReadTest, OnePassReadsAsTheEnvelopeAndItsListDo) {
+  const std::vector<std::string> bodies = {
+      R"({"next":"/p?x=2","resources":[{"id":"a","port":1,"locked":true,"tags":[{"name":"t","weight":2}],
+          "counts":{"b":1,"a":2},"primary":{"name":"p"},"extra":{"k":[1,2.5,null]},"created":"2024-05-06T07:08:09Z",
+          "unknown":{"deep":[[{}],"]}"]}},{"id":"b"}]})",
+      " { \"resources\" : [ ] , \"next\" : \"a\\\"b\\u00e9\" } ",
+      R"({"resources":null,"next":null})",
+      R"({"next":"/p"})",                                        // no list
+      R"({"resources":{"id":"a"}})",                             // not a list
+      R"({"resources":[{"id":5,"port":"x"},{"tags":{}}]})",      // mismatches: the first is the error
+      R"({"resources":[{"port":70000}]})",
+      R"({"resources":[{"created":"yesterday"},{"id":"x"}]})",   // a codec's error stops the decoding
+      R"({"resources":[{"created":"yesterday"}],"next":"/p",})",  // ... and a syntax error after it wins
+      R"({"Resources":[{"id":"fold"}],"resources":[{"id":"exact"}],"NEXT":"/fold","next":7})",
+      R"({"RESOURCES":[{"id":"first"}],"Resources":[{"id":"second"}],"Next":"/first","nExt":"/second"})",
+      R"({"Resources":[{"port":"bad"}],"resources":[{"id":"exact"}]})",  // a better match's reading replaces
+      R"({"resources":[{"id":"a","id":"b"}],"next":"/p"})",     // a repeated key: the parsed value
+      R"({"resources":[{"id":"lost"}],"resources":[{"id":"kept"}]})",
+      R"({"resources":[{"extra":{"k":1,"k":2}}]})",
+      "[1,2]", "\"text\"", "null", "", "  ", "not json", "{", R"({"resources")", R"({"resources":)",
+      R"({"resources":[)", R"({"resources":[{)", R"({"resources":[{"id")", R"({"resources":[{"id":"a"},]})",
+      R"({"resources":[{"id":"a"}})", R"({"resources":[{"id":"a"]})", R"({"resources":[] x)", R"({"resources":[]} x)",
+      R"({"resources":[{"id":"a\x"}]})", R"({"resources":[{"id":"\u12"}]})", "{\"resources\":[{\"id\":\"a\nb\"}]}",
+      R"({"resources":[{"locked":tru}]})", R"({"resources":[{"locked":nul}]})", R"({"resources":[{"port":-}]})",
+      R"({"resources":[{"port":1.}]})", R"({"resources":[{"port":1e}]})", R"({"resources":[{"port":01}]})",
+      R"({"resources":[{"extra":[1,}]})", R"({"resources":[{"unknown":{"a" 1}}]})", R"({"resources":[{1:2}]})",
+      R"({"resources" 1})", R"({"resources":[],})", R"({,"resources":[]})", R"({"next":"/p" "resources":[]})",
+      "{\"resources\":[" + std::string(jsonrec::kMaxParseDepth, '[') + "]}",
+      "{\"resources\":[{\"extra\":" + std::string(jsonrec::kMaxParseDepth, '[') + "}]}",
+      "{\"resources\":[{\"tags\":[{\"name\":\"" + std::string(20, 'x') + "\xff\"}]}]}",
+  };
+  for (const std::string& body : bodies) {
+    SCOPED_TRACE(body.substr(0, 200));
+    EXPECT_EQ(readOnce(body), readTwice(body));
+    // The envelope reader's errors, whether the list is passed or decoded.
+    const std::string error = envelopeError(ScanEnvelope(body, "next", "resources"));
+    EXPECT_EQ(envelopeError(ScanPage(body, "next", "resources", [](jsonrec::detail::Cursor& c) {
+                jsonrec::detail::SkipValue(c);
+                return true;
+              })),
+              error);
+    std::vector<Record> items;
+    jsonrec::detail::DecodeState state;
+    EXPECT_EQ(envelopeError(ScanPage(body, "next", "resources",
+                                     [&](jsonrec::detail::Cursor& c) { return jsonrec::detail::DecodeAt(c, items, state); })),
+              error);
+  }
 }
 
 TEST(IAMNextPathTest, TokenSetAndKeysSorted) {

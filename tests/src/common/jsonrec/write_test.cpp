@@ -103,6 +103,16 @@ struct Twice {
   }
 };
 
+// Names that are written escaped, beside plain ones.
+struct OddNames {
+  std::string A, B, C, D, E;
+  static constexpr auto JSONFields() {
+    using jsonrec::Field;
+    return jsonrec::Fields{Field{"a<b>&c", &OddNames::A}, Field{"quo\"te\\", &OddNames::B}, Field{"\xc3\xa9\xe2\x80\xa8", &OddNames::C},
+                           Field{"", &OddNames::D}, Field{"tab\there", &OddNames::E}};
+  }
+};
+
 }  // namespace write_test::models
 
 namespace {
@@ -187,6 +197,9 @@ TEST(JsonrecWrite, RecordsAreWrittenAsTheirTreeIsDumped) {
   Everything listed = tricky();
   listed.Listed = jsonrec::List<Leaf>::Empty();  // read as [], written as []
   expectWrittenAsTheTree(listed);
+  expectWrittenAsTheTree(write_test::models::OddNames{"1", "2", "3", "4", "5"});
+  EXPECT_EQ(jsonrec::Marshal(write_test::models::OddNames{}),
+            "{\"a\\u003cb\\u003e\\u0026c\":\"\",\"quo\\\"te\\\\\":\"\",\"\xc3\xa9\\u2028\":\"\",\"\":\"\",\"tab\\there\":\"\"}");
 }
 
 TEST(JsonrecWrite, NumbersJSONCannotHoldAreWrittenAsNullAndTheFirstIsGiven) {
@@ -268,5 +281,27 @@ TEST(JsonrecWrite, EachEscapedCharacterIsFoundWhereverItStands) {
             << "character " << testing::PrintToString(raw) << " at " << at << " of " << length;
       }
     }
+  }
+}
+
+// Long strings are written a few KiB at a time: a character at the bound of two pieces is written whole, and
+// a text escaped throughout finds room for every escape.
+TEST(JsonrecWrite, LongStringsAreWrittenWholeAcrossPieces) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\"", "\\\""},           {"\x01", "\\u0001"},         {"<", "\\u003c"},
+      {"\xc3\xa9", "\xc3\xa9"}, {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"}, {"\xe2\x80\xa8", "\\u2028"},
+      {"\xc2\x85", "\\u0085"},  {"\xff", "\\ufffd"},         {"\xe2\x82", "\\ufffd\\ufffd"}};
+  for (const auto& [raw, written] : cases) {
+    for (std::size_t at : {4090, 4093, 4094, 4095, 4096, 4097, 8189, 8190, 8191, 8192}) {
+      const std::string before(at, 'a'), after(5000, 'b');
+      EXPECT_EQ(jsonrec::Marshal(before + raw + after + raw), "\"" + before + written + after + written + "\"")
+          << "character " << testing::PrintToString(raw) << " at " << at;
+    }
+    std::string all, escaped;
+    for (int i = 0; i < 3000; ++i) {
+      all += raw;
+      escaped += written;
+    }
+    EXPECT_EQ(jsonrec::Marshal(all), "\"" + escaped + "\"") << "character " << testing::PrintToString(raw);
   }
 }

@@ -132,7 +132,8 @@ TEST_F(UIHelpersTest, ItemTextsWrittenOneByOneReadAsTheWholeList) {
   for (int i = 0; i < 3000; ++i) many += std::string(i ? "," : "") + R"({"b":[)" + std::to_string(i) + R"(],"a":"x y"})";
   many += "]";
   const std::vector<std::string> cases{"[]", R"([{}])", R"([{"b":1,"a":{"d":[],"c":{},"e":[1,{"y":2,"x":"a\n  b"}]}},[]])",
-                                       R"([{"s":"a,b:{c}[\"]\\","t":["]",{"}":","}]},"x{",[[],{}]])", many};
+                                       R"([{"s":"a,b:{c}[\"]\\","t":["]",{"}":","}]},"x{",[[],{}]])",
+                                       R"([{"s":"\\\"","t":"\\\\","u":"x\\\\\"y:\\"},"\\",["\"]"]])", many};
   for (const auto& text : cases) {
     auto list = jsonrec::Parse(text);
     ASSERT_TRUE(list) << text;
