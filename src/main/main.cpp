@@ -5,7 +5,6 @@
 #include "builtin_plugins/builtin_plugins.hpp"
 #include "builtin_plugins/namespace_commands.hpp"
 #include "cli/cli.hpp"
-#include "common/process/process.hpp"
 #include "common/platform/startup.hpp"
 #include "plugin/plugin.hpp"
 #include "plugins/catalog/plugin/plugin.hpp"
@@ -15,8 +14,6 @@
 #include "terminal/stream.hpp"
 
 int main(int argc, char** argv) {
-  // A built-in plug-in's child does not outlive the client that started it.
-  process::EndWithParentIfAsked();
   platform::PrepareStandardStreams();
   // The consoles' modes and colours as they are now come back however the process ends.
   terminal::PrepareConsoles();

@@ -33,15 +33,9 @@ struct Program {
   /// A child that must not outlive the client (Run and RunAndCapture; Start ignores it): it is sent
   /// SIGTERM when the thread that started it ends, also when the client is killed with SIGKILL, and
   /// it ends at once when the client is already gone by the time it asks for that (Linux). On Windows it
-  /// is put into a job ended with the client and, being a copy of the client, watches the client itself
-  /// (`EndWithParentIfAsked`).
+  /// is put into a job that the system ends with the client.
   bool EndWithParent = false;
 };
-
-/// Called first in a copy of the client: one started with EndWithParent ends itself when the client that
-/// started it ends, or at once when that client is already gone (Windows; on Linux the parent-death signal
-/// set at the child's start does this, and this does nothing).
-void EndWithParentIfAsked();
 
 /// Starts programs. The system launcher is the default; tests substitute their own.
 class Launcher {

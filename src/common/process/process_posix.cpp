@@ -354,8 +354,6 @@ errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::millis
 
 std::string OwnProgram(const std::string& argument0) { return argument0; }
 
-void EndWithParentIfAsked() {}
-
 errs::Result<std::string> Executable() {
   std::string buffer(PATH_MAX, '\0');
   ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());

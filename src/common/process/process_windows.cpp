@@ -187,9 +187,6 @@ HANDLE openNull(bool write) {
                        OPEN_EXISTING, 0, nullptr);
 }
 
-// Names, in a child's environment, the inherited handle of the client's process that the child watches.
-constexpr wchar_t kParentVariable[] = L"TALVANECLOUD_PARENT_PROCESS";
-
 struct Started {
   Handle process;
   Handle job;
@@ -238,8 +235,6 @@ errs::Result<std::unique_ptr<Started>> spawn(const Program& program, bool detach
   DWORD flags = CREATE_UNICODE_ENVIRONMENT;
   if (detached) flags |= DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP;
   auto started = std::make_unique<Started>();
-  Program withParent = program;
-  Handle parent;
   if (program.EndWithParent && !detached) {
     *started->job.out() = ::CreateJobObjectW(nullptr, nullptr);
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
@@ -248,15 +243,9 @@ errs::Result<std::unique_ptr<Started>> spawn(const Program& program, bool detach
         !::SetInformationJobObject(started->job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
       return errs::Fail(FromSystemError(::GetLastError(), "fork/exec " + path));
     }
-    if (!::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), parent.out(),
-                           SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0)) {
-      return errs::Fail(FromSystemError(::GetLastError(), "fork/exec " + path));
-    }
-    withParent.Env.emplace_back(Narrow(kParentVariable),
-                                std::to_string(reinterpret_cast<std::uintptr_t>(parent.get())));
     flags |= CREATE_SUSPENDED;
   }
-  std::wstring environment = environmentBlock(withParent);
+  std::wstring environment = environmentBlock(program);
   PROCESS_INFORMATION info{};
   const std::wstring widePath = Widen(path);
   const unsigned long failed = StartRetryingSetupFailures([&] {
@@ -393,34 +382,6 @@ errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::millis
   if (!code) return errs::Fail(code.error());
   out.ExitCode = *code;
   return out;
-}
-
-void EndWithParentIfAsked() {
-  const DWORD size = ::GetEnvironmentVariableW(kParentVariable, nullptr, 0);
-  if (size == 0) return;
-  std::wstring value(size, L'\0');
-  value.resize(::GetEnvironmentVariableW(kParentVariable, value.data(), size));
-  // The handle is this process's alone: no program it starts inherits it or its name.
-  ::SetEnvironmentVariableW(kParentVariable, nullptr);
-  std::uintptr_t number = 0;
-  for (const wchar_t c : value) {
-    if (c < L'0' || c > L'9') return;
-    number = number * 10 + static_cast<std::uintptr_t>(c - L'0');
-  }
-  const auto parent = reinterpret_cast<HANDLE>(number);
-  if (::GetProcessId(parent) == 0 || !::SetHandleInformation(parent, HANDLE_FLAG_INHERIT, 0)) return;
-  // Ends when the client ends, at once when it already has; TerminateProcess runs none of the process's
-  // own ending code while its other threads are in the middle of their work.
-  const HANDLE watcher = ::CreateThread(
-      nullptr, 64 * 1024,
-      [](void* handle) -> DWORD {
-        if (::WaitForSingleObject(static_cast<HANDLE>(handle), INFINITE) == WAIT_OBJECT_0) {
-          ::TerminateProcess(::GetCurrentProcess(), 1);
-        }
-        return 0;
-      },
-      parent, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (watcher != nullptr) ::CloseHandle(watcher);
 }
 
 errs::Result<std::string> Executable() {
