@@ -46,26 +46,33 @@ set_property(TARGET PkgConfig::LDNS PROPERTY INTERFACE_COMPILE_DEFINITIONS WIN32
 # libcurl imports: Winsock's are taken in first (before any archive), so the linker never pulls ldns's.
 set_property(TARGET PkgConfig::LDNS PROPERTY INTERFACE_LINK_OPTIONS
   "LINKER:-u,__imp_inet_pton,-u,__imp_inet_ntop" "-lws2_32")
-# crypt32 (Schannel's certificate checks) is loaded on its first call instead of at every start: in Wine it
-# brings user32 and the window system's libraries with it, a third of the start-up of a command that sends
-# nothing. The delay-load import library is made here from the sysroot's import library's names.
-set(tc_crypt32_delay "${CMAKE_BINARY_DIR}/windows-imports/libcrypt32_delay.a")
-if(NOT EXISTS "${tc_crypt32_delay}")
-  find_program(TC_MINGW_NM NAMES ${TC_MINGW_TRIPLET}-nm REQUIRED)
-  find_program(TC_MINGW_DLLTOOL NAMES ${TC_MINGW_TRIPLET}-dlltool REQUIRED)
-  find_library(tc_crypt32_import NAMES crypt32 REQUIRED)
-  execute_process(COMMAND "${TC_MINGW_NM}" -g --defined-only "${tc_crypt32_import}"
-    OUTPUT_VARIABLE tc_crypt32_symbols COMMAND_ERROR_IS_FATAL ANY)
-  string(REGEX MATCHALL " I __imp_[A-Za-z0-9_@]+" tc_crypt32_symbols "${tc_crypt32_symbols}")
-  list(TRANSFORM tc_crypt32_symbols REPLACE " I __imp_" "")
-  list(REMOVE_DUPLICATES tc_crypt32_symbols)
-  list(JOIN tc_crypt32_symbols "\n" tc_crypt32_exports)
-  file(WRITE "${CMAKE_BINARY_DIR}/windows-imports/crypt32.def" "LIBRARY crypt32.dll\nEXPORTS\n${tc_crypt32_exports}\n")
-  execute_process(COMMAND "${TC_MINGW_DLLTOOL}" --input-def "${CMAKE_BINARY_DIR}/windows-imports/crypt32.def"
-    --output-delaylib "${tc_crypt32_delay}" --dllname crypt32.dll COMMAND_ERROR_IS_FATAL ANY)
-endif()
+# A system library loaded on its first call instead of at every start: tc_delay_import(<dll> <variable>)
+# sets <variable> to a delay-load import library made from the sysroot's import library's names. crypt32
+# (Schannel's certificate checks) brings user32 and the window system's libraries with it in Wine, a third
+# of the start-up of a command that sends nothing; bcrypt (random numbers, digests, Schannel) loads Wine's
+# TLS library, a quarter of an empty program's start.
+function(tc_delay_import dll variable)
+  set(delay "${CMAKE_BINARY_DIR}/windows-imports/lib${dll}_delay.a")
+  if(NOT EXISTS "${delay}")
+    find_program(TC_MINGW_NM NAMES ${TC_MINGW_TRIPLET}-nm REQUIRED)
+    find_program(TC_MINGW_DLLTOOL NAMES ${TC_MINGW_TRIPLET}-dlltool REQUIRED)
+    find_library(tc_${dll}_import NAMES ${dll} REQUIRED)
+    execute_process(COMMAND "${TC_MINGW_NM}" -g --defined-only "${tc_${dll}_import}"
+      OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX MATCHALL " I __imp_[A-Za-z0-9_@]+" symbols "${symbols}")
+    list(TRANSFORM symbols REPLACE " I __imp_" "")
+    list(REMOVE_DUPLICATES symbols)
+    list(JOIN symbols "\n" exports)
+    file(WRITE "${CMAKE_BINARY_DIR}/windows-imports/${dll}.def" "LIBRARY ${dll}.dll\nEXPORTS\n${exports}\n")
+    execute_process(COMMAND "${TC_MINGW_DLLTOOL}" --input-def "${CMAKE_BINARY_DIR}/windows-imports/${dll}.def"
+      --output-delaylib "${delay}" --dllname ${dll}.dll COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  set(${variable} "${delay}" PARENT_SCOPE)
+endfunction()
+tc_delay_import(crypt32 tc_crypt32_delay)
+tc_delay_import(bcrypt TC_BCRYPT_DELAY)
 # libcurl with Schannel.
-tc_windows_library(PkgConfig::CURL curl curl/curl.h ZLIB::ZLIB ws2_32 "${tc_crypt32_delay}" bcrypt advapi32 secur32)
+tc_windows_library(PkgConfig::CURL curl curl/curl.h ZLIB::ZLIB ws2_32 "${tc_crypt32_delay}" "${TC_BCRYPT_DELAY}" advapi32 secur32)
 set_property(TARGET PkgConfig::CURL PROPERTY INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
 set(TC_CURL_LINKED ON)
 # No libcrypto: the digests come from CNG (src/common/encoding/digest_windows.cpp).
