@@ -1,6 +1,7 @@
 // The templates behind ToJson and FromJson; included at the end of codec.hpp, not on its own.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -714,16 +715,41 @@ void Write(const T& v, Writer& w) {
 }
 
 /// The checks of a Cursor that checks the bytes it reads.
+/// The hashes of the keys of the open objects, innermost last: an object's are those from its first entry.
+/// Whether an object repeats a key (or two keys share a hash: as safe) is found as each key comes while it
+/// has few keys, and when it closes once it has many, so a read costs n log n in its keys, not n squared.
+struct KeyHashes {
+  static constexpr std::size_t kFewKeys = 16;
+  std::vector<std::size_t> hashes;
+
+  void Add(std::size_t from, std::size_t hash, bool& duplicate) {
+    if (hashes.size() - from < kFewKeys) {
+      for (std::size_t i = from; i < hashes.size(); ++i) duplicate = duplicate || hashes[i] == hash;
+    }
+    hashes.push_back(hash);
+  }
+
+  /// Ends the object whose keys start at `from`.
+  void Close(std::size_t from, bool& duplicate) {
+    if (hashes.size() - from > kFewKeys && !duplicate) {
+      const auto first = hashes.begin() + static_cast<std::ptrdiff_t>(from);
+      std::sort(first, hashes.end());
+      duplicate = std::adjacent_find(first, hashes.end()) != hashes.end();
+    }
+    hashes.resize(from);
+  }
+};
+
 struct Checks {
   std::size_t maxDepth = kMaxParseDepth;
   std::optional<errs::Error> error;  // the first one
   bool duplicateKeys = false;
   static constexpr std::size_t kList = std::numeric_limits<std::size_t>::max();
   std::vector<std::size_t> frames;  // the open lists (kList) and objects (their first entry in `keys`)
-  std::vector<std::size_t> keys;    // the hashes of the open objects' keys read so far
+  KeyHashes keys;                   // the open objects' keys read so far
 
   void Close() {
-    if (frames.back() != kList) keys.resize(frames.back());
+    if (frames.back() != kList) keys.Close(frames.back(), duplicateKeys);
     frames.pop_back();
   }
 };

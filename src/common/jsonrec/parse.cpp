@@ -147,8 +147,8 @@ class Parser {
       std::size_t keysFrom = 0;  // the frame's first entry in `keys`
     };
     std::vector<Frame> stack;
-    // The hashes of the keys read so far in each open object, innermost last (checking only).
-    std::vector<std::size_t> keys;
+    // The keys read so far in each open object (checking only).
+    detail::KeyHashes keys;
     std::size_t memberStart = 0;
     Json root;
     Expect expect = Expect::kValue;
@@ -179,7 +179,7 @@ class Parser {
       if constexpr (kBuild) {
         v = std::move(stack.back().value);
       } else {
-        keys.resize(stack.back().keysFrom);
+        keys.Close(stack.back().keysFrom, scanned->DuplicateKeys);
       }
       stack.pop_back();
       complete(std::move(v));
@@ -209,7 +209,7 @@ class Parser {
             if constexpr (kBuild) {
               f.value = c == '{' ? Json::object() : Json::array();
             } else {
-              f.keysFrom = keys.size();
+              f.keysFrom = keys.hashes.size();
               if (stack.empty() && c == '{') scanned->Object = true;
             }
             stack.push_back(std::move(f));
@@ -245,11 +245,7 @@ class Parser {
           if (c != '"') return fail(c, "looking for beginning of object key string");
           if (!scanString(&stack.back().key)) return std::unexpected(*err_);
           if constexpr (!kBuild) {
-            const std::size_t hash = std::hash<std::string_view>{}(stack.back().key);
-            for (std::size_t i = stack.back().keysFrom; i < keys.size(); ++i) {
-              if (keys[i] == hash) scanned->DuplicateKeys = true;  // or two keys of one hash: as safe
-            }
-            keys.push_back(hash);
+            keys.Add(stack.back().keysFrom, std::hash<std::string_view>{}(stack.back().key), scanned->DuplicateKeys);
           }
           expect = Expect::kColon;
           break;
@@ -683,7 +679,7 @@ namespace detail {
     return false;
   }
   ++pos;
-  checks->frames.push_back(close == '}' ? checks->keys.size() : Checks::kList);
+  checks->frames.push_back(close == '}' ? checks->keys.hashes.size() : Checks::kList);
   if (CheckedPeek() != close) return !checks->error;
   ++pos;
   checks->Close();
@@ -753,11 +749,7 @@ namespace {
     checkedReadString(c, out);
     if (checks.error) return;
   }
-  const std::size_t hash = std::hash<std::string_view>{}(out);
-  for (std::size_t i = checks.frames.back(); i < checks.keys.size(); ++i) {
-    if (checks.keys[i] == hash) checks.duplicateKeys = true;  // or two keys of one hash: as safe
-  }
-  checks.keys.push_back(hash);
+  checks.keys.Add(checks.frames.back(), std::hash<std::string_view>{}(out), checks.duplicateKeys);
   const unsigned char colon = c.Peek();
   if (checks.error) return;
   if (colon != ':') {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/jsonrec/extra_codecs.hpp"
+#include "support/growth.hpp"
 
 namespace bytes_test::models {
 
@@ -172,6 +173,40 @@ TEST(JsonrecBytes, ScanGivesTheTopLevelMembersAndRepeatedKeys) {
   EXPECT_EQ(failed.error().Text(), "invalid character '}' after array element");
   EXPECT_EQ(failed.error().As<jsonrec::SyntaxError>()->Offset(), jsonrec::Parse(R"({"a":[1,2})").error().As<jsonrec::SyntaxError>()->Offset());
   EXPECT_FALSE(jsonrec::Scan(std::string(jsonrec::kMaxParseDepth + 1, '[')).has_value());
+}
+
+// An object of many keys: a repeat far apart is found by both readers, and their cost stays near linear in
+// the keys (a hostile reply of one object of 80,000 keys took seconds when each key was compared with all).
+TEST(JsonrecBytes, RepeatedKeysOfLargeObjectsAreFoundInTimeLinearInTheKeys) {
+  const auto object = [](int keys, bool repeat) {
+    std::string text = "[{";
+    for (int i = 0; i < keys; ++i) text += (i > 0 ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+    if (repeat) text += ",\"k0\":1";
+    return text + "}]";
+  };
+  const auto checkedRead = [](const std::string& text) {
+    return jsonrec::ReadChecked(text, [](std::string_view, jsonrec::detail::Cursor& c) {
+      jsonrec::detail::SkipValue(c);
+      return true;
+    });
+  };
+  for (const int keys : {3, 16, 17, 500}) {
+    for (const bool repeat : {false, true}) {
+      const std::string text = object(keys, repeat);
+      auto scanned = jsonrec::Scan(text);
+      ASSERT_TRUE(scanned.has_value());
+      EXPECT_EQ(scanned->DuplicateKeys, repeat) << keys;
+      auto read = checkedRead("{\"list\":" + text + "}");
+      ASSERT_TRUE(read.has_value());
+      EXPECT_EQ(read->DuplicateKeys, repeat) << keys;
+    }
+  }
+  const double growth = test_support::EightfoldGrowth([&](int keys) {
+    const std::string text = object(keys, false);
+    EXPECT_TRUE(jsonrec::Scan(text).has_value());
+    EXPECT_TRUE(checkedRead("{\"list\":" + text + "}").has_value());
+  }, 5000);
+  EXPECT_LT(growth, 24) << "linear is about 8, quadratic about 64";
 }
 
 }  // namespace
