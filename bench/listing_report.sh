@@ -8,14 +8,13 @@
 # `listing_tools EXECUTABLE...`: stops unless every executable is built; installs hyperfine, curl and time
 # when missing.
 listing_tools() {
-  local exe missing=()
+  local exe
   for exe in "$@"; do
     [[ -x $exe ]] || { echo "missing $exe (build it first: scripts/build)" >&2; exit 1; }
   done
-  command -v hyperfine >/dev/null || missing+=(hyperfine)
-  command -v curl >/dev/null || missing+=(curl)
-  [[ -x /usr/bin/time ]] || missing+=(time)
-  if ((${#missing[@]})); then apt-get install -y "${missing[@]}" >/dev/null; fi
+  # shellcheck source=scripts/packages
+  . "$root/scripts/packages"
+  install_missing hyperfine curl time >/dev/null
 }
 
 # `plain_fetch [CURL-OPTION...] URL...`: the baseline command line of the given pages, each body thrown away.
