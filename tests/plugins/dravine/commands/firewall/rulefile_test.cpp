@@ -74,7 +74,9 @@ TEST(RulesFileTest, AValueEndingInTheSeparatorsSignsStaysOneRule) {
     ASSERT_TRUE(parsed.has_value()) << parsed.error().Text();
     ASSERT_EQ(parsed->size(), 1u) << value;
     EXPECT_EQ((*parsed)[0].protocol, signs);
-    if (value.find('\n') == std::string::npos) EXPECT_EQ((*parsed)[0].action, value);
+    if (value.find('\n') == std::string::npos) {
+      EXPECT_EQ((*parsed)[0].action, value);
+    }
   }
   auto read = ParseVlanRulefile("action: " + signs);
   ASSERT_TRUE(read.has_value());
