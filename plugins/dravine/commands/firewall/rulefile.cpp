@@ -23,8 +23,15 @@ namespace {
 template <class Rule>
 std::string FormatRule(const Rule& rule) {
   std::string out;
+  // A value never writes a separator line: a blank goes before each line feed that would end 41 "=", and
+  // the reader trims it again.
   auto line = [&out](std::string_view key, const std::string& value) {
-    out.append(key).append(": ").append(value).append("\n");
+    std::string text = std::string(key) + ": " + value + "\n";
+    for (std::size_t at = text.find(kRuleSeparator); at != std::string::npos; at = text.find(kRuleSeparator, at)) {
+      at += kRuleSeparator.size() - 1;
+      text.insert(at, 1, ' ');
+    }
+    out.append(text);
   };
   line("action", rule.action.value_or("permit"));
   line("protocol", rule.protocol.value_or("tcp"));

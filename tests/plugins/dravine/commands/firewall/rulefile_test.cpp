@@ -61,6 +61,28 @@ TEST(RulesFileTest, AnUnchangedFileReadsBackAsTheRulesWithDefaultsAndOrderValues
   EXPECT_EQ(FormatComponentRulefile(*parsed), FormatComponentRulefile(rules));
 }
 
+TEST(RulesFileTest, AValueEndingInTheSeparatorsSignsStaysOneRule) {
+  // Read from a last line without its line feed, such a value would write a separator line.
+  const std::string signs(41, '=');
+  for (const std::string& value : {signs, "deny" + signs + "==", signs + "\n" + signs + "\nx"}) {
+    Network_Vlan_Firewall_Rule rule;
+    rule.action = value;
+    rule.protocol = signs;
+    const std::string file = FormatVlanRulefile({rule});
+    EXPECT_EQ(file.find(kSeparator, kSeparator.size()), file.size() - kSeparator.size()) << value;
+    auto parsed = ParseVlanRulefile(file);
+    ASSERT_TRUE(parsed.has_value()) << parsed.error().Text();
+    ASSERT_EQ(parsed->size(), 1u) << value;
+    EXPECT_EQ((*parsed)[0].protocol, signs);
+    if (value.find('\n') == std::string::npos) {
+      EXPECT_EQ((*parsed)[0].action, value);
+    }
+  }
+  auto read = ParseVlanRulefile("action: " + signs);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_TRUE(FormatVlanRulefile(*read).starts_with(kSeparator + "action: " + signs + " \nprotocol: tcp\n"));
+}
+
 TEST(RulesFileTest, BlocksKeysAndValuesAsRead) {
   struct Case {
     std::string name, text;

@@ -1,0 +1,89 @@
+// Fuzz harness: arbitrary bytes as the body of a service's error reply, through every error decoder of the
+// platform clients and of the plug-ins' shared client, under a few status codes. No decoder throws; each gives
+// the same text for the same body, of a length linear in the body's (an entry of an error list writes a few
+// dozen characters at most); a body that is not JSON is shown whole, as it came; and the text as the terminal
+// shows it holds no control character but line feed, tab and the carriage return of a line end.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "api/bss/metering/usagev2/usagev2.hpp"
+#include "api/bss/metering/usagev4/usagev4.hpp"
+#include "api/cf/cloudcontroller/cloudcontroller.hpp"
+#include "api/cfadmin/cfadmin.hpp"
+#include "api/clients/error_decoders.hpp"
+#include "api/console/console.hpp"
+#include "api/diror/diror.hpp"
+#include "api/iampap/iampapv1/iampapv1.hpp"
+#include "api/iamuum/iamuumv1/iamuumv1.hpp"
+#include "api/rc/rcv2/rcv2.hpp"
+#include "common/jsonrec/codec.hpp"
+#include "plugins/common/client.hpp"
+#include "terminal/color.hpp"
+#include "terminal/stream.hpp"
+
+namespace {
+
+using Decoder = std::function<errs::Error(int, std::string_view)>;
+
+const Decoder kDecoders[] = {
+    clients::unmarshalAccountError,
+    clients::UnmarshalConsoleError,
+    clients::unmarshalIAMError,
+    clients::unmarshalZIDOError,
+    clients::unmarshalResourceCatalogError,
+    clients::unmarshalResourceControllerError,
+    clients::unmarshalResourceManagerError,
+    rcv2::handleErrorResponse,
+    iampapv1::handleErrorResponse,
+    cloudcontroller::handleErrorResponse,
+    diror::handleErrorResponse,
+    iamuumv1::handleErrorResponse,
+    usagev4::handleErrorResponse,
+    usagev2::handleErrorResponse,
+    cfadmin::unmarshalCFAdminError,
+    console::unmarshalConsoleError,
+    plugincommon::handleErrorResponse,
+};
+
+// No byte below 0x20 but line feed, tab and a carriage return before a line feed; no C1 control as UTF-8.
+bool printable(std::string_view shown) {
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const auto c = static_cast<unsigned char>(shown[i]);
+    if (c < 0x20 && c != '\n' && c != '\t' && !(c == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n')) {
+      return false;
+    }
+    if (c == 0xC2 && i + 1 < shown.size() && static_cast<unsigned char>(shown[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(shown[i + 1]) <= 0x9F) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool colorsOff = (terminal::SetNoColor(true), true);
+  (void)colorsOff;
+  const std::string_view body(reinterpret_cast<const char*>(data), size);
+  const bool json = jsonrec::Parse(body).has_value();
+  for (int status : {404, 500}) {
+    for (const Decoder& decode : kDecoders) {
+      std::string text;
+      try {
+        text = decode(status, body).Text();
+        if (status == 500 && decode(status, body).Text() != text) std::abort();
+      } catch (...) {
+        std::abort();
+      }
+      if (text.size() > 32 * size + 1024) std::abort();
+      if (!json && text.find(body) == std::string::npos) std::abort();
+      if (!printable(terminal::Printable(text))) std::abort();
+    }
+  }
+  return 0;
+}
