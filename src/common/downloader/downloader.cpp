@@ -9,6 +9,7 @@
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/utf8_path.hpp"
+#include "common/text/strings.hpp"
 #include "net/url/url.hpp"
 
 namespace downloader {
@@ -18,12 +19,16 @@ ProxyReader::~ProxyReader() = default;
 
 namespace {
 
-// A suggested name reduced to one plain path element; "" when nothing usable is left.
-std::string plainName(std::string_view name) {
-  size_t cut = name.find_last_of("/\\");
-  if (cut != std::string_view::npos) name = name.substr(cut + 1);
-  if (name == "." || name == "..") return "";
-  return std::string(name);
+// A device name of Windows opens the device, in any folder: the name up to its first dot, blanks at its
+// end dropped.
+bool isDeviceName(std::string_view name) {
+  std::string_view base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  for (std::string_view device : {"con", "prn", "aux", "nul"}) {
+    if (text::EqualFoldASCII(base, device)) return true;
+  }
+  if (base.size() != 4 || base[3] < '1' || base[3] > '9') return false;
+  return text::EqualFoldASCII(base.substr(0, 3), "com") || text::EqualFoldASCII(base.substr(0, 3), "lpt");
 }
 
 // The open file the body goes to.
@@ -51,7 +56,12 @@ class downloadSink : public net::http::BodySink {
       return errs::Fail(*statusError_);
     }
     std::string name = name_.empty() ? determinOutputName(head) : name_;
-    path_ = platform::PathToUTF8(platform::PathFromUTF8(d_.SaveDir) / platform::PathFromUTF8(name));
+    auto path = SavePath(d_.SaveDir, name);
+    if (!path) {
+      createError_ = path.error();
+      return errs::Fail(*createError_);
+    }
+    path_ = std::move(*path);
     fd_ = file_helpers::OpenFile(path_, file_helpers::OpenFor::CreateNew, 0600);
     if (fd_ < 0) {
       createError_ = errs::FromErrno(errno, "open " + path_);
@@ -139,6 +149,25 @@ errs::Result<> FileDownloader::RemoveDir() {
   return {};
 }
 
+std::string PlainFileName(std::string_view suggested) {
+  if (size_t cut = suggested.find_last_of("/\\:"); cut != std::string_view::npos) suggested.remove_prefix(cut + 1);
+  // Windows drops the dots and blanks a name ends with: one of them only names the folder itself.
+  if (suggested.find_first_not_of(". ") == std::string_view::npos || isDeviceName(suggested)) return "";
+  return std::string(suggested);
+}
+
+errs::Result<std::string> SavePath(const std::string& saveDir, const std::string& name) {
+  const std::filesystem::path folder = platform::PathFromUTF8(saveDir);
+  const std::filesystem::path file = platform::PathFromUTF8(name);
+  const std::filesystem::path joined = folder / file;
+  const std::string path = platform::PathToUTF8(joined);
+  const bool inside = joined.lexically_normal().lexically_relative(folder.lexically_normal()) == file;
+  if (name.empty() || PlainFileName(name) != name || !inside) {
+    return errs::Fail(errs::FromErrno(EINVAL, "open " + path));
+  }
+  return path;
+}
+
 std::string getFileNameFromHeader(std::string_view contentDisposition) {
   size_t start = 0;
   while (start <= contentDisposition.size()) {
@@ -167,10 +196,10 @@ std::string getFileNameFromUrl(std::string_view url) {
 }
 
 std::string determinOutputName(const net::http::Response& response) {
-  if (std::string name = plainName(getFileNameFromHeader(response.Header.Get("Content-Disposition"))); !name.empty()) {
+  if (std::string name = PlainFileName(getFileNameFromHeader(response.Header.Get("Content-Disposition"))); !name.empty()) {
     return name;
   }
-  if (std::string name = plainName(getFileNameFromUrl(response.URL)); !name.empty()) return name;
+  if (std::string name = PlainFileName(getFileNameFromUrl(response.URL)); !name.empty()) return name;
   return "index.html";
 }
 

@@ -52,10 +52,11 @@ struct FileDownloader {
   /// GETs the URL and saves the body as SaveDir/name, never overwriting an existing file. An
   /// empty name is chosen from the reply: the Content-Disposition "filename=", else the last
   /// element of the (final) URL's path, else "index.html"; a name from the reply is reduced to
-  /// one plain path element first. Errors: "download request error: %v" for a URL that cannot be
-  /// used, the client's error, "Unexpected response code %d" for any status but 200, the file
-  /// system's error (with the path) when the file cannot be created, and the copy's error (with
-  /// the path and the bytes so far; the partial file stays).
+  /// one plain file name first (PlainFileName), and the path is SavePath's. Errors: "download
+  /// request error: %v" for a URL that cannot be used, the client's error, "Unexpected response
+  /// code %d" for any status but 200, the file system's error (with the path) when the file
+  /// cannot be created, and the copy's error (with the path and the bytes so far; the partial
+  /// file stays).
   DownloadResult DownloadTo(const std::string& url, const std::string& name);
   /// Removes SaveDir with its contents; a missing folder is no error.
   errs::Result<> RemoveDir();
@@ -63,6 +64,15 @@ struct FileDownloader {
 
 /// A downloader saving into `saveDir`, with an empty header, the default client and no progress.
 FileDownloader New(std::string saveDir);
+
+/// A name suggested by a reply as one plain file name: the text after the last "/", "\" or ":" (a drive
+/// or a stream), or "" when nothing usable is left: an empty name, one of dots and blanks only (".",
+/// ".."), or a device name of Windows (con, prn, aux, nul, com1-com9, lpt1-lpt9, in any letter case, with
+/// any extension: "nul.txt").
+std::string PlainFileName(std::string_view suggested);
+/// The path of the file `name` in `saveDir`; an error ("open <path>: invalid argument") when `name` is not
+/// a plain file name or the joined path does not lie directly inside `saveDir`.
+errs::Result<std::string> SavePath(const std::string& saveDir, const std::string& name);
 
 /// The file name a reply suggests (see DownloadTo), for a response whose URL is the final one.
 std::string determinOutputName(const net::http::Response& response);

@@ -1,0 +1,64 @@
+// Fuzz harness: arbitrary bytes as a reply's Content-Disposition value (up to the first newline) and the
+// path of its URL (the rest). The name a download is saved under is one plain file name: never empty,
+// without a separator or a colon, never one of dots and blanks only, never a device name; joined to the
+// folder it lies directly inside it. A name given by the caller passes only when it is such a name.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "common/downloader/downloader.hpp"
+#include "common/text/strings.hpp"
+
+namespace {
+
+bool isDevice(std::string_view name) {
+  std::string base = text::ToLowerASCII(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
+  return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) && base[3] >= '1' && base[3] <= '9';
+}
+
+bool isPlain(std::string_view name) {
+  return !name.empty() && name.find_first_of("/\\:") == std::string_view::npos &&
+         name.find_first_not_of(". ") != std::string_view::npos && !isDevice(name);
+}
+
+// The path is the folder's file of that name, and nothing above or beside the folder.
+bool insideFolder(const std::string& folder, const std::string& name, const std::string& path) {
+  const std::filesystem::path joined(path);
+  return joined.parent_path() == std::filesystem::path(folder) && joined.filename() == std::filesystem::path(name);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const size_t newline = input.find('\n');
+  const std::string_view disposition = input.substr(0, newline);
+  const std::string_view urlPath = newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1);
+  const std::string folder = "/fuzz/save-dir";
+
+  net::http::Response reply;
+  reply.StatusCode = 200;
+  reply.Header.Set("Content-Disposition", std::string(disposition));
+  reply.URL = "http://127.0.0.1/" + std::string(urlPath);
+  const std::string name = downloader::determinOutputName(reply);
+  if (!isPlain(name)) std::abort();
+  // The header's name wins whenever anything of it is usable.
+  const std::string fromHeader = downloader::PlainFileName(downloader::getFileNameFromHeader(disposition));
+  if (!fromHeader.empty() && name != fromHeader) std::abort();
+  auto path = downloader::SavePath(folder, name);
+  if (!path || !insideFolder(folder, name, *path)) std::abort();
+
+  // Any text as a plain name, and as a name given by the caller.
+  const std::string plain = downloader::PlainFileName(input);
+  if (!plain.empty() && (!isPlain(plain) || downloader::PlainFileName(plain) != plain)) std::abort();
+  const std::string given(input);
+  auto givenPath = downloader::SavePath(folder, given);
+  if (givenPath.has_value() != isPlain(given)) std::abort();
+  if (givenPath && !insideFolder(folder, given, *givenPath)) std::abort();
+  return 0;
+}

@@ -1,0 +1,101 @@
+// The names a download is saved under, on every system (also built for Windows, tests/windows): a name
+// from the reply is one plain file name inside the folder, never a drive's, a share's, a parent's or a
+// device, and the file is made there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/downloader/downloader.hpp"
+#include "common/file_helpers/file_system.hpp"
+#include "common/platform/utf8_path.hpp"
+#include "support/scoped_env.hpp"
+
+namespace downloader {
+namespace {
+
+constexpr const char* kFallbackURL = "http://127.0.0.1/dl/fallback.bin";
+
+TEST(DownloadName, AReplysNameIsOnePlainFileInsideTheFolder) {
+  struct Case {
+    std::string disposition, url, want;
+  } cases[] = {
+      {"attachment; filename=C:tc-drive.exe", kFallbackURL, "tc-drive.exe"},
+      {R"(attachment; filename="Y:x.exe")", kFallbackURL, "x.exe"},
+      {R"(attachment; filename=C:\Windows\x.exe)", kFallbackURL, "x.exe"},
+      {R"(attachment; filename=\\?\C:\x.exe)", kFallbackURL, "x.exe"},
+      {R"(attachment; filename=\\server\share\x.exe)", kFallbackURL, "x.exe"},
+      {R"(attachment; filename=..\..\evil.dll)", kFallbackURL, "evil.dll"},
+      {"attachment; filename=sub/x.bin", kFallbackURL, "x.bin"},
+      {"attachment; filename=x.exe:stream", kFallbackURL, "stream"},
+      // Nothing usable left: the URL's name.
+      {"attachment; filename=C:", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=.", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=..", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=...", kFallbackURL, "fallback.bin"},
+      {R"(attachment; filename=" . ")", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=dir/", kFallbackURL, "fallback.bin"},
+      // Device names, in any letter case and with any extension.
+      {"attachment; filename=CON", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=nul.txt", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=Aux.tar.gz", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=prn", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=com1", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=COM9.exe", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=lpt1", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=LpT9.log", kFallbackURL, "fallback.bin"},
+      {R"(attachment; filename="nul .txt")", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=C:con", kFallbackURL, "fallback.bin"},
+      // Names that only look like one.
+      {"attachment; filename=com0.exe", kFallbackURL, "com0.exe"},
+      {"attachment; filename=com10.txt", kFallbackURL, "com10.txt"},
+      {"attachment; filename=lpt.txt", kFallbackURL, "lpt.txt"},
+      {"attachment; filename=console.exe", kFallbackURL, "console.exe"},
+      {"attachment; filename=nul_.txt", kFallbackURL, "nul_.txt"},
+      // The URL's name follows the same rule.
+      {"", "http://127.0.0.1/dl/C:evil.exe", "evil.exe"},
+      {"", "http://127.0.0.1/dl/nul.exe", "index.html"},
+      {"attachment; filename=con", "http://127.0.0.1/lpt1", "index.html"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.disposition + " " + c.url);
+    net::http::Response reply;
+    reply.StatusCode = 200;
+    if (!c.disposition.empty()) reply.Header.Set("Content-Disposition", c.disposition);
+    reply.URL = c.url;
+    const std::string name = determinOutputName(reply);
+    EXPECT_EQ(name, c.want);
+
+    test_support::ScopedTempDir folder;
+    auto path = SavePath(platform::PathToUTF8(folder.Path()), name);
+    ASSERT_TRUE(path) << path.error().Text();
+    EXPECT_EQ(*path, platform::PathToUTF8(folder.Path() / platform::PathFromUTF8(c.want)));
+    // The file is made in the folder, as a file.
+    const int fd = file_helpers::OpenFile(*path, file_helpers::OpenFor::CreateNew, 0600);
+    ASSERT_GE(fd, 0) << *path;
+    file_helpers::CloseFile(fd);
+    std::string listed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      listed += platform::PathToUTF8(entry.path().filename()) + (entry.is_regular_file() ? "" : " (not a file)");
+    }
+    EXPECT_EQ(listed, c.want);
+  }
+}
+
+TEST(DownloadName, AGivenNameThatIsNoPlainFileNameIsRefused) {
+  test_support::ScopedTempDir folder;
+  const std::string dir = platform::PathToUTF8(folder.Path());
+  for (const std::string name : {"", ".", "..", "C:x.exe", "sub/x.bin", R"(sub\x.bin)", "nul", "Com1.txt", "x.exe:stream"}) {
+    auto path = SavePath(dir, name);
+    ASSERT_FALSE(path) << name << ": " << *path;
+    EXPECT_TRUE(path.error().Text().starts_with("open ")) << path.error().Text();
+    EXPECT_TRUE(path.error().Text().ends_with(": invalid argument")) << path.error().Text();
+  }
+  auto plain = SavePath(dir, "talvanecloud-installer.exe");
+  ASSERT_TRUE(plain) << plain.error().Text();
+  EXPECT_EQ(*plain, platform::PathToUTF8(folder.Path() / "talvanecloud-installer.exe"));
+}
+
+}  // namespace
+}  // namespace downloader
