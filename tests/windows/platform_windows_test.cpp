@@ -110,6 +110,36 @@ TEST(WindowsText, PathsAreMadeFromAndGiveUTF8) {
   EXPECT_TRUE(std::filesystem::is_directory(platform::PathFromUTF8(folder)));
 }
 
+// Missing folders under a device path ("\\?\C:\...", "\\.\C:\...") and under a drive are made below the
+// volume, which is the root and never made itself: here the first folder below the volume is missing too.
+TEST(WindowsFolders, MissingFoldersUnderADevicePathOrADriveAreMade) {
+  test_support::ScopedTempDir tmp;
+  const std::string drive = platform::PathToUTF8(tmp.Path()).substr(0, 2);  // the temporary folder's, "C:"
+  ASSERT_EQ(drive[1], ':') << drive;
+  const std::string unique = platform::PathToUTF8(tmp.Path().filename());
+  for (const std::string device : {"\\\\?\\", "\\\\.\\", ""}) {
+    SCOPED_TRACE(device);
+    const std::string top = drive + "\\" + unique + (device.empty() ? "-drive" : device[2] == '?' ? "-long" : "-local");
+    struct Removed {
+      std::filesystem::path path;
+      ~Removed() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+      }
+    } made{platform::PathFromUTF8(top)};
+    ASSERT_FALSE(std::filesystem::exists(made.path));
+    const std::string folder = device + top + "\\plugins";
+    const auto result = platform::MkdirAll(folder, 0700);
+    ASSERT_TRUE(result) << result.error().Text();
+    EXPECT_TRUE(std::filesystem::is_directory(made.path / "plugins"));
+    EXPECT_TRUE(platform::MkdirAll(folder, 0700)) << "an existing folder";
+  }
+  EXPECT_EQ(platform::VolumeLength("\\\\?\\C:\\tc"), 6u);
+  EXPECT_EQ(platform::VolumeLength("\\\\.\\C:\\tc"), 6u);
+  EXPECT_EQ(platform::VolumeLength("C:\\tc"), 2u);
+  EXPECT_TRUE(platform::MkdirAll(drive + "\\", 0700)) << "a drive's root";
+}
+
 // A code with an errno value is worded as on Linux; one without keeps the system's text and its number,
 // never a bare "invalid argument".
 TEST(WindowsErrors, SystemCodesAreWordedByTheirErrnoValueOrTheSystemsText) {

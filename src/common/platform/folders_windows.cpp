@@ -31,11 +31,13 @@ errs::Result<> MkdirAll(const std::string& path, unsigned mode) {
     if (isFolder()) return {};
     return errs::Fail(errs::FromErrno(ENOTDIR, "mkdir " + path));
   }
-  // Create the parent first, skipping trailing separators and the last element.
+  // Create the parent first, skipping trailing separators and the last element; the volume the path
+  // starts with (a drive, a share, a device path such as "\\?\C:") is its root, never made.
+  const size_t volume = VolumeLength(path);
   size_t end = path.size();
-  while (end > 0 && isSlash(path[end - 1])) --end;
-  while (end > 0 && !isSlash(path[end - 1])) --end;
-  if (end > 1) {
+  while (end > volume && isSlash(path[end - 1])) --end;
+  while (end > volume && !isSlash(path[end - 1])) --end;
+  if (end > volume + 1) {
     auto parent = MkdirAll(path.substr(0, end - 1), mode);
     if (!parent) return parent;
   }

@@ -20,28 +20,6 @@ size_t elementEnd(std::string_view path, size_t from) {
   return from;
 }
 
-// The length of the volume a Windows path starts with, which ".." never leaves: a drive ("C:"), a share
-// ("\\server\share"), or a device path ("\\?\C:", "\\.\pipe", "\\?\UNC\server\share"); 0 for none and on
-// systems without volumes.
-size_t volumeLength(std::string_view path) {
-  if (kSeparator != '\\') return 0;
-  if (path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
-    return 2;
-  }
-  if (path.size() < 2 || !isSeparator(path[0]) || !isSeparator(path[1])) return 0;
-  if (path.size() == 2) return 2;  // a share's prefix, its server still to come
-  if (isSeparator(path[2])) return 0;
-  if ((path[2] == '?' || path[2] == '.') && (path.size() == 3 || isSeparator(path[3]))) {
-    if (path.size() <= 4) return path.size();
-    const size_t device = elementEnd(path, 4);
-    if (!text::EqualFoldASCII(path.substr(4, device - 4), "UNC") || device == path.size()) return device;
-    const size_t server = elementEnd(path, device + 1);
-    return server == path.size() ? server : elementEnd(path, server + 1);
-  }
-  const size_t server = elementEnd(path, 2);
-  return server == path.size() ? server : elementEnd(path, server + 1);
-}
-
 }  // namespace
 
 std::string_view ExecutableSuffix() {
@@ -84,9 +62,28 @@ std::string_view ArchName() {
 #endif
 }
 
+size_t VolumeLength(std::string_view path) {
+  if (kSeparator != '\\') return 0;
+  if (path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
+    return 2;
+  }
+  if (path.size() < 2 || !isSeparator(path[0]) || !isSeparator(path[1])) return 0;
+  if (path.size() == 2) return 2;  // a share's prefix, its server still to come
+  if (isSeparator(path[2])) return 0;
+  if ((path[2] == '?' || path[2] == '.') && (path.size() == 3 || isSeparator(path[3]))) {
+    if (path.size() <= 4) return path.size();
+    const size_t device = elementEnd(path, 4);
+    if (!text::EqualFoldASCII(path.substr(4, device - 4), "UNC") || device == path.size()) return device;
+    const size_t server = elementEnd(path, device + 1);
+    return server == path.size() ? server : elementEnd(path, server + 1);
+  }
+  const size_t server = elementEnd(path, 2);
+  return server == path.size() ? server : elementEnd(path, server + 1);
+}
+
 std::string Clean(std::string_view path) {
   if (path.empty()) return ".";
-  const size_t volume = volumeLength(path);
+  const size_t volume = VolumeLength(path);
   std::string out;
   for (char c : path.substr(0, volume)) out.push_back(isSeparator(c) ? kSeparator : c);
   const std::string_view rest = path.substr(volume);

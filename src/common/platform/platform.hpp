@@ -38,6 +38,11 @@ std::string UserHomeDir();
 /// ("\\?\C:") volume stays the root it is, and ".." never climbs above it; a share is always rooted.
 std::string Clean(std::string_view path);
 
+/// The length of the volume a Windows path starts with, which ".." never leaves and which is no folder to
+/// make: a drive ("C:"), a share ("\\server\share"), or a device path ("\\?\C:", "\\.\pipe",
+/// "\\?\UNC\server\share"); 0 for none and on systems without volumes.
+size_t VolumeLength(std::string_view path);
+
 /// Joins the non-empty parts with the separator and cleans the result; "" when all are empty.
 std::string Join(std::initializer_list<std::string_view> parts);
 
