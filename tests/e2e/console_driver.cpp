@@ -4,19 +4,26 @@
 // console shows TEXT (with --hidden, also until the console's input echo is off: a hidden read has begun),
 // then raises EVENT:
 //   ctrl-c      Ctrl+C, to every process of the console (the driver itself lets it pass);
-//   ctrl-break  Ctrl+Break, to PROGRAM: the system's control routine is started in it as the console
-//               starts it (Wine's console raises no Ctrl+Break itself);
+//   ctrl-break  Ctrl+Break, to PROGRAM and every process it started (the processes of the console but the
+//               driver): the system's control routine is started in each as the console starts it (Wine's
+//               console raises no Ctrl+Break itself);
+//   ctrl-close  the console's closing, to PROGRAM, by its control routine as for ctrl-break (a terminal
+//               cannot close Wine's console);
 //   eof         Ctrl+Z and Enter typed on the console: the end of input.
 // When PROGRAM has ended, writes one line: "exit=<its 32-bit exit code> input=<mode> output=<mode> end", each
 // mode "kept" when the console's input (output) mode is the one it had before PROGRAM started, else
 // "<before>-><after>" in hexadecimal (the last word tells a reader of the screen that the line is whole);
 // exits 0 (1 when PROGRAM cannot be started or the text never shows).
 #include <windows.h>
+// After <windows.h>, which it needs.
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -69,14 +76,41 @@ void typeEndOfInput(HANDLE input) {
   ::WriteConsoleInputW(input, keys, 4, &written);
 }
 
-bool raiseBreak(HANDLE process) {
+// Starts the system's control routine for `event` in the process, as the console starts it.
+bool raiseIn(DWORD processId, DWORD event) {
   auto* routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
       reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "CtrlRoutine")));
   if (routine == nullptr) return false;
-  HANDLE thread = ::CreateRemoteThread(process, nullptr, 0, routine, reinterpret_cast<void*>(CTRL_BREAK_EVENT), 0, nullptr);
+  HANDLE process = ::OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION |
+                                     PROCESS_VM_READ | PROCESS_VM_WRITE,
+                                 FALSE, processId);
+  if (process == nullptr) return false;
+  HANDLE thread = ::CreateRemoteThread(process, nullptr, 0, routine, reinterpret_cast<void*>(static_cast<ULONG_PTR>(event)), 0, nullptr);
+  ::CloseHandle(process);
   if (thread == nullptr) return false;
   ::CloseHandle(thread);
   return true;
+}
+
+// The process and every process it started, and those started by them, that still run.
+std::vector<DWORD> withDescendants(DWORD root) {
+  std::vector<DWORD> found = {root};
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return found;
+  std::vector<PROCESSENTRY32W> all;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) all.push_back(entry);
+  ::CloseHandle(snapshot);
+  for (size_t i = 0; i < found.size(); ++i) {
+    for (const auto& e : all) {
+      if (e.th32ParentProcessID == found[i] && e.th32ProcessID != found[i] &&
+          std::find(found.begin(), found.end(), e.th32ProcessID) == found.end()) {
+        found.push_back(e.th32ProcessID);
+      }
+    }
+  }
+  return found;
 }
 
 std::string modeChange(DWORD before, DWORD after) {
@@ -133,7 +167,12 @@ int main(int argc, char** argv) {
   if (event == "ctrl-c") {
     raised = ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
   } else if (event == "ctrl-break") {
-    raised = raiseBreak(child.hProcess);
+    // PROGRAM's own must be raised; one that has just ended takes none.
+    const std::vector<DWORD> processes = withDescendants(child.dwProcessId);
+    raised = raiseIn(processes.front(), CTRL_BREAK_EVENT);
+    for (size_t i = 1; i < processes.size(); ++i) (void)raiseIn(processes[i], CTRL_BREAK_EVENT);
+  } else if (event == "ctrl-close") {
+    raised = raiseIn(child.dwProcessId, CTRL_CLOSE_EVENT);
   } else if (event == "eof") {
     typeEndOfInput(input);
   } else {

@@ -8,6 +8,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 namespace {
@@ -31,6 +32,15 @@ constexpr const char* kQVCommands =
 volatile sig_atomic_t interrupted = 0;
 
 void onInterrupt(int) { interrupted = 1; }
+
+#ifdef _WIN32
+// Ctrl+Break, which the C runtime under Wine passes to no signal handler.
+BOOL WINAPI onBreak(DWORD event) {
+  if (event != CTRL_BREAK_EVENT) return FALSE;
+  interrupted = 1;
+  return TRUE;
+}
+#endif
 
 std::string env(const char* name) {
   const char* value = std::getenv(name);
@@ -67,6 +77,9 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onInterrupt);
 #ifdef SIGHUP  // POSIX only: the plug-in also builds for Windows
     std::signal(SIGHUP, onInterrupt);
+#endif
+#ifdef _WIN32
+    ::SetConsoleCtrlHandler(onBreak, TRUE);
 #endif
     std::puts("ready");
     std::fflush(stdout);

@@ -293,8 +293,9 @@ constexpr const char* kInterruptedCode = "3221225786";
 
 // At a hidden prompt and at a plain one, an interrupt, Ctrl+Break and the end of input each end the client,
 // and the console has its input mode (echo) and its output mode (virtual-terminal processing, which the
-// client turns on for its colours) back afterwards. Hidden input ends with 2 on an interrupt or Ctrl+Break;
-// a plain prompt leaves them to end the process as the system does; the end of input fails the login.
+// client turns on for its colours) back afterwards. Hidden input ends with 2 on an interrupt, Ctrl+Break or
+// the console's closing; a plain prompt leaves an interrupt and Ctrl+Break to end the process as the system
+// does; the end of input fails the login.
 TEST_F(WindowsConsole, InterruptsBreaksAndTheEndOfInputAtAPromptGiveTheConsoleItsModesBack) {
   TC_REQUIRE_FACILITY(ConsolePane::Available(), "tmux");
   struct Case {
@@ -306,7 +307,8 @@ TEST_F(WindowsConsole, InterruptsBreaksAndTheEndOfInputAtAPromptGiveTheConsoleIt
   // (The prompt's coloured ">" is no text of Wine's screen buffer, which keeps the colour sequences.)
   const std::vector<Case> cases = {
       {hidden, "Password", "ctrl-c", "2"},           {hidden, "Password", "ctrl-break", "2"},
-      {hidden, "Password", "eof", "1"},              {plain, "Email", "ctrl-c", kInterruptedCode},
+      {hidden, "Password", "eof", "1"},              {hidden, "Password", "ctrl-close", "2"},
+      {plain, "Email", "ctrl-c", kInterruptedCode},
       {plain, "Email", "ctrl-break", kInterruptedCode}, {plain, "Email", "eof", "1"},
   };
   for (const auto& c : cases) {
@@ -325,10 +327,10 @@ TEST_F(WindowsConsole, InterruptsBreaksAndTheEndOfInputAtAPromptGiveTheConsoleIt
   EXPECT_TRUE(passwordsTried().empty());
 }
 
-// Ctrl+C while a built-in plug-in's child copy of the client waits at its prompt: the child ends as the
-// system ends it, the client is not ended with it, passes the child's code on and reports the run (the
-// usage record reaches the collector, a recording program first on Wine's search path).
-TEST_F(WindowsConsole, AnInterruptWhileABuiltInPluginRunsEndsThePluginAndTheClientPassesItsCodeOn) {
+// Ctrl+C or Ctrl+Break while a built-in plug-in's child copy of the client waits at its prompt: the child
+// ends as the system ends it, the client is not ended with it, passes the child's code on and reports the
+// run (the usage record reaches the collector, a recording program first on Wine's search path).
+TEST_F(WindowsConsole, AnInterruptOrBreakWhileABuiltInPluginRunsEndsThePluginAndTheClientPassesItsCodeOn) {
   TC_REQUIRE_FACILITY(ConsolePane::Available(), "tmux");
   const std::filesystem::path collector = cli_.ConfigHome() / "collector";
   ASSERT_TRUE(test_support::PlaceRecorder(collector, "talvanecloud-analytics.exe"))
@@ -340,24 +342,28 @@ TEST_F(WindowsConsole, AnInterruptWhileABuiltInPluginRunsEndsThePluginAndTheClie
   std::ofstream(cli_.ConfigHome() / "plugins" / "dravine" / "config.json")
       << nlohmann::json({{"DravineUsername", "someone"}, {"DravineApiKey", std::string(64, 'k')}}).dump();
 
-  auto pane = driven("Continue?", "ctrl-c", {"dv", "security", "cert-remove", "3"});
-  ASSERT_TRUE(pane && pane->Started());
-  const auto ended = outcome(*pane);
-  ASSERT_TRUE(ended) << pane->Screen();
-  EXPECT_EQ(ended->exitCode, kInterruptedCode) << pane->Screen();
-  EXPECT_EQ(ended->output, "kept") << pane->Screen();
-  const std::vector<std::string> recorded = test_support::RecordedWords(test_support::RecordIn(collector));
-  ASSERT_EQ(recorded.size(), 3u) << "the client reported no run";
-  EXPECT_EQ(recorded[1], "collect");
-  const std::string& words = recorded[2];
-  EXPECT_THAT(words, HasSubstr("\"exit_code\":" + std::string(kInterruptedCode))) << words;
-  EXPECT_THAT(words, HasSubstr("\"command\":\"dv security cert-remove\"")) << words;
+  for (const std::string event : {"ctrl-c", "ctrl-break"}) {
+    SCOPED_TRACE(event);
+    std::filesystem::remove(test_support::RecordIn(collector));
+    auto pane = driven("Continue?", event, {"dv", "security", "cert-remove", "3"});
+    ASSERT_TRUE(pane && pane->Started());
+    const auto ended = outcome(*pane);
+    ASSERT_TRUE(ended) << pane->Screen();
+    EXPECT_EQ(ended->exitCode, kInterruptedCode) << pane->Screen();
+    EXPECT_EQ(ended->output, "kept") << pane->Screen();
+    const std::vector<std::string> recorded = test_support::RecordedWords(test_support::RecordIn(collector));
+    ASSERT_EQ(recorded.size(), 3u) << "the client reported no run";
+    EXPECT_EQ(recorded[1], "collect");
+    const std::string& words = recorded[2];
+    EXPECT_THAT(words, HasSubstr("\"exit_code\":" + std::string(kInterruptedCode))) << words;
+    EXPECT_THAT(words, HasSubstr("\"command\":\"dv security cert-remove\"")) << words;
+  }
   EXPECT_TRUE(platform_.Requests().empty());
 }
 
-// Ctrl+C while an installed plug-in program runs: the plug-in takes it and ends with its own code, which
-// the client, not ended by it, passes on.
-TEST_F(WindowsConsole, AnInterruptWhileAnInstalledPluginRunsReachesThePluginAndTheClientPassesItsCodeOn) {
+// Ctrl+C or Ctrl+Break while an installed plug-in program runs: the plug-in takes it and ends with its own
+// code, which the client, not ended by it, passes on.
+TEST_F(WindowsConsole, AnInterruptOrBreakWhileAnInstalledPluginRunsReachesThePluginAndTheClientPassesItsCodeOn) {
   TC_REQUIRE_FACILITY(ConsolePane::Available(), "tmux");
   const std::filesystem::path program = cli_.ConfigHome() / "downloads" / "e2e.exe";
   std::filesystem::create_directories(program.parent_path());
@@ -366,13 +372,16 @@ TEST_F(WindowsConsole, AnInterruptWhileAnInstalledPluginRunsReachesThePluginAndT
   ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
   ASSERT_EQ(cli_.Run({"config", "--check-version=false"}).exitCode, 0);  // no update check before the run
 
-  auto pane = driven("ready", "ctrl-c", {"e2e", "wait-interrupt"});
-  ASSERT_TRUE(pane && pane->Started());
-  const auto ended = outcome(*pane);
-  ASSERT_TRUE(ended) << pane->Screen();
-  EXPECT_EQ(ended->exitCode, "42") << pane->Screen();
-  EXPECT_THAT(pane->Screen(), HasSubstr("interrupted\n"));
-  EXPECT_EQ(ended->output, "kept") << pane->Screen();
+  for (const std::string event : {"ctrl-c", "ctrl-break"}) {
+    SCOPED_TRACE(event);
+    auto pane = driven("ready", event, {"e2e", "wait-interrupt"});
+    ASSERT_TRUE(pane && pane->Started());
+    const auto ended = outcome(*pane);
+    ASSERT_TRUE(ended) << pane->Screen();
+    EXPECT_EQ(ended->exitCode, "42") << pane->Screen();
+    EXPECT_THAT(pane->Screen(), HasSubstr("interrupted\n"));
+    EXPECT_EQ(ended->output, "kept") << pane->Screen();
+  }
 }
 
 }  // namespace

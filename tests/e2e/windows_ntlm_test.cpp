@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "common/encoding/encoding.hpp"
@@ -52,24 +53,47 @@ class WindowsNtlmProxy : public ::testing::Test {
 // answers a challenge from cached credentials only without signing and sealing; the context
 // requirements include confidentiality, so the provider refuses the challenge (0x80090308 under Wine
 // 8). What the run shows: the table of secur32.dll is loaded, its negotiate message opens the
-// handshake on the proxy connection, and the proxy's challenge reaches the provider, whose refusal is
-// the request's error. The answer to the challenge is shown with a fake provider table by the unit
-// tests (SSPIAuthTest).
+// handshake on the proxy connection (a CONNECT for an https target and for an http one alike), and the
+// proxy's challenge reaches the provider, whose refusal is the request's error. The answer to the
+// challenge is shown with a fake provider table by the unit tests (SSPIAuthTest). An https proxy is
+// refused before any connection to it.
 TEST_F(WindowsNtlmProxy, TheProvidersNegotiateMessageOpensTheHandshakeAndItsChallengeReachesTheProvider) {
   cli_.SetEnv("NTLM_PROXY", "1");
-  auto r = cli_.Run({"api", "https://api.platform.example", "--skip-ssl-validation"});
-  EXPECT_FALSE(r.timedOut);
-  auto connects = proxy_.Connects();
-  ASSERT_EQ(connects.size(), 1u) << r.out << r.err;
-  const auto& negotiate = connects[0];
-  EXPECT_EQ(negotiate.Target, "zido.platform.example:443") << negotiate.Head;
-  EXPECT_EQ(negotiate.Header("Host"), "zido.platform.example:443");
-  EXPECT_EQ(negotiate.Header("Proxy-Connection"), "Keep-Alive");
-  EXPECT_EQ(messageType(ntlmMessage(negotiate.Header("Proxy-Authorization"))), 1) << negotiate.Head;
-  EXPECT_TRUE(proxy_.Problems().empty()) << proxy_.Problems().front();
-
-  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-  EXPECT_THAT(r.err, HasSubstr("Get \"https://zido.platform.example/v2/info\": NextBytes InitializeSecurityContext failed "));
+  const std::string httpsProxy = "https://127.0.0.1:" + proxy_.URL().substr(proxy_.URL().rfind(':') + 1);
+  struct Case {
+    std::string name, endpoint, proxyVariable, proxy, connect, error;
+  } cases[] = {
+      {"https target", "https://zido.platform.example", "HTTPS_PROXY", proxy_.URL(), "zido.platform.example:443",
+       "Get \"https://zido.platform.example/v2/info\": NextBytes InitializeSecurityContext failed "},
+      {"http target", "http://zido.platform.example", "HTTP_PROXY", proxy_.URL(), "zido.platform.example:80",
+       "Get \"http://zido.platform.example/v2/info\": NextBytes InitializeSecurityContext failed "},
+      {"https proxy", "https://zido.platform.example", "HTTPS_PROXY", httpsProxy, "",
+       "Get \"https://zido.platform.example/v2/info\": proxyconnect tcp: NTLM authentication through an https proxy "
+       "is not supported\n"},
+  };
+  size_t seen = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cli_.SetEnv("ZIDO_ENDPOINT", c.endpoint);
+    std::string lower = c.proxyVariable;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (const std::string& name : {c.proxyVariable, lower}) cli_.SetEnv(name, c.proxy);
+    auto r = cli_.Run({"api", c.endpoint.starts_with("https:") ? "https://api.platform.example" : "http://api.platform.example",
+                       "--skip-ssl-validation"});
+    EXPECT_FALSE(r.timedOut);
+    auto connects = proxy_.Connects();
+    ASSERT_EQ(connects.size(), seen + (c.connect.empty() ? 0 : 1)) << r.out << r.err;
+    if (!c.connect.empty()) {
+      const auto& negotiate = connects[seen++];
+      EXPECT_EQ(negotiate.Target, c.connect) << negotiate.Head;
+      EXPECT_EQ(negotiate.Header("Host"), c.connect);
+      EXPECT_EQ(negotiate.Header("Proxy-Connection"), "Keep-Alive");
+      EXPECT_EQ(messageType(ntlmMessage(negotiate.Header("Proxy-Authorization"))), 1) << negotiate.Head;
+    }
+    EXPECT_TRUE(proxy_.Problems().empty()) << proxy_.Problems().front();
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_THAT(r.err, HasSubstr(c.error)) << r.out << r.err;
+  }
   EXPECT_TRUE(target_.Requests().empty());
 }
 

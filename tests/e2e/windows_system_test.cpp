@@ -191,6 +191,67 @@ TEST_F(WindowsSystem, FoldersOnAShareKeepTheShareAsTheirRoot) {
       << login.out;
 }
 
+// A configuration folder that does not exist yet under a device path ("\\?\C:\..." and "\\.\C:\...") is
+// made with the device's volume as its root: every command runs, and the documents are written there.
+TEST_F(WindowsSystem, AConfigurationFolderNotMadeYetUnderADevicePathIsMadeThere) {
+  namespace fs = std::filesystem;
+  const char* prefix = std::getenv("WINEPREFIX");
+  ASSERT_TRUE(prefix != nullptr && *prefix != '\0') << "WINEPREFIX is not set (scripts/test-windows sets it)";
+  const fs::path driveC = fs::path(prefix) / "drive_c";
+  const std::string folder = "tc-e2e-device-" + std::to_string(::getpid());
+  struct Case {
+    std::string device, name;
+  } cases[] = {{"\\\\?\\C:\\", folder + "-q"}, {"\\\\.\\C:\\", folder + "-dot"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    struct Removed {
+      fs::path path;
+      ~Removed() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+      }
+    } made{driveC / c.name};
+    ASSERT_FALSE(fs::exists(made.path));
+    cli_.SetEnv("TALVANECLOUD_CONFIG_HOME", c.device + c.name + "\\tc");
+    const auto help = cli_.Run({"help"});
+    EXPECT_EQ(help.exitCode, 0) << help.out << help.err;
+    EXPECT_THAT(help.err, Not(HasSubstr("Configuration error"))) << help.err;
+    const auto set = cli_.Run({"config", "--http-timeout", "7"});
+    ASSERT_EQ(set.exitCode, 0) << set.out << set.err;
+    const fs::path document = made.path / "tc" / "config.json";
+    ASSERT_TRUE(fs::exists(document)) << set.out << set.err;
+    EXPECT_EQ(nlohmann::json::parse(test_support::ReadWholeFile(document.string()))["HTTPTimeout"], 7);
+  }
+}
+
+// Typed through the command processor, the client is named as typed (started from the Unix side, Wine
+// names it by its full path): a bare name found in the current folder, and a relative path.
+TEST_F(WindowsSystem, TheClientIsNamedAsItWasTypedThroughTheCommandProcessor) {
+  namespace fs = std::filesystem;
+  FakeServer server;
+  serveInfo(server);
+  const auto api = cli_.Run({"api", server.URL()});
+  ASSERT_EQ(api.exitCode, 0) << api.out << api.err;
+  const fs::path exe = test_support::ClientFile();
+  struct Case {
+    fs::path folder;
+    std::string typed;
+  } cases[] = {
+      {exe.parent_path(), "talvanecloud"},
+      {exe.parent_path().parent_path(), exe.parent_path().filename().string() + "\\talvanecloud"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto options = cli_.Options();
+    options.workingDir = c.folder.string();
+    std::vector<std::string> argv = test_support::LaunchCommand("cmd");
+    argv.insert(argv.end(), {"/c", c.typed + " target"});
+    const auto r = test_support::RunProcess(argv, options);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_THAT(r.out, HasSubstr("Not logged in. Use '" + c.typed + " login' to log in.\n")) << r.out;
+  }
+}
+
 // A core request names the client's system in its User-Agent, with the blank at its end, as sent.
 TEST_F(WindowsSystem, TheUserAgentOfACoreRequestNamesWindows) {
   test_support::StallServer server(
