@@ -206,11 +206,10 @@ void Encode(const T& v, Json& out) {
     }
   } else if constexpr (IsStringMap<T>::value) {
     out = Json::object();
-    for (const auto& [key, item] : v) {
-      Json j;
-      Encode(item, j);
-      SetMember(out, key, std::move(j));
-    }
+    // Keys of a map are distinct: appended, without a search of the members each.
+    auto& members = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+    members.reserve(v.size());
+    for (const auto& [key, item] : v) Encode(item, members.emplace_back(key, Json()).second);
   } else if constexpr (Record<T>) {
     out = Json::object();
     // Room for the record's own fields up front: a growing member list copies every key it holds.

@@ -6,7 +6,9 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "common/jsonrec/codec.hpp"
@@ -97,6 +99,59 @@ errs::Error syntaxError(std::string_view in, std::size_t pos, unsigned char c, s
 
 errs::Error endError(std::string_view in) { return errs::Make<SyntaxError>("unexpected end of JSON input", in.size()); }
 
+// The members of the objects being built, innermost last, with keys that can still move.
+using Members = std::vector<std::pair<std::string, Json>>;
+
+// Whether two of the `count` members at `m` have one key (or, among many, one hash: as safe).
+bool mayRepeatKey(const Members::value_type* m, std::size_t count, std::vector<std::size_t>& hashes) {
+  constexpr std::size_t kFewKeys = 16;
+  if (count <= kFewKeys) {
+    for (std::size_t a = 1; a < count; ++a) {
+      for (std::size_t b = 0; b < a; ++b) {
+        if (m[a].first == m[b].first) return true;
+      }
+    }
+    return false;
+  }
+  hashes.resize(count);
+  for (std::size_t i = 0; i < count; ++i) hashes[i] = std::hash<std::string_view>{}(m[i].first);
+  std::sort(hashes.begin(), hashes.end());
+  return std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end();
+}
+
+// The object of the members from `from` on, which it takes out of `members`: a key that stands twice keeps its
+// first place and its last value. It costs n log n in the keys (a search of the object on each insertion
+// cost n squared).
+Json takeObject(Members& members, std::size_t from, std::vector<std::size_t>& hashes) {
+  Json object = Json::object();
+  auto& into = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
+  Members::value_type* const m = members.data() + from;
+  const std::size_t count = members.size() - from;
+  into.reserve(count);
+  std::vector<bool> dropped;
+  if (mayRepeatKey(m, count, hashes)) {
+    // The members by key, equal keys in their order: each run's first takes the run's last value, the rest go.
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [m](std::size_t a, std::size_t b) {
+      const int c = m[a].first.compare(m[b].first);
+      return c != 0 ? c < 0 : a < b;
+    });
+    dropped.resize(count);
+    for (std::size_t i = 0; i < count;) {
+      std::size_t end = i + 1;
+      while (end < count && m[order[end]].first == m[order[i]].first) dropped[order[end++]] = true;
+      if (end - i > 1) m[order[i]].second = std::move(m[order[end - 1]].second);
+      i = end;
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (dropped.empty() || !dropped[i]) into.emplace_back(std::move(m[i].first), std::move(m[i].second));
+  }
+  members.resize(from);
+  return object;
+}
+
 class Parser {
  public:
   Parser(std::string_view in, std::size_t maxDepth, std::size_t pos = 0) : in_(in), maxDepth_(maxDepth), pos_(pos) {}
@@ -144,9 +199,12 @@ class Parser {
       Json value;
       std::string key;
       bool array = false;
-      std::size_t keysFrom = 0;  // the frame's first entry in `keys`
+      std::size_t keysFrom = 0;  // the frame's first entry in `keys`, or in `members` when building
     };
     std::vector<Frame> stack;
+    // The members of each open object (building only).
+    Members members;
+    std::vector<std::size_t> hashes;
     // The keys read so far in each open object (checking only).
     detail::KeyHashes keys;
     std::size_t memberStart = 0;
@@ -166,7 +224,7 @@ class Parser {
       } else {
         Frame& f = stack.back();
         if constexpr (kBuild) {
-          SetMember(f.value, f.key, std::move(v));
+          members.emplace_back(std::move(f.key), std::move(v));
         } else if (stack.size() == 1 && !one_) {
           scanned->Members.push_back({std::move(f.key), in_.substr(memberStart, pos_ - memberStart)});
         }
@@ -177,7 +235,7 @@ class Parser {
       ++pos_;
       Json v;
       if constexpr (kBuild) {
-        v = std::move(stack.back().value);
+        v = stack.back().array ? std::move(stack.back().value) : takeObject(members, stack.back().keysFrom, hashes);
       } else {
         keys.Close(stack.back().keysFrom, scanned->DuplicateKeys);
       }
@@ -207,7 +265,8 @@ class Parser {
             Frame f;
             f.array = c == '[';
             if constexpr (kBuild) {
-              f.value = c == '{' ? Json::object() : Json::array();
+              if (f.array) f.value = Json::array();
+              f.keysFrom = members.size();
             } else {
               f.keysFrom = keys.hashes.size();
               if (stack.empty() && c == '{') scanned->Object = true;

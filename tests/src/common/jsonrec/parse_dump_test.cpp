@@ -1,7 +1,13 @@
 // Parse and Dump of plain JSON values: syntax error texts, string and number forms, layout and key order.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
+#include <random>
+#include <string>
+
 #include "common/jsonrec/codec.hpp"
+#include "support/growth.hpp"
 
 namespace {
 
@@ -88,6 +94,93 @@ TEST(JsonrecParse, ValuesKeepOrderNumbersAndDecodedText) {
     ASSERT_TRUE(s.has_value()) << c.input;
     EXPECT_EQ(s->get<std::string>(), c.text) << c.input;
   }
+}
+
+// A key that stands twice in an object keeps its first place and takes its last value, in objects of few
+// keys and of many alike, at any depth; the value it had goes whole (objects are not merged).
+TEST(JsonrecParse, RepeatedKeysKeepFirstPlaceAndLastValue) {
+  // More keys than an object searched key by key holds: "k0".."k39" with values of their own or given ones.
+  const auto many = [](const std::map<int, std::string>& values) {
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i) {
+      const auto given = values.find(i);
+      text += "\"k" + std::to_string(i) + "\":" + (given != values.end() ? given->second : std::to_string(i)) + ",";
+    }
+    return text;
+  };
+  struct Case {
+    std::string input;
+    std::string dump;
+  };
+  const Case cases[] = {
+      {R"({"a":1,"a":2})", R"({"a":2})"},
+      {R"({"b":1,"a":2,"b":3,"c":4,"a":5,"b":6})", R"({"b":6,"a":5,"c":4})"},
+      {R"({"a":{"x":1,"y":2},"a":{"z":3}})", R"({"a":{"z":3}})"},
+      {R"({"a":[{"k":1,"k":2}],"b":{"k":{"j":1,"j":2},"k":3}})", R"({"a":[{"k":2}],"b":{"k":3}})"},
+      {R"({"\u0061":1,"b":2,"a":3,"":4,"":5})", R"({"a":3,"b":2,"":5})"},
+      {R"({"a":1,"A":2,"a ":3})", R"({"a":1,"A":2,"a ":3})"},
+      {many({}) + R"("k0":"x","k39":"y","k7":null,"k0":"z","new":1})",
+       many({{0, R"("z")"}, {7, "null"}, {39, R"("y")"}}) + R"("new":1})"},
+      {many({}) + R"("new":1})", many({}) + R"("new":1})"},
+  };
+  for (const Case& c : cases) {
+    auto parsed = jsonrec::Parse(c.input);
+    ASSERT_TRUE(parsed.has_value()) << c.input;
+    EXPECT_EQ(jsonrec::Dump(*parsed), c.dump) << c.input;
+    auto freeForm = jsonrec::ParseFreeForm(c.input);
+    ASSERT_TRUE(freeForm.has_value()) << c.input;
+    EXPECT_EQ(jsonrec::Dump(*freeForm), c.dump) << c.input;
+    EXPECT_EQ(jsonrec::DumpSortedText(c.input), jsonrec::DumpSorted(*parsed)) << c.input;
+  }
+
+  // Objects of random keys from a few, nested, against the same members set one by one on an object.
+  std::mt19937 random(62);
+  for (int round = 0; round < 300; ++round) {
+    const unsigned spread = 8 * (1 + random() % 8);  // keys drawn from so many
+    const int count = static_cast<int>(random() % 60);
+    std::string text = "{";
+    Json want = Json::object();
+    for (int i = 0; i < count; ++i) {
+      const std::string key = "k" + std::to_string(random() % spread);
+      const std::string nested = R"({"n":)" + std::to_string(i) + R"(,"m":1,"n":-1})";
+      const bool object = random() % 4 == 0;
+      text += (i > 0 ? ",\"" : "\"") + key + "\":" + (object ? nested : std::to_string(i));
+      jsonrec::SetMember(want, key, object ? Json::parse(R"({"n":-1,"m":1})") : Json(i));
+    }
+    text += "}";
+    auto parsed = jsonrec::Parse(text);
+    ASSERT_TRUE(parsed.has_value()) << text;
+    EXPECT_EQ(jsonrec::Dump(*parsed), jsonrec::Dump(want)) << text;
+  }
+}
+
+// An object of many keys costs n log n in its keys to read (a reply of one object of 100,000 keys took half a
+// minute when each key was searched for among those before it).
+TEST(JsonrecParse, LargeObjectsAreReadInTimeNearLinearInTheirKeys) {
+  const auto object = [](int keys) {
+    std::string text = "{";
+    for (int i = 0; i < keys; ++i) text += (i > 0 ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    return text;
+  };
+  const std::string text = object(200000) + R"(,"k0":"last","k150000":"again","k0":"end"})";
+  const auto start = std::chrono::steady_clock::now();
+  auto parsed = jsonrec::Parse(text);
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(parsed.has_value());
+  const auto& members = static_cast<const Json::object_t::Container&>(parsed->get_ref<const Json::object_t&>());
+  ASSERT_EQ(members.size(), 200000u);
+  EXPECT_EQ(members[0].first, "k0");
+  EXPECT_EQ(members[0].second, "end");
+  EXPECT_EQ(members[150000].first, "k150000");
+  EXPECT_EQ(members[150000].second, "again");
+  EXPECT_EQ(members.back().first, "k199999");
+  EXPECT_LT(took, std::chrono::seconds(30)) << "about a second even under sanitizers; minutes when quadratic";
+
+  const double growth = test_support::EightfoldGrowth([&](int keys) {
+    EXPECT_TRUE(jsonrec::Parse(object(keys) + "}").has_value());
+    EXPECT_TRUE(jsonrec::Parse("[" + object(keys) + ",\"k0\":1}]").has_value());
+  }, 5000);
+  EXPECT_LT(growth, 24) << "linear is about 8, quadratic about 64";
 }
 
 // Long strings are read eight bytes at a time: an escape, a control byte or a non-ASCII letter at any
