@@ -172,6 +172,64 @@ TEST_F(PluginCommands, RepositoriesAreAddedListedAndRemoved) {
   EXPECT_EQ(repos().size(), 2u);
 }
 
+// The number of other processes that have `path` open.
+int processesWithOpen(const fs::path& path) {
+  int count = 0;
+  std::error_code ec;
+  for (const auto& process : fs::directory_iterator("/proc", ec)) {
+    const std::string pid = process.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos || pid == std::to_string(::getpid())) continue;
+    std::error_code gone;
+    for (const auto& fd : fs::directory_iterator(process.path() / "fd", gone)) {
+      std::error_code unreadable;
+      if (fs::read_symlink(fd.path(), unreadable) == path) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
+// Runs that add and remove repositories at the same time, on a document the client wrote whole: each
+// run's change is in the document. The test holds the document's lock until every run has loaded the
+// document and waits for the lock to save it, so that each save finds the others' changes on disk.
+TEST_F(PluginCommands, ConcurrentRepoAddsAndRemovesKeepEveryChange) {
+  constexpr int kEach = 8;
+  json start = json::array({{{"Name", "mine"}, {"URL", server_.URL()}}});
+  for (int i = 0; i < kEach; ++i) start.push_back({{"Name", "old" + std::to_string(i)}, {"URL", server_.URL()}});
+  writeCore(start);
+  ASSERT_EQ(run({"repos"}).exitCode, 0);  // adds the official repository: a full write
+  ASSERT_TRUE(json::parse(cli_.ReadConfigFile("config.json")).contains("UpdateNotificationInterval"));
+
+  const fs::path lockFile = cli_.ConfigHome() / "config.json.lock";
+  const int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  std::vector<test_support::ProcessResult> results(2 * kEach);
+  std::vector<std::thread> runs;
+  for (int i = 0; i < kEach; ++i) {
+    runs.emplace_back([&, i] { results[i] = run({"repo-add", "new" + std::to_string(i), server_.URL()}); });
+    runs.emplace_back([&, i] { results[kEach + i] = run({"repo-remove", "old" + std::to_string(i)}); });
+  }
+  int waiting = 0;
+  for (int tries = 0; tries < 2000 && (waiting = processesWithOpen(lockFile)) < 2 * kEach; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(waiting, 2 * kEach) << "runs waiting for the lock";
+  ::unlink(lockFile.c_str());  // as the lock's holders let it go
+  ::close(lock);
+  for (auto& r : runs) r.join();
+  for (int i = 0; i < 2 * kEach; ++i) EXPECT_EQ(results[i].exitCode, 0) << i << ": " << results[i].err;
+
+  std::vector<std::string> names;
+  for (const auto& repo : repos()) names.push_back(repo["Name"].get<std::string>());
+  if (names.size() > 2) std::sort(names.begin() + 2, names.end());  // the additions in the order saved
+  std::vector<std::string> want{"mine", "Talvane Cloud"};
+  for (int i = 0; i < kEach; ++i) want.push_back("new" + std::to_string(i));
+  EXPECT_EQ(names, want);
+}
+
 TEST_F(PluginCommands, RepoPluginsRanksAgainstTheInstalledPlugins) {
   auto listed = run({"repo-plugins", "-r", "MINE", "extra"});
   ASSERT_EQ(listed.exitCode, 0) << listed.err;

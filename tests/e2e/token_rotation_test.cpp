@@ -128,6 +128,63 @@ TEST_F(TokenRotation, ConcurrentRunsWithAnExpiredTokenShareOneRefresh) {
   }
 }
 
+// Two listings wait with their expired token (the document loaded, the refresh to come) while three
+// `config` runs change the document and end; then both refresh. The fixture's document lacks most
+// members: the members the listings write with their defaults are no change of theirs, so every
+// writer's change is kept, and so is the refreshed pair.
+TEST_F(TokenRotation, ConfigRunsBetweenTheLoadAndTheRefreshOfOthersKeepTheirChanges) {
+  int waiting = 0;
+  server_.Route("GET", "/v1/resource_groups", [&](const RecordedRequest& r) {
+    if (issuedToken(r)) return JSONReply(kGroups);
+    std::unique_lock guard(lock_);
+    ++waiting;
+    changed_.notify_all();
+    changed_.wait(guard, [this] { return released_; });
+    return JSONReply(json{{"code", 401}, {"message", "expired"}}, 401);
+  });
+  constexpr int kListings = 2;
+  std::vector<test_support::ProcessResult> listings(kListings);
+  std::vector<std::thread> runs;
+  for (int i = 0; i < kListings; ++i) runs.emplace_back([&, i] { listings[i] = cli_.Run({"resource", "groups"}); });
+  {
+    std::unique_lock guard(lock_);
+    const bool arrived = changed_.wait_for(guard, std::chrono::seconds(60), [&] { return waiting == kListings; });
+    EXPECT_TRUE(arrived) << waiting << " listings sent their request";
+  }
+
+  struct Option {
+    std::vector<std::string> args;
+    const char* key;
+    json value;
+    bool inCF;  // also a member of the Cloud Foundry document
+  };
+  const std::vector<Option> options = {
+      {{"config", "--http-timeout", "77"}, "HTTPTimeout", 77, false},
+      {{"config", "--locale", "de_DE"}, "Locale", "de_DE", true},
+      {{"config", "--color", "false"}, "ColorEnabled", "false", true},
+  };
+  std::vector<test_support::ProcessResult> writers(options.size());
+  std::vector<std::thread> writes;
+  for (size_t i = 0; i < options.size(); ++i) writes.emplace_back([&, i] { writers[i] = cli_.Run(options[i].args); });
+  for (auto& write : writes) write.join();
+  release();
+  for (auto& run : runs) run.join();
+  for (size_t i = 0; i < options.size(); ++i) EXPECT_EQ(writers[i].exitCode, 0) << i << ": " << writers[i].err;
+  for (int i = 0; i < kListings; ++i) EXPECT_EQ(listings[i].exitCode, 0) << i << ": " << listings[i].err;
+
+  const json core = json::parse(cli_.ReadConfigFile("config.json"));
+  const json cf = json::parse(cli_.ReadConfigFile(".cf/config.json"));
+  for (const auto& option : options) {
+    EXPECT_EQ(core[option.key], option.value) << option.key;
+    if (option.inCF) {
+      EXPECT_EQ(cf[option.key], option.value) << option.key;
+    }
+  }
+  std::lock_guard guard(lock_);
+  EXPECT_EQ(core["IAMRefreshToken"], current_);
+  EXPECT_NE(current_, "refresh");
+}
+
 // The client started in a process group of its own, as a shell starts a foreground job, its output
 // thrown away.
 pid_t startInOwnGroup(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& env) {

@@ -9,6 +9,7 @@
 
 #include "common/jsonrec/fields.hpp"
 #include "configuration/core_config/raw_copy.hpp"
+#include "configuration/merge.hpp"
 #include "configuration/persistor.hpp"
 #include "sdk/models/models.hpp"
 
@@ -44,6 +45,9 @@ struct CFConfigData : configuration::DataInterface {
   std::optional<std::vector<sdk::models::PluginRepo>> PluginRepos;
   std::string MinCLIVersion;
   std::string MinRecommendedCLIVersion;
+
+  /// Lists that concurrent runs change entry by entry: repositories are added and removed by name.
+  static constexpr configuration::ListByEntry kListsByEntry[] = {{"PluginRepos", "Name"}};
 
   static constexpr auto JSONFields() {
     using jsonrec::Field;

@@ -35,12 +35,13 @@ Data decodeRecord(const Data& prototype, std::string_view bytes) {
 
 /// The save of staged bytes. When the file no longer holds `base` (the document as the store last had
 /// it in common with the file), another process has saved since: the members the staged bytes changed
-/// from `base` are made on the file's document instead (configuration::MergeChanges), in the staged
-/// form. A change is told against `base` in the same form: the raw form against its parsed text, the
-/// full form against the full form of the record `base` decodes to, so that a member `base` lacks and
-/// the record writes with its default is no change. The raw form keeps the file's extra members, keys
-/// sorted; the full form is the record's own, decoded from the merge, with `stampKey` always the
-/// staged value. A file that holds no document is replaced by the staged bytes.
+/// from `base` are made on the file's document instead (configuration::MergeChanges, the record's
+/// lists by entry), in the staged form. A change is told between the records the two decode to, each
+/// in its full form, whatever form was staged: a member `base` lacks that the record writes with its
+/// default is no change, also when the raw copy holds it since a full write of the record. The raw
+/// form keeps the file's extra members, keys sorted; the full form is the record's own, decoded from
+/// the merge, with `stampKey` always the staged value. A file that holds no document is replaced by
+/// the staged bytes.
 template <class Data>
 class stagedSave : public configuration::DataInterface {
  public:
@@ -52,11 +53,11 @@ class stagedSave : public configuration::DataInterface {
   void Rebase(const std::optional<std::string>& onDisk) override {
     if (!onDisk || !base_ || *onDisk == *base_) return;
     auto theirs = ParseDocument(*onDisk);
-    auto ours = ParseDocument(bytes_);
-    auto before = raw_ ? ParseDocument(*base_) : ParseDocument(fullForm(*base_));
+    auto ours = ParseDocument(raw_ ? fullForm(bytes_) : bytes_);
+    auto before = ParseDocument(fullForm(*base_));
     if (!theirs || !theirs->is_object() || !ours || !ours->is_object()) return;
     jsonrec::Json merged = configuration::MergeChanges(before && before->is_object() ? *before : jsonrec::Json::object(),
-                                                       *ours, std::move(*theirs));
+                                                       *ours, std::move(*theirs), Data::kListsByEntry);
     if (raw_) {
       bytes_ = jsonrec::DumpSorted(merged, 2);
       return;

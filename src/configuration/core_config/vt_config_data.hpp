@@ -10,6 +10,7 @@
 
 #include "common/jsonrec/fields.hpp"
 #include "configuration/core_config/raw_copy.hpp"
+#include "configuration/merge.hpp"
 #include "configuration/persistor.hpp"
 #include "sdk/models/models.hpp"
 
@@ -42,6 +43,9 @@ struct VTConfigData : configuration::DataInterface {
   std::chrono::nanoseconds UpdateCheckInterval{0};
   std::chrono::nanoseconds UpdateRetryCheckInterval{0};
   std::chrono::nanoseconds UpdateNotificationInterval{0};
+
+  /// Lists that concurrent runs change entry by entry: repositories are added and removed by name.
+  static constexpr configuration::ListByEntry kListsByEntry[] = {{"PluginRepos", "Name"}};
 
   static constexpr auto JSONFields() {
     using jsonrec::Field;

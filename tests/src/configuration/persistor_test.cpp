@@ -306,11 +306,40 @@ TEST(MergeChanges, TakesThisRunsChangedMembersOnly) {
       {"numbers by value", R"({"n":1})", R"({"n":1.0})", R"({"n":7})", R"({"n":7})"},
       {"their extra members stay", R"({"a":1})", R"({"a":2})", R"({"a":1,"Foo":true})", R"({"a":2,"Foo":true})"},
       {"theirs no object", R"({"a":1})", R"({"a":2})", R"([1])", R"({"a":2})"},
+      // The list L merges entry by entry, entries named by "Name".
+      {"each side's addition", R"({"L":[{"Name":"a"}]})", R"({"L":[{"Name":"a"},{"Name":"b"}]})",
+       R"({"L":[{"Name":"a"},{"Name":"c"}]})", R"({"L":[{"Name":"a"},{"Name":"c"},{"Name":"b"}]})"},
+      {"each side's removal", R"({"L":[{"Name":"a"},{"Name":"b"},{"Name":"c"}]})", R"({"L":[{"Name":"a"},{"Name":"c"}]})",
+       R"({"L":[{"Name":"b"},{"Name":"c"}]})", R"({"L":[{"Name":"c"}]})"},
+      {"removed by name in any case, the first only", R"({"L":[{"Name":"x","URL":"u"}]})", R"({"L":[]})",
+       R"({"L":[{"Name":"X","URL":"v","More":1},{"Name":"x","URL":"u"}]})", R"({"L":[{"Name":"x","URL":"u"}]})"},
+      {"a removal another run made too", R"({"L":[{"Name":"a"},{"Name":"b"}]})", R"({"L":[{"Name":"b"}]})",
+       R"({"L":[{"Name":"b"}]})", R"({"L":[{"Name":"b"}]})"},
+      {"the same addition by both runs, once", R"({"L":[]})", R"({"L":[{"Name":"a","URL":"u"}]})",
+       R"({"L":[{"Name":"a","URL":"u","More":1}]})", R"({"L":[{"Name":"a","URL":"u","More":1}]})"},
+      {"one name added with two addresses: both", R"({"L":[]})", R"({"L":[{"Name":"a","URL":"u"}]})",
+       R"({"L":[{"Name":"a","URL":"v"}]})", R"({"L":[{"Name":"a","URL":"v"},{"Name":"a","URL":"u"}]})"},
+      {"an entry added twice by one run", R"({"L":[]})", R"({"L":[{"Name":"a"},{"Name":"a"}]})",
+       R"({"L":[{"Name":"c"}]})", R"({"L":[{"Name":"c"},{"Name":"a"},{"Name":"a"}]})"},
+      {"an entry replaced: removed by name, the new one added", R"({"L":[{"Name":"x","URL":"u"}]})",
+       R"({"L":[{"Name":"x","URL":"v"}]})", R"({"L":[{"Name":"x","URL":"u"},{"Name":"c"}]})",
+       R"({"L":[{"Name":"c"},{"Name":"x","URL":"v"}]})"},
+      {"replaced by both runs, once", R"({"L":[{"Name":"x","URL":"u"}]})", R"({"L":[{"Name":"x","URL":"v"}]})",
+       R"({"L":[{"Name":"x","URL":"v"}]})", R"({"L":[{"Name":"x","URL":"v"}]})"},
+      {"an unchanged list keeps theirs", R"({"L":[{"Name":"a"}]})", R"({"L":[{"Name":"a"}]})",
+       R"({"L":[{"Name":"a"},{"Name":"c"}]})", R"({"L":[{"Name":"a"},{"Name":"c"}]})"},
+      {"no list yet on either side", R"({"L":null})", R"({"L":[{"Name":"a"}]})", R"({"L":null})",
+       R"({"L":[{"Name":"a"}]})"},
+      {"their list under a name in another case", R"({"L":null})", R"({"L":[{"Name":"a"}]})",
+       R"({"l":[{"Name":"c"}]})", R"({"l":[{"Name":"c"}],"L":[{"Name":"c"},{"Name":"a"}]})"},
+      {"other lists whole", R"({"M":[1]})", R"({"M":[1,2]})", R"({"M":[1,3]})", R"({"M":[1,2]})"},
   };
+  const configuration::ListByEntry lists[] = {{"L", "Name"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto merged = configuration::MergeChanges(*jsonrec::Parse(c.base), *jsonrec::Parse(c.ours), *jsonrec::Parse(c.theirs));
-    EXPECT_TRUE(configuration::SameJson(merged, *jsonrec::Parse(c.want))) << jsonrec::Dump(merged);
+    auto merged = configuration::MergeChanges(*jsonrec::Parse(c.base), *jsonrec::Parse(c.ours),
+                                              *jsonrec::Parse(c.theirs), lists);
+    EXPECT_EQ(jsonrec::Dump(merged), jsonrec::Dump(*jsonrec::Parse(c.want)));  // members and entries in order
   }
 }
 

@@ -111,6 +111,49 @@ TEST_F(TokenRefresh, ARefusedRefreshReadsTheStoredPairOnceMore) {
   EXPECT_TRUE(errors_.empty());
 }
 
+// Two runs over a document written without most members; the second's change waits (a full write)
+// while the first saves, and then goes with the second's token pair. The second's save carries its
+// own changes only: no default over the first's change, the repository lists merged entry by entry.
+TEST_F(TokenRefresh, ASaveWithTokensOnADocumentLackingMembersKeepsAnotherRunsChanges) {
+  enum class Pair { none, refreshed, set };  // how the second run stores a pair
+  struct Case {
+    const char* name;
+    Pair pair;
+  };
+  const std::vector<Case> cases = {
+      {"a full write alone", Pair::none}, {"a refresh", Pair::refreshed}, {"token setters", Pair::set}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(corePath(), R"({"IAMToken": "Bearer t0", "IAMRefreshToken": "r0", "PluginRepos": [{"Name": "a", "URL": "https://a.test"}]})");
+    auto first = open();
+    auto second = open();
+    EXPECT_EQ(first->IAMRefreshToken(), "r0");  // both runs have loaded the document
+    EXPECT_EQ(second->IAMRefreshToken(), "r0");
+    first->SetHTTPTimeout(77);
+    first->UnsetPluginRepo("a");
+    first->SetPluginRepo({"b", "https://b.test"});
+    configuration::FlushSaves();
+
+    second->SetPluginRepo({"c", "https://c.test"});
+    std::vector<std::string> asked;
+    if (c.pair == Pair::refreshed) {
+      ASSERT_TRUE(second->RefreshIAMTokens(service({"Bearer t1", "r1"}, asked)));
+    } else if (c.pair == Pair::set) {
+      second->SetIAMToken("Bearer t1");
+      second->SetIAMRefreshToken("r1");
+    }
+    configuration::FlushSaves();
+
+    const auto doc = core();
+    EXPECT_EQ(doc["HTTPTimeout"], 77);
+    EXPECT_EQ(doc["IAMRefreshToken"], c.pair == Pair::none ? "r0" : "r1");
+    std::vector<std::string> names;
+    for (const auto& repo : doc["PluginRepos"]) names.push_back(repo["Name"].get<std::string>());
+    EXPECT_EQ(names, (std::vector<std::string>{"b", "c"}));
+  }
+  EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(TokenRefresh, TheUAAPairFollowsTheSameRule) {
   auto first = open()->CFConfig();
   auto second = open()->CFConfig();
