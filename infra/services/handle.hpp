@@ -90,15 +90,6 @@ datatypes::Value Arg(const std::optional<std::vector<T>>& list) {
   return list ? datatypes::ToValue(*list) : datatypes::Value::MissingList();
 }
 
-/// An argument that carries a password or a one-time code: sent as Arg sends it, masked in the
-/// debug log.
-template <class T>
-datatypes::Value SecretArg(const T& parameter) {
-  datatypes::Value v = Arg(parameter);
-  v.MarkSecret();
-  return v;
-}
-
 namespace detail {
 /// The member names masked in the debug log of a reply: the generated handles name them.
 template <class H>

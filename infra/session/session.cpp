@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/platform/platform.hpp"
+#include "infra/session/secret_arguments.hpp"
 
 namespace session {
 
@@ -57,6 +58,10 @@ errs::Result<> Session::DoRequest(std::string_view service, std::string_view met
     if (!TransportHandler) TransportHandler = getDefaultTransport(Endpoint);
     UserAgent();
     handler = TransportHandler;
+  }
+  // The arguments the API description marks secret are masked in the debug log, whoever calls.
+  if (const std::uint64_t secret = SecretArgumentPositions(service, method); secret != 0) {
+    return handler->DoRequest(*this, service, method, MarkSecretArguments(args, secret), options, result);
   }
   return handler->DoRequest(*this, service, method, args, options, result);
 }

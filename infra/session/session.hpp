@@ -76,7 +76,8 @@ class Session {
   std::int64_t Retries = 0;                                     // largest number of attempts; counts from 2
   std::chrono::nanoseconds RetryWait{0};                        // 0: 3 seconds
 
-  /// Chooses the transport on the first call (from Endpoint) and hands the call to it.
+  /// Chooses the transport on the first call (from Endpoint) and hands the call to it, with the arguments
+  /// that the API description marks secret for the service and method marked (SecretArgumentPositions).
   errs::Result<> DoRequest(std::string_view service, std::string_view method, const std::vector<datatypes::Value>& args,
                            const dv::Options& options, datatypes::Out result);
 

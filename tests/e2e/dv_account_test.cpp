@@ -1009,6 +1009,40 @@ TEST_F(DvUserTest, CreateKeepsThePasswordOutOfTheTraceOnBothTransports) {
   }
 }
 
+// A raw call of a method whose arguments the API description marks secret keeps them out of the trace
+// as the commands' own calls do: not in the REST parameters line, not in the XML-RPC request.
+TEST_F(DvUserTest, CallAPIKeepsSecretArgumentsOutOfTheTraceOnBothTransports) {
+  struct Case {
+    std::string service, method, parameters, kept;  // kept: an argument that is no secret, logged
+  };
+  const Case cases[] = {
+      {"User_Customer", "createObject", R"([{"username":"bob"},"PW1","PW2"])", "bob"},
+      {"Network_Storage", "changePassword", R"(["storeuser","PW1","PW2"])", "storeuser"},
+      {"Network_Storage", "editCredential", R"(["storeuser","PW1"])", "storeuser"},
+      {"Network_Storage_Allowed_Host", "setCredentialPassword", R"(["PW1"])", ""},
+  };
+  for (const auto& c : cases) {
+    server_.Route("POST", Path(c.service, c.method), Reply{200, {}, "true"});
+    server_.Route("POST", "/xmlrpc/v3.1/Dravine_" + c.service, Reply{200, {}, xmlValue("<string>done</string>")});
+  }
+  cli_.SetEnv("TALVANECLOUD_TRACE", "true");
+  for (const std::string transport : {"rest", "xmlrpc"}) {
+    cli_.SetEnv("ENV_DV_API_ENDPOINT", server_.URL() + "/" + transport + "/v3.1");
+    for (const auto& c : cases) {
+      const std::string label = transport + ": " + c.service + "." + c.method;
+      const std::size_t before = server_.Requests().size();
+      auto r = Run({"dv", "call-api", c.service, c.method, "--parameters", c.parameters});
+      ASSERT_EQ(r.exitCode, 0) << label << ": " << r.err;
+      EXPECT_THAT(r.err, HasSubstr(transport == "rest" ? "[DEBUG] Parameters:" : "<methodName>" + c.method)) << label;
+      EXPECT_THAT(r.err, HasSubstr(c.kept)) << label;
+      for (const char* secret : {"PW1", "PW2"}) EXPECT_THAT(r.err, Not(HasSubstr(secret))) << label << ": " << r.err;
+      const auto requests = server_.Requests();
+      ASSERT_EQ(requests.size(), before + 1) << label;
+      EXPECT_THAT(requests.back().Body, HasSubstr("PW1")) << label;  // sent as given
+    }
+  }
+}
+
 TEST_F(DvUserTest, ListColumnsAndDelete) {
   server_.Route("GET", Path("Account", "getUsers"),
                 Json(json::array({{{"id", 1}, {"username", "ann"}, {"email", "a@x"}, {"displayName", "Ann"},

@@ -114,7 +114,7 @@ bool IsRuntimeRecordName(std::string_view name) {
 }
 
 bool IsRuntimeServiceName(std::string_view name) {
-  static constexpr std::string_view kNames[] = {"Arg", "Call", "CallVoid", "Handle", "NoSessionError", "NormalizeMask", "SecretArg"};
+  static constexpr std::string_view kNames[] = {"Arg", "Call", "CallVoid", "Handle", "NoSessionError", "NormalizeMask"};
   return contains(kNames, name);
 }
 

@@ -1,7 +1,11 @@
 // Emits the service handles: one header per first word of the service names, and the binding
-// operations in shards.
+// operations in shards; and the session's table of the methods' secret arguments.
+#include <cctype>
+#include <cstdint>
+#include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "cpp_names.hpp"
 #include "emit.hpp"
@@ -82,8 +86,7 @@ void emitOperation(const Op& op, std::ostringstream& o) {
     o << "  return services::Call<" << ResultType(m.result) << ">(*this, \"" << m.name << "\", {";
   }
   for (std::size_t i = 0; i < m.parameters.size(); ++i) {
-    const Parameter& p = m.parameters[i];
-    o << (i > 0 ? ", " : "") << (IsSecret(p) ? "services::SecretArg(" : "services::Arg(") << ParameterName(p.name) << ")";
+    o << (i > 0 ? ", " : "") << "services::Arg(" << ParameterName(m.parameters[i].name) << ")";
   }
   o << "});\n}\n";
 }
@@ -140,6 +143,47 @@ std::string EmitServices(const Description& d, int shards, Files& out) {
     std::vector<Op> part(ops.begin() + static_cast<std::ptrdiff_t>(begin), ops.begin() + static_cast<std::ptrdiff_t>(end));
     out[std::string(kServicesDir) + "services_" + std::to_string(i) + ".cpp"] = shard(part, i, shards);
   }
+  return "";
+}
+
+std::string EmitSecretArguments(const Description& d, std::string& out) {
+  // Keyed by the lower-cased names, the order the session searches in; names that differ only in case
+  // share one entry with the positions of both.
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  struct Entry {
+    std::string service, method;
+    std::uint64_t positions = 0;
+  };
+  std::map<std::pair<std::string, std::string>, Entry> entries;
+  for (const Service& s : d.services) {
+    for (const Method& m : s.methods) {
+      std::uint64_t positions = 0;
+      for (std::size_t i = 0; i < m.parameters.size(); ++i) {
+        if (!IsSecret(m.parameters[i])) continue;
+        if (i >= 64) return s.name + "." + m.name + ": a secret parameter after the 64th";
+        positions |= std::uint64_t{1} << i;
+      }
+      if (positions == 0) continue;
+      Entry& e = entries[{lower(d.typePrefix + s.name), lower(m.name)}];
+      if (e.service.empty()) e = {d.typePrefix + s.name, m.name, 0};
+      e.positions |= positions;
+    }
+  }
+  std::ostringstream o;
+  o << kBanner << "// The API methods whose arguments carry secrets, for the session's debug log.\n#pragma once\n\n";
+  o << "#include <array>\n\n#include \"infra/session/secret_arguments.hpp\"\n\n";
+  o << "namespace session::generated {\n\n";
+  o << "/// Sorted by service, then method, each compared without regard to ASCII case. Internal linkage: a\n"
+       "/// program may hold the tables of two descriptions.\n";
+  o << "constexpr std::array<SecretArguments, " << entries.size() << "> kSecretArgumentTable{{\n";
+  for (const auto& [key, e] : entries) {
+    o << "    {\"" << e.service << "\", \"" << e.method << "\", 0x" << std::hex << e.positions << std::dec << "},\n";
+  }
+  o << "}};\n\n}  // namespace session::generated\n";
+  out = o.str();
   return "";
 }
 

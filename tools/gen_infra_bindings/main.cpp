@@ -1,8 +1,10 @@
 // Build tool: generates the infrastructure records and service handles from the API description.
 //
 // Usage: gen_infra_bindings --description <dir> --output <dir> [--record-shards N] [--service-shards M]
-// Writes <output>/infra/datatypes/records/... and <output>/infra/services/...; the output is the
-// same for the same description, and a file is rewritten only when its content changes.
+//        gen_infra_bindings --description <dir> --secret-arguments <file>
+// Writes <output>/infra/datatypes/records/... and <output>/infra/services/...; or only the session's
+// table of secret arguments to <file>. The output is the same for the same description, and a file is
+// rewritten only when its content changes.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -34,7 +36,8 @@ bool writeIfChanged(const fs::path& path, const std::string& content) {
 }
 
 int usage() {
-  std::cerr << "usage: gen_infra_bindings --description <dir> --output <dir> [--record-shards N] [--service-shards M]\n";
+  std::cerr << "usage: gen_infra_bindings --description <dir> --output <dir> [--record-shards N] [--service-shards M]\n"
+               "       gen_infra_bindings --description <dir> --secret-arguments <file>\n";
   return 2;
 }
 
@@ -43,6 +46,7 @@ int usage() {
 int main(int argc, char** argv) {
   std::string description;
   std::string output;
+  std::string secretArguments;
   int recordShards = 1;
   int serviceShards = 1;
   for (int i = 1; i < argc; ++i) {
@@ -53,6 +57,8 @@ int main(int argc, char** argv) {
       description = value;
     } else if (arg == "--output") {
       output = value;
+    } else if (arg == "--secret-arguments") {
+      secretArguments = value;
     } else if (arg == "--record-shards" || arg == "--service-shards") {
       int n = 0;
       try {
@@ -66,12 +72,24 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (description.empty() || output.empty()) return usage();
+  if (description.empty() || output.empty() == secretArguments.empty()) return usage();
 
   gen::LoadResult loaded = gen::LoadDescription(description);
   if (!loaded.error.empty()) {
     std::cerr << "gen_infra_bindings: " << description << ":\n" << loaded.error;
     return 1;
+  }
+  if (!secretArguments.empty()) {
+    std::string table;
+    if (const std::string error = gen::EmitSecretArguments(loaded.description, table); !error.empty()) {
+      std::cerr << "gen_infra_bindings: " << error << "\n";
+      return 1;
+    }
+    if (!writeIfChanged(secretArguments, table)) {
+      std::cerr << "gen_infra_bindings: cannot write " << secretArguments << "\n";
+      return 1;
+    }
+    return 0;
   }
   gen::Files files;
   std::string error = gen::EmitRecords(loaded.description, recordShards, files);

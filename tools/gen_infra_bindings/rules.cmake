@@ -45,3 +45,19 @@ function(tc_gen_infra_bindings out_var)
     VERBATIM)
   set(${out_var} ${sources} ${headers} PARENT_SCOPE)
 endfunction()
+
+# tc_gen_infra_secret_arguments(<out-var> DESCRIPTION <dir> OUTPUT <file>)
+# Runs the generator on the description for the session's table of secret argument positions only,
+# the header <file> (infra/session/secret_argument_table.hpp under an include root), and sets <out-var>
+# to it.
+function(tc_gen_infra_secret_arguments out_var)
+  cmake_parse_arguments(ARG "" "DESCRIPTION;OUTPUT" "" ${ARGN})
+  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${ARG_DESCRIPTION}/*.json)
+  add_custom_command(
+    OUTPUT ${ARG_OUTPUT}
+    COMMAND gen_infra_bindings --description ${ARG_DESCRIPTION} --secret-arguments ${ARG_OUTPUT}
+    DEPENDS gen_infra_bindings ${inputs}
+    COMMENT "Generating the secret arguments of ${ARG_DESCRIPTION}"
+    VERBATIM)
+  set(${out_var} ${ARG_OUTPUT} PARENT_SCOPE)
+endfunction()

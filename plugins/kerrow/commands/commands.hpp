@@ -1,4 +1,4 @@
-// The twelve kerrow commands and the helpers they share.
+// The kerrow commands' classes and the helpers they share; the list of commands is in specs.cpp.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +17,10 @@
 namespace kerrow::commands {
 
 /// What every command holds: the UI and the plug-in context, filled by Setup; the metadata comes from
-/// its record. Repositories are made by each command's Setup.
+/// its record, the one the list makes it with. Repositories are made by each command's Setup.
 class kerrowCommand : public plugincommon::Command {
  public:
-  explicit kerrowCommand(CommandIndex index) : index_(index) {}
+  explicit kerrowCommand(const plugincommon::CommandSpec& spec) : spec_(&spec) {}
   plugincommon::CommandMetadata GetMetadata() const override;
   void Setup(std::shared_ptr<terminal::UI> ui, std::shared_ptr<plugin::PluginContext> context) override;
 
@@ -29,7 +29,7 @@ class kerrowCommand : public plugincommon::Command {
   std::shared_ptr<plugin::PluginContext> pluginContext;
 
  private:
-  CommandIndex index_;
+  const plugincommon::CommandSpec* spec_;  // static, in the list
 };
 
 /// A command over the admin API repository (made in Setup).
@@ -42,25 +42,25 @@ class adminCommand : public kerrowCommand {
   std::shared_ptr<api::CFAdminRepository> cfAdminRepo;
 };
 
-#define TC_KERROW_COMMAND(Type, Base, index)            \
+#define TC_KERROW_COMMAND(Type, Base)                   \
   class Type : public Base {                            \
    public:                                              \
-    Type() : Base(index) {}                             \
+    using Base::Base;                                   \
     errs::Result<> Run(cliapp::Context& ctx) override;  \
   };
 
-TC_KERROW_COMMAND(Create, adminCommand, kCreate)
-TC_KERROW_COMMAND(CreateLocations, adminCommand, kCreateLocations)
-TC_KERROW_COMMAND(CreateStatus, adminCommand, kCreateStatus)
-TC_KERROW_COMMAND(GetEnvironments, adminCommand, kEnvironments)
-TC_KERROW_COMMAND(GetEnvironment, adminCommand, kEnvironment)
-TC_KERROW_COMMAND(ServiceAliasCreate, adminCommand, kServiceAliasCreate)
-TC_KERROW_COMMAND(ScaleUp, adminCommand, kScaleUp)
-TC_KERROW_COMMAND(ScaleDown, adminCommand, kScaleDown)
+TC_KERROW_COMMAND(Create, adminCommand)
+TC_KERROW_COMMAND(CreateLocations, adminCommand)
+TC_KERROW_COMMAND(CreateStatus, adminCommand)
+TC_KERROW_COMMAND(GetEnvironments, adminCommand)
+TC_KERROW_COMMAND(GetEnvironment, adminCommand)
+TC_KERROW_COMMAND(ServiceAliasCreate, adminCommand)
+TC_KERROW_COMMAND(ScaleUp, adminCommand)
+TC_KERROW_COMMAND(ScaleDown, adminCommand)
 
 class ScaleStatus : public adminCommand {
  public:
-  ScaleStatus() : adminCommand(kScaleStatus) {}
+  using adminCommand::adminCommand;
   errs::Result<> Run(cliapp::Context& ctx) override;
   /// One look at the latest scale operation: ended (succeeded) or not; "failed" is an error.
   errs::Result<bool> PollStatus(const std::string& envID);
@@ -73,7 +73,7 @@ class ScaleStatus : public adminCommand {
 
 class ServiceCreate : public adminCommand {
  public:
-  ServiceCreate() : adminCommand(kServiceCreate) {}
+  using adminCommand::adminCommand;
   void Setup(std::shared_ptr<terminal::UI> ui, std::shared_ptr<plugin::PluginContext> context) override;
   errs::Result<> Run(cliapp::Context& ctx) override;
 
@@ -86,7 +86,7 @@ class ServiceCreate : public adminCommand {
 
 #undef TC_KERROW_COMMAND
 
-/// Fresh instances of the twelve commands, in registration order.
+/// Fresh instances of the list's commands, in its order (the order of registration).
 std::vector<std::unique_ptr<plugincommon::Command>> getCommands();
 
 // Helpers shared by the commands.

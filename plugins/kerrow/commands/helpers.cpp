@@ -1,16 +1,15 @@
-// The command base, the command list and the shared texts.
+// The command base and the shared texts.
 #include <cctype>
 #include <cstdio>
 
 #include "common/text/strings.hpp"
 #include "plugins/kerrow/commands/commands.hpp"
-#include "plugins/kerrow/commands/permissions.hpp"
 #include "plugins/kerrow/i18n/i18n.hpp"
 
 namespace kerrow::commands {
 
 plugincommon::CommandMetadata kerrowCommand::GetMetadata() const {
-  const auto& spec = CommandSpecs()[index_];
+  const auto& spec = *spec_;
   return plugincommon::CommandMetadata{.Namespace = std::string(spec.Namespace),
                                   .Name = std::string(spec.Name),
                                   .Aliases = std::vector<std::string>(spec.Aliases.begin(), spec.Aliases.end()),
@@ -27,23 +26,6 @@ void kerrowCommand::Setup(std::shared_ptr<terminal::UI> u, std::shared_ptr<plugi
 void adminCommand::Setup(std::shared_ptr<terminal::UI> u, std::shared_ptr<plugin::PluginContext> context) {
   kerrowCommand::Setup(std::move(u), std::move(context));
   cfAdminRepo = api::NewCFAdminRepository(pluginContext);
-}
-
-std::vector<std::unique_ptr<plugincommon::Command>> getCommands() {
-  std::vector<std::unique_ptr<plugincommon::Command>> out;
-  out.push_back(std::make_unique<PermissionGet>());
-  out.push_back(std::make_unique<PermissionSet>());
-  out.push_back(std::make_unique<Create>());
-  out.push_back(std::make_unique<CreateLocations>());
-  out.push_back(std::make_unique<CreateStatus>());
-  out.push_back(std::make_unique<GetEnvironments>());
-  out.push_back(std::make_unique<GetEnvironment>());
-  out.push_back(std::make_unique<ServiceAliasCreate>());
-  out.push_back(std::make_unique<ServiceCreate>());
-  out.push_back(std::make_unique<ScaleUp>());
-  out.push_back(std::make_unique<ScaleDown>());
-  out.push_back(std::make_unique<ScaleStatus>());
-  return out;
 }
 
 std::string statusLabel(const models::LastOperation& operation) {

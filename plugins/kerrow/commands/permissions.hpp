@@ -73,13 +73,13 @@ class permissionCommand : public kerrowCommand {
 
 class PermissionGet : public permissionCommand {
  public:
-  PermissionGet() : permissionCommand(kPermissionGet) {}
+  using permissionCommand::permissionCommand;
   errs::Result<> Run(cliapp::Context& ctx) override;
 };
 
 class PermissionSet : public permissionCommand {
  public:
-  PermissionSet() : permissionCommand(kPermissionSet) {}
+  using permissionCommand::permissionCommand;
   errs::Result<> Run(cliapp::Context& ctx) override;
 
  private:

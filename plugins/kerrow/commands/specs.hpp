@@ -1,4 +1,5 @@
-// The twelve command records, constant data: what the plug-in publishes and what each command declares.
+// The command records, constant data: what the plug-in publishes and what each command declares. The
+// list itself (specs.cpp) holds one entry per command, its record and the class it is made of.
 #pragma once
 
 #include <span>
@@ -6,23 +7,6 @@
 #include "plugins/common/help.hpp"
 
 namespace kerrow::commands {
-
-/// Positions of the records, in the order of registration.
-enum CommandIndex : size_t {
-  kPermissionGet,
-  kPermissionSet,
-  kCreate,
-  kCreateLocations,
-  kCreateStatus,
-  kEnvironments,
-  kEnvironment,
-  kServiceAliasCreate,
-  kServiceCreate,
-  kScaleUp,
-  kScaleDown,
-  kScaleStatus,
-  kCommandCount
-};
 
 /// The records in registration order.
 std::span<const plugincommon::CommandSpec> CommandSpecs();

@@ -25,7 +25,7 @@ struct Test_Service : Handle<Test_Service> {
   errs::Result<> DisableEuSupport() const { return CallVoid(*this, "disableEuSupport", {}); }
   errs::Result<std::string> Login(const std::optional<std::string>& user,
                                   const std::optional<std::string>& password) const {
-    return Call<std::string>(*this, "getPortalLoginToken", {Arg(user), SecretArg(password)});
+    return Call<std::string>(*this, "getPortalLoginToken", {Arg(user), Arg(password)});
   }
 };
 inline Test_Service GetTestServiceService(session::Session& sess) { return Test_Service::Make(sess); }
@@ -121,7 +121,8 @@ TEST_F(Handles, CallRule) {
       {"addTag", R"([{"id":3}])", datatypes::Out::Kind::Bool},
       {"getTags", "[[]]", datatypes::Out::Kind::List},
       {"disableEuSupport", "[]", datatypes::Out::Kind::Void},
-      {"getPortalLoginToken", R"(["joe","********"])", datatypes::Out::Kind::Text},
+      // A secret goes as it is: the session marks the description's secret arguments (session_test.cpp).
+      {"getPortalLoginToken", R"(["joe","hunter2"])", datatypes::Out::Kind::Text},
   };
   ASSERT_EQ(recorder->calls.size(), std::size(want));
   for (std::size_t i = 0; i < std::size(want); ++i) {

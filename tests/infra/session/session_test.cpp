@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/platform/platform.hpp"
+#include "infra/datatypes/json.hpp"
 #include "net/http/transport.hpp"
 #include "support/fake_server.hpp"
 
@@ -103,6 +104,48 @@ TEST(Session, CopiesShareReferences) {
   for (const Session* copy : {&sess, &slower, &patient}) {
     EXPECT_TRUE(copy->Headers.SharedWith(more.Headers));
     EXPECT_EQ(copy->Headers.size(), 2u);
+  }
+}
+
+// The arguments that the API description marks secret are marked by the session itself, whoever calls
+// (a generated handle, a raw call): the transport gets them marked, their values unchanged.
+TEST(Session, MarksTheDescriptionsSecretArgumentsOfEveryCall) {
+  struct Recorder : TransportHandler {
+    std::string sent, logged;
+    errs::Result<> DoRequest(Session&, std::string_view, std::string_view, const std::vector<datatypes::Value>& args,
+                             const dv::Options&, datatypes::Out) override {
+      sent = datatypes::EncodeJSON(datatypes::Value(args));
+      logged = datatypes::EncodeJSON(datatypes::Value(args), true);
+      return {};
+    }
+  };
+  using datatypes::Value;
+  const Value user = Value::Table({{"username", Value("bob")}});
+  struct Case {
+    std::string service, method;
+    std::vector<Value> args;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"Dravine_User_Customer", "createObject", {user, Value("PW1"), Value("PW2")},
+       R"([{"username":"bob"},"********","********"])"},
+      {"dravine_user_customer", "CREATEOBJECT", {user, Value("PW1"), Value("PW2")},
+       R"([{"username":"bob"},"********","********"])"},  // the API reads names without regard to case
+      {"Dravine_User_Customer", "createObject", {user}, R"([{"username":"bob"}])"},  // fewer arguments than positions
+      {"Dravine_Network_Storage", "changePassword", {Value("u"), Value("PW1"), Value(7.0)}, R"(["u","********","********"])"},
+      {"Dravine_Network_Storage", "editCredential", {Value("u"), Value("PW1")}, R"(["u","********"])"},
+      {"Dravine_Network_Storage_Allowed_Host", "setCredentialPassword", {Value("PW1")}, R"(["********"])"},
+      {"Dravine_Network_Storage", "setCredentialPassword", {Value("x")}, R"(["x"])"},  // another service's method
+      {"Dravine_User_Customer", "editObject", {Value("x"), Value("y")}, R"(["x","y"])"},
+  };
+  auto recorder = std::make_shared<Recorder>();
+  Session sess;
+  sess.TransportHandler = recorder;
+  for (const auto& c : cases) {
+    std::string out;
+    ASSERT_TRUE(sess.DoRequest(c.service, c.method, c.args, {}, out));
+    EXPECT_EQ(recorder->logged, c.logged) << c.service << "." << c.method;
+    EXPECT_EQ(recorder->sent, datatypes::EncodeJSON(Value(c.args))) << c.service << "." << c.method;
   }
 }
 

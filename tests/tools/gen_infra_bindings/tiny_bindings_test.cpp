@@ -7,6 +7,7 @@
 #include "infra/datatypes/xmlrpc.hpp"
 #include "infra/services/gizmo.hpp"
 #include "infra/services/tiny.hpp"
+#include "infra/session/secret_argument_table.hpp"
 
 namespace {
 
@@ -116,15 +117,12 @@ TEST_F(TinyServices, OperationsFollowTheCallRule) {
   EXPECT_EQ(recorder->service, "Dravine_Tiny_Widget");
   EXPECT_EQ(recorder->method, "setPassword");
   ASSERT_EQ(recorder->args.size(), 1u);
-  EXPECT_TRUE(recorder->args[0].Secret());  // named like a password
 
   recorder->reply = Value("token");
   auto token = widgets.Login("me", std::nullopt);
   ASSERT_TRUE(token.has_value());
   EXPECT_EQ(*token, "token");
   ASSERT_EQ(recorder->args.size(), 2u);
-  EXPECT_FALSE(recorder->args[0].Secret());
-  EXPECT_TRUE(recorder->args[1].Secret());  // marked in the description
   EXPECT_TRUE(recorder->args[1].IsNull());  // absent, in its place
 
   recorder->reply = Value();
@@ -146,6 +144,20 @@ TEST_F(TinyServices, OperationsFollowTheCallRule) {
   EXPECT_TRUE(recorder->args.empty());
   // Every reply is logged with the description's secret members masked.
   EXPECT_EQ(recorder->secretMembers, (std::vector<std::string_view>{"pin", "secretCode"}));
+}
+
+// The session's table: each method with a secret parameter, named like a password or marked in the
+// description, and its positions (bit 0: the first argument); the session marks them on every call.
+TEST(TinySecretArguments, TheTableNamesEachMethodsSecretPositions) {
+  const auto& table = session::generated::kSecretArgumentTable;
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0].service, "Dravine_Tiny_Widget");
+  EXPECT_EQ(table[0].method, "login");
+  EXPECT_EQ(table[1].method, "setPassword");
+  EXPECT_EQ(session::FindSecretArguments(table, "Dravine_Tiny_Widget", "login"), 0b10u);  // marked "secret"
+  EXPECT_EQ(session::FindSecretArguments(table, "Dravine_Tiny_Widget", "setpassword"), 0b1u);  // named so
+  EXPECT_EQ(session::FindSecretArguments(table, "Dravine_Tiny_Widget", "getReport"), 0u);
+  EXPECT_EQ(session::FindSecretArguments(table, "Dravine_Tiny_Widget_Part", "login"), 0u);
 }
 
 TEST_F(TinyServices, AMissingListIsNotAnEmptyOne) {

@@ -22,11 +22,11 @@ errs::Result<bool> Tiny_Widget::EditParts(const std::optional<std::vector<dataty
 }
 
 errs::Result<> Tiny_Widget::SetPassword(const std::optional<std::string>& newPassword) const {
-  return services::CallVoid(*this, "setPassword", {services::SecretArg(newPassword)});
+  return services::CallVoid(*this, "setPassword", {services::Arg(newPassword)});
 }
 
 errs::Result<std::string> Tiny_Widget::Login(const std::optional<std::string>& username, const std::optional<std::string>& code) const {
-  return services::Call<std::string>(*this, "login", {services::Arg(username), services::SecretArg(code)});
+  return services::Call<std::string>(*this, "login", {services::Arg(username), services::Arg(code)});
 }
 
 }  // namespace services
