@@ -214,12 +214,13 @@ struct FakeNtlmProxy::Impl {
       }
       if (mode == ProxyMode::CloseAfterRequest) return;
       if (mode == ProxyMode::EndlessHeaderLine || mode == ProxyMode::EndlessHeader) {
-        const std::string piece = mode == ProxyMode::EndlessHeader ? "X-More: more\r\n" : std::string(4096, 'a');
-        std::string out = "HTTP/1.1 407 Proxy Authentication Required\r\n";
-        out += mode == ProxyMode::EndlessHeader ? "" : "X-Long: ";
+        // Sent as it is made, a block of pieces at a time, until the client stops reading.
+        std::string piece = mode == ProxyMode::EndlessHeader ? "X-More: more\r\n" : std::string(16, 'a');
+        while (piece.size() < 4096) piece += piece;
         const size_t total = mode == ProxyMode::EndlessHeader ? size_t{1} << 20 : size_t{32} << 20;
-        while (out.size() < total) out += piece;
-        sendAll(fd, out);
+        bool open = sendAll(fd, mode == ProxyMode::EndlessHeader ? "HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                                                 : "HTTP/1.1 407 Proxy Authentication Required\r\nX-Long: ");
+        for (size_t sent = 0; open && !stopping && sent < total; sent += piece.size()) open = sendAll(fd, piece);
         while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return;
       }
