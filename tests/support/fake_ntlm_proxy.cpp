@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -212,6 +213,23 @@ struct FakeNtlmProxy::Impl {
         return;
       }
       if (mode == ProxyMode::CloseAfterRequest) return;
+      if (mode == ProxyMode::EndlessHeaderLine || mode == ProxyMode::EndlessHeader) {
+        // Sent as it is made, a block of pieces at a time, until the client stops reading.
+        std::string piece = mode == ProxyMode::EndlessHeader ? "X-More: more\r\n" : std::string(16, 'a');
+        while (piece.size() < 4096) piece += piece;
+        const size_t total = mode == ProxyMode::EndlessHeader ? size_t{1} << 20 : size_t{32} << 20;
+        bool open = sendAll(fd, mode == ProxyMode::EndlessHeader ? "HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                                                 : "HTTP/1.1 407 Proxy Authentication Required\r\nX-Long: ");
+        for (size_t sent = 0; open && !stopping && sent < total; sent += piece.size()) open = sendAll(fd, piece);
+        while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return;
+      }
+      if (mode == ProxyMode::TrickleReply) {
+        const std::string status = "HTTP/1.1 407 Proxy Authentication Required\r\nX-Slow: ";
+        if (!sendAll(fd, status)) return;
+        while (!stopping && sendAll(fd, "a")) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return;
+      }
       if (mode == ProxyMode::FirstReplyOK) {
         sendAll(fd, "HTTP/1.1 200 Connection established\r\n\r\n");
         return;

@@ -32,6 +32,9 @@ enum class ProxyMode {
   BadChallenge,         // "Proxy-Authenticate: NTLM %%%"
   RejectAuthenticate,   // the authenticate message is answered with 407
   CloseAfterRequest,    // the connection is closed after the first CONNECT is read
+  EndlessHeaderLine,    // the first reply's second line never ends (32 MiB, then the connection stays open)
+  EndlessHeader,        // the first reply sends short header lines without end (1 MiB of them)
+  TrickleReply,         // the first reply comes one byte every 20 ms and never ends
 };
 
 /// A CONNECT request as the proxy read it.

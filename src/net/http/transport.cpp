@@ -16,6 +16,7 @@
 #include "common/errs/errno_text.hpp"
 #include "common/text/strings.hpp"
 #include "net/http/curl_api.hpp"
+#include "net/http/header_line.hpp"
 #include "net/http/proxy.hpp"
 #include "net/http/relay.hpp"
 #include "net/socket/socket.hpp"
@@ -45,6 +46,14 @@ struct Exchange {
   size_t received = 0;      // body bytes so far
   std::optional<errs::Error> callbackError;  // an error of the sink, the body stream or the dialer
   const ProxyDialer* dialer = nullptr;
+  // The TLS handshake's limit on a new https connection.
+  CURL* handle = nullptr;
+  std::chrono::milliseconds handshakeLimit{0};
+  std::vector<curl_socket_t> opened;  // the sockets opened for the exchange's connection
+  bool curlProxied = false;           // libcurl speaks to the proxy itself
+  bool setUp = false;                 // the connection is set up
+  std::optional<std::chrono::steady_clock::time_point> handshakeStart;
+
   DialTarget target;
   std::vector<curl_socket_t> dialedFds;
 
@@ -81,40 +90,62 @@ struct Exchange {
   }
 };
 
-errs::Error headerLineTooLong() {
-  static_assert(CURL_MAX_HTTP_HEADER % 1024 == 0);
-  return errs::New("http: response header line too long (more than " + std::to_string(CURL_MAX_HTTP_HEADER / 1024) +
-                   " KiB)");
-}
+// libcurl keeps a header line in a buffer of this size: the bound every reply reader keeps.
+static_assert(kMaxHeaderLineBytes == CURL_MAX_HTTP_HEADER);
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
   auto* ex = static_cast<Exchange*>(user);
   size_t n = size * count;
-  std::string_view line(data, n);
-  if (line.starts_with("HTTP/")) {
-    std::string status(text::TrimRight(line, "\r\n"));
-    size_t sp = status.find(' ');
-    ex->resp = Response{};
-    ex->resp.URL = ex->req.URL;
-    ex->resp.Proto = status.substr(0, sp);
-    std::string rest = sp == std::string::npos ? "" : status.substr(sp + 1);
-    while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
-    ex->resp.Status = rest;
-    ex->resp.StatusCode = std::atoi(rest.c_str());
-    ex->headDone = false;
-    return n;
+  auto line = ReadHeadLine(std::string_view(data, n));
+  if (!line) {
+    ex->callbackError = line.error();
+    return 0;
   }
-  if (line == "\r\n" || line == "\n") {
-    ex->headDone = true;
-    return n;
-  }
-  size_t colon = line.find(':');
-  if (colon != std::string_view::npos) {
-    // The name and the value without the blanks around them and the line's end after them.
-    ex->resp.Header.Add(std::string(text::TrimRight(text::Trim(line.substr(0, colon), " \t"), " \t\r\n")),
-                        std::string(text::TrimRight(text::Trim(line.substr(colon + 1), " \t"), " \t\r\n")));
+  switch (line->kind) {
+    case HeadLine::Kind::Status:
+      ex->resp = Response{};
+      ex->resp.URL = ex->req.URL;
+      ex->resp.Proto = std::move(line->Proto);
+      ex->resp.Status = std::move(line->Status);
+      ex->resp.StatusCode = line->StatusCode;
+      ex->headDone = false;
+      break;
+    case HeadLine::Kind::End:
+      ex->headDone = true;
+      break;
+    case HeadLine::Kind::Field:
+      ex->resp.Header.Add(line->Name, std::move(line->Value));
+      break;
+    case HeadLine::Kind::Other:
+      break;
   }
   return n;
+}
+
+// The connection is set up (made, or reused): no handshake is under way any longer.
+int onConnected(void* user, char*, char*, int, int) {
+  static_cast<Exchange*>(user)->setUp = true;
+  return CURL_PREREQFUNC_OK;
+}
+
+// Called at least once a second while the exchange runs. The handshake starts once a socket opened for the
+// exchange is connected (for a proxy libcurl speaks to itself, once the proxy answered CONNECT); one that
+// passes its limit stops the exchange.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* ex = static_cast<Exchange*>(user);
+  if (ex->setUp) return 0;
+  const auto now = std::chrono::steady_clock::now();
+  if (!ex->handshakeStart) {
+    long proxyCode = 0;
+    if (ex->curlProxied) api().easy_getinfo(ex->handle, CURLINFO_HTTP_CONNECTCODE, &proxyCode);
+    const bool connected = std::any_of(ex->opened.begin(), ex->opened.end(),
+                                       [](curl_socket_t fd) { return socket::PeerEndpoint(static_cast<int>(fd)).has_value(); });
+    if (connected && (!ex->curlProxied || proxyCode != 0)) ex->handshakeStart = now;
+    return 0;
+  }
+  if (now - *ex->handshakeStart < ex->handshakeLimit) return 0;
+  ex->callbackError = errs::Make<TimeoutError>("net/http: TLS handshake timeout");
+  return 1;
 }
 
 size_t onWrite(char* data, size_t size, size_t count, void* user) {
@@ -158,8 +189,11 @@ size_t onRead(char* buffer, size_t size, size_t count, void* user) {
 
 curl_socket_t onOpenSocket(void* user, curlsocktype purpose, struct curl_sockaddr* address) {
   auto* ex = static_cast<Exchange*>(user);
-  if (purpose != CURLSOCKTYPE_IPCXN || ex->dialer == nullptr) {
-    return socket::Open(address->family, address->socktype, address->protocol);
+  if (purpose != CURLSOCKTYPE_IPCXN) return socket::Open(address->family, address->socktype, address->protocol);
+  if (ex->dialer == nullptr) {
+    curl_socket_t fd = socket::Open(address->family, address->socktype, address->protocol);
+    if (fd != CURL_SOCKET_BAD) ex->opened.push_back(fd);
+    return fd;
   }
   auto fd = (*ex->dialer)(ex->target);
   if (!fd) {
@@ -173,9 +207,11 @@ curl_socket_t onOpenSocket(void* user, curlsocktype purpose, struct curl_sockadd
       return CURL_SOCKET_BAD;
     }
     address->family = AF_INET;
+    ex->opened.push_back(*relayed);
     return *relayed;
   }
   ex->dialedFds.push_back(*fd);
+  ex->opened.push_back(*fd);
   return *fd;
 }
 
@@ -333,6 +369,18 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
     api().easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.LowSpeedTime.count()));
   }
 
+  api().easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &onOpenSocket);
+  api().easy_setopt(h, CURLOPT_OPENSOCKETDATA, &ex);
+  if (url.Scheme == "https" && options.TLSHandshakeTimeout.count() > 0) {
+    ex.handle = h;
+    ex.handshakeLimit = options.TLSHandshakeTimeout;
+    api().easy_setopt(h, CURLOPT_PREREQFUNCTION, &onConnected);
+    api().easy_setopt(h, CURLOPT_PREREQDATA, &ex);
+    api().easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    api().easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    api().easy_setopt(h, CURLOPT_XFERINFODATA, &ex);
+  }
+
   api().easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
   api().easy_setopt(h, CURLOPT_HEADERDATA, &ex);
   api().easy_setopt(h, CURLOPT_WRITEFUNCTION, &onWrite);
@@ -369,8 +417,6 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
     api().easy_setopt(h, CURLOPT_PROXY, "");
     append(connectTo, hostPort(ex.target.Host, ex.target.Port) + ":" + hostPort(choice->Host, choice->Port));
     api().easy_setopt(h, CURLOPT_CONNECT_TO, connectTo.get());
-    api().easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &onOpenSocket);
-    api().easy_setopt(h, CURLOPT_OPENSOCKETDATA, &ex);
     api().easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &onSockopt);
     api().easy_setopt(h, CURLOPT_SOCKOPTDATA, &ex);
     // The tunnelled connection of an http target is a proxy connection: requests in absolute form.
@@ -381,6 +427,7 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
     }
   } else {
     proxied = &*choice;
+    ex.curlProxied = !choice->IsSocks();
     api().easy_setopt(h, CURLOPT_PROXY, choice->Raw.c_str());
     api().easy_setopt(h, CURLOPT_NOPROXY, "");
   }
@@ -415,7 +462,7 @@ errs::Error Transport::Impl::mapError(CURLcode rc, CURL* h, const Exchange& ex, 
   switch (rc) {
     case CURLE_OUT_OF_MEMORY:
       // libcurl keeps a header line in a buffer of CURL_MAX_HTTP_HEADER bytes and reports a longer one so.
-      if (!ex.headDone && !ex.started) return headerLineTooLong();
+      if (!ex.headDone && !ex.started) return HeaderLineTooLong();
       return errs::New(detail);
     case CURLE_OPERATION_TIMEDOUT: {
       if (ex.req.Deadline && std::chrono::steady_clock::now() + std::chrono::milliseconds(20) >= *ex.req.Deadline) {

@@ -40,12 +40,20 @@ struct DialTarget {
 /// relay thread instead (see relay.hpp). Nothing changes for the dialer.
 using ProxyDialer = std::function<errs::Result<int>(const DialTarget&)>;
 
+/// The TLS handshake limit of every transport.
+inline constexpr std::chrono::milliseconds kTLSHandshakeTimeout{10000};
+
 struct TransportOptions {
   /// Skip server certificate (and host name) verification.
   bool InsecureSkipVerify = false;
-  /// Limit for setting up a connection: TCP connect plus the TLS handshake (libcurl bounds the
-  /// two together, so the separate 10 s handshake limit is covered by this one).
+  /// Limit for setting up a connection: the look-up, the TCP connection (a proxy dialer's work
+  /// included) and the TLS handshake together.
   std::chrono::milliseconds ConnectTimeout{30000};
+  /// Limit for the TLS handshake of an https connection, from its start on the connected socket: a
+  /// server that takes the connection and never completes the handshake fails the exchange with the
+  /// TimeoutError "net/http: TLS handshake timeout". Zero: only ConnectTimeout. Every client of the
+  /// system keeps this one setting (kTLSHandshakeTimeout).
+  std::chrono::milliseconds TLSHandshakeTimeout{kTLSHandshakeTimeout};
   /// TCP keep-alive idle time and probe interval.
   std::chrono::seconds KeepAlive{30};
   /// A transfer that moves fewer than 10 bytes a second for this long (a server that accepts and

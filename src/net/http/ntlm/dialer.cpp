@@ -49,12 +49,11 @@ errs::Result<int> connectAddress(const socket::Address& ai, const std::string& a
 }
 
 // The first address of the proxy that accepts the connection.
-errs::Result<int> dialProxy(const DialTarget& target, std::chrono::milliseconds timeout) {
+errs::Result<int> dialProxy(const DialTarget& target, std::chrono::steady_clock::time_point deadline) {
   const std::vector<socket::Address> found = socket::Resolve(target.ProxyHost, std::to_string(target.ProxyPort));
   if (found.empty()) {
     return errs::Fail(dialError("", "lookup " + target.ProxyHost + ": no such host"));
   }
-  auto deadline = std::chrono::steady_clock::now() + timeout;
   std::optional<errs::Error> last;
   for (const socket::Address& address : found) {
     auto fd = connectAddress(address, hostPort(target.ProxyHost, target.ProxyPort), deadline);
@@ -85,11 +84,13 @@ net::http::ProxyDialer NewProxyDialer(DialerOptions options) {
       return errs::Fail(errs::Make<net::http::OpError>("proxyconnect", "tcp", "",
                                                        "NTLM authentication through an https proxy is not supported"));
     }
-    auto fd = dialProxy(target, options.ConnectTimeout);
+    const auto deadline = std::chrono::steady_clock::now() + options.ConnectTimeout;
+    auto fd = dialProxy(target, deadline);
     if (!fd) return fd;
     if (options.KeepAlive.count() > 0) socket::SetKeepAlive(*fd, options.KeepAlive);
-    socket::SetTimeouts(*fd, options.HandshakeTimeout);
-    auto done = ntlmAuth(options.Handshake, target, *fd);
+    // Reads wait until the deadline; a write, small as the requests are, at most the whole limit.
+    socket::SetTimeouts(*fd, options.ConnectTimeout);
+    auto done = ntlmAuth(options.Handshake, target, *fd, deadline);
     if (!done) {
       socket::Close(*fd);
       return errs::Fail(done.error());

@@ -17,13 +17,12 @@ bool ProxySwitchFromEnvironment();
 bool NtlmProxyEnabled();
 
 struct DialerOptions {
-  /// Limit for the TCP connection to the proxy.
+  /// Limit for the whole set-up of a proxy connection: the TCP connection and the handshake
+  /// together. The transport counts the dialer's time in its own connect limit, so this is the
+  /// transport's ConnectTimeout (the request's own time limit does not reach into the dialer).
   std::chrono::milliseconds ConnectTimeout{30000};
   /// TCP keep-alive idle time and probe interval of the connection.
   std::chrono::seconds KeepAlive{30};
-  /// Limit for each read and write of the handshake (the request's own time limit does not
-  /// reach into the dialer).
-  std::chrono::milliseconds HandshakeTimeout{60000};
   HandshakeOptions Handshake;
 };
 

@@ -37,87 +37,6 @@ std::string lowerErrno(int code) {
   return errs::ErrnoText(code);
 }
 
-// A buffered reader over the proxy connection; it serves both replies of the handshake.
-class Reader {
- public:
-  explicit Reader(int fd) : fd_(fd) {}
-
-  // One line without its "\r\n" or "\n"; at the end of input: "unexpected EOF".
-  errs::Result<std::string> ReadLine() {
-    for (;;) {
-      size_t nl = buffer_.find('\n', pos_);
-      if (nl != std::string::npos) {
-        std::string line = buffer_.substr(pos_, nl - pos_);
-        pos_ = nl + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return line;
-      }
-      auto more = fill();
-      if (!more) return errs::Fail(more.error());
-      if (!*more) return errs::Fail("unexpected EOF");
-    }
-  }
-
-  // Exactly n bytes, dropped.
-  errs::Result<> Skip(uint64_t n) {
-    while (n > 0) {
-      if (pos_ == buffer_.size()) {
-        auto more = fill();
-        if (!more) return errs::Fail(more.error());
-        if (!*more) return errs::Fail("unexpected EOF");
-      }
-      uint64_t take = std::min<uint64_t>(n, buffer_.size() - pos_);
-      pos_ += take;
-      n -= take;
-    }
-    return {};
-  }
-
-  // Everything up to the end of input, dropped.
-  errs::Result<> SkipToEOF() {
-    pos_ = buffer_.size();
-    for (;;) {
-      auto more = fill();
-      if (!more) return errs::Fail(more.error());
-      if (!*more) return {};
-      pos_ = buffer_.size();
-    }
-  }
-
- private:
-  // Reads more input; false at its end.
-  errs::Result<bool> fill() {
-    if (pos_ > 0) {
-      buffer_.erase(0, pos_);
-      pos_ = 0;
-    }
-    char chunk[4096];
-    for (;;) {
-      long n = socket::Receive(fd_, chunk, sizeof chunk);
-      if (n < 0 && socket::LastError() == EINTR) continue;
-      if (n < 0) {
-        return errs::Fail(errs::Make<net::http::OpError>("read", "tcp", connectionName(fd_), lowerErrno(socket::LastError())));
-      }
-      if (n == 0) return false;
-      buffer_.append(chunk, static_cast<size_t>(n));
-      return true;
-    }
-  }
-
-  int fd_;
-  std::string buffer_;
-  size_t pos_ = 0;
-};
-
-struct Reply {
-  int StatusCode = 0;
-  std::string Status;  // "407 Proxy Authentication Required"
-  std::string Proto;
-  net::http::Header Header;
-
-  std::string Reason() const { return Status.size() > 4 ? Status.substr(4) : std::string(); }
-};
-
 std::string badString(std::string_view what, std::string_view value) { return std::string(what) + " " + text::Quote(value); }
 
 bool validVersion(std::string_view proto) {
@@ -132,11 +51,54 @@ bool validVersion(std::string_view proto) {
   return true;
 }
 
-// The status line and the header fields of one reply.
-errs::Result<Reply> readHead(Reader& reader) {
+}  // namespace
+
+ReplyReader::ReplyReader(ReplySource source) : source_(std::move(source)) {}
+
+errs::Result<std::string> ReplyReader::ReadLine() {
+  for (;;) {
+    auto line = lines_.NextLine();
+    if (!line) return errs::Fail(line.error());
+    if (*line) return std::move(**line);
+    auto more = fill();
+    if (!more) return errs::Fail(more.error());
+    if (!*more) return errs::Fail("unexpected EOF");
+  }
+}
+
+errs::Result<> ReplyReader::Skip(uint64_t n) {
+  for (;;) {
+    n -= lines_.Drop(static_cast<size_t>(std::min<uint64_t>(n, lines_.Buffered())));
+    if (n == 0) return {};
+    auto more = fill();
+    if (!more) return errs::Fail(more.error());
+    if (!*more) return errs::Fail("unexpected EOF");
+  }
+}
+
+errs::Result<> ReplyReader::SkipToEOF() {
+  for (;;) {
+    lines_.Drop(lines_.Buffered());
+    auto more = fill();
+    if (!more) return errs::Fail(more.error());
+    if (!*more) return {};
+  }
+}
+
+errs::Result<bool> ReplyReader::fill() {
+  char chunk[kReadChunk];
+  auto n = source_(chunk, sizeof chunk);
+  if (!n) return errs::Fail(n.error());
+  if (*n == 0) return false;
+  lines_.Append(std::string_view(chunk, *n));
+  return true;
+}
+
+errs::Result<ProxyReply> ReadReplyHead(ReplyReader& reader) {
+  const size_t begin = reader.LineBytes();
   auto line = reader.ReadLine();
   if (!line) return errs::Fail(line.error());
-  Reply reply;
+  ProxyReply reply;
   size_t blank = line->find(' ');
   if (blank == std::string::npos) return errs::Fail(badString("malformed HTTP response", *line));
   reply.Proto = line->substr(0, blank);
@@ -150,27 +112,37 @@ errs::Result<Reply> readHead(Reader& reader) {
   reply.StatusCode = std::stoi(std::string(code));
   if (!validVersion(reply.Proto)) return errs::Fail(badString("malformed HTTP version", reply.Proto));
 
-  std::string lastName;
+  // A field is added once its folded continuation lines are read.
+  std::string name, value;
+  auto addField = [&] {
+    if (!name.empty()) reply.Header.Add(name, std::move(value));
+  };
   for (;;) {
     auto field = reader.ReadLine();
     if (!field) return errs::Fail(field.error());
+    if (size_t taken = reader.LineBytes() - begin; taken > net::http::kMaxHeaderBytes) {
+      return errs::Fail(net::http::HeadersTooLarge(taken));
+    }
     if (field->empty()) break;
-    if ((field->front() == ' ' || field->front() == '\t') && !lastName.empty()) {
-      auto values = reply.Header.Values(lastName);
-      values.back() += " " + std::string(text::Trim(*field, " \t"));
-      reply.Header.SetValues(lastName, std::move(values));
+    if ((field->front() == ' ' || field->front() == '\t') && !name.empty()) {
+      value += " ";
+      value += text::Trim(*field, " \t");
       continue;
     }
     size_t colon = field->find(':');
     if (colon == std::string::npos || colon == 0) return errs::Fail("malformed MIME header line: " + *field);
-    lastName = field->substr(0, colon);
-    reply.Header.Add(lastName, std::string(text::Trim(std::string_view(*field).substr(colon + 1), " \t")));
+    addField();
+    name = field->substr(0, colon);
+    value = std::string(text::Trim(std::string_view(*field).substr(colon + 1), " \t"));
   }
+  addField();
   return reply;
 }
 
+namespace {
+
 // Reads a chunked body to its end, trailer included.
-errs::Result<> skipChunked(Reader& reader) {
+errs::Result<> skipChunked(ReplyReader& reader) {
   for (;;) {
     auto line = reader.ReadLine();
     if (!line) return errs::Fail(line.error());
@@ -192,8 +164,9 @@ errs::Result<> skipChunked(Reader& reader) {
   }
 }
 
-// Reads the body of a reply to CONNECT to its end, so that the next reply can be read.
-errs::Result<> skipBody(Reader& reader, const Reply& reply) {
+}  // namespace
+
+errs::Result<> SkipReplyBody(ReplyReader& reader, const ProxyReply& reply) {
   int code = reply.StatusCode;
   if (code / 100 == 2 || code / 100 == 1 || code == 204 || code == 304) return {};  // no body
   if (text::ToLowerASCII(reply.Header.Get("Transfer-Encoding")) == "chunked") return skipChunked(reader);
@@ -207,6 +180,8 @@ errs::Result<> skipBody(Reader& reader, const Reply& reply) {
   return reader.SkipToEOF();  // unbounded: the body ends with the connection
 }
 
+namespace {
+
 void writeConnect(int fd, const std::string& authority, const net::http::Header& header) {
   std::string request = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n";
   request += "User-Agent: " + (header.Has("User-Agent") ? header.Get("User-Agent") : kConnectUserAgent) + "\r\n";
@@ -219,6 +194,28 @@ void writeConnect(int fd, const std::string& authority, const net::http::Header&
   (void)socket::SendAll(fd, request.data(), request.size());
 }
 
+// The proxy connection's bytes, each read waiting at most until the handshake's deadline.
+ReplySource connectionSource(int fd, std::chrono::steady_clock::time_point deadline) {
+  return [fd, deadline](char* buffer, size_t size) -> errs::Result<size_t> {
+    auto readError = [fd](int code) {
+      return errs::Make<net::http::OpError>("read", "tcp", connectionName(fd), lowerErrno(code));
+    };
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return errs::Fail(readError(EAGAIN));
+      socket::Watch watch{fd, socket::kReadable};
+      int ready = socket::Wait(&watch, 1, left);
+      if (ready < 0 && socket::LastError() == EINTR) continue;
+      if (ready < 0) return errs::Fail(readError(socket::LastError()));
+      if (ready == 0) continue;
+      long n = socket::Receive(fd, buffer, size);
+      if (n < 0 && socket::LastError() == EINTR) continue;
+      if (n < 0) return errs::Fail(readError(socket::LastError()));
+      return static_cast<size_t>(n);
+    }
+  };
+}
+
 // ReleaseContext on every way out of the handshake once the negotiate message exists.
 struct Release {
   NtlmAuthenticator& auth;
@@ -227,7 +224,8 @@ struct Release {
 
 }  // namespace
 
-errs::Result<> ntlmAuth(const HandshakeOptions& options, const DialTarget& target, int fd) {
+errs::Result<> ntlmAuth(const HandshakeOptions& options, const DialTarget& target, int fd,
+                        std::chrono::steady_clock::time_point deadline) {
   auto made = options.Authenticators ? options.Authenticators() : GetDefaultCredentialsAuth();
   if (!made) return errs::Fail(errs::Wrap("Failed to get NTLM default credentials auth: ", made.error()));
   NtlmAuthenticator& auth = **made;
@@ -243,10 +241,10 @@ errs::Result<> ntlmAuth(const HandshakeOptions& options, const DialTarget& targe
   const std::string authority = hostPort(target.Host, target.Port);
   writeConnect(fd, authority, header);
 
-  Reader reader(fd);
-  auto first = readHead(reader);
+  ReplyReader reader(connectionSource(fd, deadline));
+  auto first = ReadReplyHead(reader);
   if (!first) return errs::Fail(first.error());
-  if (auto body = skipBody(reader, *first); !body) return body;
+  if (auto body = SkipReplyBody(reader, *first); !body) return body;
   if (first->StatusCode != 407) return errs::Fail(first->Reason());
 
   auto challenge = ParseChallengeResponse(first->Header.Get("Proxy-Authenticate"));
@@ -256,7 +254,7 @@ errs::Result<> ntlmAuth(const HandshakeOptions& options, const DialTarget& targe
 
   header.Set("Proxy-Authorization", "NTLM " + encoding::Base64StdEncode(*authenticate));
   writeConnect(fd, authority, header);
-  auto second = readHead(reader);
+  auto second = ReadReplyHead(reader);
   if (!second) return errs::Fail(second.error());
   if (second->StatusCode != 200) return errs::Fail(second->Reason());
   return {};

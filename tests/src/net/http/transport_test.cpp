@@ -401,6 +401,48 @@ TEST(Transport, AStalledReplyIsStoppedWithATimeout) {
   EXPECT_EQ(TransportOptions{}.LowSpeedTime, std::chrono::seconds(60));
 }
 
+// A server that takes the connection and never answers the TLS hello is left at the handshake limit, on a
+// direct connection and on a dialer's tunnel alike, and named as such; a handshake that ends keeps working.
+TEST(Transport, AHandshakeThatNeverEndsStopsAtItsLimit) {
+  test_support::StallServer stalled;
+  FakeServer tls(FakeServer::Scheme::HTTPS);
+  tls.Route("GET", "/ok", Reply{200, {}, "ok"});
+  test_support::ScopedEnv env;
+  env.Set("HTTPS_PROXY", "http://127.0.0.1:" + std::to_string(ClosedPort())).Unset("https_proxy").Unset("NO_PROXY").Unset(
+      "no_proxy");
+  TransportOptions options;
+  options.TLSHandshakeTimeout = std::chrono::milliseconds(300);
+  options.InsecureSkipVerify = true;
+  struct Case {
+    const char* name;
+    std::string url;
+  } cases[] = {
+      {"direct", "https://127.0.0.1:" + std::to_string(stalled.Port()) + "/"},
+      {"tunnelled", "https://platform.example:" + std::to_string(stalled.Port()) + "/"},
+  };
+  for (const auto& c : cases) {
+    Transport transport(options);
+    transport.SetProxyDialer([&](const DialTarget& t) -> errs::Result<int> { return connectLoopback(t.Port); });
+    Request req = get(c.url);
+    const auto start = std::chrono::steady_clock::now();
+    auto resp = transport.RoundTrip(req);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_FALSE(resp) << c.name;
+    EXPECT_NE(resp.error().As<TimeoutError>(), nullptr) << c.name;
+    EXPECT_EQ(resp.error().Text(), "net/http: TLS handshake timeout") << c.name;
+    EXPECT_GE(took, std::chrono::milliseconds(300)) << c.name;
+    EXPECT_LT(took, std::chrono::seconds(3)) << c.name;
+  }
+  EXPECT_EQ(stalled.Accepted(), 2);
+  Transport transport(options);
+  for (int i = 0; i < 2; ++i) {  // a fresh connection, then a kept one
+    Request req = get(tls.URL() + "/ok");
+    auto resp = transport.RoundTrip(req);
+    ASSERT_TRUE(resp) << resp.error().Text();
+  }
+  EXPECT_EQ(TransportOptions{}.TLSHandshakeTimeout, std::chrono::seconds(10));
+}
+
 // A header line longer than the transport keeps is named as such; headers long only in sum are refused too.
 TEST(Transport, OverlongReplyHeadersAreNamed) {
   FakeServer server;

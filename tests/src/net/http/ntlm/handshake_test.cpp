@@ -53,7 +53,7 @@ class FakeAuthenticator : public NtlmAuthenticator {
 
 DialerOptions fakeDialer(std::shared_ptr<AuthLog> log, Fault fault = Fault::None) {
   DialerOptions options;
-  options.HandshakeTimeout = std::chrono::milliseconds(5000);
+  options.ConnectTimeout = std::chrono::milliseconds(5000);
   options.Handshake.Authenticators = [log, fault]() -> errs::Result<std::unique_ptr<NtlmAuthenticator>> {
     if (fault == Fault::NoProvider) return errs::Fail("no provider here");
     ++log->made;
@@ -199,6 +199,42 @@ TEST(NtlmHandshake, FailuresFailTheRequest) {
     EXPECT_EQ(static_cast<int>(proxy.Connects().size()), c.connects) << c.name;
     EXPECT_EQ(log->releases, c.releases) << c.name;
     EXPECT_TRUE(proxy.Problems().empty()) << c.name << ": " << proxy.Problems().front();
+  }
+  EXPECT_TRUE(target.Requests().empty());
+}
+
+// A reply that never ends stops the handshake: a line past the transport's bound at once, a head past its
+// bound at once, a trickle at the set-up's deadline; each scanned once, not per read.
+TEST(NtlmHandshake, EndlessRepliesStopTheHandshake) {
+  struct Case {
+    std::string name;
+    ProxyMode mode;
+    std::string error, end;  // the start and the end of the error's text
+  } cases[] = {
+      {"endless header line", ProxyMode::EndlessHeaderLine, "http: response header line too long (more than 100 KiB)", ")"},
+      {"endless header", ProxyMode::EndlessHeader, "Too large response headers: ", " > 307200"},
+      {"trickle", ProxyMode::TrickleReply, "read tcp 127.0.0.1:", ": i/o timeout"},
+  };
+  FakeServer target(FakeServer::Scheme::HTTPS);
+  for (const auto& c : cases) {
+    FakeNtlmProxy proxy(target.Port(), ntlm_test::FakeServerSide(), c.mode);
+    ProxyEnv env(proxy.URL());
+    auto log = std::make_shared<AuthLog>();
+    DialerOptions dialer = fakeDialer(log);
+    dialer.ConnectTimeout = std::chrono::milliseconds(700);
+    TransportOptions options;
+    options.InsecureSkipVerify = true;
+    Transport transport(options);
+    transport.SetProxyDialer(NewProxyDialer(dialer));
+    Request req = get("https://platform.example:8443/x");
+    const auto start = std::chrono::steady_clock::now();
+    auto resp = transport.RoundTrip(req);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_FALSE(resp) << c.name;
+    EXPECT_EQ(resp.error().Text().rfind(c.error, 0), 0u) << c.name << ": " << resp.error().Text();
+    EXPECT_TRUE(resp.error().Text().ends_with(c.end)) << c.name << ": " << resp.error().Text();
+    EXPECT_LT(took, std::chrono::seconds(3)) << c.name;
+    EXPECT_EQ(log->releases, 1) << c.name;
   }
   EXPECT_TRUE(target.Requests().empty());
 }

@@ -251,7 +251,7 @@ TEST_F(SSPIAuthTest, EveryWayOutOfTheHandshakeReleasesTheProvidersHandles) {
     log_.initStatuses = c.initStatuses;
     ntlm_test::FakeNtlmProxy proxy(target.Port(), ntlm_test::FakeServerSide(), c.mode);
     DialerOptions options;
-    options.HandshakeTimeout = std::chrono::milliseconds(5000);
+    options.ConnectTimeout = std::chrono::milliseconds(5000);
     options.Handshake.Authenticators = [this]() -> errs::Result<std::unique_ptr<NtlmAuthenticator>> {
       return std::make_unique<SSPIAuth>(&table_);
     };
