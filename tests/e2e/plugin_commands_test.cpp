@@ -840,6 +840,42 @@ TEST_F(PluginRoads, AnInstallKilledBeforeTheStoreListsItIsRepairedByTheNextInsta
   fs::remove_all(tmp_ / entries(tmp_).front());
 }
 
+// Killed after it removed the plug-in's folder but before the store dropped the entry (the store's lock is
+// held, so its save waits): the plug-in is still listed without its executable, and the next install of it
+// takes its place.
+TEST_F(PluginRoads, AnUninstallKilledBeforeTheStoreDropsTheEntryIsRepairedByTheNextInstall) {
+  place(answer("tool", "1.0.0"), script(answer("tool", "1.0.0")));
+  const fs::path placed = cli_.ConfigHome() / "plugins" / "tool";
+  const fs::path lockFile = cli_.ConfigHome() / "plugins" / "config.json.lock";
+  const int held = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  killWhen(cli_, {"plugin", "uninstall", "tool"}, [&] { return !fs::exists(placed); });
+  ::unlink(lockFile.c_str());
+  ::close(held);
+  ASSERT_TRUE(store().contains("tool"));
+
+  const fs::path file = cli_.ConfigHome() / "downloads" / "tool";
+  writeExecutable(file, script(answer("tool", "1.1.0")));
+  auto forced = run({"install", file.string(), "-f"});
+  ASSERT_EQ(forced.exitCode, 0) << forced.err;
+  EXPECT_EQ(forced.out, "Installing binary...\n" + installedLine("tool", "1.1.0"));
+  EXPECT_EQ(store()["tool"]["Version"]["Minor"], 1);
+  EXPECT_EQ(entries(placed), (std::vector<std::string>{"tool"}));
+  EXPECT_EQ(readFile(placed / "tool"), readFile(file));
+
+  // Only the executable gone, the settings left: asked, then replaced in the folder.
+  fs::remove(placed / "tool");
+  std::ofstream(placed / "config.json") << "{}";
+  writeExecutable(file, script(answer("tool", "1.2.0")));
+  auto asked = run({"install", file.string()}, "y\n");
+  ASSERT_EQ(asked.exitCode, 0) << asked.err;
+  EXPECT_THAT(asked.out, HasSubstr(installedLine("tool", "1.2.0")));
+  EXPECT_EQ(entries(placed), (std::vector<std::string>{"config.json", "tool"}));
+  EXPECT_EQ(run({"uninstall", "tool"}).exitCode, 0);
+  EXPECT_FALSE(store().contains("tool"));
+}
+
 // Killed while the download stalls: the download folder stays until it is old, and then the next install
 // removes it; the install itself goes through meanwhile.
 TEST_F(PluginRoads, ADownloadFolderLeftByAKilledInstallIsRemovedOnceOld) {
