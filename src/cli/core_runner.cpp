@@ -16,7 +16,8 @@
 
 namespace cli {
 
-errs::Result<> checkAndRefreshAPIConfig(const std::shared_ptr<core_config::ReadWriter>& config) {
+errs::Result<> checkAndRefreshAPIConfig(const std::shared_ptr<core_config::ReadWriter>& config,
+                                        refresh::OnFailure onFailure) {
   // A complete configuration needs nothing; the clients and the locator are made only to ask the endpoint.
   if (config->HasAPIEndpoint() && !refresh::corrupt(*config)) return {};
 
@@ -26,8 +27,21 @@ errs::Result<> checkAndRefreshAPIConfig(const std::shared_ptr<core_config::ReadW
         if (!locator) locator = api::NewRepositoryLocator(config, http::NewRESTClient(*config));
         return *locator;
       },
-      *config);
+      *config, onFailure);
 }
+
+namespace {
+
+// The commands with which the user gets out of a configuration the repair cannot mend: they set or clear
+// the API endpoint, or change only local settings, and so run whatever the repair says.
+refresh::OnFailure onRepairFailure(const command_registry::Command& command) {
+  const auto metadata = command.GetMetadata();
+  const bool runs = metadata.IsCoreCommand() && metadata.Namespace.empty() &&
+                    (metadata.Name == "api" || metadata.Name == "logout" || metadata.Name == "config");
+  return runs ? refresh::OnFailure::RunCommand : refresh::OnFailure::StopCommand;
+}
+
+}  // namespace
 
 std::vector<std::string> retrieveFlags(const cliapp::Context& context) {
   std::vector<std::string> set;
@@ -38,7 +52,7 @@ std::vector<std::string> retrieveFlags(const cliapp::Context& context) {
 }
 
 errs::Result<> coreCommandRunner::Run(command_registry::Command& command, cliapp::Context& context) {
-  if (auto refreshed = checkAndRefreshAPIConfig(config_); !refreshed) return refreshed;
+  if (auto refreshed = checkAndRefreshAPIConfig(config_, onRepairFailure(command)); !refreshed) return refreshed;
 
   analytics::Command record;
   record.Name = context.Command().FullName();

@@ -11,14 +11,16 @@
 #include "cli/core_command_runner.hpp"
 #include "common/process/process.hpp"
 #include "configuration/core_config/repository.hpp"
+#include "configuration/refresh/refreshers.hpp"
 #include "terminal/ui.hpp"
 
 namespace cli {
 
 /// Repairs an incomplete or outdated API configuration before a command runs (RefreshBeforeCommand):
-/// an unreachable endpoint is a warning on the error stream and the command runs; an answer that makes
-/// the configuration unusable unsets the API settings and is the error.
-errs::Result<> checkAndRefreshAPIConfig(const std::shared_ptr<core_config::ReadWriter>& config);
+/// an unreachable endpoint is a warning on the error stream and the command runs; any other failure
+/// unsets the API settings and is the error, or a warning for a command that runs anyway (`onFailure`).
+errs::Result<> checkAndRefreshAPIConfig(const std::shared_ptr<core_config::ReadWriter>& config,
+                                        refresh::OnFailure onFailure = refresh::OnFailure::StopCommand);
 
 /// Runs a core registry command: an exception becomes exit code 1 with its text; wrong usage prints the
 /// failure and the command's help (exit 2); any other error prints the failure (exit 1); an error with

@@ -723,6 +723,18 @@ TEST_F(PluginRoads, ValidatorRefusalsEndToEnd) {
       {answer("config.json.lock", "1.0.0"), "Plug-in name 'config.json.lock' is not valid"},
       {answer("name ", "1.0.0"), "Plug-in name 'name ' is not valid"},
       {answer("name.", "1.0.0"), "Plug-in name 'name.' is not valid"},
+      // What Windows keeps for a device in every folder, or refuses in a file name, is refused everywhere.
+      {answer("CON", "1.0.0"), "Plug-in name 'CON' is not valid: a plug-in name must be a single path component, "
+                               "not beginning with '.', not ending with '.' or a blank, without '/', '\\', ':', '?', "
+                               "'*', '\"', '<', '>', '|' or control characters, not a device name that Windows "
+                               "reserves (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any letter case and with "
+                               "any extension), and not the plug-ins' own 'config.json' in any letter case."},
+      {answer("nul.txt", "1.0.0"), "Plug-in name 'nul.txt' is not valid"},
+      {answer("Com7", "1.0.0"), "Plug-in name 'Com7' is not valid"},
+      {answer("lpt1.exe", "1.0.0"), "Plug-in name 'lpt1.exe' is not valid"},
+      {answer("why?", "1.0.0"), "Plug-in name 'why?' is not valid"},
+      {answer("a<b>", "1.0.0"), "Plug-in name 'a<b>' is not valid"},
+      {answer("pipe|line", "1.0.0"), "Plug-in name 'pipe|line' is not valid"},
   };
   for (const auto& c : cases) {
     const fs::path file = cli_.ConfigHome() / "downloads" / "candidate";
@@ -884,6 +896,42 @@ TEST_F(PluginRoads, AnInstallKilledBeforeTheStoreListsItIsRepairedByTheNextInsta
   // The killed run's download folder is young, so the installs above kept it.
   ASSERT_EQ(entries(tmp_).size(), 1u);
   fs::remove_all(tmp_ / entries(tmp_).front());
+}
+
+// Killed after it removed the plug-in's folder but before the store dropped the entry (the store's lock is
+// held, so its save waits): the plug-in is still listed without its executable, and the next install of it
+// takes its place.
+TEST_F(PluginRoads, AnUninstallKilledBeforeTheStoreDropsTheEntryIsRepairedByTheNextInstall) {
+  place(answer("tool", "1.0.0"), script(answer("tool", "1.0.0")));
+  const fs::path placed = cli_.ConfigHome() / "plugins" / "tool";
+  const fs::path lockFile = cli_.ConfigHome() / "plugins" / "config.json.lock";
+  const int held = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  killWhen(cli_, {"plugin", "uninstall", "tool"}, [&] { return !fs::exists(placed); });
+  ::unlink(lockFile.c_str());
+  ::close(held);
+  ASSERT_TRUE(store().contains("tool"));
+
+  const fs::path file = cli_.ConfigHome() / "downloads" / "tool";
+  writeExecutable(file, script(answer("tool", "1.1.0")));
+  auto forced = run({"install", file.string(), "-f"});
+  ASSERT_EQ(forced.exitCode, 0) << forced.err;
+  EXPECT_EQ(forced.out, "Installing binary...\n" + installedLine("tool", "1.1.0"));
+  EXPECT_EQ(store()["tool"]["Version"]["Minor"], 1);
+  EXPECT_EQ(entries(placed), (std::vector<std::string>{"tool"}));
+  EXPECT_EQ(readFile(placed / "tool"), readFile(file));
+
+  // Only the executable gone, the settings left: asked, then replaced in the folder.
+  fs::remove(placed / "tool");
+  std::ofstream(placed / "config.json") << "{}";
+  writeExecutable(file, script(answer("tool", "1.2.0")));
+  auto asked = run({"install", file.string()}, "y\n");
+  ASSERT_EQ(asked.exitCode, 0) << asked.err;
+  EXPECT_THAT(asked.out, HasSubstr(installedLine("tool", "1.2.0")));
+  EXPECT_EQ(entries(placed), (std::vector<std::string>{"config.json", "tool"}));
+  EXPECT_EQ(run({"uninstall", "tool"}).exitCode, 0);
+  EXPECT_FALSE(store().contains("tool"));
 }
 
 // Killed while the download stalls: the download folder stays until it is old, and then the next install

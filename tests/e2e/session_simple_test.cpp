@@ -168,6 +168,45 @@ TEST_F(SessionCommandsTest, AnUnreachableEndpointIsAWarningAndTheCommandRuns) {
   }
 }
 
+// The stored endpoint is an IP address, no ZIDO_ENDPOINT is set and the derived settings are missing: no
+// service can be asked to complete them, so the repair unsets the endpoint. A command fails with the cause;
+// the commands that set or clear the endpoint or change local settings run all the same, the cause a
+// warning.
+TEST_F(SessionCommandsTest, AnEndpointTheRepairCannotCompleteIsUnsetAndApiLogoutAndConfigRun) {
+  FakeServer server;
+  const std::string stored = server.URL();
+  const std::string cause = "Could not refresh API configuration: No ZIDO endpoint can be derived from the API "
+                            "endpoint " + stored + ". Set ZIDO_ENDPOINT to the service's URL.\n";
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;     // what standard output starts with
+    std::string locale;  // the stored locale afterwards
+  };
+  const std::vector<Case> cases = {
+      {{"resource", "groups"}, 1, "", ""},
+      {{"api"}, 0, "No api endpoint set.", ""},
+      {{"logout"}, 0, "Logging out...\nOK\n", ""},
+      {{"config", "--locale", "de_DE"}, 0, "", "de_DE"},
+  };
+  cli_.SetEnv("ZIDO_ENDPOINT", std::nullopt);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    nlohmann::json document{{"APIEndpoint", stored}, {"IAMToken", "bearer old"}, {"Locale", ""}};
+    std::ofstream(cli_.ConfigHome() / "config.json") << document.dump();
+    auto result = cli_.Run(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
+    EXPECT_EQ(result.err, cause);
+    EXPECT_THAT(result.out, ::testing::StartsWith(c.out));
+    EXPECT_EQ(coreConfig()["APIEndpoint"], "");
+    EXPECT_EQ(coreConfig()["Locale"], c.locale);
+    auto again = cli_.Run({"api"});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.err, "");
+  }
+  EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(SessionCommandsTest, AnUntrustedStoredEndpointStillLetsApiSkipTheChecks) {
   FakeServer server(FakeServer::Scheme::HTTPS);
   serveInfo(server);

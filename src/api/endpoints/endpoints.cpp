@@ -3,7 +3,10 @@
 
 #include <re2/re2.h>
 
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <system_error>
 
 #include "cloud/cloud.hpp"
 #include "common/platform/environment.hpp"
@@ -200,11 +203,43 @@ errs::Error underived(const Derived& derived, const std::string& api, const Tran
         values));
 }
 
+// An IPv4 address in any spelling the system's resolver reads as one (inet_aton): one to four parts
+// separated by ".", each decimal, "0x" hexadecimal or "0" octal; every part but the last is one byte, and
+// the last fills the bytes left (a single part is the whole 32-bit address).
+bool isIPv4Spelling(std::string_view text) {
+  std::uint64_t parts[4];
+  std::size_t count = 0;
+  for (std::size_t at = 0;; ++at) {
+    if (count == 4) return false;
+    std::string_view part = text.substr(at, text.find('.', at) - at);
+    at += part.size();
+    int base = 10;
+    if (part.size() > 1 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X')) {
+      base = 16;
+      part.remove_prefix(2);
+    } else if (part.size() > 1 && part[0] == '0') {
+      base = 8;
+    }
+    // Digits of the base and nothing else: an unsigned read takes no sign or blank.
+    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), parts[count], base);
+    if (ec != std::errc() || end != part.data() + part.size() || parts[count] > 0xFFFFFFFFu) return false;
+    ++count;
+    if (at == text.size()) break;
+  }
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    if (parts[i] > 0xFF) return false;
+  }
+  const unsigned lastBits = 8 * static_cast<unsigned>(5 - count);
+  return lastBits >= 32 || parts[count - 1] < (std::uint64_t{1} << lastBits);
+}
+
 }  // namespace
 
 bool HostIsIPAddress(const std::string& url) {
   auto parsed = net::url::Parse(url.find("://") == std::string::npos ? "https://" + url : url);
-  return parsed && net::url::IsIPAddress(parsed->Hostname());
+  if (!parsed) return false;
+  const std::string host = parsed->Hostname();
+  return isIPv4Spelling(host) || net::url::IsIPAddress(host);
 }
 
 std::optional<errs::Error> UnderivedEndpointError(const core_config::ReadWriter& config, Getter getter) {

@@ -1,6 +1,8 @@
 // The configuration folder rules and the paths inside it.
 #include "configuration/config_helpers/config_helpers.hpp"
 
+#include <algorithm>
+
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/platform/platform.hpp"
 #include "veltric/env.hpp"
@@ -47,6 +49,22 @@ bool namesTheStore(std::string_view name) {
   return upper == store || upper.starts_with(store + ".");
 }
 
+// A device name Windows keeps in every folder, whatever follows its first "." (so "nul.txt" is the
+// device too) and in any letter case: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9. Windows also drops
+// blanks before that ".".
+bool namesADevice(std::string_view name) {
+  std::string stem = upperForCompare(name.substr(0, name.find('.')));
+  while (stem.ends_with(' ')) stem.pop_back();
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' && stem[3] <= '9';
+}
+
+// A character no Windows file name holds, beyond the separators: ? * " < > | and the control characters.
+bool refusedCharacter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 0x20 || u == 0x7F || std::string_view("?*\"<>|").find(c) != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string UserHomeDir() { return platform::UserHomeDir(); }
@@ -74,6 +92,13 @@ errs::Result<> ValidatePluginName(std::string_view name) {
   // Windows drops a final "." or blank from a name, so "a." would be the folder "a".
   if (name.ends_with('.') || name.ends_with(' ')) {
     return errs::Fail("invalid plug-in name '" + std::string(name) + "': must not end with '.' or a blank");
+  }
+  if (std::any_of(name.begin(), name.end(), refusedCharacter)) {
+    return errs::Fail("invalid plug-in name '" + std::string(name) +
+                      "': must not hold '?', '*', '\"', '<', '>', '|' or control characters");
+  }
+  if (namesADevice(name)) {
+    return errs::Fail("invalid plug-in name '" + std::string(name) + "': names a device that Windows reserves");
   }
   if (namesTheStore(name)) {
     return errs::Fail("invalid plug-in name '" + std::string(name) + "': names the installed plug-ins' document");

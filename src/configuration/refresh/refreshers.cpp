@@ -81,12 +81,11 @@ class configRefresher : public APIConfigRefresher {
     }
     if (!corrupt(config)) return {};
     RefreshResult result = Refresh(config);
-    // The endpoint answered, and what it said leaves the configuration unusable: drop the API settings.
-    // Without an answer (no network, a proxy or TLS failure, no service endpoint to ask) the configuration
-    // may still be right.
-    if (result.Error && !isTransportFailure(*result.Error) && !result.Error->Is<endpoints::UnderivedEndpoint>()) {
-      config.UnsetAPI();
-    }
+    // The endpoint answered and what it said leaves the configuration unusable, or no service can be asked
+    // to complete it (no ZIDO endpoint derives from the API endpoint): drop the API settings, so the next
+    // command does not meet the same failure. Without an answer (no network, a proxy or TLS failure) the
+    // configuration may still be right.
+    if (result.Error && !isTransportFailure(*result.Error)) config.UnsetAPI();
     return result;
   }
 
@@ -183,21 +182,23 @@ bool isTransportFailure(const errs::Error& err) {
 }
 
 errs::Result<> RefreshBeforeCommand(APIConfigRefresher& refresher, core_config::ReadWriter& config,
-                                    std::ostream& warnings) {
+                                    std::ostream& warnings, OnFailure onFailure) {
   auto refreshed = refresher.RefreshWhenCorrupt(config);
   if (!refreshed.Error) return {};
   std::string message = i18n::T("Could not refresh API configuration: ") + refreshed.Error->Text();
-  if (!isTransportFailure(*refreshed.Error)) return errs::Fail(std::move(message));
+  if (!isTransportFailure(*refreshed.Error) && onFailure == OnFailure::StopCommand) {
+    return errs::Fail(std::move(message));
+  }
   warnings << terminal::WarningColor(message) << '\n';
   warnings.flush();
   return {};
 }
 
 errs::Result<> RefreshBeforeCommand(const std::function<api::RepositoryLocator&()>& locator,
-                                    core_config::ReadWriter& config) {
+                                    core_config::ReadWriter& config, OnFailure onFailure) {
   configRefresher refresher([&locator] { return locator().ZIDOInfoRepository(); },
                             [&locator] { return locator().ZIDORegionRepository(); });
-  return RefreshBeforeCommand(refresher, config, terminal::Stderr());
+  return RefreshBeforeCommand(refresher, config, terminal::Stderr(), onFailure);
 }
 
 void SaveToConfig(const CFAPIConfig& document, core_config::CFConfig& config) {

@@ -59,8 +59,9 @@ class APIConfigRefresher {
   /// Fills the four values and the region for the configured API endpoint. On an error nothing is written.
   virtual RefreshResult Refresh(core_config::ReadWriter& config) = 0;
   /// Repairs a configuration that an older client wrote or that was left incomplete. When the refresh
-  /// fails because the endpoint's answer makes the configuration unusable, the API settings have been
-  /// unset; on a network or transport failure the configuration is kept. Callers only report the error.
+  /// fails because the endpoint's answer makes the configuration unusable, or because no endpoint can be
+  /// asked, the API settings have been unset; on a network or transport failure the configuration is
+  /// kept. Callers only report the error.
   virtual RefreshResult RefreshWhenCorrupt(core_config::ReadWriter& config) = 0;
 };
 
@@ -76,18 +77,26 @@ std::string determineCloudName(std::string_view regionID);
 /// True when the error arose before the service answered: a transport, TLS or URL failure.
 bool isTransportFailure(const errs::Error& err);
 
+/// What a failed repair does to the command it comes before.
+enum class OnFailure {
+  StopCommand,  // the failure is the command's error
+  RunCommand,   // the failure is a warning and the command runs: one that sets or clears the endpoint
+                // or changes only local settings, with which the user gets out of the failing state
+};
+
 /// The repair before a command: `RefreshWhenCorrupt`. When the endpoint could not be reached, the
 /// failure is written to `warnings` as a warning, the configuration is kept and the command goes on
-/// (one that needs the network then fails on its own request). Any other failure is the error
-/// "Could not refresh API configuration: " and its cause.
+/// (one that needs the network then fails on its own request). Any other failure has unset the API
+/// settings and is the error "Could not refresh API configuration: " and its cause, or, for a command
+/// that runs whatever the repair says, that text as a warning.
 errs::Result<> RefreshBeforeCommand(APIConfigRefresher& refresher, core_config::ReadWriter& config,
-                                    std::ostream& warnings);
+                                    std::ostream& warnings, OnFailure onFailure = OnFailure::StopCommand);
 /// The same repair with the refresher over the region repositories of the locator `locator` returns,
 /// warnings to standard error: the one step the command runners and the command tree take before a
 /// command. `locator` is called only when the endpoint is asked, so a repair that needs no answer builds
 /// no client.
 errs::Result<> RefreshBeforeCommand(const std::function<api::RepositoryLocator&()>& locator,
-                                    core_config::ReadWriter& config);
+                                    core_config::ReadWriter& config, OnFailure onFailure = OnFailure::StopCommand);
 
 /// The Cloud Foundry API's information document: the cloud controller's record, field by field, with
 /// its endpoints as the refresh keeps them.

@@ -188,7 +188,10 @@ class pluginInstaller final : public PluginInstaller {
     if (!newBinary) return errs::Fail(newBinary.error());
     const fs::path oldDir = PathFromUTF8(*oldBinary).parent_path();
     const fs::path newDir = PathFromUTF8(*newBinary).parent_path();
-    const bool sameFolder = text::EqualFold(oldName, metadata.Name) && present(PathToUTF8(newDir));
+    // An uninstall removes the folder before the entry: one killed in between leaves the entry with part
+    // of the folder, or none, and the new build takes its place as well.
+    const bool oldFolderGone = !present(PathToUTF8(oldDir));
+    const bool sameFolder = !oldFolderGone && text::EqualFold(oldName, metadata.Name) && present(PathToUTF8(newDir));
     const fs::path folder = sameFolder ? oldDir : newDir;
 
     auto lock = placementLock(oldDir.parent_path());
@@ -199,11 +202,6 @@ class pluginInstaller final : public PluginInstaller {
     auto staged = stage(source, oldDir.parent_path());
     if (!staged) return errs::Fail(staged.error());
     auto discard = [&] { file_helpers::RemoveFile(*staged); };
-    if (!present(*oldBinary)) {
-      discard();
-      return errs::Fail(prefixed(T("Unable to remove the old plug-in binary: "),
-                                 errs::FromErrno(ENOENT, "remove " + *oldBinary)));
-    }
     if (!sameFolder && present(PathToUTF8(newDir))) {
       discard();
       return errs::Fail(prefixed(T("Unable to rename the plug-in directory: "),
@@ -211,7 +209,12 @@ class pluginInstaller final : public PluginInstaller {
     }
 
     // The switch: folder, executable, entry.
-    if (!sameFolder && !file_helpers::RenameFile(PathToUTF8(oldDir), PathToUTF8(newDir))) {
+    if (oldFolderGone) {
+      if (auto made = makeDirs(newDir, nullptr); !made) {
+        discard();
+        return errs::Fail(prefixed(T("Unable to create the plug-in directory: "), made.error()));
+      }
+    } else if (!sameFolder && !file_helpers::RenameFile(PathToUTF8(oldDir), PathToUTF8(newDir))) {
       const int code = errno;
       discard();
       return errs::Fail(prefixed(T("Unable to rename the plug-in directory: "),
@@ -222,15 +225,20 @@ class pluginInstaller final : public PluginInstaller {
     // Names that differ only in letter case are one file where the file system ignores case: the new
     // executable then takes the old one's place under the new letters, and nothing is left to remove.
     std::error_code ec;
+    const bool hadPrevious = present(PathToUTF8(previous));
     const bool oneFile = previous == placed || fs::equivalent(previous, placed, ec);
     if (!file_helpers::ReplaceFileAs(*staged, PathToUTF8(placed))) {
       const int code = errno;
       discard();
-      if (!sameFolder) file_helpers::RenameFile(PathToUTF8(newDir), PathToUTF8(oldDir));
+      if (oldFolderGone) {
+        (void)removeTree(PathToUTF8(newDir));
+      } else if (!sameFolder) {
+        file_helpers::RenameFile(PathToUTF8(newDir), PathToUTF8(oldDir));
+      }
       return errs::Fail(prefixed(T("Unable to copy the plug-in binary: "),
                                  errs::FromErrno(code, "rename " + *staged + " " + PathToUTF8(placed))));
     }
-    if (!oneFile) file_helpers::RemoveFile(PathToUTF8(previous));
+    if (hadPrevious && !oneFile) file_helpers::RemoveFile(PathToUTF8(previous));
     (void)store_->RemovePlugin({oldName});
     store_->SetPlugin(metadata);
     return PathToUTF8(placed);

@@ -22,7 +22,9 @@ class PluginInstaller {
   /// Removes plugins/<name> with everything in it (never following links), then the entry.
   virtual errs::Result<> Uninstall(const std::string& name) = 0;
   /// Replaces the plug-in `oldName` by the new build, keeping its folder (renamed to the new name).
-  /// Everything is prepared before the old plug-in is touched; a failure leaves it as it was.
+  /// Everything is prepared before the old plug-in is touched; a failure leaves it as it was. A listed
+  /// plug-in whose executable or whole folder is gone (an uninstall killed after it removed them) is
+  /// replaced all the same, its folder made anew when it is gone.
   virtual errs::Result<std::string> Update(const std::string& oldName, const ::plugin::PluginMetadata& metadata,
                                            const std::string& source) = 0;
 };

@@ -23,14 +23,6 @@ std::string fullName(const std::string& parent, const std::string& name) {
   return std::string(text::Trim(parent + " " + name, " "));
 }
 
-// A name that config_helpers accepts for a path, without control characters: it becomes
-// plugins/<name>/<name>.
-bool plainComponent(const std::string& name) {
-  if (!config_helpers::ValidatePluginName(name)) return false;
-  return std::none_of(name.begin(), name.end(),
-                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
-}
-
 bool matchesAny(const std::vector<std::string>& candidates, const std::string& name) {
   return std::any_of(candidates.begin(), candidates.end(),
                      [&](const std::string& c) { return text::EqualFold(c, name); });
@@ -48,10 +40,13 @@ class check {
 
   errs::Result<> run() {
     if (metadata_.Name.empty()) return errs::Fail(T("Plug-in name is empty or blank."));
-    if (!plainComponent(metadata_.Name)) {
+    // It becomes plugins/<name>/<name> on every system.
+    if (!config_helpers::ValidatePluginName(metadata_.Name)) {
       return errs::Fail(T("Plug-in name '{{.Plugin}}' is not valid: a plug-in name must be a single path component, "
-                          "not beginning with '.', not ending with '.' or a blank, without '/', '\\', ':' or control "
-                          "characters, and not the plug-ins' own 'config.json' in any letter case.",
+                          "not beginning with '.', not ending with '.' or a blank, without '/', '\\', ':', '?', '*', "
+                          "'\"', '<', '>', '|' or control characters, not a device name that Windows reserves (CON, "
+                          "PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any letter case and with any extension), and "
+                          "not the plug-ins' own 'config.json' in any letter case.",
                           text::Map{{"Plugin", terminal::EntityNameColor(metadata_.Name)}}));
     }
     if (auto free = ensureNameOrAliasNotTaken(); !free) return free;

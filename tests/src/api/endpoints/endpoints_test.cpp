@@ -266,3 +266,68 @@ TEST_F(LocatorTest, AnIPAddressAsHostDerivesNoEndpoint) {
 }
 
 }  // namespace
+
+// A host is an address in every spelling the system's resolver reads as one (inet_aton for IPv4, the IPv6
+// forms in brackets), and a name otherwise; no service URL is derived from an address.
+TEST(HostIsIPAddressTest, EverySpellingTheResolverReadsAsAnAddress) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"127.0.0.1", true},
+      {"127.1", true},
+      {"0x7f.0.0.1", true},
+      {"0177.0.0.1", true},
+      {"127.000.000.001", true},
+      {"2130706433", true},
+      {"0X7F.1", true},
+      {"0x7f000001", true},
+      {"017700000001", true},
+      {"0xFF.0xff.0Xa.0", true},
+      {"255.255.255.255", true},
+      {"1.16777215", true},
+      {"1.2.65535", true},
+      {"4294967295", true},
+      {"0", true},
+      {"0x0", true},
+      {"0x00000000000000ff.1", true},
+      {"000000000000000000000000001", true},
+      {"[::1]", true},
+      {"[2001:db8::1]", true},
+      {"127.1.", false},
+      {"127..1", false},
+      {".1", false},
+      {"1.2.3.4.5", false},
+      {"256.1", false},
+      {"1.2.3.256", false},
+      {"1.2.65536", false},
+      {"1.16777216", false},
+      {"4294967296", false},
+      {"0x100000000", false},
+      {"1.2.3.0x100", false},
+      {"0x", false},
+      {"0x.1", false},
+      {"1.0x", false},
+      {"00x1", false},
+      {"08", false},
+      {"09.1", false},
+      {"0xg", false},
+      {"127.1x", false},
+      {"1e3", false},
+      {"-1", false},
+      {"+1", false},
+      {"127.example", false},
+      {"zido.example", false},
+      {"localhost", false},
+  };
+  for (const auto& [host, address] : cases) {
+    EXPECT_EQ(endpoints::HostIsIPAddress(host), address) << host;
+    EXPECT_EQ(endpoints::HostIsIPAddress("http://" + host + ":9/v1"), address) << host;
+  }
+}
+
+TEST_F(LocatorTest, NoNameIsDerivedFromAnAddressInAnySpelling) {
+  for (const char* api : {"http://127.1:9", "http://0x7f.0.0.1:9", "http://0177.0.0.1:9", "http://127.000.000.001:9",
+                          "http://2130706433:9"}) {
+    auto loc = locator(Config{"dedicated", "acme", api, "", "", ""});
+    EXPECT_EQ(loc->ZIDOEndpoint(), "") << api;
+    EXPECT_EQ(loc->ResourceControllerEndpoint(), "") << api;
+  }
+}

@@ -169,10 +169,6 @@ TEST_F(InstallerTest, UpdateKeepsTheFolderAndLeavesTheOldPluginWhenItCannotSwitc
   for (const auto& entry : fs::directory_iterator(plugins())) {
     EXPECT_NE(entry.path().filename().string().rfind(".update-", 0), 0u) << entry.path();
   }
-
-  auto missing = installer_->Update("gone", metadata("gone"), source_);
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().Text().rfind("Unable to remove the old plug-in binary: ", 0), 0u);
 }
 
 std::vector<std::string> names(const fs::path& folder) {
@@ -180,6 +176,36 @@ std::vector<std::string> names(const fs::path& folder) {
   for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename());
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// An uninstall removes the folder, then the entry: one killed in between leaves a listed plug-in with part
+// of its folder, or none. The new build takes its place, in a folder made anew where it is gone.
+TEST_F(InstallerTest, AListedPluginWhoseExecutableIsGoneIsReplaced) {
+  fs::create_directories(plugins() / "half");
+  std::ofstream(plugins() / "half" / "config.json") << "{\"k\":1}";
+  store_->SetPlugin(metadata("half"));
+  store_->SetPlugin(metadata("gone"));
+  store_->SetPlugin(metadata("was"));
+
+  auto half = installer_->Update("half", metadata("half"), source_);
+  ASSERT_TRUE(half) << half.error().Text();
+  EXPECT_EQ(names(plugins() / "half"), (std::vector<std::string>{"config.json", "half"}));
+  EXPECT_EQ(read(plugins() / "half" / "half"), "#!/bin/sh\necho new\n");
+  EXPECT_EQ(fs::status(*half).permissions(), fs::perms::owner_all);
+
+  auto gone = installer_->Update("gone", metadata("gone"), source_);
+  ASSERT_TRUE(gone) << gone.error().Text();
+  EXPECT_EQ(*gone, (plugins() / "gone" / "gone").string());
+  EXPECT_EQ(names(plugins() / "gone"), (std::vector<std::string>{"gone"}));
+  EXPECT_EQ(fs::status(plugins() / "gone").permissions(), fs::perms::owner_all);
+  EXPECT_TRUE(store_->GetPlugin({"gone"}).value());
+
+  auto renamed = installer_->Update("was", metadata("now"), source_);
+  ASSERT_TRUE(renamed) << renamed.error().Text();
+  EXPECT_EQ(names(plugins() / "now"), (std::vector<std::string>{"now"}));
+  EXPECT_FALSE(store_->GetPlugin({"was"}).value());
+  EXPECT_TRUE(store_->GetPlugin({"now"}).value());
+  EXPECT_EQ(names(plugins()), (std::vector<std::string>{"config.json", "gone", "half", "now"}));
 }
 
 // An update to the same name in other letters: the executable is listed under the new letters, the

@@ -100,9 +100,14 @@ TEST(PluginValidator, EveryRuleAndItsMessage) {
   oldAlias.Commands[0].Alias = "x";  // an old single alias that repeats the name
   const Case cases[] = {
       {"empty name", named(""), "Plug-in name is empty or blank."},
-      {"path name", named("a/b"), "Plug-in name 'a/b' is not valid: a plug-in name must be a single path component, "
-                                  "not beginning with '.', not ending with '.' or a blank, without '/', '\\', ':' or "
-                                  "control characters, and not the plug-ins' own 'config.json' in any letter case."},
+      {"path name", named("a/b"),
+       "Plug-in name 'a/b' is not valid: a plug-in name must be a single path component, not beginning with '.', not "
+       "ending with '.' or a blank, without '/', '\\', ':', '?', '*', '\"', '<', '>', '|' or control characters, not a "
+       "device name that Windows reserves (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any letter case and "
+       "with any extension), and not the plug-ins' own 'config.json' in any letter case."},
+      {"device", named("CON"), "Plug-in name 'CON' is not valid"},
+      {"device with an extension", named("nul.txt"), "Plug-in name 'nul.txt' is not valid"},
+      {"character Windows refuses", named("a?b"), "Plug-in name 'a?b' is not valid"},
       {"store in capitals", named("CONFIG.JSON"), "Plug-in name 'CONFIG.JSON' is not valid"},
       {"store in mixed case", named("Config.json"), "Plug-in name 'Config.json' is not valid"},
       {"store and a dot", named("config.json."), "Plug-in name 'config.json.' is not valid"},

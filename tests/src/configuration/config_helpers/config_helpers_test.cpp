@@ -112,6 +112,26 @@ TEST_F(ConfigHelpers, PluginNamesMustBeOnePlainComponent) {
       {"name.", "must not end with '.' or a blank"},
       {"a.", "must not end with '.' or a blank"},
       {"cache.", "must not end with '.' or a blank"},
+      // What Windows refuses in a file name, or keeps for a device in every folder.
+      {"a?b", "must not hold '?', '*', '\"', '<', '>', '|' or control characters"},
+      {"a*", "must not hold '?', '*', '\"', '<', '>', '|' or control characters"},
+      {"say\"hi\"", "must not hold '?', '*', '\"', '<', '>', '|' or control characters"},
+      {"<a>", "must not hold '?', '*', '\"', '<', '>', '|' or control characters"},
+      {"a|b", "must not hold '?', '*', '\"', '<', '>', '|' or control characters"},
+      {"tab\there", "must not hold '?', '*', '\"', '<', '>', '|' or control characters"},
+      {"del\x7f", "must not hold '?', '*', '\"', '<', '>', '|' or control characters"},
+      {"con", "names a device that Windows reserves"},
+      {"CON", "names a device that Windows reserves"},
+      {"Nul", "names a device that Windows reserves"},
+      {"aux", "names a device that Windows reserves"},
+      {"prn", "names a device that Windows reserves"},
+      {"com1", "names a device that Windows reserves"},
+      {"COM9", "names a device that Windows reserves"},
+      {"lpt1", "names a device that Windows reserves"},
+      {"Lpt9", "names a device that Windows reserves"},
+      {"nul.txt", "names a device that Windows reserves"},
+      {"CON.tar.gz", "names a device that Windows reserves"},
+      {"aux .x", "names a device that Windows reserves"},
   };
   for (const auto& bad : refused) {
     auto valid = config_helpers::ValidatePluginName(bad.name);
@@ -120,7 +140,8 @@ TEST_F(ConfigHelpers, PluginNamesMustBeOnePlainComponent) {
     EXPECT_FALSE(config_helpers::PluginDir(bad.name)) << bad.name;
   }
   for (const char* good : {"abc", "a..b", "name with blanks", " lead", "config", "config.jsonx", "my config.json",
-                           "config_json", "config.json-tool"}) {
+                           "config_json", "config.json-tool", "console", "nul-tool", "xcon", "com", "com0",
+                           "com10", "lpt", "lpt0", "auxiliary.exe", "my.con", "a-b_c+d=e"}) {
     EXPECT_TRUE(config_helpers::ValidatePluginName(good)) << good;
   }
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,30 @@ TEST_F(RefresherTest, OnlyAnAnswerThatMakesTheConfigurationUnusableUnsetsTheEndp
     EXPECT_EQ(isTransportFailure(*result.Error), !c.unset) << result.Error->Text();
     EXPECT_EQ(config_->APIEndpoint(), c.unset ? "" : "https://api.p.test");
   }
+}
+
+// An IP address as the endpoint, no proxy override: no service can complete the configuration, so the
+// repair unsets the endpoint. The failure stops the command, or is a warning for one that runs anyway.
+TEST_F(RefresherTest, ARepairWithNoServiceToAskUnsetsTheEndpoint) {
+  env_.Unset("ZIDO_ENDPOINT");
+  const std::string cause = "Could not refresh API configuration: No ZIDO endpoint can be derived from the API "
+                            "endpoint http://127.0.0.1:9. Set ZIDO_ENDPOINT to the service's URL.";
+  for (const OnFailure onFailure : {OnFailure::StopCommand, OnFailure::RunCommand}) {
+    const bool stops = onFailure == OnFailure::StopCommand;
+    SCOPED_TRACE(stops ? "stops" : "runs");
+    config_->SetAPIEndpoint("http://127.0.0.1:9");
+    config_->SetIAMToken("bearer t");
+    std::ostringstream warnings;
+    auto repaired = RefreshBeforeCommand(*refresher_, *config_, warnings, onFailure);
+    EXPECT_EQ(!repaired, stops);
+    if (!repaired) {
+      EXPECT_EQ(repaired.error().Text(), cause);
+    }
+    EXPECT_EQ(warnings.str().find(cause) != std::string::npos, !stops) << warnings.str();
+    EXPECT_EQ(config_->APIEndpoint(), "");
+    EXPECT_FALSE(corrupt(*config_));
+  }
+  EXPECT_TRUE(zido_.Requests().empty());
 }
 
 TEST(CFConfigRefresherTest, TheNineValuesAreStoredEvenWhenEmpty) {
