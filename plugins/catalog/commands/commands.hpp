@@ -72,7 +72,8 @@ const std::vector<std::string>& BaseCSVHeader();
 /// write leaves the one that was there; a field that cannot be read keeps the records before it.
 errs::Result<> SaveToCSV(terminal::UI& ui, const std::vector<models::Entry>& entries,
                          const std::set<std::string>& columns, const std::vector<std::string>& fields);
-/// One CSV record: fields joined by ",", quoted where needed, "\n" at the end.
+/// One CSV record: fields joined by ",", quoted where needed, "\n" at the end; a field that a spreadsheet
+/// would read as a formula (it begins with "=", "+", "-", "@", a tab or a carriage return) after a "'".
 std::string csvRecord(const std::vector<std::string>& fields);
 /// The text with the first letter of each word upper-cased (words split at anything but letters,
 /// digits and "_").

@@ -124,6 +124,12 @@ bool startsWithSpace(std::string_view field) {
                                            static_cast<unsigned char>(field[1]) == 0xA0);
 }
 
+// A spreadsheet reads a cell that begins with one of these as a formula; such a cell is written after a
+// "'", which makes it text.
+bool formulaLike(std::string_view field) {
+  return !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
+}
+
 bool needsQuotes(std::string_view field) {
   if (field.empty()) return false;
   if (field == "\\.") return true;
@@ -137,7 +143,7 @@ std::string csvRecord(const std::vector<std::string>& fields) {
   std::string out;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out += ',';
-    const std::string& field = fields[i];
+    const std::string field = formulaLike(fields[i]) ? "'" + fields[i] : fields[i];
     if (!needsQuotes(field)) {
       out += field;
       continue;

@@ -302,7 +302,25 @@ TEST(CatalogCommands, CSVQuoting) {
   using catalog::commands::csvRecord;
   EXPECT_EQ(csvRecord({"plain", "", "a,b", "say \"hi\"", " lead", "\\.", "line\nbreak", "x\ry"}),
             "plain,,\"a,b\",\"say \"\"hi\"\"\",\" lead\",\"\\.\",\"line\nbreak\",\"x\ry\"\n");
-  EXPECT_EQ(csvRecord({"\tTab", "\xc2\xa0nbsp", "trail "}), "\"\tTab\",\"\xc2\xa0nbsp\",trail \n");
+  EXPECT_EQ(csvRecord({"\xc2\xa0nbsp", "trail "}), "\"\xc2\xa0nbsp\",trail \n");
+}
+
+// Server text that a spreadsheet would run as a formula is written as text, after a "'".
+TEST(CatalogCommands, CSVCellsThatLookLikeFormulasAreWrittenAsText) {
+  using catalog::commands::csvRecord;
+  const std::pair<std::string, std::string> cases[] = {
+      {"=HYPERLINK(\"http://127.0.0.1\")", "\"'=HYPERLINK(\"\"http://127.0.0.1\"\")\""},
+      {"+1+2", "'+1+2"},
+      {"-2+3", "'-2+3"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tTab", "'\tTab"},
+      {"\r=1", "\"'\r=1\""},
+      {"=a,b", "\"'=a,b\""},
+      {"a=b", "a=b"},
+      {" =x", "\" =x\""},
+      {"", ""},
+  };
+  for (const auto& [cell, written] : cases) EXPECT_EQ(csvRecord({cell}), written + "\n") << cell;
 }
 
 // SaveToCSV writes "results.csv" in the current folder; the fixture runs it in a folder of its own.
