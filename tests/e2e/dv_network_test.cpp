@@ -10,7 +10,7 @@
 
 #include "e2e/dv_fixture.hpp"
 
-namespace {
+namespace dv_network_e2e {
 
 using nlohmann::json;
 using test_support::Reply;
@@ -1000,4 +1000,4 @@ TEST_F(DvNetworkTest, SecurityGroupInterfaceList) {
   EXPECT_EQ(result.out, "ID   Server ID   Hostname   Interface   IP address   \n");
 }
 
-}  // namespace
+}  // namespace dv_network_e2e

@@ -25,7 +25,7 @@ namespace {
 
 // A JSON string as the catalogue writer of the harness writes it: control characters, quote and backslash
 // escaped, every other byte as it is.
-std::string quoted(std::string_view text) {
+std::string jsonQuoted(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     if (c == '"' || c == '\\') {
@@ -46,7 +46,7 @@ std::string catalogueOf(const std::vector<sdk::i18n::CatalogueEntry>& entries) {
   std::string out = "[";
   for (const auto& entry : entries) {
     if (out.size() > 1) out += ",\n";
-    out += "{\"translation\": " + quoted(entry.translation) + ", \"id\":" + quoted(entry.id) + "}";
+    out += "{\"translation\": " + jsonQuoted(entry.translation) + ", \"id\":" + jsonQuoted(entry.id) + "}";
   }
   return out + "]";
 }
