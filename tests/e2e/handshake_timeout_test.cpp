@@ -32,7 +32,9 @@ void expectHandshakeTimeout(test_support::CLIRunner& cli, const std::vector<std:
   EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
   EXPECT_THAT(run.out + run.err, HasSubstr("net/http: TLS handshake timeout"));
   EXPECT_GE(took, std::chrono::milliseconds(9500));
-  EXPECT_LT(took, std::chrono::seconds(13));
+  // Well below the 30 s of a connection's limit, with room for the client's (and a plug-in child's) start on a
+  // loaded machine, where a Windows client under Wine takes seconds to start.
+  EXPECT_LT(took, std::chrono::seconds(20));
   EXPECT_GE(server.Accepted(), 1);
 }
 
