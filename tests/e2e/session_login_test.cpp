@@ -3,12 +3,21 @@
 // cloud controller) on 127.0.0.1.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <vector>
 #include <thread>
@@ -17,6 +26,7 @@
 
 #include "session_helpers.hpp"
 #include "support/cli_runner.hpp"
+#include "support/facility.hpp"
 #include "support/fake_server.hpp"
 #include "support/scheme_front.hpp"
 #include "support/ports.hpp"
@@ -967,6 +977,152 @@ TEST_F(LoginE2ETest, ATracedLoginShowsNoSecret) {
         iamAccess("passcode", ""), std::string("refresh-pw"), std::string("refresh-key"), std::string("refresh-sso")}) {
     EXPECT_THAT(all, Not(HasSubstr(secret))) << secret;
   }
+}
+
+// The client on a pseudo-terminal as a shell's job: a session leader owns the terminal and waits for the
+// client, which runs in a process group of its own in the foreground, so that a stop is taken (the stop of
+// an orphaned process group is discarded).
+class TerminalJob {
+ public:
+  ~TerminalJob() {
+    if (client_ > 0) ::kill(client_, SIGKILL);
+    if (leader_ > 0) ::waitpid(leader_, nullptr, 0);
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+  }
+  bool Open() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return false;
+    const char* name = ::ptsname(master_);
+    if (name == nullptr) return false;
+    slaveName_ = name;
+    slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    return slave_ >= 0 && ::fcntl(master_, F_SETFD, FD_CLOEXEC) == 0;
+  }
+  // Starts the client with these arguments and environment; false when it could not be started.
+  bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    std::vector<std::string> words = test_support::ClientCommand();
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv, envp;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envCopy = env;
+    for (auto& e : envCopy) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return false;
+    leader_ = ::fork();
+    if (leader_ == 0) {
+      ::setsid();
+      int tty = ::open(slaveName_.c_str(), O_RDWR);
+      if (tty < 0 || ::ioctl(tty, TIOCSCTTY, 0) != 0) ::_exit(127);
+      pid_t client = ::fork();
+      if (client == 0) {
+        ::setpgid(0, 0);
+        ::signal(SIGTTOU, SIG_IGN);
+        ::tcsetpgrp(tty, ::getpid());
+        ::signal(SIGTTOU, SIG_DFL);
+        for (int fd = 0; fd < 3; ++fd) ::dup2(tty, fd);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+      }
+      ::setpgid(client, client);
+      [[maybe_unused]] ssize_t n = ::write(report[1], &client, sizeof client);
+      int status = 0;
+      while (::waitpid(client, &status, 0) < 0 && errno == EINTR) {
+      }
+      ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }
+    ::close(report[1]);
+    const bool started = leader_ > 0 && ::read(report[0], &client_, sizeof client_) == sizeof client_;
+    ::close(report[0]);
+    return started;
+  }
+  pid_t Client() const { return client_; }
+  bool Echo() const {
+    termios t{};
+    ::tcgetattr(slave_, &t);
+    return (t.c_lflag & ECHO) != 0;
+  }
+  // Waits until `done` gives true (up to 10 s).
+  static bool WaitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+  // The client's state letter in /proc ('T' while stopped).
+  char State() const {
+    std::ifstream in("/proc/" + std::to_string(client_) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+  }
+  void Type(const std::string& text) const {
+    ASSERT_EQ(::write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  // Everything the terminal showed, once the client ended; its exit code.
+  std::pair<std::string, int> Finish() {
+    std::string shown;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool ended = false;
+    for (;;) {
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, 20) > 0) {
+        char buffer[4096];
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n > 0) {
+          shown.append(buffer, static_cast<size_t>(n));
+          continue;
+        }
+      }
+      if (ended) break;
+      if (::waitpid(leader_, &status, WNOHANG) == leader_) {
+        ended = true;
+        leader_ = client_ = -1;
+      } else if (std::chrono::steady_clock::now() > deadline) {
+        break;
+      }
+    }
+    return {shown, ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string slaveName_;
+  pid_t leader_ = -1;
+  pid_t client_ = -1;
+};
+
+// A stop at the password prompt gives the shell back a terminal that echoes; once continued, the rest of
+// the password is hidden again.
+TEST_F(LoginE2ETest, AStopAtThePasswordPromptEchoesInTheShellAndHidesThePasswordAgainOnContinue) {
+  serveAccounts(false);
+  serveDefaultGroup();
+  serveCatalogRegions({"us-south"});
+  TerminalJob job;
+  TC_REQUIRE_FACILITY(job.Open(), "a pseudo-terminal");
+  ASSERT_TRUE(job.Start({"login", "-u", "me@example.test"}, test_support::ChildEnvironment(cli_.Options())));
+  ASSERT_TRUE(TerminalJob::WaitFor([&] { return !job.Echo(); })) << "the password prompt never hid the input";
+
+  ASSERT_EQ(::kill(job.Client(), SIGTSTP), 0);
+  ASSERT_TRUE(TerminalJob::WaitFor([&] { return job.State() == 'T'; })) << "the client did not stop";
+  EXPECT_TRUE(job.Echo()) << "the terminal does not echo while the client is stopped";
+
+  ASSERT_EQ(::kill(job.Client(), SIGCONT), 0);
+  EXPECT_TRUE(TerminalJob::WaitFor([&] { return !job.Echo(); })) << "the input is not hidden again";
+  job.Type("pw-secret-1\n");
+  auto [shown, code] = job.Finish();
+  EXPECT_EQ(code, 0) << shown;
+  // Nothing shows between the question and the answer's line end.
+  EXPECT_THAT(shown, HasSubstr("\x1B[0m \r\nAuthenticating...\r\n"));
+  EXPECT_THAT(shown, Not(HasSubstr("pw-secret-1")));
+  EXPECT_TRUE(job.Echo());
+  EXPECT_EQ(lastGrant("password")["password"], "pw-secret-1");
 }
 
 }  // namespace
