@@ -265,8 +265,6 @@ TEST_F(LocatorTest, AnIPAddressAsHostDerivesNoEndpoint) {
   EXPECT_FALSE(endpoints::UnderivedEndpointError(*config_, &EndpointLocator::ZIDOEndpoint));
 }
 
-}  // namespace
-
 // A host is an address in every spelling the system's resolver reads as one (inet_aton for IPv4, the IPv6
 // forms in brackets), and a name otherwise; no service URL is derived from an address.
 TEST(HostIsIPAddressTest, EverySpellingTheResolverReadsAsAnAddress) {
@@ -331,3 +329,5 @@ TEST_F(LocatorTest, NoNameIsDerivedFromAnAddressInAnySpelling) {
     EXPECT_EQ(loc->ResourceControllerEndpoint(), "") << api;
   }
 }
+
+}  // namespace
