@@ -1,10 +1,10 @@
 // The REST transport: one HTTPS request per attempt with the service and method in the path, the
 // options in the query and the arguments in a JSON body; replies decoded by the result's kind.
-#include <charconv>
 #include <chrono>
 
 #include "common/encoding/encoding.hpp"
 #include "common/jsonrec/codec.hpp"
+#include "common/text/strconv.hpp"
 #include "common/text/strings.hpp"
 #include "infra/datatypes/json.hpp"
 #include "infra/session/internal.hpp"
@@ -197,25 +197,14 @@ errs::Result<bool> parseBool(std::string_view s) {
 
 /// An unsigned number by its prefix: "0x"/"0X" hexadecimal, a leading "0" octal, else decimal.
 errs::Result<std::uint64_t> parseUint(std::string_view s) {
-  std::string_view digits = s;
-  int base = 10;
-  if (digits.size() > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-    base = 16;
-    digits.remove_prefix(2);
-  } else if (digits.size() > 1 && digits[0] == '0') {
-    base = 8;
-    digits.remove_prefix(1);
-  }
-  std::uint64_t value = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-  const bool whole = !digits.empty() && end == digits.data() + digits.size();
-  if (!whole || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-    return errs::Fail("strconv.ParseUint: parsing " + text::QuoteSimple(s) + ": invalid syntax");
-  }
-  if (ec == std::errc::result_out_of_range) {
+  const text::ParsedUint parsed = text::ParseCUint(s);
+  if (parsed.ec == std::errc::result_out_of_range) {
     return errs::Fail("strconv.ParseUint: parsing " + text::QuoteSimple(s) + ": value out of range");
   }
-  return value;
+  if (parsed.ec != std::errc()) {
+    return errs::Fail("strconv.ParseUint: parsing " + text::QuoteSimple(s) + ": invalid syntax");
+  }
+  return parsed.value;
 }
 
 }  // namespace

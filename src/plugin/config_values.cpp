@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -82,15 +81,6 @@ errs::Result<jsonrec::Json> valueToJson(const text::Value& value) {
 
 namespace {
 
-bool allDigits(std::string_view s, int base) {
-  if (s.empty()) return false;
-  for (char c : s) {
-    bool ok = base == 16 ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : (c >= '0' && c < '0' + base);
-    if (!ok) return false;
-  }
-  return true;
-}
-
 // A signed 64-bit integer with an optional sign and a base prefix: 0x/0X hexadecimal, leading 0 octal.
 std::optional<int64_t> parseInt(std::string_view s) {
   bool negative = false;
@@ -98,18 +88,9 @@ std::optional<int64_t> parseInt(std::string_view s) {
     negative = s[0] == '-';
     s.remove_prefix(1);
   }
-  int base = 10;
-  if (s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s.remove_prefix(2);
-  } else if (s.size() > 1 && s[0] == '0') {
-    base = 8;
-    s.remove_prefix(1);
-  }
-  if (!allDigits(s, base)) return std::nullopt;
-  uint64_t magnitude = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude, base);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  const text::ParsedUint parsed = text::ParseCUint(s);
+  if (parsed.ec != std::errc()) return std::nullopt;
+  const uint64_t magnitude = parsed.value;
   constexpr auto kMax = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
   if (negative) {
     if (magnitude > kMax + 1) return std::nullopt;

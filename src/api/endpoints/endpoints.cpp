@@ -3,13 +3,13 @@
 
 #include <re2/re2.h>
 
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <system_error>
 
 #include "cloud/cloud.hpp"
 #include "common/platform/environment.hpp"
+#include "common/text/strconv.hpp"
 #include "i18n/i18n.hpp"
 #include "net/url/url.hpp"
 
@@ -211,18 +211,11 @@ bool isIPv4Spelling(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t at = 0;; ++at) {
     if (count == 4) return false;
-    std::string_view part = text.substr(at, text.find('.', at) - at);
+    const std::string_view part = text.substr(at, text.find('.', at) - at);
     at += part.size();
-    int base = 10;
-    if (part.size() > 1 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X')) {
-      base = 16;
-      part.remove_prefix(2);
-    } else if (part.size() > 1 && part[0] == '0') {
-      base = 8;
-    }
-    // Digits of the base and nothing else: an unsigned read takes no sign or blank.
-    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), parts[count], base);
-    if (ec != std::errc() || end != part.data() + part.size() || parts[count] > 0xFFFFFFFFu) return false;
+    const ::text::ParsedUint parsed = ::text::ParseCUint(part);
+    if (parsed.ec != std::errc() || parsed.value > 0xFFFFFFFFu) return false;
+    parts[count] = parsed.value;
     ++count;
     if (at == text.size()) break;
   }

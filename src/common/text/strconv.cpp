@@ -1,7 +1,8 @@
-// UTF-8 runes, quoting and unquoting of strings and runes.
+// UTF-8 runes, quoting and unquoting of strings and runes, unsigned integers in C's spelling.
 #include "common/text/strconv.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 
 #include <utf8proc.h>
@@ -282,6 +283,23 @@ std::optional<char32_t> UnquoteCharLiteral(std::string_view s) {
     return static_cast<unsigned char>(one[0]);
   }
   return DecodeRune(one).rune;
+}
+
+ParsedUint ParseCUint(std::string_view s) {
+  int base = 10;
+  if (s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    s.remove_prefix(2);
+  } else if (s.size() > 1 && s[0] == '0') {
+    base = 8;
+    s.remove_prefix(1);
+  }
+  ParsedUint parsed;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), parsed.value, base);
+  if (s.empty() || end != s.data() + s.size()) return {};
+  parsed.ec = ec;
+  if (ec != std::errc()) parsed.value = 0;
+  return parsed;
 }
 
 }  // namespace text

@@ -1,7 +1,9 @@
-// UTF-8 runes, quoting and float text shared by the formatter and templates.
+// UTF-8 runes, quoting, float text and integer spellings shared by the formatter, templates and readers.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <system_error>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,5 +49,14 @@ std::optional<char32_t> UnquoteCharLiteral(std::string_view s);
 /// very large or small exponents, else f) or x/X (hexadecimal mantissa p exponent);
 /// prec < 0 is the fewest digits that read back as `v`.
 std::string FormatFloat(double v, char format, int prec);
+
+struct ParsedUint {
+  std::uint64_t value = 0;
+  /// {} when read; invalid_argument for anything but the digits of the base; result_out_of_range past 64 bits
+  std::errc ec = std::errc::invalid_argument;
+};
+/// An unsigned integer as C spells it: "0x" or "0X" then hexadecimal digits, another leading "0" then octal
+/// digits, else decimal digits; nothing else (no sign, blank or empty text).
+ParsedUint ParseCUint(std::string_view s);
 
 }  // namespace text

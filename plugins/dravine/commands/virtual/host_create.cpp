@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "common/text/strconv.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/utils/utils.hpp"
@@ -32,33 +33,11 @@ std::int64_t HostNumberOption(std::string_view text) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  unsigned base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  } else if (text.size() > 1 && text[0] == '0') {
-    base = 8;
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return 0;
   // The magnitude, up to the one of the most negative number.
   const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
-  std::uint64_t value = 0;
-  for (const char c : text) {
-    unsigned digit = 0;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<unsigned>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      digit = static_cast<unsigned>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      digit = static_cast<unsigned>(c - 'A' + 10);
-    } else {
-      return 0;
-    }
-    if (digit >= base) return 0;
-    if (value > (limit - digit) / base) return 0;
-    value = value * base + digit;
-  }
+  const ::text::ParsedUint parsed = ::text::ParseCUint(text);
+  if (parsed.ec != std::errc() || parsed.value > limit) return 0;
+  const std::uint64_t value = parsed.value;
   if (!negative) return static_cast<std::int64_t>(value);
   return value == limit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(value);
 }
