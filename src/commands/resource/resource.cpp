@@ -229,6 +229,10 @@ errs::Result<> ParseAndInitializeServiceEndpoints(const command_registry::Contex
   return {};
 }
 
+command_registry::Flag ParametersFlag(std::string description) {
+  return command_registry::StringFlag("p, parameters", std::move(description));
+}
+
 errs::Result<text::Map> ParametersOption(const command_registry::Context& context) {
   if (!context.IsSet("parameters")) return text::Map{};
   return ParseParametersFlag(context.String("parameters"));

@@ -90,6 +90,8 @@ errs::Result<text::Map> ParseParametersFlag(const std::string& value);
 /// For a new resource: sets "service-endpoints" from the two endpoint flags when either is on.
 errs::Result<> ParseAndInitializeServiceEndpoints(const command_registry::Context& context, text::Map& parameters);
 
+/// The "p, parameters" flag with the command's description (a translated text).
+command_registry::Flag ParametersFlag(std::string description);
 /// The "parameters" flag's object (ParseParametersFlag); empty when the flag is not set.
 errs::Result<text::Map> ParametersOption(const command_registry::Context& context);
 /// The parameters of a new resource: ParametersOption, then ParseAndInitializeServiceEndpoints.

@@ -81,7 +81,7 @@ command_registry::CommandMetadata ServiceAliasCreate::GetMetadata() const {
        StringFlag("instance-name", T("Name of the belonging service instance.")), GroupFlag(),
        StringFlag("s", T("Name of the space in which the alias is created. Default is the current space.")),
        Hidden(command_registry::StringSliceFlag("t, tags", T("Tags list."))),
-       Hidden(StringFlag("p, parameters", T("Parameters JSON file or JSON string.")))});
+       Hidden(ParametersFlag(T("Parameters JSON file or JSON string.")))});
 }
 
 errs::Result<> ServiceAliasCreate::Run(command_registry::Context& context) {
@@ -91,7 +91,7 @@ errs::Result<> ServiceAliasCreate::Run(command_registry::Context& context) {
   }
   rcv2::CreateServiceAliasRequest request;
   if (context.IsSet("parameters")) {
-    auto parsed = ParseParametersFlag(context.String("parameters"));
+    auto parsed = ParametersOption(context);
     if (!parsed) return errs::Fail(parsed.error());
     request.Parameters = std::move(*parsed);
   }

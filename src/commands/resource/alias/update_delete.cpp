@@ -33,7 +33,7 @@ command_registry::CommandMetadata ServiceAliasUpdate::GetMetadata() const {
       "[-p, --parameters @JSON_FILE | JSON_STRING ] [-g RESOURCE_GROUP] [-f, --force]",
       {StringFlag("n, name", T("New name of the service alias.")),
        Hidden(command_registry::StringSliceFlag("t, tags", T("Tags list."))),
-       Hidden(StringFlag("p, parameters", T("Parameters JSON file or JSON string."))), GroupFlag(),
+       Hidden(ParametersFlag(T("Parameters JSON file or JSON string."))), GroupFlag(),
        BoolFlag("f, force", T("Force update without confirmation"))});
 }
 
@@ -46,7 +46,7 @@ errs::Result<> ServiceAliasUpdate::Run(command_registry::Context& context) {
   if (auto checked = CheckSpaceAndResourceGroupQueryRequirement(*config_); !checked) return checked;
   rcv2::UpdateServiceAliasRequest request;
   if (context.IsSet("parameters")) {
-    auto parsed = ParseParametersFlag(context.String("parameters"));
+    auto parsed = ParametersOption(context);
     if (!parsed) return errs::Fail(parsed.error());
     request.Parameters = std::move(*parsed);
   }

@@ -53,7 +53,7 @@ command_registry::CommandMetadata ServiceBindingCreate::GetMetadata() const {
        StringFlag("service-id", T("Name or UUID of the service ID which the role belongs to")),
        InternalServiceEndpointFlag(), ExternalServiceEndpointFlag(),
        BoolFlag("f, force", T("Force creation without confirmation")),
-       StringFlag("p, parameters", T("Parameters JSON file or JSON string."))});
+       ParametersFlag(T("Parameters JSON file or JSON string."))});
 }
 
 errs::Result<> ServiceBindingCreate::Run(command_registry::Context& context) {

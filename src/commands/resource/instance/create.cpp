@@ -67,7 +67,7 @@ command_registry::CommandMetadata ServiceInstanceCreate::GetMetadata() const {
       "LOCATION [-d, --deployment DEPLOYMENT_NAME] [-p, --parameters @JSON_FILE | JSON_STRING ] [-g "
       "RESOURCE_GROUP]",
       {Hidden(StringFlag("t, tags", T("Tags"))), InternalServiceEndpointFlag(), ExternalServiceEndpointFlag(),
-       GroupFlag(), StringFlag("p, parameters", T("JSON file or JSON string of parameters to create service instance")),
+       GroupFlag(), ParametersFlag(T("JSON file or JSON string of parameters to create service instance")),
        StringFlag("d, deployment", T("Name of deployment"))});
 }
 

@@ -59,7 +59,7 @@ command_registry::CommandMetadata ServiceInstanceUpdate::GetMetadata() const {
       {StringFlag("n, name", T("New service instance name")), Hidden(StringFlag("t, tags", T("New tags"))),
        StringFlag("service-plan-id", T("New service plan ID")), InternalServiceEndpointFlag(),
        ExternalServiceEndpointFlag(),
-       StringFlag("p, parameters", T("JSON file or JSON string of parameters to create service instance")), GroupFlag(),
+       ParametersFlag(T("JSON file or JSON string of parameters to create service instance")), GroupFlag(),
        BoolFlag("f, force", T("Force update without confirmation"))});
 }
 

@@ -86,7 +86,7 @@ command_registry::CommandMetadata ServiceKeyCreate::GetMetadata() const {
        StringFlag("service-id", T("Name or UUID of the service ID which the role belongs to")),
        InternalServiceEndpointFlag(), ExternalServiceEndpointFlag(), GroupFlag(),
        BoolFlag("f, force", T("Force creation without confirmation")),
-       StringFlag("p, parameters", T("Parameters JSON file or JSON string."))});
+       ParametersFlag(T("Parameters JSON file or JSON string."))});
 }
 
 errs::Result<> ServiceKeyCreate::Run(command_registry::Context& context) {
