@@ -102,51 +102,84 @@ errs::Error endError(std::string_view in) { return errs::Make<SyntaxError>("unex
 // The members of the objects being built, innermost last, with keys that can still move.
 using Members = std::vector<std::pair<std::string, Json>>;
 
-// Whether two of the `count` members at `m` have one key (or, among many, one hash: as safe).
-bool mayRepeatKey(const Members::value_type* m, std::size_t count, std::vector<std::size_t>& hashes) {
+// A member's key hash and its place in the object.
+struct KeyAt {
+  std::size_t hash;
+  std::size_t index;
+  bool operator<(const KeyAt& other) const { return hash != other.hash ? hash < other.hash : index < other.index; }
+};
+
+// Marks in `dropped` each member whose key an earlier member of the `count` at `m` has, and moves the last
+// value of each repeated key to its first member; false when no key repeats. Few members are compared
+// pairwise; more are found by sorting their (hash, place) pairs, a contiguous array, and comparing key texts
+// only inside a run of one hash, itself sorted by key then place: n log n in the keys whatever they are.
+bool markRepeatedKeys(Members::value_type* m, std::size_t count, std::vector<KeyAt>& keys, std::vector<bool>& dropped) {
   constexpr std::size_t kFewKeys = 16;
   if (count <= kFewKeys) {
+    bool any = false;
     for (std::size_t a = 1; a < count; ++a) {
       for (std::size_t b = 0; b < a; ++b) {
-        if (m[a].first == m[b].first) return true;
+        if (m[a].first != m[b].first) continue;
+        if (!any) dropped.assign(count, false);
+        any = true;
+        break;
       }
     }
-    return false;
+    if (!any) return false;
+    for (std::size_t a = 0; a < count; ++a) {
+      if (dropped[a]) continue;
+      std::size_t last = a;
+      for (std::size_t b = a + 1; b < count; ++b) {
+        if (!dropped[b] && m[b].first == m[a].first) dropped[b] = true, last = b;
+      }
+      if (last != a) m[a].second = std::move(m[last].second);
+    }
+    return true;
   }
-  hashes.resize(count);
-  for (std::size_t i = 0; i < count; ++i) hashes[i] = std::hash<std::string_view>{}(m[i].first);
-  std::sort(hashes.begin(), hashes.end());
-  return std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end();
+  keys.resize(count);
+  for (std::size_t i = 0; i < count; ++i) keys[i] = {std::hash<std::string_view>{}(m[i].first), i};
+  std::sort(keys.begin(), keys.end());
+  bool any = false;
+  for (std::size_t i = 0; i < count;) {
+    std::size_t end = i + 1;
+    while (end < count && keys[end].hash == keys[i].hash) ++end;
+    if (end - i > 1) {
+      // One hash: the run's members by key, equal keys in their order; each group's first takes its last value.
+      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(i), keys.begin() + static_cast<std::ptrdiff_t>(end),
+                [m](const KeyAt& a, const KeyAt& b) {
+                  const int c = m[a.index].first.compare(m[b.index].first);
+                  return c != 0 ? c < 0 : a.index < b.index;
+                });
+      for (std::size_t g = i; g < end;) {
+        std::size_t groupEnd = g + 1;
+        while (groupEnd < end && m[keys[groupEnd].index].first == m[keys[g].index].first) ++groupEnd;
+        if (groupEnd - g > 1) {
+          if (!any) dropped.assign(count, false);
+          any = true;
+          for (std::size_t k = g + 1; k < groupEnd; ++k) dropped[keys[k].index] = true;
+          m[keys[g].index].second = std::move(m[keys[groupEnd - 1].index].second);
+        }
+        g = groupEnd;
+      }
+    }
+    i = end;
+  }
+  return any;
 }
 
 // The object of the members from `from` on, which it takes out of `members`: a key that stands twice keeps its
 // first place and its last value. It costs n log n in the keys (a search of the object on each insertion
 // cost n squared).
-Json takeObject(Members& members, std::size_t from, std::vector<std::size_t>& hashes) {
+Json takeObject(Members& members, std::size_t from, std::vector<KeyAt>& keys) {
   Json object = Json::object();
   auto& into = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
   Members::value_type* const m = members.data() + from;
   const std::size_t count = members.size() - from;
   into.reserve(count);
   std::vector<bool> dropped;
-  if (mayRepeatKey(m, count, hashes)) {
-    // The members by key, equal keys in their order: each run's first takes the run's last value, the rest go.
-    std::vector<std::size_t> order(count);
-    for (std::size_t i = 0; i < count; ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [m](std::size_t a, std::size_t b) {
-      const int c = m[a].first.compare(m[b].first);
-      return c != 0 ? c < 0 : a < b;
-    });
-    dropped.resize(count);
-    for (std::size_t i = 0; i < count;) {
-      std::size_t end = i + 1;
-      while (end < count && m[order[end]].first == m[order[i]].first) dropped[order[end++]] = true;
-      if (end - i > 1) m[order[i]].second = std::move(m[order[end - 1]].second);
-      i = end;
-    }
-  }
+  const bool repeated = markRepeatedKeys(m, count, keys, dropped);
   for (std::size_t i = 0; i < count; ++i) {
-    if (dropped.empty() || !dropped[i]) into.emplace_back(std::move(m[i].first), std::move(m[i].second));
+    if (!repeated || !dropped[i]) into.emplace_back(std::move(m[i].first), std::move(m[i].second));
   }
   members.resize(from);
   return object;
@@ -204,7 +237,7 @@ class Parser {
     std::vector<Frame> stack;
     // The members of each open object (building only).
     Members members;
-    std::vector<std::size_t> hashes;
+    std::vector<KeyAt> keyHashes;
     // The keys read so far in each open object (checking only).
     detail::KeyHashes keys;
     std::size_t memberStart = 0;
@@ -235,7 +268,7 @@ class Parser {
       ++pos_;
       Json v;
       if constexpr (kBuild) {
-        v = stack.back().array ? std::move(stack.back().value) : takeObject(members, stack.back().keysFrom, hashes);
+        v = stack.back().array ? std::move(stack.back().value) : takeObject(members, stack.back().keysFrom, keyHashes);
       } else {
         keys.Close(stack.back().keysFrom, scanned->DuplicateKeys);
       }

@@ -179,6 +179,12 @@ TEST(JsonrecParse, LargeObjectsAreReadInTimeNearLinearInTheirKeys) {
   const double growth = test_support::EightfoldGrowth([&](int keys) {
     EXPECT_TRUE(jsonrec::Parse(object(keys) + "}").has_value());
     EXPECT_TRUE(jsonrec::Parse("[" + object(keys) + ",\"k0\":1}]").has_value());
+    // One key over and over: every member in one run of equal hashes.
+    std::string same = "{";
+    for (int i = 0; i < keys; ++i) same += (i > 0 ? ",\"a\":" : "\"a\":") + std::to_string(i);
+    auto one = jsonrec::Parse(same + "}");
+    ASSERT_TRUE(one.has_value());
+    EXPECT_EQ(jsonrec::Dump(*one), "{\"a\":" + std::to_string(keys - 1) + "}");
   }, 5000);
   EXPECT_LT(growth, 24) << "linear is about 8, quadratic about 64";
 }
