@@ -1,4 +1,4 @@
-// The twelve catalog commands and the helpers they share.
+// The catalog commands' classes and the helpers they share; the list of commands is in specs.cpp.
 #pragma once
 
 #include <memory>
@@ -16,10 +16,10 @@
 namespace catalog::commands {
 
 /// What every command holds: the UI, the plug-in context and the repository, filled by Setup; the
-/// metadata comes from its record.
+/// metadata comes from its record, the one the list makes it with.
 class catalogCommand : public plugincommon::Command {
  public:
-  explicit catalogCommand(CommandIndex index) : index_(index) {}
+  explicit catalogCommand(const plugincommon::CommandSpec& spec) : spec_(&spec) {}
   plugincommon::CommandMetadata GetMetadata() const override;
   void Setup(std::shared_ptr<terminal::UI> ui, std::shared_ptr<plugin::PluginContext> context) override;
 
@@ -29,32 +29,32 @@ class catalogCommand : public plugincommon::Command {
   std::shared_ptr<api::ResourceCatalogRepository> catalogRepo;
 
  private:
-  CommandIndex index_;
+  const plugincommon::CommandSpec* spec_;  // static, in the list
 };
 
-#define TC_CATALOG_COMMAND(Type, index)                 \
+#define TC_CATALOG_COMMAND(Type)                        \
   class Type : public catalogCommand {                  \
    public:                                              \
-    Type() : catalogCommand(index) {}                   \
+    using catalogCommand::catalogCommand;               \
     errs::Result<> Run(cliapp::Context& ctx) override;  \
   };
 
-TC_CATALOG_COMMAND(Search, kSearch)
-TC_CATALOG_COMMAND(Entry, kEntry)
-TC_CATALOG_COMMAND(EntryCreate, kEntryCreate)
-TC_CATALOG_COMMAND(EntryUpdate, kEntryUpdate)
-TC_CATALOG_COMMAND(EntryVisibility, kEntryVisibility)
-TC_CATALOG_COMMAND(EntryVisibilitySet, kEntryVisibilitySet)
-TC_CATALOG_COMMAND(EntryDelete, kEntryDelete)
-TC_CATALOG_COMMAND(Marketplace, kMarketplace)
-TC_CATALOG_COMMAND(Service, kService)
-TC_CATALOG_COMMAND(GetLocations, kLocations)
-TC_CATALOG_COMMAND(EntryCopy, kEntryCopy)
-TC_CATALOG_COMMAND(Blacklist, kBlacklist)
+TC_CATALOG_COMMAND(Search)
+TC_CATALOG_COMMAND(Entry)
+TC_CATALOG_COMMAND(EntryCreate)
+TC_CATALOG_COMMAND(EntryUpdate)
+TC_CATALOG_COMMAND(EntryVisibility)
+TC_CATALOG_COMMAND(EntryVisibilitySet)
+TC_CATALOG_COMMAND(EntryDelete)
+TC_CATALOG_COMMAND(Marketplace)
+TC_CATALOG_COMMAND(Service)
+TC_CATALOG_COMMAND(GetLocations)
+TC_CATALOG_COMMAND(EntryCopy)
+TC_CATALOG_COMMAND(Blacklist)
 
 #undef TC_CATALOG_COMMAND
 
-/// Fresh instances of the twelve commands, in registration order.
+/// Fresh instances of the list's commands, in its order (the order of registration).
 std::vector<std::unique_ptr<plugincommon::Command>> getCommands();
 
 // Helpers shared by the commands.

@@ -20,7 +20,7 @@ std::string translate(std::string_view id, const text::Value& values) { return T
 std::string firstArg(const cliapp::Context& ctx) { return ctx.Args().empty() ? std::string() : ctx.Args()[0]; }
 
 plugincommon::CommandMetadata catalogCommand::GetMetadata() const {
-  const auto& spec = CommandSpecs()[index_];
+  const auto& spec = *spec_;
   return plugincommon::CommandMetadata{.Namespace = std::string(spec.Namespace),
                                   .Name = std::string(spec.Name),
                                   .Description = T(spec.Description),
@@ -32,23 +32,6 @@ void catalogCommand::Setup(std::shared_ptr<terminal::UI> u, std::shared_ptr<plug
   ui = std::move(u);
   pluginContext = std::move(context);
   catalogRepo = api::NewResourceCatalogRepository(pluginContext);
-}
-
-std::vector<std::unique_ptr<plugincommon::Command>> getCommands() {
-  std::vector<std::unique_ptr<plugincommon::Command>> out;
-  out.push_back(std::make_unique<Search>());
-  out.push_back(std::make_unique<Entry>());
-  out.push_back(std::make_unique<EntryCreate>());
-  out.push_back(std::make_unique<EntryUpdate>());
-  out.push_back(std::make_unique<EntryVisibility>());
-  out.push_back(std::make_unique<EntryVisibilitySet>());
-  out.push_back(std::make_unique<EntryDelete>());
-  out.push_back(std::make_unique<Marketplace>());
-  out.push_back(std::make_unique<Service>());
-  out.push_back(std::make_unique<GetLocations>());
-  out.push_back(std::make_unique<EntryCopy>());
-  out.push_back(std::make_unique<Blacklist>());
-  return out;
 }
 
 errs::Result<std::string> Field(const jsonrec::Json& entry, std::string_view path) {

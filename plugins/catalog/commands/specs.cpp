@@ -1,12 +1,21 @@
-// The command records. Descriptions and flag help texts (marked M) are ids of the plug-in's catalogue and
-// are translated when the metadata is made; usage texts stay as written.
+// The list of the catalog commands: one entry per command, its record and its class, in registration order;
+// the published records and the commands made for a run both follow from it. Descriptions and flag help
+// texts (marked M) are ids of the plug-in's catalogue and are translated when the metadata is made; usage
+// texts stay as written.
 #include "plugins/catalog/commands/specs.hpp"
+
+#include <memory>
+#include <vector>
+
+#include "plugins/catalog/commands/commands.hpp"
 
 namespace catalog::commands {
 namespace {
 
+using plugincommon::CommandEntry;
 using plugincommon::CommandSpec;
 using plugincommon::FlagSpec;
+using plugincommon::MakeCommand;
 
 // Marks a catalogue id.
 constexpr std::string_view M(std::string_view id) { return id; }
@@ -96,46 +105,61 @@ constexpr FlagSpec kBlacklistFlags[] = {
     {"output", M("Specify output format, only JSON is supported now. The default is terminal display. This option is only compatible with --list flag."), true},
 };
 
-constexpr CommandSpec kSpecs[] = {
-    {kNamespace, "search", M("Search catalog entries"),
-     "${BINARY_NAME} search <QUERY> [-r, --region REGION] [-k, --kind KIND] [--fields FIELDS] [-p, --price PRICE] "
-     "[-t, --tag TAG] [--sort-by PROPERTY] [--col COLUMNS] [--reverse] [--output TYPE] [--global]",
-     kSearchFlags},
-    {kNamespace, "entry", M("Get a catalog entry"), "${BINARY_NAME} entry ID [--children] [--output TYPE] [--global] ",
-     kEntryFlags},
-    {kNamespace, "entry-create", M("Create a new catalog entry(catalog admin of an account only)"),
-     "${BINARY_NAME} entry-create [-c PARAMETERS_AS_JSON] [-p, --parent PARENT] [--global]", kEntryCreateFlags},
-    {kNamespace, "entry-update", M("Update an existing catalog entry(catalog admin or editor of an account only)"),
-     "${BINARY_NAME} entry-update ID [-c PARAMETERS_AS_JSON] [--global]", kEntryUpdateFlags},
-    {kNamespace, "entry-visibility", M("Get the visibility for a catalog entry(catalog admin of an account only)"),
-     "${BINARY_NAME} entry-visibility ID [--output type] [--global]", kEntryVisibilityFlags},
-    {kNamespace, "entry-visibility-set",
-     M("Update the visibility of an existing catalog entry (catalog admin of an account only)"),
-     "${BINARY_NAME} entry-visibility-set ID [--includes-add LIST] [--includes-remove LIST] [--excludes-add LIST] "
-     "[--excludes-remove LIST] [--owner ID or Email] [--restrict] [--unrestrict] [-c PARAMETERS_AS_JSON] [--global]",
-     kEntryVisibilitySetFlags},
-    {kNamespace, "entry-delete", M("Delete a catalog entry(catalog admin of an account only)"),
-     "${BINARY_NAME} entry-delete ID [--global]", kEntryDeleteFlags},
-    {kNamespace, "service-marketplace", M("List service offerings in the marketplace"),
-     "${BINARY_NAME} service-marketplace [--cf] [--rc] [--global]", kMarketplaceFlags},
-    {kNamespace, "service", M("Show details of a service catalog entry"),
-     "${BINARY_NAME} service ID or Name [--output TYPE] [--global]", kServiceFlags},
-    {kNamespace, "locations", M("Get Choice Subset of Regions in Choice of Format"),
-     "${COMMAND_NAME} catalog locations [-i, --id ID] [-k, --kind KIND] [--col COLUMNS] [--output TYPE] [--global]",
-     kLocationsFlags},
-    {kNamespace, "entry-copy", M("Create duplicate of existing entry, with ability to change key fields."),
-     "${COMMAND_NAME} catalog entry-copy ID Name NewID [-p, --parent PARENT] [--provider PROVIDER] "
-     "[--provider-email PROVIDEREMAIL]  [--global]",
-     kEntryCopyFlags},
-    {kNamespace, "blacklist", M("Add the targeted account to the blacklist of the specified service"),
-     "${BINARY_NAME} blacklist [--add service NAME or entry ID] [--remove service NAME or entry ID] [--service-list] "
-     "[--output TYPE]",
-     kBlacklistFlags},
+constexpr CommandEntry kCommands[] = {
+    {{kNamespace, "search", M("Search catalog entries"),
+      "${BINARY_NAME} search <QUERY> [-r, --region REGION] [-k, --kind KIND] [--fields FIELDS] [-p, --price PRICE] "
+      "[-t, --tag TAG] [--sort-by PROPERTY] [--col COLUMNS] [--reverse] [--output TYPE] [--global]",
+      kSearchFlags},
+     MakeCommand<Search>},
+    {{kNamespace, "entry", M("Get a catalog entry"), "${BINARY_NAME} entry ID [--children] [--output TYPE] [--global] ",
+      kEntryFlags},
+     MakeCommand<Entry>},
+    {{kNamespace, "entry-create", M("Create a new catalog entry(catalog admin of an account only)"),
+      "${BINARY_NAME} entry-create [-c PARAMETERS_AS_JSON] [-p, --parent PARENT] [--global]", kEntryCreateFlags},
+     MakeCommand<EntryCreate>},
+    {{kNamespace, "entry-update", M("Update an existing catalog entry(catalog admin or editor of an account only)"),
+      "${BINARY_NAME} entry-update ID [-c PARAMETERS_AS_JSON] [--global]", kEntryUpdateFlags},
+     MakeCommand<EntryUpdate>},
+    {{kNamespace, "entry-visibility", M("Get the visibility for a catalog entry(catalog admin of an account only)"),
+      "${BINARY_NAME} entry-visibility ID [--output type] [--global]", kEntryVisibilityFlags},
+     MakeCommand<EntryVisibility>},
+    {{kNamespace, "entry-visibility-set",
+      M("Update the visibility of an existing catalog entry (catalog admin of an account only)"),
+      "${BINARY_NAME} entry-visibility-set ID [--includes-add LIST] [--includes-remove LIST] [--excludes-add LIST] "
+      "[--excludes-remove LIST] [--owner ID or Email] [--restrict] [--unrestrict] [-c PARAMETERS_AS_JSON] [--global]",
+      kEntryVisibilitySetFlags},
+     MakeCommand<EntryVisibilitySet>},
+    {{kNamespace, "entry-delete", M("Delete a catalog entry(catalog admin of an account only)"),
+      "${BINARY_NAME} entry-delete ID [--global]", kEntryDeleteFlags},
+     MakeCommand<EntryDelete>},
+    {{kNamespace, "service-marketplace", M("List service offerings in the marketplace"),
+      "${BINARY_NAME} service-marketplace [--cf] [--rc] [--global]", kMarketplaceFlags},
+     MakeCommand<Marketplace>},
+    {{kNamespace, "service", M("Show details of a service catalog entry"),
+      "${BINARY_NAME} service ID or Name [--output TYPE] [--global]", kServiceFlags},
+     MakeCommand<Service>},
+    {{kNamespace, "locations", M("Get Choice Subset of Regions in Choice of Format"),
+      "${COMMAND_NAME} catalog locations [-i, --id ID] [-k, --kind KIND] [--col COLUMNS] [--output TYPE] [--global]",
+      kLocationsFlags},
+     MakeCommand<GetLocations>},
+    {{kNamespace, "entry-copy", M("Create duplicate of existing entry, with ability to change key fields."),
+      "${COMMAND_NAME} catalog entry-copy ID Name NewID [-p, --parent PARENT] [--provider PROVIDER] "
+      "[--provider-email PROVIDEREMAIL]  [--global]",
+      kEntryCopyFlags},
+     MakeCommand<EntryCopy>},
+    {{kNamespace, "blacklist", M("Add the targeted account to the blacklist of the specified service"),
+      "${BINARY_NAME} blacklist [--add service NAME or entry ID] [--remove service NAME or entry ID] [--service-list] "
+      "[--output TYPE]",
+      kBlacklistFlags},
+     MakeCommand<Blacklist>},
 };
-static_assert(std::size(kSpecs) == kCommandCount);
+
+constexpr auto kSpecs = plugincommon::SpecsOf(kCommands);
 
 }  // namespace
 
 std::span<const plugincommon::CommandSpec> CommandSpecs() { return kSpecs; }
+
+std::vector<std::unique_ptr<plugincommon::Command>> getCommands() { return plugincommon::MakeCommands(kCommands); }
 
 }  // namespace catalog::commands

@@ -68,16 +68,8 @@ constexpr FlagSpec kScaleStatusFlags[] = {
 constexpr std::string_view kCpgAliases[] = {"cpg"};
 constexpr std::string_view kCpsAliases[] = {"cps"};
 
-// A command of the list: made of its class, with its record.
-struct CommandEntry {
-  CommandSpec Spec;
-  std::unique_ptr<plugincommon::Command> (*Make)(const CommandSpec& spec);
-};
-
-template <class C>
-std::unique_ptr<plugincommon::Command> make(const CommandSpec& spec) {
-  return std::make_unique<C>(spec);
-}
+using plugincommon::CommandEntry;
+using plugincommon::MakeCommand;
 
 constexpr CommandEntry kCommands[] = {
     {{kNamespace, "create-permission-get",
@@ -88,7 +80,7 @@ constexpr CommandEntry kCommands[] = {
         "administrator role to the Kubernetes Service, editor platform role and manager service access role to the "
         "Cloud Object Storage service, and developer role to the current space in the current org for provisioning "
         "Merrin for PostgreSQL")},
-     make<PermissionGet>},
+     MakeCommand<PermissionGet>},
     {{kNamespace, "create-permission-set", M("Give user all the permissions required to create a Kerrow instance"),
       "${BINARY_NAME} create-permission-set USER_NAME [-ag, --access-group GROUP_NAME]", kPermissionSetFlags,
       kCpsAliases,
@@ -96,66 +88,56 @@ constexpr CommandEntry kCommands[] = {
         "administrator role to the Kubernetes service, editor platform role and manager service access role to the "
         "Cloud Object Storage service, and developer role to the current space in the current org for provisioning "
         "Merrin for PostgreSQL")},
-     make<PermissionSet>},
+     MakeCommand<PermissionSet>},
     {{kNamespace, "create", M("Make request to a create a new instance of the Kerrow Environment."),
       "${BINARY_NAME} create NAME LOCATION [--cells CELLS] [--isolation ISOLATION] [--private-vlan ID, --public-vlan "
       "ID] [--plan ID]",
       kCreateFlags},
-     make<Create>},
+     MakeCommand<Create>},
     {{kNamespace, "create-locations", M("Make request to get a list of available datacenters for the targeted regions."),
       "${BINARY_NAME} create-locations", {}},
-     make<CreateLocations>},
+     MakeCommand<CreateLocations>},
     {{kNamespace, "create-status", M("Check the provisioning status of a Kerrow instance"),
       "${BINARY_NAME} create-status NAME or ID [--poll] [--output FORMAT]", kCreateStatusFlags},
-     make<CreateStatus>},
+     MakeCommand<CreateStatus>},
     {{kNamespace, "environments", M("Get a list of Kerrow instances in your account."),
       "${BINARY_NAME} environments [--output FORMAT]", kEnvironmentsFlags},
-     make<GetEnvironments>},
+     MakeCommand<GetEnvironments>},
     {{kNamespace, "environment",
       M("Get detailed information about a Kerrow instance in your account. By default, it will use the target "
         "Kerrow, but you can also specify the environment explicity via flag \"--instance\""),
       "${BINARY_NAME} environment [--instance NAME OR ID] [--output FORMAT]", kEnvironmentFlags},
-     make<GetEnvironment>},
+     MakeCommand<GetEnvironment>},
     {{kNamespace, "service-alias-create", M("Alias an existing service to the targeted Kerrow space."),
       "${BINARY_NAME} service-alias-create [-sin, --service-instance-name SERVICE_INSTANCE_NAME]",
       kServiceAliasCreateFlags},
-     make<ServiceAliasCreate>},
+     MakeCommand<ServiceAliasCreate>},
     {{kNamespace, "service-create",
       M("Create a service in Talvane Cloud under the targeted resource group and then alias is to the targeted "
         "Kerrow space."),
       "${BINARY_NAME} service-create SERVICE_NAME PLAN_NAME SERVICE_INSTANCE_NAME [--resource-group "
       "RESOURCE_GROUP_NAME]",
       kServiceCreateFlags},
-     make<ServiceCreate>},
+     MakeCommand<ServiceCreate>},
     {{kNamespace, "scale-up", M("Add cells to the targeted Kerrow environment"),
       "${BINARY_NAME} scale-up CELLS_TO_ADD", {}},
-     make<ScaleUp>},
+     MakeCommand<ScaleUp>},
     {{kNamespace, "scale-down", M("Remove cells from the targeted Kerrow environment"),
       "${BINARY_NAME} scale-down CELLS_TO_REMOVE", {}},
-     make<ScaleDown>},
+     MakeCommand<ScaleDown>},
     {{kNamespace, "scale-status",
       M("Check the status of the most recent scale up/down operation in the targeted Kerrow environment"),
       "${BINARY_NAME} scale-status [--poll]", kScaleStatusFlags},
-     make<ScaleStatus>},
+     MakeCommand<ScaleStatus>},
 };
 
-// The records alone, for the published metadata, which makes no command.
-constexpr auto kSpecs = [] {
-  std::array<CommandSpec, std::size(kCommands)> specs{};
-  for (std::size_t i = 0; i < specs.size(); ++i) specs[i] = kCommands[i].Spec;
-  return specs;
-}();
+constexpr auto kSpecs = plugincommon::SpecsOf(kCommands);
 
 }  // namespace
 
 std::span<const CommandSpec> CommandSpecs() { return kSpecs; }
 
-std::vector<std::unique_ptr<plugincommon::Command>> getCommands() {
-  std::vector<std::unique_ptr<plugincommon::Command>> out;
-  out.reserve(std::size(kCommands));
-  for (const CommandEntry& entry : kCommands) out.push_back(entry.Make(entry.Spec));
-  return out;
-}
+std::vector<std::unique_ptr<plugincommon::Command>> getCommands() { return plugincommon::MakeCommands(kCommands); }
 
 std::string recordText(std::string_view id, const text::Value& values) {
   if (values.IsNil()) return i18n::T(id, text::Map{{"DefaultAccessGroup", std::string(kDefaultAccessGroup)}});
