@@ -117,24 +117,19 @@ bool markRepeatedKeys(Members::value_type* m, std::size_t count, std::vector<Key
   constexpr std::size_t kFewKeys = 16;
   if (count <= kFewKeys) {
     bool any = false;
-    for (std::size_t a = 1; a < count; ++a) {
-      for (std::size_t b = 0; b < a; ++b) {
-        if (m[a].first != m[b].first) continue;
-        if (!any) dropped.assign(count, false);
-        any = true;
-        break;
-      }
-    }
-    if (!any) return false;
     for (std::size_t a = 0; a < count; ++a) {
-      if (dropped[a]) continue;
+      if (any && dropped[a]) continue;
       std::size_t last = a;
       for (std::size_t b = a + 1; b < count; ++b) {
-        if (!dropped[b] && m[b].first == m[a].first) dropped[b] = true, last = b;
+        if ((any && dropped[b]) || m[b].first != m[a].first) continue;
+        if (!any) dropped.assign(count, false);
+        any = true;
+        dropped[b] = true;
+        last = b;
       }
       if (last != a) m[a].second = std::move(m[last].second);
     }
-    return true;
+    return any;
   }
   keys.resize(count);
   for (std::size_t i = 0; i < count; ++i) keys[i] = {std::hash<std::string_view>{}(m[i].first), i};

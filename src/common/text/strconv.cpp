@@ -297,8 +297,7 @@ ParsedUint ParseCUint(std::string_view s) {
   ParsedUint parsed;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), parsed.value, base);
   if (s.empty() || end != s.data() + s.size()) return {};
-  parsed.ec = ec;
-  if (ec != std::errc()) parsed.value = 0;
+  parsed.ec = ec;  // on an error the value stays 0
   return parsed;
 }
 

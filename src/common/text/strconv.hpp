@@ -3,10 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <system_error>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace text {
 
