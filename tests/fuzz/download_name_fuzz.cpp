@@ -1,8 +1,8 @@
 // Fuzz harness: arbitrary bytes as a reply's Content-Disposition value (up to the first newline) and the
 // path of its URL (the rest). The name a download is saved under is one plain file name: never empty,
 // without a separator or a colon, never one of dots and blanks only; joined to the folder it lies directly
-// inside it. A name given by the caller passes only when it is such a name. Device names, and the names of
-// a few replies, are checked against a table of known answers.
+// inside it. A name given by the caller passes only when it is such a name and not a device's. Device names,
+// and the names of a few replies, are checked against a table of known answers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!plain.empty() && (!isPlain(plain) || downloader::PlainFileName(plain) != plain)) std::abort();
   const std::string given(input);
   auto givenPath = downloader::SavePath(folder, given);
-  if (givenPath.has_value() != isPlain(given)) std::abort();
+  // A name of plain form is refused only as one the reader takes for no file name (a device).
+  if (givenPath ? !isPlain(given) : isPlain(given) && !downloader::PlainFileName(given).empty()) std::abort();
   if (givenPath && !insideFolder(folder, given, *givenPath)) std::abort();
   return 0;
 }

@@ -145,7 +145,8 @@ std::optional<size_t> plainBodyEnd(std::string_view all, size_t at, const PlainR
     }
   }
   if (reply.header.Has("Content-Length")) {
-    const std::string_view length = trimBlanks(reply.header.Get("Content-Length"));
+    const std::string field = reply.header.Get("Content-Length");
+    const std::string_view length = trimBlanks(field);
     if (length.empty() || length.size() > 18 || length.find_first_not_of("0123456789") != std::string_view::npos) {
       return std::nullopt;
     }
