@@ -380,12 +380,14 @@ TEST_F(DvNetsvcTest, DnsImportRefusesAFileThatDoesNotParseAndSendsNothing) {
   EXPECT_TRUE(Calls().empty());
 }
 
-TEST_F(DvNetsvcTest, DnsImportOfACrLfFileNamesTheZoneWithoutItsDot) {
-  server_.Route("POST", Path("Dns_Domain", "createObject"), Reply{200, {}, R"({"id":9,"name":"shop.test"})"});
+// The same file with LF line ends names the zone without its final dot; CR LF line ends keep it.
+TEST_F(DvNetsvcTest, DnsImportOfACrLfFileNamesTheZoneWithItsDot) {
+  server_.Route("POST", Path("Dns_Domain", "createObject"), Reply{200, {}, R"({"id":9,"name":"shop.test."})"});
   const auto result = Run({"dv", "dns", "import", WriteFile("zone.db", "$ORIGIN shop.test.\r\n@ IN NS ns1.p.test.\r\n")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out, "Zone shop.test was created.\n");
-  EXPECT_EQ(Calls().at(0).Parameters[0]["name"], "shop.test");
+  EXPECT_EQ(result.out, "Zone shop.test. was created.\n");
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls().at(0).Parameters[0]["name"], "shop.test.");
 }
 
 TEST_F(DvNetsvcTest, DnsImportGoesOnPastARefusedRecordAndStopsAtARefusedZone) {

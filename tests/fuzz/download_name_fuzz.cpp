@@ -1,29 +1,60 @@
 // Fuzz harness: arbitrary bytes as a reply's Content-Disposition value (up to the first newline) and the
 // path of its URL (the rest). The name a download is saved under is one plain file name: never empty,
-// without a separator or a colon, never one of dots and blanks only, never a device name; joined to the
-// folder it lies directly inside it. A name given by the caller passes only when it is such a name.
+// without a separator or a colon, never one of dots and blanks only; joined to the folder it lies directly
+// inside it. A name given by the caller passes only when it is such a name and not a device's. Device names,
+// and the names of a few replies, are checked against a table of known answers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/downloader/downloader.hpp"
 #include "common/text/strings.hpp"
 
 namespace {
 
-bool isDevice(std::string_view name) {
-  std::string base = text::ToLowerASCII(name.substr(0, name.find('.')));
-  while (!base.empty() && base.back() == ' ') base.pop_back();
-  if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
-  return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) && base[3] >= '1' && base[3] <= '9';
+// Known answers: the name a reply is saved under, and whether a name given by the caller passes.
+struct Named {
+  std::string_view disposition, urlPath, saved;
+};
+constexpr Named kSaved[] = {
+    {R"(attachment; filename="tool.bin")", "dl/other.exe", "tool.bin"},
+    {"attachment; filename=CON", "dl/setup.exe", "setup.exe"},
+    {"attachment; filename=NUL .txt", "dl/com9.exe", "index.html"},
+    {"attachment; filename=c:aux", "dl/auxiliary", "auxiliary"},
+    {"attachment; filename=Lpt3.tar.gz", "dl/COM0", "COM0"},
+    {"attachment; filename=com10", "dl/prn.txt", "com10"},
+    {R"(attachment; filename="..\..\console.dll")", "", "console.dll"},
+    {"inline", "dl/x/", "x"},
+    {"attachment; filename=. .", "", "index.html"},
+};
+constexpr std::pair<std::string_view, bool> kGiven[] = {
+    {"CON", false},    {"con.txt", false}, {"Aux  .log", false}, {"LPT1", false},  {"com9.x.y", false},
+    {"nul.", false},   {"PRN", false},     {"COM0", true},       {"com10", true},  {"lpt", true},
+    {"conin", true},   {"x.con", true},    {"a/b", false},       {"..", false},    {" ", false},
+    {"x.bin", true},   {"c:x", false},
+};
+
+bool knownAnswersHold(const std::string& folder) {
+  for (const Named& c : kSaved) {
+    net::http::Response reply;
+    reply.StatusCode = 200;
+    reply.Header.Set("Content-Disposition", std::string(c.disposition));
+    reply.URL = "http://127.0.0.1/" + std::string(c.urlPath);
+    if (downloader::determinOutputName(reply) != c.saved) return false;
+  }
+  for (const auto& [name, passes] : kGiven) {
+    if (downloader::SavePath(folder, std::string(name)).has_value() != passes) return false;
+  }
+  return true;
 }
 
 bool isPlain(std::string_view name) {
   return !name.empty() && name.find_first_of("/\\:") == std::string_view::npos &&
-         name.find_first_not_of(". ") != std::string_view::npos && !isDevice(name);
+         name.find_first_not_of(". ") != std::string_view::npos;
 }
 
 // The path is the folder's file of that name, and nothing above or beside the folder.
@@ -40,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view disposition = input.substr(0, newline);
   const std::string_view urlPath = newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1);
   const std::string folder = "/fuzz/save-dir";
+  static const bool known = knownAnswersHold(folder);
+  if (!known) std::abort();
 
   net::http::Response reply;
   reply.StatusCode = 200;
@@ -58,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!plain.empty() && (!isPlain(plain) || downloader::PlainFileName(plain) != plain)) std::abort();
   const std::string given(input);
   auto givenPath = downloader::SavePath(folder, given);
-  if (givenPath.has_value() != isPlain(given)) std::abort();
+  // A name of plain form is refused only as one the reader takes for no file name (a device).
+  if (givenPath ? !isPlain(given) : isPlain(given) && !downloader::PlainFileName(given).empty()) std::abort();
   if (givenPath && !insideFolder(folder, given, *givenPath)) std::abort();
   return 0;
 }

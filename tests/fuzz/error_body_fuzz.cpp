@@ -2,7 +2,9 @@
 // platform clients and of the plug-ins' shared client, under a few status codes. No decoder throws; each gives
 // the same text for the same body, of a length linear in the body's (an entry of an error list writes a few
 // dozen characters at most); a body that is not JSON is shown whole, as it came; and the text as the terminal
-// shows it holds no control character but line feed, tab and the carriage return of a line end.
+// shows it holds no control character but line feed, tab and the carriage return of a line end. And the message
+// a service writes in its own error shape, made of the input's printable characters, is shown as the shape says
+// ("Error response from server. Status code: <status>; description: <what the shape shows>.").
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -64,6 +66,48 @@ bool printable(std::string_view shown) {
   return true;
 }
 
+// A service's error shape with the message in place of {M}, and what it shows: {M} and {S} (the status code)
+// filled in.
+struct Shape {
+  Decoder decode;
+  std::string_view body, shows;
+};
+
+const Shape kShapes[] = {
+    {clients::unmarshalAccountError, R"({"error_description":"{M}","message":"other"})", "{M}"},
+    {clients::unmarshalAccountError, R"({"error_code":"E1","message":"{M}"})", "{M}"},
+    {clients::UnmarshalConsoleError, R"({"message":"{M}"})", "{M}"},
+    {clients::unmarshalIAMError, R"({"errorCode":"BXNIM0415E","errorMessage":"{M}","context":{"host":"h"}})",
+     "BXNIM0415E {M}"},
+    {clients::unmarshalZIDOError, R"({"code":10000,"description":"{M}","error_code":"CF-NotFound"})", "10000 {M}"},
+    {clients::unmarshalZIDOError, R"({"error":{"code":60004,"description":"{M}"},"region":"us-south"})", "60004 {M}"},
+    {clients::unmarshalZIDOError, R"({"code":0,"description":"no","message":"{M}"})", "{M}"},
+    {clients::unmarshalZIDOError, R"({"error_description":"{M}"})", "{M}"},
+    {clients::unmarshalZIDOError, R"({"error":"{M}"})", "{M}"},
+    {clients::unmarshalResourceCatalogError, R"({"message":"{M}"})", "{S} {M}"},
+    {clients::unmarshalResourceControllerError, R"({"message":"{M}"})", "{S} {M}"},
+    {clients::unmarshalResourceManagerError, R"({"message":"{M}"})", "{S} {M}"},
+    {cloudcontroller::handleErrorResponse, R"({"code":10000,"description":"{M}","error_code":"CF-NotFound"})", "10000 {M}"},
+    {usagev2::handleErrorResponse, R"({"message":"{M}"})", "{M}"},
+    {cfadmin::unmarshalCFAdminError, R"({"message":"{M}","code":10})", "{M}"},
+};
+
+std::string filled(std::string_view pattern, std::string_view message, int status) {
+  std::string out;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern.substr(i, 3) == "{M}") {
+      out += message;
+      i += 2;
+    } else if (pattern.substr(i, 3) == "{S}") {
+      out += std::to_string(status);
+      i += 2;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -83,6 +127,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (text.size() > 32 * size + 1024) std::abort();
       if (!json && text.find(body) == std::string::npos) std::abort();
       if (!printable(terminal::Printable(text))) std::abort();
+    }
+  }
+  // The input's printable characters, but for quotes and backslashes, as a message.
+  std::string message = "m";
+  for (std::size_t i = 0; i < size && message.size() < 200; ++i) {
+    const char c = static_cast<char>(data[i]);
+    if (c >= ' ' && c <= '~' && c != '"' && c != '\\') message += c;
+  }
+  for (int status : {404, 500}) {
+    for (const Shape& shape : kShapes) {
+      const std::string shown = shape.decode(status, filled(shape.body, message, status)).Text();
+      const std::string want = "Error response from server. Status code: " + std::to_string(status) +
+                               "; description: " + filled(shape.shows, message, status) + ".";
+      if (shown != want) std::abort();
     }
   }
   return 0;

@@ -2,7 +2,7 @@
 // pieces of a size the input picks) and each line read as the transport reads the lines libcurl hands it.
 // The splitter gives the lines a plain split at "\n" gives, in order, stops at the first line past the bound
 // and holds no more than the bound and one piece; a line reads as a plain reader of the same rules reads it,
-// and no line past the bound is read.
+// a folded line is read as the continuation of a field, never as a field; and no line past the bound is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,16 +46,21 @@ HeadLine plainRead(std::string_view line) {
     read.kind = HeadLine::Kind::End;
     return read;
   }
-  size_t colon = 0;
-  while (colon < line.size() && line[colon] != ':') ++colon;
-  if (colon == line.size()) return read;
-  read.kind = HeadLine::Kind::Field;
   auto cut = [](std::string_view part) {
     size_t a = 0, b = part.size();
     while (a < b && blank(part[a])) ++a;
     while (b > a && (blank(part[b - 1]) || lineEnd(part[b - 1]))) --b;
     return std::string(part.substr(a, b - a));
   };
+  if (blank(line[0])) {  // folded: it continues the field before it, whatever it holds
+    read.kind = HeadLine::Kind::Continuation;
+    read.Value = cut(line);
+    return read;
+  }
+  size_t colon = 0;
+  while (colon < line.size() && line[colon] != ':') ++colon;
+  if (colon == line.size()) return read;
+  read.kind = HeadLine::Kind::Field;
   read.Name = cut(line.substr(0, colon));
   read.Value = cut(line.substr(colon + 1));
   return read;

@@ -1,9 +1,14 @@
 // Fuzz harness: arbitrary bytes as a stored access token and as the claims it carries. Reading never fails: a
-// token whose claim segment does not decode gives the zero record; claims written back into a token read to
-// the same record; claims nested past the reader's depth limit give the zero record.
+// token whose claim segment does not decode gives the zero record; the claims of a well-formed token read as a
+// plain reader of their JSON value reads them (each member into the field of its name, in any letter case; a
+// null leaves the field; a member of another type gives the zero record); claims written back into a token
+// read to the same record; claims nested past the reader's depth limit give the zero record.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -14,6 +19,69 @@
 #include "configuration/core_config/token_info.hpp"
 
 namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return out;
+}
+
+// Reads the members of `object` into the fields `into` names (text fields; `other` takes any other name and
+// says whether it reads); false on a member of the wrong type, nullopt when two members name one field (which
+// of them wins is the decoder's order, left out here).
+template <class Other>
+std::optional<bool> readMembers(const jsonrec::Json& object, const std::map<std::string, std::string*>& into, Other&& other) {
+  if (object.is_null()) return true;
+  if (!object.is_object()) return false;
+  std::set<std::string> seen;
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    const std::string key = lower(it.key());
+    if (!seen.insert(key).second) return std::nullopt;
+    const auto field = into.find(key);
+    if (field == into.end()) {
+      const std::optional<bool> read = other(key, it.value());
+      if (read != true) return read;
+      continue;
+    }
+    if (it.value().is_null()) continue;
+    if (!it.value().is_string()) return false;
+    *field->second = it.value().get<std::string>();
+  }
+  return true;
+}
+
+// The records the claims read to, by the plain reader; nullopt where it leaves them open.
+std::optional<core_config::UAATokenInfo> plainUAA(const errs::Result<jsonrec::Json>& claims) {
+  if (!claims) return core_config::UAATokenInfo{};
+  core_config::UAATokenInfo info;
+  const auto read = readMembers(*claims, {{"user_name", &info.Username}, {"email", &info.Email}, {"user_id", &info.UserGUID}},
+                                [](const std::string&, const jsonrec::Json&) { return std::optional<bool>(true); });
+  if (!read) return std::nullopt;
+  return *read ? info : core_config::UAATokenInfo{};
+}
+
+std::optional<core_config::IAMTokenInfo> plainIAM(const errs::Result<jsonrec::Json>& claims) {
+  if (!claims) return core_config::IAMTokenInfo{};
+  core_config::IAMTokenInfo info;
+  const std::map<std::string, std::string*> texts = {
+      {"iam_id", &info.IAMID},         {"id", &info.ID},           {"realmid", &info.RealmID},
+      {"identifier", &info.Identifier}, {"given_name", &info.Firstname}, {"family_name", &info.Lastname},
+      {"name", &info.Fullname},        {"email", &info.UserEmail}, {"sub", &info.Subject},
+      {"sub_type", &info.SubjectType}, {"iss", &info.Issuer},      {"grant_type", &info.GrantType},
+      {"scope", &info.Scope}};
+  const auto read = readMembers(*claims, texts, [&](const std::string& key, const jsonrec::Json& value) -> std::optional<bool> {
+    if (key == "account") {
+      return readMembers(value, {{"bss", &info.Accounts.AccountID}, {"orvid", &info.Accounts.OrvidAccountID}},
+                         [](const std::string&, const jsonrec::Json&) { return std::optional<bool>(true); });
+    }
+    if (key != "exp" || value.is_null()) return true;
+    if (!value.is_number_integer() || (value.is_number_unsigned() && value.get<std::uint64_t>() > INT64_MAX)) return false;
+    info.Expiray = core_config::jsonTime(std::chrono::sys_seconds(std::chrono::seconds(value.get<std::int64_t>())));
+    return true;
+  });
+  if (!read) return std::nullopt;
+  return *read ? info : core_config::IAMTokenInfo{};
+}
 
 // A token carrying `claims` as its middle segment, unpadded URL-safe base64 as token services write it.
 std::string tokenOf(std::string_view claims) {
@@ -32,9 +100,12 @@ void check(std::string_view input) {
     if constexpr (std::is_same_v<Info, core_config::IAMTokenInfo>) return core_config::NewIAMTokenInfo(token);
     else return core_config::NewUAATokenInfo(token);
   }();
-  Info direct;
-  if (!jsonrec::Unmarshal(input, direct)) direct = Info{};
-  if (jsonrec::Marshal(fromClaims) != jsonrec::Marshal(direct)) std::abort();
+  const auto value = jsonrec::Parse(input);
+  const std::optional<Info> plain = [&] {
+    if constexpr (std::is_same_v<Info, core_config::IAMTokenInfo>) return plainIAM(value);
+    else return plainUAA(value);
+  }();
+  if (plain && !(fromClaims == *plain)) std::abort();
 
   for (const Info& info : {fromToken, fromClaims}) {
     const std::string claims = jsonrec::Marshal(info);

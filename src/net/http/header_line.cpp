@@ -37,12 +37,22 @@ errs::Result<HeadLine> ReadHeadLine(std::string_view line) {
     read.kind = HeadLine::Kind::End;
     return read;
   }
+  if (IsFolded(line)) {
+    read.kind = HeadLine::Kind::Continuation;
+    read.Value = std::string(text::TrimRight(text::Trim(line, " \t"), " \t\r\n"));
+    return read;
+  }
   const size_t colon = line.find(':');
   if (colon == std::string_view::npos) return read;
   read.kind = HeadLine::Kind::Field;
   read.Name = std::string(text::TrimRight(text::Trim(line.substr(0, colon), " \t"), " \t\r\n"));
   read.Value = std::string(text::TrimRight(text::Trim(line.substr(colon + 1), " \t"), " \t\r\n"));
   return read;
+}
+
+void AppendFolded(std::string& value, std::string_view continuation) {
+  if (!value.empty() && !continuation.empty()) value += ' ';
+  value += continuation;
 }
 
 void LineSplitter::compact() {

@@ -29,16 +29,24 @@ struct HeadLine {
   enum class Kind {
     Status,  // "HTTP/1.1 200 OK": a (possibly interim) reply begins
     End,     // the blank line that ends the head
-    Field,   // "Name: value"
-    Other,   // a folded continuation or a line without ":", left out
+    Field,         // "Name: value"
+    Continuation,  // " more": a folded line, which continues the value of the field before it
+    Other,         // a line without ":", left out
   };
   Kind kind = Kind::Other;
   std::string Proto;   // Status: "HTTP/1.1"
   std::string Status;  // Status: "200 OK", the blanks before it dropped
   int StatusCode = 0;  // Status: the digits that Status starts with (0 when none, or too many for an int)
   std::string Name;    // Field: the name, without blanks around it
-  std::string Value;   // Field: the value, without blanks around it and without the line end
+  std::string Value;   // Field, Continuation: the value, without blanks around it and without the line end
 };
+
+/// Whether a line of a head is a folded one: it starts with a blank or a tab.
+inline bool IsFolded(std::string_view line) { return !line.empty() && (line.front() == ' ' || line.front() == '\t'); }
+
+/// Joins the text of a folded line (without blanks around it) to the value it continues: one blank
+/// between them, none when either is empty.
+void AppendFolded(std::string& value, std::string_view continuation);
 
 /// Reads one line of a reply's head, its line end ("\r\n" or "\n") included; a line longer than
 /// kMaxHeaderLineBytes gives HeaderLineTooLong().

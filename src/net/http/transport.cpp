@@ -40,6 +40,7 @@ struct Exchange {
   Request& req;
   Response resp;
   bool headDone = false;    // the final response's header block has ended
+  std::string lastField;    // the name of the head's last field, which a folded line continues
   bool started = false;     // the body phase began (Sink::Start called when there is a sink)
   size_t bodyOffset = 0;    // upload position in req.Body
   size_t maxBody = 0;       // the most bytes an in-memory body may hold
@@ -109,12 +110,22 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
       ex->resp.Status = std::move(line->Status);
       ex->resp.StatusCode = line->StatusCode;
       ex->headDone = false;
+      ex->lastField.clear();
       break;
     case HeadLine::Kind::End:
       ex->headDone = true;
       break;
     case HeadLine::Kind::Field:
       ex->resp.Header.Add(line->Name, std::move(line->Value));
+      ex->lastField = std::move(line->Name);
+      break;
+    case HeadLine::Kind::Continuation:
+      if (!ex->lastField.empty()) {  // one before any field continues nothing, and is left out
+        std::vector<std::string> values = ex->resp.Header.Values(ex->lastField);
+        if (values.empty()) values.emplace_back();
+        AppendFolded(values.back(), line->Value);
+        ex->resp.Header.SetValues(ex->lastField, std::move(values));
+      }
       break;
     case HeadLine::Kind::Other:
       break;

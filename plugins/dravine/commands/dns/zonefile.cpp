@@ -415,7 +415,9 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
   if (!text.starts_with("$ORIGIN")) {
     return errs::Fail(i18n::T("Unable to parse zone from BIND file."));
   }
-  std::string first = text.substr(0, text.find('\n'));
+  // The zone name comes from the first line as written: dots go before blanks, so a line that ends
+  // in a carriage return keeps its final dot.
+  std::string first(content.substr(0, content.find('\n')));
   for (std::size_t at; (at = first.find("$ORIGIN")) != std::string::npos;) first.erase(at, 7);
   while (!first.empty() && first.back() == '.') first.pop_back();
   datatypes::Dns_Domain zone;

@@ -124,9 +124,9 @@ errs::Result<ProxyReply> ReadReplyHead(ReplyReader& reader) {
       return errs::Fail(net::http::HeadersTooLarge(taken));
     }
     if (field->empty()) break;
-    if ((field->front() == ' ' || field->front() == '\t') && !name.empty()) {
-      value += " ";
-      value += text::Trim(*field, " \t");
+    if (net::http::IsFolded(*field)) {
+      if (name.empty()) return errs::Fail("malformed MIME header initial line: " + *field);
+      net::http::AppendFolded(value, text::Trim(*field, " \t"));
       continue;
     }
     size_t colon = field->find(':');

@@ -48,6 +48,8 @@ TEST(FileDownloader, NamesTheFileFromTheReply) {
   server.Route("GET", "/dots/fallback.txt", attach("attachment; filename=.."));
   server.Route("GET", "/extended/plain.txt", attach("attachment; filename*=UTF-8''other.txt"));
   server.Route("GET", "/spaced", attach("attachment;   filename=spaced.txt  "));
+  server.Route("GET", "/folded/plain.bin",
+               Reply{200, {{"X-Note", "a\r\n Content-Disposition: attachment; filename=x.bin"}}, "data"});
 
   struct Case {
     std::string path, want;
@@ -62,6 +64,7 @@ TEST(FileDownloader, NamesTheFileFromTheReply) {
       {"/dots/fallback.txt", "fallback.txt"},
       {"/extended/plain.txt", "plain.txt"},
       {"/spaced", "spaced.txt"},
+      {"/folded/plain.bin", "plain.bin"},  // a folded line names nothing
   };
   for (const auto& c : cases) {
     ScopedTempDir dir;

@@ -466,6 +466,24 @@ TEST(Transport, OverlongReplyHeadersAreNamed) {
   EXPECT_NE(refused.error().Text().find("Too large response headers"), std::string::npos) << refused.error().Text();
 }
 
+// A folded line continues the field before it, one blank between them; it never starts a field of its own.
+TEST(Transport, FoldedReplyLinesContinueTheFieldBefore) {
+  FakeServer server;
+  server.Route("GET", "/", Reply{200,
+                                 {{"X-Note", "a\r\n Content-Disposition: attachment; filename=x.bin\r\n\t b"},
+                                  {"X-Empty", "\r\n  c"},
+                                  {"X-Trailing", "d\r\n "}},
+                                 "{}"});
+  Transport transport;
+  Request req = get(server.URL() + "/");
+  auto resp = transport.RoundTrip(req);
+  ASSERT_TRUE(resp) << resp.error().Text();
+  EXPECT_EQ(resp->Header.Values("X-Note"), std::vector<std::string>{"a Content-Disposition: attachment; filename=x.bin b"});
+  EXPECT_EQ(resp->Header.Get("X-Empty"), "c");
+  EXPECT_EQ(resp->Header.Get("X-Trailing"), "d");
+  EXPECT_FALSE(resp->Header.Has("Content-Disposition"));
+}
+
 TEST(Transport, InMemoryBodiesAreLimited) {
   FakeServer server;
   server.Route("GET", "/fits", Reply{200, {}, std::string(1024, 'a')});

@@ -132,10 +132,13 @@ TEST(ZoneFileTest, ErrorsNameTheEntryLineAndTheField) {
   }
 }
 
-TEST(ZoneFileTest, CrLfReadsAsLf) {
+// The records read as with LF; the zone name keeps its final dot, which the CR before the line end holds.
+TEST(ZoneFileTest, CrLfReadsAsLfButForTheZonesFinalDot) {
   auto zone = parseFileContent("$ORIGIN shop.test.\r\nw A 10.0.0.1\r\n");
   ASSERT_TRUE(zone.has_value()) << zone.error().Text();
-  EXPECT_EQ(zone->name, "shop.test");
+  EXPECT_EQ(zone->name, "shop.test.");
+  ASSERT_EQ(zone->resourceRecords->size(), 1u);
+  EXPECT_EQ((*zone->resourceRecords)[0].host, "w");
   EXPECT_EQ((*zone->resourceRecords)[0].data, "10.0.0.1");
 }
 

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "common/encoding/encoding.hpp"
@@ -237,6 +238,43 @@ TEST(NtlmHandshake, EndlessRepliesStopTheHandshake) {
     EXPECT_EQ(log->releases, 1) << c.name;
   }
   EXPECT_TRUE(target.Requests().empty());
+}
+
+// A reply's head as the handshake reads it: a folded line continues the field before it, one blank between
+// them; one before any field refuses the reply, as a line without a name does.
+TEST(NtlmReplyHead, FoldedLinesContinueTheFieldBefore) {
+  struct Case {
+    std::string name, bytes;
+    std::string fields;  // "Name: value\n" each, in name order
+    std::string error;   // "" when the head reads
+  } cases[] = {
+      {"folded", "HTTP/1.1 407 Auth\r\nX-Note: a\r\n Proxy-Authenticate: NTLM x\r\n\t b\r\nX-End:\r\n  \r\n\r\n",
+       "X-End: \nX-Note: a Proxy-Authenticate: NTLM x b\n", ""},
+      {"folded first", "HTTP/1.1 407 Auth\r\n Proxy-Authenticate: NTLM x\r\n\r\n", "",
+       "malformed MIME header initial line:  Proxy-Authenticate: NTLM x"},
+      {"no name", "HTTP/1.1 407 Auth\r\n: x\r\n\r\n", "", "malformed MIME header line: : x"},
+  };
+  for (const auto& c : cases) {
+    size_t at = 0;
+    ReplyReader reader([&](char* buffer, size_t size) -> errs::Result<size_t> {
+      const size_t n = std::min(size, c.bytes.size() - at);
+      std::copy_n(c.bytes.data() + at, n, buffer);
+      at += n;
+      return n;
+    });
+    auto head = ReadReplyHead(reader);
+    if (!c.error.empty()) {
+      ASSERT_FALSE(head) << c.name;
+      EXPECT_EQ(head.error().Text(), c.error) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(head) << c.name << ": " << head.error().Text();
+    std::string fields;
+    for (const auto& [name, values] : head->Header) {
+      for (const auto& value : values) fields += name + ": " + value + "\n";
+    }
+    EXPECT_EQ(fields, c.fields) << c.name;
+  }
 }
 
 TEST(NtlmHandshake, ProxyErrors) {
