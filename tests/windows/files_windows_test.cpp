@@ -1,6 +1,7 @@
-// The Windows file layer: the atomic save replaces the file in place and leaves nothing beside it, waits a
-// little for a target another process holds open, only the owner-write bit of a mode has an effect, and
-// names outside the ANSI code page reach the file system.
+// The Windows file layer: the atomic save replaces the file in place and leaves nothing beside it, goes
+// through beside the client's own readers, waits a little for a target another process holds open, only the
+// owner-write bit of a mode has an effect, a folder tree goes with its read-only entries, and names outside
+// the ANSI code page reach the file system.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
