@@ -97,8 +97,7 @@ void cleanTempArea(const std::string& dir) {
   for (fs::directory_iterator it(platform::PathFromUTF8(dir), ec), end; !ec && it != end; it.increment(ec)) {
     auto modified = file_helpers::ModifiedAt(platform::PathToUTF8(it->path()));
     if (!modified || *modified >= cutoff) continue;
-    std::error_code ignored;
-    fs::remove_all(it->path(), ignored);  // a link goes, not what it points to
+    file_helpers::RemoveTree(platform::PathToUTF8(it->path()));  // a link goes, not what it points to
   }
 }
 

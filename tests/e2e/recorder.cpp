@@ -2,7 +2,8 @@
 // collector, the URL handler, the release's installer): after TOOL_DELAY_MS milliseconds it writes its
 // record, prints one line and exits with TOOL_EXIT. The record is one line "program=<the name it was started
 // as>", one line "arg=<word>" per argument, then the three variables the client hands over to the Cloud
-// Foundry tool; it goes to the file TOOL_RECORD, else to "record.txt" beside the program.
+// Foundry tool; it goes to the file TOOL_RECORD, else to "record.txt" beside the program. On Windows, TOOL_HOLD
+// names a file it holds open meanwhile (see below).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,17 @@ int main(int argc, char** argv) {
   if (const int delay = std::atoi(env("TOOL_DELAY_MS", "0").c_str()); delay > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
   }
+#ifdef _WIN32
+  // TOOL_HOLD: the file is held open for reading without sharing its deletion, as an editor or a scanner may,
+  // from before the record is written until a file named as it with ".release" appended exists.
+  const std::string hold = env("TOOL_HOLD", "");
+  HANDLE held = INVALID_HANDLE_VALUE;
+  if (!hold.empty()) {
+    held = ::CreateFileA(hold.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE) return 72;
+  }
+#endif
   std::string record = "program=" + std::string(argc > 0 ? argv[0] : "") + "\n";
   for (int i = 1; i < argc; ++i) record += "arg=" + std::string(argv[i]) + "\n";
   for (const char* name : {"CF_HOME", "CF_TRACE", "CF_COLOR"}) record += std::string(name) + "=" + env(name, "<unset>") + "\n";
@@ -61,6 +73,13 @@ int main(int argc, char** argv) {
   std::fclose(out);
   std::remove(path.c_str());
   if (std::rename(partial.c_str(), path.c_str()) != 0) return 71;
+#ifdef _WIN32
+  if (held != INVALID_HANDLE_VALUE) {
+    const std::string release = hold + ".release";
+    while (::GetFileAttributesA(release.c_str()) == INVALID_FILE_ATTRIBUTES) ::Sleep(20);
+    ::CloseHandle(held);
+  }
+#endif
   std::fputs("tool output\n", stdout);
   return std::atoi(env("TOOL_EXIT", "0").c_str());
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -69,6 +70,31 @@ TEST_F(WindowsSystem, TheUsersLocaleChoosesTheLanguageWithoutAnyVariable) {
 
 // "~" is the profile's home folder (Wine's HOMEDRIVE and HOMEPATH): the rest is joined with the backslash
 // and cleaned.
+// Another program holds the configuration document open for reading without sharing its deletion: the
+// save cannot replace it, and the run ends with the error naming the document, its change not claimed.
+TEST_F(WindowsSystem, ASaveOverADocumentAnotherProgramHoldsFailsNamingIt) {
+  const std::filesystem::path config = cli_.ConfigHome() / "config.json";
+  std::ofstream(config) << R"({"HTTPTimeout":5})";
+  const std::filesystem::path record = cli_.ConfigHome() / "holder.txt";
+  const std::string recorder = test_support::RecorderFile("");
+  ASSERT_FALSE(recorder.empty()) << "TC_E2E_RECORDER names no recording program";
+  test_support::ProcessOptions holding = cli_.Options();
+  holding.env["TOOL_HOLD"] = test_support::ClientPath(config);
+  holding.env["TOOL_RECORD"] = test_support::ClientPath(record);
+  test_support::ProcessResult held;
+  std::thread holder([&] { held = test_support::RunProcess(test_support::LaunchCommand(recorder), holding); });
+  const bool holds = !test_support::RecordedWords(record).empty();
+  auto r = holds ? cli_.Run({"config", "--http-timeout", "9"}) : test_support::ProcessResult{};
+  std::ofstream(config.string() + ".release").close();
+  holder.join();
+  ASSERT_TRUE(holds) << "the holder did not start: " << held.exitCode << " " << held.out << held.err;
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_THAT(r.err, HasSubstr("Configuration error: rename "));
+  EXPECT_THAT(r.err, HasSubstr(" " + test_support::ClientPath(config) + ": "));
+  EXPECT_EQ(test_support::ReadWholeFile(config.string()), R"({"HTTPTimeout":5})");
+  EXPECT_EQ(held.exitCode, 0) << held.err;
+}
+
 TEST_F(WindowsSystem, TheHomeFolderIsJoinedWithTheBackslashAndCleaned) {
   FakeServer server;
   serveInfo(server);

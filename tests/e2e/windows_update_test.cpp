@@ -113,6 +113,36 @@ TEST_F(WindowsUpdate, TheCheckedInstallerIsStartedThroughTheCommandProcessor) {
   }
 }
 
+// A configuration folder deeper than the system's 260-character paths: its documents are read and saved,
+// and the installer downloaded under it is started (the system starts no program from so deep a path).
+TEST_F(WindowsUpdate, AConfigurationFolderPastTheOldPathLimitIsUsedWhole) {
+  publish("win64");
+  fs::path home = cli_.ConfigHome();
+  for (char c : std::string("abcdef")) home /= std::string(50, c);
+  fs::create_directories(home);
+  fs::copy_file(cli_.ConfigHome() / "config.json", home / "config.json");
+  ASSERT_GT(test_support::ClientPath(home / "tmp" / "vt_XXXXXX" / "setup.exe").size(), 260u);
+  cli_.SetEnv("TALVANECLOUD_CONFIG_HOME", test_support::ClientPath(home));
+  const fs::path record = cli_.ConfigHome() / "record.txt";
+  cli_.SetEnv("TOOL_RECORD", test_support::ClientPath(record));
+
+  auto set = cli_.Run({"config", "--http-timeout", "7"});
+  ASSERT_EQ(set.exitCode, 0) << set.out << set.err;
+  EXPECT_EQ(nlohmann::json::parse(fileText(home / "config.json")).value("HTTPTimeout", 0), 7) << fileText(home / "config.json");
+
+  auto r = cli_.Run({"update", "-f"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  std::vector<fs::path> folders;
+  for (const auto& entry : fs::directory_iterator(home / "tmp")) folders.push_back(entry.path());
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(fileText(folders[0] / "setup.exe"), installer_);
+  EXPECT_THAT(r.out, HasSubstr("Saved in " + test_support::ClientPath(folders[0] / "setup.exe") + "\n"));
+  std::vector<std::string> words = test_support::RecordedWords(record);
+  ASSERT_FALSE(words.empty()) << "the installer did not run";
+  EXPECT_TRUE(words[0].ends_with("\\setup.exe")) << words[0];
+  EXPECT_EQ(std::vector<std::string>(words.begin() + 1, words.end()), (std::vector<std::string>{"/S", "/v/qn", "/v/norestart"}));
+}
+
 TEST_F(WindowsUpdate, AReleaseWithoutAWindowsInstallerFailsBeforeAnyDownload) {
   publish("linux64");
   auto r = cli_.Run({"update", "-f"});
@@ -134,6 +164,32 @@ TEST_F(WindowsUpdate, ACorruptInstallerIsKeptForTheNextCleaning) {
   ASSERT_EQ(folders.size(), 1u);
   EXPECT_TRUE(fs::exists(folders[0] / "setup.exe"));
   EXPECT_THAT(r.out, Not(HasSubstr("Saved in")));
+}
+
+// The cleaning before a download removes a folder older than 24 hours with what it holds, read-only files
+// included, and keeps a younger one.
+TEST_F(WindowsUpdate, OldDownloadFoldersGoWithTheirReadOnlyFiles) {
+  publish("win64");
+  const fs::path tmp = cli_.ConfigHome() / "tmp";
+  const auto leave = [&](const std::string& name, std::chrono::hours age) {
+    const fs::path folder = tmp / name;
+    fs::create_directories(folder / "inner");
+    for (const fs::path& file : {folder / "setup.exe", folder / "inner" / "notes.txt"}) {
+      std::ofstream(file) << "left";
+      fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    const auto then = fs::file_time_type::clock::now() - age;
+    fs::last_write_time(folder / "inner", then);
+    fs::last_write_time(folder, then);
+    return folder;
+  };
+  const fs::path old = leave("vt_old123", std::chrono::hours(25));
+  const fs::path young = leave("vt_young1", std::chrono::hours(1));
+
+  auto r = cli_.Run({"update", "-f"});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_FALSE(fs::exists(old)) << "the read-only files kept it";
+  EXPECT_TRUE(fs::exists(young / "inner" / "notes.txt"));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// The Windows file layer: the atomic save replaces the file in place and leaves nothing beside it, waits a
-// little for a target another process holds open, only the owner-write bit of a mode has an effect, and
-// names outside the ANSI code page reach the file system.
+// The Windows file layer: the atomic save replaces the file in place and leaves nothing beside it, goes
+// through beside the client's own readers, waits a little for a target another process holds open, only the
+// owner-write bit of a mode has an effect, a folder tree goes with its read-only entries, and names outside
+// the ANSI code page reach the file system.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -76,6 +79,27 @@ TEST(WindowsAtomicSave, ATargetHeldOpenIsReplacedOnceReleasedOrTheSaveFailsNamin
   EXPECT_EQ(namesIn(tmp.Path()), "config.json\n") << "the new file is removed";
 }
 
+// The client's own readers share the file's deletion: a save goes through at once while one holds the
+// document open, the reader goes on reading the bytes it opened, and nothing is left beside the file.
+TEST(WindowsAtomicSave, AReaderWithTheClientsSharingDoesNotStopASave) {
+  ScopedTempDir tmp;
+  const std::string path = platform::Join({platform::PathToUTF8(tmp.Path()), "config.json"});
+  ASSERT_TRUE(file_helpers::WriteFileAtomic(path, "old\n"));
+
+  const int reader = file_helpers::OpenFile(path, file_helpers::OpenFor::Read);
+  ASSERT_GE(reader, 0);
+  auto saved = file_helpers::WriteFileAtomic(path, "new\n");
+  auto again = file_helpers::WriteFileAtomic(path, "newer\n");
+  char held[16] = {};
+  const long got = file_helpers::ReadSome(reader, held, sizeof held);
+  file_helpers::CloseFile(reader);
+  ASSERT_TRUE(saved) << saved.error().Text();
+  ASSERT_TRUE(again) << again.error().Text();
+  EXPECT_EQ(std::string(held, got > 0 ? static_cast<std::size_t>(got) : 0), "old\n");
+  EXPECT_EQ(file_helpers::ReadFile(path).value(), "newer\n");
+  EXPECT_EQ(namesIn(tmp.Path()), "config.json\n");
+}
+
 // A file that another process holds without sharing reads (as while it renames its new copy over it) is
 // read once it is released; held longer, the read fails naming it.
 TEST(WindowsAtomicSave, AFileBeingReplacedIsReadOnceReleased) {
@@ -125,6 +149,35 @@ TEST(WindowsAtomicSave, ReadOnlyFilesAreReplacedOnlyWhenAsked) {
   EXPECT_EQ(file_helpers::ReadFile(path).value(), "three");
   EXPECT_EQ(file_helpers::PermissionsAt(path), 0600u) << "mode 0600: writable again";
   EXPECT_EQ(namesIn(tmp.Path()), "key.pem\n");
+}
+
+// A folder tree goes with its read-only files and folders; a link inside is removed, not what it points to.
+TEST(WindowsFiles, RemoveTreeClearsReadOnlyEntries) {
+  ScopedTempDir tmp;
+  const std::string root = platform::PathToUTF8(tmp.Path());
+  const std::string tree = platform::Join({root, "vt_old"});
+  const std::string inner = platform::Join({tree, "inner"});
+  const std::string kept = platform::Join({root, "kept"});
+  ASSERT_TRUE(file_helpers::MakeFolder(tree, 0700));
+  ASSERT_TRUE(file_helpers::MakeFolder(inner, 0700));
+  ASSERT_TRUE(file_helpers::MakeFolder(kept, 0700));
+  ASSERT_TRUE(file_helpers::WriteFileAtomic(platform::Join({kept, "keep.txt"}), "kept", {.mode = 0400}));
+  for (const std::string& file : {platform::Join({tree, "setup.exe"}), platform::Join({inner, "notes.txt"})}) {
+    ASSERT_TRUE(file_helpers::WriteFileAtomic(file, "left", {.mode = 0400}));
+    ASSERT_EQ(file_helpers::PermissionsAt(file), 0400u);
+  }
+  ASSERT_TRUE(::SetFileAttributesW(platform::PathFromUTF8(inner).c_str(), FILE_ATTRIBUTE_READONLY));
+  const bool linked = ::CreateSymbolicLinkW(platform::PathFromUTF8(platform::Join({tree, "link"})).c_str(),
+                                            platform::PathFromUTF8(kept).c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != 0;
+
+  ASSERT_TRUE(file_helpers::RemoveTree(tree)) << std::strerror(errno);
+  EXPECT_EQ(file_helpers::EntryAt(tree), file_helpers::EntryKind::Missing);
+  EXPECT_EQ(namesIn(tmp.Path()), "kept\n");
+  if (linked) {
+    EXPECT_EQ(file_helpers::ReadFile(platform::Join({kept, "keep.txt"})).value(), "kept");
+  }
+  EXPECT_TRUE(file_helpers::RemoveTree(tree)) << "nothing there is no failure";
+  ASSERT_TRUE(file_helpers::RemoveTree(kept));
 }
 
 TEST(WindowsAtomicSave, CopyAndEntriesUnderANameOutsideTheCodePage) {

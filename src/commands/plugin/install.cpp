@@ -46,8 +46,7 @@ bool isOfficialRepoURL(const std::string& url) { return url == pluginupdate::Off
 
 TmpDir::~TmpDir() {
   if (path.empty()) return;
-  std::error_code ignored;
-  fs::remove_all(platform::PathFromUTF8(path), ignored);  // links inside are removed, never followed
+  file_helpers::RemoveTree(path);  // links inside are removed, never followed
 }
 
 errs::Result<std::unique_ptr<TmpDir>> createTmpDir() {

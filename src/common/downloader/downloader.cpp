@@ -143,9 +143,7 @@ DownloadResult FileDownloader::DownloadTo(const std::string& url, const std::str
 }
 
 errs::Result<> FileDownloader::RemoveDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(platform::PathFromUTF8(SaveDir), ec);
-  if (ec) return errs::Fail(errs::FromErrno(ec.value(), "unlinkat " + SaveDir));
+  if (!file_helpers::RemoveTree(SaveDir)) return errs::Fail(errs::FromErrno(errno, "unlinkat " + SaveDir));
   return {};
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_system.hpp"
 #include "common/file_helpers/temp_name.hpp"
 #include "common/platform/windows.hpp"
 
@@ -40,7 +41,7 @@ class fdCloser {
   int fd_;
 };
 
-int openRead(const std::string& path) { return ::_wopen(Widen(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+int openRead(const std::string& path) { return OpenFile(path, OpenFor::Read); }
 
 // A folder cannot be opened for reading here at all (access denied), so it is told apart by its attributes.
 bool isFolder(const std::string& path) {
@@ -81,15 +82,29 @@ using Filler = std::function<errs::Result<>(int fd, const std::string& temp)>;
 // (a scanner, an indexer, an editor reading it): the rename is tried again until then.
 constexpr std::chrono::milliseconds kReplaceBudget{1000};
 
-// Renames `from` over `to`, written through; on a sharing violation or denied access (what an open target
-// gives) it tries again, with growing pauses, within kReplaceBudget. The system's error code otherwise.
-DWORD moveOver(const std::wstring& from, const std::wstring& to, bool retry) {
+// Renames `from` over `to`, written through. The system refuses to rename over a file that is open
+// anywhere; one whose readers all share its deletion (as the client's own do) can still be renamed, so it
+// is moved aside to a name under `prefix` first, the new file takes its place and the old one is deleted
+// (it goes when its last reader closes it). On a sharing violation or denied access (what a target held
+// without that sharing gives) it tries again, with growing pauses, within kReplaceBudget. The system's
+// error code otherwise.
+DWORD moveOver(const std::wstring& from, const std::wstring& to, const std::string& prefix, bool retry) {
   const auto deadline = std::chrono::steady_clock::now() + kReplaceBudget;
   std::chrono::milliseconds pause{2};
   for (;;) {
     if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return ERROR_SUCCESS;
-    const DWORD code = ::GetLastError();
+    DWORD code = ::GetLastError();
     if (!retry || (code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED)) return code;
+    const std::wstring aside = Widen(prefix + detail::RandomTempSuffix());
+    if (::MoveFileExW(to.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        ::DeleteFileW(aside.c_str());
+        return ERROR_SUCCESS;
+      }
+      code = ::GetLastError();
+      ::MoveFileExW(aside.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
+      return code;
+    }
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return code;
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
@@ -145,7 +160,7 @@ errs::Result<> replaceWith(const std::string& path, const AtomicWrite& how, cons
   }
   // A folder in the way denies access for good: only a file's rename is tried again.
   const bool folderInTheWay = existing != INVALID_FILE_ATTRIBUTES && !existingFile;
-  if (const DWORD code = moveOver(wideTemp, target, !folderInTheWay); code != ERROR_SUCCESS) {
+  if (const DWORD code = moveOver(wideTemp, target, prefix, !folderInTheWay); code != ERROR_SUCCESS) {
     return fail(platform::windows::FromSystemError(code, "rename " + temp + " " + path));
   }
   return {};

@@ -42,6 +42,10 @@ bool MakeFolder(const std::string& path, unsigned mode);
 bool SetMode(const std::string& path, unsigned mode);
 /// Removes a file or a link, never a folder.
 bool RemoveFile(const std::string& path);
+/// Removes the entry at the path itself and, when it is a folder, everything inside it; a link is removed,
+/// never followed. Nothing at the path is no failure. On Windows a read-only entry loses that attribute
+/// first, as a POSIX system removes a file whatever its permission bits.
+bool RemoveTree(const std::string& path);
 /// Renames a file or a folder; a file at `to` is replaced.
 bool RenameFile(const std::string& from, const std::string& to);
 /// Moves the file `from` onto `to`, replacing a file there, so that the folder lists it under `to`'s own
@@ -66,7 +70,9 @@ enum class OpenFor {
   /// Reading and writing a new file made with the mode; EEXIST when anything stands at the path.
   CreateNew,
 };
-/// Opens a file as a C library descriptor that child processes do not inherit; -1 on failure.
+/// Opens a file as a C library descriptor that child processes do not inherit; -1 on failure. On Windows a
+/// file open for reading shares reading, writing and deletion, so that it can be replaced or removed while
+/// it is read (ReadFile, ReadUserFile and CopyFile read through it).
 int OpenFile(const std::string& path, OpenFor how, unsigned mode = 0600);
 /// Reads at most `size` bytes, going on after an interruption: the count, 0 at the end, -1 on failure.
 long ReadSome(int fd, char* buffer, std::size_t size);

@@ -111,6 +111,44 @@ bool SetMode(const std::string& path, unsigned mode) {
 
 bool RemoveFile(const std::string& path) { return ::DeleteFileW(Widen(path).c_str()) != 0 || failWith(::GetLastError()); }
 
+namespace {
+
+// RemoveTree over the wide path: a system error code, ERROR_SUCCESS when all is gone.
+DWORD removeTree(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD code = ::GetLastError();
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? ERROR_SUCCESS : code;
+  }
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) ::SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return ::DeleteFileW(path.c_str()) ? ERROR_SUCCESS : ::GetLastError();
+  DWORD failed = ERROR_SUCCESS;
+  // A link to a folder (or a junction) is removed as the entry it is, its target left alone.
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring_view name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (const DWORD code = removeTree(path + L"\\" + entry.cFileName); code != ERROR_SUCCESS && failed == ERROR_SUCCESS) {
+          failed = code;
+        }
+      } while (::FindNextFileW(search, &entry));
+      ::FindClose(search);
+    }
+  }
+  if (!::RemoveDirectoryW(path.c_str()) && failed == ERROR_SUCCESS) failed = ::GetLastError();
+  return failed;
+}
+
+}  // namespace
+
+bool RemoveTree(const std::string& path) {
+  const DWORD code = removeTree(Widen(path));
+  return code == ERROR_SUCCESS || failWith(code);
+}
+
 bool RenameFile(const std::string& from, const std::string& to) {
   return ::MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
          failWith(::GetLastError());
@@ -177,7 +215,19 @@ int OpenFile(const std::string& path, OpenFor how, unsigned mode) {
   const int permission = (mode & 0200) != 0 ? _S_IREAD | _S_IWRITE : _S_IREAD;
   const std::wstring wide = Widen(path);
   switch (how) {
-    case OpenFor::Read: return ::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    case OpenFor::Read: {
+      // Every sharing, deletion's too: a reader never stops another process's save, which renames its new
+      // copy over the file.
+      const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file == INVALID_HANDLE_VALUE) {
+        failWith(::GetLastError());
+        return -1;
+      }
+      const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+      if (fd < 0) ::CloseHandle(file);
+      return fd;
+    }
     case OpenFor::Append:
       return ::_wopen(wide.c_str(), _O_RDWR | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT, permission);
     case OpenFor::CreateNew:

@@ -30,7 +30,7 @@ void RemoveStaleDownloadFolders(const std::string& folder) {
     const auto changed = file_helpers::ModifiedAt(path);
     if (changed && *changed < limit) stale.push_back(path);
   }
-  for (const auto& path : stale) fs::remove_all(platform::PathFromUTF8(path), ec);  // links inside are not followed
+  for (const auto& path : stale) file_helpers::RemoveTree(path);  // links inside are not followed
 }
 
 errs::Result<std::string> PluginDownloader::Download(const std::string& url) {

@@ -59,9 +59,7 @@ errs::Result<> copyBinary(const std::string& source, const std::string& destinat
 
 // Removes a folder tree without following links; a missing folder is no error.
 errs::Result<> removeTree(const std::string& dir) {
-  std::error_code ec;
-  fs::remove_all(PathFromUTF8(dir), ec);
-  if (ec) return errs::Fail(errs::FromErrno(ec.value(), "remove " + dir));
+  if (!file_helpers::RemoveTree(dir)) return errs::Fail(errs::FromErrno(errno, "remove " + dir));
   return {};
 }
 
