@@ -127,7 +127,8 @@ TEST_F(BadInputTest, AHostileReplyIsHandledInTimeWithTracingOnOrOff) {
   for (const char* trace : {"false", "true"}) {
     SCOPED_TRACE(trace);
     cli_.SetEnv("TALVANECLOUD_TRACE", trace);
-    cli_.Options().timeout = std::chrono::seconds(20);
+    // Far beyond a linear read on a loaded machine, far below a quadratic one.
+    cli_.Options().timeout = std::chrono::seconds(120);
     const auto run = cli_.Run({"api", zido.URL()});
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1) << run.out;
@@ -138,7 +139,6 @@ TEST_F(BadInputTest, AServerThatNeverAnswersEndsTheCommandAfterAMinute) {
   test_support::StallServer zido;
   cli_.SetEnv("ZIDO_ENDPOINT", zido.URL());
   cli_.SetEnv("TALVANECLOUD_HTTP_TIMEOUT", "0");  // no overall limit
-  cli_.Options().timeout = std::chrono::seconds(150);
   const auto start = std::chrono::steady_clock::now();
   const auto run = cli_.Run({"api", zido.URL()});
   const auto took = std::chrono::steady_clock::now() - start;

@@ -73,7 +73,6 @@ TEST_F(CatalogE2E, ABuiltinChildEndsWhenItsClientIsKilled) {
   test_support::StallServer service;
   cli_.SetEnv("RESOURCE_CATALOG_ENDPOINT", service.URL());
   test_support::ProcessOptions options = cli_.Options();
-  options.timeout = std::chrono::seconds(40);
   options.killWhen = [&] { return service.Accepted() > 0; };
   std::vector<std::string> argv = test_support::ClientCommand();
   argv.insert(argv.end(), {"catalog", "search", "x"});
@@ -81,12 +80,17 @@ TEST_F(CatalogE2E, ABuiltinChildEndsWhenItsClientIsKilled) {
   EXPECT_FALSE(result.timedOut) << "the child kept the client's output open";
   EXPECT_EQ(service.Accepted(), 1);
   const std::string mark = "TALVANECLOUD_CONFIG_HOME=" + *options.env["TALVANECLOUD_CONFIG_HOME"];
-  for (int i = 0; i < 500 && !processesWith(mark).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
+  while (!processesWith(mark).empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   EXPECT_THAT(processesWith(mark), IsEmpty()) << "the child is still running";
   // Wine 8's server keeps the socket of a thread killed in the middle of a socket call, so under Wine the
   // connection can outlive the child that made it.
   if (test_support::WindowsClient()) return;
-  for (int i = 0; i < 500 && service.Open() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (service.Open() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   EXPECT_EQ(service.Open(), 0) << "the child still holds its connection";
 }
 

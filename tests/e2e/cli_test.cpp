@@ -356,12 +356,12 @@ TEST_F(ClientTest, AnInterruptWhileAPluginRunsReachesThePluginAndTheClientPasses
   installPlugin();
   const GroupedChild child = startInOwnGroup({test_support::ClientFile(), "e2e", "wait-interrupt"}, cli_.Options().env);
   ASSERT_GT(child.pid, 0);
-  const std::string before = readUntil(child.out, "ready\n", std::chrono::seconds(30));
+  const std::string before = readUntil(child.out, "ready\n", test_support::kHangLimit);
   ASSERT_THAT(before, HasSubstr("ready\n"));
 
   // As the terminal does on Ctrl-C: the whole foreground group gets the interrupt.
   ASSERT_EQ(kill(-child.pid, SIGINT), 0);
-  const std::string after = readUntil(child.out, "interrupted\n", std::chrono::seconds(30));
+  const std::string after = readUntil(child.out, "interrupted\n", test_support::kHangLimit);
   int status = 0;
   ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
   close(child.out);
@@ -377,9 +377,9 @@ TEST_F(ClientTest, ATerminationOrHangUpOfTheClientIsPassedOnToThePlugin) {
     SCOPED_TRACE(sig);
     const GroupedChild child = startInOwnGroup({test_support::ClientFile(), "e2e", "wait-interrupt"}, cli_.Options().env);
     ASSERT_GT(child.pid, 0);
-    ASSERT_THAT(readUntil(child.out, "ready\n", std::chrono::seconds(30)), HasSubstr("ready\n"));
+    ASSERT_THAT(readUntil(child.out, "ready\n", test_support::kHangLimit), HasSubstr("ready\n"));
     ASSERT_EQ(kill(child.pid, sig), 0);  // to the client alone, as a service manager or a closed terminal does
-    const std::string after = readUntil(child.out, "interrupted\n", std::chrono::seconds(30));
+    const std::string after = readUntil(child.out, "interrupted\n", test_support::kHangLimit);
     int status = 0;
     ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
     close(child.out);

@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "e2e_console_driver: cannot start the program (%lu)\n", ::GetLastError());
     return 1;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // The tests' hang limit (tests/support/hang_limit.hpp): a loaded machine is slow, never this slow.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
   auto ready = [&] {
     DWORD mode = 0;
     return screenShows(output, awaited) && (!hidden || (::GetConsoleMode(input, &mode) && (mode & ENABLE_ECHO_INPUT) == 0));

@@ -438,9 +438,7 @@ TEST_F(DvNetsvcTest, DnsImportReadsNoFileAboveSixteenMebibytes) {
     EXPECT_EQ(result.err, c.err);
   }
   std::filesystem::resize_file(cli_.ConfigHome() / "big.db", 16u << 20);
-  // The client reads and parses all 16 MiB: under the sanitizers on a loaded machine that may take longer
-  // than the runner's usual limit for one command.
-  cli_.Options().timeout = std::chrono::minutes(3);
+  // The client reads and parses all 16 MiB: under the sanitizers on a loaded machine that takes a while.
   const auto atLimit = Run({"dv", "dns", "import", big, "--dry-run"});
   EXPECT_FALSE(atLimit.timedOut);
   EXPECT_EQ(atLimit.exitCode, 0) << atLimit.err;

@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
 #endif
     std::puts("ready");
     std::fflush(stdout);
-    for (int i = 0; i < 3000 && interrupted == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Up to the tests' hang limit (tests/support/hang_limit.hpp).
+    for (int i = 0; i < 30000 && interrupted == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (interrupted == 0) return 3;
     std::puts("interrupted");
     return 42;

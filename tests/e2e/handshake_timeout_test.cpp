@@ -3,6 +3,7 @@
 // handshake.
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -24,18 +25,21 @@ std::string httpsURL(const test_support::StallServer& server) { return "https://
 void expectHandshakeTimeout(test_support::CLIRunner& cli, const std::vector<std::string>& args,
                             const test_support::StallServer& server) {
   cli.SetEnv("TALVANECLOUD_HTTP_TIMEOUT", "0");  // no overall limit
-  cli.Options().timeout = std::chrono::seconds(60);
-  const auto start = std::chrono::steady_clock::now();
   const auto run = cli.Run(args);
-  const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_FALSE(run.timedOut) << "the command hung";
   EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
   EXPECT_THAT(run.out + run.err, HasSubstr("net/http: TLS handshake timeout"));
-  EXPECT_GE(took, std::chrono::milliseconds(9500));
-  // Well below the 30 s of a connection's limit, with room for the client's (and a plug-in child's) start on a
-  // loaded machine, where a Windows client under Wine takes seconds to start.
-  EXPECT_LT(took, std::chrono::seconds(20));
   EXPECT_GE(server.Accepted(), 1);
+  // Timed by the server, from the connection to its closing: the client's (and a plug-in child's) start,
+  // seconds on a loaded machine for a Windows client under Wine, is not in it. Well below the 30 s of a
+  // connection's limit.
+  const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
+  while (server.FirstHeld() == std::chrono::steady_clock::duration::zero() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const auto held = server.FirstHeld();
+  EXPECT_GE(held, std::chrono::milliseconds(9500));
+  EXPECT_LT(held, std::chrono::seconds(20));
 }
 
 TEST(HandshakeTimeoutTest, TheCoresClientStopsAtTheHandshakeLimit) {

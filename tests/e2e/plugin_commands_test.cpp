@@ -213,7 +213,8 @@ TEST_F(PluginCommands, ConcurrentRepoAddsAndRemovesKeepEveryChange) {
     runs.emplace_back([&, i] { results[kEach + i] = run({"repo-remove", "old" + std::to_string(i)}); });
   }
   int waiting = 0;
-  for (int tries = 0; tries < 2000 && (waiting = processesWithOpen(lockFile)) < 2 * kEach; ++tries) {
+  const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
+  while ((waiting = processesWithOpen(lockFile)) < 2 * kEach && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(waiting, 2 * kEach) << "runs waiting for the lock";
@@ -400,9 +401,9 @@ std::vector<std::string> entries(const fs::path& folder) {
   return names;
 }
 
-// Waits, at most 30 seconds, until `ready` holds.
+// Waits, at most the hang limit, until `ready` holds.
 bool waitFor(const std::function<bool()>& ready) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
   while (!ready()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -570,8 +570,6 @@ TEST_F(LoginE2ETest, APIKeysFromFilesAndTheEnvironment) {
   const std::string big = (dir / "big.txt").string();
   std::ofstream(big) << "good-key\n";
   std::filesystem::resize_file(big, (std::uintmax_t{16} << 20) + 1);
-  const auto previousTimeout = cli_.Options().timeout;
-  cli_.Options().timeout = std::chrono::seconds(15);
   const std::pair<std::string, std::string> refusals[] = {{"/dev/zero", " is not a regular file."},
                                                           {fifo, " is not a regular file."},
                                                           {folder, " is not a regular file."},
@@ -584,7 +582,6 @@ TEST_F(LoginE2ETest, APIKeysFromFilesAndTheEnvironment) {
     EXPECT_THAT(out.out, Not(HasSubstr("Authenticating..."))) << out.out;
     EXPECT_EQ(out.err, "FAILED\nCould not read API key from '" + path + "': " + path + reason + "\n\n") << path;
   }
-  cli_.Options().timeout = previousTimeout;
   EXPECT_EQ(at(platform_, "/identity/token").size(), sent);
 
   // The environment's key, unless a user name or password is given.
@@ -1044,9 +1041,9 @@ class TerminalJob {
     ::tcgetattr(slave_, &t);
     return (t.c_lflag & ECHO) != 0;
   }
-  // Waits until `done` gives true (up to 10 s).
+  // Waits until `done` gives true (up to the hang limit).
   static bool WaitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
     while (!done() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -1067,7 +1064,7 @@ class TerminalJob {
   std::pair<std::string, int> Finish() {
     std::string shown;
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
     bool ended = false;
     for (;;) {
       pollfd p{master_, POLLIN, 0};

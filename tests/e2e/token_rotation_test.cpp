@@ -71,7 +71,7 @@ class TokenRotation : public resource_e2e::ResourceE2E {
   }
   bool waitHeld() {
     std::unique_lock guard(lock_);
-    return changed_.wait_for(guard, std::chrono::seconds(60), [this] { return held_; });
+    return changed_.wait_for(guard, test_support::kHangLimit, [this] { return held_; });
   }
   void release() {
     std::lock_guard guard(lock_);
@@ -148,7 +148,7 @@ TEST_F(TokenRotation, ConfigRunsBetweenTheLoadAndTheRefreshOfOthersKeepTheirChan
   for (int i = 0; i < kListings; ++i) runs.emplace_back([&, i] { listings[i] = cli_.Run({"resource", "groups"}); });
   {
     std::unique_lock guard(lock_);
-    const bool arrived = changed_.wait_for(guard, std::chrono::seconds(60), [&] { return waiting == kListings; });
+    const bool arrived = changed_.wait_for(guard, test_support::kHangLimit, [&] { return waiting == kListings; });
     EXPECT_TRUE(arrived) << waiting << " listings sent their request";
   }
 
@@ -208,9 +208,10 @@ pid_t startInOwnGroup(const std::vector<std::string>& argv, const std::map<std::
   return pid;
 }
 
-// Waits for the process to end, at most a minute; false when it did not.
+// Waits for the process to end, at most the hang limit; false when it did not.
 bool waitEnd(pid_t pid, int& status) {
-  for (int i = 0; i < 600; ++i) {
+  for (const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
+       std::chrono::steady_clock::now() < deadline;) {
     if (waitpid(pid, &status, WNOHANG) == pid) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

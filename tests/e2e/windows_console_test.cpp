@@ -5,7 +5,9 @@
 // cannot send, or that would end the command processor too, are raised by a driver program of the client's
 // system (TC_E2E_CONSOLE_DRIVER), which then shows the client's exit code and whether the console's modes
 // came back.
+#include <fcntl.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,6 +33,7 @@
 #include "support/cli_runner.hpp"
 #include "support/facility.hpp"
 #include "support/fake_server.hpp"
+#include "support/hang_limit.hpp"
 #include "support/run_process.hpp"
 
 namespace {
@@ -65,14 +68,14 @@ class ConsolePane {
   bool Started() const { return started_; }
   /// Keeps the pane when its command ends, for DeadStatus.
   void KeepWhenDone() { tmux({"set-option", "-t", "c", "remain-on-exit", "on"}); }
-  /// The exit status of the pane's command once it has ended (waits up to a minute); -1 before, 1000 and
+  /// The exit status of the pane's command once it has ended (waits up to the hang limit); -1 before, 1000 and
   /// the signal's number when a signal ended it. tmux may show the pane dead (its terminal closed) before
   /// it has collected the status: the wait goes on until one of the two is shown. tmux collects a status
   /// on SIGCHLD, and while its utmp helper runs (which it starts when a pane's terminal closes) SIGCHLD is
   /// left at its default, which discards it: a command whose end comes then is never collected. So while
   /// the pane is dead without a status, the server is sent SIGCHLD again.
   int DeadStatus() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
     while (std::chrono::steady_clock::now() < deadline) {
       const std::string shown =
           tmux({"display-message", "-p", "-t", "c", "#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}:#{pid}"}).out;
@@ -93,19 +96,23 @@ class ConsolePane {
     }
     return -1;
   }
-  /// Types the text as it is.
-  void Type(const std::string& text) { tmux({"send-keys", "-t", "c", "-l", text}); }
-  /// Presses keys by their tmux names: Enter, C-c, C-z.
-  void Press(const std::string& key) { tmux({"send-keys", "-t", "c", key}); }
+  /// Types the text as it is, once the console reads the terminal.
+  void Type(const std::string& text) {
+    if (awaitConsoleInput()) tmux({"send-keys", "-t", "c", "-l", text});
+  }
+  /// Presses keys by their tmux names (Enter, C-c, C-z), once the console reads the terminal.
+  void Press(const std::string& key) {
+    if (awaitConsoleInput()) tmux({"send-keys", "-t", "c", key});
+  }
   /// The pane's lines; with colours, their attributes as escape sequences.
   std::string Screen(bool colours = false) {
     std::vector<std::string> words = {"capture-pane", "-p", "-J", "-t", "c"};
     if (colours) words.push_back("-e");
     return tmux(words).out;
   }
-  /// Waits until the screen shows `text` `times` times; false after a minute.
+  /// Waits until the screen shows `text` `times` times; false at the hang limit.
   bool WaitFor(const std::string& text, size_t times = 1) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
     while (std::chrono::steady_clock::now() < deadline) {
       if (count(Screen(), text) >= times) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -119,6 +126,26 @@ class ConsolePane {
   }
 
  private:
+  // Wine's console leaves the pane's terminal in its own line editing, with its own echo, until the console
+  // first reads input; it then turns both off and reads each key itself. A key typed before is echoed by the
+  // terminal, whatever mode the program gave the console (and an interrupt then may come while the console
+  // sets out to read). So keys go to the pane once its terminal echoes nothing (waits up to the hang limit).
+  bool awaitConsoleInput() {
+    if (consoleReads_) return true;
+    std::string tty = tmux({"display-message", "-p", "-t", "c", "#{pane_tty}"}).out;
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
+    while (!consoleReads_ && std::chrono::steady_clock::now() < deadline) {
+      const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+      termios mode{};
+      consoleReads_ = fd >= 0 && ::tcgetattr(fd, &mode) == 0 && (mode.c_lflag & (ECHO | ICANON)) == 0;
+      if (fd >= 0) ::close(fd);
+      if (!consoleReads_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!consoleReads_) ADD_FAILURE() << "the console never read the pane's terminal " << tty;
+    return consoleReads_;
+  }
+
   // tmux with the arguments; with `shell`, its words come after the first four of `args`, a shell that
   // runs it.
   test_support::ProcessResult tmux(std::vector<std::string> args, bool shell = false) const {
@@ -130,6 +157,7 @@ class ConsolePane {
   static inline std::atomic<int> next_{0};
   std::string socket_;
   bool started_ = false;
+  bool consoleReads_ = false;
 };
 
 class WindowsConsole : public ::testing::Test {
@@ -184,8 +212,8 @@ class WindowsConsole : public ::testing::Test {
   };
   static std::optional<Outcome> outcome(ConsolePane& pane) {
     static const std::regex line("exit=([0-9]+) input=(\\S+) output=(\\S+) end\n");
-    // Longer than the driver waits for the prompt, so that its own complaint shows.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    // Longer than the driver waits for the prompt (the hang limit), so that its own complaint shows.
+    const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
       const std::string shown = pane.Screen();
       if (std::smatch found; std::regex_search(shown, found, line)) return Outcome{found[1], found[2], found[3]};

@@ -204,7 +204,7 @@ TEST_F(WindowsPlugins, AnExitCodeOf2To31OrMoreIsPassedOnAndTheCollectorRunsOnIts
   EXPECT_THAT(ran.out, HasSubstr("code=-1073741510")) << ran.out << ran.err;
   EXPECT_THAT(ran.out, HasSubstr("record=none")) << "the client waited for the collector";
 
-  const std::vector<std::string> lines = test_support::RecordLines(record, std::chrono::seconds(30)).value_or(std::vector<std::string>{});
+  const std::vector<std::string> lines = test_support::RecordLines(record, test_support::kHangLimit).value_or(std::vector<std::string>{});
   ASSERT_GE(lines.size(), 2u) << "the collector did not run to its end";
   EXPECT_EQ(lines[0], "arg=collect");
   EXPECT_THAT(lines[1], HasSubstr("\"exit_code\":3221225786,")) << lines[1];

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/hang_limit.hpp"
 #include "support/run_process.hpp"
 
 namespace test_support {
@@ -52,7 +53,7 @@ std::optional<std::vector<std::string>> RecordLines(const std::filesystem::path&
 /// The words of the record in `file`: the name the program was started as, then its arguments; none when the
 /// record never appears within `wait`.
 std::vector<std::string> RecordedWords(const std::filesystem::path& file,
-                                       std::chrono::milliseconds wait = std::chrono::seconds(60));
+                                       std::chrono::milliseconds wait = kHangLimit);
 /// The arguments of the record in `file`, which is removed; nullopt when there is none (the program did not
 /// run).
 std::optional<std::vector<std::string>> TakeRecordedArguments(const std::filesystem::path& file);

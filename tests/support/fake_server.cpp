@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "common/text/strings.hpp"
+#include "support/hang_limit.hpp"
 #include "support/scoped_env.hpp"
 
 namespace test_support {
@@ -188,6 +189,10 @@ FakeServer::FakeServer(Scheme scheme) : impl_(std::make_unique<Impl>()) {
   svr.set_keep_alive_max_count(1000);
   // Idle kept-alive connections hold up stop(); a short wait keeps test teardown quick.
   svr.set_keep_alive_timeout(1);
+  // A request that a loaded machine sends in pieces seconds apart is still read whole (the library gives up
+  // after 5 s).
+  svr.set_read_timeout(60, 0);
+  svr.set_write_timeout(60, 0);
   auto h = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
   svr.Get(".*", h);
   svr.Post(".*", h);
@@ -198,7 +203,11 @@ FakeServer::FakeServer(Scheme scheme) : impl_(std::make_unique<Impl>()) {
   impl_->port = svr.bind_to_any_port("127.0.0.1");
   if (impl_->port <= 0) throw std::runtime_error("fake server: cannot bind 127.0.0.1");
   impl_->thread = std::thread([this] { impl_->server->listen_after_bind(); });
-  for (int i = 0; i < 500 && !impl_->server->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // Running before the test goes on: a server stopped before its loop starts would never end it.
+  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+  while (!impl_->server->is_running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 FakeServer::~FakeServer() {

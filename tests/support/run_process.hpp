@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/hang_limit.hpp"
+
 namespace test_support {
 
 struct ProcessResult {
@@ -24,7 +26,8 @@ struct ProcessOptions {
   bool clearEnv = false;
   std::string input;
   std::string workingDir;
-  std::chrono::milliseconds timeout{30000};
+  /// Only a hang reaches it: a slow machine makes a run slower, never cut short.
+  std::chrono::milliseconds timeout{kHangLimit};
   /// Asked about every 20 ms while the child runs: once it gives true, the child is killed (SIGKILL) and
   /// its output read on to its end. Null: never.
   std::function<bool()> killWhen;

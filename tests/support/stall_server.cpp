@@ -33,6 +33,11 @@ StallServer::~StallServer() {
 
 std::string StallServer::URL() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+std::chrono::steady_clock::duration StallServer::FirstHeld() const {
+  std::lock_guard hold(mutex_);
+  return firstHeld_;
+}
+
 std::vector<std::string> StallServer::Heads() const {
   std::lock_guard hold(mutex_);
   return heads_;
@@ -50,9 +55,14 @@ void StallServer::serve() {
       char buffer[4096];
       ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n <= 0) {  // the client went away
+        if (first_[i - 2]) {
+          std::lock_guard hold(mutex_);
+          firstHeld_ = std::chrono::steady_clock::now() - firstAccepted_;
+        }
         --openCount_;
         ::close(fds[i].fd);
         open_.erase(open_.begin() + static_cast<long>(i - 2));
+        first_.erase(first_.begin() + static_cast<long>(i - 2));
         heads.erase(heads.begin() + static_cast<long>(i - 2));
         continue;
       }
@@ -70,6 +80,8 @@ void StallServer::serve() {
     if (fds[1].revents & POLLIN) {
       int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd >= 0) {
+        if (accepted_.load() == 0) firstAccepted_ = std::chrono::steady_clock::now();
+        first_.push_back(accepted_.load() == 0);
         open_.push_back(fd);
         heads.emplace_back();
         ++accepted_;
