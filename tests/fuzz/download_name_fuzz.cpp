@@ -1,6 +1,6 @@
 // Fuzz harness: arbitrary bytes as a reply's Content-Disposition value (up to the first newline) and the
 // path of its URL (the rest). The name a download is saved under is one plain file name: never empty,
-// without a separator or a colon, never one of dots and blanks only, never a device name; joined to the
+// without a separator or a colon, UTF-8, never one of dots and blanks only, never a device name; joined to the
 // folder it lies directly inside it. A name given by the caller passes only when it is such a name.
 #include <cstddef>
 #include <cstdint>
@@ -17,13 +17,37 @@ namespace {
 bool isDevice(std::string_view name) {
   std::string base = text::ToLowerASCII(name.substr(0, name.find('.')));
   while (!base.empty() && base.back() == ' ') base.pop_back();
-  if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
-  return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) && base[3] >= '1' && base[3] <= '9';
+  for (const char* device : {"con", "prn", "aux", "nul", "conin$", "conout$"}) {
+    if (base == device) return true;
+  }
+  if (!base.starts_with("com") && !base.starts_with("lpt")) return false;
+  const std::string number = base.substr(3);
+  return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\u00b9" || number == "\u00b2" ||
+         number == "\u00b3";
+}
+
+// UTF-8 throughout: each sequence of the right length, no overlong form, surrogate or rune past U+10FFFF.
+bool isUTF8(std::string_view name) {
+  for (size_t i = 0; i < name.size();) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    const size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > name.size()) return false;
+    char32_t rune = length == 1 ? c : c & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(name[i + k]);
+      if ((next >> 6) != 0x2) return false;
+      rune = (rune << 6) | (next & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (rune < least[length] || rune > 0x10FFFF || (rune >= 0xD800 && rune <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
 }
 
 bool isPlain(std::string_view name) {
   return !name.empty() && name.find_first_of("/\\:") == std::string_view::npos &&
-         name.find_first_not_of(". ") != std::string_view::npos && !isDevice(name);
+         name.find_first_not_of(". ") != std::string_view::npos && isUTF8(name) && !isDevice(name);
 }
 
 // The path is the folder's file of that name, and nothing above or beside the folder.
