@@ -149,7 +149,7 @@ TEST_F(WindowsPlugins, AProgramFromAnAddressWhoseReplyNamesNoPlainFileIsSavedUnd
     ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
     EXPECT_EQ(installed.err, "");
     EXPECT_THAT(installed.out, HasSubstr(std::to_string(program_.size()) + " bytes downloaded\nInstalling binary...\n"));
-    EXPECT_EQ(windowsPluginBytes(installedProgram()), program_);
+    EXPECT_TRUE(windowsPluginBytes(installedProgram()) == program_) << "the program installed is not the one served";
     expectThePluginRuns();
   }
 }

@@ -135,7 +135,7 @@ TEST_F(WindowsUpdate, TheInstallerIsSavedAndStartedUnderAConfigurationFolderSpel
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     auto folders = downloadFolders();
     ASSERT_EQ(folders.size(), 1u) << r.out;
-    EXPECT_EQ(fileText(folders[0] / "setup.exe"), installer_);
+    EXPECT_TRUE(fileText(folders[0] / "setup.exe") == installer_) << "the installer saved is not the one served";
     EXPECT_THAT(r.out, HasSubstr("Saved in " + c.saved + "\\tmp\\" + folders[0].filename().string() + "\\setup.exe\n"));
     std::vector<std::string> words = test_support::RecordedWords(test_support::RecordIn(folders[0]));
     ASSERT_FALSE(words.empty()) << "the installer did not run";
@@ -158,7 +158,7 @@ TEST_F(WindowsUpdate, AReplysNameThatIsNoPlainFileNameGivesWayToTheAddresssName)
     auto folders = downloadFolders();
     ASSERT_EQ(folders.size(), 1u) << r.out;
     const fs::path saved = folders[0] / "setup.exe";
-    EXPECT_EQ(fileText(saved), installer_);
+    EXPECT_TRUE(fileText(saved) == installer_) << "the installer saved is not the one served";
     EXPECT_THAT(r.out, HasSubstr("Saved in " + test_support::ClientPath(saved) + "\n"));
     std::vector<std::string> words = test_support::RecordedWords(test_support::RecordIn(folders[0]));
     ASSERT_FALSE(words.empty()) << "the installer did not run";
