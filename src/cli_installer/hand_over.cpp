@@ -40,8 +40,14 @@ HandOver InstallerHandOver(process::Launcher& launcher) {
   HandOver windows{"win64", "windows", "amd64", "", nullptr};
   windows.Install = [&launcher](const std::string& path, bool quiet) -> errs::Result<> {
     if (!file_helpers::SetMode(path, kReleaseMode)) return errs::Fail(errs::FromErrno(errno, "chmod " + path));
+    // The command processor runs no device path ("\\?\C:\..."): it gets the file's own path.
+    auto file = process::EvalSymlinks(path);
+    if (!file) return errs::Fail(file.error());
+    // The command processor starts without it, only to find nothing it can run: the update would end as
+    // if the installer had taken over.
+    if (auto starts = process::SystemStarts(*file); !starts) return errs::Fail(starts.error());
     // Not on the client's streams: the installer outlives the client and would hold them open.
-    process::Program installer{"cmd", {"/c", path}, {}, process::Stdio::Null};
+    process::Program installer{"cmd", {"/c", *file}, {}, process::Stdio::Null};
     if (quiet) installer.Args.insert(installer.Args.end(), {"/S", "/v/qn", "/v/norestart"});
     return launcher.Start(installer);
   };

@@ -728,11 +728,15 @@ TEST_F(PluginRoads, ValidatorRefusalsEndToEnd) {
       {answer("CON", "1.0.0"), "Plug-in name 'CON' is not valid: a plug-in name must be a single path component, "
                                "not beginning with '.', not ending with '.' or a blank, without '/', '\\', ':', '?', "
                                "'*', '\"', '<', '>', '|' or control characters, not a device name that Windows "
-                               "reserves (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any letter case and with "
-                               "any extension), and not the plug-ins' own 'config.json' in any letter case."},
+                               "reserves (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0 to COM9, COM¹ to COM³, LPT0 to LPT9, "
+                               "LPT¹ to LPT³, in any letter case and with any extension), and not the plug-ins' own 'config.json' in any letter case."},
       {answer("nul.txt", "1.0.0"), "Plug-in name 'nul.txt' is not valid"},
       {answer("Com7", "1.0.0"), "Plug-in name 'Com7' is not valid"},
       {answer("lpt1.exe", "1.0.0"), "Plug-in name 'lpt1.exe' is not valid"},
+      {answer("COM0", "1.0.0"), "Plug-in name 'COM0' is not valid"},
+      {answer("lpt\xc2\xb9.exe", "1.0.0"), "Plug-in name 'lpt\xc2\xb9.exe' is not valid"},
+      {answer("CONIN$", "1.0.0"), "Plug-in name 'CONIN$' is not valid"},
+      {answer("conout$", "1.0.0"), "Plug-in name 'conout$' is not valid"},
       {answer("why?", "1.0.0"), "Plug-in name 'why?' is not valid"},
       {answer("a<b>", "1.0.0"), "Plug-in name 'a<b>' is not valid"},
       {answer("pipe|line", "1.0.0"), "Plug-in name 'pipe|line' is not valid"},

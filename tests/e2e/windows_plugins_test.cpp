@@ -138,6 +138,22 @@ TEST_F(WindowsPlugins, ALocalProgramIsCopiedProbedAndInstalledAsTheNamedExe) {
   expectThePluginRuns();
 }
 
+// A program downloaded from an address under a reply's name that is no plain file name of the download
+// folder (a stream of a file, text that is not UTF-8) is saved under the address's name, probed and installed.
+TEST_F(WindowsPlugins, AProgramFromAnAddressWhoseReplyNamesNoPlainFileIsSavedUnderTheAddresssName) {
+  for (const std::string name : {"e2e.exe:stream", "e2e.exe::$DATA", "\xff\xfe.exe", "caf\xe9.exe"}) {
+    SCOPED_TRACE(name);
+    server_.Route("GET", "/downloads/e2e.exe",
+                  Reply{200, {{"Content-Disposition", "attachment; filename=\"" + name + "\""}}, program_});
+    auto installed = cli_.Run({"plugin", "install", server_.URL() + "/downloads/e2e.exe", "-f"});
+    ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
+    EXPECT_EQ(installed.err, "");
+    EXPECT_THAT(installed.out, HasSubstr(std::to_string(program_.size()) + " bytes downloaded\nInstalling binary...\n"));
+    EXPECT_TRUE(windowsPluginBytes(installedProgram()) == program_) << "the program installed is not the one served";
+    expectThePluginRuns();
+  }
+}
+
 // The file system ignores letter case: an update whose build names itself in other letters keeps the
 // folder under its old letters and writes the new executable in it under the new ones, as the folder's
 // listing shows it (a replacement in place would keep the old entry's letters).

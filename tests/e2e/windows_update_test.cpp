@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -52,9 +53,9 @@ class WindowsUpdate : public ::testing::Test {
     std::ofstream(cli_.ConfigHome() / "config.json") << nlohmann::json{{"CLIInfoEndpoint", server_.URL() + "/info"}}.dump();
   }
 
-  void publish(const std::string& platform) {
+  void publish(const std::string& platform, const std::string& path = "/releases/99.0.0/setup.exe") {
     nlohmann::json binaries;
-    binaries[platform] = {{"url", server_.URL() + "/releases/99.0.0/setup.exe"}, {"checksum", encoding::SHA1Hex(installer_)}};
+    binaries[platform] = {{"url", server_.URL() + path}, {"checksum", encoding::SHA1Hex(installer_)}};
     server_.Route("GET", "/versions/latest", Reply{200, {{"Content-Type", "application/json"}},
                                                    nlohmann::json{{"version", "99.0.0"}, {"date", "2026-12-01"}, {"Binaries", binaries},
                                                                   {"releaseNotesLink", ""}}.dump()});
@@ -141,6 +142,73 @@ TEST_F(WindowsUpdate, AConfigurationFolderPastTheOldPathLimitIsUsedWhole) {
   ASSERT_FALSE(words.empty()) << "the installer did not run";
   EXPECT_TRUE(words[0].ends_with("\\setup.exe")) << words[0];
   EXPECT_EQ(std::vector<std::string>(words.begin() + 1, words.end()), (std::vector<std::string>{"/S", "/v/qn", "/v/norestart"}));
+}
+
+// Under a configuration folder spelt as a device path, the installer is saved in its "tmp" and started.
+TEST_F(WindowsUpdate, TheInstallerIsSavedAndStartedUnderAConfigurationFolderSpeltAsADevicePath) {
+  publish("win64");
+  const std::string home = test_support::ClientPath(cli_.ConfigHome());
+  std::string slashed = home;
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  struct Case {
+    std::string folder, saved;  // the configuration folder as given, the saved path's spelling of it
+  } cases[] = {
+      {"\\\\?\\" + home, "\\\\?\\" + home},
+      {"\\\\.\\" + home, "\\\\.\\" + home},
+      {"//?/" + slashed, "\\\\?\\" + home},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    for (const auto& folder : downloadFolders()) fs::remove_all(folder);
+    cli_.SetEnv("TALVANECLOUD_CONFIG_HOME", c.folder);
+    auto r = cli_.Run({"update", "-f"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    auto folders = downloadFolders();
+    ASSERT_EQ(folders.size(), 1u) << r.out;
+    EXPECT_TRUE(fileText(folders[0] / "setup.exe") == installer_) << "the installer saved is not the one served";
+    EXPECT_THAT(r.out, HasSubstr("Saved in " + c.saved + "\\tmp\\" + folders[0].filename().string() + "\\setup.exe\n"));
+    std::vector<std::string> words = test_support::RecordedWords(test_support::RecordIn(folders[0]));
+    ASSERT_FALSE(words.empty()) << "the installer did not run";
+    EXPECT_TRUE(words[0].ends_with("\\setup.exe")) << words[0];
+  }
+}
+
+// A reply's name that is no plain file name of the folder (a stream of a file, text that is not UTF-8)
+// gives way to the address's name: the installer is saved as "setup.exe" and started.
+TEST_F(WindowsUpdate, AReplysNameThatIsNoPlainFileNameGivesWayToTheAddresssName) {
+  publish("win64");
+  for (const std::string name : {"setup.exe:stream", "x.exe::$DATA", "\xff\xfe.exe", "caf\xe9.exe"}) {
+    SCOPED_TRACE(name);
+    for (const auto& folder : downloadFolders()) fs::remove_all(folder);
+    server_.Route("GET", "/releases/99.0.0/setup.exe",
+                  Reply{200, {{"Content-Disposition", "attachment; filename=\"" + name + "\""}}, installer_});
+    auto r = cli_.Run({"update", "-f"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    auto folders = downloadFolders();
+    ASSERT_EQ(folders.size(), 1u) << r.out;
+    const fs::path saved = folders[0] / "setup.exe";
+    EXPECT_TRUE(fileText(saved) == installer_) << "the installer saved is not the one served";
+    EXPECT_THAT(r.out, HasSubstr("Saved in " + test_support::ClientPath(saved) + "\n"));
+    std::vector<std::string> words = test_support::RecordedWords(test_support::RecordIn(folders[0]));
+    ASSERT_FALSE(words.empty()) << "the installer did not run";
+    EXPECT_TRUE(words[0].ends_with("\\setup.exe")) << words[0];
+  }
+}
+
+// A download the system does not start (here a name without a kind) is not handed to the command
+// processor, which would end without it: the update fails.
+TEST_F(WindowsUpdate, AnInstallerTheSystemDoesNotStartFailsTheUpdate) {
+  publish("win64", "/releases/99.0.0/setup");
+  server_.Route("GET", "/releases/99.0.0/setup", Reply{200, {}, installer_});
+  auto r = cli_.Run({"update", "-f"});
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  auto folders = downloadFolders();
+  ASSERT_EQ(folders.size(), 1u) << r.out;
+  const std::string saved = test_support::ClientPath(folders[0] / "setup");
+  EXPECT_THAT(r.out, HasSubstr("Saved in " + saved + "\n"));
+  EXPECT_TRUE(r.err.starts_with("FAILED\nfork/exec " + saved + ": ")) << r.err;
+  EXPECT_FALSE(test_support::RecordLines(test_support::RecordIn(folders[0])).has_value());
 }
 
 TEST_F(WindowsUpdate, AReleaseWithoutAWindowsInstallerFailsBeforeAnyDownload) {

@@ -1,6 +1,6 @@
 // Fuzz harness: arbitrary bytes as a reply's Content-Disposition value (up to the first newline) and the
 // path of its URL (the rest). The name a download is saved under is one plain file name: never empty,
-// without a separator or a colon, never one of dots and blanks only; joined to the folder it lies directly
+// without a separator or a colon, UTF-8, never one of dots and blanks only; joined to the folder it lies directly
 // inside it. A name given by the caller passes only when it is such a name and not a device's. Device names,
 // and the names of a few replies, are checked against a table of known answers.
 #include <cstddef>
@@ -25,7 +25,11 @@ constexpr Named kSaved[] = {
     {"attachment; filename=CON", "dl/setup.exe", "setup.exe"},
     {"attachment; filename=NUL .txt", "dl/com9.exe", "index.html"},
     {"attachment; filename=c:aux", "dl/auxiliary", "auxiliary"},
-    {"attachment; filename=Lpt3.tar.gz", "dl/COM0", "COM0"},
+    {"attachment; filename=Lpt3.tar.gz", "dl/COM0", "index.html"},
+    {"attachment; filename=conout$", "dl/lpt\u00b2.exe", "index.html"},
+    {R"(attachment; filename="setup.exe:stream")", "dl/tool.exe", "tool.exe"},
+    {R"(attachment; filename="x.exe::$DATA")", "dl/tool.exe", "tool.exe"},
+    {"attachment; filename=\xff\xfe.exe", "dl/tool.exe", "tool.exe"},
     {"attachment; filename=com10", "dl/prn.txt", "com10"},
     {R"(attachment; filename="..\..\console.dll")", "", "console.dll"},
     {"inline", "dl/x/", "x"},
@@ -33,9 +37,10 @@ constexpr Named kSaved[] = {
 };
 constexpr std::pair<std::string_view, bool> kGiven[] = {
     {"CON", false},    {"con.txt", false}, {"Aux  .log", false}, {"LPT1", false},  {"com9.x.y", false},
-    {"nul.", false},   {"PRN", false},     {"COM0", true},       {"com10", true},  {"lpt", true},
+    {"nul.", false},   {"PRN", false},     {"COM0", false},      {"com10", true},  {"lpt", true},
     {"conin", true},   {"x.con", true},    {"a/b", false},       {"..", false},    {" ", false},
-    {"x.bin", true},   {"c:x", false},
+    {"x.bin", true},   {"c:x", false},     {"CONIN$", false},    {"conout$.log", false},
+    {"com\u00b9", false}, {"LPT\u00b3.x", false}, {"com\u00b4", true}, {"caf\xe9.txt", false},
 };
 
 bool knownAnswersHold(const std::string& folder) {
@@ -52,9 +57,28 @@ bool knownAnswersHold(const std::string& folder) {
   return true;
 }
 
+// UTF-8 throughout: each sequence of the right length, no overlong form, surrogate or rune past U+10FFFF.
+bool isUTF8(std::string_view name) {
+  for (size_t i = 0; i < name.size();) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    const size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > name.size()) return false;
+    char32_t rune = length == 1 ? c : c & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(name[i + k]);
+      if ((next >> 6) != 0x2) return false;
+      rune = (rune << 6) | (next & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (rune < least[length] || rune > 0x10FFFF || (rune >= 0xD800 && rune <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
 bool isPlain(std::string_view name) {
   return !name.empty() && name.find_first_of("/\\:") == std::string_view::npos &&
-         name.find_first_not_of(". ") != std::string_view::npos;
+         name.find_first_not_of(". ") != std::string_view::npos && isUTF8(name);
 }
 
 // The path is the folder's file of that name, and nothing above or beside the folder.

@@ -7,9 +7,11 @@
 #include <filesystem>
 
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_names.hpp"
 #include "common/file_helpers/file_system.hpp"
+#include "common/platform/platform.hpp"
 #include "common/platform/utf8_path.hpp"
-#include "common/text/strings.hpp"
+#include "common/text/strconv.hpp"
 #include "net/url/url.hpp"
 
 namespace downloader {
@@ -19,16 +21,14 @@ ProxyReader::~ProxyReader() = default;
 
 namespace {
 
-// A device name of Windows opens the device, in any folder: the name up to its first dot, blanks at its
-// end dropped.
-bool isDeviceName(std::string_view name) {
-  std::string_view base = name.substr(0, name.find('.'));
-  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  for (std::string_view device : {"con", "prn", "aux", "nul"}) {
-    if (text::EqualFoldASCII(base, device)) return true;
+// Whether the text is UTF-8 throughout: a byte that starts no valid sequence decodes as a one-byte error.
+bool validUTF8(std::string_view name) {
+  while (!name.empty()) {
+    const text::DecodedRune decoded = text::DecodeRune(name);
+    if (decoded.rune == text::kRuneError && decoded.width == 1) return false;
+    name.remove_prefix(decoded.width);
   }
-  if (base.size() != 4 || base[3] < '1' || base[3] > '9') return false;
-  return text::EqualFoldASCII(base.substr(0, 3), "com") || text::EqualFoldASCII(base.substr(0, 3), "lpt");
+  return true;
 }
 
 // The open file the body goes to.
@@ -148,21 +148,21 @@ errs::Result<> FileDownloader::RemoveDir() {
 }
 
 std::string PlainFileName(std::string_view suggested) {
-  if (size_t cut = suggested.find_last_of("/\\:"); cut != std::string_view::npos) suggested.remove_prefix(cut + 1);
-  // Windows drops the dots and blanks a name ends with: one of them only names the folder itself.
-  if (suggested.find_first_not_of(". ") == std::string_view::npos || isDeviceName(suggested)) return "";
+  if (size_t cut = suggested.find_last_of("/\\"); cut != std::string_view::npos) suggested.remove_prefix(cut + 1);
+  // Windows drops the dots and blanks a name ends with: one of them only names the folder itself. A colon
+  // names a drive or a stream of the file before it, never a file of the folder.
+  if (suggested.find_first_not_of(". ") == std::string_view::npos || suggested.find(':') != std::string_view::npos ||
+      !validUTF8(suggested) || file_helpers::NamesADevice(suggested)) {
+    return "";
+  }
   return std::string(suggested);
 }
 
 errs::Result<std::string> SavePath(const std::string& saveDir, const std::string& name) {
-  const std::filesystem::path folder = platform::PathFromUTF8(saveDir);
-  const std::filesystem::path file = platform::PathFromUTF8(name);
-  const std::filesystem::path joined = folder / file;
-  const std::string path = platform::PathToUTF8(joined);
-  const bool inside = joined.lexically_normal().lexically_relative(folder.lexically_normal()) == file;
-  if (name.empty() || PlainFileName(name) != name || !inside) {
-    return errs::Fail(errs::FromErrno(EINVAL, "open " + path));
-  }
+  // A plain file name is one component: joined to the folder, it lies directly inside it, whatever the
+  // folder's spelling (a device path "\\?\C:\..." among them).
+  const std::string path = platform::Join({saveDir, name});
+  if (name.empty() || PlainFileName(name) != name) return errs::Fail(errs::FromErrno(EINVAL, "open " + path));
   return path;
 }
 

@@ -65,13 +65,13 @@ struct FileDownloader {
 /// A downloader saving into `saveDir`, with an empty header, the default client and no progress.
 FileDownloader New(std::string saveDir);
 
-/// A name suggested by a reply as one plain file name: the text after the last "/", "\" or ":" (a drive
-/// or a stream), or "" when nothing usable is left: an empty name, one of dots and blanks only (".",
-/// ".."), or a device name of Windows (con, prn, aux, nul, com1-com9, lpt1-lpt9, in any letter case, with
-/// any extension: "nul.txt").
+/// A name suggested by a reply as one plain file name: the text after the last "/" or "\", or "" when
+/// nothing usable is left: an empty name, one of dots and blanks only (".", ".."), one holding a ":" (a
+/// drive or a stream: "x.exe:stream"), one that is not UTF-8, or a device name of Windows
+/// (file_helpers::NamesADevice: "nul.txt").
 std::string PlainFileName(std::string_view suggested);
 /// The path of the file `name` in `saveDir`; an error ("open <path>: invalid argument") when `name` is not
-/// a plain file name or the joined path does not lie directly inside `saveDir`.
+/// a plain file name (one that PlainFileName gives back unchanged).
 errs::Result<std::string> SavePath(const std::string& saveDir, const std::string& name);
 
 /// The file name a reply suggests (see DownloadTo), for a response whose URL is the final one.

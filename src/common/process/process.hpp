@@ -84,13 +84,20 @@ errs::Result<std::string> Executable();
 /// working folder).
 std::string OwnProgram(const std::string& argument0);
 
-/// The path with every symbolic link resolved; an error when a part is missing.
+/// The path with every symbolic link resolved; an error when a part is missing. On Windows it is the file's
+/// own path, never a device path ("\\?\C:\x" gives "C:\x").
 errs::Result<std::string> EvalSymlinks(const std::string& path);
 
 /// Finds a command as execvp would: a name containing "/" is tested as it is, any other name in
 /// each folder of PATH in turn (an empty entry is the current folder). The file must be a regular
 /// file with an execute bit. Error text: `exec: "NAME": executable file not found in $PATH`.
 errs::Result<std::string> LookPath(const std::string& name);
+
+/// Whether the system starts the file at `path` when the command processor is told to run it ("cmd /c
+/// <path>"): on Windows a name ending in a suffix of PATHEXT, or in one the system opens with a program of
+/// its own (".msi" with its installer); elsewhere a regular file with an execute bit. The error names the
+/// file ("fork/exec <path>: ...").
+errs::Result<> SystemStarts(const std::string& path);
 
 /// While alive, the client ignores SIGINT and SIGQUIT (the terminal sends them to the whole
 /// foreground group, so a waited-for child handles them itself); the earlier handlers come back

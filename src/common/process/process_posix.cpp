@@ -391,6 +391,11 @@ errs::Result<std::string> LookPath(const std::string& name) {
   return notFound();
 }
 
+errs::Result<> SystemStarts(const std::string& path) {
+  if (isExecutableFile(path)) return {};
+  return errs::Fail(errs::FromErrno(::access(path.c_str(), F_OK) == 0 ? EACCES : ENOENT, "fork/exec " + path));
+}
+
 struct IgnoreInterrupts::Saved {
   struct sigaction oldInt;
   struct sigaction oldQuit;

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <shlwapi.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -429,6 +431,26 @@ errs::Result<std::string> LookPath(const std::string& name) {
     rest.remove_prefix(semicolon + 1);
   }
   return notFound();
+}
+
+errs::Result<> SystemStarts(const std::string& path) {
+  if (!isFile(path)) return errs::Fail(FromSystemError(ERROR_FILE_NOT_FOUND, "fork/exec " + path));
+  std::string_view name = path;
+  if (const size_t separator = name.find_last_of("/\\:"); separator != std::string_view::npos) {
+    name.remove_prefix(separator + 1);
+  }
+  const size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot + 1 < name.size()) {
+    const std::string suffix = text::ToLowerASCII(name.substr(dot));
+    const std::vector<std::string> suffixes = executableSuffixes();
+    if (std::find(suffixes.begin(), suffixes.end(), suffix) != suffixes.end()) return {};
+    // Another kind of file is opened by the program the system associates with it.
+    DWORD size = 0;
+    const HRESULT found = ::AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_COMMAND, Widen(suffix).c_str(),
+                                              nullptr, nullptr, &size);
+    if (found == S_OK || found == S_FALSE) return {};
+  }
+  return errs::Fail(FromSystemError(ERROR_NO_ASSOCIATION, "fork/exec " + path));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_names.hpp"
 #include "common/platform/platform.hpp"
 #include "veltric/env.hpp"
 
@@ -21,42 +22,12 @@ std::string defaultConfigDirOld() { return platform::Join({homeDir(), ".veltric"
 
 constexpr std::string_view kStoreName = "config.json";
 
-// The upper-case form that a case-insensitive file system compares: ASCII letters, and the two other
-// characters whose capital is an ASCII letter (dotless i and long s).
-std::string upperForCompare(std::string_view name) {
-  std::string out;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
-    if (c == 0xC4 && next == 0xB1) {
-      out += 'I';
-      ++i;
-    } else if (c == 0xC5 && next == 0xBF) {
-      out += 'S';
-      ++i;
-    } else {
-      out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 // The installed-plug-ins document or a file made beside it ("config.json.lock", a copy kept aside as
 // "config.json.corrupt-..."), in any letter case.
 bool namesTheStore(std::string_view name) {
-  const std::string upper = upperForCompare(name);
-  const std::string store = upperForCompare(kStoreName);
+  const std::string upper = file_helpers::UpperForCompare(name);
+  const std::string store = file_helpers::UpperForCompare(kStoreName);
   return upper == store || upper.starts_with(store + ".");
-}
-
-// A device name Windows keeps in every folder, whatever follows its first "." (so "nul.txt" is the
-// device too) and in any letter case: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9. Windows also drops
-// blanks before that ".".
-bool namesADevice(std::string_view name) {
-  std::string stem = upperForCompare(name.substr(0, name.find('.')));
-  while (stem.ends_with(' ')) stem.pop_back();
-  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
-  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' && stem[3] <= '9';
 }
 
 // A character no Windows file name holds, beyond the separators: ? * " < > | and the control characters.
@@ -97,7 +68,7 @@ errs::Result<> ValidatePluginName(std::string_view name) {
     return errs::Fail("invalid plug-in name '" + std::string(name) +
                       "': must not hold '?', '*', '\"', '<', '>', '|' or control characters");
   }
-  if (namesADevice(name)) {
+  if (file_helpers::NamesADevice(name)) {
     return errs::Fail("invalid plug-in name '" + std::string(name) + "': names a device that Windows reserves");
   }
   if (namesTheStore(name)) {

@@ -23,8 +23,7 @@ std::string PluginsConfigFilePath();  // <config>/plugins/config.json
 /// A plug-in name must be one plain path component: not empty, not beginning with "." (so neither "."
 /// nor ".." nor the update cache ".cache"), not ending with "." or a blank (which Windows drops), no
 /// "/", "\" or ":", no character Windows refuses in a file name ("?", "*", quote, "<", ">", "|", control
-/// characters), not a device name Windows reserves (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with
-/// any extension, in any letter case), and not the installed-plug-ins document "config.json" or a file
+/// characters), not a device name Windows reserves (file_helpers::NamesADevice), and not the installed-plug-ins document "config.json" or a file
 /// beside it ("config.json.lock") in any letter case.
 errs::Result<> ValidatePluginName(std::string_view name);
 /// <config>/plugins/<name>; refuses a name that is not one plain path component.

@@ -45,8 +45,9 @@ class check {
       return errs::Fail(T("Plug-in name '{{.Plugin}}' is not valid: a plug-in name must be a single path component, "
                           "not beginning with '.', not ending with '.' or a blank, without '/', '\\', ':', '?', '*', "
                           "'\"', '<', '>', '|' or control characters, not a device name that Windows reserves (CON, "
-                          "PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any letter case and with any extension), and "
-                          "not the plug-ins' own 'config.json' in any letter case.",
+                          "PRN, AUX, NUL, CONIN$, CONOUT$, COM0 to COM9, COM¹ to COM³, LPT0 to LPT9, LPT¹ to LPT³, in "
+                          "any letter case and with any extension), and not the plug-ins' own 'config.json' in any "
+                          "letter case.",
                           text::Map{{"Plugin", terminal::EntityNameColor(metadata_.Name)}}));
     }
     if (auto free = ensureNameOrAliasNotTaken(); !free) return free;

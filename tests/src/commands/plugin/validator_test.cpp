@@ -103,8 +103,9 @@ TEST(PluginValidator, EveryRuleAndItsMessage) {
       {"path name", named("a/b"),
        "Plug-in name 'a/b' is not valid: a plug-in name must be a single path component, not beginning with '.', not "
        "ending with '.' or a blank, without '/', '\\', ':', '?', '*', '\"', '<', '>', '|' or control characters, not a "
-       "device name that Windows reserves (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any letter case and "
-       "with any extension), and not the plug-ins' own 'config.json' in any letter case."},
+       "device name that Windows reserves (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0 to COM9, COM¹ to COM³, LPT0 to "
+       "LPT9, LPT¹ to LPT³, in any letter case and with any extension), and not the plug-ins' own 'config.json' in "
+       "any letter case."},
       {"device", named("CON"), "Plug-in name 'CON' is not valid"},
       {"device with an extension", named("nul.txt"), "Plug-in name 'nul.txt' is not valid"},
       {"character Windows refuses", named("a?b"), "Plug-in name 'a?b' is not valid"},

@@ -1,10 +1,11 @@
 // The names a download is saved under, on every system (also built for Windows, tests/windows): a name
 // from the reply is one plain file name inside the folder, never a drive's, a share's, a parent's or a
-// device, and the file is made there.
+// device, and the file is made there, also in a folder spelt as a device path ("\\?\C:\...").
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/downloader/downloader.hpp"
 #include "common/file_helpers/file_system.hpp"
@@ -16,19 +17,39 @@ namespace {
 
 constexpr const char* kFallbackURL = "http://127.0.0.1/dl/fallback.bin";
 
+// A prefix a folder is spelt with, and the saved path's spelling of it.
+struct Spelling {
+  std::string prefix, saved;
+};
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+// None, and the device paths of Windows.
+std::vector<Spelling> folderSpellings() { return {{"", ""}, {"\\\\?\\", "\\\\?\\"}, {"\\\\.\\", "\\\\.\\"}, {"//?/", "\\\\?\\"}}; }
+#else
+constexpr char kSeparator = '/';
+std::vector<Spelling> folderSpellings() { return {{"", ""}}; }
+#endif
+
 TEST(DownloadName, AReplysNameIsOnePlainFileInsideTheFolder) {
   struct Case {
     std::string disposition, url, want;
   } cases[] = {
-      {"attachment; filename=C:tc-drive.exe", kFallbackURL, "tc-drive.exe"},
-      {R"(attachment; filename="Y:x.exe")", kFallbackURL, "x.exe"},
       {R"(attachment; filename=C:\Windows\x.exe)", kFallbackURL, "x.exe"},
       {R"(attachment; filename=\\?\C:\x.exe)", kFallbackURL, "x.exe"},
       {R"(attachment; filename=\\server\share\x.exe)", kFallbackURL, "x.exe"},
       {R"(attachment; filename=..\..\evil.dll)", kFallbackURL, "evil.dll"},
       {"attachment; filename=sub/x.bin", kFallbackURL, "x.bin"},
-      {"attachment; filename=x.exe:stream", kFallbackURL, "stream"},
-      // Nothing usable left: the URL's name.
+      {"attachment; filename=caf\xc3\xa9.exe", kFallbackURL, "caf\xc3\xa9.exe"},
+      // Nothing usable left: the URL's name. A colon names a drive or a stream, never a file of the folder.
+      {"attachment; filename=C:tc-drive.exe", kFallbackURL, "fallback.bin"},
+      {R"(attachment; filename="Y:x.exe")", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=x.exe:stream", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=x.exe::$DATA", kFallbackURL, "fallback.bin"},
+      {R"(attachment; filename=sub\x.exe:stream)", kFallbackURL, "fallback.bin"},
+      // Not UTF-8.
+      {"attachment; filename=\xff\xfe.exe", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=caf\xe9.exe", kFallbackURL, "fallback.bin"},
       {"attachment; filename=C:", kFallbackURL, "fallback.bin"},
       {"attachment; filename=", kFallbackURL, "fallback.bin"},
       {"attachment; filename=.", kFallbackURL, "fallback.bin"},
@@ -47,14 +68,25 @@ TEST(DownloadName, AReplysNameIsOnePlainFileInsideTheFolder) {
       {"attachment; filename=LpT9.log", kFallbackURL, "fallback.bin"},
       {R"(attachment; filename="nul .txt")", kFallbackURL, "fallback.bin"},
       {"attachment; filename=C:con", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=com0.exe", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=LPT0", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=COM\xc2\xb9", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=com\xc2\xb2.exe", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=Lpt\xc2\xb3.log", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=CONIN$", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=conout$.txt", kFallbackURL, "fallback.bin"},
+      {R"(attachment; filename="CON .. .txt")", kFallbackURL, "fallback.bin"},
       // Names that only look like one.
-      {"attachment; filename=com0.exe", kFallbackURL, "com0.exe"},
+      {"attachment; filename=conin.txt", kFallbackURL, "conin.txt"},
+      {"attachment; filename=com\xe2\x81\xb4.txt", kFallbackURL, "com\xe2\x81\xb4.txt"},  // superscript four
       {"attachment; filename=com10.txt", kFallbackURL, "com10.txt"},
       {"attachment; filename=lpt.txt", kFallbackURL, "lpt.txt"},
       {"attachment; filename=console.exe", kFallbackURL, "console.exe"},
       {"attachment; filename=nul_.txt", kFallbackURL, "nul_.txt"},
       // The URL's name follows the same rule.
-      {"", "http://127.0.0.1/dl/C:evil.exe", "evil.exe"},
+      {"", "http://127.0.0.1/dl/C:evil.exe", "index.html"},
+      {"", "http://127.0.0.1/dl/x.exe:stream", "index.html"},
+      {"", "http://127.0.0.1/dl/%FF.exe", "index.html"},
       {"", "http://127.0.0.1/dl/nul.exe", "index.html"},
       {"attachment; filename=con", "http://127.0.0.1/lpt1", "index.html"},
   };
@@ -67,26 +99,31 @@ TEST(DownloadName, AReplysNameIsOnePlainFileInsideTheFolder) {
     const std::string name = determinOutputName(reply);
     EXPECT_EQ(name, c.want);
 
-    test_support::ScopedTempDir folder;
-    auto path = SavePath(platform::PathToUTF8(folder.Path()), name);
-    ASSERT_TRUE(path) << path.error().Text();
-    EXPECT_EQ(*path, platform::PathToUTF8(folder.Path() / platform::PathFromUTF8(c.want)));
-    // The file is made in the folder, as a file.
-    const int fd = file_helpers::OpenFile(*path, file_helpers::OpenFor::CreateNew, 0600);
-    ASSERT_GE(fd, 0) << *path;
-    file_helpers::CloseFile(fd);
-    std::string listed;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-      listed += platform::PathToUTF8(entry.path().filename()) + (entry.is_regular_file() ? "" : " (not a file)");
+    for (const Spelling& spelling : folderSpellings()) {
+      SCOPED_TRACE("folder spelt " + spelling.prefix + "...");
+      test_support::ScopedTempDir folder;
+      const std::string dir = platform::PathToUTF8(folder.Path());
+      auto path = SavePath(spelling.prefix + dir, name);
+      ASSERT_TRUE(path) << path.error().Text();
+      EXPECT_EQ(*path, spelling.saved + dir + kSeparator + c.want);
+      // The file is made in the folder, as a file.
+      const int fd = file_helpers::OpenFile(*path, file_helpers::OpenFor::CreateNew, 0600);
+      ASSERT_GE(fd, 0) << *path;
+      file_helpers::CloseFile(fd);
+      std::string listed;
+      for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        listed += platform::PathToUTF8(entry.path().filename()) + (entry.is_regular_file() ? "" : " (not a file)");
+      }
+      EXPECT_EQ(listed, c.want);
     }
-    EXPECT_EQ(listed, c.want);
   }
 }
 
 TEST(DownloadName, AGivenNameThatIsNoPlainFileNameIsRefused) {
   test_support::ScopedTempDir folder;
   const std::string dir = platform::PathToUTF8(folder.Path());
-  for (const std::string name : {"", ".", "..", "C:x.exe", "sub/x.bin", R"(sub\x.bin)", "nul", "Com1.txt", "x.exe:stream"}) {
+  for (const std::string name : {"", ".", "..", "C:x.exe", "sub/x.bin", R"(sub\x.bin)", "nul", "Com1.txt", "x.exe:stream",
+                                "x.exe::$DATA", "\xff.exe", "CONIN$", "com0"}) {
     auto path = SavePath(dir, name);
     ASSERT_FALSE(path) << name << ": " << *path;
     EXPECT_TRUE(path.error().Text().starts_with("open ")) << path.error().Text();

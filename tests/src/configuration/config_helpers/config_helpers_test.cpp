@@ -132,6 +132,13 @@ TEST_F(ConfigHelpers, PluginNamesMustBeOnePlainComponent) {
       {"nul.txt", "names a device that Windows reserves"},
       {"CON.tar.gz", "names a device that Windows reserves"},
       {"aux .x", "names a device that Windows reserves"},
+      {"com0", "names a device that Windows reserves"},
+      {"LPT0.exe", "names a device that Windows reserves"},
+      {"COM\xc2\xb9", "names a device that Windows reserves"},
+      {"com\xc2\xb2.exe", "names a device that Windows reserves"},
+      {"lpt\xc2\xb3", "names a device that Windows reserves"},
+      {"CONIN$", "names a device that Windows reserves"},
+      {"conout$.tool", "names a device that Windows reserves"},
   };
   for (const auto& bad : refused) {
     auto valid = config_helpers::ValidatePluginName(bad.name);
@@ -140,8 +147,8 @@ TEST_F(ConfigHelpers, PluginNamesMustBeOnePlainComponent) {
     EXPECT_FALSE(config_helpers::PluginDir(bad.name)) << bad.name;
   }
   for (const char* good : {"abc", "a..b", "name with blanks", " lead", "config", "config.jsonx", "my config.json",
-                           "config_json", "config.json-tool", "console", "nul-tool", "xcon", "com", "com0",
-                           "com10", "lpt", "lpt0", "auxiliary.exe", "my.con", "a-b_c+d=e"}) {
+                           "config_json", "config.json-tool", "console", "nul-tool", "xcon", "com", "com10",
+                           "lpt", "lpt\xe2\x81\xb4", "conin", "conout$x", "auxiliary.exe", "my.con", "a-b_c+d=e"}) {
     EXPECT_TRUE(config_helpers::ValidatePluginName(good)) << good;
   }
 }

@@ -1,0 +1,19 @@
+// The rules of file names that every system keeps as they are.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace file_helpers {
+
+/// The form in which a case-insensitive file system compares a name: ASCII letters in upper case, and
+/// the two other characters whose capital is an ASCII letter (dotless i and long s) as that letter.
+std::string UpperForCompare(std::string_view name);
+
+/// Whether Windows opens a device for the name in every folder: CON, PRN, AUX, NUL, CONIN$, CONOUT$,
+/// COM0 to COM9, COM¹, COM², COM³, LPT0 to LPT9, LPT¹, LPT², LPT³, in any letter case, also followed by
+/// an extension (whatever follows the first ".") and with blanks before it, which Windows drops. The
+/// rule holds on every system, since a configuration folder moves between them.
+bool NamesADevice(std::string_view name);
+
+}  // namespace file_helpers
