@@ -166,6 +166,35 @@ TEST(PluginConfig, ADocumentThatIsNotAnObjectIsReplaced) {
   EXPECT_EQ(readFile(dir.Sub("config.json")), "{}");
 }
 
+// The plug-in's folder is a file: the load's failure is every typed getter's and every change's error,
+// each time asked, and nothing is written.
+TEST(PluginConfig, ADocumentThatCannotBeLoadedGivesItsErrorAsAValue) {
+  test_support::ScopedTempDir dir;
+  writeFile(dir.Sub("plugin"), "not a folder");
+  auto config = NewPluginConfigAt(dir.Sub("plugin/config.json"));
+  auto loaded = config->Load();
+  ASSERT_FALSE(loaded);
+  const std::string reason = loaded.error().Text();
+  EXPECT_FALSE(reason.empty());
+  EXPECT_FALSE(config->Exists("a"));
+  EXPECT_TRUE(config->Get("a").IsNil());
+  EXPECT_EQ(config->GetWithDefault("a", text::Value("d")).AsString(), "d");
+  const std::vector<std::pair<const char*, std::function<errs::Result<>()>>> calls = {
+      {"Load", [&] { return config->Load(); }},
+      {"GetString", [&]() -> errs::Result<> { return config->GetString("a").transform([](auto&&) {}); }},
+      {"GetIntWithDefault", [&]() -> errs::Result<> { return config->GetIntWithDefault("a", 3).transform([](auto) {}); }},
+      {"Set", [&] { return config->Set("a", 1); }},
+      {"Erase", [&] { return config->Erase("a"); }},
+      {"Apply", [&] { return config->Apply({{"a", text::Value(1)}}); }},
+  };
+  for (const auto& [name, call] : calls) {
+    auto result = call();
+    ASSERT_FALSE(result) << name;
+    EXPECT_EQ(result.error().Text(), reason) << name;
+  }
+  EXPECT_EQ(readFile(dir.Sub("plugin")), "not a folder");
+}
+
 TEST(PluginConfig, AnUnsavableValueStaysInMemoryAndFailsLaterSavesUntilReplaced) {
   test_support::ScopedTempDir dir;
   auto config = NewPluginConfigAt(dir.Sub("config.json"));
