@@ -31,6 +31,13 @@ std::string show(const errs::Result<T>& r, std::function<std::string(const T&)> 
   return r ? format(*r) : "error: " + r.error().Text();
 }
 
+// A result's error, without its value.
+template <class T>
+errs::Result<> errorOf(const errs::Result<T>& r) {
+  if (r) return {};
+  return errs::Fail(r.error());
+}
+
 std::string joined(const std::vector<std::string>& items) {
   std::string out;
   for (const auto& item : items) out += (out.empty() ? "" : ",") + item;
@@ -181,8 +188,8 @@ TEST(PluginConfig, ADocumentThatCannotBeLoadedGivesItsErrorAsAValue) {
   EXPECT_EQ(config->GetWithDefault("a", text::Value("d")).AsString(), "d");
   const std::vector<std::pair<const char*, std::function<errs::Result<>()>>> calls = {
       {"Load", [&] { return config->Load(); }},
-      {"GetString", [&]() -> errs::Result<> { return config->GetString("a").transform([](auto&&) {}); }},
-      {"GetIntWithDefault", [&]() -> errs::Result<> { return config->GetIntWithDefault("a", 3).transform([](auto) {}); }},
+      {"GetString", [&]() -> errs::Result<> { return errorOf(config->GetString("a")); }},
+      {"GetIntWithDefault", [&]() -> errs::Result<> { return errorOf(config->GetIntWithDefault("a", 3)); }},
       {"Set", [&] { return config->Set("a", 1); }},
       {"Erase", [&] { return config->Erase("a"); }},
       {"Apply", [&] { return config->Apply({{"a", text::Value(1)}}); }},
