@@ -245,7 +245,7 @@ TEST_F(DvTest, SettingsThatCannotBeLoadedFailACommandButNotTheHelp) {
   std::filesystem::create_directories(cli_.ConfigHome() / "plugins");
   std::ofstream(cli_.ConfigHome() / "plugins" / "dravine") << "not a folder";
   for (const std::vector<std::string>& command : {std::vector<std::string>{"dv", "block", "volume-list"},
-                                                  std::vector<std::string>{"dv", "init"}}) {
+                                                  std::vector<std::string>{"dv", "vs", "list"}}) {
     SCOPED_TRACE(command.back());
     const auto result = run(command);
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;

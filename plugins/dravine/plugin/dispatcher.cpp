@@ -70,11 +70,12 @@ cliapp::ActionFunc GetCommandAction(std::shared_ptr<plugin::PluginContext> conte
     }
     if (appName.empty()) return errs::Fail(notRegistered(name, appName));
     if (name == "help") return dv::HelpCommand{.UI = ui, .Context = context}.Run(ctx);
-    // Every other command reads or writes the plug-in's settings.
+    // `dv init` writes the settings (their load's failure is its save's error); a failed sign-in
+    // leaves no settings file behind. Every other command reads them.
+    if (name == "init") return runInit(context, ctx);
     if (auto settings = context->PluginConfig()) {
       if (auto loaded = settings->Load(); !loaded) return errs::Fail(configurationError(*ui, loaded.error()));
     }
-    if (name == "init") return runInit(context, ctx);
     auto sess = client::NewDravineClientSessionFromConfig(*context);
     if (!sess) return errs::Fail(errors::Error_Config_Auth(*context));
     client::InstallTransport();
