@@ -57,6 +57,8 @@ std::optional<errs::Error> runCommand(const std::vector<std::string>& args) {
   auto result = run.Run(args);
   configuration::FlushSaves();
   if (!result) return result.error();
+  // A store that failed to save during the command or at its end fails a run that needs it.
+  if (auto failed = run.dep->NeededStoresFailure()) return *failed;
   // A built-in plug-in's command framework asks for its exit code and returns here.
   if (auto code = cliapp::RequestedExitCode(); code && *code != 0) return errors::NewExitError(*code, "");
   return std::nullopt;

@@ -15,8 +15,9 @@ namespace cli {
 int Run(const std::vector<std::string>& args);
 
 /// Nothing for no error. Otherwise ends the run with the error (a failure deep below the command, such
-/// as a broken configuration): on Run's thread it unwinds to Run, which reports it and returns its code;
-/// raised elsewhere (another thread, or while unwinding), Run reports it when the command has returned.
+/// as a configured locale without a catalogue): on Run's thread it unwinds to Run, which reports it and
+/// returns its code; raised elsewhere (another thread, or while unwinding), Run reports it when the
+/// command has returned.
 void ExitWithErr(const std::optional<errs::Error>& err);
 
 /// Prints a non-empty text as a failure, writes the waiting saves and flushes the standard streams;

@@ -45,12 +45,13 @@ bool requestCompletion(const std::vector<std::string>& args) {
 Cmdline::Cmdline(terminal::UI& ui, std::shared_ptr<core_config::Repository> coreConfig,
                  std::shared_ptr<CoreCommandRunner> coreCommandRunner,
                  std::shared_ptr<PluginCommandRunner> pluginCommandRunner,
-                 std::shared_ptr<command_registry::CommandRegistry> reg)
+                 std::shared_ptr<command_registry::CommandRegistry> reg, NeedStores needStores)
     : ui_(&ui),
       coreConfig_(std::move(coreConfig)),
       coreCommandRunner_(std::move(coreCommandRunner)),
       pluginCommandRunner_(std::move(pluginCommandRunner)),
-      reg_(std::move(reg)) {}
+      reg_(std::move(reg)),
+      needStores_(std::move(needStores)) {}
 
 errs::Result<> Cmdline::LoadCoreCommands(CoreFactory& factory) {
   factory_ = &factory;
@@ -85,12 +86,13 @@ errs::Result<> Cmdline::Run(const std::vector<std::string>& args) {
   for (auto& word : text::Fields(canonicalName(ns.get(), command.get()))) canonical.push_back(std::move(word));
   canonical.insert(canonical.end(), rest.begin(), rest.end());
 
-  if (command == nullptr) {
-    if (ns != nullptr && ns->DefaultRun && !rest.empty() && rest.front() != "help" && rest.front() != "h") {
-      return ns->DefaultRun(rest);
-    }
-    return runApp(canonical);
+  const bool defaultRun =
+      command == nullptr && ns != nullptr && ns->DefaultRun && !rest.empty() && rest.front() != "help" && rest.front() != "h";
+  if (command == nullptr && !defaultRun) return runApp(canonical);
+  if (needStores_) {
+    if (auto usable = needStores_(); !usable) return usable;
   }
+  if (defaultRun) return ns->DefaultRun(rest);
   if (command->GetMetadata().Plugin != nullptr) return pluginCommandRunner_->Run(*command, rest);
   if (dynamic_cast<command_registry::NonRunnableCommand*>(command.get()) != nullptr) {
     return runTree(std::vector<std::string>(canonical.begin() + 1, canonical.end()));

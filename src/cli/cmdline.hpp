@@ -2,6 +2,7 @@
 // default run or the plug-in runner.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,11 +38,16 @@ bool requestCompletion(const std::vector<std::string>& args);
 
 class Cmdline {
  public:
+  /// Asked before a command runs (a registry, tree or plug-in command, or a namespace's default run):
+  /// its error is the run's, and the command does not run. Help, a completion request and an unknown
+  /// word need nothing.
+  using NeedStores = std::function<errs::Result<>()>;
+
   /// The UI must outlive the dispatcher.
   Cmdline(terminal::UI& ui, std::shared_ptr<core_config::Repository> coreConfig,
           std::shared_ptr<CoreCommandRunner> coreCommandRunner,
           std::shared_ptr<PluginCommandRunner> pluginCommandRunner,
-          std::shared_ptr<command_registry::CommandRegistry> reg);
+          std::shared_ptr<command_registry::CommandRegistry> reg, NeedStores needStores = nullptr);
 
   /// Loads the factory's namespaces and commands into the registry; the factory's tree root is taken
   /// when a tree command first runs, so the factory must outlive the dispatcher's runs.
@@ -73,6 +79,7 @@ class Cmdline {
   std::shared_ptr<CoreCommandRunner> coreCommandRunner_;
   std::shared_ptr<PluginCommandRunner> pluginCommandRunner_;
   std::shared_ptr<command_registry::CommandRegistry> reg_;
+  NeedStores needStores_;
   CoreFactory* factory_ = nullptr;
   std::shared_ptr<cmdtree::Command> treeRoot_;
 };

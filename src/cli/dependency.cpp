@@ -25,9 +25,17 @@ namespace {
 constexpr std::string_view kOfficialRepoName = "Talvane Cloud";
 constexpr std::string_view kRetiredRepoName = "Veltric";
 
-void onConfigurationError(const errs::Error& err) { ExitWithErr(errs::New("Configuration error: " + err.Text())); }
-
 }  // namespace
+
+void StoreFailures::Record(const errs::Error& err) {
+  std::lock_guard guard(lock_);
+  if (!first_) first_ = errs::New("Configuration error: " + err.Text());
+}
+
+std::optional<errs::Error> StoreFailures::First() const {
+  std::lock_guard guard(lock_);
+  return first_;
+}
 
 terminal::UI& processUI() {
   static const std::unique_ptr<terminal::UI> ui = terminal::NewStdUI();
@@ -36,11 +44,23 @@ terminal::UI& processUI() {
 
 dependency::dependency(terminal::UI& ui, std::shared_ptr<core_config::Repository> coreConfig,
                        std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig,
-                       builtin_plugins::PluginList builtinPlugins)
+                       builtin_plugins::PluginList builtinPlugins, std::shared_ptr<StoreFailures> storeFailures)
     : ui_(&ui),
       coreConfig_(std::move(coreConfig)),
       pluginsConfig_(std::move(pluginsConfig)),
-      builtinPlugins_(std::move(builtinPlugins)) {}
+      builtinPlugins_(std::move(builtinPlugins)),
+      storeFailures_(std::move(storeFailures)) {}
+
+errs::Result<> dependency::NeedStores() {
+  storesNeeded_ = true;
+  if (auto failed = storeFailures_->First()) return errs::Fail(*failed);
+  return {};
+}
+
+std::optional<errs::Error> dependency::NeededStoresFailure() const {
+  if (!storesNeeded_) return std::nullopt;
+  return storeFailures_->First();
+}
 
 std::shared_ptr<rest::Client> dependency::RESTClient() const {
   std::call_once(restOnce_, [this] {
@@ -88,12 +108,14 @@ void ensureOfficialPluginRepo(core_config::Repository& config) {
 }
 
 std::shared_ptr<dependency> initDependency() {
-  auto coreConfig = core_config::NewCoreConfig(onConfigurationError);
-  auto pluginsConfig = plugins_config::NewPluginsConfig(onConfigurationError);
+  auto failures = std::make_shared<StoreFailures>();
+  auto record = [failures](const errs::Error& err) { failures->Record(err); };
+  auto coreConfig = core_config::NewCoreConfig(record);
+  auto pluginsConfig = plugins_config::NewPluginsConfig(record);
   auto builtins = builtin_plugins::BuiltinPlugins();
   clearPluginsConflitWithBuiltins(*pluginsConfig, builtins);
 
-  auto dep = std::make_shared<dependency>(processUI(), coreConfig, pluginsConfig, std::move(builtins));
+  auto dep = std::make_shared<dependency>(processUI(), coreConfig, pluginsConfig, std::move(builtins), failures);
 
   ensureOfficialPluginRepo(*coreConfig);
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "builtin_plugins/builtin_plugins.hpp"
@@ -17,12 +18,27 @@ namespace cli {
 /// The one standard terminal UI of the process; ExitWithErr prints through it.
 terminal::UI& processUI();
 
+/// The first load or save failure of the configuration stores in a run, as "Configuration error: " and
+/// its text. The stores report to it and go on with what they hold; the dispatch returns it as the
+/// failure of each command that needs the stores, every command but the version line and help.
+class StoreFailures {
+ public:
+  /// Keeps the first failure reported; safe from any thread and under a store's lock.
+  void Record(const errs::Error& err);
+  std::optional<errs::Error> First() const;
+
+ private:
+  mutable std::mutex lock_;
+  std::optional<errs::Error> first_;
+};
+
 /// The record serves the command tree (through WrapDependency) and the core factory. The REST client and
 /// the repository locator are built on their first use, so a run that sends nothing builds neither.
 class dependency final : public cmd::dependency::WrappedDependency {
  public:
   dependency(terminal::UI& ui, std::shared_ptr<core_config::Repository> coreConfig,
-             std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig, builtin_plugins::PluginList builtinPlugins);
+             std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig, builtin_plugins::PluginList builtinPlugins,
+             std::shared_ptr<StoreFailures> storeFailures = std::make_shared<StoreFailures>());
 
   terminal::UI& UI() const override { return *ui_; }
   std::shared_ptr<core_config::Repository> CoreConfig() const override { return coreConfig_; }
@@ -31,11 +47,18 @@ class dependency final : public cmd::dependency::WrappedDependency {
   std::shared_ptr<rest::Client> RESTClient() const override;
   builtin_plugins::PluginList BuiltinPlugins() const override { return builtinPlugins_; }
 
+  /// Marks the run as one that needs the stores; their failure so far, if any, is the error.
+  errs::Result<> NeedStores();
+  /// The stores' failure when the run needs them (NeedStores was called), a save's at the end included.
+  std::optional<errs::Error> NeededStoresFailure() const;
+
  private:
   terminal::UI* ui_;
   std::shared_ptr<core_config::Repository> coreConfig_;
   std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig_;
   builtin_plugins::PluginList builtinPlugins_;
+  std::shared_ptr<StoreFailures> storeFailures_;
+  bool storesNeeded_ = false;
 
   mutable std::once_flag restOnce_;
   mutable std::shared_ptr<rest::Client> restClient_;
@@ -43,9 +66,9 @@ class dependency final : public cmd::dependency::WrappedDependency {
   mutable std::shared_ptr<api::RepositoryLocator> repositoryLocator_;
 };
 
-/// Builds the record: both stores (their load and save failures end the run with "Configuration error:
-/// ..."), the built-in list with clashing installed plug-ins removed, the official plug-in repository
-/// entry, both translation functions, the colour setting and the trace sink.
+/// Builds the record: both stores (their load and save failures go to the record's StoreFailures), the
+/// built-in list with clashing installed plug-ins removed, the official plug-in repository entry, both
+/// translation functions, the colour setting and the trace sink.
 std::shared_ptr<dependency> initDependency();
 
 /// Removes every installed plug-in whose name or an alias is a built-in plug-in's (letter case

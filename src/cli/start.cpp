@@ -42,14 +42,16 @@ errs::Result<> main::runBuiltinPlugin(const std::vector<std::string>& args) {
   auto found = dep->BuiltinPlugins().GetPlugin(args[2]);
   if (found == nullptr) return errs::Fail("plugin '" + args[2] + "' not found");
   if (auto loaded = found->LoadMessages(); !loaded) return loaded;
-  plugin::StartWithArgs(*found, std::vector<std::string>(args.begin() + 3, args.end()));
-  return {};
+  return plugin::StartWithArgs(*found, std::vector<std::string>(args.begin() + 3, args.end()));
 }
 
 errs::Result<> main::Run(const std::vector<std::string>& args) {
   using namespace std::chrono_literals;
   veltric::SetClientName(args.front());
-  if (args.size() >= 2 && args[1] == "run-builtin") return runBuiltinPlugin(args);
+  if (args.size() >= 2 && args[1] == "run-builtin") {
+    if (auto usable = dep->NeedStores(); !usable) return usable;
+    return runBuiltinPlugin(args);
+  }
 
   auto& ui = dep->UI();
   // The version line needs neither the command registry nor the application's commands: no plug-in command
@@ -65,7 +67,8 @@ errs::Result<> main::Run(const std::vector<std::string>& args) {
   auto checker = std::make_shared<pluginupdate::checker>(notificationInterval, std::move(fetcher));
   auto pluginRunner = std::make_shared<pluginCommandRunner>(ui, config, std::move(checker));
 
-  Cmdline cmdline(ui, config, coreRunner, pluginRunner, command_registry::NewCommandRegistry());
+  Cmdline cmdline(ui, config, coreRunner, pluginRunner, command_registry::NewCommandRegistry(),
+                  [dep = dep] { return dep->NeedStores(); });
   coreFactory factory(dep);
   if (auto loaded = cmdline.LoadCoreCommands(factory); !loaded) return loaded;
   for (const auto& builtin : dep->BuiltinPlugins()) {

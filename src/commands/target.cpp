@@ -57,8 +57,10 @@ errs::Result<> Target::run(const targetParams& params) {
   if (params.accountID) {
     if (auto done = runTargetAccount(params); !done) return done;
     // The infrastructure plug-in signs in again for the new account.
-    auto settings = plugin::InitPluginContext(std::string(kDravinePluginName))->PluginConfig();
-    for (const char* key : {"orvid_account_id", "orvid_user_id", "orvid_token"}) (void)settings->Erase(key);
+    if (auto context = plugin::InitPluginContext(std::string(kDravinePluginName))) {
+      auto settings = (*context)->PluginConfig();
+      for (const char* key : {"orvid_account_id", "orvid_user_id", "orvid_token"}) (void)settings->Erase(key);
+    }
   }
   if (params.resourceGroup) {
     if (auto done = runTargetResourceGroup(params); !done) return done;

@@ -29,16 +29,6 @@ const jsonrec::Json* memberAnyCase(const jsonrec::Json& object, std::string_view
   return nullptr;
 }
 
-// Whether `entry` holds every member of `wanted` with an equal value (and maybe members of its own).
-bool holds(const jsonrec::Json& entry, const jsonrec::Json& wanted) {
-  if (!entry.is_object() || !wanted.is_object()) return SameJson(entry, wanted);
-  for (auto it = wanted.begin(); it != wanted.end(); ++it) {
-    const jsonrec::Json* own = member(entry, it.key());
-    if (own == nullptr || !SameJson(*own, it.value())) return false;
-  }
-  return true;
-}
-
 // Whether two entries have the same name; entries without a text name by their whole value.
 bool sameName(const jsonrec::Json& a, const jsonrec::Json& b, std::string_view key) {
   const jsonrec::Json* x = memberAnyCase(a, key);
@@ -89,10 +79,11 @@ jsonrec::Json mergeList(const jsonrec::Json* base, const jsonrec::Json& ours, co
       }
     }
   }
+  // A name the file holds already was taken by a run that saved first: the addition is not made.
   const size_t kept = merged.size();
   for (const jsonrec::Json* added : changes.added) {
     bool there = false;
-    for (size_t i = 0; i < kept && !there; ++i) there = holds(merged[i], *added);
+    for (size_t i = 0; i < kept && !there; ++i) there = sameName(merged[i], *added, key);
     if (!there) merged.push_back(jsonrec::Copy(*added));
   }
   return merged;

@@ -24,8 +24,8 @@ bool SameJson(const jsonrec::Json& a, const jsonrec::Json& b);
 /// wrote it) is set, and each member of `base` that `ours` lacks is removed; the other members keep the
 /// values of `theirs`. The changes are taken per member of the top-level object, whole, except for the
 /// lists named in `lists`: of those, the entries `ours` added to the list of `base` are appended to the
-/// list of `theirs` (unless it holds the entry already, say because another run made the same
-/// addition), and for each entry `ours` removed the first entry of `theirs` of that name (compared
+/// list of `theirs` unless it holds an entry of that name already (compared without regard to letter
+/// case: another run took the name first), and for each entry `ours` removed the first entry of `theirs` of that name (compared
 /// without regard to letter case) is removed; the other entries stay as `theirs` has them. A `theirs`
 /// that is no object gives `ours`.
 jsonrec::Json MergeChanges(const jsonrec::Json& base, const jsonrec::Json& ours, jsonrec::Json theirs,

@@ -8,7 +8,7 @@ namespace errors {
 errs::Error NewUsageTextError(std::string text) { return errs::Make<UsageTextError>(std::move(text)); }
 
 ExitDecision DecideExit(const errs::Error& err) {
-  if (const auto* coder = dynamic_cast<const ExitCoder*>(&err.Base())) return {ExitKind::OwnCode, coder->ExitCode()};
+  if (const auto* coder = err.As<ExitCoder>()) return {ExitKind::OwnCode, coder->ExitCode()};
   if (err.Is<InvalidUsageError>() || err.Is<UsageKind>()) return {ExitKind::Usage, kUsageExitCode};
   return {ExitKind::Failure, kFailureExitCode};
 }

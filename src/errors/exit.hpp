@@ -26,7 +26,7 @@ errs::Error NewUsageTextError(std::string text);
 
 /// What an error amounts to at the end of a run.
 enum class ExitKind {
-  OwnCode,  // it carries its own code (ExitCoder)
+  OwnCode,  // it carries its own code (ExitCoder), also when wrapped
   Usage,    // a wrong command line: InvalidUsageError or a UsageKind, also when wrapped
   Failure,  // anything else
 };
@@ -36,8 +36,8 @@ struct ExitDecision {
   int Code;  // the ExitCoder's code, kUsageExitCode or kFailureExitCode
 };
 
-/// The decision for `err`. Only the error itself is asked for its own code; a usage error counts
-/// anywhere along the wrap chain.
+/// The decision for `err`: the first ExitCoder along the wrap chain gives its own code; else a usage
+/// error anywhere along the chain gives kUsageExitCode.
 ExitDecision DecideExit(const errs::Error& err);
 
 /// The code the core process ends with for `err`.

@@ -5,7 +5,6 @@
 
 #include <mutex>
 #include <shared_mutex>
-#include <stdexcept>
 
 #include "common/jsonrec/codec.hpp"
 #include "configuration/merge.hpp"
@@ -75,9 +74,14 @@ class pluginConfig : public PluginConfig {
  public:
   explicit pluginConfig(std::shared_ptr<configuration::Persistor> persistor) : persistor_(std::move(persistor)) {}
 
+  errs::Result<> Load() override {
+    std::shared_lock lock(lock_);
+    return init();
+  }
+
   errs::Result<> Apply(const std::vector<std::pair<std::string, text::Value>>& changes) override {
     std::unique_lock lock(lock_);
-    init();
+    if (auto loaded = init(); !loaded) return loaded;
     for (const auto& [key, value] : changes) {
       if (value.IsNil()) {
         data_.erase(key);
@@ -89,14 +93,14 @@ class pluginConfig : public PluginConfig {
   }
   errs::Result<> Erase(const std::string& key) override {
     std::unique_lock lock(lock_);
-    init();
+    if (auto loaded = init(); !loaded) return loaded;
     data_.erase(key);
     return save();
   }
   bool Exists(const std::string& key) override { return !Get(key).IsNil(); }
   text::Value Get(const std::string& key) override {
     std::shared_lock lock(lock_);
-    init();
+    (void)init();
     auto it = data_.find(key);
     return it == data_.end() ? text::Value() : it->second;
   }
@@ -106,7 +110,7 @@ class pluginConfig : public PluginConfig {
   }
   errs::Result<> Set(const std::string& key, text::Value value) override {
     std::unique_lock lock(lock_);
-    init();
+    if (auto loaded = init(); !loaded) return loaded;
     data_.insert_or_assign(key, std::move(value));
     return save();
   }
@@ -145,6 +149,7 @@ class pluginConfig : public PluginConfig {
  private:
   template <class T, class Convert>
   errs::Result<T> typed(const std::string& key, T defaultValue, Convert convert, const char* expectedType) {
+    if (auto loaded = Load(); !loaded) return std::unexpected(loaded.error());
     auto value = Get(key);
     if (value.IsNil()) return defaultValue;
     auto converted = convert(value);
@@ -152,13 +157,20 @@ class pluginConfig : public PluginConfig {
     return std::move(*converted);
   }
 
-  // Loads the document on the first operation; a document that cannot be loaded is fatal.
-  void init() {
+  // Loads the document on the first operation; a document that cannot be loaded leaves no values and
+  // its error, given by every later call.
+  errs::Result<> init() {
     std::call_once(initOnce_, [this] {
       pd doc(data_);
-      if (auto loaded = persistor_->Load(doc); !loaded) throw std::runtime_error(loaded.error().Text());
+      if (auto loaded = persistor_->Load(doc); !loaded) {
+        data_.clear();
+        loadError_ = loaded.error();
+        return;
+      }
       remember();
     });
+    if (loadError_) return errs::Fail(*loadError_);
+    return {};
   }
 
   errs::Result<> save() {
@@ -176,6 +188,7 @@ class pluginConfig : public PluginConfig {
   }
 
   std::once_flag initOnce_;
+  std::optional<errs::Error> loadError_;  // set once, inside the one-time load
   std::shared_mutex lock_;
   text::Map data_;
   std::optional<jsonrec::Json> base_;  // unknown when absent: a save then writes the settings whole

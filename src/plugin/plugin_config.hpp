@@ -29,12 +29,17 @@ class PluginConfigInvalidTypeError : public errs::ErrorBase {
 };
 
 /// Values are the kinds JSON decoding gives (bool, float64 numbers, string, list, map; null is absent)
-/// or whatever Set stored. The first operation loads the document; a load failure ends the process.
-/// A typed getter meets a value of the wrong kind with a PluginConfigInvalidTypeError, in place of the
-/// default (`value_or(default)` gives it back); an absent value gives the default and no error.
+/// or whatever Set stored. The first operation loads the document. A document that cannot be loaded
+/// holds no values: the typed getters and the changes give the load's error (the changes write
+/// nothing), the untyped getters nil or the default. A typed getter meets a value of the wrong kind with
+/// a PluginConfigInvalidTypeError, in place of the default (`value_or(default)` gives it back); an
+/// absent value gives the default and no error.
 class PluginConfig {
  public:
   virtual ~PluginConfig();
+
+  /// The load's failure, if any (the document is loaded now when no operation has loaded it yet).
+  virtual errs::Result<> Load() = 0;
 
   /// One change per key: the value is stored, or the key removed when the value is nil. The document
   /// is then written once, so the file holds all of the changes or none of them; a failed write is

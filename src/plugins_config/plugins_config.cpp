@@ -146,11 +146,13 @@ class pluginsConfig : public PluginsConfig {
   // The first operation loads the document and asks every plug-in for fresh metadata. Entries whose
   // name is not one plain path component are dropped, since paths are built from plug-in names. A
   // document that was no document at all (the persistor has kept its bytes aside and warned) is
-  // rebuilt from the plug-in folders and saved.
+  // rebuilt from the plug-in folders and saved. Failures are reported once the load is over, never
+  // from inside the one-time guard.
   void init() {
-    std::call_once(initOnce_, [this] {
+    std::optional<errs::Error> failed;
+    std::call_once(initOnce_, [this, &failed] {
       pluginData doc(data_);
-      if (auto loaded = persistor_->Load(doc); !loaded && onError_) onError_(loaded.error());
+      if (auto loaded = persistor_->Load(doc); !loaded) failed = loaded.error();
       std::erase_if(data_.Plugins, [](const auto& entry) {
         return !config_helpers::ValidatePluginName(entry.first) ||
                !config_helpers::ValidatePluginName(entry.second.Name);
@@ -158,11 +160,12 @@ class pluginsConfig : public PluginsConfig {
       std::set<std::string> fresh;
       if (doc.undecodable()) {
         fresh = rebuild();
-        save();
+        if (auto saved = write(); !saved && !failed) failed = saved.error();
       }
       reloadMetadata(fresh);
       remember();  // fresh metadata is no change of this run's
     });
+    if (failed && onError_) onError_(*failed);
   }
 
   // The metadata of every plug-in folder whose executable answers with the folder's own name.
@@ -207,12 +210,13 @@ class pluginsConfig : public PluginsConfig {
 
   // Every change of the entries is made after keepBase().
   void save() {
+    if (auto saved = write(); !saved && onError_) onError_(saved.error());
+  }
+  errs::Result<> write() {
     storeSave doc(data_, base_);
-    if (auto saved = persistor_->Save(doc); !saved) {
-      if (onError_) onError_(saved.error());
-      return;
-    }
+    if (auto saved = persistor_->Save(doc); !saved) return saved;
     remember();
+    return {};
   }
 
   // The entries as this run has them in common with the file are the entries it holds now; what it

@@ -28,7 +28,8 @@ class MultipleInstalledPluginsFoundError : public errs::ErrorBase {
   std::vector<plugin::PluginMetadata> Plugins;
 };
 
-/// The first operation loads the document; load and save failures go to the store's error callback.
+/// The first operation loads the document; load and save failures go to the store's error callback,
+/// under the operation's lock, once the load is over (never from inside its one-time guard).
 class PluginsConfig {
  public:
   virtual ~PluginsConfig();

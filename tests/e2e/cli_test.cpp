@@ -8,7 +8,9 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -391,10 +393,84 @@ TEST_F(ClientTest, ATerminationOrHangUpOfTheClientIsPassedOnToThePlugin) {
 
 TEST_F(ClientTest, AConfigurationThatCannotBeSavedEndsTheRunBeforeAnyCommand) {
   std::filesystem::create_directories(cli_.ConfigHome() / "config.json");
-  const auto result = run({"help"});
+  const auto result = run({"plugin", "repos"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_THAT(result.err, StartsWith("FAILED\nConfiguration error: "));
   EXPECT_EQ(result.out, "");
+}
+
+// How a configuration folder is made unusable, in a fresh folder of its own.
+struct BrokenStore {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> make;
+  bool stopsRoot = true;  // a read-only folder stops no write of root's
+};
+
+// The version line and help need no usable store: each prints what it prints with a sound folder. Any
+// other command fails before it runs, with the store's reason, and exit code 1.
+void expectOnlyTheVersionAndHelpRun(CLIRunner& cli, const std::vector<BrokenStore>& cases) {
+  const std::vector<std::vector<std::string>> free{{"--version"}, {"help"}, {"plugin", "help"}};
+  std::vector<ProcessResult> sound;
+  for (const auto& line : free) sound.push_back(cli.Run(line));
+  int made = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.stopsRoot && ::geteuid() == 0) {
+      std::printf("[ SKIPPED  ] %s: root writes into a read-only folder\n", c.name);
+      continue;
+    }
+    const auto home = cli.ConfigHome() / ("broken-" + std::to_string(++made));
+    std::filesystem::create_directories(home);
+    c.make(home);
+    cli.SetEnv("TALVANECLOUD_CONFIG_HOME", test_support::ClientPath(home));
+    for (size_t i = 0; i < free.size(); ++i) {
+      const auto result = cli.Run(free[i]);
+      EXPECT_EQ(result.exitCode, 0) << free[i].front() << ": " << result.err;
+      EXPECT_EQ(result.out, sound[i].out) << free[i].front();
+      EXPECT_EQ(result.err, sound[i].err) << free[i].front();
+    }
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"plugin", "list"},
+                                                    std::vector<std::string>{"config", "--http-timeout", "7"}}) {
+      const auto result = cli.Run(command);
+      EXPECT_EQ(result.exitCode, 1) << command.front() << ": " << result.out << result.err;
+      EXPECT_THAT(result.err, StartsWith("FAILED\nConfiguration error: ")) << command.front();
+      EXPECT_GT(result.err.size(), std::string("FAILED\nConfiguration error: \n").size()) << "the reason follows";
+      EXPECT_EQ(result.out, "") << command.front();
+    }
+    std::filesystem::permissions(home, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+  }
+  cli.SetEnv("TALVANECLOUD_CONFIG_HOME", test_support::ClientPath(cli.ConfigHome()));
+}
+
+void writeStoreFile(const std::filesystem::path& path, const std::string& content) { std::ofstream(path) << content; }
+
+TEST_F(ClientTest, AnUnusablePluginStoreLetsOnlyTheVersionAndHelpRun) {
+  namespace fs = std::filesystem;
+  expectOnlyTheVersionAndHelpRun(
+      cli_, {
+                {"plugins a file", [](const fs::path& home) { writeStoreFile(home / "plugins", "x"); }},
+                {"the store a folder", [](const fs::path& home) { fs::create_directories(home / "plugins" / "config.json"); }},
+                {"no store, its lock a folder",
+                 [](const fs::path& home) { fs::create_directories(home / "plugins" / "config.json.lock"); }},
+            });
+}
+
+TEST_F(ClientTest, AnUnusablePluginStoreOfLinksOrModesLetsOnlyTheVersionAndHelpRun) {
+  namespace fs = std::filesystem;
+  expectOnlyTheVersionAndHelpRun(
+      cli_, {
+                {"no store, its lock a dangling link",
+                 [](const fs::path& home) {
+                   fs::create_directories(home / "plugins");
+                   fs::create_symlink(home / "missing" / "lock", home / "plugins" / "config.json.lock");
+                 }},
+                {"a read-only folder without the store",
+                 [](const fs::path& home) {
+                   writeStoreFile(home / "config.json", R"({"CheckCLIVersionDisabled":true})");
+                   fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec);
+                 },
+                 false},
+            });
 }
 
 // The core document reads but cannot be written (its lock is a folder): logging out still clears the

@@ -11,6 +11,7 @@
 
 #include "common/encoding/encoding.hpp"
 #include "support/cli_runner.hpp"
+#include "support/read_file.hpp"
 #include "net/url/url.hpp"
 #include "support/fake_server.hpp"
 
@@ -236,6 +237,27 @@ TEST_F(DvTest, WithoutSettingsACommandAsksForInitAndSendsNothing) {
                             " dv init' to configure authentication before using Gen1 infrastructure service.\n");
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(server_.Requests().size(), 0u);
+}
+
+// The plug-in's settings cannot be loaded (its folder is a file): a command says so and ends with 1,
+// its help still shows, and nothing is sent.
+TEST_F(DvTest, SettingsThatCannotBeLoadedFailACommandButNotTheHelp) {
+  std::filesystem::create_directories(cli_.ConfigHome() / "plugins");
+  std::ofstream(cli_.ConfigHome() / "plugins" / "dravine") << "not a folder";
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"dv", "block", "volume-list"},
+                                                  std::vector<std::string>{"dv", "vs", "list"}}) {
+    SCOPED_TRACE(command.back());
+    const auto result = run(command);
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_THAT(result.err, StartsWith("FAILED\nConfiguration error: "));
+    EXPECT_GT(result.err.size(), std::string("FAILED\nConfiguration error: \n").size()) << "the reason follows";
+    EXPECT_EQ(result.out, "");
+  }
+  const auto help = run({"dv", "help"});
+  EXPECT_EQ(help.exitCode, 0) << help.err;
+  EXPECT_THAT(help.out, StartsWith("NAME:\n   " + exe_ + " dv - Manage Gen1 infrastructure services\n"));
+  EXPECT_EQ(server_.Requests().size(), 0u);
+  EXPECT_EQ(test_support::ReadWholeFile((cli_.ConfigHome() / "plugins" / "dravine").string()), "not a folder");
 }
 
 TEST_F(DvTest, ARefusedCommandLineShowsTheHelpAndFails) {

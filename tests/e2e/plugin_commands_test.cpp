@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -229,6 +231,48 @@ TEST_F(PluginCommands, ConcurrentRepoAddsAndRemovesKeepEveryChange) {
   std::vector<std::string> want{"mine", "Talvane Cloud"};
   for (int i = 0; i < kEach; ++i) want.push_back("new" + std::to_string(i));
   EXPECT_EQ(names, want);
+}
+
+// Another run adds a name while this one tests its address: this run's addition is judged as if it
+// came after the other's, so one name is never stored twice, whatever its letter case.
+TEST_F(PluginCommands, ANameAnotherRunAddedMeanwhileIsJudgedAsInSequence) {
+  struct Case {
+    std::string theirs, ours;
+    bool sameAddress;
+    int exitCode;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"dup", "dup", false, 1, "Plug-in repo named 'dup' already exists. Try a different name.\n"},
+      {"Foo", "foo", false, 1, "Plug-in repo named 'foo' already exists. Try a different name.\n"},
+      {"same", "SAME", true, 0, " already registered as same\n"},
+  };
+  int route = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ours);
+    const std::string path = "/late" + std::to_string(++route);
+    const std::string theirURL = server_.URL() + (c.sameAddress ? path : "");
+    test_support::ProcessResult theirs;
+    std::atomic<bool> started{false};
+    server_.Route("GET", path + "/vt/list", [&](const test_support::RecordedRequest&) {
+      // The other run, to its end, before this run's test is answered (the other's own test too).
+      if (!started.exchange(true)) theirs = run({"repo-add", c.theirs, theirURL});
+      return Reply{200, {{"Content-Type", "application/json"}}, R"({"plugins":[]})"};
+    });
+    auto ours = run({"repo-add", c.ours, server_.URL() + path});
+    ASSERT_EQ(theirs.exitCode, 0) << theirs.err;
+    EXPECT_EQ(ours.exitCode, c.exitCode) << ours.out << ours.err;
+    EXPECT_THAT(ours.out + ours.err, HasSubstr(c.shown));
+    EXPECT_THAT(ours.out, Not(HasSubstr("OK")));
+    auto lowered = [](std::string name) {
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+      return name;
+    };
+    int named = 0;
+    for (const auto& repo : repos()) named += lowered(repo["Name"].get<std::string>()) == lowered(c.ours) ? 1 : 0;
+    EXPECT_EQ(named, 1);
+    EXPECT_EQ(repos().back(), (json{{"Name", c.theirs}, {"URL", theirURL}}));
+  }
 }
 
 TEST_F(PluginCommands, RepoPluginsRanksAgainstTheInstalledPlugins) {

@@ -20,6 +20,12 @@
 namespace dravine {
 namespace {
 
+// The failure of a store a command cannot run without: said as a configuration error, exit code 1.
+errs::Error configurationError(terminal::UI& ui, const errs::Error& err) {
+  ui.Failed(i18n::T("Configuration error: %v"), {text::Value(err.Text())});
+  return ::errors::NewExitError(1, "");
+}
+
 errs::Error notRegistered(const std::string& command, const std::string& app) {
   return errs::Make<errs::TextError>(i18n::T("'{{.Command}}' is not a registered command. See '{{.App}} help'.",
                                              text::Map{{"Command", command}, {"App", app}}));
@@ -33,10 +39,7 @@ errs::Result<> runInit(const std::shared_ptr<plugin::PluginContext>& context, cl
     if (!*loadError) *loadError = err;
   });
   auto restClient = http::NewRESTClient(*config);
-  if (*loadError) {
-    ui->Failed(i18n::T("Configuration error: %v"), {text::Value((*loadError)->Text())});
-    return errs::Fail(::errors::NewExitError(1, ""));
-  }
+  if (*loadError) return errs::Fail(configurationError(*ui, **loadError));
   client::InstallTransport();  // the user-name road signs in through infrastructure sessions
   dv::InitCommand command{
       .UI = ui,
@@ -67,7 +70,12 @@ cliapp::ActionFunc GetCommandAction(std::shared_ptr<plugin::PluginContext> conte
     }
     if (appName.empty()) return errs::Fail(notRegistered(name, appName));
     if (name == "help") return dv::HelpCommand{.UI = ui, .Context = context}.Run(ctx);
+    // `dv init` writes the settings (their load's failure is its save's error); a failed sign-in
+    // leaves no settings file behind. Every other command reads them.
     if (name == "init") return runInit(context, ctx);
+    if (auto settings = context->PluginConfig()) {
+      if (auto loaded = settings->Load(); !loaded) return errs::Fail(configurationError(*ui, loaded.error()));
+    }
     auto sess = client::NewDravineClientSessionFromConfig(*context);
     if (!sess) return errs::Fail(errors::Error_Config_Auth(*context));
     client::InstallTransport();

@@ -61,7 +61,9 @@ struct Show {
     }
     const std::string linkedText = std::to_string(*linked);
 
-    auto context = plugin::InitPluginContext("dravine");
+    auto started = plugin::InitPluginContext("dravine");
+    if (!started) return errs::Fail(started.error());
+    const std::shared_ptr<plugin::PluginContext>& context = *started;
     auto configured = context->PluginConfig()->GetInt("orvid_account_id");
     if (!configured) return errs::Fail(configured.error());
     if (*configured != *linked || !statusReader) {

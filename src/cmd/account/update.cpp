@@ -62,7 +62,9 @@ struct Update {
     auto linked = dep->RepositoryLocator()->AccountRepository()->GetLinkedAccountID(account.GUID);
     if (!linked) return errs::Fail(linked.error());
 
-    auto context = plugin::InitPluginContext("dravine");
+    auto started = plugin::InitPluginContext("dravine");
+    if (!started) return errs::Fail(started.error());
+    const std::shared_ptr<plugin::PluginContext>& context = *started;
     auto sess = dravine::NewDravineClientSessionFromConfig(*context);
     if (!sess) return errs::Fail(sess.error());
     auto configured = context->PluginConfig()->GetInt("orvid_account_id");

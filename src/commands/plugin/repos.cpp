@@ -37,21 +37,26 @@ errs::Result<> PluginRepoAdd::Run(command_registry::Context& context) {
   if (auto valid = validateURL(url); !valid) return valid;
   // The index decides what is downloaded and run: only over https, or from this machine.
   if (auto secure = ::helpers::RequireSecureAddress(url); !secure) return secure;
-  if (auto existing = config_->PluginRepo(name)) {
-    if (existing->URL != url) {
+  // A name that is taken: refused for another address, else nothing to do.
+  auto taken = [&](const sdk::models::PluginRepo& existing) -> errs::Result<> {
+    if (existing.URL != url) {
       return errs::Fail(T("Plug-in repo named '{{.RepoName}}' already exists. Try a different name.",
                           text::Map{{"RepoName", terminal::EntityNameColor(name)}}));
     }
     ui_->Say(T("{{.RepoURL}} already registered as {{.RepoName}}",
                text::Map{{"RepoURL", terminal::EntityNameColor(url)},
-                         {"RepoName", terminal::EntityNameColor(existing->Name)}}));
+                         {"RepoName", terminal::EntityNameColor(existing.Name)}}));
     return {};
-  }
+  };
+  if (auto existing = config_->PluginRepo(name)) return taken(*existing);
   if (auto listed = pluginRepo_->Plugins(url); !listed) {
     return errs::Fail(T("An error occurred when obtaining plug-ins from the repository.\n{{.Error}}\nTry again later.",
                         text::Map{{"Error", listed.error().Text()}}));
   }
-  config_->SetPluginRepo({name, url});
+  // Another run may have taken the name meanwhile: the addition is then judged as if it came after it.
+  auto added = config_->AddPluginRepo({name, url});
+  if (!added) return errs::Fail(added.error());
+  if (*added) return taken(**added);
   ui_->Ok();
   ui_->Say(T("{{.URL}} added as '{{.RepoName}}'.",
              text::Map{{"URL", url}, {"RepoName", terminal::EntityNameColor(name)}}));

@@ -85,19 +85,25 @@ class repository : public Repository {
         [](const VTConfigData& d) { return d.PluginRepos.value_or(std::vector<sdk::models::PluginRepo>{}); });
   }
   std::optional<sdk::models::PluginRepo> PluginRepo(const std::string& name) const override {
-    return vt_->read([&](const VTConfigData& d) -> std::optional<sdk::models::PluginRepo> {
-      if (d.PluginRepos) {
-        for (const auto& repo : *d.PluginRepos) {
-          if (text::EqualFold(repo.Name, name)) return repo;
-        }
-      }
-      return std::nullopt;
-    });
+    return vt_->read([&](const VTConfigData& d) { return repoNamed(d, name); });
   }
   void SetPluginRepo(const sdk::models::PluginRepo& repo) override {
     vt_->write([&](VTConfigData& d) {
       if (!d.PluginRepos) d.PluginRepos.emplace();
       d.PluginRepos->push_back(repo);
+    });
+  }
+  errs::Result<std::optional<sdk::models::PluginRepo>> AddPluginRepo(const sdk::models::PluginRepo& repo) override {
+    using Out = errs::Result<std::optional<sdk::models::PluginRepo>>;
+    return vt_->locked([&](const vtConfig::Reread& reread, const VTConfigData& held, const vtConfig::Change& change) -> Out {
+      const auto stored = reread();
+      if (auto taken = repoNamed(stored ? *stored : held, repo.Name)) return taken;
+      change([&](VTConfigData& d, jsonrec::Json& raw) {
+        if (!d.PluginRepos) d.PluginRepos.emplace();
+        d.PluginRepos->push_back(repo);
+        jsonrec::SetMember(raw, "PluginRepos", jsonrec::ToJson(*d.PluginRepos));
+      });
+      return std::nullopt;
     });
   }
   void UnsetPluginRepo(const std::string& name) override {
@@ -199,6 +205,16 @@ class repository : public Repository {
       d.*field = value;
       jsonrec::SetMember(raw, key, value);
     });
+  }
+
+  // The first repository whose name equals `name` without regard to letter case.
+  static std::optional<sdk::models::PluginRepo> repoNamed(const VTConfigData& d, const std::string& name) {
+    if (d.PluginRepos) {
+      for (const auto& repo : *d.PluginRepos) {
+        if (text::EqualFold(repo.Name, name)) return repo;
+      }
+    }
+    return std::nullopt;
   }
 
   std::shared_ptr<vtConfig> vt_;

@@ -20,7 +20,7 @@ namespace core_config {
 /// lock and must not call back into the repository.
 using OnError = std::function<void(const errs::Error&)>;
 
-/// Every operation reads or saves at once; no operation returns an error.
+/// Every operation reads or saves at once; only the ones run under the document's lock return an error.
 class Repository {
  public:
   virtual ~Repository() = default;
@@ -83,6 +83,11 @@ class Repository {
   virtual std::optional<sdk::models::PluginRepo> PluginRepo(const std::string& name) const = 0;
   /// Appends, also when a repository of that name is already there.
   virtual void SetPluginRepo(const sdk::models::PluginRepo& repo) = 0;
+  /// Appends under the core document's lock, which other runs' saves wait for, unless the document as
+  /// stored then holds a repository of that name (letter case ignored), another run's addition
+  /// included: that repository is returned and nothing is added. The document is saved before the lock
+  /// is released. The error is the lock's.
+  virtual errs::Result<std::optional<sdk::models::PluginRepo>> AddPluginRepo(const sdk::models::PluginRepo& repo) = 0;
   /// Removes the first repository of that name (letter case ignored); saves also when none matches.
   virtual void UnsetPluginRepo(const std::string& name) = 0;
 

@@ -128,6 +128,7 @@ TEST_F(AppTest, ActionErrorsArePrintedAndGiveTheirCode) {
       {errors::NewExitError(4, ""), "", 4},
       {errs::New("plain"), "plain\n", 1},
       {errors::NewExitError(5, "via framework"), "via framework\n", 5},
+      {errs::Wrap("while listing: ", errors::NewExitError(7, "gone")), "while listing: gone\n", 7},
   };
   for (const auto& [error, printed, code] : cases) {
     err.str("");

@@ -31,6 +31,13 @@ std::string show(const errs::Result<T>& r, std::function<std::string(const T&)> 
   return r ? format(*r) : "error: " + r.error().Text();
 }
 
+// A result's error, without its value.
+template <class T>
+errs::Result<> errorOf(const errs::Result<T>& r) {
+  if (r) return {};
+  return errs::Fail(r.error());
+}
+
 std::string joined(const std::vector<std::string>& items) {
   std::string out;
   for (const auto& item : items) out += (out.empty() ? "" : ",") + item;
@@ -164,6 +171,35 @@ TEST(PluginConfig, ADocumentThatIsNotAnObjectIsReplaced) {
   auto config = NewPluginConfigAt(dir.Sub("config.json"));
   EXPECT_FALSE(config->Exists("0"));
   EXPECT_EQ(readFile(dir.Sub("config.json")), "{}");
+}
+
+// The plug-in's folder is a file: the load's failure is every typed getter's and every change's error,
+// each time asked, and nothing is written.
+TEST(PluginConfig, ADocumentThatCannotBeLoadedGivesItsErrorAsAValue) {
+  test_support::ScopedTempDir dir;
+  writeFile(dir.Sub("plugin"), "not a folder");
+  auto config = NewPluginConfigAt(dir.Sub("plugin/config.json"));
+  auto loaded = config->Load();
+  ASSERT_FALSE(loaded);
+  const std::string reason = loaded.error().Text();
+  EXPECT_FALSE(reason.empty());
+  EXPECT_FALSE(config->Exists("a"));
+  EXPECT_TRUE(config->Get("a").IsNil());
+  EXPECT_EQ(config->GetWithDefault("a", text::Value("d")).AsString(), "d");
+  const std::vector<std::pair<const char*, std::function<errs::Result<>()>>> calls = {
+      {"Load", [&] { return config->Load(); }},
+      {"GetString", [&]() -> errs::Result<> { return errorOf(config->GetString("a")); }},
+      {"GetIntWithDefault", [&]() -> errs::Result<> { return errorOf(config->GetIntWithDefault("a", 3)); }},
+      {"Set", [&] { return config->Set("a", 1); }},
+      {"Erase", [&] { return config->Erase("a"); }},
+      {"Apply", [&] { return config->Apply({{"a", text::Value(1)}}); }},
+  };
+  for (const auto& [name, call] : calls) {
+    auto result = call();
+    ASSERT_FALSE(result) << name;
+    EXPECT_EQ(result.error().Text(), reason) << name;
+  }
+  EXPECT_EQ(readFile(dir.Sub("plugin")), "not a folder");
 }
 
 TEST(PluginConfig, AnUnsavableValueStaysInMemoryAndFailsLaterSavesUntilReplaced) {

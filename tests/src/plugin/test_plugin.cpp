@@ -22,6 +22,9 @@ class testPlugin : public plugin::Plugin {
 
 int main(int argc, char** argv) {
   testPlugin p;
-  plugin::StartWithArgs(p, std::vector<std::string>(argv + 1, argv + argc));
+  if (auto started = plugin::StartWithArgs(p, std::vector<std::string>(argv + 1, argv + argc)); !started) {
+    std::cerr << started.error().Text() << "\n";
+    return 1;
+  }
   return 0;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +152,14 @@ TEST_F(storeFixture, LoadFailuresGoToTheCallback) {
   std::filesystem::create_directories(home.Sub("plugins/config.json"));
   EXPECT_TRUE(store()->Plugins().empty());
   EXPECT_FALSE(errors.empty());
+}
+
+// The callback runs once the one-time load is over, so one that unwinds leaves a loaded store behind.
+TEST_F(storeFixture, LoadFailuresAreReportedOnceTheLoadIsOver) {
+  std::filesystem::create_directories(home.Sub("plugins/config.json"));
+  auto s = NewPluginsConfig([](const errs::Error& err) { throw std::runtime_error(err.Text()); });
+  EXPECT_THROW(s->Plugins(), std::runtime_error);
+  EXPECT_TRUE(s->Plugins().empty());
 }
 
 }  // namespace
