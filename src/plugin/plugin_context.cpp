@@ -3,6 +3,7 @@
 #include "plugin/plugin_context.hpp"
 
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <limits>
 
@@ -103,7 +104,10 @@ class pluginContext : public PluginContext {
   sdk::models::Account CurrentAccount() const override { return config_->CurrentAccount(); }
   sdk::models::Region CurrentRegion() const override { return config_->CurrentRegion(); }
   sdk::models::ResourceGroup CurrentResourceGroup() const override { return config_->CurrentResourceGroup(); }
-  int64_t HTTPTimeout() const override { return config_->HTTPTimeout(); }
+  // The core client's overall limit (the HTTP timeout variable, else the configured value), in seconds.
+  int64_t HTTPTimeout() const override {
+    return std::chrono::duration_cast<std::chrono::seconds>(http::httpTimeout(*config_)).count();
+  }
   bool HasAPIEndpoint() const override { return !APIEndpoint().empty(); }
   bool HasTargetedAccount() const override { return config_->HasTargetedAccount(); }
   bool HasTargetedCF() const override { return config_->HasTargetedCF(); }

@@ -1,5 +1,6 @@
 // End-to-end runs with server texts that hold control characters and escape sequences: what the built-in
-// plug-ins and the core's coloured tables let reach the terminal, and the JSON they write.
+// plug-ins and the core's coloured tables let reach the terminal, and the JSON they write; and a stored
+// token with line breaks, which must not become header lines of its own.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -118,6 +119,51 @@ TEST_F(GroupHostileTextTest, AnEscapeSequenceInANameHidesNothingInAColouredTable
   ASSERT_EQ(asJSON.exitCode, 0) << asJSON.err;
   EXPECT_THAT(asJSON.out, HasSubstr(R"("name": "grp\u001b[8mhidden\u0085")"));
   EXPECT_EQ(json::parse(asJSON.out).at(0).at("name"), name);
+}
+
+// An IAM token that holds a line break or NUL, as a hand-edited configuration may: every client refuses to
+// send it, naming the header and never showing the value.
+class InjectedHeaderTest : public resource_e2e::ResourceE2E {
+ protected:
+  // The fixture's token, which is good for years, followed by `tail`.
+  void storeTokenFollowedBy(const std::string& tail) {
+    const auto path = cli_.ConfigHome() / "config.json";
+    nlohmann::json core;
+    std::ifstream(path) >> core;
+    if (token_.empty()) token_ = core.at("IAMToken").get<std::string>();
+    core["IAMToken"] = token_ + tail;
+    std::ofstream(path) << core.dump();
+  }
+
+  std::string token_;
+};
+
+TEST_F(InjectedHeaderTest, ATokenWithALineBreakOrNULIsNotSent) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string cut;  // what stands between the token and the text after it
+  } cases[] = {
+      {{"resource", "groups"}, "\r\n"},
+      {{"resource", "groups"}, "\n"},
+      {{"resource", "groups"}, "\r"},
+      {{"resource", "groups"}, std::string("\0", 1)},
+      {{"iam", "service-ids"}, "\r\n"},
+      {{"catalog", "runtimes"}, "\r\n"},
+      {{"catalog", "entry", "e1"}, "\r\n"},
+      {{"kerrow", "environments"}, "\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string label = c.args[0] + " " + c.args[1] + " " + nlohmann::json(c.cut).dump();
+    storeTokenFollowedBy(c.cut + "X-Injected: yes");
+    const auto r = cli_.Run(c.args);
+    EXPECT_FALSE(r.timedOut) << label;
+    EXPECT_EQ(r.exitCode, 1) << label << r.out << r.err;
+    EXPECT_THAT(r.err, HasSubstr("net/http: invalid header field value for \"Authorization\"")) << label << r.err;
+    EXPECT_EQ((r.out + r.err).find("X-Injected"), std::string::npos) << label << r.out << r.err;
+  }
+  for (const auto& request : server_.Requests()) {
+    EXPECT_FALSE(request.HasHeader("X-Injected")) << request.Method << " " << request.Path;
+  }
 }
 
 }  // namespace

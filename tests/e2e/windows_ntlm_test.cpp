@@ -55,11 +55,13 @@ class WindowsNtlmProxy : public ::testing::Test {
 // 8). What the run shows: the table of secur32.dll is loaded, its negotiate message opens the
 // handshake on the proxy connection (a CONNECT for an https target and for an http one alike), and the
 // proxy's challenge reaches the provider, whose refusal is the request's error. The answer to the
-// challenge is shown with a fake provider table by the unit tests (SSPIAuthTest). An https proxy is
-// refused before any connection to it.
+// challenge is shown with a fake provider table by the unit tests (SSPIAuthTest). An https proxy, its
+// scheme in any case, is refused before any connection to it.
 TEST_F(WindowsNtlmProxy, TheProvidersNegotiateMessageOpensTheHandshakeAndItsChallengeReachesTheProvider) {
   cli_.SetEnv("NTLM_PROXY", "1");
-  const std::string httpsProxy = "https://127.0.0.1:" + proxy_.URL().substr(proxy_.URL().rfind(':') + 1);
+  const std::string proxyPort = proxy_.URL().substr(proxy_.URL().rfind(':') + 1);
+  const std::string refused = "Get \"https://zido.platform.example/v2/info\": proxyconnect tcp: NTLM authentication "
+                              "through an https proxy is not supported\n";
   struct Case {
     std::string name, endpoint, proxyVariable, proxy, connect, error;
   } cases[] = {
@@ -67,9 +69,9 @@ TEST_F(WindowsNtlmProxy, TheProvidersNegotiateMessageOpensTheHandshakeAndItsChal
        "Get \"https://zido.platform.example/v2/info\": NextBytes InitializeSecurityContext failed "},
       {"http target", "http://zido.platform.example", "HTTP_PROXY", proxy_.URL(), "zido.platform.example:80",
        "Get \"http://zido.platform.example/v2/info\": NextBytes InitializeSecurityContext failed "},
-      {"https proxy", "https://zido.platform.example", "HTTPS_PROXY", httpsProxy, "",
-       "Get \"https://zido.platform.example/v2/info\": proxyconnect tcp: NTLM authentication through an https proxy "
-       "is not supported\n"},
+      {"https proxy", "https://zido.platform.example", "HTTPS_PROXY", "https://127.0.0.1:" + proxyPort, "", refused},
+      {"HTTPS proxy", "https://zido.platform.example", "HTTPS_PROXY", "HTTPS://127.0.0.1:" + proxyPort, "", refused},
+      {"Https proxy", "https://zido.platform.example", "HTTPS_PROXY", "Https://127.0.0.1:" + proxyPort, "", refused},
   };
   size_t seen = 0;
   for (const auto& c : cases) {

@@ -33,9 +33,10 @@ StallServer::~StallServer() {
 
 std::string StallServer::URL() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
-std::chrono::steady_clock::duration StallServer::FirstHeld() const {
+std::chrono::steady_clock::duration StallServer::Held(int index) const {
   std::lock_guard hold(mutex_);
-  return firstHeld_;
+  if (index < 0 || static_cast<size_t>(index) >= held_.size()) return {};
+  return held_[static_cast<size_t>(index)];
 }
 
 std::vector<std::string> StallServer::Heads() const {
@@ -55,14 +56,15 @@ void StallServer::serve() {
       char buffer[4096];
       ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n <= 0) {  // the client went away
-        if (first_[i - 2]) {
+        {
           std::lock_guard hold(mutex_);
-          firstHeld_ = std::chrono::steady_clock::now() - firstAccepted_;
+          held_[static_cast<size_t>(index_[i - 2])] = std::chrono::steady_clock::now() - acceptedAt_[i - 2];
         }
         --openCount_;
         ::close(fds[i].fd);
         open_.erase(open_.begin() + static_cast<long>(i - 2));
-        first_.erase(first_.begin() + static_cast<long>(i - 2));
+        acceptedAt_.erase(acceptedAt_.begin() + static_cast<long>(i - 2));
+        index_.erase(index_.begin() + static_cast<long>(i - 2));
         heads.erase(heads.begin() + static_cast<long>(i - 2));
         continue;
       }
@@ -80,8 +82,12 @@ void StallServer::serve() {
     if (fds[1].revents & POLLIN) {
       int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd >= 0) {
-        if (accepted_.load() == 0) firstAccepted_ = std::chrono::steady_clock::now();
-        first_.push_back(accepted_.load() == 0);
+        acceptedAt_.push_back(std::chrono::steady_clock::now());
+        index_.push_back(accepted_.load());
+        {
+          std::lock_guard hold(mutex_);
+          held_.emplace_back();
+        }
         open_.push_back(fd);
         heads.emplace_back();
         ++accepted_;

@@ -27,9 +27,10 @@ class StallServer {
   int Accepted() const { return accepted_.load(); }
   /// The accepted connections that the peer has not closed.
   int Open() const { return openCount_.load(); }
-  /// How long the first connection stayed open, from its acceptance to the peer's closing; zero while it is
-  /// open or before there is one. A limit of the peer's own shows here without the peer's start-up time.
-  std::chrono::steady_clock::duration FirstHeld() const;
+  /// How long the connection accepted `index`-th (from 0) stayed open, from its acceptance to the peer's
+  /// closing; zero while it is open or before there is one. A limit of the peer's own shows here without
+  /// the peer's start-up time.
+  std::chrono::steady_clock::duration Held(int index) const;
   /// The first request head of each connection, through its blank line, in the order they ended.
   std::vector<std::string> Heads() const;
 
@@ -45,9 +46,9 @@ class StallServer {
   mutable std::mutex mutex_;
   std::vector<std::string> heads_;
   std::vector<int> open_;
-  std::vector<bool> first_;  // per open connection: it is the first one accepted
-  std::chrono::steady_clock::time_point firstAccepted_;
-  std::chrono::steady_clock::duration firstHeld_{0};
+  std::vector<std::chrono::steady_clock::time_point> acceptedAt_;  // per open connection
+  std::vector<int> index_;                                          // per open connection: its place in acceptance
+  std::vector<std::chrono::steady_clock::duration> held_;           // per accepted connection, zero while open
   std::thread thread_;
 };
 

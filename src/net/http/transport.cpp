@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/errs/errno_text.hpp"
+#include "common/text/strconv.hpp"
 #include "common/text/strings.hpp"
 #include "net/http/curl_api.hpp"
 #include "net/http/header_line.hpp"
@@ -239,6 +240,17 @@ using Slist = std::unique_ptr<curl_slist, SlistFree>;
 
 void append(Slist& list, const std::string& line) { list.reset(api().slist_append(list.release(), line.c_str())); }
 
+// The first field with a value holding CR, LF or NUL, which would end its line early and let the rest
+// stand as lines of their own; only its name is told, as the value may be a credential.
+std::optional<std::string> invalidHeaderValue(const Header& header) {
+  for (const auto& [name, values] : header) {
+    for (const auto& v : values) {
+      if (v.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return name;
+    }
+  }
+  return std::nullopt;
+}
+
 Slist requestHeaders(const Request& req) {
   Slist list;
   for (const auto& [name, values] : req.Header) {
@@ -334,6 +346,9 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
     return errs::Fail("unsupported protocol scheme \"" + url.Scheme + "\"");
   }
   if (url.Host.empty()) return errs::Fail("http: no Host in request URL");
+  if (auto invalid = invalidHeaderValue(req.Header)) {
+    return errs::Fail("net/http: invalid header field value for " + text::Quote(*invalid));
+  }
 
   long timeoutMs = 0;
   if (req.Deadline) {

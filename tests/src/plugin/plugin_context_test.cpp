@@ -56,7 +56,7 @@ TEST(PluginContext, APIEndpointDependsOnTheSDKVersionThatWroteTheDocument) {
   }
 }
 
-TEST(PluginContext, EnvironmentOverridesTraceAndColourAndCarriesTheClientsHandOver) {
+TEST(PluginContext, EnvironmentOverridesTraceColourAndTimeoutAndCarriesTheClientsHandOver) {
   contextFixture f(R"({"Trace":"false","ColorEnabled":"true","Locale":"fr_FR","HTTPTimeout":7,)"
                    R"("CheckCLIVersionDisabled":true,"CloudName":"bluemix"})",
                    "{}");
@@ -74,10 +74,15 @@ TEST(PluginContext, EnvironmentOverridesTraceAndColourAndCarriesTheClientsHandOv
 
   f.env.Set("TALVANECLOUD_TRACE", "true").Set("VELTRIC_COLOR", "false");
   f.env.Set("VELTRIC_CLI", "/usr/bin/vt").Set("TALVANECLOUD_PLUGIN_NAMESPACE", "ks keys");
+  f.env.Set("TALVANECLOUD_HTTP_TIMEOUT", "3");
   EXPECT_EQ(c.Trace(), "true");
+  EXPECT_EQ(c.HTTPTimeout(), 3);
   EXPECT_EQ(c.ColorEnabled(), "false");
   EXPECT_EQ(c.CLIName(), "/usr/bin/vt");
   EXPECT_EQ(c.CommandNamespace(), "ks keys");
+  // As for the core's client: 0 or less is no limit, whatever the configuration says.
+  f.env.Set("TALVANECLOUD_HTTP_TIMEOUT", "-1");
+  EXPECT_EQ(c.HTTPTimeout(), 0);
 }
 
 TEST(PluginContext, PluginConfigLivesInThePluginFolder) {

@@ -299,5 +299,28 @@ TEST(NtlmHandshake, ProxyErrors) {
   EXPECT_EQ(log->made, 0);
 }
 
+// A proxy named as TLS is refused by its parsed scheme, however its letters are written: no connection
+// reaches it, so no NTLM message goes out in clear.
+TEST(NtlmHandshake, AnHttpsProxyIsRefusedInEverySpellingOfItsScheme) {
+  FakeServer target(FakeServer::Scheme::HTTPS);
+  for (const std::string_view scheme : {"https", "HTTPS", "Https"}) {
+    FakeNtlmProxy proxy(target.Port(), ntlm_test::FakeServerSide());
+    ProxyEnv env(std::string(scheme) + "://127.0.0.1:" + std::to_string(proxy.Port()));
+    auto log = std::make_shared<AuthLog>();
+    Transport transport;
+    transport.SetProxyDialer(NewProxyDialer(fakeDialer(log)));
+    for (const char* url : {"https://platform.example/x", "http://platform.example/x"}) {
+      Request req = get(url);
+      auto resp = transport.RoundTrip(req);
+      ASSERT_FALSE(resp) << scheme << " " << url;
+      EXPECT_EQ(resp.error().Text(), "proxyconnect tcp: NTLM authentication through an https proxy is not supported")
+          << scheme << " " << url;
+    }
+    EXPECT_EQ(proxy.Connections(), 0u) << scheme;
+    EXPECT_EQ(log->made, 0) << scheme;
+  }
+  EXPECT_TRUE(target.Requests().empty());
+}
+
 }  // namespace
 }  // namespace net::http::ntlm
