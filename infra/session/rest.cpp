@@ -161,7 +161,7 @@ errs::Result<std::string> makeHTTPRequest(Session& sess, const std::string& path
   for (const auto& [name, value] : sess.Headers) request->Header.Set(name, value);
 
   if (sess.Debug) {
-    DebugPrintln({"[DEBUG] Request URL: ", verb, request->URL});
+    DebugPrintln({"[DEBUG] Request URL: ", verb, net::http::RedactedURL(request->URL)});
     DebugPrintln({"[DEBUG] Parameters: ", maskedBody});
   }
   replyBody received(items, options.Page);

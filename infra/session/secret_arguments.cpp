@@ -1,7 +1,8 @@
-// The secret arguments of the API description's methods, looked up for every call.
+// The secret arguments of the API description's methods, looked up and marked for every call.
 #include "infra/session/secret_arguments.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "infra/session/secret_argument_table.hpp"
 
@@ -23,27 +24,81 @@ int compareFolded(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// The entry of a sorted run whose name equals `name` without regard to ASCII case, or null.
+template <class T>
+const T* findFolded(std::span<const T> sorted, std::string_view name) {
+  const auto it = std::lower_bound(sorted.begin(), sorted.end(), name,
+                                   [](const T& entry, std::string_view key) { return compareFolded(entry.name, key) < 0; });
+  return it == sorted.end() || compareFolded(it->name, name) != 0 ? nullptr : &*it;
+}
+
+// The record a struct is read as: the one its "complexType" names (with or without the type prefix) when the
+// table has it, else the declared one.
+std::int32_t recordOf(const SecretTable& table, const datatypes::Value& value, std::int32_t declared) {
+  const datatypes::Value* type = value.Find("complexType");
+  if (type == nullptr || type->kind() != datatypes::Value::Kind::String) return declared;
+  std::string_view name = type->AsString();
+  if (name.size() >= table.typePrefix.size() &&
+      compareFolded(name.substr(0, table.typePrefix.size()), table.typePrefix) == 0) {
+    name.remove_prefix(table.typePrefix.size());
+  }
+  const SecretRecord* named = findFolded(table.records, name);
+  return named == nullptr ? declared : static_cast<std::int32_t>(named - table.records.data());
+}
+
+// Marks the secret members of a value declared as the record, at every depth. A list of values still to visit
+// rather than recursion, so that any depth a caller built is walked.
+void markRecord(const SecretTable& table, datatypes::Value& root, std::int32_t declared) {
+  std::vector<std::pair<datatypes::Value*, std::int32_t>> pending{{&root, declared}};
+  while (!pending.empty()) {
+    auto [value, record] = pending.back();
+    pending.pop_back();
+    if (value->kind() == datatypes::Value::Kind::Array) {
+      for (datatypes::Value& item : value->AsArray()) pending.emplace_back(&item, record);
+      continue;
+    }
+    if (value->kind() != datatypes::Value::Kind::Struct) continue;
+    const std::int32_t readAs = recordOf(table, *value, record);
+    if (readAs < 0 || static_cast<std::size_t>(readAs) >= table.records.size()) continue;
+    const std::span<const SecretMember> members = table.records[static_cast<std::size_t>(readAs)].members;
+    for (auto& [name, member] : value->AsStruct()) {
+      const SecretMember* known = findFolded(members, name);
+      if (known == nullptr || member.IsNull()) continue;
+      if (known->secret) {
+        member.MarkSecret();
+      } else if (known->record >= 0) {
+        pending.emplace_back(&member, known->record);
+      }
+    }
+  }
+}
+
 }  // namespace
 
-std::uint64_t FindSecretArguments(std::span<const SecretArguments> table, std::string_view service,
-                                  std::string_view method) {
+const SecretArguments* FindSecretArguments(std::span<const SecretArguments> methods, std::string_view service,
+                                           std::string_view method) {
   const auto before = [](const SecretArguments& entry, std::pair<std::string_view, std::string_view> key) {
     const int byService = compareFolded(entry.service, key.first);
     return byService != 0 ? byService < 0 : compareFolded(entry.method, key.second) < 0;
   };
-  const auto it = std::lower_bound(table.begin(), table.end(), std::pair{service, method}, before);
-  if (it == table.end() || compareFolded(it->service, service) != 0 || compareFolded(it->method, method) != 0) return 0;
-  return it->positions;
+  const auto it = std::lower_bound(methods.begin(), methods.end(), std::pair{service, method}, before);
+  if (it == methods.end() || compareFolded(it->service, service) != 0 || compareFolded(it->method, method) != 0) {
+    return nullptr;
+  }
+  return &*it;
 }
 
-std::uint64_t SecretArgumentPositions(std::string_view service, std::string_view method) {
-  return FindSecretArguments(generated::kSecretArgumentTable, service, method);
-}
+const SecretTable& DescriptionSecrets() { return generated::kSecretTable; }
 
-std::vector<datatypes::Value> MarkSecretArguments(const std::vector<datatypes::Value>& args, std::uint64_t positions) {
+std::vector<datatypes::Value> MarkSecretArguments(const SecretTable& table, const SecretArguments& entry,
+                                                  const std::vector<datatypes::Value>& args) {
   std::vector<datatypes::Value> marked = args;
-  for (std::size_t i = 0; i < marked.size() && i < 64; ++i) {
-    if ((positions >> i) & 1U) marked[i].MarkSecret();
+  for (std::size_t i = 0; i < marked.size(); ++i) {
+    if (i < 64 && ((entry.positions >> i) & 1U)) {
+      marked[i].MarkSecret();
+    } else if (i < entry.records.size() && entry.records[i] >= 0) {
+      markRecord(table, marked[i], entry.records[i]);
+    }
   }
   return marked;
 }

@@ -1,5 +1,6 @@
-// Which arguments of an API method carry a password, a key, a security answer or a one-time code. The
-// session marks them on every call, whoever makes it, so both transports mask them in the debug log.
+// Which arguments of an API method carry a password, a key, a security answer or a one-time code, whole
+// or in the members of the records they hold. The session marks them on every call, whoever makes it, so
+// both transports mask them in the debug log.
 #pragma once
 
 #include <cstdint>
@@ -11,22 +12,49 @@
 
 namespace session {
 
+/// A member of a record that carries a secret, or whose type leads to records that hold one.
+struct SecretMember {
+  std::string_view name;  // wire name
+  bool secret;            // the member's value is masked whole
+  std::int32_t record;    // the member's record type (a list's items) in the table's records; -1: none
+};
+
+/// A record whose members, its bases' included, lead to secrets: those members, sorted by name compared
+/// without regard to ASCII case.
+struct SecretRecord {
+  std::string_view name;  // the API type name without the type prefix
+  std::span<const SecretMember> members;
+};
+
 /// One API method with secret arguments, as the generator writes it from the API description.
 struct SecretArguments {
   std::string_view service;  // "Dravine_User_Customer"
   std::string_view method;   // "createObject"
-  std::uint64_t positions;   // bit i set: the argument at index i is secret
+  std::uint64_t positions;   // bit i set: the argument at index i is secret as a whole
+  std::span<const std::int32_t> records;  // per argument: its declared record (a list's items) in the table's
+                                          // records, -1 none; arguments past its end have none
 };
 
-/// The positions of service and method in a table sorted by service, then method, each compared without
-/// regard to ASCII case (the API reads them so); 0 for a method that is not in it.
-std::uint64_t FindSecretArguments(std::span<const SecretArguments> table, std::string_view service,
-                                  std::string_view method);
+/// The secrets of one API description.
+struct SecretTable {
+  std::string_view typePrefix;              // "Dravine_": what API type names begin with
+  std::span<const SecretArguments> methods;  // sorted by service, then method, each compared without regard to ASCII case
+  std::span<const SecretRecord> records;     // sorted by name compared without regard to ASCII case
+};
 
-/// The positions of the API description's method.
-std::uint64_t SecretArgumentPositions(std::string_view service, std::string_view method);
+/// The method's entry of a table sorted by service, then method, each compared without regard to ASCII case
+/// (the API reads them so); null for a method that is not in it.
+const SecretArguments* FindSecretArguments(std::span<const SecretArguments> methods, std::string_view service,
+                                           std::string_view method);
 
-/// The arguments with those at the set positions marked secret; positions past the end count for nothing.
-std::vector<datatypes::Value> MarkSecretArguments(const std::vector<datatypes::Value>& args, std::uint64_t positions);
+/// The secrets of the API description the client is built with.
+const SecretTable& DescriptionSecrets();
+
+/// The arguments with the secret ones marked: those at the entry's positions whole, and in those whose declared
+/// type is a record, at every depth, the members of records the table marks secret (a record inside a list
+/// too, and a struct whose "complexType" names a record of the table read as that record). Member names are
+/// compared without regard to ASCII case; a null member stays unmarked. Each value is visited once.
+std::vector<datatypes::Value> MarkSecretArguments(const SecretTable& table, const SecretArguments& entry,
+                                                  const std::vector<datatypes::Value>& args);
 
 }  // namespace session

@@ -59,9 +59,11 @@ errs::Result<> Session::DoRequest(std::string_view service, std::string_view met
     UserAgent();
     handler = TransportHandler;
   }
-  // The arguments the API description marks secret are masked in the debug log, whoever calls.
-  if (const std::uint64_t secret = SecretArgumentPositions(service, method); secret != 0) {
-    return handler->DoRequest(*this, service, method, MarkSecretArguments(args, secret), options, result);
+  // The arguments the API description marks secret, and the secret members of the records it declares them
+  // as, are masked in the debug log, whoever calls and whatever values the caller built.
+  const SecretTable& secrets = DescriptionSecrets();
+  if (const SecretArguments* entry = FindSecretArguments(secrets.methods, service, method); entry != nullptr) {
+    return handler->DoRequest(*this, service, method, MarkSecretArguments(secrets, *entry, args), options, result);
   }
   return handler->DoRequest(*this, service, method, args, options, result);
 }

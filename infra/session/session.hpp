@@ -77,7 +77,8 @@ class Session {
   std::chrono::nanoseconds RetryWait{0};                        // 0: 3 seconds
 
   /// Chooses the transport on the first call (from Endpoint) and hands the call to it, with the arguments
-  /// that the API description marks secret for the service and method marked (SecretArgumentPositions).
+  /// that the API description marks secret for the service and method, and the secret members of those it
+  /// declares as records, marked (MarkSecretArguments).
   errs::Result<> DoRequest(std::string_view service, std::string_view method, const std::vector<datatypes::Value>& args,
                            const dv::Options& options, datatypes::Out result);
 

@@ -16,12 +16,20 @@ namespace {
 using datatypes::Members;
 using datatypes::Value;
 
+// The request as the transport sends it: its line, the host, the request's own fields, then the body's framing
+// (the length of the body sent, not of the masked one logged).
 std::string dumpRequest(const net::http::Request& request, const std::string& maskedBody) {
   auto url = net::url::Parse(request.URL);
   if (!url) return "";
   std::string out = request.EffectiveMethod() + " " + url->RequestURI() + " HTTP/1.1\r\nHost: " + url->Host + "\r\n";
   for (const auto& [name, values] : request.Header) {
+    if (net::http::IsTransportField(name)) continue;
     for (const auto& value : values) out += name + ": " + value + "\r\n";
+  }
+  if (const auto length = request.SentContentLength()) {
+    out += "Content-Length: " + std::to_string(*length) + "\r\n";
+  } else if (request.SendsBody()) {
+    out += "Transfer-Encoding: chunked\r\n";
   }
   return out + "\r\n" + maskedBody;
 }

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -1010,7 +1011,9 @@ TEST_F(DvUserTest, CreateKeepsThePasswordOutOfTheTraceOnBothTransports) {
 }
 
 // A raw call of a method whose arguments the API description marks secret keeps them out of the trace
-// as the commands' own calls do: not in the REST parameters line, not in the XML-RPC request.
+// as the commands' own calls do: not in the REST parameters line, not in the XML-RPC request. So do the secret
+// members of the records the description declares the arguments as, at any depth, and a service name typed
+// with the prefix in any case is sent as typed, once, and looked up so.
 TEST_F(DvUserTest, CallAPIKeepsSecretArgumentsOutOfTheTraceOnBothTransports) {
   struct Case {
     std::string service, method, parameters, kept;  // kept: an argument that is no secret, logged
@@ -1020,10 +1023,32 @@ TEST_F(DvUserTest, CallAPIKeepsSecretArgumentsOutOfTheTraceOnBothTransports) {
       {"Network_Storage", "changePassword", R"(["storeuser","PW1","PW2"])", "storeuser"},
       {"Network_Storage", "editCredential", R"(["storeuser","PW1"])", "storeuser"},
       {"Network_Storage_Allowed_Host", "setCredentialPassword", R"(["PW1"])", ""},
+      {"Security_Certificate", "createObject", R"([{"certificate":"cert-text","privateKey":"PW1"}])", "cert-text"},
+      {"Network_Tunnel_Module_Context", "editObject", R"([{"name":"tunnel-a","presharedKey":"PW1"}])", "tunnel-a"},
+      {"Network_Storage", "getObjectsByCredential", R"([{"username":"storeuser","password":"PW1"}])", "storeuser"},
+      {"Hardware_Server", "allowAccessToNetworkStorageList", R"([[{"username":"storeuser","Password":"PW1"}]])",
+       "storeuser"},
+      {"Network_Subnet_IpAddress", "removeAccessToNetworkStorageList",
+       R"([[{"username":"storeuser"},{"password":"PW1","accountPassword":{"password":"PW2"}}]])", "storeuser"},
+      {"User_Customer", "checkPhoneFactorAuthenticationForPasswordSet",
+       R"([{"password":"PW1"},{"securityCode":"PW2","vendor":"TOTP"}])", "TOTP"},
+      {"User_Customer", "validateAuthenticationToken", R"([{"hash":"PW1","user":{"username":"bob"}}])", "bob"},
+      {"dravine_User_Customer", "createObject", R"([{"username":"bob"},"PW1","PW2"])", "bob"},
+      {"DRAVINE_User_Customer", "createObject", R"([{"username":"bob"},"PW1","PW2"])", "bob"},
+  };
+  // The service as it is sent: the typed name when it begins with the prefix in any case.
+  const auto sentService = [](const std::string& typed) {
+    std::string lower = typed.substr(0, 7);
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return lower == "dravine" ? typed : "Dravine_" + typed;
+  };
+  const auto restPath = [&](const Case& c) {
+    const bool bare = c.method == "createObject" || c.method == "editObject";
+    return "/rest/v3.1/" + sentService(c.service) + (bare ? "" : "/" + c.method) + ".json";
   };
   for (const auto& c : cases) {
-    server_.Route("POST", Path(c.service, c.method), Reply{200, {}, "true"});
-    server_.Route("POST", "/xmlrpc/v3.1/Dravine_" + c.service, Reply{200, {}, xmlValue("<string>done</string>")});
+    for (const char* verb : {"POST", "PUT"}) server_.Route(verb, restPath(c), Reply{200, {}, "true"});
+    server_.Route("POST", "/xmlrpc/v3.1/" + sentService(c.service), Reply{200, {}, xmlValue("<string>done</string>")});
   }
   cli_.SetEnv("TALVANECLOUD_TRACE", "true");
   for (const std::string transport : {"rest", "xmlrpc"}) {
@@ -1038,8 +1063,39 @@ TEST_F(DvUserTest, CallAPIKeepsSecretArgumentsOutOfTheTraceOnBothTransports) {
       for (const char* secret : {"PW1", "PW2"}) EXPECT_THAT(r.err, Not(HasSubstr(secret))) << label << ": " << r.err;
       const auto requests = server_.Requests();
       ASSERT_EQ(requests.size(), before + 1) << label;
+      EXPECT_EQ(requests.back().Path, transport == "rest" ? restPath(c) : "/xmlrpc/v3.1/" + sentService(c.service))
+          << label;
       EXPECT_THAT(requests.back().Body, HasSubstr("PW1")) << label;  // sent as given
     }
+  }
+}
+
+// The trace shows a request as it is sent, but never the password of an endpoint's user information: the REST
+// request URL shows it as every traced URL does, and the XML-RPC request carries its body's length.
+TEST_F(DvUserTest, CallAPITraceShowsTheRequestAsSentWithoutTheEndpointsPassword) {
+  const std::string hostPort = server_.URL().substr(std::string("http://").size());
+  server_.Route("POST", "/xmlrpc/v3.1/Dravine_Account", Reply{200, {}, xmlValue("<string>done</string>")});
+  cli_.SetEnv("TALVANECLOUD_TRACE", "true");
+  for (const std::string transport : {"rest", "xmlrpc"}) {
+    cli_.SetEnv("ENV_DV_API_ENDPOINT", "http://bob:endpoint-pw@" + hostPort + "/" + transport + "/v3.1");
+    auto r = Run({"dv", "call-api", "Account", "getCurrentUser"});
+    ASSERT_EQ(r.exitCode, 0) << transport << ": " << r.err;
+    EXPECT_THAT(r.err, Not(HasSubstr("endpoint-pw"))) << transport << ": " << r.err;
+    const auto sent = server_.Requests().back();
+    if (transport == "rest") {
+      EXPECT_EQ(sent.Path, Path("Account", "getCurrentUser"));
+      EXPECT_THAT(r.err, HasSubstr("[DEBUG] Request URL:  GET http://bob:%2A%2A%2A@" + hostPort +
+                                   "/rest/v3.1/Dravine_Account/getCurrentUser.json"));
+      continue;
+    }
+    EXPECT_EQ(sent.Path, "/xmlrpc/v3.1/Dravine_Account");
+    const std::string length = "Content-Length: " + std::to_string(sent.Body.size());
+    EXPECT_EQ("Content-Length: " + sent.Header("Content-Length"), length);
+    const std::size_t request = r.err.find("POST /xmlrpc/v3.1/Dravine_Account HTTP/1.1");
+    ASSERT_NE(request, std::string::npos) << r.err;
+    const std::size_t at = r.err.find(length, request);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_LT(at, r.err.find("<methodName>getCurrentUser</methodName>", request)) << r.err;  // among the fields
   }
 }
 

@@ -21,8 +21,10 @@ std::string EmitRecords(const Description& d, int shards, Files& out);
 /// infra/services/<stem>.hpp and services_<i>.cpp for i in [0, shards). Returns an error text.
 std::string EmitServices(const Description& d, int shards, Files& out);
 
-/// The header infra/session/secret_argument_table.hpp: the secret argument positions of every method that
-/// has one, for the session. Returns an error text.
+/// The header infra/session/secret_argument_table.hpp, for the session: the secret argument positions of every
+/// method, the declared record of each of its arguments whose type leads to secrets (an order container's is
+/// Container_Product_Order), and those records with their members that are secret or lead to secrets (their
+/// bases' included). Returns an error text.
 std::string EmitSecretArguments(const Description& d, std::string& out);
 
 /// Splits weights into `parts` contiguous runs of about equal total; returns the first index of

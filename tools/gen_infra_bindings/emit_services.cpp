@@ -1,11 +1,14 @@
 // Emits the service handles: one header per first word of the service names, and the binding
-// operations in shards; and the session's table of the methods' secret arguments.
+// operations in shards; and the session's table of the methods' secret arguments and records.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "cpp_names.hpp"
 #include "emit.hpp"
@@ -146,43 +149,184 @@ std::string EmitServices(const Description& d, int shards, Files& out) {
   return "";
 }
 
+namespace {
+
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A record's members and its bases', nearest first; the depth bound ends a cycle of bases.
+std::vector<const Member*> allMembers(const Description& d, const std::string& name) {
+  std::vector<const Member*> out;
+  auto it = d.records.find(name);
+  for (int depth = 0; it != d.records.end() && depth < 64; ++depth) {
+    for (const Member& m : it->second.members) out.push_back(&m);
+    it = d.records.find(it->second.base);
+  }
+  return out;
+}
+
+// The records whose members, at any depth, carry a secret: those with a secret member, then, until
+// nothing changes, those with a member whose record type is one of them (records refer to each other in
+// cycles).
+std::set<std::string> recordsLeadingToSecrets(const Description& d) {
+  std::set<std::string> leading;
+  for (const auto& [name, r] : d.records) {
+    for (const Member* m : allMembers(d, name)) {
+      if (m->secret) leading.insert(name);
+    }
+  }
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& [name, r] : d.records) {
+      if (leading.contains(name)) continue;
+      for (const Member* m : allMembers(d, name)) {
+        if (m->type.kind == Kind::Record && leading.contains(m->type.record)) {
+          leading.insert(name);
+          grew = true;
+          break;
+        }
+      }
+    }
+  }
+  return leading;
+}
+
+// Names in the order the session searches them: compared without regard to ASCII case, then as written.
+bool foldedBefore(const std::string& a, const std::string& b) {
+  const std::string la = lowered(a), lb = lowered(b);
+  return la != lb ? la < lb : a < b;
+}
+
+}  // namespace
+
 std::string EmitSecretArguments(const Description& d, std::string& out) {
-  // Keyed by the lower-cased names, the order the session searches in; names that differ only in case
-  // share one entry with the positions of both.
-  const auto lower = [](std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
+  // The records that lead to secrets, each with its members that do; a member's record is an index.
+  const std::set<std::string> leadingSet = recordsLeadingToSecrets(d);
+  std::vector<std::string> leading(leadingSet.begin(), leadingSet.end());
+  std::sort(leading.begin(), leading.end(), foldedBefore);
+  std::map<std::string, std::int32_t> indexOf;
+  for (std::size_t i = 0; i < leading.size(); ++i) indexOf[leading[i]] = static_cast<std::int32_t>(i);
+  const auto recordIndex = [&](const Type& t) -> std::int32_t {
+    std::string name = t.kind == Kind::Record ? t.record : t.kind == Kind::OrderContainer ? "Container_Product_Order" : "";
+    auto it = indexOf.find(name);
+    return it == indexOf.end() ? -1 : it->second;
   };
+  struct Secret {
+    std::string name;
+    bool secret = false;
+    std::int32_t record = -1;
+  };
+  std::vector<std::vector<Secret>> records;
+  for (const std::string& name : leading) {
+    // Keyed by the lower-cased name, as the session compares; names that differ only in case share one
+    // entry, secret when either is.
+    std::map<std::string, Secret> byName;
+    for (const Member* m : allMembers(d, name)) {
+      const std::int32_t record = recordIndex(m->type);
+      if (!m->secret && record < 0) continue;
+      Secret& e = byName[lowered(m->name)];
+      if (e.name.empty() || foldedBefore(m->name, e.name)) e.name = m->name;
+      e.secret = e.secret || m->secret;
+      if (e.record < 0) e.record = record;
+    }
+    std::vector<Secret>& members = records.emplace_back();
+    for (auto& [key, e] : byName) members.push_back(std::move(e));
+  }
+
+  // Keyed by the lower-cased names, the order the session searches in; names that differ only in case
+  // share one entry with the positions and records of both.
   struct Entry {
     std::string service, method;
     std::uint64_t positions = 0;
+    std::vector<std::int32_t> records;
   };
   std::map<std::pair<std::string, std::string>, Entry> entries;
   for (const Service& s : d.services) {
     for (const Method& m : s.methods) {
       std::uint64_t positions = 0;
+      std::vector<std::int32_t> argumentRecords;
       for (std::size_t i = 0; i < m.parameters.size(); ++i) {
-        if (!IsSecret(m.parameters[i])) continue;
-        if (i >= 64) return s.name + "." + m.name + ": a secret parameter after the 64th";
-        positions |= std::uint64_t{1} << i;
+        const std::int32_t record = recordIndex(m.parameters[i].type);
+        if (IsSecret(m.parameters[i])) {
+          if (i >= 64) return s.name + "." + m.name + ": a secret parameter after the 64th";
+          positions |= std::uint64_t{1} << i;
+        } else if (record >= 0) {
+          argumentRecords.resize(i + 1, -1);
+          argumentRecords[i] = record;
+        }
       }
-      if (positions == 0) continue;
-      Entry& e = entries[{lower(d.typePrefix + s.name), lower(m.name)}];
-      if (e.service.empty()) e = {d.typePrefix + s.name, m.name, 0};
+      if (positions == 0 && argumentRecords.empty()) continue;
+      Entry& e = entries[{lowered(d.typePrefix + s.name), lowered(m.name)}];
+      if (e.service.empty()) {
+        e.service = d.typePrefix + s.name;
+        e.method = m.name;
+      }
       e.positions |= positions;
+      if (e.records.size() < argumentRecords.size()) e.records.resize(argumentRecords.size(), -1);
+      for (std::size_t i = 0; i < argumentRecords.size(); ++i) {
+        if (e.records[i] < 0) e.records[i] = argumentRecords[i];
+      }
     }
   }
+
+  const auto arrayOpen = [](std::size_t size) { return size == 0 ? "{" : "{{\n"; };
+  const auto arrayClose = [](std::size_t size) { return size == 0 ? "};\n\n" : "}};\n\n"; };
   std::ostringstream o;
-  o << kBanner << "// The API methods whose arguments carry secrets, for the session's debug log.\n#pragma once\n\n";
-  o << "#include <array>\n\n#include \"infra/session/secret_arguments.hpp\"\n\n";
+  o << kBanner
+    << "// The API methods whose arguments carry secrets, whole or in the members of their records, for the\n"
+       "// session's debug log.\n#pragma once\n\n";
+  o << "#include <array>\n#include <cstdint>\n#include <span>\n\n#include \"infra/session/secret_arguments.hpp\"\n\n";
   o << "namespace session::generated {\n\n";
-  o << "/// Sorted by service, then method, each compared without regard to ASCII case. Internal linkage: a\n"
-       "/// program may hold the tables of two descriptions.\n";
-  o << "constexpr std::array<SecretArguments, " << entries.size() << "> kSecretArgumentTable{{\n";
-  for (const auto& [key, e] : entries) {
-    o << "    {\"" << e.service << "\", \"" << e.method << "\", 0x" << std::hex << e.positions << std::dec << "},\n";
+  o << "// Internal linkage: a program may hold the tables of two descriptions.\n\n";
+  std::size_t memberCount = 0;
+  for (const auto& members : records) memberCount += members.size();
+  o << "/// The members of the records below, a run per record.\n";
+  o << "constexpr std::array<SecretMember, " << memberCount << "> kSecretMembers" << arrayOpen(memberCount);
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    for (const Secret& m : records[r]) {
+      o << "    {\"" << m.name << "\", " << (m.secret ? "true" : "false") << ", " << m.record << "},  // " << leading[r]
+        << "\n";
+    }
   }
-  o << "}};\n\n}  // namespace session::generated\n";
+  o << arrayClose(memberCount);
+  o << "/// The records that lead to secrets, sorted by name compared without regard to ASCII case.\n";
+  o << "constexpr std::array<SecretRecord, " << records.size() << "> kSecretRecords" << arrayOpen(records.size());
+  std::size_t first = 0;
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    o << "    {\"" << leading[r] << "\", std::span<const SecretMember>(kSecretMembers.data() + " << first << ", "
+      << records[r].size() << ")},  // " << r << "\n";
+    first += records[r].size();
+  }
+  o << arrayClose(records.size());
+  std::size_t argumentCount = 0;
+  for (const auto& [key, e] : entries) argumentCount += e.records.size();
+  o << "/// The arguments' declared records of the methods below, a run per method.\n";
+  o << "constexpr std::array<std::int32_t, " << argumentCount << "> kSecretArgumentRecords" << arrayOpen(argumentCount);
+  for (const auto& [key, e] : entries) {
+    if (e.records.empty()) continue;
+    o << "   ";
+    for (std::int32_t r : e.records) o << " " << r << ",";
+    o << "  // " << e.service << "." << e.method << "\n";
+  }
+  o << arrayClose(argumentCount);
+  o << "/// Sorted by service, then method, each compared without regard to ASCII case.\n";
+  o << "constexpr std::array<SecretArguments, " << entries.size() << "> kSecretArgumentTable" << arrayOpen(entries.size());
+  first = 0;
+  for (const auto& [key, e] : entries) {
+    o << "    {\"" << e.service << "\", \"" << e.method << "\", 0x" << std::hex << e.positions << std::dec << ", ";
+    if (e.records.empty()) {
+      o << "{}},\n";
+    } else {
+      o << "std::span<const std::int32_t>(kSecretArgumentRecords.data() + " << first << ", " << e.records.size()
+        << ")},\n";
+    }
+    first += e.records.size();
+  }
+  o << arrayClose(entries.size());
+  o << "constexpr SecretTable kSecretTable{\"" << d.typePrefix << "\", kSecretArgumentTable, kSecretRecords};\n\n";
+  o << "}  // namespace session::generated\n";
   out = o.str();
   return "";
 }

@@ -12,6 +12,29 @@
 
 namespace net::http {
 
+std::string RedactedURL(const std::string& raw) {
+  auto u = net::url::Parse(raw);
+  if (!u || !u->User || !u->User->Password().second) return raw;
+  u->User = net::url::Userinfo(u->User->Username(), "***");
+  return u->String();
+}
+
+bool IsTransportField(std::string_view name) {
+  return name == "Host" || name == "Content-Length" || name == "Transfer-Encoding" || name == "Trailer";
+}
+
+bool Request::SendsBody() const {
+  const std::string method = EffectiveMethod();
+  return method != "HEAD" && (HasBody() || method == "POST" || method == "PUT" || method == "PATCH");
+}
+
+std::optional<int64_t> Request::SentContentLength() const {
+  if (!SendsBody()) return std::nullopt;
+  const int64_t length = BodyStream ? ContentLength : static_cast<int64_t>(Body.size());
+  if (length < 0) return std::nullopt;
+  return length;
+}
+
 BodyReader::~BodyReader() = default;
 BodySink::~BodySink() = default;
 RoundTripper::~RoundTripper() = default;
@@ -24,14 +47,6 @@ constexpr int kMaxRedirects = 10;
 std::string urlErrorOp(std::string_view method) {
   if (method.empty()) return "Get";
   return std::string(1, method.front()) + text::ToLowerASCII(method.substr(1));
-}
-
-// The URL with any password replaced by "***".
-std::string stripPassword(const std::string& raw) {
-  auto u = net::url::Parse(raw);
-  if (!u || !u->User || !u->User->Password().second) return raw;
-  u->User = net::url::Userinfo(u->User->Username(), "***");
-  return u->String();
 }
 
 bool isTokenMethod(std::string_view m) {
@@ -178,7 +193,7 @@ errs::Result<Response> Client::Do(Request& request) const {
     if (!request.Deadline || limit < *request.Deadline) request.Deadline = limit;
   }
   auto firstURL = net::url::Parse(request.URL);
-  if (!firstURL) return errs::Fail(errs::Make<URLError>(op, stripPassword(request.URL), firstURL.error()));
+  if (!firstURL) return errs::Fail(errs::Make<URLError>(op, RedactedURL(request.URL), firstURL.error()));
 
   std::optional<RedirectSink> sink;
   if (userSink != nullptr) {
@@ -196,7 +211,7 @@ errs::Result<Response> Client::Do(Request& request) const {
     if (!resp) {
       if (sink && sink->SinkError() && *sink->SinkError() == resp.error()) return errs::Fail(resp.error());
       if (dynamic_cast<const URLError*>(&resp.error().Base()) != nullptr) return errs::Fail(resp.error());
-      return errs::Fail(errs::Make<URLError>(op, stripPassword(current->URL), resp.error()));
+      return errs::Fail(errs::Make<URLError>(op, RedactedURL(current->URL), resp.error()));
     }
     RedirectPlan plan = planRedirect(*current, *resp);
     if (!plan.follow) return resp;
@@ -204,7 +219,7 @@ errs::Result<Response> Client::Do(Request& request) const {
     auto ref = net::url::Parse(plan.location);
     if (!ref) {
       return errs::Fail(errs::Make<URLError>(
-          op, stripPassword(current->URL),
+          op, RedactedURL(current->URL),
           errs::New("failed to parse Location header \"" + plan.location + "\": " + ref.error().Text())));
     }
     net::url::URL next = currentURL.ResolveReference(*ref);

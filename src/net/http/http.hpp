@@ -62,11 +62,25 @@ struct Request {
   std::string EffectiveMethod() const { return Method.empty() ? "GET" : Method; }
   /// True when the request has a body to send (in memory or streamed).
   bool HasBody() const { return BodyStream != nullptr || !Body.empty(); }
+  /// True when the transport sends a body (perhaps empty): a request with one, or a POST, PUT or PATCH;
+  /// never a HEAD.
+  bool SendsBody() const;
+  /// The Content-Length field the transport sends: the body's size when it sends a body whose length is known
+  /// (none for a streamed body of unknown length, which goes chunked, and for a request without a body).
+  std::optional<int64_t> SentContentLength() const;
 };
 
 /// Builds a request after parsing the URL and checking the method. The error is net::url::Parse's, or
 /// `net/http: invalid method "X"` for a method that is not a token.
 errs::Result<Request> NewRequest(std::string method, std::string url, std::string body = {});
+
+/// Whether the transport writes the field itself, from the URL and the body, and never sends a request's own:
+/// Host, Content-Length, Transfer-Encoding and Trailer.
+bool IsTransportField(std::string_view name);
+
+/// The URL with the password of its user information, if any, shown as "***" ("http://bob:%2A%2A%2A@host/"):
+/// how error texts and traces show a URL. A text that does not parse as a URL comes back as it is.
+std::string RedactedURL(const std::string& raw);
 
 /// A received response. The body has been read in full into Body unless the request had a Sink.
 struct Response {

@@ -254,7 +254,7 @@ std::optional<std::string> invalidHeaderValue(const Header& header) {
 Slist requestHeaders(const Request& req) {
   Slist list;
   for (const auto& [name, values] : req.Header) {
-    if (name == "Host" || name == "Content-Length" || name == "Transfer-Encoding" || name == "Trailer") continue;
+    if (IsTransportField(name)) continue;
     for (const auto& v : values) append(list, v.empty() ? name + ";" : name + ": " + v);
   }
   // Keep libcurl from adding fields of its own.
@@ -415,12 +415,11 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
   // Method and body.
   if (method == "HEAD") {
     api().easy_setopt(h, CURLOPT_NOBODY, 1L);
-  } else if (req.HasBody() || method == "POST" || method == "PUT" || method == "PATCH") {
+  } else if (req.SendsBody()) {
     api().easy_setopt(h, CURLOPT_POST, 1L);
     api().easy_setopt(h, CURLOPT_READFUNCTION, &onRead);
     api().easy_setopt(h, CURLOPT_READDATA, &ex);
-    curl_off_t length = req.BodyStream ? static_cast<curl_off_t>(req.ContentLength) : static_cast<curl_off_t>(req.Body.size());
-    api().easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, length < 0 ? curl_off_t{-1} : length);
+    api().easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.SentContentLength().value_or(-1)));
     if (method != "POST") api().easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
   } else if (method == "GET") {
     api().easy_setopt(h, CURLOPT_HTTPGET, 1L);

@@ -499,5 +499,26 @@ TEST_F(Rest, DebugLogMasksSecretsAndCredentials) {
   EXPECT_TRUE(text.size() > 20 && text[4] == '/' && text[7] == '/' && text[13] == ':' && text[19] == ' ') << text;
 }
 
+// An endpoint with user information is logged with its password shown as every traced URL shows one.
+TEST_F(Rest, DebugLogShowsNoPasswordOfTheEndpoint) {
+  answer(Reply{200, {}, "true"});
+  const std::string hostPort = server.URL().substr(std::string("http://").size());
+  std::ostringstream log;
+  SetDebugLogOutput(&log);
+  Session sess = fresh();
+  sess.Endpoint = "http://bob:endpoint-pw@" + hostPort;
+  sess.Debug = true;
+  bool out = false;
+  ASSERT_TRUE(sess.DoRequest("Dravine_Account", "getThing", {}, limit(2), out));
+  SetDebugLogOutput(nullptr);
+  const std::string text = log.str();
+  EXPECT_NE(text.find("[DEBUG] Request URL:  GET http://bob:%2A%2A%2A@" + hostPort +
+                      "/Dravine_Account/getThing.json?resultLimit=0%2C2\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("endpoint-pw"), std::string::npos) << text;
+  EXPECT_EQ(last().Path, "/Dravine_Account/getThing.json");
+}
+
 }  // namespace
 }  // namespace session

@@ -107,9 +107,15 @@ TEST(Session, CopiesShareReferences) {
   }
 }
 
-// The arguments that the API description marks secret are marked by the session itself, whoever calls
-// (a generated handle, a raw call): the transport gets them marked, their values unchanged.
+// The arguments that the API description marks secret, and the secret members of the records it declares
+// them as, are marked by the session itself, whoever calls (a generated handle, a raw call with plain values):
+// the transport gets them marked, their values unchanged.
 TEST(Session, MarksTheDescriptionsSecretArgumentsOfEveryCall) {
+  const auto json = [](std::string_view text) {
+    auto value = datatypes::DecodeJSON(text);
+    EXPECT_TRUE(value.has_value()) << text;
+    return value.value_or(datatypes::Value());
+  };
   struct Recorder : TransportHandler {
     std::string sent, logged;
     errs::Result<> DoRequest(Session&, std::string_view, std::string_view, const std::vector<datatypes::Value>& args,
@@ -136,7 +142,34 @@ TEST(Session, MarksTheDescriptionsSecretArgumentsOfEveryCall) {
       {"Dravine_Network_Storage", "editCredential", {Value("u"), Value("PW1")}, R"(["u","********"])"},
       {"Dravine_Network_Storage_Allowed_Host", "setCredentialPassword", {Value("PW1")}, R"(["********"])"},
       {"Dravine_Network_Storage", "setCredentialPassword", {Value("x")}, R"(["x"])"},  // another service's method
-      {"Dravine_User_Customer", "editObject", {Value("x"), Value("y")}, R"(["x","y"])"},
+      {"Dravine_User_Customer", "editObject", {Value("x"), Value("y")}, R"(["x","y"])"},  // no record where one is declared
+      // The secret members of the records the description declares the arguments as, in plain values too.
+      {"Dravine_Security_Certificate", "createObject", {json(R"({"certificate":"c","privateKey":"PK"})")},
+       R"([{"certificate":"c","privateKey":"********"}])"},
+      {"Dravine_Security_Certificate", "editObject", {json(R"({"password":"c"})")}, R"([{"password":"c"}])"},  // not its member
+      {"Dravine_Network_Tunnel_Module_Context", "editObject", {json(R"({"name":"n","presharedKey":"PK"})")},
+       R"([{"name":"n","presharedKey":"********"}])"},
+      {"Dravine_Network_Storage", "getObjectsByCredential", {json(R"({"PassWord":"PW1","username":"u"})")},
+       R"([{"PassWord":"********","username":"u"}])"},
+      {"DRAVINE_HARDWARE_SERVER", "allowAccessToNetworkStorageList", {json(R"([{"password":"PW1"},{"username":"u"}])")},
+       R"([[{"password":"********"},{"username":"u"}]])"},
+      {"Dravine_Virtual_Guest", "removeAccessToNetworkStorage", {json(R"({"password":"PW1","username":"u"})")},
+       R"([{"password":"********","username":"u"}])"},
+      {"Dravine_User_Customer", "checkPhoneFactorAuthenticationForPasswordSet",
+       {json(R"({"key":"K"})"), json(R"({"securityCode":"PW2","vendor":"TOTP"})")},
+       R"(["********",{"securityCode":"********","vendor":"TOTP"}])"},
+      {"Dravine_User_Customer", "validateAuthenticationToken", {json(R"({"hash":"H","user":{"username":"bob"}})")},
+       R"([{"hash":"********","user":{"username":"bob"}}])"},
+      {"Dravine_User_Customer", "editObject",
+       {json(R"({"childUsers":[{"externalBindings":[{"password":"PW1"}],"username":"kid"}],"username":"bob"})")},
+       R"([{"childUsers":[{"externalBindings":[{"password":"********"}],"username":"kid"}],"username":"bob"}])"},
+      // An order container is read as the record its complexType names.
+      {"Dravine_Product_Order", "placeOrder",
+       {json(R"({"complexType":"Dravine_Container_Product_Order_Network_Storage_AsAService_Upgrade",)"
+             R"("volume":{"password":"PW1"}})"),
+        Value(false)},
+       R"([{"complexType":"Dravine_Container_Product_Order_Network_Storage_AsAService_Upgrade",)"
+       R"("volume":{"password":"********"}},false])"},
   };
   auto recorder = std::make_shared<Recorder>();
   Session sess;

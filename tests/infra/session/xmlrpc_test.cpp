@@ -287,6 +287,11 @@ TEST_F(XmlRpc, DebugLogMasksCredentialsAndSecrets) {
     const std::string text = log.str();
     EXPECT_NE(text.find("->>>Request:\n"), std::string::npos) << text;
     EXPECT_NE(text.find("POST /xmlrpc/v3/Dravine_Account HTTP/1.1\r\n"), std::string::npos) << text;
+    // The request as it goes on the wire: its body's length (the body sent, not the masked one) among its fields.
+    const std::string sentLength = server.Requests().back().Header("Content-Length");
+    EXPECT_EQ(sentLength, std::to_string(server.Requests().back().Body.size()));
+    EXPECT_NE(text.find("Content-Type: text/xml\r\nContent-Length: " + sentLength + "\r\n\r\n<?xml"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("<name>username</name><value><string>joe</string>"), std::string::npos) << text;
     EXPECT_NE(text.find("<name>apiKey</name><value><string>********</string>"), std::string::npos) << text;
     EXPECT_NE(text.find(" \n\n<<<-Response:\n"), std::string::npos) << text;

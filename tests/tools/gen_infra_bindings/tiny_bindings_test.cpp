@@ -147,17 +147,89 @@ TEST_F(TinyServices, OperationsFollowTheCallRule) {
 }
 
 // The session's table: each method with a secret parameter, named like a password or marked in the
-// description, and its positions (bit 0: the first argument); the session marks them on every call.
-TEST(TinySecretArguments, TheTableNamesEachMethodsSecretPositions) {
-  const auto& table = session::generated::kSecretArgumentTable;
-  ASSERT_EQ(table.size(), 2u);
-  EXPECT_EQ(table[0].service, "Dravine_Tiny_Widget");
-  EXPECT_EQ(table[0].method, "login");
-  EXPECT_EQ(table[1].method, "setPassword");
-  EXPECT_EQ(session::FindSecretArguments(table, "Dravine_Tiny_Widget", "login"), 0b10u);  // marked "secret"
-  EXPECT_EQ(session::FindSecretArguments(table, "Dravine_Tiny_Widget", "setpassword"), 0b1u);  // named so
-  EXPECT_EQ(session::FindSecretArguments(table, "Dravine_Tiny_Widget", "getReport"), 0u);
-  EXPECT_EQ(session::FindSecretArguments(table, "Dravine_Tiny_Widget_Part", "login"), 0u);
+// description, and its positions (bit 0: the first argument), or with an argument declared as a record that
+// leads to secrets; the session marks them on every call.
+TEST(TinySecretArguments, TheTableNamesEachMethodsSecretPositionsAndRecords) {
+  const session::SecretTable& table = session::generated::kSecretTable;
+  EXPECT_EQ(table.typePrefix, "Dravine_");
+  std::vector<std::string> methods;
+  for (const auto& entry : table.methods) methods.push_back(std::string(entry.service) + "." + std::string(entry.method));
+  EXPECT_EQ(methods, (std::vector<std::string>{"Dravine_Tiny_Widget.createObject", "Dravine_Tiny_Widget.editParts",
+                                               "Dravine_Tiny_Widget.login", "Dravine_Tiny_Widget.setPassword"}));
+  const auto find = [&](std::string_view service, std::string_view method) {
+    return session::FindSecretArguments(table.methods, service, method);
+  };
+  ASSERT_NE(find("Dravine_Tiny_Widget", "login"), nullptr);
+  EXPECT_EQ(find("Dravine_Tiny_Widget", "login")->positions, 0b10u);  // marked "secret"
+  EXPECT_EQ(find("Dravine_Tiny_Widget", "setpassword")->positions, 0b1u);  // named so
+  EXPECT_EQ(find("Dravine_Tiny_Widget", "getReport"), nullptr);
+  EXPECT_EQ(find("Dravine_Tiny_Widget_Part", "login"), nullptr);
+  EXPECT_EQ(find("Dravine_Tiny_Widget_Part", "placeOrder"), nullptr);  // no order container here leads to secrets
+
+  // Each record that leads to a secret, with its members (its bases' too) that are secret ("*") or lead to
+  // one (">" and the member's record): Widget only through its parts, and Gadget through its widgets.
+  std::vector<std::string> records;
+  for (const auto& record : table.records) {
+    std::string line(record.name);
+    for (const auto& member : record.members) {
+      line += " " + std::string(member.name);
+      if (member.secret) line += "*";
+      if (member.record >= 0) line += ">" + std::string(table.records[static_cast<std::size_t>(member.record)].name);
+    }
+    records.push_back(line);
+  }
+  EXPECT_EQ(records, (std::vector<std::string>{
+                         "Gadget widgets>Widget",
+                         "Gadget_Special gadget>Gadget parts>Widget_Part template>Widget",
+                         "Tiny_Widget gadget>Gadget parts>Widget_Part pin* template>Widget",
+                         "Widget gadget>Gadget parts>Widget_Part template>Widget",
+                         "Widget_Part secretCode* widget>Widget",
+                     }));
+  const auto* createObject = find("Dravine_Tiny_Widget", "createObject");
+  ASSERT_NE(createObject, nullptr);
+  EXPECT_EQ(createObject->positions, 0u);
+  ASSERT_EQ(createObject->records.size(), 1u);
+  EXPECT_EQ(table.records[static_cast<std::size_t>(createObject->records[0])].name, "Widget");
+}
+
+// Plain values (what a raw call decodes from its text) are marked by the types the description declares for
+// the arguments, at every depth: records in records, in lists and lists of lists, through cycles; a struct
+// whose "complexType" names a record is read as that record. Member names in any case; nothing by name alone.
+TEST(TinySecretArguments, ArgumentsAreMarkedByTheirDeclaredRecordsAtEveryDepth) {
+  const session::SecretTable& table = session::generated::kSecretTable;
+  struct Case {
+    std::string label, method, args, logged;
+  };
+  const Case cases[] = {
+      {"records in lists, in records, in lists of lists, any case", "createObject",
+       R"([{"label":"x","parts":[{"label":"l","secretCode":"S1"}],"template":{"template":{"parts":[{"SecretCode":"S2"}]}},)"
+       R"("gadget":{"widgets":[{"parts":[[{"secretCode":"S3"}]]}]}}])",
+       R"([{"gadget":{"widgets":[{"parts":[[{"secretCode":"********"}]]}]},"label":"x","parts":[{"label":"l",)"
+       R"("secretCode":"********"}],"template":{"template":{"parts":[{"SecretCode":"********"}]}}}])"},
+      {"a member of another record than the declared one", "createObject", R"([{"pin":"P0"}])", R"([{"pin":"P0"}])"},
+      {"complexType names the record", "createObject", R"([{"complexType":"Dravine_Tiny_Widget","pin":"P0"}])",
+       R"([{"complexType":"Dravine_Tiny_Widget","pin":"********"}])"},
+      {"complexType without the prefix, in another case", "createObject",
+       R"([{"complexType":"TINY_WIDGET","parts":[{"secretCode":"S1"}],"pin":"P0"}])",
+       R"([{"complexType":"TINY_WIDGET","parts":[{"secretCode":"********"}],"pin":"********"}])"},
+      {"complexType of no record of the table", "createObject",
+       R"([{"complexType":"Dravine_Gizmo","parts":[{"secretCode":"S1"}],"pin":"P0"}])",
+       R"([{"complexType":"Dravine_Gizmo","parts":[{"secretCode":"********"}],"pin":"P0"}])"},
+      {"a list argument; a null member stays", "editParts",
+       R"([[{"secretCode":"S1"},{"widget":{"parts":[{"secretCode":"S2"}]}},{"secretCode":null},"text"]])",
+       R"([[{"secretCode":"********"},{"widget":{"parts":[{"secretCode":"********"}]}},{"secretCode":null},"text"]])"},
+      {"not a struct where a record is declared", "createObject", R"(["S1",[["S2"]],null])", R"(["S1",[["S2"]],null])"},
+      {"a whole argument", "login", R"(["me","C0",{"secretCode":"S1"}])", R"(["me","********",{"secretCode":"S1"}])"},
+  };
+  for (const auto& c : cases) {
+    const auto* entry = session::FindSecretArguments(table.methods, "Dravine_Tiny_Widget", c.method);
+    ASSERT_NE(entry, nullptr) << c.label;
+    auto args = datatypes::DecodeJSON(c.args);
+    ASSERT_TRUE(args.has_value()) << c.label;
+    const std::vector<Value> marked = session::MarkSecretArguments(table, *entry, args->AsArray());
+    EXPECT_EQ(datatypes::EncodeJSON(Value(marked), true), c.logged) << c.label;
+    EXPECT_EQ(datatypes::EncodeJSON(Value(marked)), datatypes::EncodeJSON(*args)) << c.label;  // sent unchanged
+  }
 }
 
 TEST_F(TinyServices, AMissingListIsNotAnEmptyOne) {
