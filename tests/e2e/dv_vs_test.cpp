@@ -541,13 +541,11 @@ TEST_F(DvVsListTest, PagesOfMoreItemsThanTheClientCanKeepEndTheRead) {
   const std::string page = test_support::EmptyItems(200'000);
   server_.Route("GET", Path("Account", "getVirtualGuests"), [&page](const test_support::RecordedRequest&) { return ok(page); });
   const auto result = Run({"dv", "vs", "list"});
-  EXPECT_NE(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.err,
-            "Failed to list virtual server instances on your account.
-"
+            "Failed to list virtual server instances on your account.\n"
             "the reply holds more items than the client can keep (more than 32 bytes of records for each byte "
-            "received, plus 64 MiB)
-");
+            "received, plus 64 MiB)\n");
   EXPECT_EQ(result.out, "");
   EXPECT_LT(Calls().size(), 100u);
 }

@@ -146,8 +146,8 @@ TEST_F(GroupCommands, AReplyOfMoreItemsThanTheClientCanKeepEndsTheListing) {
   EXPECT_EQ(listed.exitCode, 1);
   EXPECT_EQ(listed.out, "Retrieving all resource groups under account My Account as user@example.com...\n");
   EXPECT_EQ(listed.err,
-            "FAILED\nthe reply holds more items than the client can keep (more than 32 bytes of records for each "
-            "byte received, plus 64 MiB)\n\n");
+            "FAILED\nError parsing JSON: the reply holds more items than the client can keep (more than 32 bytes of "
+            "records for each byte received, plus 64 MiB)\n\n");
 }
 
 TEST_F(GroupCommands, ATokenRefreshedBeforeAFailedRepeatIsStored) {

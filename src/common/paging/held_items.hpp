@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/errs/errs.hpp"
 
@@ -61,6 +62,15 @@ template <class List>
 bool HoldSize(const List& list, std::size_t size) {
   if (size <= list.capacity()) return true;
   return Hold(std::uint64_t{size - list.capacity()} * sizeof(typename List::value_type));
+}
+
+/// Adds `item` to `list`, a list of held records filled one decoded item at a time, charging its growth:
+/// TooManyItemsError once the bound is passed.
+template <class List, class Item>
+errs::Result<> HoldPushBack(List& list, Item&& item) {
+  if (!HoldOneMore(list)) return errs::Fail(TooManyItems());
+  list.push_back(std::forward<Item>(item));
+  return {};
 }
 
 }  // namespace paging
