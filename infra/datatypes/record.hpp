@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/errs/errs.hpp"
+#include "common/paging/held_items.hpp"
 #include "infra/datatypes/box.hpp"
 #include "infra/datatypes/source.hpp"
 #include "infra/datatypes/time.hpp"
@@ -170,6 +171,10 @@ requires(!std::same_as<T, std::uint8_t>) void FromValue(const Source& in, std::v
   }
   if (in.kind() != Value::Kind::Array) {
     st.Mismatch(in, "list");
+    return;
+  }
+  if (!paging::HoldSize(out, in.Size())) {
+    st.Fail(paging::TooManyItems());
     return;
   }
   out.resize(in.Size());

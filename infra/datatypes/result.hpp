@@ -23,6 +23,15 @@ struct ItemSink {
   std::function<void(T&)> Take;
 };
 
+/// Charges an item handed to a sink, which keeps what it shows, to the held records; false, with the error kept,
+/// once the bound is passed.
+template <class T>
+bool HoldSinkItem(DecodeState& st) {
+  if (paging::Hold(sizeof(T))) return true;
+  if (!st.Failed()) st.Fail(paging::TooManyItems());
+  return false;
+}
+
 /// A list member handed over item by item (a record of a listing that keeps only what it shows): a null hands
 /// nothing over, an array each of its items, anything else is a mismatch.
 template <class T>
@@ -35,6 +44,7 @@ bool Take(const Source& in, ItemSink<T>& member, DecodeState& st) {
   Items items(in);
   Source item = in;
   while (items.Next(item)) {
+    if (!HoldSinkItem<T>(st)) return true;
     T read{};
     FromValue(item, read, st);
     if (member.Take) member.Take(read);
@@ -121,11 +131,18 @@ class Out {
   template <class T>
   static void decodeItemInto(const Source& item, void* target, DecodeState& st) {
     if constexpr (requires { typename detail::SinkItem<T>::type; }) {
-      typename detail::SinkItem<T>::type read{};
+      using Item = typename detail::SinkItem<T>::type;
+      if (!HoldSinkItem<Item>(st)) return;
+      Item read{};
       FromValue(item, read, st);
       if (auto& take = static_cast<T*>(target)->Take) take(read);
     } else if constexpr (detail::kIsList<T>) {
-      FromValue(item, static_cast<T*>(target)->emplace_back(), st);
+      auto& list = *static_cast<T*>(target);
+      if (!paging::HoldOneMore(list)) {
+        if (!st.Failed()) st.Fail(paging::TooManyItems());
+        return;
+      }
+      FromValue(item, list.emplace_back(), st);
     } else {
       (void)item, (void)target, (void)st;
     }

@@ -14,6 +14,7 @@
 #include "api/clients/api_client.hpp"
 #include "common/errs/errs.hpp"
 #include "common/jsonrec/codec.hpp"
+#include "common/paging/held_items.hpp"
 #include "common/paging/page_guard.hpp"
 #include "common/rest/rest.hpp"
 #include "plugin/plugin_context.hpp"
@@ -108,7 +109,7 @@ class Client {
     auto walked = GetPaginated(url, [&](std::string_view item) -> errs::Result<bool> {
       T record;
       if (auto decoded = jsonrec::FromScanned(item, record); !decoded) return errs::Fail(decoded.error());
-      out.push_back(std::move(record));
+      if (auto kept = paging::HoldPushBack(out, std::move(record)); !kept) return errs::Fail(kept.error());
       return true;
     });
     if (!walked) return errs::Fail(walked.error());

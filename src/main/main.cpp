@@ -5,6 +5,7 @@
 #include "builtin_plugins/builtin_plugins.hpp"
 #include "builtin_plugins/namespace_commands.hpp"
 #include "cli/cli.hpp"
+#include "common/paging/held_items.hpp"
 #include "common/platform/startup.hpp"
 #include "plugin/plugin.hpp"
 #include "plugins/catalog/plugin/plugin.hpp"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   terminal::PrepareConsoles();
   // Everything the client and its built-in plug-ins write to the standard streams goes through the terminal's filter.
   terminal::RouteStandardStreams();
+  // The records decoded from replies are bounded by the bytes received.
+  paging::BoundHeld(true);
   // The classic-infrastructure plug-in makes each namespace's commands apart: a run reaching one pays for no other.
   if (const int code = builtin_plugins::RegisterPlugin(dravine::NewDravinePlugin(), dravine::NamespaceCommands);
       code != 0) {

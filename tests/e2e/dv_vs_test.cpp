@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/dv_fixture.hpp"
+#include "support/many_items.hpp"
 #include "support/scoped_config_home.hpp"
 
 namespace {
@@ -531,6 +532,22 @@ TEST_F(DvVsListTest, ALaterPageThatIsNoListEndsTheRead) {
     EXPECT_EQ(RowIds(result.out).size(), c.err.empty() ? 3u : 0u) << c.page << result.out;
     EXPECT_EQ(Calls().size(), before + 2) << c.page;
   }
+}
+
+// Every page answers with the same 200,000 empty items, each decoded into a record far larger than its text:
+// the read ends with the error once the records kept would pass 32 bytes for each byte received plus 64 MiB,
+// a few pages in, instead of growing page after page up to the page limit.
+TEST_F(DvVsListTest, PagesOfMoreItemsThanTheClientCanKeepEndTheRead) {
+  const std::string page = test_support::EmptyItems(200'000);
+  server_.Route("GET", Path("Account", "getVirtualGuests"), [&page](const test_support::RecordedRequest&) { return ok(page); });
+  const auto result = Run({"dv", "vs", "list"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err,
+            "Failed to list virtual server instances on your account.\n"
+            "the reply holds more items than the client can keep (more than 32 bytes of records for each byte "
+            "received, plus 64 MiB)\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_LT(Calls().size(), 100u);
 }
 
 TEST_F(DvVsListTest, RefusalsComeBeforeAnyRequest) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/catalog_fixture.hpp"
+#include "support/many_items.hpp"
 
 namespace kerrow_e2e {
 namespace {
@@ -286,6 +287,17 @@ TEST_F(KerrowE2E, ServiceErrorsAreDecoded) {
     EXPECT_EQ(result.exitCode, 1) << c.text;
     EXPECT_EQ(result.err, "FAILED\n" + c.text + "\n\n") << c.text;
   }
+}
+
+// One reply of two million empty environments ends the listing with the error instead of gigabytes of records.
+TEST_F(KerrowE2E, AReplyOfMoreItemsThanThePluginCanKeepEndsTheListing) {
+  server_.Route("GET", kList, Reply{200, {}, test_support::EmptyItems(2'000'000, "resources")});
+  const auto result = kerrow({"environments"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "FAILED\nthe reply holds more items than the client can keep (more than 32 bytes of records for each "
+            "byte received, plus 64 MiB)\n\n");
 }
 
 TEST_F(KerrowE2E, A401IsRefreshedOnceAndRepeated) {

@@ -1,5 +1,6 @@
 // End-to-end runs of the resource-group and quota-definition commands against a fake resource manager.
 #include "e2e/resource_fixture.hpp"
+#include "support/many_items.hpp"
 #include "support/scheme_front.hpp"
 
 namespace resource_e2e {
@@ -135,6 +136,18 @@ TEST_F(GroupCommands, GroupsStopWhenANextPagePointsBack) {
   EXPECT_EQ(listed.err, "FAILED\nThe listing's next page repeats a page already read: " + server_.URL() +
                             "/v1/resource_groups?account_id=acc-guid\n\n");
   EXPECT_EQ(requests("GET", "/v1/resource_groups").size(), 2u);
+}
+
+// Two million empty items in one reply of 6 MB would decode into gigabytes of records: the listing ends with the
+// error once they pass 32 bytes for each byte received plus 64 MiB, and prints no row.
+TEST_F(GroupCommands, AReplyOfMoreItemsThanTheClientCanKeepEndsTheListing) {
+  server_.Route("GET", "/v1/resource_groups", Reply{200, {}, test_support::EmptyItems(2'000'000, "resources")});
+  auto listed = run({"groups"});
+  EXPECT_EQ(listed.exitCode, 1);
+  EXPECT_EQ(listed.out, "Retrieving all resource groups under account My Account as user@example.com...\n");
+  EXPECT_EQ(listed.err,
+            "FAILED\nError parsing JSON: the reply holds more items than the client can keep (more than 32 bytes of "
+            "records for each byte received, plus 64 MiB)\n\n");
 }
 
 TEST_F(GroupCommands, ATokenRefreshedBeforeAFailedRepeatIsStored) {

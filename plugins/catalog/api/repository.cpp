@@ -2,6 +2,7 @@
 #include <re2/re2.h>
 
 #include "api/endpoints/endpoints.hpp"
+#include "common/paging/held_items.hpp"
 #include "common/platform/environment.hpp"
 #include "common/platform/platform.hpp"
 #include "common/rest/json.hpp"
@@ -193,7 +194,7 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
       if (!item.starts_with('{')) return false;
       auto parsed = jsonrec::Parse(item);
       if (!parsed) return errs::Fail(parsed.error());
-      out.push_back(std::move(*parsed));
+      if (auto kept = paging::HoldPushBack(out, std::move(*parsed)); !kept) return errs::Fail(kept.error());
       return true;
     });
     if (!walked) return errs::Fail(walked.error());

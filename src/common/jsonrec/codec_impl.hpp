@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/jsonrec/errors.hpp"
+#include "common/paging/held_items.hpp"
 #include "common/text/strings.hpp"
 
 namespace jsonrec::detail {
@@ -109,6 +110,15 @@ struct DecodeState {
   /// Keeps a codec's error as the result (adding the field context to a type mismatch); false on error.
   bool Check(const errs::Result<>& result);
 };
+
+/// Charges one entry of a string map (its node: the pair and the tree links) to the held records; false, with
+/// the error kept, once the bound is passed.
+template <class Map>
+bool holdEntry(DecodeState& st) {
+  if (paging::Hold(sizeof(typename Map::value_type) + 4 * sizeof(void*))) return true;
+  st.fatal = paging::TooManyItems();
+  return false;
+}
 
 /// "string", "number", "bool", "array" or "object".
 std::string KindName(const Json& in);
@@ -468,6 +478,10 @@ bool Decode(const Json& in, T& out, DecodeState& st) {
     } else if (!in.is_array()) {
       st.Mismatch(KindName(in), TypeNameOf<T>());
     } else {
+      if (!paging::HoldSize(out, in.size())) {
+        st.fatal = paging::TooManyItems();
+        return false;
+      }
       out.resize(in.size());
       for (std::size_t i = 0; i < in.size(); ++i) {
         if constexpr (std::same_as<typename T::value_type, bool>) {
@@ -487,6 +501,7 @@ bool Decode(const Json& in, T& out, DecodeState& st) {
     } else {
       for (auto it = in.begin(); it != in.end(); ++it) {
         typename T::mapped_type item{};
+        if (!holdEntry<T>(st)) return false;
         if (!Decode(it.value(), item, st)) return false;
         out.insert_or_assign(it.key(), std::move(item));
       }
@@ -892,7 +907,13 @@ bool DecodeAt(Cursor& c, T& out, DecodeState& st) {
       std::size_t n = 0;
       if (c.Open(']')) {
         do {
-          if (n == out.size()) out.emplace_back();
+          if (n == out.size()) {
+            if (!paging::HoldOneMore(out)) {
+              st.fatal = paging::TooManyItems();
+              return false;
+            }
+            out.emplace_back();
+          }
           bool decoded;
           if constexpr (std::same_as<typename T::value_type, bool>) {
             bool item = out[n];
@@ -903,6 +924,8 @@ bool DecodeAt(Cursor& c, T& out, DecodeState& st) {
           }
           ++n;
           if (!decoded) {
+            // Past the bound of held records nothing more is added.
+            if (paging::HeldOver()) return false;
             // The list is left as long as the value, as a parsed one leaves it.
             while (c.Next()) {
               SkipValue(c);
@@ -928,6 +951,7 @@ bool DecodeAt(Cursor& c, T& out, DecodeState& st) {
       do {
         ReadKey(c, key);
         typename T::mapped_type item{};
+        if (!holdEntry<T>(st)) return false;
         if (!DecodeAt(c, item, st)) return false;
         out.insert_or_assign(key, std::move(item));
       } while (c.Next());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/errs/errno_text.hpp"
+#include "common/paging/held_items.hpp"
 #include "common/text/strconv.hpp"
 #include "common/text/strings.hpp"
 #include "net/http/curl_api.hpp"
@@ -169,6 +170,7 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
     return 0;
   }
   ex->received += n;
+  paging::Received(n);
   if (ex->req.Sink != nullptr) {
     auto r = ex->req.Sink->Write(std::string_view(data, n));
     if (!r) {

@@ -1,0 +1,38 @@
+// The counts of received bytes and held records, for the process.
+#include "common/paging/held_items.hpp"
+
+#include <atomic>
+
+namespace paging {
+namespace {
+std::atomic<bool> bounded{false};
+std::atomic<std::uint64_t> received{0};
+std::atomic<std::uint64_t> held{0};
+
+bool over(std::uint64_t heldBytes) {
+  return bounded.load(std::memory_order_relaxed) &&
+         heldBytes > kHeldPerReceivedByte * received.load(std::memory_order_relaxed) + kHeldBaseBytes;
+}
+}  // namespace
+
+errs::Error TooManyItems() { return errs::Make<TooManyItemsError>(); }
+
+void BoundHeld(bool on) { bounded.store(on); }
+
+void Received(std::uint64_t bytes) { received.fetch_add(bytes, std::memory_order_relaxed); }
+
+bool Hold(std::uint64_t bytes) {
+  if (!bounded.load(std::memory_order_relaxed)) return true;
+  return !over(held.fetch_add(bytes, std::memory_order_relaxed) + bytes);
+}
+
+bool HeldOver() { return over(held.load(std::memory_order_relaxed)); }
+
+HeldCounts Held() { return {received.load(), held.load()}; }
+
+void SetHeld(HeldCounts counts) {
+  received.store(counts.received);
+  held.store(counts.held);
+}
+
+}  // namespace paging

@@ -1,0 +1,76 @@
+// The bound of what decoded replies hold: the lists of records a client run decodes may take at most 32
+// bytes for each byte of reply body the run received, plus 64 MiB, counted over the whole run (a listing that
+// keeps every page is bounded by all its pages). A reply of many small items (an array of empty objects)
+// would otherwise grow into records hundreds of times its size; past the bound decoding stops with
+// TooManyItemsError. The client's process turns the bound on; elsewhere (tests, benchmarks) nothing is
+// counted unless they turn it on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "common/errs/errs.hpp"
+
+namespace paging {
+
+inline constexpr std::uint64_t kHeldPerReceivedByte = 32;
+inline constexpr std::uint64_t kHeldBaseBytes = std::uint64_t{64} << 20;
+
+inline constexpr std::string_view kTooManyItemsText =
+    "the reply holds more items than the client can keep (more than 32 bytes of records for each byte "
+    "received, plus 64 MiB)";
+
+/// The records of the replies read would pass the bound.
+class TooManyItemsError : public errs::ErrorBase {
+ public:
+  std::string Error() const override { return std::string(kTooManyItemsText); }
+};
+errs::Error TooManyItems();
+
+/// Turns the bound on (the client at its start) or off, the counts kept.
+void BoundHeld(bool on);
+
+/// Counts `bytes` of reply body received (the HTTP transport calls it as a body arrives).
+void Received(std::uint64_t bytes);
+/// Charges `bytes` of decoded records (the storage a list of records grows by): false, and the charge kept,
+/// once all charges pass the bound. Always true while the bound is off.
+bool Hold(std::uint64_t bytes);
+/// The bound is on and the charges pass it.
+bool HeldOver();
+
+/// The counts of both, for tests.
+struct HeldCounts {
+  std::uint64_t received = 0;
+  std::uint64_t held = 0;
+};
+HeldCounts Held();
+/// Sets both counts (tests only).
+void SetHeld(HeldCounts counts);
+
+/// Charges the growth of `list` by one item before it is added: when the list is full, the storage it will
+/// grow by (its size again, at least one item). False once the bound is passed.
+template <class List>
+bool HoldOneMore(const List& list) {
+  if (list.size() != list.capacity()) return true;
+  const std::uint64_t items = list.empty() ? 1 : list.size();
+  return Hold(items * sizeof(typename List::value_type));
+}
+/// Charges the growth of `list` to `size` items.
+template <class List>
+bool HoldSize(const List& list, std::size_t size) {
+  if (size <= list.capacity()) return true;
+  return Hold(std::uint64_t{size - list.capacity()} * sizeof(typename List::value_type));
+}
+
+/// Adds `item` to `list`, a list of held records filled one decoded item at a time, charging its growth:
+/// TooManyItemsError once the bound is passed.
+template <class List, class Item>
+errs::Result<> HoldPushBack(List& list, Item&& item) {
+  if (!HoldOneMore(list)) return errs::Fail(TooManyItems());
+  list.push_back(std::forward<Item>(item));
+  return {};
+}
+
+}  // namespace paging
