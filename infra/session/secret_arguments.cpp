@@ -77,6 +77,13 @@ void markRecord(const SecretTable& table, datatypes::Value& root, std::int32_t d
 
 const SecretArguments* FindSecretArguments(std::span<const SecretArguments> methods, std::string_view service,
                                            std::string_view method) {
+  // The prefix is put before any name that does not begin with it exactly, so "dravine_User_Customer" goes out
+  // as "Dravine_dravine_User_Customer": its arguments are still those of "Dravine_User_Customer".
+  constexpr std::string_view kPrefix = "Dravine_";
+  while (service.size() > 2 * kPrefix.size() && compareFolded(service.substr(0, kPrefix.size()), kPrefix) == 0 &&
+         compareFolded(service.substr(kPrefix.size(), kPrefix.size()), kPrefix) == 0) {
+    service.remove_prefix(kPrefix.size());
+  }
   const auto before = [](const SecretArguments& entry, std::pair<std::string_view, std::string_view> key) {
     const int byService = compareFolded(entry.service, key.first);
     return byService != 0 ? byService < 0 : compareFolded(entry.method, key.second) < 0;

@@ -1013,7 +1013,7 @@ TEST_F(DvUserTest, CreateKeepsThePasswordOutOfTheTraceOnBothTransports) {
 // A raw call of a method whose arguments the API description marks secret keeps them out of the trace
 // as the commands' own calls do: not in the REST parameters line, not in the XML-RPC request. So do the secret
 // members of the records the description declares the arguments as, at any depth, and a service name typed
-// with the prefix in any case is sent as typed, once, and looked up so.
+// with the prefix in another case, which gets the prefix once more, is looked up as the service it names.
 TEST_F(DvUserTest, CallAPIKeepsSecretArgumentsOutOfTheTraceOnBothTransports) {
   struct Case {
     std::string service, method, parameters, kept;  // kept: an argument that is no secret, logged
@@ -1036,12 +1036,8 @@ TEST_F(DvUserTest, CallAPIKeepsSecretArgumentsOutOfTheTraceOnBothTransports) {
       {"dravine_User_Customer", "createObject", R"([{"username":"bob"},"PW1","PW2"])", "bob"},
       {"DRAVINE_User_Customer", "createObject", R"([{"username":"bob"},"PW1","PW2"])", "bob"},
   };
-  // The service as it is sent: the typed name when it begins with the prefix in any case.
-  const auto sentService = [](const std::string& typed) {
-    std::string lower = typed.substr(0, 7);
-    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return lower == "dravine" ? typed : "Dravine_" + typed;
-  };
+  // The service as it is sent: the typed name when it begins with the prefix exactly, else the prefix before it.
+  const auto sentService = [](const std::string& typed) { return typed.starts_with("Dravine") ? typed : "Dravine_" + typed; };
   const auto restPath = [&](const Case& c) {
     const bool bare = c.method == "createObject" || c.method == "editObject";
     return "/rest/v3.1/" + sentService(c.service) + (bare ? "" : "/" + c.method) + ".json";

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/text/strings.hpp"
 #include "infra/datatypes/json.hpp"
 #include "infra/datatypes/records/forward.hpp"
 #include "infra/datatypes/result.hpp"
@@ -134,11 +133,7 @@ errs::Result<std::string> callAPIManager::CallAPI(const std::string& service, co
     }
     for (const auto& item : decoded->AsArray()) args.push_back(asArgument(item));
   }
-  // A name that begins with the prefix in any case ("dravine_User_Customer") is a service name already: the API
-  // reads service names without regard to case, and so does the session's look-up of secret arguments.
-  constexpr std::string_view kPrefix = "Dravine";
-  const bool prefixed = text::EqualFoldASCII(std::string_view(service).substr(0, kPrefix.size()), kPrefix);
-  const std::string name = prefixed ? service : "Dravine_" + service;
+  const std::string name = service.starts_with("Dravine") ? service : "Dravine_" + service;
   std::string reply;
   datatypes::Out out(reply);
   out.SecretMembers = datatypes::kSecretMemberNames;  // a raw reply may hold any record

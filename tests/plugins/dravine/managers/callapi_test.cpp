@@ -26,9 +26,9 @@ TEST(DravineCallAPI, ServiceNamesAndOptions) {
       {"Account", "/rest/v3.1/Dravine_Account/getObject2.json"},
       {"Dravine_Account", "/rest/v3.1/Dravine_Account/getObject2.json"},
       {"Dravine", "/rest/v3.1/Dravine/getObject2.json"},
-      // The prefix in any case: a service name already, sent as typed and never prefixed twice.
-      {"dravine_Account", "/rest/v3.1/dravine_Account/getObject2.json"},
-      {"DRAVINE_Account", "/rest/v3.1/DRAVINE_Account/getObject2.json"},
+      // The prefix test is exact: the prefix in another case is given the prefix once more.
+      {"dravine_Account", "/rest/v3.1/Dravine_dravine_Account/getObject2.json"},
+      {"DRAVINE_Account", "/rest/v3.1/Dravine_DRAVINE_Account/getObject2.json"},
   };
   for (const auto& c : cases) {
     api.Route("GET", c.path, Reply{200, {}, R"({"id":1})"});
