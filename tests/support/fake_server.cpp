@@ -10,9 +10,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <future>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -84,6 +87,32 @@ std::unique_ptr<httplib::Server> makeHttpsServer() {
   return server;
 }
 
+// Shuts down the server's side of every connection of this process accepted on 127.0.0.1:port. A client that
+// keeps a connection idle (a transport of the test's own process) would otherwise hold the server's stop for
+// the whole keep-alive wait.
+void shutDownAcceptedConnections(int port) {
+  DIR* fds = opendir("/proc/self/fd");
+  if (fds == nullptr) return;
+  const int own = dirfd(fds);
+  while (const dirent* entry = readdir(fds)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || fd == own) continue;
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    int listening = 0;
+    socklen_t flagSize = sizeof listening;
+    if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &size) != 0 || local.sin_family != AF_INET ||
+        ntohs(local.sin_port) != port || local.sin_addr.s_addr != htonl(INADDR_LOOPBACK)) {
+      continue;
+    }
+    if (getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_ACCEPTCONN, &listening, &flagSize) == 0 && listening == 0) {
+      shutdown(static_cast<int>(fd), SHUT_RDWR);
+    }
+  }
+  closedir(fds);
+}
+
 struct RouteEntry {
   std::string method;
   std::string path;
@@ -116,6 +145,7 @@ struct FakeServer::Impl {
   Scheme scheme;
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
+  std::future<void> stopped;  // ready once the server's loop and its connections' threads have ended
   int port = 0;
   mutable std::mutex mutex;
   std::vector<RouteEntry> routes;
@@ -187,8 +217,10 @@ FakeServer::FakeServer(Scheme scheme) : impl_(std::make_unique<Impl>()) {
   // Headers and body go out as separate writes; without this each reply waits for the client's delayed ACK.
   svr.set_tcp_nodelay(true);
   svr.set_keep_alive_max_count(1000);
-  // Idle kept-alive connections hold up stop(); a short wait keeps test teardown quick.
-  svr.set_keep_alive_timeout(1);
+  // A connection waits for its next request, the first one too, until the client closes it: a client that a
+  // loaded machine holds for a second between its connect and its request still gets its reply. The
+  // destructor ends the connections still open.
+  svr.set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(kHangLimit).count());
   // A request that a loaded machine sends in pieces seconds apart is still read whole (the library gives up
   // after 5 s).
   svr.set_read_timeout(60, 0);
@@ -202,7 +234,12 @@ FakeServer::FakeServer(Scheme scheme) : impl_(std::make_unique<Impl>()) {
   svr.Options(".*", h);
   impl_->port = svr.bind_to_any_port("127.0.0.1");
   if (impl_->port <= 0) throw std::runtime_error("fake server: cannot bind 127.0.0.1");
-  impl_->thread = std::thread([this] { impl_->server->listen_after_bind(); });
+  std::promise<void> stopped;
+  impl_->stopped = stopped.get_future();
+  impl_->thread = std::thread([this, stopped = std::move(stopped)]() mutable {
+    impl_->server->listen_after_bind();
+    stopped.set_value();
+  });
   // Running before the test goes on: a server stopped before its loop starts would never end it.
   const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
   while (!impl_->server->is_running() && std::chrono::steady_clock::now() < deadline) {
@@ -212,6 +249,10 @@ FakeServer::FakeServer(Scheme scheme) : impl_(std::make_unique<Impl>()) {
 
 FakeServer::~FakeServer() {
   impl_->server->stop();
+  // Connections accepted until the loop saw the stop are ended too.
+  do {
+    shutDownAcceptedConnections(impl_->port);
+  } while (impl_->stopped.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready);
   if (impl_->thread.joinable()) impl_->thread.join();
 }
 
