@@ -1,8 +1,9 @@
 # tc_precompile_headers(): with TC_PCH, the C++ targets of the tree take the standard library's and
-# nlohmann json's headers (the test programs' also GoogleTest's) from a precompiled header instead of
+# nlohmann json's headers (the test code's also GoogleTest's) from a precompiled header instead of
 # parsing them in every batch. Targets of the same options share one of two: one for libraries and
-# programs, one for test programs. A target of three or more sources compiled with other sanitizer options
-# (which change what a header's inline functions compile to) precompiles its own; one of fewer sources, and
+# programs, one for the test code (what links GoogleTest, with its own sanitizer options). A target of three or more
+# sources compiled with other sanitizer options than its group's (which change what a header's inline
+# functions compile to) precompiles its own; one of fewer sources, and
 # one compiled with -pthread (a few batches), parse the headers as before. A ccache launcher is told to
 # cache the compilations that use them.
 option(TC_PCH "Compile the shared external headers once per build (precompiled headers)" OFF)
@@ -98,11 +99,13 @@ function(tc_precompile_headers)
   if(TC_BUILD_TESTS)
     find_package(GTest REQUIRED)
     add_library(tc_pch_tests OBJECT ${source})
-    target_compile_options(tc_pch_tests PRIVATE ${TC_WARNINGS})
+    target_compile_options(tc_pch_tests PRIVATE ${TC_WARNINGS} ${TC_TEST_SANITIZE_OPTIONS})
     target_link_libraries(tc_pch_tests PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
     target_precompile_headers(tc_pch_tests PRIVATE ${test_headers})
   endif()
 
+  # The tree's own options, which every target has.
+  get_property(tree_options DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY COMPILE_OPTIONS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
@@ -118,11 +121,20 @@ function(tc_precompile_headers)
       continue()
     endif()
     get_target_property(options ${target} COMPILE_OPTIONS)
+    # The test code (what links GoogleTest) shares the tests' header, compiled with its sanitizer options.
     set(tests OFF)
+    set(group_options "")
     if(links MATCHES "GTest::")
       set(tests ON)
+      set(group_options ${TC_TEST_SANITIZE_OPTIONS})
     endif()
-    if(options MATCHES "-fno-sanitize")
+    set(sanitizer_options "")
+    foreach(option IN LISTS options)
+      if(option MATCHES "sanitize" AND NOT option IN_LIST tree_options)
+        list(APPEND sanitizer_options ${option})
+      endif()
+    endforeach()
+    if(NOT sanitizer_options STREQUAL group_options)
       # Its own header pays off only over a few batches.
       list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
       list(LENGTH sources count)

@@ -44,9 +44,9 @@ endfunction()
 function(_tc_optimise level)
   # MinGW's libstdc++ (GCC 12) defines std::type_info's equality out of line outside a COMDAT group, and
   # code compiled at -Os carries out-of-line copies of that inline function: the link fails on the
-  # duplicate. That build keeps its own level (-O3) everywhere.
-  if(MINGW)
-    return()
+  # duplicate. That build compiles the folders for size at -O1 instead.
+  if(MINGW AND level STREQUAL "-Os")
+    set(level -O1)
   endif()
   cmake_parse_arguments(ARG "" "" "FOLDERS;KEEP" ${ARGN})
   set(prefixes "")
