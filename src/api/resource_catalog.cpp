@@ -24,7 +24,6 @@ using models::resource::Service;
 using models::resource::ServiceDeployment;
 using models::resource::ServiceDeploymentAlias;
 using models::resource::ServicePlan;
-using models::resource::Template;
 
 // The raw catalog entry that the region lookup reads.
 
@@ -354,12 +353,12 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
 
   // Templates and runtimes.
 
-  clients::Listing<Template> GetTemplates() override { return searchKind("kind:template"); }
-  clients::Listing<Template> GetRuntimes() override { return searchKind("kind:runtime"); }
-  errs::Result<Template> GetTemplate(const std::string& id) override {
+  clients::Listing<models::resource::Template> GetTemplates() override { return searchKind("kind:template"); }
+  clients::Listing<models::resource::Template> GetRuntimes() override { return searchKind("kind:runtime"); }
+  errs::Result<models::resource::Template> GetTemplate(const std::string& id) override {
     return getOfKind(id, "template", i18n::T("Template"));
   }
-  errs::Result<Template> GetRuntime(const std::string& id) override {
+  errs::Result<models::resource::Template> GetRuntime(const std::string& id) override {
     return getOfKind(id, "runtime", i18n::T("Runtime"));
   }
 
@@ -434,21 +433,21 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
     return found;
   }
 
-  clients::Listing<Template> searchKind(const std::string& kindFilter) const {
+  clients::Listing<models::resource::Template> searchKind(const std::string& kindFilter) const {
     rest::Request request = rest::GetRequest("/api/v1");
     request.Query("q", kindFilter).Query("include", "*");
     auto url = builtURL(request);
     if (!url) return {{}, url.error()};
-    return listAll<Template>(*url);
+    return listAll<models::resource::Template>(*url);
   }
 
-  errs::Result<Template> getOfKind(const std::string& id, const std::string& kind, const std::string& modelType) const {
+  errs::Result<models::resource::Template> getOfKind(const std::string& id, const std::string& kind, const std::string& modelType) const {
     auto path = entryPath(id);
     if (!path) return errs::Fail(path.error());
     rest::Request request = rest::GetRequest(client_->url(*path));
     request.Query("include", "*");
-    Template read;
-    rest::JSONTarget<Template> target(read);
+    models::resource::Template read;
+    rest::JSONTarget<models::resource::Template> target(read);
     auto sent = client_->SendRequest(request, &target);
     if (sent.Response.StatusCode == 404) return errs::Fail(errors::NewModelNotFoundError(modelType, id));
     if (sent.Error) return errs::Fail(*sent.Error);

@@ -16,7 +16,7 @@ using test_support::Reply;
 using testing::FakeAPI;
 
 // One package with a price of every kind, a located decoy before each standard one.
-const char* kPackage = R"({"id":759,"name":"Storage As A Service","items":[
+const char* kStoragePackage = R"({"id":759,"name":"Storage As A Service","items":[
   {"keyName":"SAAS","prices":[{"id":1,"locationGroupId":9,"categories":[{"categoryCode":"storage_as_a_service"}]},
                               {"id":2,"categories":[{"categoryCode":"storage_as_a_service"}]}]},
   {"keyName":"BLOCK","prices":[{"id":3,"categories":[{"categoryCode":"storage_block"}]}]},
@@ -54,7 +54,7 @@ errs::Result<> decodeJSON(std::string_view text, R& out) {
   return st.Result();
 }
 
-datatypes::Product_Package package(const char* text = kPackage) {
+datatypes::Product_Package package(const char* text = kStoragePackage) {
   datatypes::Product_Package record;
   auto decoded = decodeJSON(text, record);
   EXPECT_TRUE(decoded.has_value());
@@ -157,7 +157,7 @@ TEST(StoragePriceFinders, VolumeLookUps) {
 class StorageOrders : public ::testing::Test {
  protected:
   void SetUp() override {
-    api.Server.Route("GET", FakeAPI::Path("Product_Package", "getAllObjects"), Reply{200, {}, std::string("[") + kPackage + "]"});
+    api.Server.Route("GET", FakeAPI::Path("Product_Package", "getAllObjects"), Reply{200, {}, std::string("[") + kStoragePackage + "]"});
     api.Server.Route("GET", FakeAPI::Path("Location_Datacenter", "getDatacenters"), Reply{200, {}, R"([{"id":1441195,"name":"dal13"}])"});
     api.Server.Route("POST", kPlace, Reply{200, {}, R"({"orderId":31})"});
   }
