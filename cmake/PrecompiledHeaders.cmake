@@ -1,11 +1,11 @@
 # tc_precompile_headers(): with TC_PCH, the C++ targets of the tree take the standard library's and
 # nlohmann json's headers (the test code's also GoogleTest's) from a precompiled header instead of
 # parsing them in every batch. Targets of the same options share one of two: one for libraries and
-# programs, one for the test code (what links GoogleTest, with its own sanitizer options). A target of three or more
-# sources compiled with other sanitizer options than its group's (which change what a header's inline
-# functions compile to) precompiles its own; one of fewer sources, and
-# one compiled with -pthread (a few batches), parse the headers as before. A ccache launcher is told to
-# cache the compilations that use them.
+# programs, one for the test code (what links GoogleTest, with its own sanitizer options). A target of
+# three or more sources compiled with other sanitizer options than its group's (which change what a
+# header's inline functions compile to) precompiles its own; one of fewer sources, and one compiled with
+# -pthread (a few batches), parse the headers as before. A ccache launcher is told to cache the
+# compilations that use them.
 option(TC_PCH "Compile the shared external headers once per build (precompiled headers)" OFF)
 
 set(TC_PCH_HEADERS
