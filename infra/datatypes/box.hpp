@@ -9,54 +9,39 @@ namespace datatypes {
 
 namespace detail {
 /// An owning pointer whose copy and delete are fixed when a value is first put in, so a record
-/// holding it can be copied and destroyed where T is only declared.
-template <class T>
+/// holding it can be copied and destroyed where the value's type is only declared. It is untyped:
+/// its copy, move and delete are compiled once (box.cpp), not once for each record and list type.
 class Holder {
  public:
-  Holder() = default;
-  Holder(const Holder& other)
-      : ptr_(other.ptr_ ? other.clone_(other.ptr_) : nullptr), clone_(other.clone_), drop_(other.drop_) {}
-  Holder(Holder&& other) noexcept
-      : ptr_(std::exchange(other.ptr_, nullptr)), clone_(other.clone_), drop_(other.drop_) {}
-  Holder& operator=(const Holder& other) {
-    if (this != &other) {
-      Holder copy(other);
-      swap(copy);
-    }
-    return *this;
-  }
-  Holder& operator=(Holder&& other) noexcept {
-    Holder moved(std::move(other));
-    swap(moved);
-    return *this;
-  }
-  ~Holder() { reset(); }
+  using Clone = void* (*)(const void*);
+  using Drop = void (*)(void*);
 
-  /// Puts a value in (T must be complete here).
-  template <class... Args>
+  Holder() = default;
+  Holder(const Holder& other);
+  Holder(Holder&& other) noexcept;
+  Holder& operator=(const Holder& other);
+  Holder& operator=(Holder&& other) noexcept;
+  ~Holder();
+
+  /// Puts a value in (T must be complete here). The new value is made before the old one goes, so
+  /// it may be made from the old one.
+  template <class T, class... Args>
   T& emplace(Args&&... args) {
     T* fresh = new T(std::forward<Args>(args)...);
-    reset();
-    ptr_ = fresh;
-    clone_ = [](const T* p) { return new T(*p); };
-    drop_ = [](T* p) { delete p; };
-    return *ptr_;
+    take(
+        fresh, [](const void* p) -> void* { return new T(*static_cast<const T*>(p)); },
+        [](void* p) { delete static_cast<T*>(p); });
+    return *fresh;
   }
-  void reset() {
-    if (ptr_ != nullptr) drop_(ptr_);
-    ptr_ = nullptr;
-  }
-  T* get() const { return ptr_; }
-  void swap(Holder& other) noexcept {
-    std::swap(ptr_, other.ptr_);
-    std::swap(clone_, other.clone_);
-    std::swap(drop_, other.drop_);
-  }
+  void reset() noexcept;
+  void* get() const { return ptr_; }
 
  private:
-  T* ptr_ = nullptr;
-  T* (*clone_)(const T*) = nullptr;
-  void (*drop_)(T*) = nullptr;
+  void take(void* fresh, Clone clone, Drop drop) noexcept;
+
+  void* ptr_ = nullptr;
+  Clone clone_ = nullptr;
+  Drop drop_ = nullptr;
 };
 }  // namespace detail
 
@@ -67,26 +52,26 @@ class Box {
   using value_type = T;
 
   Box() = default;
-  Box(const T& value) { holder_.emplace(value); }
-  Box(T&& value) { holder_.emplace(std::move(value)); }
+  Box(const T& value) { holder_.emplace<T>(value); }
+  Box(T&& value) { holder_.emplace<T>(std::move(value)); }
 
   bool has_value() const { return holder_.get() != nullptr; }
   explicit operator bool() const { return has_value(); }
-  T& operator*() { return *holder_.get(); }
-  const T& operator*() const { return *holder_.get(); }
-  T* operator->() { return holder_.get(); }
-  const T* operator->() const { return holder_.get(); }
-  T* get() { return holder_.get(); }
-  const T* get() const { return holder_.get(); }
+  T& operator*() { return *get(); }
+  const T& operator*() const { return *get(); }
+  T* operator->() { return get(); }
+  const T* operator->() const { return get(); }
+  T* get() { return static_cast<T*>(holder_.get()); }
+  const T* get() const { return static_cast<const T*>(holder_.get()); }
 
   template <class... Args>
   T& emplace(Args&&... args) {
-    return holder_.emplace(std::forward<Args>(args)...);
+    return holder_.emplace<T>(std::forward<Args>(args)...);
   }
   void reset() { holder_.reset(); }
 
  private:
-  detail::Holder<T> holder_;
+  detail::Holder holder_;
 };
 
 /// An optional list member: absent, or a list (possibly without items) of T.
@@ -97,24 +82,24 @@ class List {
   using vector_type = std::vector<T>;
 
   List() = default;
-  List(const vector_type& items) { holder_.emplace(items); }
-  List(vector_type&& items) { holder_.emplace(std::move(items)); }
+  List(const vector_type& items) { holder_.emplace<vector_type>(items); }
+  List(vector_type&& items) { holder_.emplace<vector_type>(std::move(items)); }
 
   bool has_value() const { return holder_.get() != nullptr; }
   explicit operator bool() const { return has_value(); }
-  vector_type& operator*() { return *holder_.get(); }
-  const vector_type& operator*() const { return *holder_.get(); }
-  vector_type* operator->() { return holder_.get(); }
-  const vector_type* operator->() const { return holder_.get(); }
-  vector_type* get() { return holder_.get(); }
-  const vector_type* get() const { return holder_.get(); }
+  vector_type& operator*() { return *get(); }
+  const vector_type& operator*() const { return *get(); }
+  vector_type* operator->() { return get(); }
+  const vector_type* operator->() const { return get(); }
+  vector_type* get() { return static_cast<vector_type*>(holder_.get()); }
+  const vector_type* get() const { return static_cast<const vector_type*>(holder_.get()); }
 
   /// Makes the list present (and empty) and returns it.
-  vector_type& emplace() { return holder_.emplace(); }
+  vector_type& emplace() { return holder_.emplace<vector_type>(); }
   void reset() { holder_.reset(); }
 
  private:
-  detail::Holder<vector_type> holder_;
+  detail::Holder holder_;
 };
 
 }  // namespace datatypes

@@ -3,6 +3,7 @@
 #include "infra/datatypes/record.hpp"
 
 #include <limits>
+#include <utility>
 
 #include "common/encoding/encoding.hpp"
 #include "common/jsonrec/errors.hpp"
@@ -195,11 +196,21 @@ void FromValue(const Source& in, Value& out, DecodeState& st) {
   out = in.ToValue();
 }
 
+// ---- Members -------------------------------------------------------------------------------------
+
+void detail::PutValue(Members& out, std::string_view name, Value value) {
+  out.insert_or_assign(std::string(name), std::move(value));
+}
+
+void detail::PutNoItems(Members& out, std::string_view name, bool present, unsigned flags) {
+  if ((flags & kWriteAlways) != 0) PutValue(out, name, present ? Value(Array{}) : Value());
+}
+
 // ---- Scalar members ------------------------------------------------------------------------------
 
 template <ScalarMember T>
 void Put(Members& out, std::string_view name, const std::optional<T>& member) {
-  if (member) out.insert_or_assign(std::string(name), ToValue(*member));
+  if (member) detail::PutValue(out, name, ToValue(*member));
 }
 
 template <ScalarMember T>

@@ -185,18 +185,26 @@ requires(!std::same_as<T, std::uint8_t>) void FromValue(const Source& in, std::v
 
 // ---- Record and list members ---------------------------------------------------------------------
 
+namespace detail {
+// The untyped halves of Put, compiled once rather than for each record and list type.
+/// Sets the member `name` to `value`.
+void PutValue(Members& out, std::string_view name, Value value);
+/// An absent or empty list: written (as null or []) only with kWriteAlways.
+void PutNoItems(Members& out, std::string_view name, bool present, unsigned flags);
+}  // namespace detail
+
 template <class T>
 void Put(Members& out, std::string_view name, const Box<T>& member) {
-  if (member) out.insert_or_assign(std::string(name), ToValue(*member));
+  if (member) detail::PutValue(out, name, ToValue(*member));
 }
 
 template <class T>
 void Put(Members& out, std::string_view name, const List<T>& member, unsigned flags = 0) {
   if (!member || member->empty()) {
-    if ((flags & kWriteAlways) != 0) out.insert_or_assign(std::string(name), member ? Value(Array{}) : Value());
+    detail::PutNoItems(out, name, member.has_value(), flags);
     return;
   }
-  out.insert_or_assign(std::string(name), ToValue(*member));
+  detail::PutValue(out, name, ToValue(*member));
 }
 
 /// Put for a member that carries a secret: the same wire value, marked to be masked in the debug

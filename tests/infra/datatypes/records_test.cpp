@@ -103,6 +103,40 @@ TEST(Records, CopiesAreDeep) {
   EXPECT_EQ(a.notes->size(), 1u);
 }
 
+// Members hold their values through one untyped holder: each copy, move and reset must leave every value
+// owned exactly once, also when the source lives inside the value it replaces (the sanitizer build sees a
+// double delete or a use after free).
+TEST(Records, AssignmentsAndMovesKeepEachValueOnce) {
+  Order a;
+  a.tag.emplace().name = "kept";
+  Order b;
+  b.tag.emplace().name = "dropped";
+  b = a;
+  EXPECT_EQ(b.tag->name, "kept");
+  b = static_cast<const Order&>(b);
+  EXPECT_EQ(b.tag->name, "kept");
+
+  Order moved = std::move(b);
+  EXPECT_EQ(moved.tag->name, "kept");
+  EXPECT_FALSE(b.tag);  // NOLINT(bugprone-use-after-move): a moved-from member is absent
+  b = std::move(moved);
+  EXPECT_EQ(b.tag->name, "kept");
+
+  // A nested list moved into the list that holds it, and a value made from the one it replaces.
+  List<Order> outer;
+  auto& inner = outer.emplace().emplace_back();
+  inner.orderContainers.emplace().emplace_back().quantity = 7;
+  outer = std::move(inner.orderContainers);
+  ASSERT_TRUE(outer);
+  ASSERT_EQ(outer->size(), 1u);
+  EXPECT_EQ((*outer)[0].quantity, 7);
+  a.tag.emplace(*a.tag);
+  EXPECT_EQ(a.tag->name, "kept");
+  a.tag.reset();
+  EXPECT_FALSE(a.tag);
+  a.tag.reset();
+}
+
 TEST(Records, SetComplexType) {
   Order_Guest_Upgrade upgrade;
   upgrade.orderContainers.emplace().emplace_back();
