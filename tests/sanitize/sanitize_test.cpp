@@ -15,6 +15,7 @@ namespace {
 volatile int gMax = INT_MAX;
 volatile int gShift = 40;
 volatile int gIndex = 4;
+int* volatile gNull = nullptr;
 
 int overflow() { return gMax + 1; }
 int shift() { return 1 << gShift; }
@@ -22,6 +23,8 @@ int outOfBounds() {
   int values[4] = {1, 2, 3, 4};
   return values[gIndex];
 }
+// UBSan's null check is left out of the build: AddressSanitizer reports the access itself.
+int nullRead() { return *gNull; }
 int heapOverflow() {
   int* values = new int[4]();
   const int v = values[gIndex];
@@ -40,6 +43,7 @@ TEST(Sanitize, EachFaultEndsTheProcessAndNamesWhereItHappened) {
       {"shift past the width", shift, "ILL"},
       {"array index out of bounds", outOfBounds, "ILL|stack-buffer-overflow"},
       {"heap read past the end", heapOverflow, "heap-buffer-overflow"},
+      {"read through a null pointer", nullRead, "SEGV on unknown address 0x0+ "},
   };
   // The reports name this file: the build keeps the line tables the stack traces need.
   for (const auto& c : cases) {
