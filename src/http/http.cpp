@@ -44,7 +44,9 @@ std::string normalize(std::string_view text) {
 }
 
 std::string UserAgent() {
-  return std::string(kProductShortName) + " " + std::string(kClientVersion) + " / " + std::string(platform::OSName()) + " ";
+  std::string agent(kProductShortName);
+  agent.append(" ").append(kClientVersion).append(" / ").append(platform::OSName()).append(" ");
+  return agent;
 }
 
 std::map<std::string, std::string> acceptLangs(const core_config::Repository& config) {

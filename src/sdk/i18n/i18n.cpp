@@ -28,7 +28,9 @@ void mustLoad(std::string_view assetName) {
 void ensureDefaultLoaded() {
   static std::once_flag once;
   std::call_once(once, [] {
-    mustLoad(std::string(kResourcePrefix) + std::string(kDefaultLocale) + std::string(kResourceSuffix));
+    std::string name(kResourcePrefix);
+    name.append(kDefaultLocale).append(kResourceSuffix);
+    mustLoad(name);
   });
 }
 
