@@ -43,63 +43,55 @@ class Holder {
   Clone clone_ = nullptr;
   Drop drop_ = nullptr;
 };
+
+/// The accessors of an optional value of type V that a Holder keeps.
+template <class V>
+class Held {
+ public:
+  bool has_value() const { return holder_.get() != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  V& operator*() { return *get(); }
+  const V& operator*() const { return *get(); }
+  V* operator->() { return get(); }
+  const V* operator->() const { return get(); }
+  V* get() { return static_cast<V*>(holder_.get()); }
+  const V* get() const { return static_cast<const V*>(holder_.get()); }
+  void reset() { holder_.reset(); }
+
+ protected:
+  Holder holder_;
+};
 }  // namespace detail
 
 /// An optional record member: absent, or one record of type T.
 template <class T>
-class Box {
+class Box : public detail::Held<T> {
  public:
   using value_type = T;
 
   Box() = default;
-  Box(const T& value) { holder_.emplace<T>(value); }
-  Box(T&& value) { holder_.emplace<T>(std::move(value)); }
-
-  bool has_value() const { return holder_.get() != nullptr; }
-  explicit operator bool() const { return has_value(); }
-  T& operator*() { return *get(); }
-  const T& operator*() const { return *get(); }
-  T* operator->() { return get(); }
-  const T* operator->() const { return get(); }
-  T* get() { return static_cast<T*>(holder_.get()); }
-  const T* get() const { return static_cast<const T*>(holder_.get()); }
+  Box(const T& value) { this->holder_.template emplace<T>(value); }
+  Box(T&& value) { this->holder_.template emplace<T>(std::move(value)); }
 
   template <class... Args>
   T& emplace(Args&&... args) {
-    return holder_.emplace<T>(std::forward<Args>(args)...);
+    return this->holder_.template emplace<T>(std::forward<Args>(args)...);
   }
-  void reset() { holder_.reset(); }
-
- private:
-  detail::Holder holder_;
 };
 
 /// An optional list member: absent, or a list (possibly without items) of T.
 template <class T>
-class List {
+class List : public detail::Held<std::vector<T>> {
  public:
   using value_type = T;
   using vector_type = std::vector<T>;
 
   List() = default;
-  List(const vector_type& items) { holder_.emplace<vector_type>(items); }
-  List(vector_type&& items) { holder_.emplace<vector_type>(std::move(items)); }
-
-  bool has_value() const { return holder_.get() != nullptr; }
-  explicit operator bool() const { return has_value(); }
-  vector_type& operator*() { return *get(); }
-  const vector_type& operator*() const { return *get(); }
-  vector_type* operator->() { return get(); }
-  const vector_type* operator->() const { return get(); }
-  vector_type* get() { return static_cast<vector_type*>(holder_.get()); }
-  const vector_type* get() const { return static_cast<const vector_type*>(holder_.get()); }
+  List(const vector_type& items) { this->holder_.template emplace<vector_type>(items); }
+  List(vector_type&& items) { this->holder_.template emplace<vector_type>(std::move(items)); }
 
   /// Makes the list present (and empty) and returns it.
-  vector_type& emplace() { return holder_.emplace<vector_type>(); }
-  void reset() { holder_.reset(); }
-
- private:
-  detail::Holder holder_;
+  vector_type& emplace() { return this->holder_.template emplace<vector_type>(); }
 };
 
 }  // namespace datatypes
