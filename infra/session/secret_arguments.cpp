@@ -32,43 +32,80 @@ const T* findFolded(std::span<const T> sorted, std::string_view name) {
   return it == sorted.end() || compareFolded(it->name, name) != 0 ? nullptr : &*it;
 }
 
-// The record a struct is read as: the one its "complexType" names (with or without the type prefix) when the
-// table has it, else the declared one.
-std::int32_t recordOf(const SecretTable& table, const datatypes::Value& value, std::int32_t declared) {
+// The record a struct's "complexType" names (with or without the type prefix) when the table has it, else -1.
+std::int32_t namedRecord(const SecretTable& table, const datatypes::Value& value) {
   const datatypes::Value* type = value.Find("complexType");
-  if (type == nullptr || type->kind() != datatypes::Value::Kind::String) return declared;
+  if (type == nullptr || type->kind() != datatypes::Value::Kind::String) return -1;
   std::string_view name = type->AsString();
   if (name.size() >= table.typePrefix.size() &&
       compareFolded(name.substr(0, table.typePrefix.size()), table.typePrefix) == 0) {
     name.remove_prefix(table.typePrefix.size());
   }
   const SecretRecord* named = findFolded(table.records, name);
-  return named == nullptr ? declared : static_cast<std::int32_t>(named - table.records.data());
+  return named == nullptr ? -1 : static_cast<std::int32_t>(named - table.records.data());
 }
 
-// Marks the secret members of a value declared as the record, at every depth. A list of values still to visit
-// rather than recursion, so that any depth a caller built is walked.
-void markRecord(const SecretTable& table, datatypes::Value& root, std::int32_t declared) {
-  std::vector<std::pair<datatypes::Value*, std::int32_t>> pending{{&root, declared}};
+// Adds a record of the table to a set of them, once.
+void addRecord(const SecretTable& table, std::vector<std::int32_t>& records, std::int32_t record) {
+  if (record < 0 || static_cast<std::size_t>(record) >= table.records.size()) return;
+  if (std::find(records.begin(), records.end(), record) == records.end()) records.push_back(record);
+}
+
+// Marks the secret members of a value declared as the records (none: a value whose type the table does not
+// lead to secrets), at every depth. Every struct reached is also read as the record its "complexType" names,
+// beside the declared ones: a member is secret when it is in any of them, and what it holds is read as every
+// record they declare it as. A list of values still to visit rather than recursion, so that any depth a
+// caller built is walked.
+void markRecord(const SecretTable& table, datatypes::Value& root, std::vector<std::int32_t> declared) {
+  std::vector<std::pair<datatypes::Value*, std::vector<std::int32_t>>> pending;
+  pending.emplace_back(&root, std::move(declared));
   while (!pending.empty()) {
-    auto [value, record] = pending.back();
+    auto [value, records] = std::move(pending.back());
     pending.pop_back();
     if (value->kind() == datatypes::Value::Kind::Array) {
-      for (datatypes::Value& item : value->AsArray()) pending.emplace_back(&item, record);
+      for (datatypes::Value& item : value->AsArray()) pending.emplace_back(&item, records);
       continue;
     }
     if (value->kind() != datatypes::Value::Kind::Struct) continue;
-    const std::int32_t readAs = recordOf(table, *value, record);
-    if (readAs < 0 || static_cast<std::size_t>(readAs) >= table.records.size()) continue;
-    const std::span<const SecretMember> members = table.records[static_cast<std::size_t>(readAs)].members;
+    addRecord(table, records, namedRecord(table, *value));
     for (auto& [name, member] : value->AsStruct()) {
-      const SecretMember* known = findFolded(members, name);
-      if (known == nullptr || member.IsNull()) continue;
-      if (known->secret) {
-        member.MarkSecret();
-      } else if (known->record >= 0) {
-        pending.emplace_back(&member, known->record);
+      if (member.IsNull()) continue;
+      bool secret = false;
+      std::vector<std::int32_t> inner;
+      for (const std::int32_t record : records) {
+        const SecretMember* known = findFolded(table.records[static_cast<std::size_t>(record)].members, name);
+        if (known == nullptr) continue;
+        secret = secret || known->secret;
+        addRecord(table, inner, known->record);
       }
+      if (secret) {
+        member.MarkSecret();
+      } else if (member.kind() == datatypes::Value::Kind::Array || member.kind() == datatypes::Value::Kind::Struct) {
+        pending.emplace_back(&member, std::move(inner));
+      }
+    }
+  }
+}
+
+// Marks every text and byte string of the value, at every depth.
+void markEveryText(datatypes::Value& root) {
+  std::vector<datatypes::Value*> pending{&root};
+  while (!pending.empty()) {
+    datatypes::Value* value = pending.back();
+    pending.pop_back();
+    switch (value->kind()) {
+      case datatypes::Value::Kind::String:
+      case datatypes::Value::Kind::Bytes:
+        value->MarkSecret();
+        break;
+      case datatypes::Value::Kind::Array:
+        for (datatypes::Value& item : value->AsArray()) pending.push_back(&item);
+        break;
+      case datatypes::Value::Kind::Struct:
+        for (auto& [name, member] : value->AsStruct()) pending.push_back(&member);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -103,10 +140,18 @@ std::vector<datatypes::Value> MarkSecretArguments(const SecretTable& table, cons
   for (std::size_t i = 0; i < marked.size(); ++i) {
     if (i < 64 && ((entry.positions >> i) & 1U)) {
       marked[i].MarkSecret();
-    } else if (i < entry.records.size() && entry.records[i] >= 0) {
-      markRecord(table, marked[i], entry.records[i]);
+      continue;
     }
+    std::vector<std::int32_t> declared;
+    if (i < entry.records.size()) addRecord(table, declared, entry.records[i]);
+    markRecord(table, marked[i], std::move(declared));
   }
+  return marked;
+}
+
+std::vector<datatypes::Value> MarkEveryText(const std::vector<datatypes::Value>& args) {
+  std::vector<datatypes::Value> marked = args;
+  for (datatypes::Value& arg : marked) markEveryText(arg);
   return marked;
 }
 

@@ -26,7 +26,8 @@ struct SecretRecord {
   std::span<const SecretMember> members;
 };
 
-/// One API method with secret arguments, as the generator writes it from the API description.
+/// One API method, as the generator writes it from the API description: its secret arguments, and the records
+/// its arguments are declared as.
 struct SecretArguments {
   std::string_view service;  // "Dravine_User_Customer"
   std::string_view method;   // "createObject"
@@ -38,23 +39,29 @@ struct SecretArguments {
 /// The secrets of one API description.
 struct SecretTable {
   std::string_view typePrefix;              // "Dravine_": what API type names begin with
-  std::span<const SecretArguments> methods;  // sorted by service, then method, each compared without regard to ASCII case
+  std::span<const SecretArguments> methods;  // every method; sorted by service, then method, each compared without
+                                             // regard to ASCII case
   std::span<const SecretRecord> records;     // sorted by name compared without regard to ASCII case
 };
 
 /// The method's entry of a table sorted by service, then method, each compared without regard to ASCII case
-/// (the API reads them so); null for a method that is not in it.
+/// (the API reads them so); null for a method that is not in it, one the description does not know.
 const SecretArguments* FindSecretArguments(std::span<const SecretArguments> methods, std::string_view service,
                                            std::string_view method);
 
 /// The secrets of the API description the client is built with.
 const SecretTable& DescriptionSecrets();
 
-/// The arguments with the secret ones marked: those at the entry's positions whole, and in those whose declared
-/// type is a record, at every depth, the members of records the table marks secret (a record inside a list
-/// too, and a struct whose "complexType" names a record of the table read as that record). Member names are
-/// compared without regard to ASCII case; a null member stays unmarked. Each value is visited once.
+/// The arguments with the secret ones marked: those at the entry's positions whole, and in the others, at every
+/// depth, the members that records of the table mark secret. A struct is read as the record its argument or
+/// member is declared as and as the record its "complexType" names, both: a member secret in either is marked
+/// (in a list too, and below a member declared as a record that leads to no secret). Member names are compared
+/// without regard to ASCII case; a null member stays unmarked. Each value is visited once.
 std::vector<datatypes::Value> MarkSecretArguments(const SecretTable& table, const SecretArguments& entry,
                                                   const std::vector<datatypes::Value>& args);
+
+/// The arguments of a call the description does not know, whose secrets cannot be told: every text (and byte
+/// string) marked, at every depth.
+std::vector<datatypes::Value> MarkEveryText(const std::vector<datatypes::Value>& args);
 
 }  // namespace session

@@ -60,12 +60,14 @@ errs::Result<> Session::DoRequest(std::string_view service, std::string_view met
     handler = TransportHandler;
   }
   // The arguments the API description marks secret, and the secret members of the records it declares them
-  // as, are masked in the debug log, whoever calls and whatever values the caller built.
+  // as, are masked in the debug log, whoever calls and whatever values the caller built. A call of a service
+  // or method the description does not know has every text masked: which of them are secrets cannot be told.
+  if (args.empty()) return handler->DoRequest(*this, service, method, args, options, result);
   const SecretTable& secrets = DescriptionSecrets();
-  if (const SecretArguments* entry = FindSecretArguments(secrets.methods, service, method); entry != nullptr) {
-    return handler->DoRequest(*this, service, method, MarkSecretArguments(secrets, *entry, args), options, result);
-  }
-  return handler->DoRequest(*this, service, method, args, options, result);
+  const SecretArguments* entry = FindSecretArguments(secrets.methods, service, method);
+  return handler->DoRequest(*this, service, method,
+                            entry != nullptr ? MarkSecretArguments(secrets, *entry, args) : MarkEveryText(args),
+                            options, result);
 }
 
 Session Session::SetTimeout(std::chrono::nanoseconds timeout) const {

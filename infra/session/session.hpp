@@ -78,7 +78,8 @@ class Session {
 
   /// Chooses the transport on the first call (from Endpoint) and hands the call to it, with the arguments
   /// that the API description marks secret for the service and method, and the secret members of those it
-  /// declares as records, marked (MarkSecretArguments).
+  /// declares as records, marked (MarkSecretArguments); every text marked for a service or method the
+  /// description does not know (MarkEveryText).
   errs::Result<> DoRequest(std::string_view service, std::string_view method, const std::vector<datatypes::Value>& args,
                            const dv::Options& options, datatypes::Out result);
 

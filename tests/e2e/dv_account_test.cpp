@@ -1066,6 +1066,64 @@ TEST_F(DvUserTest, CallAPIKeepsSecretArgumentsOutOfTheTraceOnBothTransports) {
   }
 }
 
+// A raw call keeps out of the trace the secrets below a struct whose complexType names a record (a member
+// declared as a base type, a method whose declared records lead to none, a named record beside the declared one),
+// and every text of a call whose service or method the description does not know: which are secrets cannot be
+// told. Both transports; the secrets hold an escaped quote and backslash.
+TEST_F(DvUserTest, CallAPIKeepsSecretsOfNamedRecordsAndOfUnknownNamesOutOfTheTrace) {
+  struct Case {
+    std::vector<std::string> args;  // after "dv call-api"
+  };
+  const std::string user = R"([{"username":"bob"},"SEK-P1\"\\","SEK-P2\"\\"])";
+  const Case cases[] = {
+      {{"Network_Storage", "editObject", "--init", "5", "--parameters",
+        R"([{"metricTrackingObject":{"complexType":"Dravine_Metric_Tracking_Object_HardwareServer",)"
+        R"("resource":{"remoteManagementUsers":[{"password":"SEK-S1\"\\"}]}}}])"}},
+      {{"Ticket", "createStandardTicket", "--parameters",
+        R"([{"lastEditor":{"complexType":"Dravine_User_Customer","apiAuthenticationKeys":[{"authenticationKey":"SEK-S2\"\\"}]}},"c"])"}},
+      {{"Security_Certificate", "createObject", "--parameters",
+        R"([{"complexType":"Dravine_Network_Storage","certificate":"c","privateKey":"SEK-S3\"\\"}])"}},
+      {{"User_Customer ", "createObject", "--parameters", user}},
+      {{" User_Customer", "createObject", "--parameters", user}},
+      {{"User_Customer\t", "createObject", "--parameters", user}},
+      {{"User_Customer/", "createObject", "--parameters", user}},
+      {{"Dravine__User_Customer", "createObject", "--parameters", user}},
+      {{"DravineUser_Customer", "createObject", "--parameters", user}},
+      {{"User_Customer", "createObject ", "--parameters", user}},
+      {{"User_Customer", "createObject.json", "--parameters", user}},
+  };
+  for (const char* verb : {"POST", "PUT"}) {
+    server_.Route(verb, "/rest/v3.1/Dravine_Network_Storage/5.json", Reply{200, {}, "true"});
+    server_.Route(verb, "/rest/v3.1/Dravine_Ticket/createStandardTicket.json", Reply{200, {}, "true"});
+    server_.Route(verb, "/rest/v3.1/Dravine_Security_Certificate.json", Reply{200, {}, "true"});
+  }
+  for (const char* service : {"Network_Storage", "Ticket", "Security_Certificate"}) {
+    server_.Route("POST", "/xmlrpc/v3.1/Dravine_" + std::string(service), Reply{200, {}, xmlValue("<string>done</string>")});
+  }
+  cli_.SetEnv("TALVANECLOUD_TRACE", "true");
+  for (const std::string transport : {"rest", "xmlrpc"}) {
+    cli_.SetEnv("ENV_DV_API_ENDPOINT", server_.URL() + "/" + transport + "/v3.1");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      const std::string label = transport + ": '" + c.args[0] + "' '" + c.args[1] + "'";
+      std::vector<std::string> command{"dv", "call-api"};
+      command.insert(command.end(), c.args.begin(), c.args.end());
+      const std::size_t before = server_.Requests().size();
+      auto r = Run(command);
+      if (i < 3) {
+        EXPECT_EQ(r.exitCode, 0) << label << ": " << r.err;  // the names the description knows
+      }
+      const auto requests = server_.Requests();
+      ASSERT_LE(requests.size(), before + 1) << label;
+      if (requests.size() == before + 1) {
+        EXPECT_THAT(requests.back().Body, HasSubstr("SEK-")) << label;  // sent as given
+        EXPECT_THAT(r.err, HasSubstr(transport == "rest" ? "[DEBUG] Parameters:" : "<methodName>")) << label;
+      }
+      EXPECT_THAT(r.err, Not(HasSubstr("SEK-"))) << label << ": " << r.err;
+    }
+  }
+}
+
 // The trace shows a request as it is sent, but never the password of an endpoint's user information: the REST
 // request URL shows it as every traced URL does, and the XML-RPC request carries its body's length.
 TEST_F(DvUserTest, CallAPITraceShowsTheRequestAsSentWithoutTheEndpointsPassword) {

@@ -21,8 +21,8 @@ std::string EmitRecords(const Description& d, int shards, Files& out);
 /// infra/services/<stem>.hpp and services_<i>.cpp for i in [0, shards). Returns an error text.
 std::string EmitServices(const Description& d, int shards, Files& out);
 
-/// The header infra/session/secret_argument_table.hpp, for the session: the secret argument positions of every
-/// method, the declared record of each of its arguments whose type leads to secrets (an order container's is
+/// The header infra/session/secret_argument_table.hpp, for the session: every method (a method that takes no
+/// secret too), its secret argument positions, the declared record of each of its arguments whose type leads to secrets (an order container's is
 /// Container_Product_Order), and those records with their members that are secret or lead to secrets (their
 /// bases' included). Returns an error text.
 std::string EmitSecretArguments(const Description& d, std::string& out);

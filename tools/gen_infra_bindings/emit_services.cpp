@@ -257,7 +257,8 @@ std::string EmitSecretArguments(const Description& d, std::string& out) {
           argumentRecords[i] = record;
         }
       }
-      if (positions == 0 && argumentRecords.empty()) continue;
+      // Every method has an entry, those without secrets too: a call the table cannot place is one the
+      // description does not know, whose texts the session masks whole.
       Entry& e = entries[{lowered(d.typePrefix + s.name), lowered(m.name)}];
       if (e.service.empty()) {
         e.service = d.typePrefix + s.name;
@@ -275,8 +276,8 @@ std::string EmitSecretArguments(const Description& d, std::string& out) {
   const auto arrayClose = [](std::size_t size) { return size == 0 ? "};\n\n" : "}};\n\n"; };
   std::ostringstream o;
   o << kBanner
-    << "// The API methods whose arguments carry secrets, whole or in the members of their records, for the\n"
-       "// session's debug log.\n#pragma once\n\n";
+    << "// The API methods with the arguments that carry secrets, whole or in the members of their records, for\n"
+       "// the session's debug log.\n#pragma once\n\n";
   o << "#include <array>\n#include <cstdint>\n#include <span>\n\n#include \"infra/session/secret_arguments.hpp\"\n\n";
   o << "namespace session::generated {\n\n";
   o << "// Internal linkage: a program may hold the tables of two descriptions.\n\n";

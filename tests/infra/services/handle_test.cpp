@@ -44,8 +44,8 @@ struct Recorder : session::TransportHandler {
   errs::Result<> DoRequest(session::Session&, std::string_view service, std::string_view method,
                            const std::vector<datatypes::Value>& args, const dv::Options& options,
                            datatypes::Out result) override {
-    calls.push_back({std::string(service), std::string(method), datatypes::EncodeJSON(datatypes::Value(args), true),
-                     options, result.kind()});
+    calls.push_back({std::string(service), std::string(method), datatypes::EncodeJSON(datatypes::Value(args)), options,
+                     result.kind()});
     if (fail) return std::unexpected(dv::MakeError(500, "E", "down"));
     datatypes::DecodeState st;
     result.Decode(reply, st);

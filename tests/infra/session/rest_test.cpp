@@ -474,7 +474,7 @@ TEST_F(Rest, TheSessionsClientSendsAndKeepsItsTimeout) {
 }
 
 TEST_F(Rest, DebugLogMasksSecretsAndCredentials) {
-  answer(Reply{200, {}, "true"});
+  server.Route("POST", "/Dravine_User_Customer/getPortalLoginToken.json", Reply{200, {}, "true"});
   std::ostringstream log;
   SetDebugLogOutput(&log);
   Session sess = fresh();
@@ -482,10 +482,11 @@ TEST_F(Rest, DebugLogMasksSecretsAndCredentials) {
   sess.UserName = "joe";
   sess.APIKey = "the-api-key";
   bool out = false;
-  ASSERT_TRUE(sess.DoRequest("Dravine_Account", "getThing", {Value("joe"), Value("hunter2").MarkSecret()}, {}, out));
+  ASSERT_TRUE(sess.DoRequest("Dravine_User_Customer", "getPortalLoginToken", {Value("joe"), Value("hunter2").MarkSecret()},
+                             {}, out));
   SetDebugLogOutput(nullptr);
   const std::string text = log.str();
-  EXPECT_NE(text.find("[DEBUG] Request URL:  POST " + server.URL() + "/Dravine_Account/getThing.json\n"),
+  EXPECT_NE(text.find("[DEBUG] Request URL:  POST " + server.URL() + "/Dravine_User_Customer/getPortalLoginToken.json\n"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find(R"([DEBUG] Parameters:  {"parameters":["joe","********"]})"), std::string::npos) << text;

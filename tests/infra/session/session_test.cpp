@@ -110,21 +110,24 @@ TEST(Session, CopiesShareReferences) {
 // The arguments that the API description marks secret, and the secret members of the records it declares
 // them as, are marked by the session itself, whoever calls (a generated handle, a raw call with plain values):
 // the transport gets them marked, their values unchanged.
+datatypes::Value json(std::string_view text) {
+  auto value = datatypes::DecodeJSON(text);
+  EXPECT_TRUE(value.has_value()) << text;
+  return value.value_or(datatypes::Value());
+}
+
+// A transport that keeps the arguments as they would be sent and as the debug log shows them.
+struct Recorder : TransportHandler {
+  std::string sent, logged;
+  errs::Result<> DoRequest(Session&, std::string_view, std::string_view, const std::vector<datatypes::Value>& args,
+                           const dv::Options&, datatypes::Out) override {
+    sent = datatypes::EncodeJSON(datatypes::Value(args));
+    logged = datatypes::EncodeJSON(datatypes::Value(args), true);
+    return {};
+  }
+};
+
 TEST(Session, MarksTheDescriptionsSecretArgumentsOfEveryCall) {
-  const auto json = [](std::string_view text) {
-    auto value = datatypes::DecodeJSON(text);
-    EXPECT_TRUE(value.has_value()) << text;
-    return value.value_or(datatypes::Value());
-  };
-  struct Recorder : TransportHandler {
-    std::string sent, logged;
-    errs::Result<> DoRequest(Session&, std::string_view, std::string_view, const std::vector<datatypes::Value>& args,
-                             const dv::Options&, datatypes::Out) override {
-      sent = datatypes::EncodeJSON(datatypes::Value(args));
-      logged = datatypes::EncodeJSON(datatypes::Value(args), true);
-      return {};
-    }
-  };
   using datatypes::Value;
   const Value user = Value::Table({{"username", Value("bob")}});
   struct Case {
@@ -141,7 +144,6 @@ TEST(Session, MarksTheDescriptionsSecretArgumentsOfEveryCall) {
       {"Dravine_Network_Storage", "changePassword", {Value("u"), Value("PW1"), Value(7.0)}, R"(["u","********","********"])"},
       {"Dravine_Network_Storage", "editCredential", {Value("u"), Value("PW1")}, R"(["u","********"])"},
       {"Dravine_Network_Storage_Allowed_Host", "setCredentialPassword", {Value("PW1")}, R"(["********"])"},
-      {"Dravine_Network_Storage", "setCredentialPassword", {Value("x")}, R"(["x"])"},  // another service's method
       {"Dravine_User_Customer", "editObject", {Value("x"), Value("y")}, R"(["x","y"])"},  // no record where one is declared
       // The secret members of the records the description declares the arguments as, in plain values too.
       {"Dravine_Security_Certificate", "createObject", {json(R"({"certificate":"c","privateKey":"PK"})")},
@@ -180,6 +182,87 @@ TEST(Session, MarksTheDescriptionsSecretArgumentsOfEveryCall) {
     EXPECT_EQ(recorder->logged, c.logged) << c.service << "." << c.method;
     EXPECT_EQ(recorder->sent, datatypes::EncodeJSON(Value(c.args))) << c.service << "." << c.method;
   }
+}
+
+// A struct whose "complexType" names a record is read as that record and as the one it is declared as, both, at
+// any depth: below a member declared as a base type that leads to no secret, in lists, in the arguments of a
+// method whose declared records lead to none. Secrets hold an escaped quote and backslash.
+TEST(Session, MarksTheSecretsOfTheDeclaredAndTheNamedRecordAlike) {
+  struct Case {
+    std::string service, method, args, logged;
+  };
+  const Case cases[] = {
+      // A member declared as a base type whose object names the derived one, at three levels.
+      {"Dravine_Network_Storage", "editObject",
+       R"([{"metricTrackingObject":{"complexType":"Dravine_Metric_Tracking_Object_HardwareServer",)"
+       R"("resource":{"remoteManagementUsers":[{"password":"S1\"\\","username":"u"}]}}}])",
+       R"([{"metricTrackingObject":{"complexType":"Dravine_Metric_Tracking_Object_HardwareServer",)"
+       R"("resource":{"remoteManagementUsers":[{"password":"********","username":"u"}]}}}])"},
+      // The same without the prefix, in another case, in a list of them.
+      {"Dravine_Network_Storage", "editObject",
+       R"([{"metricTrackingObject":{"complexType":"metric_tracking_object_hardwareserver",)"
+       R"("resource":{"remoteManagementUsers":[{"PASSWORD":"S1\"\\"}]}}}])",
+       R"([{"metricTrackingObject":{"complexType":"metric_tracking_object_hardwareserver",)"
+       R"("resource":{"remoteManagementUsers":[{"PASSWORD":"********"}]}}}])"},
+      // A member whose declared record leads to no secret, in a method whose records lead to none.
+      {"Dravine_Ticket", "createStandardTicket",
+       R"([{"lastEditor":{"complexType":"Dravine_User_Customer","apiAuthenticationKeys":[{"authenticationKey":"S2\"\\"}]}},"c"])",
+       R"([{"lastEditor":{"apiAuthenticationKeys":[{"authenticationKey":"********"}],"complexType":"Dravine_User_Customer"}},"c"])"},
+      {"Dravine_Ticket", "edit",
+       R"([{"lastEditor":{"complexType":"Dravine_User_Customer","apiAuthenticationKeys":[{"authenticationKey":"S2"}]}},"t",[]])",
+       R"([{"lastEditor":{"apiAuthenticationKeys":[{"authenticationKey":"********"}],"complexType":"Dravine_User_Customer"}},"t",[]])"},
+      // The named record does not replace the declared one: the declared record's secrets stay masked.
+      {"Dravine_Security_Certificate", "createObject",
+       R"([{"complexType":"Dravine_Network_Storage","certificate":"c","privateKey":"S3\"\\"}])",
+       R"([{"certificate":"c","complexType":"Dravine_Network_Storage","privateKey":"********"}])"},
+      {"Dravine_Security_Certificate", "createObject",
+       R"([{"complexType":"Dravine_Network_Storage","privateKey":"S3","password":"S4"}])",
+       R"([{"complexType":"Dravine_Network_Storage","password":"********","privateKey":"********"}])"},
+      // A complexType the table does not know, or not a text, changes nothing.
+      {"Dravine_Security_Certificate", "createObject", R"([{"complexType":"Dravine_Nothing","privateKey":"S3"}])",
+       R"([{"complexType":"Dravine_Nothing","privateKey":"********"}])"},
+      {"Dravine_Security_Certificate", "createObject", R"([{"complexType":7,"privateKey":"S3"}])",
+       R"([{"complexType":7,"privateKey":"********"}])"},
+  };
+  auto recorder = std::make_shared<Recorder>();
+  Session sess;
+  sess.TransportHandler = recorder;
+  for (const auto& c : cases) {
+    const datatypes::Value args = json(c.args);
+    std::string out;
+    ASSERT_TRUE(sess.DoRequest(c.service, c.method, args.AsArray(), {}, out));
+    EXPECT_EQ(recorder->logged, c.logged) << c.service << "." << c.method << " " << c.args;
+    EXPECT_EQ(recorder->sent, datatypes::EncodeJSON(args)) << c.args;  // sent as given
+  }
+}
+
+// A call of a service or method the description does not know (a name with a blank, a tab or a slash, the prefix
+// twice or without its "_", a method with a blank or a suffix) has every text masked, at every depth: which of them
+// are secrets cannot be told. Numbers and the rest stay.
+TEST(Session, MasksEveryTextOfACallTheDescriptionDoesNotKnow) {
+  const std::pair<std::string, std::string> calls[] = {
+      {"Dravine_User_Customer ", "createObject"},  {"Dravine_ User_Customer", "createObject"},
+      {"Dravine_User_Customer\t", "createObject"}, {"Dravine_User_Customer/", "createObject"},
+      {"Dravine__User_Customer", "createObject"},  {"DravineUser_Customer", "createObject"},
+      {"Dravine_User_Customer", "createObject "},  {"Dravine_User_Customer", " createObject"},
+      {"Dravine_User_Customer", "createObject.json"}, {"Dravine_Network_Storage", "setCredentialPassword"},
+      {"Dravine_No_Such_Service", "getObject"},
+  };
+  const datatypes::Value args = json(R"([{"username":"bob","id":7,"keys":[{"k":"P0\"\\"}]},"P1","P2",true,null])");
+  auto recorder = std::make_shared<Recorder>();
+  Session sess;
+  sess.TransportHandler = recorder;
+  for (const auto& [service, method] : calls) {
+    std::string out;
+    ASSERT_TRUE(sess.DoRequest(service, method, args.AsArray(), {}, out));
+    EXPECT_EQ(recorder->logged, R"([{"id":7,"keys":[{"k":"********"}],"username":"********"},"********","********",true,null])")
+        << "'" << service << "'.'" << method << "'";
+    EXPECT_EQ(recorder->sent, datatypes::EncodeJSON(args));
+  }
+  // The names the description knows, in any case, are read by its marks.
+  std::string out;
+  ASSERT_TRUE(sess.DoRequest("dravine_user_customer", "CreateObject", args.AsArray(), {}, out));
+  EXPECT_EQ(recorder->logged, R"([{"id":7,"keys":[{"k":"P0\"\\"}],"username":"bob"},"********","********",true,null])");
 }
 
 }  // namespace

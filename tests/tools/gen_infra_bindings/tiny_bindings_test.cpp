@@ -146,25 +146,49 @@ TEST_F(TinyServices, OperationsFollowTheCallRule) {
   EXPECT_EQ(recorder->secretMembers, (std::vector<std::string_view>{"pin", "secretCode"}));
 }
 
-// The session's table: each method with a secret parameter, named like a password or marked in the
-// description, and its positions (bit 0: the first argument), or with an argument declared as a record that
-// leads to secrets; the session marks them on every call.
+// The session's table: every method of the description, with its secret parameters' positions (named like a
+// password or marked in the description; bit 0: the first argument) and the arguments declared as records that
+// lead to secrets; the session marks them on every call, and every text of a call of a method not in it.
 TEST(TinySecretArguments, TheTableNamesEachMethodsSecretPositionsAndRecords) {
   const session::SecretTable& table = session::generated::kSecretTable;
   EXPECT_EQ(table.typePrefix, "Dravine_");
   std::vector<std::string> methods;
   for (const auto& entry : table.methods) methods.push_back(std::string(entry.service) + "." + std::string(entry.method));
-  EXPECT_EQ(methods, (std::vector<std::string>{"Dravine_Tiny_Widget.createObject", "Dravine_Tiny_Widget.editParts",
-                                               "Dravine_Tiny_Widget.login", "Dravine_Tiny_Widget.setPassword"}));
+  EXPECT_EQ(methods, (std::vector<std::string>{
+                         "Dravine_Gizmo.ping",
+                         "Dravine_Tiny_Widget.createObject",
+                         "Dravine_Tiny_Widget.editParts",
+                         "Dravine_Tiny_Widget.getCount",
+                         "Dravine_Tiny_Widget.getGadget",
+                         "Dravine_Tiny_Widget.getIds",
+                         "Dravine_Tiny_Widget.getName",
+                         "Dravine_Tiny_Widget.getObject",
+                         "Dravine_Tiny_Widget.getPartCount",
+                         "Dravine_Tiny_Widget.getParts",
+                         "Dravine_Tiny_Widget.getPin",
+                         "Dravine_Tiny_Widget.getpointOfPresence",
+                         "Dravine_Tiny_Widget.getReport",
+                         "Dravine_Tiny_Widget.getSeen",
+                         "Dravine_Tiny_Widget.getTotal",
+                         "Dravine_Tiny_Widget.login",
+                         "Dravine_Tiny_Widget.setPassword",
+                         "Dravine_Tiny_Widget_Part.getObject",
+                         "Dravine_Tiny_Widget_Part.getWidgets",
+                         "Dravine_Tiny_Widget_Part.placeOrder",
+                         "Dravine_Tiny_Widget_Part.verifyOrder",
+                     }));
   const auto find = [&](std::string_view service, std::string_view method) {
     return session::FindSecretArguments(table.methods, service, method);
   };
   ASSERT_NE(find("Dravine_Tiny_Widget", "login"), nullptr);
   EXPECT_EQ(find("Dravine_Tiny_Widget", "login")->positions, 0b10u);  // marked "secret"
   EXPECT_EQ(find("Dravine_Tiny_Widget", "setpassword")->positions, 0b1u);  // named so
-  EXPECT_EQ(find("Dravine_Tiny_Widget", "getReport"), nullptr);
+  ASSERT_NE(find("Dravine_Tiny_Widget", "getReport"), nullptr);
+  EXPECT_EQ(find("Dravine_Tiny_Widget", "getReport")->positions, 0u);
+  EXPECT_TRUE(find("Dravine_Tiny_Widget", "getReport")->records.empty());
   EXPECT_EQ(find("Dravine_Tiny_Widget_Part", "login"), nullptr);
-  EXPECT_EQ(find("Dravine_Tiny_Widget_Part", "placeOrder"), nullptr);  // no order container here leads to secrets
+  ASSERT_NE(find("Dravine_Tiny_Widget_Part", "placeOrder"), nullptr);
+  EXPECT_TRUE(find("Dravine_Tiny_Widget_Part", "placeOrder")->records.empty());  // no order container here leads to secrets
 
   // Each record that leads to a secret, with its members (its bases' too) that are secret ("*") or lead to
   // one (">" and the member's record): Widget only through its parts, and Gadget through its widgets.
@@ -212,6 +236,15 @@ TEST(TinySecretArguments, ArgumentsAreMarkedByTheirDeclaredRecordsAtEveryDepth) 
       {"complexType without the prefix, in another case", "createObject",
        R"([{"complexType":"TINY_WIDGET","parts":[{"secretCode":"S1"}],"pin":"P0"}])",
        R"([{"complexType":"TINY_WIDGET","parts":[{"secretCode":"********"}],"pin":"********"}])"},
+      {"complexType names another record: the declared one's secrets stay", "createObject",
+       R"([{"complexType":"Dravine_Widget_Part","parts":[{"secretCode":"S1\"\\"}],"secretCode":"S2"}])",
+       R"([{"complexType":"Dravine_Widget_Part","parts":[{"secretCode":"********"}],"secretCode":"********"}])"},
+      {"complexType below a member declared as the base of every record", "createObject",
+       R"([{"resource":{"complexType":"Widget_Part","secretCode":"S1","label":"l"}}])",
+       R"([{"resource":{"complexType":"Widget_Part","label":"l","secretCode":"********"}}])"},
+      {"complexType in a list below members the table does not know", "createObject",
+       R"([{"resource":{"items":[[{"complexType":"Tiny_Widget","pin":"P0"}]]}}])",
+       R"([{"resource":{"items":[[{"complexType":"Tiny_Widget","pin":"********"}]]}}])"},
       {"complexType of no record of the table", "createObject",
        R"([{"complexType":"Dravine_Gizmo","parts":[{"secretCode":"S1"}],"pin":"P0"}])",
        R"([{"complexType":"Dravine_Gizmo","parts":[{"secretCode":"********"}],"pin":"P0"}])"},
@@ -253,7 +286,9 @@ TEST_F(TinyServices, SecretMembersAreMarkedInArguments) {
   recorder->reply = Value(true);
   ASSERT_TRUE(services::GetTinyWidgetService(sess).EditParts(std::vector{part}).has_value());
   EXPECT_EQ(datatypes::EncodeJSON(Value(recorder->args)), R"([[{"label":"l","secretCode":"9876"}]])");  // sent as it is
-  EXPECT_EQ(datatypes::EncodeJSON(Value(recorder->args), true), R"([[{"label":"l","secretCode":"********"}]])");
+  // The record marks its secret member itself (this test's session does not know the tiny description, so it masks
+  // every text of the call as well).
+  EXPECT_EQ(datatypes::EncodeJSON(datatypes::EncodeRecord(part), true), R"({"label":"l","secretCode":"********"})");
 }
 
 TEST_F(TinyServices, GettersReadTheirMember) {
