@@ -6,6 +6,8 @@
 
 #include "common/encoding/encoding.hpp"
 #include "common/jsonrec/codec.hpp"
+#include "common/jsonrec/first_value.hpp"
+#include "common/text/strings.hpp"
 #include "infra/datatypes/readers.hpp"
 
 namespace datatypes {
@@ -79,37 +81,84 @@ Value fromJson(const jsonrec::Json& j) {
 
 std::string EncodeJSON(const Value& value, bool maskSecrets) { return jsonrec::DumpSorted(toJson(value, maskSecrets)); }
 
+bool IsSecretMemberName(std::span<const std::string_view> names, std::string_view name) {
+  return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return text::EqualFoldASCII(n, name); });
+}
+
 namespace {
-// Walks the document with a list of values still to visit rather than by recursion, so that any
-// depth the parser takes is masked.
-bool maskMembers(jsonrec::Json& root, std::span<const std::string_view> names) {
-  bool masked = false;
-  std::vector<jsonrec::Json*> pending{&root};
-  while (!pending.empty()) {
-    jsonrec::Json& j = *pending.back();
-    pending.pop_back();
-    if (j.is_object()) {
-      for (auto it = j.begin(); it != j.end(); ++it) {
-        if (std::find(names.begin(), names.end(), it.key()) != names.end() && !it.value().is_null()) {
-          it.value() = std::string(kMasked);
-          masked = true;
-        } else {
-          pending.push_back(&it.value());
-        }
-      }
-    } else if (j.is_array()) {
-      for (auto& item : j) pending.push_back(&item);
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::size_t skipBlanks(std::string_view s, std::size_t pos) {
+  while (pos < s.size() && isBlank(s[pos])) ++pos;
+  return pos;
+}
+
+// The closing quote of the string whose opening quote is at `open` (escapes honoured), npos when it does not close.
+std::size_t closingQuote(std::string_view s, std::size_t open) {
+  for (std::size_t i = open + 1; i < s.size(); ++i) {
+    if (s[i] == '\\') {
+      ++i;
+    } else if (s[i] == '"') {
+      return i;
     }
   }
-  return masked;
+  return std::string_view::npos;
 }
+
+// The end of the value that starts at `pos`: a string, object or array to its close (strings inside honoured), any
+// other value to the next ",", "}", "]" or line break; whatever does not close ends with the text. A null, and a
+// value that is not there, end where they start: nothing to mask.
+std::size_t valueEnd(std::string_view s, std::size_t pos) {
+  if (pos >= s.size() || s.substr(pos).starts_with("null")) return pos;
+  if (s[pos] == '"' || s[pos] == '{' || s[pos] == '[') return pos + jsonrec::FirstValueLength(s.substr(pos));
+  const std::size_t end = s.find_first_of(",}]\r\n", pos);
+  return end == std::string_view::npos ? s.size() : end;
+}
+
+// Whether the quoted member name is a secret one as a reader sees it: its escapes resolved ("pass\u0077ord" is
+// "password"), as written when they do not resolve.
+bool namesSecret(std::span<const std::string_view> names, std::string_view quoted) {
+  const std::string_view written = quoted.substr(1, quoted.size() - 2);
+  if (written.find('\\') == std::string_view::npos) return IsSecretMemberName(names, written);
+  auto decoded = jsonrec::Parse(quoted);
+  if (!decoded || !decoded->is_string()) return IsSecretMemberName(names, written);
+  return IsSecretMemberName(names, decoded->get_ref<const std::string&>());
+}
+
 }  // namespace
 
 std::string MaskJSONMembers(std::string_view text, std::span<const std::string_view> names) {
   if (names.empty()) return std::string(text);
-  auto parsed = jsonrec::Parse(text);
-  if (!parsed || !maskMembers(*parsed, names)) return std::string(text);
-  return jsonrec::Dump(*parsed);
+  // One pass over the text as it came, which need not be one clean document: every string followed by a colon
+  // is a member name, and every closing quote is also tried as an opening one, so that a text cut off, after a
+  // BOM or with trailing text keeps no secret either.
+  std::string out;
+  std::size_t copied = 0;
+  std::size_t open = text.find('"');
+  while (open != std::string_view::npos) {
+    const std::size_t close = closingQuote(text, open);
+    if (close == std::string_view::npos) break;
+    const std::size_t colon = skipBlanks(text, close + 1);
+    if (colon < text.size() && text[colon] == ':' &&
+        namesSecret(names, text.substr(open, close + 1 - open))) {
+      const std::size_t start = skipBlanks(text, colon + 1);
+      const std::size_t end = valueEnd(text, start);
+      if (end > start) {
+        out.append(text.substr(copied, start - copied));
+        out += '"';
+        out += kMasked;
+        out += '"';
+        copied = end;
+        open = text.find('"', end);
+        continue;
+      }
+    }
+    open = close;
+  }
+  if (copied == 0) return std::string(text);
+  out.append(text.substr(copied));
+  return out;
 }
 
 errs::Result<Value> DecodeJSON(std::string_view text) {

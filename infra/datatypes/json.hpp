@@ -20,9 +20,13 @@ inline constexpr std::string_view kMasked = "********";
 /// maskSecrets, values marked secret are written as the string kMasked.
 std::string EncodeJSON(const Value& value, bool maskSecrets = false);
 
-/// The JSON text with the value of every object member named in `names` (at any depth) replaced by
-/// the string kMasked, for the debug log of a reply. A text that is not JSON, or that holds no such
-/// member, comes back unchanged.
+/// Whether a member name is one of `names`, compared without regard to ASCII case.
+bool IsSecretMemberName(std::span<const std::string_view> names, std::string_view name);
+
+/// The JSON text with the value of every object member named in `names` (at any depth, in any letter
+/// case, its escapes resolved; a null aside) replaced by the string kMasked, for the debug log of a
+/// reply; the rest as it came. A text that is not one clean document (cut off, after a BOM, with text
+/// after it) is masked alike, a value that does not end to the text's end.
 std::string MaskJSONMembers(std::string_view text, std::span<const std::string_view> names);
 
 /// Reads one JSON document: objects become tables, non-negative integers Uint, negative ones Int,

@@ -107,29 +107,110 @@ void writeValue(pugi::xml_node value, const Value& v, bool mask) {
   }
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A member name that is a secret one, blanks around it aside.
+bool namesSecret(std::span<const std::string_view> names, std::string_view name) {
+  return IsSecretMemberName(names, trimmed(name));
+}
+
 // Walks the document with a list of nodes still to visit rather than by recursion, so that any
-// depth is masked.
+// depth is masked. Every value beside a secret name is masked, in a member or not.
 bool maskMembers(pugi::xml_node root, std::span<const std::string_view> names) {
   bool masked = false;
   std::vector<pugi::xml_node> pending{root};
   while (!pending.empty()) {
     const pugi::xml_node node = pending.back();
     pending.pop_back();
+    const auto nameNodes = node.children("name");
+    const bool secret = std::any_of(nameNodes.begin(), nameNodes.end(),
+                                    [&](pugi::xml_node name) { return namesSecret(names, name.text().get()); });
     for (pugi::xml_node child : node.children()) {
-      if (std::string_view(child.name()) == "member") {
-        const std::string_view name = child.child("name").text().get();
-        pugi::xml_node value = child.child("value");
-        if (value && std::find(names.begin(), names.end(), name) != names.end()) {
-          while (value.first_child()) value.remove_child(value.first_child());
-          typed(value, "string", std::string(kMasked));
-          masked = true;
-          continue;
-        }
+      if (secret && std::string_view(child.name()) == "value") {
+        while (child.first_child()) child.remove_child(child.first_child());
+        typed(child, "string", std::string(kMasked));
+        masked = true;
+        continue;
       }
       pending.push_back(child);
     }
   }
   return masked;
+}
+
+// The start of the next tag `<tag` (followed by ">", "/" or a blank) at or after `pos`, or npos.
+std::size_t findTag(std::string_view s, std::string_view tag, std::size_t pos) {
+  for (std::size_t at = s.find(tag, pos); at != std::string_view::npos; at = s.find(tag, at + 1)) {
+    const std::size_t next = at + tag.size();
+    if (next == s.size() || s[next] == '>' || s[next] == '/' || isBlank(s[next])) return at;
+  }
+  return std::string_view::npos;
+}
+
+// The text of a name element's content as a reader sees it (entities and character data resolved); as
+// written when it does not read.
+std::string nameText(std::string_view content) {
+  if (content.find_first_of("&<") == std::string_view::npos) return std::string(content);
+  const std::string element = "<n>" + std::string(content) + "</n>";
+  pugi::xml_document doc;
+  if (!doc.load_buffer(element.data(), element.size())) return std::string(content);
+  return doc.child("n").text().get();
+}
+
+// The masking of a text that does not read as XML (cut off, say): one pass; the content of the value after each
+// secret name, to its closing tag or the text's end, is masked.
+std::string maskBrokenMembers(std::string_view xml, std::span<const std::string_view> names) {
+  std::string out;
+  std::size_t copied = 0;
+  std::size_t pos = 0;
+  for (std::size_t at = findTag(xml, "<name", pos); at != std::string_view::npos; at = findTag(xml, "<name", pos)) {
+    const std::size_t open = xml.find('>', at);
+    if (open == std::string_view::npos) break;
+    const std::size_t close = xml.find("</name", open);
+    if (close == std::string_view::npos) break;
+    pos = close;
+    if (!namesSecret(names, nameText(xml.substr(open + 1, close - open - 1)))) continue;
+    const std::size_t value = findTag(xml, "<value", close);
+    if (value == std::string_view::npos) break;  // no value after any later name either
+    const std::size_t start = xml.find('>', value);
+    if (start == std::string_view::npos) {
+      out.append(xml.substr(copied, value - copied));
+      copied = xml.size();
+      break;
+    }
+    if (xml[start - 1] == '/') continue;  // an empty value
+    // The closing tag that matches, values inside counted; each search goes on from where the last one ended.
+    std::size_t end = xml.size();
+    std::size_t inner = findTag(xml, "<value", start + 1), closing = xml.find("</value", start + 1);
+    for (std::size_t depth = 1; closing != std::string_view::npos;) {
+      if (inner != std::string_view::npos && inner < closing) {
+        const std::size_t innerEnd = xml.find('>', inner);
+        if (innerEnd == std::string_view::npos) break;
+        if (xml[innerEnd - 1] != '/') ++depth;
+        inner = findTag(xml, "<value", innerEnd + 1);
+      } else if (--depth == 0) {
+        end = closing;
+        break;
+      } else {
+        closing = xml.find("</value", closing + 1);
+      }
+    }
+    out.append(xml.substr(copied, start + 1 - copied));
+    out += "<string>";
+    out += kMasked;
+    out += "</string>";
+    copied = end;
+    pos = end;
+  }
+  if (copied == 0) return std::string(xml);
+  out.append(xml.substr(copied));
+  return out;
 }
 
 errs::Error invalid(std::string_view what) { return errs::New("xmlrpc: " + std::string(what)); }
@@ -142,13 +223,6 @@ bool allDigits(std::string_view s) {
   return true;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 errs::Result<std::int64_t> readInt(const char* text) {
   const std::string_view digits = trimmed(text);
@@ -396,7 +470,8 @@ errs::Result<pugi::xml_node> responseBody(const pugi::xml_document& doc) {
 std::string MaskXmlRpcMembers(std::string_view xml, std::span<const std::string_view> names) {
   if (names.empty()) return std::string(xml);
   pugi::xml_document doc;
-  if (!doc.load_buffer(xml.data(), xml.size()) || !maskMembers(doc, names)) return std::string(xml);
+  if (!doc.load_buffer(xml.data(), xml.size())) return maskBrokenMembers(xml, names);
+  if (!maskMembers(doc, names)) return std::string(xml);
   std::ostringstream out;
   doc.save(out, "", pugi::format_raw);
   return out.str();

@@ -22,9 +22,10 @@ namespace datatypes {
 /// maskSecrets, values marked secret are written as the string kMasked.
 std::string EncodeMethodCall(std::string_view method, const std::vector<Value>& params, bool maskSecrets = false);
 
-/// The XML-RPC text with the value of every struct member named in `names` (at any depth)
-/// replaced by the string kMasked, for the debug log of a reply. A text that is not XML, or that
-/// holds no such member, comes back unchanged.
+/// The XML-RPC text with the value of every struct member named in `names` (at any depth, in any
+/// letter case, blanks around the name aside) replaced by the string kMasked, for the debug log of a
+/// reply. A text that holds no such member comes back unchanged; one that does not read as XML (cut
+/// off, say) has the value after each such name masked, to its end or the text's end.
 std::string MaskXmlRpcMembers(std::string_view xml, std::span<const std::string_view> names);
 
 /// An XML-RPC fault: the code as the reply types it (a string or an integer) and the text.

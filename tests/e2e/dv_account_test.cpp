@@ -1124,6 +1124,40 @@ TEST_F(DvUserTest, CallAPIKeepsSecretsOfNamedRecordsAndOfUnknownNamesOutOfTheTra
   }
 }
 
+// The trace of a reply masks the secret members the description names in any letter case, and those of a reply
+// that is not one clean document (cut off, after a BOM, with text after it) too. Both transports.
+TEST_F(DvUserTest, CallAPIKeepsSecretMembersOfAnyReplyOutOfTheTrace) {
+  const std::string rest[] = {
+      R"({"id":1,"Password":"SEK-R1\"\\"})",
+      R"([{"PRIVATEKEY":"SEK-R1\"\\","id":2}])",
+      R"({"users":[{"password":"SEK-R1\"\\x)",
+      "\xEF\xBB\xBF" R"({"privateKey":"SEK-R1\"\\"})",
+      R"({"id":1}{"password":"SEK-R1\"\\"} and more)",
+  };
+  const std::string xmlrpc[] = {
+      xmlValue("<struct><member><name>PASSWORD</name><value><string>SEK-R1\"\\</string></value></member></struct>"),
+      "<?xml version=\"1.0\"?><methodResponse><params><param><value><struct><member><name>privateKey</name>"
+      "<value><string>SEK-R1\"\\",
+      "<?xml version=\"1.0\"?><methodResponse><params><param><value><struct><member><name>Password</name>"
+      "<value><string>SEK-R1\"\\</string></value></member><member><name>id</name>",
+  };
+  cli_.SetEnv("TALVANECLOUD_TRACE", "true");
+  const auto check = [&](const std::string& transport, const std::string& reply) {
+    cli_.SetEnv("ENV_DV_API_ENDPOINT", server_.URL() + "/" + transport + "/v3.1");
+    if (transport == "rest") {
+      server_.Route("GET", "/rest/v3.1/Dravine_Account.json", Reply{200, {}, reply});
+    } else {
+      server_.Route("POST", "/xmlrpc/v3.1/Dravine_Account", Reply{200, {}, reply});
+    }
+    auto r = Run({"dv", "call-api", "Account", "getObject"});
+    EXPECT_THAT(r.err, HasSubstr(transport == "rest" ? "[DEBUG] Response:" : "<<<-Response:")) << reply;
+    EXPECT_THAT(r.err, HasSubstr("********")) << reply << ": " << r.err;
+    EXPECT_THAT(r.err, Not(HasSubstr("SEK-"))) << reply << ": " << r.err;
+  };
+  for (const std::string& reply : rest) check("rest", reply);
+  for (const std::string& reply : xmlrpc) check("xmlrpc", reply);
+}
+
 // The trace shows a request as it is sent, but never the password of an endpoint's user information: the REST
 // request URL shows it as every traced URL does, and the XML-RPC request carries its body's length.
 TEST_F(DvUserTest, CallAPITraceShowsTheRequestAsSentWithoutTheEndpointsPassword) {

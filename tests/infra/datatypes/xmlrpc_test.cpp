@@ -150,5 +150,86 @@ TEST(XmlRpcMask, MasksMembersAtAnyDepthOfBothForms) {
   }
 }
 
+// A traced reply keeps no secret member, whatever its letter case and whether or not it is one clean document: the
+// secrets hold an escaped quote and backslash, so that a masking that ends at the first quote shows.
+TEST(JsonMask, MasksSecretMembersInAnyCaseOfCleanAndBrokenReplies) {
+  const std::string_view names[] = {"password", "privateKey"};
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string label, reply, logged;
+  };
+  const Case cases[] = {
+      {"clean", R"({"id":1,"password":"S1\"\\","name":"n"})", R"({"id":1,"password":"********","name":"n"})"},
+      {"another case", R"([{"Password":"S1\"\\"},{"PRIVATEKEY":"S2\\\"x"}])", R"([{"Password":"********"},{"PRIVATEKEY":"********"}])"},
+      {"blanks around the colon", "{\n  \"password\" :\t\"S1\\\"\\\\\"\n}", "{\n  \"password\" :\t\"********\"\n}"},
+      {"an escaped name", R"({"pass\u0077ord":"S1"})", R"({"pass\u0077ord":"********"})"},
+      {"an object, a number, true", R"({"password":{"a":"S1\"}"},"privateKey":12345,"PASSWORD":true,"id":2})",
+       R"({"password":"********","privateKey":"********","PASSWORD":"********","id":2})"},
+      {"null stays", R"({"password":null})", R"({"password":null})"},
+      {"a name as a value", R"({"name":"password","v":"x"})", R"({"name":"password","v":"x"})"},
+      {"cut off in the value", R"({"a":[{"password":"S1\"\\x)", R"({"a":[{"password":"********")"},
+      {"cut off in an object", R"({"password":{"a":"S1\"\\)", R"({"password":"********")"},
+      {"cut off in the name", R"({"id":1,"passw)", R"({"id":1,"passw)"},
+      {"a BOM", bom + R"({"privateKey":"S2\"\\"})", bom + R"({"privateKey":"********"})"},
+      {"trailing text", R"({"id":1} {"password":"S1\"\\"} trailing)", R"({"id":1} {"password":"********"} trailing)"},
+      {"a stray quote before", R"({"a":1}"{"password":"S1\"\\"})", R"({"a":1}"{"password":"********"})"},
+      {"a bare value", R"({"password": S1\"\\, "id":1})", R"({"password": "********", "id":1})"},
+      {"not JSON", "<html>502 Bad Gateway</html>", "<html>502 Bad Gateway</html>"},
+  };
+  for (const auto& c : cases) {
+    const std::string masked = MaskJSONMembers(c.reply, names);
+    EXPECT_EQ(masked, c.logged) << c.label;
+    for (const char* secret : {"S1", "S2"}) EXPECT_EQ(masked.find(secret), std::string::npos) << c.label << ": " << masked;
+  }
+}
+
+TEST(XmlRpcMask, MasksSecretMembersInAnyCaseOfCleanAndBrokenReplies) {
+  const std::string_view names[] = {"password", "privateKey"};
+  const std::string member = "<member><name>id</name><value><int>1</int></value></member>";
+  const auto response = [](const std::string& members) {
+    return "<?xml version=\"1.0\"?><methodResponse><params><param><value><struct>" + members +
+           "</struct></value></param></params></methodResponse>";
+  };
+  struct Case {
+    std::string label, reply, logged;  // logged: a part of the masked reply
+  };
+  const Case cases[] = {
+      {"clean", response(member + "<member><name>password</name><value><string>S1\"\\</string></value></member>"),
+       "<name>password</name><value><string>********</string></value>"},
+      {"another case", response("<member><name>PRIVATEKEY</name><value>S2\"\\</value></member>" + member),
+       "<name>PRIVATEKEY</name><value><string>********</string></value>"},
+      {"blanks around the name", response("<member><name> Password\n</name><value><string>S1</string></value></member>"),
+       "<value><string>********</string></value>"},
+      {"value before name", response("<member><value><string>S1</string></value><name>password</name></member>"),
+       "<value><string>********</string></value><name>password</name>"},
+      {"a BOM", "\xEF\xBB\xBF" + response("<member><name>password</name><value><string>S1</string></value></member>"),
+       "<name>password</name><value><string>********</string></value>"},
+      {"cut off in the value",
+       "<methodResponse><params><param><value><struct>" + member + "<member><name>Password</name><value><string>S1\"\\x",
+       "<member><name>Password</name><value><string>********</string>"},
+      {"cut off in a struct value",
+       "<methodResponse><params><param><value><struct><member><name>privateKey</name><value><struct><member>"
+       "<name>a</name><value><string>S2</string></value></member><member><name>b</name><value>S1",
+       "<name>privateKey</name><value><string>********</string>"},
+      {"cut off after the value",
+       "<methodResponse><params><param><value><struct><member><name>pass&#119;ord</name>\n<value><string>S1"
+       "</string></value></member><member><name>id</name><value><int>1</int></value>",
+       "<name>pass&#119;ord</name>\n<value><string>********</string></value></member><member><name>id</name>"},
+      {"cut off in the value's tag", "<methodResponse><params><param><value><struct><member><name>password</name><value",
+       "<name>password</name>"},
+      {"trailing text", response("<member><name>password</name><value>S1</value></member>") + "<x>S2",
+       "<name>password</name><value><string>********</string></value>"},
+  };
+  for (const auto& c : cases) {
+    const std::string masked = MaskXmlRpcMembers(c.reply, names);
+    EXPECT_NE(masked.find(c.logged), std::string::npos) << c.label << ": " << masked;
+    EXPECT_EQ(masked.find("S1"), std::string::npos) << c.label << ": " << masked;
+  }
+  // A reply without secrets comes back as it came, clean or not.
+  for (const std::string& reply : {response(member), response(member).substr(0, 60), std::string("<html>502</html>")}) {
+    EXPECT_EQ(MaskXmlRpcMembers(reply, names), reply);
+  }
+}
+
 }  // namespace
 }  // namespace datatypes
