@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 extern char** environ;
 
@@ -61,6 +62,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     dup2(outPipe[1], 1);
     dup2(errPipe[1], 2);
     if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0) _exit(126);
+    if (options.inChild && !options.inChild()) _exit(126);
     signal(SIGPIPE, SIG_DFL);
     execve(argPointers[0], argPointers.data(), envPointers.data());
     _exit(127);
@@ -131,8 +133,17 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   if (inFd >= 0) close(inFd);
   if (outFd >= 0) close(outFd);
   if (errFd >= 0) close(errFd);
+  // A child that closed its outputs may still run: it is waited for up to the same deadline.
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  for (;;) {
+    const pid_t ended = waitpid(pid, &status, result.timedOut ? 0 : WNOHANG);
+    if (ended == pid || (ended < 0 && errno != EINTR)) break;
+    if (ended == 0 && std::chrono::steady_clock::now() >= deadline) {
+      result.timedOut = true;
+      kill(pid, SIGKILL);
+    } else if (ended == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
   if (WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);

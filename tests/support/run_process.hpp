@@ -31,6 +31,9 @@ struct ProcessOptions {
   /// Asked about every 20 ms while the child runs: once it gives true, the child is killed (SIGKILL) and
   /// its output read on to its end. Null: never.
   std::function<bool()> killWhen;
+  /// Run in the child once its standard streams are the pipes, just before the program starts (system calls
+  /// only: the child is a copy of a process with threads). A program's start that it fails ends with 126.
+  std::function<bool()> inChild;
 };
 
 /// The "NAME=value" texts of a child's environment: the test's own (unless `clearEnv`), with the

@@ -10,8 +10,12 @@ namespace platform {
 /// command line split by the system's rules, argv only when that is not available.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
-/// Makes the standard streams carry bytes as they are: on Windows those that are not a console are put
-/// into binary mode (no carriage return added before a newline); nothing to do on POSIX systems.
+/// Makes the standard streams safe to use, before the process opens anything of its own: on POSIX systems
+/// a closed descriptor 0, 1 or 2 becomes the null device (so no pipe, socket or file the process opens
+/// later takes its number, and the launched programs inherit the same); on Windows those that are not a
+/// console are put into binary mode (no carriage return added before a newline), and a missing standard
+/// handle needs nothing: the C runtime keeps descriptors 0 to 2 reserved for them, and the process's own
+/// pipes and sockets are handles, never those descriptors.
 void PrepareStandardStreams();
 
 }  // namespace platform
