@@ -2,6 +2,7 @@
 #include "net/http/proxy.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "common/platform/environment.hpp"
@@ -10,12 +11,41 @@
 namespace net::http {
 namespace {
 
+// The first of the two variables with a non-empty value, parsed.
+std::optional<ProxyVariable> proxyVariable(const char* a, const char* b) {
+  for (const char* name : {a, b}) {
+    auto v = platform::GetEnv(name);
+    if (v && !v->empty()) return ProxyVariable{name, ParseProxy(name, *v)};
+  }
+  return std::nullopt;
+}
+
 std::string envAny(const char* a, const char* b) {
   for (const char* name : {a, b}) {
     auto v = platform::GetEnv(name);
     if (v && !v->empty()) return *v;
   }
   return "";
+}
+
+bool isSchemeChar(char c, bool first) {
+  if (std::isalpha(static_cast<unsigned char>(c))) return true;
+  return !first && (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.');
+}
+
+// "name:" in front of something other than a port ("https:user:pw@proxy", "socks5:proxy"): a scheme that
+// lacks its "//". "proxy:3128" and "proxy:3128/" are a host and its port.
+bool schemeWithoutSlashes(std::string_view value) {
+  size_t i = 0;
+  while (i < value.size() && isSchemeChar(value[i], i == 0)) ++i;
+  if (i == 0 || i == value.size() || value[i] != ':') return false;
+  size_t digits = i + 1;
+  while (digits < value.size() && std::isdigit(static_cast<unsigned char>(value[digits]))) ++digits;
+  return digits == i + 1 || (digits < value.size() && value[digits] != '/');
+}
+
+errs::Error refused(const std::string& variable, const std::string& reason) {
+  return errs::New("invalid proxy URL in " + variable + ": " + reason);
 }
 
 bool excluded(const std::string& noProxy, const std::string& host, const std::string& port) {
@@ -57,31 +87,55 @@ int DefaultPort(const net::url::URL& url) {
   return url.Scheme == "https" ? 443 : 80;
 }
 
-std::optional<ProxyChoice> ProxySettings::ProxyFor(const net::url::URL& url) const {
-  const std::string& raw = url.Scheme == "https" ? HTTPSProxy : HTTPProxy;
-  if (raw.empty()) return std::nullopt;
-  std::string host = text::ToLowerASCII(url.Hostname());
-  if (net::url::IsLoopbackHost(host)) return std::nullopt;
-  if (excluded(NoProxy, host, std::to_string(DefaultPort(url)))) return std::nullopt;
+std::string ProxyChoice::Address() const {
+  const std::string host = Host.find(':') != std::string::npos ? "[" + Host + "]" : Host;
+  return Scheme + "://" + host + ":" + std::to_string(Port);
+}
 
-  ProxyChoice choice;
-  choice.Raw = raw.find("://") == std::string::npos ? "http://" + raw : raw;
-  auto parsed = net::url::Parse(choice.Raw);
-  if (!parsed || parsed->Host.empty()) {
-    choice.Scheme = "http";
-    choice.Host = raw;
-    choice.Port = 80;
-    return choice;
+errs::Result<ProxyChoice> ParseProxy(const std::string& variable, const std::string& value) {
+  const auto blankOrControl = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; };
+  if (value.empty()) return errs::Fail(refused(variable, "the value is empty"));
+  if (blankOrControl(value.front()) || blankOrControl(value.back())) {
+    return errs::Fail(refused(variable, "blanks or control characters at its start or end"));
   }
+  const bool hasScheme = value.find("://") != std::string::npos;
+  if (!hasScheme && schemeWithoutSlashes(value)) {
+    return errs::Fail(refused(variable, "a scheme must be followed by \"//\""));
+  }
+  // Without a scheme the value is an http proxy's host and port.
+  auto parsed = net::url::Parse(hasScheme ? value : "http://" + value);
+  // The parser's text quotes the value, password and all: only its verdict is told.
+  if (!parsed) return errs::Fail(refused(variable, "it does not parse as a URL"));
+  if (parsed->Scheme.empty() || !parsed->Opaque.empty() || parsed->Host.empty() || parsed->Hostname().empty()) {
+    return errs::Fail(refused(variable, "it names no host"));
+  }
+  ProxyChoice choice;
   choice.Scheme = parsed->Scheme;
   choice.Host = parsed->Hostname();
-  std::string port = parsed->Port();
-  choice.Port = !port.empty() ? std::atoi(port.c_str()) : (choice.Scheme == "https" ? 443 : choice.IsSocks() ? 1080 : 80);
+  choice.User = parsed->User;
+  const std::string port = parsed->Port();
+  if (port.empty()) {
+    choice.Port = choice.Scheme == "https" ? 443 : choice.IsSocks() ? 1080 : 80;
+  } else {
+    const size_t significant = port.find_first_not_of('0');
+    choice.Port = significant == std::string::npos || port.size() - significant > 5 ? 0 : std::atoi(port.c_str());
+    if (choice.Port < 1 || choice.Port > 65535) return errs::Fail(refused(variable, "its port is out of range"));
+  }
   return choice;
 }
 
+errs::Result<std::optional<ProxyChoice>> ProxySettings::ProxyFor(const net::url::URL& url) const {
+  const std::optional<ProxyVariable>& variable = url.Scheme == "https" ? HTTPSProxy : HTTPProxy;
+  if (!variable) return std::nullopt;
+  std::string host = text::ToLowerASCII(url.Hostname());
+  if (net::url::IsLoopbackHost(host)) return std::nullopt;
+  if (excluded(NoProxy, host, std::to_string(DefaultPort(url)))) return std::nullopt;
+  if (!variable->Proxy) return errs::Fail(variable->Proxy.error());
+  return *variable->Proxy;
+}
+
 ProxySettings ProxySettingsFromEnvironment() {
-  return ProxySettings{envAny("HTTP_PROXY", "http_proxy"), envAny("HTTPS_PROXY", "https_proxy"),
+  return ProxySettings{proxyVariable("HTTP_PROXY", "http_proxy"), proxyVariable("HTTPS_PROXY", "https_proxy"),
                        envAny("NO_PROXY", "no_proxy")};
 }
 

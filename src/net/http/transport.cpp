@@ -432,15 +432,18 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
   api().easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
 
   // Proxy.
-  std::optional<ProxyChoice> choice = proxy.ProxyFor(url);
+  auto chosen = proxy.ProxyFor(url);
+  if (!chosen) return errs::Fail(chosen.error());
+  const std::optional<ProxyChoice>& choice = *chosen;
   Slist connectTo;
+  std::string proxyAddress;
   std::string absoluteTarget;
   const ProxyChoice* proxied = nullptr;  // the proxy curl connects to itself
   if (!choice) {
     api().easy_setopt(h, CURLOPT_PROXY, "");
   } else if (options.Dialer && !choice->IsSocks()) {
     ex.dialer = &options.Dialer;
-    ex.target = DialTarget{url.Scheme, url.Hostname(), DefaultPort(url), choice->Raw, choice->Host, choice->Port};
+    ex.target = DialTarget{url.Scheme, url.Hostname(), DefaultPort(url), choice->Scheme, choice->Host, choice->Port};
     api().easy_setopt(h, CURLOPT_PROXY, "");
     append(connectTo, hostPort(ex.target.Host, ex.target.Port) + ":" + hostPort(choice->Host, choice->Port));
     api().easy_setopt(h, CURLOPT_CONNECT_TO, connectTo.get());
@@ -455,8 +458,14 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
   } else {
     proxied = &*choice;
     ex.curlProxied = !choice->IsSocks();
-    api().easy_setopt(h, CURLOPT_PROXY, choice->Raw.c_str());
+    // The parsed proxy, its user information apart: libcurl reads no text of the variable itself.
+    proxyAddress = choice->Address();
+    api().easy_setopt(h, CURLOPT_PROXY, proxyAddress.c_str());
     api().easy_setopt(h, CURLOPT_NOPROXY, "");
+    if (choice->User) {
+      api().easy_setopt(h, CURLOPT_PROXYUSERNAME, choice->User->Username().c_str());
+      if (choice->User->Password().second) api().easy_setopt(h, CURLOPT_PROXYPASSWORD, choice->User->Password().first.c_str());
+    }
   }
 
   CURLcode rc = api().easy_perform(h);

@@ -17,7 +17,7 @@ struct DialTarget {
   std::string Scheme;      // scheme of the request URL: "https" or "http"
   std::string Host;        // target host name or address (no brackets)
   int Port = 0;            // target port; 443 or 80 when the URL gives none
-  std::string ProxyURL;    // the proxy as configured ("http://user:pw@proxy:3128")
+  std::string ProxyScheme; // the proxy URL's scheme, lower case: "http" or "https"
   std::string ProxyHost;   // proxy host name or address (no brackets)
   int ProxyPort = 0;       // proxy port; 80 when the proxy URL gives none (443 for an https proxy)
 };

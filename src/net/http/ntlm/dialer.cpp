@@ -11,7 +11,6 @@
 #include "common/platform/environment.hpp"
 #include "net/http/errors.hpp"
 #include "net/socket/socket.hpp"
-#include "net/url/url.hpp"
 
 namespace net::http::ntlm {
 namespace {
@@ -82,7 +81,7 @@ bool NtlmProxyEnabled() {
 net::http::ProxyDialer NewProxyDialer(DialerOptions options) {
   return [options = std::move(options)](const DialTarget& target) -> errs::Result<int> {
     // Decided on the parsed scheme, which is lower case whatever the spelling ("HTTPS://" too).
-    if (auto proxy = net::url::Parse(target.ProxyURL); proxy && proxy->Scheme == "https") {
+    if (target.ProxyScheme == "https") {
       return errs::Fail(errs::Make<net::http::OpError>("proxyconnect", "tcp", "",
                                                        "NTLM authentication through an https proxy is not supported"));
     }

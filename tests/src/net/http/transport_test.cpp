@@ -376,6 +376,53 @@ TEST(Transport, AnHttpTargetThroughAProxyIsAskedInAbsoluteFormWithTheProxysCrede
   }
 }
 
+// A proxy variable that does not parse as a proxy URL fails the request before anything is sent: no
+// connection reaches the proxy, the error names the variable and shows no password; every variable of
+// either spelling, for the targets it serves.
+TEST(Transport, AProxyThatDoesNotParseIsRefusedBeforeAnyConnection) {
+  // Counts every connection and answers each request head with a refusal: none may come.
+  test_support::StallServer proxy("HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  const std::string at = "127.0.0.1:" + std::to_string(proxy.Port());
+  const std::string values[] = {"https:u:secretpw@" + at,   "socks5:u:secretpw@" + at,          "u:secretpw@" + at,
+                                " http://u:secretpw@" + at, "http://u:secretpw@" + at + "\t", "http://u:secretpw@[" + at};
+  struct Variable {
+    const char* name;
+    const char* target;
+  } variables[] = {{"HTTP_PROXY", "http://platform.example/v2/info"},
+                   {"http_proxy", "http://platform.example/v2/info"},
+                   {"HTTPS_PROXY", "https://platform.example/v2/info"},
+                   {"https_proxy", "https://platform.example/v2/info"}};
+  int dialed = 0;  // with a proxy dialer (NTLM's) as without
+  for (const bool dialer : {false, true}) {
+    for (const auto& variable : variables) {
+      for (const auto& value : values) {
+        test_support::ScopedEnv env;
+        for (const char* name : {"HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy", "NO_PROXY", "no_proxy"}) {
+          env.Unset(name);
+        }
+        env.Set(variable.name, value);
+        Transport transport;
+        if (dialer) {
+          transport.SetProxyDialer([&](const DialTarget&) -> errs::Result<int> {
+            ++dialed;
+            return connectLoopback(proxy.Port());
+          });
+        }
+        Request req = get(variable.target);
+        req.Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto resp = transport.RoundTrip(req);
+        ASSERT_FALSE(resp) << variable.name << "=" << value;
+        const std::string text = resp.error().Text();
+        EXPECT_TRUE(text.starts_with(std::string("invalid proxy URL in ") + variable.name + ": ")) << text;
+        EXPECT_EQ(text.find("secretpw"), std::string::npos) << text;
+      }
+    }
+  }
+  EXPECT_EQ(dialed, 0);
+  EXPECT_EQ(proxy.Accepted(), 0);
+  for (const auto& head : proxy.Heads()) ADD_FAILURE() << "sent to the proxy: " << head;
+}
+
 TEST(Transport, AStalledReplyIsStoppedWithATimeout) {
   struct Case {
     const char* name;

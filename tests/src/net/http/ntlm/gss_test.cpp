@@ -119,7 +119,7 @@ TEST(DISABLED_NtlmChild, NoMechanism) {
   // A handshake with the default authenticator fails before anything is sent to the proxy.
   FakeServer target(FakeServer::Scheme::HTTPS);
   ntlm_test::FakeNtlmProxy proxy(target.Port(), ntlm_test::FakeServerSide());
-  auto dialed = NewProxyDialer()(DialTarget{"https", "platform.example", 443, proxy.URL(), "127.0.0.1", proxy.Port()});
+  auto dialed = NewProxyDialer()(DialTarget{"https", "platform.example", 443, "http", "127.0.0.1", proxy.Port()});
   ASSERT_FALSE(dialed);
   EXPECT_EQ(dialed.error().Text(), "Failed to get NTLM default credentials auth: " + why);
   EXPECT_TRUE(proxy.Connects().empty());

@@ -290,10 +290,10 @@ TEST(NtlmHandshake, ProxyErrors) {
   const std::string closed = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
 
   ProxyDialer dialer = NewProxyDialer(fakeDialer(log));
-  auto refused = dialer(DialTarget{"https", "platform.example", 443, "http://" + closed, "127.0.0.1", ntohs(a.sin_port)});
+  auto refused = dialer(DialTarget{"https", "platform.example", 443, "http", "127.0.0.1", ntohs(a.sin_port)});
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().Text(), "proxyconnect tcp: dial tcp " + closed + ": connect: connection refused");
-  auto https = dialer(DialTarget{"https", "platform.example", 443, "https://" + closed, "127.0.0.1", ntohs(a.sin_port)});
+  auto https = dialer(DialTarget{"https", "platform.example", 443, "https", "127.0.0.1", ntohs(a.sin_port)});
   ASSERT_FALSE(https);
   EXPECT_EQ(https.error().Text(), "proxyconnect tcp: NTLM authentication through an https proxy is not supported");
   EXPECT_EQ(log->made, 0);

@@ -255,7 +255,7 @@ TEST_F(SSPIAuthTest, EveryWayOutOfTheHandshakeReleasesTheProvidersHandles) {
     options.Handshake.Authenticators = [this]() -> errs::Result<std::unique_ptr<NtlmAuthenticator>> {
       return std::make_unique<SSPIAuth>(&table_);
     };
-    auto dialed = NewProxyDialer(options)(DialTarget{"https", "platform.example", 443, proxy.URL(), "127.0.0.1", proxy.Port()});
+    auto dialed = NewProxyDialer(options)(DialTarget{"https", "platform.example", 443, "http", "127.0.0.1", proxy.Port()});
     if (c.error.empty()) {
       ASSERT_TRUE(dialed) << c.name << ": " << dialed.error().Text();
       ::close(*dialed);
@@ -279,7 +279,7 @@ TEST_F(SSPIAuthTest, EveryWayOutOfTheHandshakeReleasesTheProvidersHandles) {
   options.Handshake.Authenticators = [this]() -> errs::Result<std::unique_ptr<NtlmAuthenticator>> {
     return std::make_unique<SSPIAuth>(&table_);
   };
-  auto dialed = NewProxyDialer(options)(DialTarget{"https", "platform.example", 443, proxy.URL(), "127.0.0.1", proxy.Port()});
+  auto dialed = NewProxyDialer(options)(DialTarget{"https", "platform.example", 443, "http", "127.0.0.1", proxy.Port()});
   ASSERT_FALSE(dialed);
   EXPECT_EQ(dialed.error().Text(), "Failed to get NTLM negotiation bytes");
   EXPECT_EQ(log_.calls, (std::vector<std::string>{"AcquireCredentialsHandle", "InitializeSecurityContext", "FreeCredentialsHandle"}));

@@ -1,0 +1,67 @@
+// A proxy variable whose value is no proxy URL (a scheme without "//", blanks at an end, a text that does not
+// parse): the command fails before any connection, with NTLM authentication of the proxy on or off, and the
+// error names the variable without the password.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/cli_runner.hpp"
+#include "support/stall_server.hpp"
+
+namespace proxy_url_e2e {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+TEST(ProxyURLTest, AProxyURLThatDoesNotParseSendsNothingAndShowsNoPassword) {
+  // Counts every connection and answers each request head with a refusal: none may come.
+  test_support::StallServer proxy("HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  const std::string at = "127.0.0.1:" + std::to_string(proxy.Port());
+  const std::string values[] = {"https:u:secretpw@" + at, "socks5:u:secretpw@" + at, "http://u:secretpw@" + at + " ",
+                                "\thttp://u:secretpw@" + at};
+  struct Client {
+    std::string name;
+    std::vector<std::string> args;
+  } clients[] = {
+      {"core", {"api", "https://api.platform.example"}},
+      {"infrastructure XML-RPC", {"dv", "call-api", "Account", "getObject"}},
+  };
+  test_support::CLIRunner cli;
+  // The infrastructure plug-in signed in, so that its call goes out.
+  std::filesystem::create_directories(cli.ConfigHome() / "plugins" / "dravine");
+  std::ofstream(cli.ConfigHome() / "plugins" / "dravine" / "config.json")
+      << R"({"DravineUsername": "someone", "DravineApiKey": ")" << std::string(64, 'k') << "\"}";
+  cli.SetEnv("ZIDO_ENDPOINT", "https://zido.platform.example");
+  cli.SetEnv("ENV_DV_API_ENDPOINT", "https://dv.platform.example/xmlrpc/v3.1");
+  cli.SetEnv("TALVANECLOUD_HTTP_TIMEOUT", "5");
+  cli.SetEnv("NO_PROXY", std::nullopt);
+  cli.SetEnv("no_proxy", std::nullopt);
+  for (const char* ntlm : {"", "1"}) {
+    cli.SetEnv("NTLM_PROXY", ntlm);
+    for (const auto& client : clients) {
+      for (const auto& value : values) {
+        for (const char* name : {"HTTPS_PROXY", "https_proxy"}) {
+          SCOPED_TRACE(client.name + ", " + name + "=" + value + ", NTLM_PROXY=" + ntlm);
+          cli.SetEnv("HTTPS_PROXY", std::nullopt);
+          cli.SetEnv("https_proxy", std::nullopt);
+          cli.SetEnv(name, value);
+          const auto run = cli.Run(client.args);
+          ASSERT_FALSE(run.timedOut);
+          EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+          EXPECT_THAT(run.out + run.err, HasSubstr(std::string("invalid proxy URL in ") + name + ": ")) << run.out << run.err;
+          EXPECT_THAT(run.out + run.err, Not(HasSubstr("secretpw")));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(proxy.Accepted(), 0);
+  for (const auto& head : proxy.Heads()) ADD_FAILURE() << "sent to the proxy: " << head;
+}
+
+}  // namespace
+}  // namespace proxy_url_e2e
