@@ -381,6 +381,9 @@ errs::Result<Response> Transport::Impl::roundTrip(Request& req) {
   api().easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   api().easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   api().easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  // A look-up still running when the time limit ends is left to its thread, not waited for: the limit
+  // bounds name resolution too, whatever time the system's resolver takes.
+  api().easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
   api().easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
   api().easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   api().easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
