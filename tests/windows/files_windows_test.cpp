@@ -123,8 +123,10 @@ TEST(WindowsAtomicSave, OnlyARegularFileOrNothingIsReplaced) {
   const std::string target = platform::Join({root, "target.json"});
   ASSERT_TRUE(file_helpers::WriteFileAtomic(target, "linked\n"));
   const std::string link = platform::Join({root, "link.json"});
+  // A link the system shows as one (Wine makes a POSIX link it may show as the file it names).
   const bool linked =
-      ::CreateSymbolicLinkW(platform::PathFromUTF8(link).c_str(), platform::PathFromUTF8(target).c_str(), 0) != 0;
+      ::CreateSymbolicLinkW(platform::PathFromUTF8(link).c_str(), platform::PathFromUTF8(target).c_str(), 0) != 0 &&
+      file_helpers::EntryAt(link) == file_helpers::EntryKind::Link;
   std::vector<std::string> refused{folder, platform::Join({root, "NUL"}), platform::Join({root, "con.json"}),
                                    platform::Join({root, "COM1 .txt"})};
   if (linked) refused.push_back(link);
@@ -139,7 +141,8 @@ TEST(WindowsAtomicSave, OnlyARegularFileOrNothingIsReplaced) {
   if (linked) {
     EXPECT_EQ(file_helpers::EntryAt(link), file_helpers::EntryKind::Link);
   }
-  EXPECT_EQ(namesIn(tmp.Path()), linked ? "folder\nlink.json\ntarget.json\n" : "folder\ntarget.json\n");
+  ::DeleteFileW(platform::PathFromUTF8(link).c_str());
+  EXPECT_EQ(namesIn(tmp.Path()), "folder\ntarget.json\n");
   ASSERT_TRUE(file_helpers::WriteFileAtomic(platform::Join({root, "new.json"}), "new\n")) << "nothing in the way";
 }
 

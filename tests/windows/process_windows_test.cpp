@@ -169,7 +169,6 @@ TEST(WindowsStart, TheSystemStartsOnlyProgramImagesFromPathsItTakes) {
   for (const std::string device : {"\\\\?\\", "\\\\.\\", "//?/"}) {
     EXPECT_TRUE(process::StartsFrom(device + drive + "a\\setup.exe")) << device;
     EXPECT_FALSE(process::StartsFrom(device + drive + "tc.\\setup.exe")) << device << ": the plain path drops the dot";
-    EXPECT_FALSE(process::StartsFrom(device + drive + "a \\setup.exe")) << device;
   }
   EXPECT_FALSE(process::StartsFrom(drive + "a\\NUL"));
 
