@@ -24,7 +24,9 @@
 namespace cli_installer {
 namespace {
 
-constexpr std::string_view kCopyPrefix = "talvanecloud-update-";
+// A copy's folder: the prefix and six random characters.
+constexpr std::string_view kCopyPattern = "talvanecloud-update-XXXXXX";
+constexpr std::string_view kCopyPrefix = kCopyPattern.substr(0, kCopyPattern.size() - 6);
 
 // The folders a copy may go to, in turn: the system's temporary folder (none where the system gives none:
 // "."), and the Windows folder's.
@@ -54,7 +56,7 @@ errs::Result<std::string> startableCopy(const std::string& path) {
     // Decided on the folder's own path, which the copy's resolved path starts with.
     auto resolved = process::EvalSymlinks(folder);
     if (!resolved) continue;
-    std::string copyFolder = platform::Join({*resolved, std::string(kCopyPrefix) + "XXXXXX"});
+    std::string copyFolder = platform::Join({*resolved, kCopyPattern});
     if (!process::StartsFrom(platform::Join({copyFolder, name}))) continue;
     if (!file_helpers::MakeUniqueFolder(copyFolder)) {
       failure = errs::FromErrno(errno, "mkdir " + copyFolder).Text();
