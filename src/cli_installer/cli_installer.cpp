@@ -91,10 +91,11 @@ std::unique_ptr<Installer> NewCLIInstaller(terminal::UI& ui, std::shared_ptr<cor
   return std::make_unique<installer>(ui, std::move(config), std::move(handOver));
 }
 
-void cleanTempArea(const std::string& dir) {
+void cleanTempArea(const std::string& dir, std::string_view prefix) {
   std::error_code ec;
   const auto cutoff = std::chrono::system_clock::now() - std::chrono::hours(24);
   for (fs::directory_iterator it(platform::PathFromUTF8(dir), ec), end; !ec && it != end; it.increment(ec)) {
+    if (!platform::PathToUTF8(it->path().filename()).starts_with(prefix)) continue;
     auto modified = file_helpers::ModifiedAt(platform::PathToUTF8(it->path()));
     if (!modified || *modified >= cutoff) continue;
     file_helpers::RemoveTree(platform::PathToUTF8(it->path()));  // a link goes, not what it points to

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "common/errs/errs.hpp"
@@ -59,8 +60,8 @@ std::unique_ptr<Installer> NewCLIInstaller(terminal::UI& ui, std::shared_ptr<cor
 std::unique_ptr<Installer> NewCLIInstaller(terminal::UI& ui, std::shared_ptr<core_config::ReadWriter> config,
                                            HandOver handOver);
 
-/// Removes every entry of `dir` last modified more than 24 hours ago, with its contents;
-/// errors are ignored.
-void cleanTempArea(const std::string& dir);
+/// Removes every entry of `dir` whose name starts with `prefix` and that was last modified more than 24
+/// hours ago, with its contents; errors are ignored.
+void cleanTempArea(const std::string& dir, std::string_view prefix = "");
 
 }  // namespace cli_installer

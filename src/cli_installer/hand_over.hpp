@@ -25,10 +25,11 @@ struct HandOver {
 
 /// The release is an installer program for Windows x86-64, saved under the name the download gives it
 /// (the launcher refuses a name with a quote or "%" for the command processor): it gets mode 0755, then
-/// `launcher` starts the command processor "cmd" with "/c" and its path (links resolved, never a device
-/// path: process::EvalSymlinks), followed by "/S", "/v/qn" and "/v/norestart" when quiet, and does not wait
-/// for it. An error in starting it is the result, and so is a file the system does not start
-/// (process::SystemStarts), which is never handed over.
+/// `launcher` starts the command processor "cmd" with "/c" and its path (links resolved:
+/// process::EvalSymlinks), followed by "/S", "/v/qn" and "/v/norestart" when quiet, and does not wait for
+/// it. An error in starting it is the result, and so is a file the system does not start
+/// (process::SystemStarts: also no program image under a program's name, or a path the system starts no
+/// program from), which is never handed over.
 HandOver InstallerHandOver(process::Launcher& launcher);
 
 /// The release is the new executable itself: it is written (mode 0755) over `executable`, or over the

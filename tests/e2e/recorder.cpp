@@ -3,7 +3,7 @@
 // record, prints one line and exits with TOOL_EXIT. The record is one line "program=<the name it was started
 // as>", one line "arg=<word>" per argument, then the three variables the client hands over to the Cloud
 // Foundry tool; it goes to the file TOOL_RECORD, else to "record.txt" beside the program. On Windows, TOOL_HOLD
-// names a file it holds open meanwhile (see below).
+// names a file it holds open meanwhile, with the sharing TOOL_HOLD_SHARE names (see below).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,12 +51,16 @@ int main(int argc, char** argv) {
   }
 #ifdef _WIN32
   // TOOL_HOLD: the file is held open for reading without sharing its deletion, as an editor or a scanner may,
-  // from before the record is written until a file named as it with ".release" appended exists.
+  // from before the record is written until a file named as it with ".release" appended exists. TOOL_HOLD_SHARE
+  // names the sharing instead, by its letters: "r" reading, "w" writing, "d" deletion.
   const std::string hold = env("TOOL_HOLD", "");
   HANDLE held = INVALID_HANDLE_VALUE;
   if (!hold.empty()) {
-    held = ::CreateFileA(hold.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD share = 0;
+    for (const char letter : env("TOOL_HOLD_SHARE", "rw")) {
+      share |= letter == 'r' ? FILE_SHARE_READ : letter == 'w' ? FILE_SHARE_WRITE : letter == 'd' ? FILE_SHARE_DELETE : 0;
+    }
+    held = ::CreateFileA(hold.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (held == INVALID_HANDLE_VALUE) return 72;
   }
 #endif

@@ -140,6 +140,37 @@ TEST_F(WindowsPlugins, ALocalProgramIsCopiedProbedAndInstalledAsTheNamedExe) {
 
 // A program downloaded from an address under a reply's name that is no plain file name of the download
 // folder (a stream of a file, text that is not UTF-8) is saved under the address's name, probed and installed.
+// The system starts no program from a path past MAX_PATH (with room for its null and quotes) or from one
+// whose plain spelling names another folder (a final dot that only a device path keeps): install refuses
+// such a configuration folder with the reason and leaves nothing behind, rather than install a plug-in
+// whose every command fails.
+TEST_F(WindowsPlugins, InstallRefusesAFolderTheSystemStartsNoProgramFrom) {
+  const fs::path file = cli_.ConfigHome() / "downloads" / "e2e.exe";
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << program_;
+  fs::path deep = cli_.ConfigHome();
+  for (char c : std::string("abcdef")) deep /= std::string(50, c);
+  const std::string home = test_support::ClientPath(cli_.ConfigHome());
+  struct Case {
+    std::string folder;  // the configuration folder as given
+    fs::path native;
+  } cases[] = {
+      {test_support::ClientPath(deep), deep},
+      {"\\\\?\\" + home + "\\tc.", cli_.ConfigHome() / "tc."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    fs::create_directories(c.native);
+    cli_.SetEnv("TALVANECLOUD_CONFIG_HOME", c.folder);
+    auto refused = cli_.Run({"plugin", "install", test_support::ClientPath(file)});
+    EXPECT_EQ(refused.exitCode, 1) << refused.out << refused.err;
+    EXPECT_THAT(refused.err, HasSubstr("The system cannot start a program from '" + c.folder +
+                                       "\\plugins\\e2e-plugin\\e2e-plugin.exe': "));
+    EXPECT_THAT(refused.out, ::testing::Not(HasSubstr("OK")));
+    EXPECT_FALSE(fs::exists(c.native / "plugins" / "e2e-plugin"));
+  }
+}
+
 TEST_F(WindowsPlugins, AProgramFromAnAddressWhoseReplyNamesNoPlainFileIsSavedUnderTheAddresssName) {
   for (const std::string name : {"e2e.exe:stream", "e2e.exe::$DATA", "\xff\xfe.exe", "caf\xe9.exe"}) {
     SCOPED_TRACE(name);

@@ -68,26 +68,40 @@ TEST_F(WindowsSystem, TheUsersLocaleChoosesTheLanguageWithoutAnyVariable) {
   EXPECT_THAT(tags, ::testing::IsSupersetOf({"de", "de-DE"}));
 }
 
-// "~" is the profile's home folder (Wine's HOMEDRIVE and HOMEPATH): the rest is joined with the backslash
-// and cleaned.
+namespace windows_system_test {
+
+// Runs the client with `args` while the recording program holds `file` open for reading with the sharing
+// `share` names (the recorder's TOOL_HOLD_SHARE letters); the holder's run in `held`.
+test_support::ProcessResult runWhileHeld(CLIRunner& cli, const std::filesystem::path& file, const std::string& share,
+                                         const std::vector<std::string>& args, test_support::ProcessResult& held) {
+  const std::filesystem::path record = cli.ConfigHome() / "holder.txt";
+  std::filesystem::remove(record);
+  std::filesystem::remove(file.string() + ".release");
+  const std::string recorder = test_support::RecorderFile("");
+  if (recorder.empty()) throw std::runtime_error("TC_E2E_RECORDER names no recording program");
+  test_support::ProcessOptions holding = cli.Options();
+  holding.env["TOOL_HOLD"] = test_support::ClientPath(file);
+  holding.env["TOOL_HOLD_SHARE"] = share;
+  holding.env["TOOL_RECORD"] = test_support::ClientPath(record);
+  std::thread holder([&] { held = test_support::RunProcess(test_support::LaunchCommand(recorder), holding); });
+  const bool holds = !test_support::RecordedWords(record).empty();
+  auto r = holds ? cli.Run(args) : test_support::ProcessResult{};
+  std::ofstream(file.string() + ".release").close();
+  holder.join();
+  if (!holds) throw std::runtime_error("the holder did not start: " + std::to_string(held.exitCode) + " " + held.err);
+  return r;
+}
+
+}  // namespace windows_system_test
+using windows_system_test::runWhileHeld;
+
 // Another program holds the configuration document open for reading without sharing its deletion: the
 // save cannot replace it, and the run ends with the error naming the document, its change not claimed.
 TEST_F(WindowsSystem, ASaveOverADocumentAnotherProgramHoldsFailsNamingIt) {
   const std::filesystem::path config = cli_.ConfigHome() / "config.json";
   std::ofstream(config) << R"({"HTTPTimeout":5})";
-  const std::filesystem::path record = cli_.ConfigHome() / "holder.txt";
-  const std::string recorder = test_support::RecorderFile("");
-  ASSERT_FALSE(recorder.empty()) << "TC_E2E_RECORDER names no recording program";
-  test_support::ProcessOptions holding = cli_.Options();
-  holding.env["TOOL_HOLD"] = test_support::ClientPath(config);
-  holding.env["TOOL_RECORD"] = test_support::ClientPath(record);
   test_support::ProcessResult held;
-  std::thread holder([&] { held = test_support::RunProcess(test_support::LaunchCommand(recorder), holding); });
-  const bool holds = !test_support::RecordedWords(record).empty();
-  auto r = holds ? cli_.Run({"config", "--http-timeout", "9"}) : test_support::ProcessResult{};
-  std::ofstream(config.string() + ".release").close();
-  holder.join();
-  ASSERT_TRUE(holds) << "the holder did not start: " << held.exitCode << " " << held.out << held.err;
+  auto r = runWhileHeld(cli_, config, "rw", {"config", "--http-timeout", "9"}, held);
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
   EXPECT_THAT(r.err, HasSubstr("Configuration error: rename "));
   EXPECT_THAT(r.err, HasSubstr(" " + test_support::ClientPath(config) + ": "));
@@ -95,6 +109,31 @@ TEST_F(WindowsSystem, ASaveOverADocumentAnotherProgramHoldsFailsNamingIt) {
   EXPECT_EQ(held.exitCode, 0) << held.err;
 }
 
+// A document another program holds without sharing its reading (but sharing its deletion) is one this run
+// could not read: no run replaces it, `--version` and `help` included.
+TEST_F(WindowsSystem, ADocumentHeldWithoutReadSharingIsLeftAsItIs) {
+  const std::filesystem::path config = cli_.ConfigHome() / "config.json";
+  const std::string document = R"({"APIEndpoint":"https://api.example.test","HTTPTimeout":5})";
+  for (const std::string share : {"d", "wd"}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--version"}, std::vector<std::string>{"help"}}) {
+      SCOPED_TRACE(share + " " + args[0]);
+      std::ofstream(config, std::ios::trunc) << document;
+      test_support::ProcessResult held;
+      auto r = runWhileHeld(cli_, config, share, args, held);
+      EXPECT_EQ(test_support::ReadWholeFile(config.string()), document) << r.out << r.err;
+      EXPECT_EQ(held.exitCode, 0) << held.err;
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(cli_.ConfigHome())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".config.json")) names.push_back(name);
+      }
+      EXPECT_TRUE(names.empty()) << names.front();
+    }
+  }
+}
+
+// "~" is the profile's home folder (Wine's HOMEDRIVE and HOMEPATH): the rest is joined with the backslash
+// and cleaned.
 TEST_F(WindowsSystem, TheHomeFolderIsJoinedWithTheBackslashAndCleaned) {
   FakeServer server;
   serveInfo(server);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -53,9 +54,12 @@ class WindowsUpdate : public ::testing::Test {
     std::ofstream(cli_.ConfigHome() / "config.json") << nlohmann::json{{"CLIInfoEndpoint", server_.URL() + "/info"}}.dump();
   }
 
-  void publish(const std::string& platform, const std::string& path = "/releases/99.0.0/setup.exe") {
+  // The release record names the installer at `path` with the checksum of `bytes` (the recording program's
+  // when empty).
+  void publish(const std::string& platform, const std::string& path = "/releases/99.0.0/setup.exe",
+               const std::string& bytes = "") {
     nlohmann::json binaries;
-    binaries[platform] = {{"url", server_.URL() + path}, {"checksum", encoding::SHA1Hex(installer_)}};
+    binaries[platform] = {{"url", server_.URL() + path}, {"checksum", encoding::SHA1Hex(bytes.empty() ? installer_ : bytes)}};
     server_.Route("GET", "/versions/latest", Reply{200, {{"Content-Type", "application/json"}},
                                                    nlohmann::json{{"version", "99.0.0"}, {"date", "2026-12-01"}, {"Binaries", binaries},
                                                                   {"releaseNotesLink", ""}}.dump()});
@@ -144,30 +148,40 @@ TEST_F(WindowsUpdate, AConfigurationFolderPastTheOldPathLimitIsUsedWhole) {
   EXPECT_EQ(std::vector<std::string>(words.begin() + 1, words.end()), (std::vector<std::string>{"/S", "/v/qn", "/v/norestart"}));
 }
 
-// Under a configuration folder spelt as a device path, the installer is saved in its "tmp" and started.
+// Under a configuration folder spelt as a device path, the installer is saved in its "tmp" and started,
+// also under a name whose final dot only the device path keeps (the plain path names another folder).
 TEST_F(WindowsUpdate, TheInstallerIsSavedAndStartedUnderAConfigurationFolderSpeltAsADevicePath) {
   publish("win64");
   const std::string home = test_support::ClientPath(cli_.ConfigHome());
   std::string slashed = home;
   std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  const fs::path dotted = cli_.ConfigHome() / "tc.";
+  fs::create_directories(dotted);
+  fs::copy_file(cli_.ConfigHome() / "config.json", dotted / "config.json");
   struct Case {
     std::string folder, saved;  // the configuration folder as given, the saved path's spelling of it
+    fs::path native;
   } cases[] = {
-      {"\\\\?\\" + home, "\\\\?\\" + home},
-      {"\\\\.\\" + home, "\\\\.\\" + home},
-      {"//?/" + slashed, "\\\\?\\" + home},
+      {"\\\\?\\" + home, "\\\\?\\" + home, cli_.ConfigHome()},
+      {"\\\\.\\" + home, "\\\\.\\" + home, cli_.ConfigHome()},
+      {"//?/" + slashed, "\\\\?\\" + home, cli_.ConfigHome()},
+      {"\\\\?\\" + home + "\\tc.", "\\\\?\\" + home + "\\tc.", dotted},
   };
+  const fs::path record = cli_.ConfigHome() / "record.txt";
+  cli_.SetEnv("TOOL_RECORD", test_support::ClientPath(record));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
-    for (const auto& folder : downloadFolders()) fs::remove_all(folder);
+    fs::remove_all(c.native / "tmp");
+    fs::remove(record);
     cli_.SetEnv("TALVANECLOUD_CONFIG_HOME", c.folder);
     auto r = cli_.Run({"update", "-f"});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    auto folders = downloadFolders();
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(c.native / "tmp")) folders.push_back(entry.path());
     ASSERT_EQ(folders.size(), 1u) << r.out;
     EXPECT_TRUE(fileText(folders[0] / "setup.exe") == installer_) << "the installer saved is not the one served";
     EXPECT_THAT(r.out, HasSubstr("Saved in " + c.saved + "\\tmp\\" + folders[0].filename().string() + "\\setup.exe\n"));
-    std::vector<std::string> words = test_support::RecordedWords(test_support::RecordIn(folders[0]));
+    std::vector<std::string> words = test_support::RecordedWords(record);
     ASSERT_FALSE(words.empty()) << "the installer did not run";
     EXPECT_TRUE(words[0].ends_with("\\setup.exe")) << words[0];
   }
@@ -196,19 +210,133 @@ TEST_F(WindowsUpdate, AReplysNameThatIsNoPlainFileNameGivesWayToTheAddresssName)
   }
 }
 
-// A download the system does not start (here a name without a kind) is not handed to the command
-// processor, which would end without it: the update fails.
+// A download the system does not start (a name without a kind, bytes that are no program under a
+// program's name) is not handed to the command processor, which would end without it: the update fails.
 TEST_F(WindowsUpdate, AnInstallerTheSystemDoesNotStartFailsTheUpdate) {
-  publish("win64", "/releases/99.0.0/setup");
-  server_.Route("GET", "/releases/99.0.0/setup", Reply{200, {}, installer_});
-  auto r = cli_.Run({"update", "-f"});
-  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-  auto folders = downloadFolders();
-  ASSERT_EQ(folders.size(), 1u) << r.out;
-  const std::string saved = test_support::ClientPath(folders[0] / "setup");
-  EXPECT_THAT(r.out, HasSubstr("Saved in " + saved + "\n"));
-  EXPECT_TRUE(r.err.starts_with("FAILED\nfork/exec " + saved + ": ")) << r.err;
-  EXPECT_FALSE(test_support::RecordLines(test_support::RecordIn(folders[0])).has_value());
+  struct Case {
+    std::string name, bytes;
+  } cases[] = {{"setup", installer_}, {"setup.exe", "@echo off\r\necho installed\r\n"}, {"setup.exe", "MZ"},
+               {"setup.exe", installer_.substr(0, 64)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " of " + std::to_string(c.bytes.size()) + " bytes");
+    for (const auto& folder : downloadFolders()) fs::remove_all(folder);
+    publish("win64", "/releases/99.0.0/" + c.name, c.bytes);
+    server_.Route("GET", "/releases/99.0.0/" + c.name, Reply{200, {}, c.bytes});
+    auto r = cli_.Run({"update", "-f"});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    auto folders = downloadFolders();
+    ASSERT_EQ(folders.size(), 1u) << r.out;
+    const std::string saved = test_support::ClientPath(folders[0] / c.name);
+    EXPECT_THAT(r.out, HasSubstr("Saved in " + saved + "\n"));
+    EXPECT_TRUE(r.err.starts_with("FAILED\nfork/exec " + saved + ": ")) << r.err;
+    EXPECT_FALSE(test_support::RecordLines(test_support::RecordIn(folders[0])).has_value());
+  }
+}
+
+// The command processor gets the installer's path with links and short names resolved, and the system
+// starts nothing from a path that does not fit MAX_PATH with its null and the command processor's quotes:
+// an installer whose resolved path is that long, or 258 or 259 characters, is started from a copy in a
+// short folder; one of 257 characters is started where it is.
+TEST_F(WindowsUpdate, TheInstallerIsStartedFromAShortCopyWhenItsResolvedPathIsLong) {
+  publish("win64");
+  const fs::path base = cli_.ConfigHome() / "h";
+  const std::size_t baseLength = test_support::ClientPath(base).size();
+  const std::size_t rest = std::string("\\tmp\\vt_XXXXXX\\setup.exe").size();
+  ASSERT_LT(baseLength + rest, 250u);
+  const auto homeOf = [&](std::size_t installerLength) { return base / std::string(installerLength - rest - baseLength - 1, 'x'); };
+  // Reached through a link: its own path is short, the one it resolves to is not.
+  fs::path deep = cli_.ConfigHome();
+  for (char c : std::string("abcdef")) deep /= std::string(50, c);
+  fs::create_directories(deep);
+  fs::create_directory_symlink(deep, cli_.ConfigHome() / "l");
+  struct Case {
+    std::string name;
+    fs::path home;  // the configuration folder as spelt
+    fs::path real;  // where it is
+    bool copied;
+  } cases[] = {
+      {"257", homeOf(257), homeOf(257), false},
+      {"258", homeOf(258), homeOf(258), true},
+      {"259", homeOf(259), homeOf(259), true},
+      {"a link to a long folder", cli_.ConfigHome() / "l", deep, true},
+  };
+  const fs::path record = cli_.ConfigHome() / "record.txt";
+  cli_.SetEnv("TOOL_RECORD", test_support::ClientPath(record));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(c.real);
+    fs::copy_file(cli_.ConfigHome() / "config.json", c.real / "config.json", fs::copy_options::overwrite_existing);
+    fs::remove(record);
+    cli_.SetEnv("TALVANECLOUD_CONFIG_HOME", test_support::ClientPath(c.home));
+    auto r = cli_.Run({"update", "-f"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(c.real / "tmp")) folders.push_back(entry.path());
+    ASSERT_EQ(folders.size(), 1u);
+    const std::string saved = test_support::ClientPath(c.home / "tmp" / folders[0].filename() / "setup.exe");
+    EXPECT_THAT(r.out, HasSubstr("Saved in " + saved + "\n"));
+    std::vector<std::string> words = test_support::RecordedWords(record);
+    ASSERT_FALSE(words.empty()) << "the installer did not run";
+    EXPECT_LE(words[0].size(), 257u) << words[0];
+    EXPECT_TRUE(words[0].ends_with("\\setup.exe")) << words[0];
+    EXPECT_EQ(words[0].find("\\talvanecloud-update-") != std::string::npos, c.copied) << words[0];
+    if (!c.copied) {
+      EXPECT_EQ(words[0], test_support::ClientPath(c.real / "tmp" / folders[0].filename() / "setup.exe"));
+    }
+    fs::remove_all(c.real / "tmp");
+  }
+}
+
+// The copies go to the system's temporary folder, or to the Windows folder's where that is too long; copies
+// older than a day go as the old download folders do, younger ones and other programs' entries stay.
+TEST_F(WindowsUpdate, InstallerCopiesGoToAShortTemporaryFolderAndOldOnesAreRemoved) {
+  publish("win64");
+  fs::path home = cli_.ConfigHome();
+  for (char c : std::string("abcdef")) home /= std::string(50, c);
+  fs::create_directories(home);
+  fs::copy_file(cli_.ConfigHome() / "config.json", home / "config.json");
+  cli_.SetEnv("TALVANECLOUD_CONFIG_HOME", test_support::ClientPath(home));
+  const fs::path record = cli_.ConfigHome() / "record.txt";
+  cli_.SetEnv("TOOL_RECORD", test_support::ClientPath(record));
+
+  const fs::path temp = cli_.ConfigHome() / "temp";
+  const auto leave = [&](const std::string& name, std::chrono::hours age) {
+    fs::create_directories(temp / name);
+    std::ofstream(temp / name / "setup.exe") << "left";
+    fs::last_write_time(temp / name, fs::file_time_type::clock::now() - age);
+    return temp / name;
+  };
+  const fs::path old = leave("talvanecloud-update-old123", std::chrono::hours(25));
+  const fs::path young = leave("talvanecloud-update-young1", std::chrono::hours(1));
+  const fs::path others = leave("vt_others", std::chrono::hours(25));
+  // Wine sets TEMP and TMP from its own settings: the command processor sets them for the client.
+  const auto updateWithTemp = [&](const fs::path& folder) {
+    const std::string spelt = test_support::ClientPath(folder);
+    std::vector<std::string> argv = test_support::LaunchCommand("cmd");
+    argv.insert(argv.end(), {"/c", "set TEMP=" + spelt + "&& set TMP=" + spelt + "&& " + test_support::ClientExecutable() + " update -f"});
+    return test_support::RunProcess(argv, cli_.Options());
+  };
+  auto r = updateWithTemp(temp);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_TRUE(fs::exists(young / "setup.exe"));
+  EXPECT_TRUE(fs::exists(others / "setup.exe"));
+  std::vector<std::string> words = test_support::RecordedWords(record);
+  ASSERT_FALSE(words.empty()) << "the installer did not run";
+  EXPECT_TRUE(words[0].starts_with(test_support::ClientPath(temp / "talvanecloud-update-"))) << words[0];
+
+  fs::path longTemp = temp;
+  for (char c : std::string("uvwxyz")) longTemp /= std::string(50, c);
+  fs::create_directories(longTemp);
+  fs::remove(record);
+  r = updateWithTemp(longTemp);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  words = test_support::RecordedWords(record);
+  ASSERT_FALSE(words.empty()) << "the installer did not run";
+  EXPECT_LE(words[0].size(), 257u) << words[0];
+  std::string lowered = words[0];
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return std::tolower(c); });
+  EXPECT_TRUE(lowered.starts_with("c:\\windows\\temp\\talvanecloud-update-")) << words[0];
 }
 
 TEST_F(WindowsUpdate, AReleaseWithoutAWindowsInstallerFailsBeforeAnyDownload) {

@@ -1,5 +1,7 @@
 // The Windows file layer: the atomic save replaces the file in place and leaves nothing beside it, goes
-// through beside the client's own readers, waits a little for a target another process holds open, only the
+// through beside the client's own readers, waits a little for a target another process holds open, never
+// moves aside a file it could not read nor replaces what is no regular file, the lock waits for a lock
+// file another program holds, only the
 // owner-write bit of a mode has an effect, a folder tree goes with its read-only entries, and names outside
 // the ANSI code page reach the file system.
 #include <gmock/gmock.h>
@@ -11,8 +13,10 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_lock.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/platform.hpp"
 #include "common/platform/utf8_path.hpp"
@@ -77,6 +81,103 @@ TEST(WindowsAtomicSave, ATargetHeldOpenIsReplacedOnceReleasedOrTheSaveFailsNamin
   EXPECT_THAT(refused.error().Text(), ::testing::HasSubstr(" " + path + ": "));
   EXPECT_EQ(file_helpers::ReadFile(path).value(), "new\n");
   EXPECT_EQ(namesIn(tmp.Path()), "config.json\n") << "the new file is removed";
+}
+
+// A file held without read sharing holds bytes this run could not read: a save never moves it aside (the
+// holder's sharing of its deletion notwithstanding), it waits for the holder and then fails, the file left
+// whole where it was.
+TEST(WindowsAtomicSave, AFileHeldWithoutReadSharingIsNeverMovedAside) {
+  ScopedTempDir tmp;
+  const std::string path = platform::Join({platform::PathToUTF8(tmp.Path()), "config.json"});
+  struct Case {
+    const char* sharing;
+    DWORD share;
+  } cases[] = {{"delete", FILE_SHARE_DELETE}, {"write+delete", FILE_SHARE_WRITE | FILE_SHARE_DELETE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sharing);
+    ASSERT_TRUE(file_helpers::WriteFileAtomic(path, "theirs\n"));
+    const HANDLE held = ::CreateFileW(platform::PathFromUTF8(path).c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    auto refused = file_helpers::WriteFileAtomic(path, "defaults\n");
+    char bytes[16] = {};
+    DWORD got = 0;
+    const bool read = ::ReadFile(held, bytes, sizeof bytes, &got, nullptr) != 0;
+    ::CloseHandle(held);
+    ASSERT_FALSE(refused) << "the held file was replaced";
+    EXPECT_THAT(refused.error().Text(), ::testing::HasSubstr(" " + path + ": "));
+    EXPECT_TRUE(read);
+    EXPECT_EQ(std::string(bytes, got), "theirs\n");
+    EXPECT_EQ(file_helpers::ReadFile(path).value(), "theirs\n");
+    EXPECT_EQ(namesIn(tmp.Path()), "config.json\n") << "nothing aside, the new file removed";
+  }
+}
+
+// A save renames only over a regular file or nothing: a folder, a link or a device's name in the way is
+// refused and left as it is.
+TEST(WindowsAtomicSave, OnlyARegularFileOrNothingIsReplaced) {
+  ScopedTempDir tmp;
+  const std::string root = platform::PathToUTF8(tmp.Path());
+  const std::string folder = platform::Join({root, "folder"});
+  ASSERT_TRUE(file_helpers::MakeFolder(folder, 0700));
+  const std::string target = platform::Join({root, "target.json"});
+  ASSERT_TRUE(file_helpers::WriteFileAtomic(target, "linked\n"));
+  const std::string link = platform::Join({root, "link.json"});
+  // A link the system shows as one (Wine makes a POSIX link it may show as the file it names).
+  const bool linked =
+      ::CreateSymbolicLinkW(platform::PathFromUTF8(link).c_str(), platform::PathFromUTF8(target).c_str(), 0) != 0 &&
+      file_helpers::EntryAt(link) == file_helpers::EntryKind::Link;
+  std::vector<std::string> refused{folder, platform::Join({root, "NUL"}), platform::Join({root, "con.json"}),
+                                   platform::Join({root, "COM1 .txt"})};
+  if (linked) refused.push_back(link);
+  for (const std::string& path : refused) {
+    SCOPED_TRACE(path);
+    auto saved = file_helpers::WriteFileAtomic(path, "new\n");
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().Text(), path + " is not a regular file.");
+  }
+  EXPECT_EQ(file_helpers::EntryAt(folder), file_helpers::EntryKind::Folder);
+  EXPECT_EQ(file_helpers::ReadFile(target).value(), "linked\n");
+  if (linked) {
+    EXPECT_EQ(file_helpers::EntryAt(link), file_helpers::EntryKind::Link);
+  }
+  ::DeleteFileW(platform::PathFromUTF8(link).c_str());
+  EXPECT_EQ(namesIn(tmp.Path()), "folder\ntarget.json\n");
+  ASSERT_TRUE(file_helpers::WriteFileAtomic(platform::Join({root, "new.json"}), "new\n")) << "nothing in the way";
+}
+
+// Another program holding the lock file without sharing its deletion is waited for as a held document
+// is: the lock is taken once it lets go; held throughout, the lock fails naming its file.
+TEST(WindowsFileLock, ALockFileAnotherProgramHoldsIsWaitedFor) {
+  ScopedTempDir tmp;
+  const std::string path = platform::Join({platform::PathToUTF8(tmp.Path()), "config.json"});
+  const auto hold = [&] {
+    return ::CreateFileW(platform::PathFromUTF8(path + ".lock").c_str(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  {
+    HANDLE briefly = hold();
+    ASSERT_NE(briefly, INVALID_HANDLE_VALUE);
+    std::thread release([briefly] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ::CloseHandle(briefly);
+    });
+    auto lock = file_helpers::FileLock::Acquire(path);
+    release.join();
+    ASSERT_TRUE(lock) << lock.error().Text();
+    EXPECT_TRUE(lock->Held());
+  }
+
+  HANDLE throughout = hold();
+  ASSERT_NE(throughout, INVALID_HANDLE_VALUE);
+  const auto started = std::chrono::steady_clock::now();
+  auto refused = file_helpers::FileLock::Acquire(path);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  ::CloseHandle(throughout);
+  ASSERT_FALSE(refused);
+  EXPECT_THAT(refused.error().Text(), ::testing::HasSubstr("open " + path + ".lock: "));
+  EXPECT_GE(waited, std::chrono::milliseconds(900));
+  EXPECT_LT(waited, std::chrono::seconds(10)) << "not the wait for a lock another run holds";
 }
 
 // The client's own readers share the file's deletion: a save goes through at once while one holds the

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,70 @@ TEST(WindowsStart, OnlyAStartThatDiedInTheSystemsSetUpIsTriedAgain) {
     EXPECT_EQ(got, c.result) << "after " << c.failures.size() << " failures";
     EXPECT_EQ(calls, c.calls) << "after " << c.failures.size() << " failures";
   }
+}
+
+// The command processor is handed only what the system starts: a program's name on a program image, a
+// path whose plain spelling names it and that fits MAX_PATH with its null and the command processor's
+// quotes; the resolved path of a file under a name whose final dot only a device path keeps is that path.
+TEST(WindowsStart, TheSystemStartsOnlyProgramImagesFromPathsItTakes) {
+  test_support::ScopedTempDir tmp;
+  const std::string root = platform::PathToUTF8(tmp.Path());
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    const std::string path = platform::Join({root, name});
+    std::ofstream(platform::PathFromUTF8(path), std::ios::binary) << bytes;
+    return path;
+  };
+  std::ifstream echo(platform::PathFromUTF8(echoProgram()), std::ios::binary);
+  const std::string program((std::istreambuf_iterator<char>(echo)), std::istreambuf_iterator<char>());
+  ASSERT_GT(program.size(), 64u);
+  struct Case {
+    std::string name, bytes;
+    bool starts;
+  } cases[] = {
+      {"setup.exe", program, true},
+      {"text.exe", "@echo off\r\n", false},
+      {"mz.exe", "MZ", false},
+      {"header.exe", program.substr(0, 64), false},
+      {"setup.com", "MZ", false},
+      {"script.cmd", "@echo off\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = write(c.name, c.bytes);
+    auto starts = process::SystemStarts(path);
+    EXPECT_EQ(static_cast<bool>(starts), c.starts);
+    if (!starts) {
+      EXPECT_THAT(starts.error().Text(), ::testing::StartsWith("fork/exec " + path + ": "));
+    }
+  }
+
+  const std::string drive = root.substr(0, 3);  // "C:\"
+  for (std::size_t length : {3u, 200u, 256u, 257u}) {
+    EXPECT_TRUE(process::StartsFrom(drive + std::string(length - 3, 'a'))) << length;
+  }
+  for (std::size_t length : {258u, 259u, 260u, 400u}) {
+    EXPECT_FALSE(process::StartsFrom(drive + std::string(length - 3, 'a'))) << length;
+  }
+  for (const std::string device : {"\\\\?\\", "\\\\.\\", "//?/"}) {
+    EXPECT_TRUE(process::StartsFrom(device + drive + "a\\setup.exe")) << device;
+    EXPECT_FALSE(process::StartsFrom(device + drive + "tc.\\setup.exe")) << device << ": the plain path drops the dot";
+  }
+  EXPECT_FALSE(process::StartsFrom(drive + "a\\NUL"));
+
+  const std::string dotted = "\\\\?\\" + root + "\\tc.";
+  ASSERT_TRUE(::CreateDirectoryW(platform::PathFromUTF8(dotted).c_str(), nullptr));
+  const std::string inside = dotted + "\\setup.exe";
+  std::ofstream(platform::PathFromUTF8(inside), std::ios::binary) << program;
+  auto resolved = process::EvalSymlinks(inside);
+  ASSERT_TRUE(resolved) << resolved.error().Text();
+  EXPECT_TRUE(resolved->starts_with("\\\\?\\")) << *resolved;
+  EXPECT_TRUE(resolved->ends_with("\\tc.\\setup.exe")) << *resolved;
+  EXPECT_FALSE(process::StartsFrom(*resolved));
+  auto plain = process::EvalSymlinks("\\\\?\\" + root);
+  ASSERT_TRUE(plain) << plain.error().Text();
+  EXPECT_FALSE(plain->starts_with("\\\\?\\")) << *plain;
+  ::DeleteFileW(platform::PathFromUTF8(inside).c_str());
+  ::RemoveDirectoryW(platform::PathFromUTF8(dotted).c_str());
 }
 
 }  // namespace

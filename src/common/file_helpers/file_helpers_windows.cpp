@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_names.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/file_helpers/temp_name.hpp"
 #include "common/platform/windows.hpp"
@@ -78,32 +79,45 @@ bool isSlash(char c) { return c == '\\' || c == '/'; }
 
 using Filler = std::function<errs::Result<>(int fd, const std::string& temp)>;
 
-// How long a replace waits for another process that holds the target open without sharing its deletion
-// (a scanner, an indexer, an editor reading it): the rename is tried again until then.
-constexpr std::chrono::milliseconds kReplaceBudget{1000};
+// How long a replace waits for another process that holds the target open without sharing its deletion.
+constexpr std::chrono::milliseconds kReplaceBudget = kHeldFileWait;
+
+// Opens `path` for reading as the client's readers do, sharing everything: it opens only while every
+// other holder of the file shares its reading, and while it stays open no one opens the file without that.
+HANDLE openShared(const std::wstring& path) {
+  return ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
 
 // Renames `from` over `to`, written through. The system refuses to rename over a file that is open
-// anywhere; one whose readers all share its deletion (as the client's own do) can still be renamed, so it
-// is moved aside to a name under `prefix` first, the new file takes its place and the old one is deleted
-// (it goes when its last reader closes it). On a sharing violation or denied access (what a target held
-// without that sharing gives) it tries again, with growing pauses, within kReplaceBudget. The system's
-// error code otherwise.
-DWORD moveOver(const std::wstring& from, const std::wstring& to, const std::string& prefix, bool retry) {
+// anywhere; one whose holders all share its reading and deletion, as the client's own readers do (a file
+// this run could read), can still be renamed, so it is moved aside to a name under `prefix` first, held
+// open meanwhile so that no holder without that sharing comes in between, the new file takes its place and
+// the old one is deleted (it goes when its last reader closes it). A file held without read sharing is
+// never moved aside: its bytes are none this run read. On a sharing violation or denied access (what a
+// target held without that sharing gives) it tries again, with growing pauses, within kReplaceBudget.
+// The system's error code otherwise.
+DWORD moveOver(const std::wstring& from, const std::wstring& to, const std::string& prefix) {
   const auto deadline = std::chrono::steady_clock::now() + kReplaceBudget;
   std::chrono::milliseconds pause{2};
   for (;;) {
     if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return ERROR_SUCCESS;
     DWORD code = ::GetLastError();
-    if (!retry || (code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED)) return code;
-    const std::wstring aside = Widen(prefix + detail::RandomTempSuffix());
-    if (::MoveFileExW(to.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        ::DeleteFileW(aside.c_str());
-        return ERROR_SUCCESS;
+    if (code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED) return code;
+    if (const HANDLE held = openShared(to); held != INVALID_HANDLE_VALUE) {
+      const std::wstring aside = Widen(prefix + detail::RandomTempSuffix());
+      const bool movedAside = ::MoveFileExW(to.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+      if (!movedAside) code = ::GetLastError();
+      ::CloseHandle(held);
+      if (movedAside) {
+        if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+          ::DeleteFileW(aside.c_str());
+          return ERROR_SUCCESS;
+        }
+        code = ::GetLastError();
+        ::MoveFileExW(aside.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
+        return code;
       }
-      code = ::GetLastError();
-      ::MoveFileExW(aside.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
-      return code;
     }
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return code;
@@ -122,7 +136,13 @@ errs::Result<> replaceWith(const std::string& path, const AtomicWrite& how, cons
   const std::wstring target = Widen(path);
   unsigned mode = how.mode & 0777;
   const DWORD existing = ::GetFileAttributesW(target.c_str());
-  const bool existingFile = existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  // A save renames only over a regular file or nothing: never over a folder, a link (the link itself would
+  // go) or a device.
+  constexpr DWORD kNotRegular = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  if ((existing != INVALID_FILE_ATTRIBUTES && (existing & kNotRegular) != 0) || NamesADevice(name)) {
+    return errs::Fail(errs::Make<RefusedFileError>(RefusedFileError::Reason::NotRegular, path, 0));
+  }
+  const bool existingFile = existing != INVALID_FILE_ATTRIBUTES;
   if (existingFile && (existing & FILE_ATTRIBUTE_READONLY) != 0) {
     if (!how.replaceReadOnly) return errs::Fail(errs::FromErrno(EACCES, "open " + path));
     if (how.keepExistingMode) mode = 0444;
@@ -158,9 +178,7 @@ errs::Result<> replaceWith(const std::string& path, const AtomicWrite& how, cons
   if (existingFile && (existing & FILE_ATTRIBUTE_READONLY) != 0) {
     ::SetFileAttributesW(target.c_str(), existing & ~FILE_ATTRIBUTE_READONLY);
   }
-  // A folder in the way denies access for good: only a file's rename is tried again.
-  const bool folderInTheWay = existing != INVALID_FILE_ATTRIBUTES && !existingFile;
-  if (const DWORD code = moveOver(wideTemp, target, prefix, !folderInTheWay); code != ERROR_SUCCESS) {
+  if (const DWORD code = moveOver(wideTemp, target, prefix); code != ERROR_SUCCESS) {
     return fail(platform::windows::FromSystemError(code, "rename " + temp + " " + path));
   }
   return {};

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/file_helpers/file_lock.hpp"
+#include "common/file_helpers/file_system.hpp"
 #include "common/platform/windows.hpp"
 
 namespace file_helpers {
@@ -20,10 +21,13 @@ HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle);
 errs::Result<FileLock> FileLock::Acquire(const std::string& path, std::chrono::milliseconds wait) {
   const std::string lockPath = path + ".lock";
   const std::wstring wide = platform::windows::Widen(lockPath);
-  const auto deadline = std::chrono::steady_clock::now() + wait;
+  const auto started = std::chrono::steady_clock::now();
+  const auto deadline = started + wait;
+  // Another program holding the lock file without sharing its deletion is waited for as a held document is.
+  const auto heldDeadline = started + std::min(wait, std::chrono::milliseconds(kHeldFileWait));
   std::chrono::milliseconds pause{1};
-  const auto waitMore = [&] {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+  const auto waitMore = [&](std::chrono::steady_clock::time_point until) {
+    if (std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, std::chrono::milliseconds(16));
     return true;
@@ -40,8 +44,9 @@ errs::Result<FileLock> FileLock::Acquire(const std::string& path, std::chrono::m
       if (code == ERROR_ACCESS_DENIED) {
         const DWORD attributes = ::GetFileAttributesW(wide.c_str());
         const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (!folder && waitMore()) continue;
+        if (!folder && waitMore(deadline)) continue;
       }
+      if (code == ERROR_SHARING_VIOLATION && waitMore(heldDeadline)) continue;
       return errs::Fail(platform::windows::FromSystemError(code, "open " + lockPath));
     }
     OVERLAPPED whole{};
@@ -53,7 +58,7 @@ errs::Result<FileLock> FileLock::Acquire(const std::string& path, std::chrono::m
     if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
       return errs::Fail(platform::windows::FromSystemError(code, "lock " + lockPath));
     }
-    if (!waitMore()) return errs::Fail("timed out waiting for the lock " + lockPath);
+    if (!waitMore(deadline)) return errs::Fail("timed out waiting for the lock " + lockPath);
   }
 }
 

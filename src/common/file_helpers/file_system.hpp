@@ -12,6 +12,10 @@ namespace file_helpers {
 
 enum class EntryKind { Missing, File, Folder, Link, Other };
 
+/// How long a save or a lock waits for a file another process holds open without the sharing the client
+/// needs (a scanner, an indexer, an editor reading it; Windows): its open or rename is tried again until then.
+inline constexpr std::chrono::milliseconds kHeldFileWait{1000};
+
 /// What stands at the path itself: a link is not followed (on Windows every reparse point, links and
 /// junctions alike, is a link).
 EntryKind EntryAt(const std::string& path);

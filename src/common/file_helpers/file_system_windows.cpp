@@ -93,10 +93,15 @@ int MakeUniqueFile(std::string& pattern, std::size_t suffixLength) {
 }
 
 std::string TempFolder() {
-  wchar_t folder[MAX_PATH + 1];
-  const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
-  if (length == 0 || length > MAX_PATH) return ".";
-  std::wstring_view path(folder, length);
+  // A folder longer than MAX_PATH characters is read whole: the call gives the room it needs.
+  std::wstring folder(MAX_PATH + 1, L'\0');
+  DWORD length = ::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+  if (length >= folder.size()) {
+    folder.resize(length);
+    length = ::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+  }
+  if (length == 0 || length >= folder.size()) return ".";
+  std::wstring_view path(folder.data(), length);
   while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.remove_suffix(1);
   return platform::windows::Narrow(path);
 }

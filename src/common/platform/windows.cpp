@@ -25,9 +25,30 @@ std::string Narrow(std::wstring_view text) {
   return out;
 }
 
+namespace {
+
+HANDLE openEntry(const std::wstring& path) {
+  return ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// Whether `path` opens the entry `file` is open on (its volume and its index there).
+bool namesTheEntry(const std::wstring& path, HANDLE file) {
+  const HANDLE other = openEntry(path);
+  if (other == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION mine{};
+  BY_HANDLE_FILE_INFORMATION theirs{};
+  const bool same = ::GetFileInformationByHandle(file, &mine) && ::GetFileInformationByHandle(other, &theirs) &&
+                    mine.dwVolumeSerialNumber == theirs.dwVolumeSerialNumber &&
+                    mine.nFileIndexHigh == theirs.nFileIndexHigh && mine.nFileIndexLow == theirs.nFileIndexLow;
+  ::CloseHandle(other);
+  return same;
+}
+
+}  // namespace
+
 std::optional<std::string> FinalPath(const std::string& path) {
-  const HANDLE file = ::CreateFileW(Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file = openEntry(Widen(path));
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   std::wstring buffer(MAX_PATH, L'\0');
   DWORD n = 0;
@@ -37,18 +58,34 @@ std::optional<std::string> FinalPath(const std::string& path) {
     buffer.resize(n);
   }
   const DWORD code = ::GetLastError();
-  ::CloseHandle(file);
   if (n == 0) {
+    ::CloseHandle(file);
     ::SetLastError(code);
     return std::nullopt;
   }
   buffer.resize(n);
-  if (buffer.starts_with(L"\\\\?\\UNC\\")) {
-    buffer = L"\\\\" + buffer.substr(8);
-  } else if (buffer.starts_with(L"\\\\?\\")) {
-    buffer.erase(0, 4);
+  // A final name that opens another entry (or none: Wine drops a final "." of a name) is no spelling of
+  // this one: the path stays as it was given.
+  const bool same = namesTheEntry(buffer, file);
+  ::CloseHandle(file);
+  if (!same) return path;
+  std::wstring plain = buffer;
+  if (plain.starts_with(L"\\\\?\\UNC\\")) {
+    plain = L"\\\\" + plain.substr(8);
+  } else if (plain.starts_with(L"\\\\?\\")) {
+    plain.erase(0, 4);
   }
-  return Narrow(buffer);
+  // The prefix stays where the plain spelling names another file: a name ending in "." or a blank
+  // (which the system drops), a device's name.
+  return Narrow(SpeltAlike(plain) ? plain : buffer);
+}
+
+bool SpeltAlike(std::wstring_view plain) {
+  const std::wstring path(plain);
+  const DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size != path.size() + 1) return false;
+  std::wstring full(size, L'\0');
+  return ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr) == path.size() && full.compare(0, path.size(), path) == 0;
 }
 
 namespace {

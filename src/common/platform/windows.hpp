@@ -23,8 +23,14 @@ std::string Narrow(std::wstring_view text);
 std::vector<std::wstring> SplitCommandLine(std::wstring_view line);
 
 /// The path of the file or folder at `path` with every link resolved, without the "\\?\" prefix of long
-/// paths; nothing when it cannot be opened (GetLastError tells why).
+/// paths where the plain path names the same file (SpeltAlike); `path` itself where the system's final
+/// name opens another entry or none; nothing when it cannot be opened (GetLastError tells why).
 std::optional<std::string> FinalPath(const std::string& path);
+
+/// Whether the full path `plain`, without a device prefix, names what it spells: the system's reading of
+/// it (GetFullPathNameW, which drops a final "." or blank of a name and maps a device's name) is the same
+/// text.
+bool SpeltAlike(std::wstring_view plain);
 
 /// The errno value closest to a system error code (GetLastError), EINVAL for those without one.
 int ErrnoOf(unsigned long code);

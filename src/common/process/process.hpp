@@ -85,7 +85,8 @@ errs::Result<std::string> Executable();
 std::string OwnProgram(const std::string& argument0);
 
 /// The path with every symbolic link resolved; an error when a part is missing. On Windows it is the file's
-/// own path, never a device path ("\\?\C:\x" gives "C:\x").
+/// own path, a device path only where no other spelling names it ("\\?\C:\x" gives "C:\x", "\\?\C:\x."
+/// stays).
 errs::Result<std::string> EvalSymlinks(const std::string& path);
 
 /// Finds a command as execvp would: a name containing "/" is tested as it is, any other name in
@@ -94,10 +95,17 @@ errs::Result<std::string> EvalSymlinks(const std::string& path);
 errs::Result<std::string> LookPath(const std::string& name);
 
 /// Whether the system starts the file at `path` when the command processor is told to run it ("cmd /c
-/// <path>"): on Windows a name ending in a suffix of PATHEXT, or in one the system opens with a program of
-/// its own (".msi" with its installer); elsewhere a regular file with an execute bit. The error names the
-/// file ("fork/exec <path>: ...").
+/// <path>"): on Windows a path StartsFrom takes and a name ending in a suffix of PATHEXT (".exe" and ".com"
+/// on a program image: "MZ" and its "PE" header), or in one the system opens with a program of its own
+/// (".msi" with its installer); elsewhere a regular file with an execute bit. The error names the file
+/// ("fork/exec <path>: ...").
 errs::Result<> SystemStarts(const std::string& path);
+
+/// Whether the system starts a program from `path` as it is spelt: on Windows a path whose plain spelling
+/// (a device path's "\\?\" or "\\.\" left out) names the same file (platform::windows::SpeltAlike: no
+/// name ending in "." or a blank, no device's name) and whose full form, its terminating null and the
+/// command processor's quotes around it included, fits MAX_PATH; elsewhere any path.
+bool StartsFrom(const std::string& path);
 
 /// While alive, the client ignores SIGINT and SIGQUIT (the terminal sends them to the whole
 /// foreground group, so a waited-for child handles them itself); the earlier handlers come back

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <cwctype>
 #include <thread>
 
@@ -56,6 +57,29 @@ bool hasSeparator(std::string_view path) { return path.find_first_of("/\\:") != 
 bool isFile(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// Whether the file holds a program image the system loads: the "MZ" header naming a "PE\0\0" header
+// within the file. Text, or "MZ" alone, under a program's name is no program.
+bool programImage(const std::string& path) {
+  const HANDLE file = ::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const auto readAt = [file](LONG offset, unsigned char* into, DWORD size) {
+    DWORD got = 0;
+    return ::SetFilePointer(file, offset, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+           ::ReadFile(file, into, size, &got, nullptr) && got == size;
+  };
+  unsigned char dos[64] = {};
+  unsigned char signature[4] = {};
+  bool image = readAt(0, dos, sizeof dos) && dos[0] == 'M' && dos[1] == 'Z';
+  if (image) {
+    const unsigned long header = dos[60] | (dos[61] << 8) | (dos[62] << 16) | (static_cast<unsigned long>(dos[63]) << 24);
+    image = header >= sizeof dos && header < 0x10000000 && readAt(static_cast<LONG>(header), signature, sizeof signature) &&
+            std::memcmp(signature, "PE\0\0", 4) == 0;
+  }
+  ::CloseHandle(file);
+  return image;
 }
 
 // The suffixes that make a file a command (PATHEXT, lower case).
@@ -433,7 +457,23 @@ errs::Result<std::string> LookPath(const std::string& name) {
   return notFound();
 }
 
+bool StartsFrom(const std::string& path) {
+  std::wstring plain = Widen(path);
+  if (plain.size() >= 4 && (plain[0] == L'\\' || plain[0] == L'/') && (plain[1] == L'\\' || plain[1] == L'/') &&
+      (plain[2] == L'?' || plain[2] == L'.') && (plain[3] == L'\\' || plain[3] == L'/')) {
+    plain.erase(0, 4);
+    if (plain.size() >= 4 && text::EqualFoldASCII(platform::windows::Narrow(plain.substr(0, 4)), "UNC\\")) {
+      plain = L"\\\\" + plain.substr(4);
+    }
+  }
+  // The length of the full path, its terminating null included, and the two quotes the command processor
+  // reads it in.
+  const DWORD full = ::GetFullPathNameW(plain.c_str(), 0, nullptr, nullptr);
+  return full != 0 && full + 2 <= MAX_PATH && platform::windows::SpeltAlike(plain);
+}
+
 errs::Result<> SystemStarts(const std::string& path) {
+  if (!StartsFrom(path)) return errs::Fail(FromSystemError(ERROR_FILENAME_EXCED_RANGE, "fork/exec " + path));
   if (!isFile(path)) return errs::Fail(FromSystemError(ERROR_FILE_NOT_FOUND, "fork/exec " + path));
   std::string_view name = path;
   if (const size_t separator = name.find_last_of("/\\:"); separator != std::string_view::npos) {
@@ -443,7 +483,14 @@ errs::Result<> SystemStarts(const std::string& path) {
   if (dot != std::string_view::npos && dot + 1 < name.size()) {
     const std::string suffix = text::ToLowerASCII(name.substr(dot));
     const std::vector<std::string> suffixes = executableSuffixes();
-    if (std::find(suffixes.begin(), suffixes.end(), suffix) != suffixes.end()) return {};
+    if (std::find(suffixes.begin(), suffixes.end(), suffix) != suffixes.end()) {
+      // A program's name (.exe, .com) on a file that holds no program: the command processor would end
+      // without starting anything.
+      if ((suffix == ".exe" || suffix == ".com") && !programImage(path)) {
+        return errs::Fail(FromSystemError(ERROR_BAD_EXE_FORMAT, "fork/exec " + path));
+      }
+      return {};
+    }
     // Another kind of file is opened by the program the system associates with it.
     DWORD size = 0;
     const HRESULT found = ::AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_COMMAND, Widen(suffix).c_str(),

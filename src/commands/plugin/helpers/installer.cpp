@@ -11,6 +11,7 @@
 #include "common/file_helpers/file_lock.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/utf8_path.hpp"
+#include "common/process/process.hpp"
 #include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "helpers/helpers.hpp"
@@ -128,6 +129,13 @@ class pluginInstaller final : public PluginInstaller {
   errs::Result<std::string> Install(const ::plugin::PluginMetadata& metadata, const std::string& source) override {
     auto destination = config_helpers::PluginBinaryLocation(metadata.Name);
     if (!destination) return errs::Fail(destination.error());
+    // A plug-in placed where the system starts no program would install, then fail every command.
+    if (!process::StartsFrom(*destination)) {
+      return errs::Fail(T("The system cannot start a program from '{{.Path}}': the path is longer than 257 characters, "
+                          "or it names another file when read without its device prefix. Use a shorter configuration "
+                          "folder and try again.",
+                          text::Map{{"Path", *destination}}));
+    }
     const fs::path binary = PathFromUTF8(*destination);
     const fs::path dir = binary.parent_path();
     const fs::path root = dir.parent_path();
