@@ -29,11 +29,13 @@ struct LdnsApi {
   decltype(&::ldns_rr_descript) rr_descript;
   decltype(&::ldns_rr_descriptor_field_type) rr_descriptor_field_type;
   decltype(&::ldns_rr_descriptor_maximum) rr_descriptor_maximum;
+  decltype(&::ldns_rr_descriptor_minimum) rr_descriptor_minimum;
   decltype(&::ldns_rr_free) rr_free;
   decltype(&::ldns_rr_get_type) rr_get_type;
   decltype(&::ldns_rr_new_frm_fp_l) rr_new_frm_fp_l;
   decltype(&::ldns_rr_new_frm_str) rr_new_frm_str;
   decltype(&::ldns_rr_owner) rr_owner;
+  decltype(&::ldns_rr_rd_count) rr_rd_count;
   decltype(&::ldns_rr_ttl) rr_ttl;
   decltype(&::ldns_rr_type2str) rr_type2str;
 };

@@ -34,11 +34,13 @@ errs::Result<LdnsApi> BindLdns() {
       lib->Bind(api.rr_descript, "ldns_rr_descript"),
       lib->Bind(api.rr_descriptor_field_type, "ldns_rr_descriptor_field_type"),
       lib->Bind(api.rr_descriptor_maximum, "ldns_rr_descriptor_maximum"),
+      lib->Bind(api.rr_descriptor_minimum, "ldns_rr_descriptor_minimum"),
       lib->Bind(api.rr_free, "ldns_rr_free"),
       lib->Bind(api.rr_get_type, "ldns_rr_get_type"),
       lib->Bind(api.rr_new_frm_fp_l, "ldns_rr_new_frm_fp_l"),
       lib->Bind(api.rr_new_frm_str, "ldns_rr_new_frm_str"),
       lib->Bind(api.rr_owner, "ldns_rr_owner"),
+      lib->Bind(api.rr_rd_count, "ldns_rr_rd_count"),
       lib->Bind(api.rr_ttl, "ldns_rr_ttl"),
       lib->Bind(api.rr_type2str, "ldns_rr_type2str"),
   };

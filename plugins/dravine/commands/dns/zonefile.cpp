@@ -470,6 +470,15 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
         return errs::Fail(ParseError(boundLdns().get_errorstr_by_id(LDNS_STATUS_SYNTAX_TYPE_ERR), text, entry, to));
       }
       const auto type = static_cast<ldns_rr_type>(typeNumber);
+      if (typeNumber == 0) {  // a word the reader takes for a type it does not know
+        return errs::Fail(ParseError(boundLdns().get_errorstr_by_id(LDNS_STATUS_SYNTAX_TYPE_ERR), text, entry, to));
+      }
+      // Data in the generic form is read as far as it goes: a record of a known type has all its fields.
+      if (const ldns_rr_descriptor* descriptor = boundLdns().rr_descript(type);
+          descriptor != nullptr && descriptor->_type == type &&
+          boundLdns().rr_rd_count(rr.get()) < boundLdns().rr_descriptor_minimum(descriptor)) {
+        return errs::Fail(ParseError(boundLdns().get_errorstr_by_id(LDNS_STATUS_SYNTAX_MISSING_VALUE_ERR), text, entry, to));
+      }
       std::string line = Owned(boundLdns().rr2str(rr.get()));
       while (!line.empty() && line.back() == '\n') line.pop_back();
       const std::string data(FieldAt(line, 4));
