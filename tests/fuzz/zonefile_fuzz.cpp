@@ -69,9 +69,9 @@ bool knownAnswersHold() {
       {"$TTL 60\n$ORIGIN shop.test.\n", "", {"Unable to parse zone from BIND file."}},
       {"$ORIGIN shop.test.\nw A 10.0.0.1\nweb IN A 10.0.0\n", "", {"dns: "}},
       // TXT data: the strings as written, escapes kept (a decimal escape of a printable character as the
-      // character), the outer quotes off; one string without quotes is quoted.
-      {"$ORIGIN shop.test.\nt TXT \"a\\\"b\" \"c\\\\d\" e\\065; x\nu TXT \"\"\n", "shop.test",
-       {"t TXT a\\\"b\" \"c\\\\d\" \"eA 3600", "u TXT  3600"}},
+      // character), every quote off both ends (an escaped one too); one string without quotes is quoted.
+      {"$ORIGIN shop.test.\nt TXT \"a\\\"b\" \"c\\\\d\" e\\065; x\nu TXT \"\"\nv TXT \"q\\\"\"\n", "shop.test",
+       {"t TXT a\\\"b\" \"c\\\\d\" \"eA 3600", "u TXT  3600", "v TXT q\\ 3600"}},
       {"$ORIGIN shop.test.\nt TXT \"semi;colon\" (\"two\"\n \"lines\")\n", "shop.test",
        {"t TXT semi;colon\" \"two\" \"lines 3600"}},
       // Data in the generic form reads as written plainly, and must give every field of its type; a word
