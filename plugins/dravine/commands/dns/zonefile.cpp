@@ -466,13 +466,11 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
         return errs::Fail(ParseError("owner name outside the zone", text, entry, to));
       }
       const auto typeNumber = static_cast<std::uint32_t>(boundLdns().rr_get_type(rr.get()));
-      if (typeNumber > kLastType) {
+      // Type 0 is what the reader makes of a word where the type belongs that names no type.
+      if (typeNumber == 0 || typeNumber > kLastType) {
         return errs::Fail(ParseError(boundLdns().get_errorstr_by_id(LDNS_STATUS_SYNTAX_TYPE_ERR), text, entry, to));
       }
       const auto type = static_cast<ldns_rr_type>(typeNumber);
-      if (typeNumber == 0) {  // a word the reader takes for a type it does not know
-        return errs::Fail(ParseError(boundLdns().get_errorstr_by_id(LDNS_STATUS_SYNTAX_TYPE_ERR), text, entry, to));
-      }
       // Data in the generic form is read as far as it goes: a record of a known type has all its fields.
       if (const ldns_rr_descriptor* descriptor = boundLdns().rr_descript(type);
           descriptor != nullptr && descriptor->_type == type &&
