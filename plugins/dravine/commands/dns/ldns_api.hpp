@@ -24,6 +24,7 @@ struct LdnsApi {
   decltype(&::ldns_rdf2str) rdf2str;
   decltype(&::ldns_rdf_clone) rdf_clone;
   decltype(&::ldns_rdf_deep_free) rdf_deep_free;
+  decltype(&::ldns_rdf_get_type) rdf_get_type;
   decltype(&::ldns_rdf_new_frm_str) rdf_new_frm_str;
   decltype(&::ldns_rr2str) rr2str;
   decltype(&::ldns_rr_descript) rr_descript;
@@ -36,6 +37,7 @@ struct LdnsApi {
   decltype(&::ldns_rr_new_frm_str) rr_new_frm_str;
   decltype(&::ldns_rr_owner) rr_owner;
   decltype(&::ldns_rr_rd_count) rr_rd_count;
+  decltype(&::ldns_rr_rdf) rr_rdf;
   decltype(&::ldns_rr_ttl) rr_ttl;
   decltype(&::ldns_rr_type2str) rr_type2str;
 };

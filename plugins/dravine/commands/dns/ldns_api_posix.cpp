@@ -29,6 +29,7 @@ errs::Result<LdnsApi> BindLdns() {
       lib->Bind(api.rdf2str, "ldns_rdf2str"),
       lib->Bind(api.rdf_clone, "ldns_rdf_clone"),
       lib->Bind(api.rdf_deep_free, "ldns_rdf_deep_free"),
+      lib->Bind(api.rdf_get_type, "ldns_rdf_get_type"),
       lib->Bind(api.rdf_new_frm_str, "ldns_rdf_new_frm_str"),
       lib->Bind(api.rr2str, "ldns_rr2str"),
       lib->Bind(api.rr_descript, "ldns_rr_descript"),
@@ -41,6 +42,7 @@ errs::Result<LdnsApi> BindLdns() {
       lib->Bind(api.rr_new_frm_str, "ldns_rr_new_frm_str"),
       lib->Bind(api.rr_owner, "ldns_rr_owner"),
       lib->Bind(api.rr_rd_count, "ldns_rr_rd_count"),
+      lib->Bind(api.rr_rdf, "ldns_rr_rdf"),
       lib->Bind(api.rr_ttl, "ldns_rr_ttl"),
       lib->Bind(api.rr_type2str, "ldns_rr_type2str"),
   };

@@ -141,6 +141,7 @@ TEST(ZoneFileTest, GenericDataAndTypesHoldToTheTypesFields) {
       {"_s._tcp SRV \\# 7 00010002000300", "1 2 3 .", ""},
       {"_s._tcp SRV 1 5000 \\# 2 abcd", "", "Syntax error, value expected: \"\\\\#\" at line: 3:20"},
       {"_s._tcp SRV \\# 6 000100020003", "", "Syntax error, value expected: \"\\\\#\" at line: 3:13"},
+      {"_s._tcp SRV 1 5 00 \\# 2 abcd", "", "Syntax error, could not parse the RR's rdata: \"2\" at line: 3:23"},
       {"_s._tcp SRV 1 5000 20", "", "Syntax error, value expected: \"_s._tcp\" at line: 3:1"},
       {"m MX \\# 8 0005046d61696c00", "mail.", ""},
       {"m MX \\# 2 0005", "", "Syntax error, value expected: \"\\\\#\" at line: 3:6"},
