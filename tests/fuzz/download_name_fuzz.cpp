@@ -1,7 +1,8 @@
 // Fuzz harness: arbitrary bytes as a reply's Content-Disposition value (up to the first newline) and the
 // path of its URL (the rest). The name a download is saved under is one plain file name: never empty,
 // without a separator or a colon, UTF-8, never one of dots and blanks only; joined to the folder it lies directly
-// inside it. A name given by the caller passes only when it is such a name and not a device's. Device names,
+// inside it. The header's name, as a plain second reading of the value finds it, wins whenever anything of it
+// is usable. A name given by the caller passes only when it is such a name and not a device's. Device names,
 // and the names of a few replies, are checked against a table of known answers.
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,14 @@ constexpr Named kSaved[] = {
     {R"(attachment; filename="..\..\console.dll")", "", "console.dll"},
     {"inline", "dl/x/", "x"},
     {"attachment; filename=. .", "", "index.html"},
+    // The first piece that begins with "filename=" exactly gives the name, every quote off both its ends.
+    {"attachment; filename=first.bin; filename=second.bin", "dl/u.bin", "first.bin"},
+    {R"(attachment; filename=""two.bin"")", "dl/u.bin", "two.bin"},
+    {"attachment; FILENAME=upper.bin", "dl/u.bin", "u.bin"},
+    {"attachment; Filename=upper.bin; filename=lower.bin", "dl/u.bin", "lower.bin"},
+    {"attachment; filename*=UTF-8''ext.bin", "dl/u.bin", "u.bin"},
+    {"attachment; filename = spaced.bin", "dl/u.bin", "u.bin"},
+    {"attachment;filename=x.bin ;", "dl/u.bin", "x.bin"},
 };
 constexpr std::pair<std::string_view, bool> kGiven[] = {
     {"CON", false},    {"con.txt", false}, {"Aux  .log", false}, {"LPT1", false},  {"com9.x.y", false},
@@ -76,6 +85,26 @@ bool isUTF8(std::string_view name) {
   return true;
 }
 
+// The header's name as a plain second reading: the value split at every ";", each piece trimmed of white
+// space, the first that begins with "filename=" exactly, the rest with every double quote off both its ends.
+std::string headerName(std::string_view disposition) {
+  const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  for (std::size_t start = 0; start <= disposition.size();) {
+    std::size_t semi = disposition.find(';', start);
+    if (semi == std::string_view::npos) semi = disposition.size();
+    std::string_view piece = disposition.substr(start, semi - start);
+    start = semi + 1;
+    while (!piece.empty() && space(piece.front())) piece.remove_prefix(1);
+    while (!piece.empty() && space(piece.back())) piece.remove_suffix(1);
+    if (piece.substr(0, 9) != "filename=") continue;
+    piece.remove_prefix(9);
+    while (!piece.empty() && piece.front() == '"') piece.remove_prefix(1);
+    while (!piece.empty() && piece.back() == '"') piece.remove_suffix(1);
+    return std::string(piece);
+  }
+  return "";
+}
+
 bool isPlain(std::string_view name) {
   return !name.empty() && name.find_first_of("/\\:") == std::string_view::npos &&
          name.find_first_not_of(". ") != std::string_view::npos && isUTF8(name);
@@ -104,8 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reply.URL = "http://127.0.0.1/" + std::string(urlPath);
   const std::string name = downloader::determinOutputName(reply);
   if (!isPlain(name)) std::abort();
-  // The header's name wins whenever anything of it is usable.
-  const std::string fromHeader = downloader::PlainFileName(downloader::getFileNameFromHeader(disposition));
+  const std::string fromHeader = downloader::PlainFileName(headerName(disposition));
   if (!fromHeader.empty() && name != fromHeader) std::abort();
   auto path = downloader::SavePath(folder, name);
   if (!path || !insideFolder(folder, name, *path)) std::abort();

@@ -66,35 +66,60 @@ bool printable(std::string_view shown) {
   return true;
 }
 
-// A service's error shape with the message in place of {M}, and what it shows: {M} and {S} (the status code)
-// filled in.
+// A service's error shape with the message in place of {M}, and the text it gives: {M} and {S} (the status
+// code) filled in; "E{...}." stands for "Error response from server. Status code: {S}; description: ...".
 struct Shape {
   Decoder decode;
   std::string_view body, shows;
 };
 
 const Shape kShapes[] = {
-    {clients::unmarshalAccountError, R"({"error_description":"{M}","message":"other"})", "{M}"},
-    {clients::unmarshalAccountError, R"({"error_code":"E1","message":"{M}"})", "{M}"},
-    {clients::UnmarshalConsoleError, R"({"message":"{M}"})", "{M}"},
+    {clients::unmarshalAccountError, R"({"error_description":"{M}","message":"other"})", "E{{M}}."},
+    {clients::unmarshalAccountError, R"({"error_code":"E1","message":"{M}"})", "E{{M}}."},
+    {clients::UnmarshalConsoleError, R"({"message":"{M}"})", "E{{M}}."},
     {clients::unmarshalIAMError, R"({"errorCode":"BXNIM0415E","errorMessage":"{M}","context":{"host":"h"}})",
-     "BXNIM0415E {M}"},
-    {clients::unmarshalZIDOError, R"({"code":10000,"description":"{M}","error_code":"CF-NotFound"})", "10000 {M}"},
-    {clients::unmarshalZIDOError, R"({"error":{"code":60004,"description":"{M}"},"region":"us-south"})", "60004 {M}"},
-    {clients::unmarshalZIDOError, R"({"code":0,"description":"no","message":"{M}"})", "{M}"},
-    {clients::unmarshalZIDOError, R"({"error_description":"{M}"})", "{M}"},
-    {clients::unmarshalZIDOError, R"({"error":"{M}"})", "{M}"},
-    {clients::unmarshalResourceCatalogError, R"({"message":"{M}"})", "{S} {M}"},
-    {clients::unmarshalResourceControllerError, R"({"message":"{M}"})", "{S} {M}"},
-    {clients::unmarshalResourceManagerError, R"({"message":"{M}"})", "{S} {M}"},
-    {cloudcontroller::handleErrorResponse, R"({"code":10000,"description":"{M}","error_code":"CF-NotFound"})", "10000 {M}"},
-    {usagev2::handleErrorResponse, R"({"message":"{M}"})", "{M}"},
-    {cfadmin::unmarshalCFAdminError, R"({"message":"{M}","code":10})", "{M}"},
+     "E{BXNIM0415E {M}}."},
+    {clients::unmarshalZIDOError, R"({"code":10000,"description":"{M}","error_code":"CF-NotFound"})", "E{10000 {M}}."},
+    {clients::unmarshalZIDOError, R"({"error":{"code":60004,"description":"{M}"},"region":"us-south"})", "E{60004 {M}}."},
+    {clients::unmarshalZIDOError, R"({"code":0,"description":"no","message":"{M}"})", "E{{M}}."},
+    {clients::unmarshalZIDOError, R"({"error_description":"{M}"})", "E{{M}}."},
+    {clients::unmarshalZIDOError, R"({"error":"{M}"})", "E{{M}}."},
+    {clients::unmarshalResourceCatalogError, R"({"message":"{M}"})", "E{{S} {M}}."},
+    {clients::unmarshalResourceControllerError, R"({"message":"{M}"})", "E{{S} {M}}."},
+    {clients::unmarshalResourceManagerError, R"({"message":"{M}"})", "E{{S} {M}}."},
+    {rcv2::handleErrorResponse, R"({"message":"{M}","status_code":409})", "{M}"},
+    {rcv2::handleErrorResponse, R"({"error_code":"RC-1","message":"{M}"})", "Error Code: RC-1\nMessage: {M}"},
+    {iampapv1::handleErrorResponse, R"({"trace":"t","errors":[{"code":"P1","message":"{M}"}],"status_code":400})",
+     "Following errors returned from server:\nCode   Message   \nP1     {M}   \n"},
+    {cloudcontroller::handleErrorResponse, R"({"code":10000,"description":"{M}","error_code":"CF-NotFound"})",
+     "E{10000 {M}}."},
+    {diror::handleErrorResponse, R"({"errors":[{"code":"S1","message":"{M}","description":"d"}]})",
+     "E{error: {code: S1, message: {M}, details: d}}."},
+    {diror::handleErrorResponse, R"({"errors":[{"code":"S1","message":"{M}"},{"code":"S2","description":"d"}]})",
+     "E{multiple errors: [{code: S1, message: {M}, details: }, {code: S2, message: , details: d}]}."},
+    {iamuumv1::handleErrorResponse, R"({"trace":"t","errors":[{"code":"U1","message":"{M}"},{"message":"two"}]})",
+     "The following errors have occurred:\n{M}\ntwo\n"},
+    {usagev4::handleErrorResponse, R"({"errors":[{"code":"M1","message":"{M}"}]})", "E{error: {code: M1, message: {M}}}."},
+    {usagev4::handleErrorResponse, R"({"errors":[{"code":"M1","message":"{M}"},{"code":"M2","message":"two"}]})",
+     "E{multiple errors: [{code: M1, message: {M}}, {code: M2, message: two}]}."},
+    {usagev2::handleErrorResponse, R"({"message":"{M}"})", "E{{M}}."},
+    {cfadmin::unmarshalCFAdminError, R"({"message":"{M}","code":10})", "E{{M}}."},
+    {console::unmarshalConsoleError, R"({"status":400,"trace":"t","errors":[{"code":"C1","Message":"{M}"}]})",
+     "Error: {code: 'C1', message: '{M}'}"},
+    {console::unmarshalConsoleError, R"({"trace":"t","errors":[{"code":"C1","Message":"{M}"},{"code":"C2","Message":"two"}]})",
+     "Multiple errors: [{code: 'C1', message: '{M}'}\n{code: 'C2', message: 'two'}]"},
+    {plugincommon::handleErrorResponse, R"({"code":7,"message":"{M}","error":"other"})", "[7] {M}"},
+    {plugincommon::handleErrorResponse, R"({"code":0,"message":"{M}"})", "[{S}] {\"code\":0,\"message\":\"{M}\"}"},
 };
 
 std::string filled(std::string_view pattern, std::string_view message, int status) {
   std::string out;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (i == 0 && pattern.starts_with("E{") && pattern.ends_with("}.")) {
+      out += "Error response from server. Status code: " + std::to_string(status) + "; description: ";
+      out += filled(pattern.substr(2, pattern.size() - 4), message, status) + ".";
+      break;
+    }
     if (pattern.substr(i, 3) == "{M}") {
       out += message;
       i += 2;
@@ -138,9 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int status : {404, 500}) {
     for (const Shape& shape : kShapes) {
       const std::string shown = shape.decode(status, filled(shape.body, message, status)).Text();
-      const std::string want = "Error response from server. Status code: " + std::to_string(status) +
-                               "; description: " + filled(shape.shows, message, status) + ".";
-      if (shown != want) std::abort();
+      if (shown != filled(shape.shows, message, status)) std::abort();
     }
   }
   return 0;

@@ -3,7 +3,8 @@
 // not ended; each head ends where a plain reader of the whole text, splitting at line ends, says it ends
 // (the blank line, a line past the bound, a head past its bound, the end of input), unless a line of it is
 // malformed first; a head read holds the status and the fields that plain reader reads (a folded line joined
-// to the field before it by one blank, one before any field or a line without a name refusing the reply);
+// to the field before it by one blank, one before any field, a line without a name or a status line but
+// "HTTP/<n>.<n> <three digits>" refusing the reply), and a head it reads is not refused;
 // each body ends where the plain reader says it ends (none, a length, chunks and a trailer, the end of input);
 // and the read size changes nothing.
 #include <cstddef>
@@ -70,8 +71,19 @@ std::string_view trimBlanks(std::string_view s) {
   return s;
 }
 
+// "HTTP/" and two decimal numbers joined by a dot.
+bool plainVersion(std::string_view proto) {
+  if (!proto.starts_with("HTTP/")) return false;
+  proto.remove_prefix(5);
+  const size_t dot = proto.find('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view major = proto.substr(0, dot), minor = proto.substr(dot + 1);
+  return !major.empty() && !minor.empty() && major.find_first_not_of("0123456789") == std::string_view::npos &&
+         minor.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 // The status and the fields of a head that starts at `from` and takes `bytes`, as written in the text; nullopt
-// when a field line is malformed.
+// when the status line (a version, a blank, three digits and the rest) or a field line is malformed.
 struct PlainReply {
   std::string proto, status;
   int code = 0;
@@ -84,13 +96,16 @@ std::optional<PlainReply> plainFields(std::string_view all, size_t from, size_t 
   if (!statusLine) return std::nullopt;
   const std::string_view status = statusLine->text;
   const size_t blank = status.find(' ');
+  if (blank == std::string_view::npos) return std::nullopt;
   reply.proto = std::string(status.substr(0, blank));
-  if (blank != std::string_view::npos) {
-    std::string_view rest = status.substr(blank + 1);
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    reply.status = std::string(rest);
-    for (size_t i = 0; i < 3 && i < rest.size(); ++i) reply.code = reply.code * 10 + (rest[i] - '0');
+  std::string_view rest = status.substr(blank + 1);
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  reply.status = std::string(rest);
+  const std::string_view code = rest.substr(0, rest.find(' '));
+  if (code.size() != 3 || code.find_first_not_of("0123456789") != std::string_view::npos || !plainVersion(reply.proto)) {
+    return std::nullopt;
   }
+  for (char c : code) reply.code = reply.code * 10 + (c - '0');
   std::vector<std::pair<std::string, std::string>> fields;
   for (size_t at = statusLine->next; at < from + bytes;) {
     const std::optional<PlainLine> line = plainLine(all, at);
@@ -199,7 +214,8 @@ std::string readReplies(const std::string& all, size_t chunk) {
     out += describe(head);
     const std::optional<PlainReply> fields = end == End::Blank || end == End::Malformed ? plainFields(all, from, plain.bytes)
                                                                                          : std::nullopt;
-    if (end == End::Malformed && head.error().Text().starts_with("malformed MIME header") && fields) std::abort();
+    // A head the plain reader reads whole is never refused as malformed.
+    if (end == End::Malformed && fields) std::abort();
     if (!head) return out;
     if (!fields || head->Proto != fields->proto || head->Status != fields->status || head->StatusCode != fields->code ||
         !(head->Header == fields->header)) {

@@ -1,6 +1,6 @@
 // Fuzz harness: arbitrary bytes as an object mask, normalised and turned into the XML-RPC mask structure as
 // the client does. Inner properties are tables, leaves empty arrays, names trimmed and free of separators;
-// the leaves' dotted paths, as a mask again, give the same structure.
+// the leaves' dotted paths, as a mask again, give the same structure; a few masks give known structures.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,9 +44,31 @@ bool render(const datatypes::Value& root, std::string& out) {
   return true;
 }
 
+// Known answers: masks as the structure they give, in JSON.
+constexpr std::pair<std::string_view, std::string_view> kKnown[] = {
+    {"id", R"({"id":[]})"},
+    {"mask[id,hostname]", R"({"hostname":[],"id":[]})"},
+    {"id;hostname", R"({"hostname":[],"id":[]})"},
+    {" id , a.b.c ", R"({"a":{"b":{"c":[]}},"id":[]})"},
+    {"datacenter[name, longName],datacenter.id", R"({"datacenter":{"id":[],"longName":[],"name":[]}})"},
+    {"a.b,a", R"({"a":{"b":[]}})"},
+    {"a,a.b", R"({"a":{"b":[]}})"},
+    {"a[b[c]],a.d", R"({"a":{"b":{"c":[]},"d":[]}})"},
+    {"a[]", R"({"a":{}})"},
+};
+
+bool knownAnswersHold() {
+  for (const auto& [text, json] : kKnown) {
+    if (datatypes::EncodeJSON(session::genXMLMask(services::NormalizeMask(text))) != json) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool known = knownAnswersHold();
+  if (!known) std::abort();
   std::string_view text(reinterpret_cast<const char*>(data), size);
   datatypes::Value mask = session::genXMLMask(services::NormalizeMask(text));
   if (datatypes::EncodeJSON(session::genXMLMask(text)) != datatypes::EncodeJSON(mask)) std::abort();

@@ -1,7 +1,8 @@
 // Fuzz harness: arbitrary bytes as the body of a plug-in repository's index, decoded as the REST client decodes
 // a reply (its first JSON value, into the index record). An index decoded writes a text that decodes to the
 // same index; sorting a plug-in's versions leaves none ranked above the one before it; looking a plug-in up by
-// its own name finds it, or reports several; a body nested past the depth limit fails with the depth error.
+// its own name or an alias, in any letter case, finds it, or reports several (and a few lookups give known
+// answers); a body nested past the depth limit fails with the depth error.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +30,30 @@ errs::Result<api::PluginList> readIndex(std::string_view body) {
   return plugins;
 }
 
+// The name with the letter case of each ASCII letter swapped.
+std::string swappedCase(std::string name) {
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
+// Known answers: a name or an alias is looked up without regard to letter case; a name that matches two
+// plug-ins reports both.
+bool knownAnswersHold() {
+  auto plugins = readIndex(R"({"plugins":[{"name":"Echo","aliases":["e"]},{"name":"other","aliases":["O2"]},)"
+                           R"({"name":"dup"},{"name":"x","aliases":["DUP"]}]})");
+  if (!plugins) return false;
+  const auto named = [&](const std::string& name) -> std::string {
+    auto found = plugins->GetPlugin({name});
+    if (!found) return found.error().Is<api::MultipleRepoPluginsFoundError>() ? "several" : "error";
+    return *found ? (*found)->Name : "none";
+  };
+  return named("ECHO") == "Echo" && named("echo") == "Echo" && named("E") == "Echo" && named("o2") == "other" &&
+         named("ech") == "none" && named("Dup") == "several" && named("echo/e") == "none";
+}
+
 std::string written(const api::PluginList& plugins) {
   api::VeltricPluginsJson index;
   for (const auto& plugin : plugins) index.VeltricPlugins.push_back(plugin);
@@ -38,6 +63,8 @@ std::string written(const api::PluginList& plugins) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool known = knownAnswersHold();
+  if (!known) std::abort();
   std::string_view body(reinterpret_cast<const char*>(data), size);
   auto plugins = readIndex(body);
   if (plugins) {
@@ -57,8 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (binary && binary->PluginName != plugin.PluginName()) std::abort();
       }
       (void)plugin.LatestCompatibleBinary();
-      auto found = plugins->GetPlugin({plugin.Name});
-      if (found ? !found->has_value() : !found.error().Is<api::MultipleRepoPluginsFoundError>()) std::abort();
+      for (const std::string& name : {plugin.Name, swappedCase(plugin.Name)}) {
+        auto found = plugins->GetPlugin({name});
+        if (found ? !found->has_value() : !found.error().Is<api::MultipleRepoPluginsFoundError>()) std::abort();
+      }
+      for (const std::string& alias : plugin.Aliases) {
+        auto found = plugins->GetPlugin({"-", swappedCase(alias)});
+        if (found ? !found->has_value() : !found.error().Is<api::MultipleRepoPluginsFoundError>()) std::abort();
+      }
     }
     (void)plugins->LatestPlugins();
   }

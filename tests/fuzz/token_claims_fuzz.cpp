@@ -2,7 +2,8 @@
 // token whose claim segment does not decode gives the zero record; the claims of a well-formed token read as a
 // plain reader of their JSON value reads them (each member into the field of its name, in any letter case; a
 // null leaves the field; a member of another type gives the zero record); claims written back into a token
-// read to the same record; claims nested past the reader's depth limit give the zero record.
+// read to the same record; a token of fewer than three segments gives the zero record, whatever its second
+// segment holds; claims nested past the reader's depth limit give the zero record.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -106,6 +107,21 @@ void check(std::string_view input) {
     else return plainUAA(value);
   }();
   if (plain && !(fromClaims == *plain)) std::abort();
+  // A token of fewer than three segments carries no claims, and a fourth segment changes nothing.
+  const std::string claimsSegment = encoding::Base64RawURLEncode(input);
+  for (const std::string& short_ : {"bearer eyJhbGciOiJIUzI1NiJ9." + claimsSegment, "bearer " + claimsSegment + ".c2ln",
+                                    claimsSegment}) {
+    const Info read = [&] {
+      if constexpr (std::is_same_v<Info, core_config::IAMTokenInfo>) return core_config::NewIAMTokenInfo(short_);
+      else return core_config::NewUAATokenInfo(short_);
+    }();
+    if (!(read == Info{})) std::abort();
+  }
+  const Info fourSegments = [&] {
+    if constexpr (std::is_same_v<Info, core_config::IAMTokenInfo>) return core_config::NewIAMTokenInfo(token + ".x");
+    else return core_config::NewUAATokenInfo(token + ".x");
+  }();
+  if (!(fourSegments == fromClaims)) std::abort();
 
   for (const Info& info : {fromToken, fromClaims}) {
     const std::string claims = jsonrec::Marshal(info);

@@ -4,7 +4,8 @@
 //
 // That check needs the masked text to stay JSON, which the form-field masking often breaks (a text value
 // holding "token=" hides everything up to the next "&", quotes included). So a JSON input is also traced with
-// marker secrets planted: every secret member's value becomes a marker text "SECRET<n>Z", the value written
+// marker secrets planted: every secret member's value becomes a marker text "SECRET<n>\"SECRET\\SECRETZ" (a
+// quote and a backslash, escaped in JSON, each before the marker again), the value written
 // out (compact or indented) as the body of a request whose query and authorization header hold markers too,
 // and no marker may appear in the masked text, JSON or not.
 #include <cstddef>
@@ -69,7 +70,10 @@ int plantMarkers(jsonrec::Json& root) {
         const bool secret = credential(it.key()) ? !member.is_null() && !member.is_boolean()
                                                  : textSecret(it.key()) && member.is_string();
         if (secret) {
-          member = std::string(kMarker) + std::to_string(planted++) + "Z";
+          // An escaped quote and backslash inside, each followed by the marker again: a masking that ends the
+          // value at either leaves a marker behind.
+          member = std::string(kMarker) + std::to_string(planted++) + "\"" + std::string(kMarker) + "\\" +
+                   std::string(kMarker) + "Z";
         } else {
           pending.push_back(&member);
         }

@@ -68,6 +68,20 @@ bool knownAnswersHold() {
       {"$ORIGIN shop.test.\n$INCLUDE other.db\nw A 10.0.0.1\n", "", {"dns: "}},
       {"$TTL 60\n$ORIGIN shop.test.\n", "", {"Unable to parse zone from BIND file."}},
       {"$ORIGIN shop.test.\nw A 10.0.0.1\nweb IN A 10.0.0\n", "", {"dns: "}},
+      // TXT data: the strings as written, escapes kept (a decimal escape of a printable character as the
+      // character), every quote off both ends (an escaped one too); one string without quotes is quoted.
+      {"$ORIGIN shop.test.\nt TXT \"a\\\"b\" \"c\\\\d\" e\\065; x\nu TXT \"\"\nv TXT \"q\\\"\"\n", "shop.test",
+       {"t TXT a\\\"b\" \"c\\\\d\" \"eA 3600", "u TXT  3600", "v TXT q\\ 3600"}},
+      {"$ORIGIN shop.test.\nt TXT \"semi;colon\" (\"two\"\n \"lines\")\n", "shop.test",
+       {"t TXT semi;colon\" \"two\" \"lines 3600"}},
+      // Data in the generic form reads as written plainly, and must give every field of its type; a word
+      // where the type belongs that names none is no record.
+      {"$ORIGIN shop.test.\nw A \\# 4 0a000001\n_s._tcp SRV \\# 7 00010002000300\n", "shop.test",
+       {"w A 10.0.0.1 3600", "_s._tcp SRV 1 2 3 . 3600"}},
+      {"$ORIGIN shop.test.\nw A 10.0.0.1\n_s._tcp SRV 1 5000 \\# 2 abcd\n", "", {"dns: Syntax error, value expected: "}},
+      {"$ORIGIN shop.test.\n_s._tcp SRV \\# 6 000100020003\n", "", {"dns: Syntax error, value expected: "}},
+      {"$ORIGIN shop.test.\n@ MX \\# 2 0005\n", "", {"dns: Syntax error, value expected: "}},
+      {"$ORIGIN shop.test.\nw A 10.0.0.1\nftp www\n", "", {"dns: Syntax error, could not parse the RR's type: \"www\""}},
   };
   for (const Known& k : known) {
     auto zone = read(k.text);

@@ -466,10 +466,25 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
         return errs::Fail(ParseError("owner name outside the zone", text, entry, to));
       }
       const auto typeNumber = static_cast<std::uint32_t>(boundLdns().rr_get_type(rr.get()));
-      if (typeNumber > kLastType) {
+      // Type 0 is what the reader makes of a word where the type belongs that names no type.
+      if (typeNumber == 0 || typeNumber > kLastType) {
         return errs::Fail(ParseError(boundLdns().get_errorstr_by_id(LDNS_STATUS_SYNTAX_TYPE_ERR), text, entry, to));
       }
       const auto type = static_cast<ldns_rr_type>(typeNumber);
+      // Data in the generic form is read as far as it goes, and in place of one field as that field's bytes
+      // whatever its kind: a record of a known type has all its fields, each of its own kind.
+      if (const ldns_rr_descriptor* descriptor = boundLdns().rr_descript(type);
+          descriptor != nullptr && descriptor->_type == type) {
+        const std::size_t count = boundLdns().rr_rd_count(rr.get());
+        if (count < boundLdns().rr_descriptor_minimum(descriptor)) {
+          return errs::Fail(ParseError(boundLdns().get_errorstr_by_id(LDNS_STATUS_SYNTAX_MISSING_VALUE_ERR), text, entry, to));
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+          if (boundLdns().rdf_get_type(boundLdns().rr_rdf(rr.get(), i)) != boundLdns().rr_descriptor_field_type(descriptor, i)) {
+            return errs::Fail(ParseError(boundLdns().get_errorstr_by_id(LDNS_STATUS_SYNTAX_RDATA_ERR), text, entry, to));
+          }
+        }
+      }
       std::string line = Owned(boundLdns().rr2str(rr.get()));
       while (!line.empty() && line.back() == '\n') line.pop_back();
       const std::string data(FieldAt(line, 4));

@@ -132,6 +132,43 @@ TEST(ZoneFileTest, ErrorsNameTheEntryLineAndTheField) {
   }
 }
 
+// Record data in the generic form reads as its plain form and is held to the same fields: every field of the
+// type, or the first parse error and no records. An entry must name a type the reader knows.
+TEST(ZoneFileTest, GenericDataAndTypesHoldToTheTypesFields) {
+  struct Case {
+    std::string entry, data, error;  // data as created, or the error after "dns: "
+  } cases[] = {
+      {"_s._tcp SRV \\# 7 00010002000300", "1 2 3 .", ""},
+      {"_s._tcp SRV 1 5000 \\# 2 abcd", "", "Syntax error, value expected: \"\\\\#\" at line: 3:20"},
+      {"_s._tcp SRV \\# 6 000100020003", "", "Syntax error, value expected: \"\\\\#\" at line: 3:13"},
+      {"_s._tcp SRV 1 5 00 \\# 2 abcd", "", "Syntax error, could not parse the RR's rdata: \"2\" at line: 3:23"},
+      {"_s._tcp SRV 1 5000 20", "", "Syntax error, value expected: \"_s._tcp\" at line: 3:1"},
+      {"m MX \\# 8 0005046d61696c00", "mail.", ""},
+      {"m MX \\# 2 0005", "", "Syntax error, value expected: \"\\\\#\" at line: 3:6"},
+      {"w A \\# 4 0a000001", "10.0.0.1", ""},
+      {"w A \\# 0", "", "Syntax error, value expected: \"\\\\#\" at line: 3:5"},
+      {"t TXT \\# 4 03616263", "abc", ""},
+      {"t TXT \\# 0", "", "Syntax error, value expected: \"t\" at line: 3:1"},
+      {"x TYPE999 \\# 2 abcd", "\\# 2 abcd", ""},
+      {"ftp www", "", "Syntax error, could not parse the RR's type: \"www\" at line: 3:5"},
+      {"ftp 300 IN www", "", "Syntax error, could not parse the RR's type: \"www\" at line: 3:12"},
+      {"ftp TYPE0", "", "Syntax error, could not parse the RR's type: \"TYPE0\" at line: 3:5"},
+      {"ftp TYPE0 \\# 0", "", "Syntax error, could not parse the RR's type: \"TYPE0\" at line: 3:5"},
+  };
+  for (const auto& c : cases) {
+    auto zone = parseFileContent("$ORIGIN shop.test.\nw A 10.0.0.1\n" + c.entry + "\n");
+    if (!c.error.empty()) {
+      EXPECT_EQ(zone ? "no error" : zone.error().Text(), "dns: " + c.error) << c.entry;
+    } else if (!zone) {
+      ADD_FAILURE() << c.entry << ": " << zone.error().Text();
+    } else {
+      const auto& records = *zone->resourceRecords;
+      EXPECT_EQ(records.size() == 2 ? records[1].data.value_or("-") : "records: " + std::to_string(records.size()), c.data)
+          << c.entry;
+    }
+  }
+}
+
 // The records read as with LF; the zone name keeps its final dot, which the CR before the line end holds.
 TEST(ZoneFileTest, CrLfReadsAsLfButForTheZonesFinalDot) {
   auto zone = parseFileContent("$ORIGIN shop.test.\r\nw A 10.0.0.1\r\n");
