@@ -107,16 +107,16 @@ void writeValue(pugi::xml_node value, const Value& v, bool mask) {
   }
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  while (!s.empty() && isXmlBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isXmlBlank(s.back())) s.remove_suffix(1);
   return s;
 }
 
 // A member name that is a secret one, blanks around it aside.
-bool namesSecret(std::span<const std::string_view> names, std::string_view name) {
+bool namesSecretName(std::span<const std::string_view> names, std::string_view name) {
   return IsSecretMemberName(names, trimmed(name));
 }
 
@@ -130,7 +130,7 @@ bool maskMembers(pugi::xml_node root, std::span<const std::string_view> names) {
     pending.pop_back();
     const auto nameNodes = node.children("name");
     const bool secret = std::any_of(nameNodes.begin(), nameNodes.end(),
-                                    [&](pugi::xml_node name) { return namesSecret(names, name.text().get()); });
+                                    [&](pugi::xml_node name) { return namesSecretName(names, name.text().get()); });
     for (pugi::xml_node child : node.children()) {
       if (secret && std::string_view(child.name()) == "value") {
         while (child.first_child()) child.remove_child(child.first_child());
@@ -148,7 +148,7 @@ bool maskMembers(pugi::xml_node root, std::span<const std::string_view> names) {
 std::size_t findTag(std::string_view s, std::string_view tag, std::size_t pos) {
   for (std::size_t at = s.find(tag, pos); at != std::string_view::npos; at = s.find(tag, at + 1)) {
     const std::size_t next = at + tag.size();
-    if (next == s.size() || s[next] == '>' || s[next] == '/' || isBlank(s[next])) return at;
+    if (next == s.size() || s[next] == '>' || s[next] == '/' || isXmlBlank(s[next])) return at;
   }
   return std::string_view::npos;
 }
@@ -175,7 +175,7 @@ std::string maskBrokenMembers(std::string_view xml, std::span<const std::string_
     const std::size_t close = xml.find("</name", open);
     if (close == std::string_view::npos) break;
     pos = close;
-    if (!namesSecret(names, nameText(xml.substr(open + 1, close - open - 1)))) continue;
+    if (!namesSecretName(names, nameText(xml.substr(open + 1, close - open - 1)))) continue;
     const std::size_t value = findTag(xml, "<value", close);
     if (value == std::string_view::npos) break;  // no value after any later name either
     const std::size_t start = xml.find('>', value);
@@ -267,7 +267,7 @@ errs::Result<Time> readDateTime(std::string_view raw) {
 errs::Result<Bytes> readBase64(std::string_view text) {
   std::string compact;
   for (char c : text) {
-    if (!isBlank(c)) compact += c;
+    if (!isXmlBlank(c)) compact += c;
   }
   auto decoded = encoding::Base64StdDecode(compact);
   if (!decoded) return std::unexpected(decoded.error());
