@@ -25,17 +25,10 @@ namespace {
 constexpr std::string_view kOfficialRepoName = "Talvane Cloud";
 constexpr std::string_view kRetiredRepoName = "Veltric";
 
+// A store's failure as a command's: "Configuration error: " and its text.
+errs::Error configurationError(const errs::Error& err) { return errs::New("Configuration error: " + err.Text()); }
+
 }  // namespace
-
-void StoreFailures::Record(const errs::Error& err) {
-  std::lock_guard guard(lock_);
-  if (!first_) first_ = errs::New("Configuration error: " + err.Text());
-}
-
-std::optional<errs::Error> StoreFailures::First() const {
-  std::lock_guard guard(lock_);
-  return first_;
-}
 
 terminal::UI& processUI() {
   static const std::unique_ptr<terminal::UI> ui = terminal::NewStdUI();
@@ -44,7 +37,8 @@ terminal::UI& processUI() {
 
 dependency::dependency(terminal::UI& ui, std::shared_ptr<core_config::Repository> coreConfig,
                        std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig,
-                       builtin_plugins::PluginList builtinPlugins, std::shared_ptr<StoreFailures> storeFailures)
+                       builtin_plugins::PluginList builtinPlugins,
+                       std::shared_ptr<configuration::StoreFailures> storeFailures)
     : ui_(&ui),
       coreConfig_(std::move(coreConfig)),
       pluginsConfig_(std::move(pluginsConfig)),
@@ -53,13 +47,14 @@ dependency::dependency(terminal::UI& ui, std::shared_ptr<core_config::Repository
 
 errs::Result<> dependency::NeedStores() {
   storesNeeded_ = true;
-  if (auto failed = storeFailures_->First()) return errs::Fail(*failed);
+  if (auto failed = storeFailures_->First()) return errs::Fail(configurationError(*failed));
   return {};
 }
 
 std::optional<errs::Error> dependency::NeededStoresFailure() const {
   if (!storesNeeded_) return std::nullopt;
-  return storeFailures_->First();
+  if (auto failed = storeFailures_->First()) return configurationError(*failed);
+  return std::nullopt;
 }
 
 std::shared_ptr<rest::Client> dependency::RESTClient() const {
@@ -108,10 +103,9 @@ void ensureOfficialPluginRepo(core_config::Repository& config) {
 }
 
 std::shared_ptr<dependency> initDependency() {
-  auto failures = std::make_shared<StoreFailures>();
-  auto record = [failures](const errs::Error& err) { failures->Record(err); };
-  auto coreConfig = core_config::NewCoreConfig(record);
-  auto pluginsConfig = plugins_config::NewPluginsConfig(record);
+  auto failures = std::make_shared<configuration::StoreFailures>();
+  auto coreConfig = core_config::NewCoreConfig(configuration::StoreFailures::Recorder(failures));
+  auto pluginsConfig = plugins_config::NewPluginsConfig(configuration::StoreFailures::Recorder(failures));
   auto builtins = builtin_plugins::BuiltinPlugins();
   clearPluginsConflitWithBuiltins(*pluginsConfig, builtins);
 

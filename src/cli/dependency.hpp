@@ -10,6 +10,7 @@
 #include "builtin_plugins/builtin_plugins.hpp"
 #include "cmd/dependency/dependency.hpp"
 #include "configuration/core_config/repository.hpp"
+#include "configuration/store_failures.hpp"
 #include "plugins_config/plugins_config.hpp"
 #include "terminal/ui.hpp"
 
@@ -18,27 +19,14 @@ namespace cli {
 /// The one standard terminal UI of the process; ExitWithErr prints through it.
 terminal::UI& processUI();
 
-/// The first load or save failure of the configuration stores in a run, as "Configuration error: " and
-/// its text. The stores report to it and go on with what they hold; the dispatch returns it as the
-/// failure of each command that needs the stores, every command but the version line and help.
-class StoreFailures {
- public:
-  /// Keeps the first failure reported; safe from any thread and under a store's lock.
-  void Record(const errs::Error& err);
-  std::optional<errs::Error> First() const;
-
- private:
-  mutable std::mutex lock_;
-  std::optional<errs::Error> first_;
-};
-
 /// The record serves the command tree (through WrapDependency) and the core factory. The REST client and
 /// the repository locator are built on their first use, so a run that sends nothing builds neither.
 class dependency final : public cmd::dependency::WrappedDependency {
  public:
   dependency(terminal::UI& ui, std::shared_ptr<core_config::Repository> coreConfig,
              std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig, builtin_plugins::PluginList builtinPlugins,
-             std::shared_ptr<StoreFailures> storeFailures = std::make_shared<StoreFailures>());
+             std::shared_ptr<configuration::StoreFailures> storeFailures =
+                 std::make_shared<configuration::StoreFailures>());
 
   terminal::UI& UI() const override { return *ui_; }
   std::shared_ptr<core_config::Repository> CoreConfig() const override { return coreConfig_; }
@@ -47,7 +35,8 @@ class dependency final : public cmd::dependency::WrappedDependency {
   std::shared_ptr<rest::Client> RESTClient() const override;
   builtin_plugins::PluginList BuiltinPlugins() const override { return builtinPlugins_; }
 
-  /// Marks the run as one that needs the stores; their failure so far, if any, is the error.
+  /// Marks the run as one that needs the stores; their first failure so far, if any, is the error, as
+  /// "Configuration error: " and its text. Every command needs them but the version line and help.
   errs::Result<> NeedStores();
   /// The stores' failure when the run needs them (NeedStores was called), a save's at the end included.
   std::optional<errs::Error> NeededStoresFailure() const;
@@ -57,7 +46,7 @@ class dependency final : public cmd::dependency::WrappedDependency {
   std::shared_ptr<core_config::Repository> coreConfig_;
   std::shared_ptr<plugins_config::PluginsConfig> pluginsConfig_;
   builtin_plugins::PluginList builtinPlugins_;
-  std::shared_ptr<StoreFailures> storeFailures_;
+  std::shared_ptr<configuration::StoreFailures> storeFailures_;
   bool storesNeeded_ = false;
 
   mutable std::once_flag restOnce_;

@@ -1,6 +1,7 @@
 // The disk persistor: read with repair, and whole-document saves through a temporary file and a rename.
 #include "configuration/persistor.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -8,6 +9,7 @@
 
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_lock.hpp"
+#include "common/file_helpers/file_system.hpp"
 #include "common/jsonrec/errors.hpp"
 #include "common/platform/local_time.hpp"
 #include "common/platform/platform.hpp"
@@ -47,9 +49,11 @@ bool undecodable(const errs::Error& err) {
   return mismatch != nullptr && mismatch->Struct().empty() && mismatch->Field().empty();
 }
 
-bool isPermission(const errs::Error& err) {
+// The read failed because nothing stands at the path: no file, and no link either (a dangling link
+// is a document that cannot be read).
+bool nothingAt(const std::string& path, const errs::Error& err) {
   const auto* sys = err.As<errs::SystemError>();
-  return sys != nullptr && sys->IsPermission();
+  return sys != nullptr && sys->IsNotExist() && file_helpers::EntryAt(path) == file_helpers::EntryKind::Missing;
 }
 
 bool blank(std::string_view bytes) { return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos; }
@@ -79,10 +83,18 @@ std::optional<std::string> moveAside(const std::string& path) {
 
 bool DiskPersistor::Exists() const { return file_helpers::FileExists(filePath_); }
 
+errs::Result<std::optional<std::string>> ReadDocument(const std::string& path) {
+  auto bytes = file_helpers::ReadUserFile(path);
+  if (bytes) return std::optional<std::string>(std::move(*bytes));
+  if (nothingAt(path, bytes.error())) return std::optional<std::string>();
+  return errs::Fail(bytes.error());
+}
+
 errs::Result<> DiskPersistor::Load(DataInterface& data) {
   std::string bytes;
-  auto loaded = read(data, bytes);
-  if (loaded || isPermission(loaded.error())) return loaded;
+  bool repairable = false;
+  auto loaded = read(data, bytes, repairable);
+  if (loaded || !repairable) return loaded;
 
   // Looked at again under the lock before anything is written: another process may have been
   // writing the document for the first time.
@@ -90,8 +102,8 @@ errs::Result<> DiskPersistor::Load(DataInterface& data) {
   auto lock = file_helpers::FileLock::Acquire(target);
   if (!lock) return errs::Fail(lock.error());
   bytes.clear();
-  loaded = read(data, bytes);
-  if (loaded || isPermission(loaded.error())) return loaded;
+  loaded = read(data, bytes, repairable);
+  if (loaded || !repairable) return loaded;
   if (undecodable(loaded.error()) && !blank(bytes)) {
     if (auto aside = moveAside(filePath_)) {
       std::cerr << i18n::T("Warning: '{{.Path}}' could not be read ({{.Error}}); it was moved to '{{.Backup}}' "
@@ -116,12 +128,6 @@ class unlockedDocument : public LockedDocument {
   Persistor& persistor_;
 };
 
-std::optional<std::string> readIfAny(const std::string& path) {
-  auto current = file_helpers::ReadFile(path);
-  if (!current) return std::nullopt;
-  return std::move(*current);
-}
-
 }  // namespace
 
 errs::Result<> Persistor::Locked(const std::function<errs::Result<>(LockedDocument&)>& step) {
@@ -132,7 +138,7 @@ errs::Result<> Persistor::Locked(const std::function<errs::Result<>(LockedDocume
 class DiskPersistor::lockedFile : public LockedDocument {
  public:
   lockedFile(DiskPersistor& owner, std::string target) : owner_(owner), target_(std::move(target)) {}
-  std::optional<std::string> Read() override { return readIfAny(target_); }
+  std::optional<std::string> Read() override { return ReadDocument(target_).value_or(std::nullopt); }
   errs::Result<> Save(DataInterface& data) override { return owner_.saveLocked(data, target_); }
 
  private:
@@ -153,15 +159,22 @@ errs::Result<> DiskPersistor::Locked(const std::function<errs::Result<>(LockedDo
 }
 
 errs::Result<> DiskPersistor::saveLocked(DataInterface& data, const std::string& target) {
-  data.Rebase(readIfAny(target));
+  // What stands at the path and cannot be read (a device, a named pipe, a file this user may not
+  // read) is no document this save may replace.
+  auto onDisk = ReadDocument(target);
+  if (!onDisk) return errs::Fail(onDisk.error());
+  data.Rebase(*onDisk);
   return write(data, target);
 }
 
-errs::Result<> DiskPersistor::read(DataInterface& data, std::string& bytes) {
+errs::Result<> DiskPersistor::read(DataInterface& data, std::string& bytes, bool& repairable) {
+  repairable = false;
   if (auto made = platform::MkdirAll(platform::Dir(filePath_), kFolderMode); !made) return made;
-  auto contents = file_helpers::ReadFile(filePath_);
+  auto contents = ReadDocument(filePath_);
   if (!contents) return errs::Fail(contents.error());
-  bytes = std::move(*contents);
+  repairable = true;
+  if (!*contents) return errs::Fail(errs::FromErrno(ENOENT, "open " + filePath_));
+  bytes = std::move(**contents);
   return data.Unmarshal(bytes);
 }
 

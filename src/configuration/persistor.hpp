@@ -49,21 +49,28 @@ class Persistor {
   virtual errs::Result<> Locked(const std::function<errs::Result<>(LockedDocument&)>& step);
 };
 
+/// The bytes of the document or store file at `path`, read by file_helpers::ReadUserFile (a regular
+/// file, within its bound, never waiting on a named pipe); nothing when nothing stands at the path (a
+/// dangling link is something). Any other failure is the error.
+errs::Result<std::optional<std::string>> ReadDocument(const std::string& path);
+
 /// The document in one file. Holds the path and nothing else.
 class DiskPersistor : public Persistor {
  public:
   explicit DiskPersistor(std::string filePath) : filePath_(std::move(filePath)) {}
 
   bool Exists() const override;
-  /// Creates the folder (0700) when missing and reads the file. A permission error is returned and
-  /// nothing is written; any other failure (missing file, read error, undecodable bytes) is looked at
-  /// again under the document's lock: a document another process has written meanwhile is read, else
-  /// the document as it then stands is written and the result of that write returned. Bytes that are no
-  /// document at all are first moved aside to "<name>.corrupt-<UTC time>", with a warning on the error
-  /// stream.
+  /// Creates the folder (0700) when missing and reads the file (ReadDocument). A file that cannot be
+  /// read (no permission, not a regular file, larger than the reader's bound, a dangling link, a read
+  /// error) is the error, and nothing is written. Nothing at the path, or bytes that do not decode, are
+  /// looked at again under the document's lock: a document another process has written meanwhile is
+  /// read, else the document as it then stands is written and the result of that write returned. Bytes
+  /// that are no document at all are first moved aside to "<name>.corrupt-<UTC time>", with a warning on
+  /// the error stream.
   errs::Result<> Load(DataInterface& data) override;
   /// Under the document's lock (file_helpers::FileLock), which other processes saving it wait for:
-  /// hands the file's current bytes to the document's Rebase, then writes the whole document. A new
+  /// hands the file's current bytes to the document's Rebase, then writes the whole document; a file
+  /// that stands at the path and cannot be read is the save's error and is left as it is. A new
   /// file gets mode 0600, an existing one keeps its owner bits and loses the others. The bytes go to a
   /// temporary file in the same folder that replaces the document in one rename, so a reader sees the
   /// old or the new document, never a part of one. Temporary files of the document older than a
@@ -77,7 +84,8 @@ class DiskPersistor : public Persistor {
  private:
   class lockedFile;
 
-  errs::Result<> read(DataInterface& data, std::string& bytes);
+  /// `repairable`: the read failed on nothing at the path, or read bytes that did not decode.
+  errs::Result<> read(DataInterface& data, std::string& bytes, bool& repairable);
   /// The save of a document whose lock is held on `target`.
   errs::Result<> saveLocked(DataInterface& data, const std::string& target);
   /// Writes the document over `target`, the file the path names (the path itself, or its link's target).

@@ -2,6 +2,7 @@
 #include "helpers/helpers.hpp"
 
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -135,7 +136,8 @@ bool IsMinCLIVersion(std::string_view minimum) {
 }
 
 errs::Result<std::string> CalculateFileSha1(const std::string& path) {
-  auto bytes = file_helpers::ReadFile(path);
+  // A program's file: a regular file of any size, never a device or a named pipe.
+  auto bytes = file_helpers::ReadUserFile(path, std::numeric_limits<std::size_t>::max());
   if (!bytes) return errs::Fail(bytes.error());
   return encoding::SHA1(*bytes);
 }

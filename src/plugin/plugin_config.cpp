@@ -7,6 +7,7 @@
 #include <shared_mutex>
 
 #include "common/jsonrec/codec.hpp"
+#include "common/jsonrec/errors.hpp"
 #include "configuration/merge.hpp"
 #include "plugin/config_values.hpp"
 #include "sdk/i18n/i18n.hpp"
@@ -34,6 +35,11 @@ class pd : public configuration::DataInterface {
   errs::Result<> Unmarshal(std::string_view bytes) override {
     auto parsed = jsonrec::Parse(bytes);
     if (!parsed) return std::unexpected(parsed.error());
+    // Another JSON type at the top is no settings document at all (the persistor keeps its bytes aside);
+    // null holds nothing to keep.
+    if (!parsed->is_object() && !parsed->is_null()) {
+      return errs::Fail(errs::Make<jsonrec::UnmarshalTypeError>(parsed->type_name(), "map[string]interface {}"));
+    }
     auto value = valueFromJson(*parsed);
     if (value.kind() != text::Value::Kind::Map) return errs::Fail("plugin config: the document is not a JSON object");
     data_ = value.AsMap();

@@ -3,39 +3,24 @@
 
 #include <array>
 #include <iostream>
-#include <mutex>
-#include <optional>
 
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "configuration/saves.hpp"
+#include "configuration/store_failures.hpp"
 #include "sdk/i18n/i18n.hpp"
 
 namespace plugin {
 namespace {
 
-// The first load or save failure of the context's configuration, as "configuration error: ...".
-class configurationFailure {
- public:
-  void Record(const errs::Error& err) {
-    std::lock_guard guard(lock_);
-    if (!first_) first_ = errs::New("configuration error: " + err.Text());
-  }
-  std::optional<errs::Error> First() const {
-    std::lock_guard guard(lock_);
-    return first_;
-  }
-
- private:
-  mutable std::mutex lock_;
-  std::optional<errs::Error> first_;
-};
+// A failure of the context's configuration stores, as "configuration error: ...".
+errs::Error configurationError(const errs::Error& err) { return errs::New("configuration error: " + err.Text()); }
 
 errs::Result<std::shared_ptr<PluginContext>> contextOf(const std::string& pluginName,
-                                                      const std::shared_ptr<configurationFailure>& failure) {
-  auto config = core_config::NewCoreConfig([failure](const errs::Error& err) { failure->Record(err); });
+                                                      const std::shared_ptr<configuration::StoreFailures>& failures) {
+  auto config = core_config::NewCoreConfig(configuration::StoreFailures::Recorder(failures));
   (void)config->Locale();  // the load
-  if (auto failed = failure->First()) return errs::Fail(*failed);
+  if (auto failed = failures->First()) return errs::Fail(configurationError(*failed));
   auto dir = config_helpers::PluginDir(pluginName);
   if (!dir) return errs::Fail(dir.error());
   return createPluginContext(*dir, std::move(config));
@@ -44,7 +29,7 @@ errs::Result<std::shared_ptr<PluginContext>> contextOf(const std::string& plugin
 }  // namespace
 
 errs::Result<std::shared_ptr<PluginContext>> InitPluginContext(const std::string& pluginName) {
-  return contextOf(pluginName, std::make_shared<configurationFailure>());
+  return contextOf(pluginName, std::make_shared<configuration::StoreFailures>());
 }
 
 errs::Result<> StartWithArgs(Plugin& plugin, const std::vector<std::string>& args) {
@@ -55,14 +40,14 @@ errs::Result<> StartWithArgs(Plugin& plugin, const std::vector<std::string>& arg
     std::cout.clear();  // a failed write is ignored
     return {};
   }
-  auto failure = std::make_shared<configurationFailure>();
-  auto context = contextOf(plugin.NameAndAliases().front(), failure);
+  auto failures = std::make_shared<configuration::StoreFailures>();
+  auto context = contextOf(plugin.NameAndAliases().front(), failures);
   if (!context) return errs::Fail(context.error());
   sdk::i18n::SetT(sdk::i18n::Tfunc(std::array{(*context)->Locale()}));
   plugin.Run(*context, args);
   // Written while the context lives, so that a save that fails is reported as any other failure.
   configuration::FlushSaves();
-  if (auto failed = failure->First()) return errs::Fail(*failed);
+  if (auto failed = failures->First()) return errs::Fail(configurationError(*failed));
   return {};
 }
 

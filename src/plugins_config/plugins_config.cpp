@@ -127,7 +127,7 @@ class pluginsConfig : public PluginsConfig {
 
   errs::Result<> RemovePlugin(const std::vector<std::string>& names) override {
     std::unique_lock lock(lock_);
-    init();
+    if (!init()) return refuse();
     keepBase();
     if (auto found = getPlugin(names); found && *found) data_.Plugins.erase((*found)->Name);
     save();
@@ -136,7 +136,10 @@ class pluginsConfig : public PluginsConfig {
 
   void SetPlugin(const plugin::PluginMetadata& metadata) override {
     std::unique_lock lock(lock_);
-    init();
+    if (!init()) {
+      (void)refuse();
+      return;
+    }
     keepBase();
     data_.Plugins.insert_or_assign(metadata.Name, metadata);
     save();
@@ -147,12 +150,19 @@ class pluginsConfig : public PluginsConfig {
   // name is not one plain path component are dropped, since paths are built from plug-in names. A
   // document that was no document at all (the persistor has kept its bytes aside and warned) is
   // rebuilt from the plug-in folders and saved. Failures are reported once the load is over, never
-  // from inside the one-time guard.
-  void init() {
-    std::optional<errs::Error> failed;
-    std::call_once(initOnce_, [this, &failed] {
+  // from inside the one-time guard. A store whose load failed holds no plug-ins and is never written:
+  // its changes are refused with the load's error. False for such a store.
+  bool init() {
+    bool first = false;
+    std::optional<errs::Error> failedSave;
+    std::call_once(initOnce_, [this, &first, &failedSave] {
+      first = true;
       pluginData doc(data_);
-      if (auto loaded = persistor_->Load(doc); !loaded) failed = loaded.error();
+      if (auto loaded = persistor_->Load(doc); !loaded) {
+        loadFailure_ = loaded.error();
+        data_.Plugins.clear();
+        return;
+      }
       std::erase_if(data_.Plugins, [](const auto& entry) {
         return !config_helpers::ValidatePluginName(entry.first) ||
                !config_helpers::ValidatePluginName(entry.second.Name);
@@ -160,12 +170,22 @@ class pluginsConfig : public PluginsConfig {
       std::set<std::string> fresh;
       if (doc.undecodable()) {
         fresh = rebuild();
-        if (auto saved = write(); !saved && !failed) failed = saved.error();
+        if (auto saved = write(); !saved) failedSave = saved.error();
       }
       reloadMetadata(fresh);
       remember();  // fresh metadata is no change of this run's
     });
-    if (failed && onError_) onError_(*failed);
+    if (first && onError_) {
+      if (loadFailure_) onError_(*loadFailure_);
+      if (failedSave) onError_(*failedSave);
+    }
+    return !loadFailure_;
+  }
+
+  // A change of a store whose load failed: not made, and the load's failure is its error.
+  errs::Result<> refuse() {
+    if (onError_) onError_(*loadFailure_);
+    return errs::Fail(*loadFailure_);
   }
 
   // The metadata of every plug-in folder whose executable answers with the folder's own name.
@@ -249,6 +269,7 @@ class pluginsConfig : public PluginsConfig {
   std::optional<jsonrec::Json> base_;  // unknown until loaded: a save then writes the store whole
   bool baseIsData_ = false;            // base_ is stale: the entries held are the base
   std::once_flag initOnce_;
+  std::optional<errs::Error> loadFailure_;  // set once, inside the one-time load
   OnError onError_;
   std::shared_mutex lock_;
   std::shared_ptr<configuration::Persistor> persistor_;

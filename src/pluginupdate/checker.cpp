@@ -3,6 +3,7 @@
 
 #include "common/platform/platform.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
+#include "configuration/persistor.hpp"
 #include "helpers/helpers.hpp"
 #include "i18n/i18n.hpp"
 #include "pluginupdate/files.hpp"
@@ -22,7 +23,7 @@ errs::Result<std::string> timePath(const std::string& name) {
 // The stored check time; nullopt (never checked) for a missing file or one that holds anything but
 // one RFC 3339 time.
 errs::Result<std::optional<jsonrec::Time>> readTime(const std::string& path) {
-  auto bytes = readWholeFile(path);
+  auto bytes = configuration::ReadDocument(path);
   if (!bytes) return errs::Fail(bytes.error());
   if (!*bytes) return std::nullopt;
   auto parsed = jsonrec::ParseTime(**bytes);

@@ -8,6 +8,7 @@
 #include "common/platform/platform.hpp"
 #include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
+#include "configuration/persistor.hpp"
 #include "i18n/i18n.hpp"
 #include "plugins_config/plugins_config.hpp"
 #include "pluginupdate/files.hpp"
@@ -27,7 +28,7 @@ std::string latestPluginsCachePath() { return platform::Join({config_helpers::Pl
 
 // A missing cache and one that does not decode are both the empty record.
 errs::Result<LatestPluginsData> loadLatestPlugins(const std::string& path) {
-  auto bytes = readWholeFile(path);
+  auto bytes = configuration::ReadDocument(path);
   if (!bytes) return errs::Fail(bytes.error());
   LatestPluginsData data;
   if (!*bytes) return data;

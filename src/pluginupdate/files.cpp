@@ -1,10 +1,9 @@
-// Whole-file reads and writes of the update cache and the check times, and the clock they use.
+// Whole-file writes of the update cache and the check times, and the clock they use.
 #include "pluginupdate/files.hpp"
 
 #include <ctime>
 #include <limits>
 
-#include "common/file_helpers/file_helpers.hpp"
 #include "common/platform/local_time.hpp"
 #include "common/platform/platform.hpp"
 #include "configuration/persistor.hpp"
@@ -23,15 +22,6 @@ class rawDocument : public configuration::DataInterface {
 };
 
 }  // namespace
-
-errs::Result<std::optional<std::string>> readWholeFile(const std::string& path) {
-  auto bytes = file_helpers::ReadFile(path);
-  if (bytes) return std::optional<std::string>(std::move(*bytes));
-  if (const auto* failed = bytes.error().As<errs::SystemError>(); failed != nullptr && failed->IsNotExist()) {
-    return std::nullopt;
-  }
-  return errs::Fail(bytes.error());
-}
 
 errs::Result<> writeWholeFile(const std::string& path, std::string_view bytes) {
   if (auto made = platform::MkdirAll(platform::Dir(path), 0700); !made) return made;

@@ -1,8 +1,7 @@
-// Whole-file reads and writes of the update cache and the check times, and the clock they use.
+// Whole-file writes of the update cache and the check times, and the clock they use.
 #pragma once
 
 #include <chrono>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,8 +10,6 @@
 
 namespace pluginupdate {
 
-/// The file's bytes; nullopt when it does not exist.
-errs::Result<std::optional<std::string>> readWholeFile(const std::string& path);
 /// Makes the file's folder (0700) when missing, then replaces the file whole (0600 when new).
 errs::Result<> writeWholeFile(const std::string& path, std::string_view bytes);
 

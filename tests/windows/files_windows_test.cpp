@@ -45,7 +45,7 @@ TEST(WindowsAtomicSave, ReplacesTheFileAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(file_helpers::WriteFileAtomic(path, "first\n"));
   ASSERT_TRUE(file_helpers::WriteFileAtomic(path, "second, longer\n"));
   ASSERT_TRUE(file_helpers::WriteFileAtomic(path, "3\n"));
-  EXPECT_EQ(file_helpers::ReadFile(path).value(), "3\n");
+  EXPECT_EQ(file_helpers::ReadUserFile(path).value(), "3\n");
   EXPECT_EQ(namesIn(tmp.Path()), "config.json\n");
 }
 
@@ -70,7 +70,7 @@ TEST(WindowsAtomicSave, ATargetHeldOpenIsReplacedOnceReleasedOrTheSaveFailsNamin
   auto saved = file_helpers::WriteFileAtomic(path, "new\n");
   release.join();
   ASSERT_TRUE(saved) << saved.error().Text();
-  EXPECT_EQ(file_helpers::ReadFile(path).value(), "new\n");
+  EXPECT_EQ(file_helpers::ReadUserFile(path).value(), "new\n");
   EXPECT_EQ(namesIn(tmp.Path()), "config.json\n");
 
   HANDLE throughout = holdOpen(path);
@@ -79,7 +79,7 @@ TEST(WindowsAtomicSave, ATargetHeldOpenIsReplacedOnceReleasedOrTheSaveFailsNamin
   ::CloseHandle(throughout);
   ASSERT_FALSE(refused);
   EXPECT_THAT(refused.error().Text(), ::testing::HasSubstr(" " + path + ": "));
-  EXPECT_EQ(file_helpers::ReadFile(path).value(), "new\n");
+  EXPECT_EQ(file_helpers::ReadUserFile(path).value(), "new\n");
   EXPECT_EQ(namesIn(tmp.Path()), "config.json\n") << "the new file is removed";
 }
 
@@ -197,7 +197,7 @@ TEST(WindowsAtomicSave, AReaderWithTheClientsSharingDoesNotStopASave) {
   ASSERT_TRUE(saved) << saved.error().Text();
   ASSERT_TRUE(again) << again.error().Text();
   EXPECT_EQ(std::string(held, got > 0 ? static_cast<std::size_t>(got) : 0), "old\n");
-  EXPECT_EQ(file_helpers::ReadFile(path).value(), "newer\n");
+  EXPECT_EQ(file_helpers::ReadUserFile(path).value(), "newer\n");
   EXPECT_EQ(namesIn(tmp.Path()), "config.json\n");
 }
 
@@ -218,14 +218,14 @@ TEST(WindowsAtomicSave, AFileBeingReplacedIsReadOnceReleased) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ::CloseHandle(briefly);
   });
-  auto read = file_helpers::ReadFile(path);
+  auto read = file_helpers::ReadUserFile(path);
   release.join();
   ASSERT_TRUE(read) << read.error().Text();
   EXPECT_EQ(*read, "whole\n");
 
   HANDLE throughout = exclusively();
   ASSERT_NE(throughout, INVALID_HANDLE_VALUE);
-  auto refused = file_helpers::ReadFile(path);
+  auto refused = file_helpers::ReadUserFile(path);
   ::CloseHandle(throughout);
   ASSERT_FALSE(refused);
   EXPECT_THAT(refused.error().Text(), ::testing::HasSubstr("open " + path + ": "));
@@ -242,12 +242,12 @@ TEST(WindowsAtomicSave, ReadOnlyFilesAreReplacedOnlyWhenAsked) {
   auto refused = file_helpers::WriteFileAtomic(path, "two");
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().Text(), "open " + path + ": permission denied");
-  EXPECT_EQ(file_helpers::ReadFile(path).value(), "one");
+  EXPECT_EQ(file_helpers::ReadUserFile(path).value(), "one");
 
   file_helpers::AtomicWrite replace;
   replace.replaceReadOnly = true;
   ASSERT_TRUE(file_helpers::WriteFileAtomic(path, "three", replace));
-  EXPECT_EQ(file_helpers::ReadFile(path).value(), "three");
+  EXPECT_EQ(file_helpers::ReadUserFile(path).value(), "three");
   EXPECT_EQ(file_helpers::PermissionsAt(path), 0600u) << "mode 0600: writable again";
   EXPECT_EQ(namesIn(tmp.Path()), "key.pem\n");
 }
@@ -275,7 +275,7 @@ TEST(WindowsFiles, RemoveTreeClearsReadOnlyEntries) {
   EXPECT_EQ(file_helpers::EntryAt(tree), file_helpers::EntryKind::Missing);
   EXPECT_EQ(namesIn(tmp.Path()), "kept\n");
   if (linked) {
-    EXPECT_EQ(file_helpers::ReadFile(platform::Join({kept, "keep.txt"})).value(), "kept");
+    EXPECT_EQ(file_helpers::ReadUserFile(platform::Join({kept, "keep.txt"})).value(), "kept");
   }
   EXPECT_TRUE(file_helpers::RemoveTree(tree)) << "nothing there is no failure";
   ASSERT_TRUE(file_helpers::RemoveTree(kept));

@@ -7,6 +7,7 @@
 #include "errors/errors.hpp"
 #include "common/rest/rest.hpp"
 #include "configuration/core_config/repository.hpp"
+#include "configuration/store_failures.hpp"
 #include "http/http.hpp"
 #include "plugins/dravine/client/auth.hpp"
 #include "plugins/dravine/commands/dv/help.hpp"
@@ -34,12 +35,10 @@ errs::Error notRegistered(const std::string& command, const std::string& app) {
 // `dv init` over the client's configuration and HTTP client, without an infrastructure session.
 errs::Result<> runInit(const std::shared_ptr<plugin::PluginContext>& context, cliapp::Context& ctx) {
   std::shared_ptr<terminal::UI> ui = terminal::NewStdUI();
-  auto loadError = std::make_shared<std::optional<errs::Error>>();
-  auto config = core_config::NewCoreConfig([loadError](const errs::Error& err) {
-    if (!*loadError) *loadError = err;
-  });
+  auto failures = std::make_shared<configuration::StoreFailures>();
+  auto config = core_config::NewCoreConfig(configuration::StoreFailures::Recorder(failures));
   auto restClient = http::NewRESTClient(*config);
-  if (*loadError) return errs::Fail(configurationError(*ui, **loadError));
+  if (auto failed = failures->First()) return errs::Fail(configurationError(*ui, *failed));
   client::InstallTransport();  // the user-name road signs in through infrastructure sessions
   dv::InitCommand command{
       .UI = ui,

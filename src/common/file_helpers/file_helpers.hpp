@@ -13,9 +13,6 @@ namespace file_helpers {
 /// True when the path's file information can be obtained (file, folder or anything else).
 bool FileExists(const std::string& path);
 
-/// The whole content of a file. Errors are errs::SystemError ("open <path>: ...", "read <path>: ...").
-errs::Result<std::string> ReadFile(const std::string& path);
-
 /// The largest file ReadUserFile reads by default: 16 MiB.
 inline constexpr std::size_t kMaxUserFileSize = std::size_t{16} << 20;
 
@@ -38,11 +35,14 @@ class RefusedFileError : public errs::ErrorBase {
   std::size_t limit_;
 };
 
-/// The whole content of a file that the user named (a flag value, an "@" argument, a template).
-/// What is not a regular file (a folder, a named pipe, a device, a socket) is refused with a
-/// RefusedFileError before anything is read, and so is a file of more than `limit` bytes, also one
-/// that only grows past it while it is read. A named pipe never makes the open wait for a writer.
-/// Other failures are errs::SystemError as for ReadFile.
+/// The whole content of a file: the one reader of every file the client reads whole, the documents and
+/// stores of the configuration folder as well as the files the user names (a flag value, an "@"
+/// argument, a template). What is not a regular file (a folder, a named pipe, a device, a socket, a
+/// link to one) is refused with a RefusedFileError before anything is read, and so is a file of more
+/// than `limit` bytes, also one that only grows past it while it is read. A named pipe never makes the
+/// open wait for a writer. Other failures are errs::SystemError ("open <path>: ...", "read <path>: ...").
+/// On Windows an open that is denied while another process renames its new copy over the file is tried
+/// again for up to a second.
 errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit = kMaxUserFileSize);
 
 /// Writes every byte to the descriptor, going on after interrupted and partial writes: 0, or the errno

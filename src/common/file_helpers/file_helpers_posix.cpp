@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <functional>
-#include <limits>
 
 #include "common/file_helpers/temp_name.hpp"
 
@@ -126,12 +125,6 @@ int WriteFully(int fd, std::string_view bytes) {
 
 errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {
   return replaceWith(path, how, [&](int fd, const std::string& temp) { return WriteAll(fd, bytes, temp); });
-}
-
-errs::Result<std::string> ReadFile(const std::string& path) {
-  fdCloser in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
-  return readAll(in.get(), path, std::numeric_limits<std::size_t>::max());
 }
 
 errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit) {

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <thread>
 
 #include "common/file_helpers/file_helpers.hpp"
@@ -211,7 +210,10 @@ errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, 
   return replaceWith(path, how, [&](int fd, const std::string& temp) { return WriteAll(fd, bytes, temp); });
 }
 
-errs::Result<std::string> ReadFile(const std::string& path) {
+errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit) {
+  const auto refuse = [&](RefusedFileError::Reason reason) {
+    return errs::Fail(errs::Make<RefusedFileError>(reason, path, limit));
+  };
   // While another process renames its new copy over the file, opening it is denied for a moment: tried
   // again, with growing pauses, within kReplaceBudget.
   const auto deadline = std::chrono::steady_clock::now() + kReplaceBudget;
@@ -223,15 +225,6 @@ errs::Result<std::string> ReadFile(const std::string& path) {
     fd = openRead(path);
   }
   fdCloser in(fd);
-  if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
-  return readAll(in.get(), path, std::numeric_limits<std::size_t>::max());
-}
-
-errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit) {
-  const auto refuse = [&](RefusedFileError::Reason reason) {
-    return errs::Fail(errs::Make<RefusedFileError>(reason, path, limit));
-  };
-  fdCloser in(openRead(path));
   if (in.get() < 0 && isFolder(path)) return refuse(RefusedFileError::Reason::NotRegular);
   if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
   bool regular = false;

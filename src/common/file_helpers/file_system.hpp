@@ -76,7 +76,7 @@ enum class OpenFor {
 };
 /// Opens a file as a C library descriptor that child processes do not inherit; -1 on failure. On Windows a
 /// file open for reading shares reading, writing and deletion, so that it can be replaced or removed while
-/// it is read (ReadFile, ReadUserFile and CopyFile read through it).
+/// it is read (ReadUserFile and CopyFile read through it).
 int OpenFile(const std::string& path, OpenFor how, unsigned mode = 0600);
 /// Reads at most `size` bytes, going on after an interruption: the count, 0 at the end, -1 on failure.
 long ReadSome(int fd, char* buffer, std::size_t size);

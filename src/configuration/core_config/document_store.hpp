@@ -2,7 +2,8 @@
 // changed and saved whole under an exclusive lock. A save whose bytes equal the document as the store
 // last had it in common with the file is skipped; with deferred saves on, the last change waits for
 // the next flush. A save that finds the file changed by another process makes only this store's own
-// changes on it. Meant for the package's .cpp files.
+// changes on it. A store whose load failed is never written: it reads as the defaults, and each change
+// is refused with the load's error. Meant for the package's .cpp files.
 #pragma once
 
 #include <functional>
@@ -138,7 +139,7 @@ class documentStore final : public configuration::PendingSave {
   template <class Step>
   void write(Step step) {
     std::unique_lock guard(lock_);
-    init();
+    if (!init()) return refuse();
     step(data_);
     if (stamp_ != nullptr) stamp_(data_);
     // The full form is made once, when it is written or the raw copy is next needed, not per change.
@@ -154,7 +155,7 @@ class documentStore final : public configuration::PendingSave {
   template <class Step>
   void writeRaw(Step step) {
     std::unique_lock guard(lock_);
-    init();
+    if (!init()) return refuse();
     makeFullForm();
     step(data_, data_.Raw().Json());
     rawDocument raw(data_.Raw());
@@ -184,6 +185,7 @@ class documentStore final : public configuration::PendingSave {
                                           std::declval<const Change&>())) {
     using Out = decltype(step(std::declval<const Reread&>(), std::declval<const Data&>(), std::declval<const Change&>()));
     (void)read([](const Data&) { return true; });  // the load, which may take the document's lock itself
+    if (loadFailure_) return Out(std::unexpected(*loadFailure_));  // set once, by the load just made
     std::optional<Out> out;
     std::optional<errs::Error> failedSave;
     auto held = persistor_->Locked([&](configuration::LockedDocument& document) -> errs::Result<> {
@@ -269,21 +271,27 @@ class documentStore final : public configuration::PendingSave {
   }
 
   // The one-time load, under whichever lock the first operation holds; concurrent first
-  // operations (readers share the lock) wait here for the single load.
-  // A failed load is reported once the load is over: the report may unwind to the run.
-  void init() {
-    std::optional<errs::Error> failed;
-    std::call_once(initOnce_, [this, &failed] {
+  // operations (readers share the lock) wait here for the single load. False when the load failed:
+  // the record is then the defaults, and the failure is reported once the load is over (the report
+  // may unwind to the run), then again for each change the store refuses.
+  bool init() {
+    bool first = false;
+    std::call_once(initOnce_, [this, &first] {
+      first = true;
       std::optional<std::string> seen;
       recordingDocument<Data> recording(data_, seen);
       if (auto loaded = persistor_->Load(recording); !loaded) {
-        failed = loaded.error();
+        loadFailure_ = loaded.error();
+        data_ = prototype_;  // nothing of a partly read document
         return;
       }
       base_ = std::move(seen);
     });
-    if (failed) report(*failed);
+    if (first && loadFailure_) report(*loadFailure_);
+    return !loadFailure_;
   }
+  // A change of a store whose load failed: not made, and the load's failure is its error.
+  void refuse() { report(*loadFailure_); }
   void report(const errs::Error& err) {
     configuration::FlushBlocker blocker;
     if (onError_) onError_(err);
@@ -293,6 +301,7 @@ class documentStore final : public configuration::PendingSave {
   Data data_;
   std::shared_ptr<configuration::Persistor> persistor_;
   std::once_flag initOnce_;
+  std::optional<errs::Error> loadFailure_;  // set once, inside the one-time load
   std::shared_mutex lock_;
   OnError onError_;
   Stamp stamp_;

@@ -4,8 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -13,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_lock.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "configuration/merge.hpp"
@@ -248,6 +253,72 @@ struct rebasingDoc : textDoc {
     if (onDisk) value = *onDisk + "+" + value;
   }
 };
+
+// The kind and bytes of every entry of `dir`, links not followed.
+std::vector<std::string> listing(const std::filesystem::path& dir) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const auto status = entry.symlink_status();
+    std::string what = entry.path().filename().string() + " " + std::to_string(static_cast<int>(status.type()));
+    if (status.type() == std::filesystem::file_type::regular) what += " " + std::to_string(entry.file_size());
+    found.push_back(std::move(what));
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// What cannot be read as a document (no regular file, a link to none, a dangling link or a loop, more
+// than the reader's bound) is the error of a load and of a save, the load's naming the path, and is left
+// as it was: no named pipe is waited on, no device read, nothing written or moved.
+TEST(DiskPersistor, WhatCannotBeReadIsNeitherLoadedNorReplaced) {
+  struct Form {
+    const char* name;
+    std::function<void(const std::string& path, const ScopedTempDir& tmp)> make;
+  };
+  const auto device = [](const std::string& path) {  // a node of our own: /dev/zero's numbers
+    ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 5)), 0) << std::strerror(errno);
+  };
+  const std::vector<Form> forms{
+      {"a folder", [](const std::string& p, const ScopedTempDir&) { std::filesystem::create_directory(p); }},
+      {"a named pipe", [](const std::string& p, const ScopedTempDir&) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a character device", [&](const std::string& p, const ScopedTempDir&) { device(p); }},
+      {"a link to a character device",
+       [&](const std::string& p, const ScopedTempDir& tmp) {
+         device(tmp.Sub("zero"));
+         std::filesystem::create_symlink(tmp.Sub("zero"), p);
+       }},
+      {"a link to a named pipe",
+       [](const std::string& p, const ScopedTempDir& tmp) {
+         ASSERT_EQ(::mkfifo(tmp.Sub("fifo").c_str(), 0600), 0);
+         std::filesystem::create_symlink(tmp.Sub("fifo"), p);
+       }},
+      {"a dangling link",
+       [](const std::string& p, const ScopedTempDir& tmp) { std::filesystem::create_symlink(tmp.Sub("gone"), p); }},
+      {"a link loop", [](const std::string& p, const ScopedTempDir&) { std::filesystem::create_symlink("config.json", p); }},
+      {"larger than the bound",
+       [](const std::string& p, const ScopedTempDir&) {
+         std::ofstream(p) << "stored";
+         std::filesystem::resize_file(p, file_helpers::kMaxUserFileSize + 1);
+       }},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.name);
+    ScopedTempDir tmp;
+    const std::string path = tmp.Sub("config.json");
+    form.make(path, tmp);
+    const auto before = listing(tmp.Path());
+    configuration::DiskPersistor persistor(path);
+    textDoc doc;
+    auto loaded = persistor.Load(doc);
+    ASSERT_FALSE(loaded);
+    EXPECT_THAT(loaded.error().Text(), ::testing::HasSubstr(path));
+    EXPECT_EQ(doc.value, "default");
+    rebasingDoc saving;
+    EXPECT_FALSE(persistor.Save(saving));
+    EXPECT_THAT(saving.found, ::testing::IsEmpty()) << "nothing is saved over what could not be read";
+    EXPECT_EQ(listing(tmp.Path()), before);
+  }
+}
 
 TEST(DiskPersistor, SaveHandsTheDocumentOnDiskToTheDocumentFirst) {
   ScopedTempDir tmp;

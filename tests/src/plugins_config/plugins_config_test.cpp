@@ -1,7 +1,9 @@
 // Tests of the installed-plug-ins store and of the normal form of plug-in metadata.
 #include "plugins_config/plugins_config.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <stdexcept>
 
@@ -152,6 +154,26 @@ TEST_F(storeFixture, LoadFailuresGoToTheCallback) {
   std::filesystem::create_directories(home.Sub("plugins/config.json"));
   EXPECT_TRUE(store()->Plugins().empty());
   EXPECT_FALSE(errors.empty());
+}
+
+// A store that cannot be read holds no plug-ins and is never written: its changes are refused with the
+// load's error, and the named pipe at its path is left as it is (and never waited on).
+TEST_F(storeFixture, AStoreThatCannotBeReadRefusesItsChanges) {
+  std::filesystem::create_directories(home.Sub("plugins"));
+  ASSERT_EQ(::mkfifo(home.Sub("plugins/config.json").c_str(), 0600), 0);
+  auto s = store();
+  EXPECT_TRUE(s->Plugins().empty());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], ::testing::EndsWith("config.json is not a regular file."));
+  plugin::PluginMetadata added;
+  added.Name = "p";
+  s->SetPlugin(added);
+  auto removed = s->RemovePlugin({"p"});
+  ASSERT_FALSE(removed);
+  EXPECT_EQ(removed.error().Text(), errors[0]);
+  EXPECT_EQ(errors, std::vector<std::string>(3, errors[0]));
+  EXPECT_TRUE(s->Plugins().empty());
+  EXPECT_EQ(std::filesystem::symlink_status(home.Sub("plugins/config.json")).type(), std::filesystem::file_type::fifo);
 }
 
 // The callback runs once the one-time load is over, so one that unwinds leaves a loaded store behind.

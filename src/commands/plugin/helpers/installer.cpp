@@ -118,7 +118,7 @@ bool unlistedPlacement(const fs::path& dir, const fs::path& binary) {
     ++entries;
   }
   if (ec || entries != 2) return false;
-  auto recorded = file_helpers::ReadFile(PathToUTF8(mark));
+  auto recorded = file_helpers::ReadUserFile(PathToUTF8(mark));
   return recorded && ::helpers::CheckSha1(PathToUTF8(binary), *recorded);
 }
 

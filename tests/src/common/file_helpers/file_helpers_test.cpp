@@ -35,26 +35,21 @@ TEST(FileExists, AnythingWhoseInformationCanBeRead) {
   EXPECT_FALSE(file_helpers::FileExists(""));
 }
 
-TEST(ReadFile, ReadsEveryByteAndNamesTheFailingStep) {
+TEST(ReadUserFile, ReadsEveryByteAndNamesTheFailingStep) {
   ScopedTempDir tmp;
   std::string bytes(200 * 1024, '\0');  // more than one read's worth, with NULs
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
   std::ofstream(tmp.Sub("big"), std::ios::binary) << bytes;
   std::ofstream(tmp.Sub("empty"));
-  std::filesystem::create_directory(tmp.Sub("dir"));
 
-  EXPECT_EQ(file_helpers::ReadFile(tmp.Sub("big")).value(), bytes);
-  EXPECT_EQ(file_helpers::ReadFile(tmp.Sub("empty")).value(), "");
+  EXPECT_EQ(file_helpers::ReadUserFile(tmp.Sub("big")).value(), bytes);
+  EXPECT_EQ(file_helpers::ReadUserFile(tmp.Sub("empty")).value(), "");
 
-  auto missing = file_helpers::ReadFile(tmp.Sub("missing"));
+  auto missing = file_helpers::ReadUserFile(tmp.Sub("missing"));
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().Text(), "open " + tmp.Sub("missing") + ": no such file or directory");
   ASSERT_NE(missing.error().As<errs::SystemError>(), nullptr);
   EXPECT_TRUE(missing.error().As<errs::SystemError>()->IsNotExist());
-
-  auto folder = file_helpers::ReadFile(tmp.Sub("dir"));
-  ASSERT_FALSE(folder);
-  EXPECT_EQ(folder.error().Text(), "read " + tmp.Sub("dir") + ": is a directory");
 }
 
 TEST(ReadUserFile, ReadsRegularFilesUpToTheLimitAndRefusesEverythingElseWithoutWaiting) {

@@ -55,7 +55,7 @@ TEST(FileSystem, UniqueNamesReplaceTheSixLettersAndNeverReuseOne) {
   EXPECT_TRUE(file_helpers::WriteAll(fd, "rules", file));
   file_helpers::CloseFile(fd);
   EXPECT_TRUE(file.starts_with(tmp.Sub("rules-")) && file.ends_with(".tmp") && file.find("XXXXXX") == std::string::npos);
-  EXPECT_EQ(*file_helpers::ReadFile(file), "rules");
+  EXPECT_EQ(*file_helpers::ReadUserFile(file), "rules");
   EXPECT_EQ(file_helpers::PermissionsAt(file), 0600u);
   EXPECT_EQ(file_helpers::PermissionsAt(first), 0700u);
   EXPECT_FALSE(file_helpers::PermissionsAt(tmp.Sub("gone")));
@@ -70,7 +70,7 @@ TEST(FileSystem, DescriptorModes) {
     ASSERT_TRUE(file_helpers::WriteAll(fd, line, path));
     EXPECT_TRUE(file_helpers::CloseFile(fd));
   }
-  EXPECT_EQ(*file_helpers::ReadFile(path), "one\ntwo\n");
+  EXPECT_EQ(*file_helpers::ReadUserFile(path), "one\ntwo\n");
 
   EXPECT_EQ(file_helpers::OpenFile(path, OpenFor::CreateNew), -1);
   EXPECT_EQ(errno, EEXIST);
@@ -90,7 +90,7 @@ TEST(FileSystem, RenameReplacesAFileAndRemoveLeavesFolders) {
   std::ofstream(tmp.Sub("new")) << "new";
   std::ofstream(tmp.Sub("old")) << "old";
   ASSERT_TRUE(file_helpers::RenameFile(tmp.Sub("new"), tmp.Sub("old")));
-  EXPECT_EQ(*file_helpers::ReadFile(tmp.Sub("old")), "new");
+  EXPECT_EQ(*file_helpers::ReadUserFile(tmp.Sub("old")), "new");
   EXPECT_EQ(file_helpers::EntryAt(tmp.Sub("new")), EntryKind::Missing);
 
   ASSERT_TRUE(file_helpers::MakeFolder(tmp.Sub("dir"), 0700));

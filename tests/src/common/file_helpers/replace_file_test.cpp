@@ -22,7 +22,7 @@ std::map<std::string, std::string> listing(const fs::path& folder) {
   std::map<std::string, std::string> out;
   for (const auto& entry : fs::directory_iterator(folder)) {
     out[platform::PathToUTF8(entry.path().filename())] =
-        file_helpers::ReadFile(platform::PathToUTF8(entry.path())).value_or("?");
+        file_helpers::ReadUserFile(platform::PathToUTF8(entry.path())).value_or("?");
   }
   return out;
 }

@@ -8,6 +8,7 @@
 
 #include "config_fixture.hpp"
 #include "configuration/persistor.hpp"
+#include "configuration/saves.hpp"
 
 namespace {
 
@@ -287,7 +288,7 @@ int runUnprivileged(const std::function<int()>& check) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
-TEST_F(Documents, PermissionErrorIsReportedAndNothingIsRewritten) {
+TEST_F(Documents, PermissionErrorIsReportedAndTheStoreIsNeverWritten) {
   WriteFile(corePath(), "not json, but unreadable");
   ASSERT_EQ(::chmod(dir_.Path().c_str(), 0777), 0);
   ASSERT_EQ(::chmod(corePath().c_str(), 0000), 0);
@@ -296,9 +297,20 @@ TEST_F(Documents, PermissionErrorIsReportedAndNothingIsRewritten) {
     auto config = open();
     if (config->APIEndpoint() != "") return 1;
     if (errors_.size() != 1 || errors_[0].find("ermission denied") == std::string::npos) return 2;
-    config->SetAPIEndpoint("https://kept.test");  // the save fails too; the change stays in memory
-    if (errors_.size() != 2 || errors_[1].find("ermission denied") == std::string::npos) return 3;
-    if (config->APIEndpoint() != "https://kept.test") return 4;
+    config->SetAPIEndpoint("https://refused.test");  // refused with the load's error, not made
+    if (errors_.size() != 2 || errors_[1] != errors_[0]) return 3;
+    if (config->APIEndpoint() != "") return 4;
+    config->SetIAMToken("Bearer refused");  // a raw write alike
+    if (errors_.size() != 3 || errors_[2] != errors_[0]) return 5;
+    bool asked = false;
+    core_config::TokenRefresher refresher;
+    refresher.Refresh = [&](const std::string&) -> errs::Result<core_config::TokenPair> {
+      asked = true;
+      return core_config::TokenPair{"Bearer new", "new-refresh"};
+    };
+    auto refreshed = config->RefreshIAMTokens(refresher);  // nothing is refreshed into a store it cannot read
+    if (refreshed || refreshed.error().Text() != errors_[0] || asked) return 6;
+    configuration::FlushSaves();
     return 0;
   });
   EXPECT_EQ(result, 0);
