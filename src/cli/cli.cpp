@@ -1,6 +1,7 @@
 // The run: the fatal-error guard, start-up, and the exit paths.
 #include "cli/cli.hpp"
 
+#include <atomic>
 #include <exception>
 #include <iostream>
 #include <mutex>
@@ -44,6 +45,17 @@ std::optional<errs::Error> takeLater() {
   return std::exchange(slot.err, std::nullopt);
 }
 
+// The record of the run being dispatched, whose stores' failures the success check looks at.
+std::atomic<dependency*> runningRecord{nullptr};
+
+// Before the run reports success: a save the run needs that has failed ends the run there, so that no
+// change that was not saved is reported as made.
+void endAtAFailedSave() {
+  dependency* record = runningRecord.load();
+  if (record == nullptr) return;
+  if (auto failed = record->NeededStoresFailure()) ExitWithErr(*failed);
+}
+
 void flushAll() {
   configuration::FlushSaves();
   std::cout.flush();
@@ -54,6 +66,11 @@ void flushAll() {
 std::optional<errs::Error> runCommand(const std::vector<std::string>& args) {
   if (args.empty()) throw std::out_of_range("index out of range [0] with length 0");
   main run(initDependency());
+  runningRecord = run.dep.get();
+  struct forget {
+    ~forget() { runningRecord = nullptr; }
+  } forgetting;
+  configuration::OnSuccessAfterSaves(&endAtAFailedSave);
   auto result = run.Run(args);
   configuration::FlushSaves();
   if (!result) return result.error();

@@ -12,6 +12,7 @@ namespace {
 std::atomic<bool> deferred{false};
 std::atomic<int> blockers{0};
 std::atomic<void (*)()> firstHeld{nullptr};
+std::atomic<void (*)()> successCheck{nullptr};
 
 struct registry {
   std::recursive_mutex lock;
@@ -52,6 +53,14 @@ void FlushSaves() {
   std::lock_guard guard(r.lock);
   // By index: a store may leave the list while the process ends inside a flush.
   for (size_t i = 0; i < r.stores.size(); ++i) r.stores[i]->Flush();
+}
+
+void OnSuccessAfterSaves(void (*check)()) { successCheck = check; }
+
+void SaveBeforeSuccess() {
+  if (blockers > 0) return;  // a store's report is under way
+  FlushSaves();
+  if (auto* check = successCheck.load()) check();
 }
 
 FlushBlocker::FlushBlocker() { ++blockers; }

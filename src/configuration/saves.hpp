@@ -29,6 +29,14 @@ void UnregisterPendingSave(PendingSave* store);
 /// prompt reads, and when the process ends. Does nothing while a store reports an error.
 void FlushSaves();
 
+/// Has `check` run by SaveBeforeSuccess once the waiting saves are written: the run's own check, which
+/// ends the run there when a save that it needs has failed.
+void OnSuccessAfterSaves(void (*check)());
+
+/// Called before the client reports success (the UI's "OK"): writes what every store holds back, then runs
+/// the check of OnSuccessAfterSaves, so that a change is reported as made only once it is saved.
+void SaveBeforeSuccess();
+
 /// While one lives, FlushSaves does nothing: a store's error report may end the process, and the
 /// exit path must not come back into the store that is reporting.
 class FlushBlocker {

@@ -130,11 +130,10 @@ class pluginsConfig : public PluginsConfig {
     if (!init()) return refuse();
     keepBase();
     if (auto found = getPlugin(names); found && *found) data_.Plugins.erase((*found)->Name);
-    save();
-    return {};
+    return save();
   }
 
-  void SetPlugin(const plugin::PluginMetadata& metadata) override {
+  errs::Result<> SetPlugin(const plugin::PluginMetadata& metadata) override {
     std::unique_lock lock(lock_);
     if (!init()) {
       (void)refuse();
@@ -142,7 +141,7 @@ class pluginsConfig : public PluginsConfig {
     }
     keepBase();
     data_.Plugins.insert_or_assign(metadata.Name, metadata);
-    save();
+    return save();
   }
 
  private:
@@ -229,8 +228,10 @@ class pluginsConfig : public PluginsConfig {
   }
 
   // Every change of the entries is made after keepBase().
-  void save() {
-    if (auto saved = write(); !saved && onError_) onError_(saved.error());
+  errs::Result<> save() {
+    auto saved = write();
+    if (!saved && onError_) onError_(saved.error());
+    return saved;
   }
   errs::Result<> write() {
     storeSave doc(data_, base_);

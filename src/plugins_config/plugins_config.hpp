@@ -40,10 +40,12 @@ class PluginsConfig {
   virtual errs::Result<std::optional<plugin::PluginMetadata>> GetPlugin(const std::vector<std::string>& names) = 0;
   /// Every installed plug-in, in no fixed order.
   virtual std::vector<plugin::PluginMetadata> Plugins() = 0;
-  /// Removes the one plug-in that GetPlugin finds (none when several match), then saves.
+  /// Removes the one plug-in that GetPlugin finds (none when several match), then saves: the save's
+  /// failure, which the error callback is given too.
   virtual errs::Result<> RemovePlugin(const std::vector<std::string>& names) = 0;
-  /// Stores the metadata under its exact Name, then saves.
-  virtual void SetPlugin(const plugin::PluginMetadata& metadata) = 0;
+  /// Stores the metadata under its exact Name, then saves: the save's failure, which the error callback
+  /// is given too (the entry stays in memory).
+  virtual errs::Result<> SetPlugin(const plugin::PluginMetadata& metadata) = 0;
 };
 
 using OnError = std::function<void(const errs::Error&)>;

@@ -2,6 +2,7 @@
 #include "terminal/ui.hpp"
 
 #include "common/text/format.hpp"
+#include "configuration/saves.hpp"
 #include "sdk/i18n/i18n.hpp"
 #include "terminal/color.hpp"
 #include "terminal/stream.hpp"
@@ -40,7 +41,11 @@ void terminalUI::Warn(std::string_view format, const text::List& args) {
   put(*Out, WarningColor(fill(format, args)) + "\n");
 }
 
-void terminalUI::Ok() { put(*Out, SuccessColor(sdk::i18n::T("OK")) + "\n"); }
+// Success is reported only once the changes made before it are saved.
+void terminalUI::Ok() {
+  configuration::SaveBeforeSuccess();
+  put(*Out, SuccessColor(sdk::i18n::T("OK")) + "\n");
+}
 
 void terminalUI::Error(std::string_view message, const text::List& args) {
   put(*ErrOut, fillIfArgs(message, args) + "\n");

@@ -2,6 +2,8 @@
 // the quiet switch, interrupts while a plug-in runs, and the API configuration repair before a command.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/cli_runner.hpp"
+#include "support/facility.hpp"
 #include "support/fake_server.hpp"
 #include "support/ports.hpp"
 #include "support/read_file.hpp"
@@ -471,6 +474,49 @@ TEST_F(ClientTest, AnUnusablePluginStoreOfLinksOrModesLetsOnlyTheVersionAndHelpR
                  },
                  false},
             });
+}
+
+// A document whose link leads to a device node is an error of its store, never replaced: the node stays a
+// character device, the version line is printed as ever, and a command that needs the store fails with
+// the reason.
+TEST_F(ClientTest, ADocumentThatLeadsToADeviceIsAnErrorOfItsStoreAndTheDeviceStays) {
+  TC_REQUIRE_FACILITY(::geteuid() == 0, "root (device nodes)");
+  namespace fs = std::filesystem;
+  const ProcessResult version = run({"--version"});
+  ASSERT_EQ(version.exitCode, 0) << version.err;
+  const struct {
+    const char* document;
+    std::vector<std::string> command;
+  } cases[] = {
+      {"config.json", {"plugin", "repos"}},
+      {".cf/config.json", {"config", "--list"}},
+      {"plugins/config.json", {"plugin", "list"}},
+  };
+  int made = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.document);
+    const auto home = cli_.ConfigHome() / ("devices-" + std::to_string(++made));
+    fs::create_directories(home / ".cf");
+    fs::create_directories(home / "plugins");
+    ASSERT_EQ(::mknod((home / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    fs::create_symlink(home / "null", home / c.document);
+    cli_.SetEnv("TALVANECLOUD_CONFIG_HOME", home.string());
+
+    const ProcessResult shown = run({"--version"});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_EQ(shown.out, version.out);
+    const ProcessResult refused = run(c.command);
+    EXPECT_EQ(refused.exitCode, 1) << refused.out;
+    EXPECT_THAT(refused.err, StartsWith("FAILED\nConfiguration error: "));
+    EXPECT_THAT(refused.err, HasSubstr("is not a regular file."));
+
+    struct stat node {};
+    ASSERT_EQ(::lstat((home / "null").c_str(), &node), 0);
+    EXPECT_TRUE(S_ISCHR(node.st_mode)) << "the device was replaced";
+    EXPECT_EQ(node.st_rdev, ::makedev(1, 3));
+    EXPECT_TRUE(fs::is_symlink(home / c.document));
+  }
+  cli_.SetEnv("TALVANECLOUD_CONFIG_HOME", cli_.ConfigHome().string());
 }
 
 // The core document reads but cannot be written (its lock is a folder): logging out still clears the

@@ -2,8 +2,12 @@
 // tokens, dedicated-ID disconnection) against a fake identity service and a fake UAA on 127.0.0.1.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,6 +15,7 @@
 #include "common/encoding/encoding.hpp"
 #include "iam_identity_fake.hpp"
 #include "support/cli_runner.hpp"
+#include "support/facility.hpp"
 
 namespace {
 
@@ -253,6 +258,89 @@ TEST_F(IAMIdentityTest, ApiKeyFilePathThatCannotWorkCreatesNothing) {
   }
   EXPECT_TRUE(iam_.Requests("POST", "/apikeys").empty());
   EXPECT_TRUE(std::filesystem::is_empty(cli_.ConfigHome() / "keys"));
+}
+
+}  // namespace
+
+namespace iam_identity_key_files {
+
+// What stands at each entry of a folder: "c" a character device, "p" a named pipe, "l>" and its target
+// for a link, "f" a regular file.
+std::vector<std::string> entries(const std::filesystem::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    struct stat info {};
+    ::lstat(entry.path().c_str(), &info);
+    std::string line = entry.path().filename().string() + " ";
+    if (S_ISCHR(info.st_mode)) line += "c";
+    if (S_ISFIFO(info.st_mode)) line += "p";
+    if (S_ISLNK(info.st_mode)) line += "l>" + std::filesystem::read_symlink(entry.path()).string();
+    if (S_ISREG(info.st_mode)) line += "f";
+    out.push_back(line);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace iam_identity_key_files
+
+namespace {
+
+// A --file the user names is written through its links, and into a device or a named pipe where it stands
+// (a link to the output's own pipe, as /dev/stdout is, prints the key): no node is ever replaced.
+TEST_F(IAMIdentityTest, ApiKeyFileIsWrittenThroughLinksAndIntoADeviceOrPipeInPlace) {
+  TC_REQUIRE_FACILITY(::geteuid() == 0, "root (device nodes)");
+  namespace fs = std::filesystem;
+  const auto dir = cli_.ConfigHome() / "keys";
+  fs::create_directories(dir);
+  ASSERT_EQ(::mknod((dir / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::ofstream(dir / "target") << "old";
+  fs::create_symlink("null", dir / "to-null");
+  fs::create_symlink("fifo", dir / "to-fifo");
+  fs::create_symlink("target", dir / "to-target");
+  fs::create_symlink("/proc/self/fd/1", dir / "to-output");
+  const std::string keyLine = "\"apikey\": \"SECRET-KEY-VALUE-1234\"";
+  const struct {
+    const char* name;
+    bool readPipe;       // the pipe has a reader, which must get the key
+    bool printed;        // the key's file reaches the output
+    std::string error;   // the write's error, the key then shown once
+  } cases[] = {
+      {"null", false, false, ""},
+      {"to-null", false, false, ""},
+      {"fifo", true, false, ""},
+      {"to-fifo", true, false, ""},
+      {"to-target", false, false, ""},
+      {"to-output", false, true, ""},
+      {"fifo", false, false, ": no such device or address"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = (dir / c.name).string();
+    SCOPED_TRACE(path + (c.readPipe ? " with a reader" : ""));
+    const int reader = c.readPipe ? ::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    auto result = run({"api-key-create", "k", "--file", path});
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; reader >= 0 && (n = ::read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
+    if (reader >= 0) ::close(reader);
+    if (!c.error.empty()) {
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_THAT(result.err, HasSubstr("open " + path + c.error));
+      EXPECT_THAT(result.out, HasSubstr("SECRET-KEY-VALUE-1234"));
+      continue;
+    }
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("Successfully save API key information to " + path + "\n"));
+    EXPECT_EQ(result.out.find(keyLine) != std::string::npos, c.printed) << result.out;
+    if (c.readPipe) {
+      EXPECT_THAT(got, HasSubstr(keyLine));
+    }
+  }
+  EXPECT_THAT(readFile(dir / "target"), HasSubstr(keyLine));
+  EXPECT_EQ(iam_identity_key_files::entries(dir),
+            (std::vector<std::string>{"fifo p", "null c", "target f", "to-fifo l>fifo", "to-null l>null",
+                                      "to-output l>/proc/self/fd/1", "to-target l>target"}));
 }
 
 TEST_F(IAMIdentityTest, ApiKeyChooserRefusesOutOfRangeAndWordsThenDeletesTheChosenKey) {

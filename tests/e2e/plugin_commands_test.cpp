@@ -28,6 +28,7 @@
 #include "plugin_repo_fake.hpp"
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/ports.hpp"
 #include "support/stall_server.hpp"
 
@@ -553,6 +554,55 @@ class PluginRoads : public ::testing::Test {
   const fs::path tmp_ = cli_.ConfigHome() / "system-tmp";
   const std::string exe_ = test_support::ClientExecutable();
 };
+
+// A change the run cannot save (the document's new copy outgrows the file size limit, as on a full disk)
+// is never reported as made: no "OK", no success line, and the run fails with the save's error. An install
+// whose entry could not be saved takes its folder away again, so the next install is not refused.
+TEST_F(PluginRoads, AChangeThatCannotBeSavedIsNeverReportedAsMade) {
+  const fs::path file = cli_.ConfigHome() / "downloads" / "tool-bin";
+  writeExecutable(file, script(answer("tool", "1.2.3")));
+  place(answer("old", "1.0.0"), script(answer("old", "1.0.0")));
+  json big = answer("big", "1.0.0");
+  big["Commands"][0]["Description"] = std::string(4096, 'd');  // the store is larger than every other file
+  place(big, script(big));
+  // The official repository listed and the Cloud Foundry document made; then logged in with an endpoint.
+  ASSERT_EQ(cli_.Run({"config", "--list"}).exitCode, 0);
+  const fs::path core = cli_.ConfigHome() / "config.json";
+  json document = json::parse(readFile(core));
+  document["APIEndpoint"] = "https://api.example.com";
+  document["IAMToken"] = "bearer token";
+  document["IAMRefreshToken"] = "refresh";
+  std::ofstream(core) << document.dump(2);
+
+  constexpr rlim_t kCoreFails = 64;       // every document
+  constexpr rlim_t kStoreFails = 2048;    // the installed plug-ins' store only
+  const struct {
+    std::vector<std::string> args;
+    rlim_t limit;
+    std::string out;  // all that the run prints
+  } cases[] = {
+      {{"plugin", "repo-add", "r1", server_.URL()}, kCoreFails, ""},
+      {{"plugin", "repo-remove", "mine"}, kCoreFails, ""},
+      {{"logout"}, kCoreFails, "Logging out...\n"},
+      {{"api", "--unset"}, kCoreFails, "Unsetting api endpoint...\n"},
+      {{"plugin", "install", file.string(), "-f"}, kStoreFails, "Installing binary...\n"},
+      {{"plugin", "uninstall", "old"}, kStoreFails, "Uninstalling plug-in 'old'...\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const std::string before = readFile(core) + readFile(storePath());
+    const auto result = test_support::WithFileSizeLimit(c.limit, SIG_IGN, [&] { return cli_.Run(c.args); });
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_THAT(result.err, HasSubstr("FAILED\n"));
+    EXPECT_THAT(result.err, HasSubstr(": file too large\n"));
+    EXPECT_EQ(readFile(core) + readFile(storePath()), before) << "a document changed";
+  }
+  EXPECT_FALSE(fs::exists(cli_.ConfigHome() / "plugins" / "tool"));
+  const auto again = run({"install", file.string(), "-f"});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out, "Installing binary...\n" + installedLine("tool", "1.2.3"));
+}
 
 TEST_F(PluginRoads, InstallsFromALocalFileIntoOwnerOnlyPlaces) {
   const fs::path file = cli_.ConfigHome() / "downloads" / "tool-bin";

@@ -15,6 +15,9 @@
 namespace commands::iam {
 namespace {
 
+// Owner-only, as the file holds the key's value; a device or a named pipe the user names gets the bytes.
+constexpr file_helpers::AtomicWrite kKeyFileWrite{.mode = 0600, .replaceReadOnly = true, .userFile = true};
+
 void printKey(terminal::UI& ui, const models::APIKey& key, bool withBoundTo) {
   using i18n::T;
   ui.Say("");
@@ -46,11 +49,13 @@ errs::Result<std::string> PrepareAPIKeyFile(const std::string& typedPath) {
   if (!path) return path;
   // No file name, or a name that is a folder, would only fail at the final rename.
   if (path->empty()) return errs::Fail(errs::FromErrno(ENOENT, "open " + *path));
+  if (path->ends_with('/')) return errs::Fail(errs::FromErrno(EISDIR, "open " + *path));
+  auto plan = file_helpers::PlanSave(*path, kKeyFileWrite);
+  if (!plan) return errs::Fail(plan.error());
+  if (plan->step == file_helpers::SaveStep::WriteInPlace) return path;
+  // The new file is made beside the file the path's links lead to.
+  const std::filesystem::path folder = folderOf(plan->target);
   std::error_code ec;
-  if (path->ends_with('/') || std::filesystem::is_directory(std::filesystem::symlink_status(platform::PathFromUTF8(*path), ec))) {
-    return errs::Fail(errs::FromErrno(EISDIR, "open " + *path));
-  }
-  const std::filesystem::path folder = folderOf(*path);
   if (!std::filesystem::is_directory(folder, ec)) {
     return errs::Fail(errs::FromErrno(ENOENT, "open " + *path));
   }
@@ -69,8 +74,7 @@ errs::Result<std::optional<NewKeyFile>> KeyFileOption(const command_registry::Co
 errs::Result<> WriteAPIKeyFile(const std::string& path, const models::APIKey& key) {
   const std::string bytes =
       EncodeAPIKeyFile({key.Name, key.Description, key.APIKey, key.CreatedAt, key.Locked, key.UUID});
-  // Owner-only: the file holds the key's value.
-  return file_helpers::WriteFileAtomic(path, bytes, {.mode = 0600, .replaceReadOnly = true});
+  return file_helpers::WriteFileAtomic(path, bytes, kKeyFileWrite);
 }
 
 errs::Result<> DeliverNewAPIKey(terminal::UI& ui, const models::APIKey& key, const std::optional<NewKeyFile>& file,

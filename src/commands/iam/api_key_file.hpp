@@ -15,13 +15,15 @@ namespace commands::iam {
 /// level, "<", ">" and "&" escaped, no line break after the closing brace.
 std::string EncodeAPIKeyFile(const models::APIKeyFile& file);
 
-/// The typed --file path with a leading "~" expanded, once its folder is known to exist and take new
-/// files and the path itself is known to name a file: not "", not ending in "/", not an existing
-/// folder. Checked before the key is created, so a path that cannot work creates nothing.
+/// The typed --file path with a leading "~" expanded, once it is known to name a file: not "", not
+/// ending in "/", not leading to a folder or a node that is not written (file_helpers::PlanSave), and a
+/// device or named pipe, or a file whose folder exists and takes new files. Checked before the key is
+/// created, so a path that cannot work creates nothing.
 errs::Result<std::string> PrepareAPIKeyFile(const std::string& typedPath);
 
-/// Writes the key file at the prepared path through an owner-only temporary file in the same folder,
-/// renamed over the path: a reader sees the old file or the whole new one, and the result is 0600.
+/// Writes the key file at the prepared path through an owner-only temporary file beside where the path
+/// leads, renamed over it: a reader sees the old file or the whole new one, and the result is 0600. A
+/// device or a named pipe at the path gets the bytes in place.
 errs::Result<> WriteAPIKeyFile(const std::string& path, const models::APIKey& key);
 
 /// A --file option: the path as typed and as prepared.

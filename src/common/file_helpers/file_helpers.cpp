@@ -1,9 +1,14 @@
-// What the systems' file operations share: the refusal texts, the temporary files' names and the write's error.
+// What the systems' file operations share: the refusal texts, the temporary files' names, the write's error
+// and where a save goes.
 #include "common/file_helpers/file_helpers.hpp"
 
+#include <cerrno>
+#include <filesystem>
 #include <random>
+#include <system_error>
 
 #include "common/file_helpers/temp_name.hpp"
+#include "common/platform/utf8_path.hpp"
 
 namespace file_helpers {
 
@@ -27,6 +32,41 @@ std::string AtomicTempPrefix(std::string_view name, std::string_view tag) {
 errs::Result<> WriteAll(int fd, std::string_view bytes, const std::string& path) {
   if (const int code = WriteFully(fd, bytes); code != 0) return errs::Fail(errs::FromErrno(code, "write " + path));
   return {};
+}
+
+errs::Result<SavePlan> PlanSave(const std::string& path, const AtomicWrite& how) {
+  namespace fs = std::filesystem;
+  constexpr int kMaxLinks = 40;  // as many as the systems follow in one path
+  const auto loop = [&] { return errs::Fail(errs::FromErrno(ELOOP, "open " + path)); };
+  const fs::path named = platform::PathFromUTF8(path);
+  std::error_code ec;
+  // The node itself, the system following every link (also one it makes up, such as /proc/self/fd/1).
+  const fs::file_status node = fs::status(named, ec);
+  switch (node.type()) {
+    case fs::file_type::directory: return errs::Fail(errs::FromErrno(EISDIR, "open " + path));
+    case fs::file_type::character:
+    case fs::file_type::fifo:
+      if (how.userFile) return SavePlan{SaveStep::WriteInPlace, path};
+      [[fallthrough]];
+    case fs::file_type::block:
+    case fs::file_type::socket:
+    case fs::file_type::unknown:
+      return errs::Fail(errs::Make<RefusedFileError>(RefusedFileError::Reason::NotRegular, path, kMaxUserFileSize));
+    case fs::file_type::none:
+      if (ec == std::errc::too_many_symbolic_link_levels) return loop();
+      break;  // not to be looked at (a folder without search rights): the save's own steps fail on it
+    default: break;  // a regular file, or nothing
+  }
+  // The file to replace: where the links lead, one after another, a relative one from its own folder.
+  fs::path at = named;
+  for (int hops = 0;; ++hops) {
+    if (fs::symlink_status(at, ec).type() != fs::file_type::symlink) break;
+    if (hops == kMaxLinks) return loop();
+    const fs::path to = fs::read_symlink(at, ec);
+    if (ec) return errs::Fail(errs::FromErrno(ec.value(), "open " + path));
+    at = to.is_absolute() ? to : at.parent_path() / to;
+  }
+  return SavePlan{SaveStep::Replace, platform::PathToUTF8(at)};
 }
 
 std::string RefusedFileError::Error() const {

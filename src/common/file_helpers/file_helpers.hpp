@@ -65,16 +65,44 @@ struct AtomicWrite {
   bool replaceReadOnly = false;
   /// The temporary file is ".<name>.<tag>-" followed by six random characters.
   std::string_view tempTag = "tmp";
+  /// The user named the path (a --file value, an export): a character device or a named pipe there, or
+  /// where its links lead, gets the bytes in place (so "/dev/stdout" prints them); otherwise such a node
+  /// is refused as not a regular file.
+  bool userFile = false;
 };
+
+/// What a save does where a path leads.
+enum class SaveStep {
+  /// A regular file or nothing: a new file is renamed onto `Target`.
+  Replace,
+  /// A character device or a named pipe that the user named: written where it stands.
+  WriteInPlace,
+};
+struct SavePlan {
+  SaveStep step;
+  /// Where the path's symbolic links lead (the path itself when it is none); for WriteInPlace the path.
+  std::string target;
+};
+
+/// How WriteFileAtomic goes about `path`: its symbolic links are followed (a dangling link leads to the
+/// file it names, which the save creates), and only a regular file or nothing is replaced. Refused: a
+/// folder ("open <path>: is a directory"), a link loop ("open <path>: too many levels of symbolic links")
+/// and every other kind of node (RefusedFileError, "<path> is not a regular file."), a character device
+/// or a named pipe too unless `how.userFile`.
+errs::Result<SavePlan> PlanSave(const std::string& path, const AtomicWrite& how = {});
 
 /// The prefix of the temporary files that WriteFileAtomic makes for the file `name` with `tag`.
 std::string AtomicTempPrefix(std::string_view name, std::string_view tag = "tmp");
 
 /// Replaces the file at `path` by one holding exactly `bytes`: a new file is written in the same folder
-/// (created exclusively, links never followed), synced, closed and renamed over the path. A symbolic
-/// link at the path is replaced itself. On a failure the temporary file is removed and the path is left
-/// as it was. Errors name the step and the file it failed on: "open <folder>/.<name>.tmp-XXXXXX",
-/// "chmod <temp>", "write <temp>", "sync <temp>", "close <temp>", "rename <temp> <path>".
+/// (created exclusively, links never followed), synced, closed and renamed over the path. Where the path
+/// leads is decided by PlanSave: a symbolic link is written through (the file it leads to is replaced,
+/// the link stays), and what is neither a regular file nor nothing is never replaced; a device or a
+/// named pipe the user named is written in place ("open <path>", "write <path>", "close <path>"; a pipe
+/// that no one reads fails at once with "no such device or address"). On a failure the temporary file is
+/// removed and the path is left as it was. Errors name the step and the file it failed on: "open
+/// <folder>/.<name>.tmp-XXXXXX", "chmod <temp>", "write <temp>", "sync <temp>", "close <temp>", "rename
+/// <temp> <target>".
 errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how = {});
 
 /// Copies a regular file, giving the destination the source's permission bits. A source that is

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <optional>
+#include <utility>
 
 #include "common/file_helpers/temp_name.hpp"
 
@@ -24,6 +27,7 @@ class fdCloser {
   fdCloser(const fdCloser&) = delete;
   fdCloser& operator=(const fdCloser&) = delete;
   int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -63,7 +67,30 @@ errs::Result<std::string> readAll(int fd, const std::string& path, std::size_t l
 
 using Filler = std::function<errs::Result<>(int fd, const std::string& temp)>;
 
-errs::Result<> replaceWith(const std::string& path, const AtomicWrite& how, const Filler& fill) {
+// Writes into the character device or named pipe at `path` where it stands. A pipe that no one reads
+// fails at once instead of waiting for a reader; a node that is no longer one of the two gives nothing.
+std::optional<errs::Result<>> writeInPlace(const std::string& path, const Filler& fill) {
+  fdCloser out(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (out.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
+  struct stat info {};
+  if (::fstat(out.get(), &info) != 0) return errs::Fail(errs::FromErrno(errno, "stat " + path));
+  if (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) return std::nullopt;
+  if (const int flags = ::fcntl(out.get(), F_GETFL); flags >= 0) ::fcntl(out.get(), F_SETFL, flags & ~O_NONBLOCK);
+  if (auto filled = fill(out.get(), path); !filled) return filled;
+  const int fd = out.release();
+  if (::close(fd) != 0) return errs::Fail(errs::FromErrno(errno, "close " + path));
+  return errs::Result<>{};
+}
+
+errs::Result<> replaceWith(const std::string& named, const AtomicWrite& how, const Filler& fill) {
+  if (named.empty() || named.back() == '/') return errs::Fail(errs::FromErrno(EISDIR, "open " + named));
+  auto plan = PlanSave(named, how);
+  if (plan && plan->step == SaveStep::WriteInPlace) {
+    if (auto written = writeInPlace(plan->target, fill)) return *written;
+    plan = PlanSave(named, {});  // replaced meanwhile by a file: saved as one, or refused
+  }
+  if (!plan) return errs::Fail(plan.error());
+  const std::string& path = plan->target;
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -128,14 +128,13 @@ TEST_F(InstallerTest, ALinkedExecutableIsReplacedWhereItLives) {
 }
 
 TEST_F(InstallerTest, AFailedReplacementKeepsTheOldExecutableAndSaysWhy) {
-  // A folder in the executable's place cannot be renamed over.
+  // A folder in the executable's place is never replaced.
   executable = bin.Sub("bin/folder");
   fs::create_directories(executable + "/inside");
   auto result = update(release(encoding::SHA1Hex(kBody)), false);
   ASSERT_FALSE(result);
-  EXPECT_THAT(result.error().Text(),
-              ::testing::MatchesRegex("Unable to replace " + executable + " with the new version\\. Error: rename " +
-                                      bin.Sub("bin/\\.folder\\.new-") + ".* " + executable + ": is a directory"));
+  EXPECT_EQ(result.error().Text(),
+            "Unable to replace " + executable + " with the new version. Error: open " + executable + ": is a directory");
   EXPECT_TRUE(fs::is_directory(executable + "/inside"));
   EXPECT_EQ(binFolder(), (std::vector<std::string>{"folder", "talvanecloud"}));
 }

@@ -10,11 +10,12 @@ namespace dravine::security {
 namespace {
 
 // A new file gets `mode` as the umask lets it and a file already there keeps its bits, except that an
-// owner-only mode (a private key) is set exactly, before the first byte is written.
-errs::Result<> writeAll(const std::string& path, const std::string& contents, unsigned mode) {
+// owner-only mode (a private key) is set exactly, before the first byte is written. A file the user
+// named may be a device or a named pipe, which gets the bytes in place.
+errs::Result<> writeAll(const std::string& path, const std::string& contents, unsigned mode, bool userFile) {
   const bool ownerOnly = (mode & 077) == 0;
   return file_helpers::WriteFileAtomic(
-      path, contents, {.mode = mode, .narrowByUmask = !ownerOnly, .keepExistingMode = !ownerOnly});
+      path, contents, {.mode = mode, .narrowByUmask = !ownerOnly, .keepExistingMode = !ownerOnly, .userFile = userFile});
 }
 
 }  // namespace
@@ -22,7 +23,7 @@ errs::Result<> writeAll(const std::string& path, const std::string& contents, un
 text::Value FileValues(const std::string& file) { return text::Map{{"File", file}}; }
 
 errs::Result<> WriteFile(const std::string& path, const std::string& contents, unsigned mode) {
-  return writeAll(path, contents, mode);
+  return writeAll(path, contents, mode, true);
 }
 
 errs::Error NotPlainFileName(std::string_view name) {
@@ -40,7 +41,7 @@ errs::Result<> WriteLocalFile(const std::string& name, const std::string& conten
   if (file_helpers::EntryAt(name) == file_helpers::EntryKind::Link) {
     return errs::Fail(errs::FromErrno(ELOOP, "open " + name));
   }
-  return writeAll(name, contents, mode);
+  return writeAll(name, contents, mode, false);
 }
 
 }  // namespace dravine::security

@@ -36,7 +36,8 @@ TC_DV_SECURITY_COMMAND(CertRemoveCommand)
 /// The values of a message about one file: {{.File}}.
 text::Value FileValues(const std::string& file);
 
-/// Writes `contents` to the file at `path`, created with `mode` or replaced (its mode kept).
+/// Writes `contents` to the file the user named at `path`, created with `mode` or replaced (its mode
+/// kept); a link is written through, and a device or a named pipe gets the bytes in place.
 errs::Result<> WriteFile(const std::string& path, const std::string& contents, unsigned mode);
 
 /// Not empty, ".", or "..", and without "/" or a NUL byte: a name that stays in the working folder.

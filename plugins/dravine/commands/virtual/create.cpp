@@ -134,9 +134,9 @@ errs::Result<text::Map> askParams(terminal::UI& ui) {
   return params;
 }
 
-// Creates or replaces the file with exactly these permission bits.
+// Creates or replaces the file the user named with exactly these permission bits.
 errs::Result<> writeFile(const std::string& path, const std::string& bytes, mode_t mode) {
-  return file_helpers::WriteFileAtomic(path, bytes, {.mode = mode});
+  return file_helpers::WriteFileAtomic(path, bytes, {.mode = mode, .userFile = true});
 }
 
 }  // namespace

@@ -171,7 +171,11 @@ class pluginInstaller final : public PluginInstaller {
       return fail(prefixed(T("Unable to create the plug-in directory: "),
                            errs::FromErrno(errno, "rename " + build + " " + PathToUTF8(dir))));
     }
-    store_->SetPlugin(metadata);
+    // A plug-in the store could not list is taken away again, so that the next install is not refused.
+    if (auto listed = store_->SetPlugin(metadata); !listed) {
+      (void)removeTree(PathToUTF8(dir));
+      return errs::Fail(listed.error());
+    }
     file_helpers::RemoveFile(PathToUTF8(dir / kPendingMark));
     return *destination;
   }
@@ -246,7 +250,8 @@ class pluginInstaller final : public PluginInstaller {
     }
     if (hadPrevious && !oneFile) file_helpers::RemoveFile(PathToUTF8(previous));
     (void)store_->RemovePlugin({oldName});
-    store_->SetPlugin(metadata);
+    // The save of the new entry writes the removal too.
+    if (auto listed = store_->SetPlugin(metadata); !listed) return errs::Fail(listed.error());
     return PathToUTF8(placed);
   }
 
