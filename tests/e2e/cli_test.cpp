@@ -28,6 +28,7 @@
 #include "support/run_process.hpp"
 
 
+namespace cli_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -552,3 +553,4 @@ TEST_F(ClientTest, PluginCommandsJoinTheQVNamespacesThatExist) {
 }
 
 }  // namespace
+}  // namespace cli_test

@@ -12,6 +12,7 @@
 #include "iam_identity_fake.hpp"
 #include "support/cli_runner.hpp"
 
+namespace iam_identity_test {
 namespace {
 
 using iam_e2e::FakeIdentity;
@@ -645,3 +646,4 @@ TEST_F(IAMTokensTest, SecretsStayOutOfTheTrace) {
 }
 
 }  // namespace
+}  // namespace iam_identity_test
