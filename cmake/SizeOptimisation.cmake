@@ -5,9 +5,10 @@
 # instead: they do work per listed record (cells, JSON output). A source's own optimisation setting
 # (set_source_files_properties) still wins. Only a single-configuration Release or RelWithDebInfo build sets
 # the KEEP sources' option: a source with options of its own leaves the unity batches of the other builds.
-# tc_optimise_for_speed(FOLDERS <folder> ...): optimised builds compile every library in or below each folder
-# at -O3 instead of their default level: code that runs per listed record or per byte of a reply.
-function(_tc_size_directory dir prefixes keep level)
+# tc_optimise_for_speed(FOLDERS <folder> ... [KEEP <source> ...]): optimised builds compile every library in or
+# below each folder at -O3 instead of their default level: code that runs per listed record or per byte of a
+# reply. Its KEEP sources are compiled for size instead: the folders' code that runs once per command.
+function(_tc_size_directory dir prefixes keep level keep_level)
   get_property(source_dir DIRECTORY ${dir} PROPERTY SOURCE_DIR)
   foreach(prefix IN LISTS prefixes)
     string(FIND "${source_dir}/" "${prefix}/" at)
@@ -27,7 +28,7 @@ function(_tc_size_directory dir prefixes keep level)
           cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE path)
           if(path IN_LIST keep)
             set_property(SOURCE ${path} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
-                         "$<$<CONFIG:Release,RelWithDebInfo>:-O3>")
+                         "$<$<CONFIG:Release,RelWithDebInfo>:${keep_level}>")
           endif()
         endforeach()
       endforeach()
@@ -36,17 +37,20 @@ function(_tc_size_directory dir prefixes keep level)
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(sub IN LISTS subdirs)
-    _tc_size_directory(${sub} "${prefixes}" "${keep}" ${level})
+    _tc_size_directory(${sub} "${prefixes}" "${keep}" ${level} ${keep_level})
   endforeach()
 endfunction()
 
-# Applies a level to the folders' libraries (and -O3 to the KEEP sources among them).
-function(_tc_optimise level)
+# Applies a level to the folders' libraries (and keep_level to the KEEP sources among them).
+function(_tc_optimise level keep_level)
   # MinGW's libstdc++ (GCC 12) defines std::type_info's equality out of line outside a COMDAT group, and
   # code compiled at -Os carries out-of-line copies of that inline function: the link fails on the
   # duplicate. That build compiles the folders for size at -O1 instead.
   if(MINGW AND level STREQUAL "-Os")
     set(level -O1)
+  endif()
+  if(MINGW AND keep_level STREQUAL "-Os")
+    set(keep_level -O1)
   endif()
   cmake_parse_arguments(ARG "" "" "FOLDERS;KEEP" ${ARGN})
   set(prefixes "")
@@ -57,13 +61,13 @@ function(_tc_optimise level)
   foreach(source IN LISTS ARG_KEEP)
     list(APPEND keep ${PROJECT_SOURCE_DIR}/${source})
   endforeach()
-  _tc_size_directory(${PROJECT_SOURCE_DIR} "${prefixes}" "${keep}" ${level})
+  _tc_size_directory(${PROJECT_SOURCE_DIR} "${prefixes}" "${keep}" ${level} ${keep_level})
 endfunction()
 
 function(tc_optimise_for_size)
-  _tc_optimise(-Os ${ARGN})
+  _tc_optimise(-Os -O3 ${ARGN})
 endfunction()
 
 function(tc_optimise_for_speed)
-  _tc_optimise(-O3 ${ARGN})
+  _tc_optimise(-O3 -Os ${ARGN})
 endfunction()

@@ -5,6 +5,7 @@
 #include "account_fixture.hpp"
 
 namespace account_e2e {
+namespace account_cert_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -263,4 +264,5 @@ TEST_F(AccountE2E, ShowReportsTheLinkedAccount) {
 }
 
 }  // namespace
+}  // namespace account_cert_test
 }  // namespace account_e2e

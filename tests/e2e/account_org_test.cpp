@@ -2,6 +2,7 @@
 #include "account_fixture.hpp"
 
 namespace account_e2e {
+namespace account_org_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -370,4 +371,5 @@ TEST_F(OrgE2E, OrgUserAddOfAMissingOrganization) {
 }
 
 }  // namespace
+}  // namespace account_org_test
 }  // namespace account_e2e

@@ -3,6 +3,7 @@
 #include "account_fixture.hpp"
 
 namespace account_e2e {
+namespace account_orgs_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -353,4 +354,5 @@ TEST_F(OrgsE2E, BadInput) {
 }
 
 }  // namespace
+}  // namespace account_orgs_test
 }  // namespace account_e2e

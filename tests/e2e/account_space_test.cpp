@@ -2,6 +2,7 @@
 #include "account_fixture.hpp"
 
 namespace account_e2e {
+namespace account_space_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -393,4 +394,5 @@ TEST_F(SpaceE2E, HiddenCopiesUnderIAMRunTheSameCommands) {
 }
 
 }  // namespace
+}  // namespace account_space_test
 }  // namespace account_e2e

@@ -5,6 +5,7 @@
 #include "account_fixture.hpp"
 
 namespace account_e2e {
+namespace account_update_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -381,4 +382,5 @@ TEST_F(TicketE2E, TicketFailuresAreReturned) {
 }
 
 }  // namespace
+}  // namespace account_update_test
 }  // namespace account_e2e

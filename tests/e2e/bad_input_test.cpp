@@ -17,6 +17,7 @@
 #include "support/fake_server.hpp"
 #include "support/stall_server.hpp"
 
+namespace bad_input_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -164,3 +165,4 @@ TEST_F(BadInputTest, ServerTextsCannotDriveTheTerminal) {
 }
 
 }  // namespace
+}  // namespace bad_input_test

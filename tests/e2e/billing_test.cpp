@@ -4,6 +4,7 @@
 #include "e2e/resource_fixture.hpp"
 
 namespace resource_e2e {
+namespace billing_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -579,4 +580,5 @@ TEST_F(LegacyBilling, AccountUsageFromTheRatedUsageService) {
 }
 
 }  // namespace
+}  // namespace billing_test
 }  // namespace resource_e2e

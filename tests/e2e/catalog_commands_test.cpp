@@ -12,6 +12,7 @@
 #include "e2e/catalog_fixture.hpp"
 
 namespace catalog_e2e {
+namespace catalog_commands_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -610,4 +611,5 @@ TEST_F(CatalogCommandsTest, GlobalScopeOnEveryCommandButBlacklist) {
 }
 
 }  // namespace
+}  // namespace catalog_commands_test
 }  // namespace catalog_e2e

@@ -16,6 +16,7 @@
 #include "support/stall_server.hpp"
 
 namespace catalog_e2e {
+namespace catalog_shell_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -347,9 +348,11 @@ TEST_F(CatalogE2E, TraceShowsNoToken) {
 }
 
 }  // namespace
+}  // namespace catalog_shell_test
 }  // namespace catalog_e2e
 
 namespace catalog_e2e {
+namespace catalog_shell_test {
 namespace {
 
 TEST_F(CatalogE2E, BadInputGivesAClearErrorNeverACrash) {
@@ -373,4 +376,5 @@ TEST_F(CatalogE2E, BadInputGivesAClearErrorNeverACrash) {
 }
 
 }  // namespace
+}  // namespace catalog_shell_test
 }  // namespace catalog_e2e

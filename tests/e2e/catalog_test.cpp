@@ -2,6 +2,7 @@
 #include "e2e/resource_fixture.hpp"
 
 namespace resource_e2e {
+namespace catalog_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -152,4 +153,5 @@ TEST_F(Catalog, TemplatesFromTheConsoleOnOtherClouds) {
 }
 
 }  // namespace
+}  // namespace catalog_test
 }  // namespace resource_e2e

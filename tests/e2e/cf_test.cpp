@@ -14,6 +14,7 @@
 
 #include "support/cli_runner.hpp"
 
+namespace cf_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -235,3 +236,4 @@ TEST_F(CFPassThroughTest, TheNamespaceIsListedWithItsDescription) {
 }
 
 }  // namespace
+}  // namespace cf_test

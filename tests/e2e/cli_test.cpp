@@ -31,6 +31,7 @@
 #include "support/run_process.hpp"
 
 
+namespace cli_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -598,3 +599,4 @@ TEST_F(ClientTest, PluginCommandsJoinTheQVNamespacesThatExist) {
 }
 
 }  // namespace
+}  // namespace cli_test

@@ -20,6 +20,7 @@
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
 
+namespace dv_account_test {
 namespace {
 
 using nlohmann::json;
@@ -1359,3 +1360,4 @@ TEST_F(DvUserTest, PermissionsOfAMasterUser) {
 }
 
 }  // namespace
+}  // namespace dv_account_test

@@ -13,6 +13,7 @@
 
 #include "e2e/dv_fixture.hpp"
 
+namespace dv_hardware_test {
 namespace {
 
 using dv_testing::Call;
@@ -1055,3 +1056,4 @@ TEST_F(DvHardwareTest, TracedRunsShowAPasswordOnlyWhereAsked) {
 }
 
 }  // namespace
+}  // namespace dv_hardware_test

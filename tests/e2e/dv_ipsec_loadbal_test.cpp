@@ -9,6 +9,7 @@
 
 #include "dv_fixture.hpp"
 
+namespace dv_ipsec_loadbal_test {
 namespace {
 
 using dv_testing::Call;
@@ -785,3 +786,4 @@ TEST_F(DvIpsecLoadbalTest, LoadbalCreateCancelAndServiceToggle) {
 }
 
 }  // namespace
+}  // namespace dv_ipsec_loadbal_test

@@ -13,6 +13,7 @@
 
 #include "dv_fixture.hpp"
 
+namespace dv_netsvc_test {
 namespace {
 
 using dv_testing::Call;
@@ -446,3 +447,4 @@ TEST_F(DvNetsvcTest, DnsImportReadsNoFileAboveSixteenMebibytes) {
 }
 
 }  // namespace
+}  // namespace dv_netsvc_test

@@ -15,6 +15,7 @@
 #include "net/url/url.hpp"
 #include "support/fake_server.hpp"
 
+namespace dv_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -435,3 +436,4 @@ TEST_F(DvCallAPITest, DeeplyNestedXmlRpcRepliesFailTheCommand) {
 }
 
 }  // namespace
+}  // namespace dv_test

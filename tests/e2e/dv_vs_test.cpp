@@ -18,6 +18,7 @@
 #include "support/many_items.hpp"
 #include "support/scoped_config_home.hpp"
 
+namespace dv_vs_test {
 namespace {
 
 using dv_testing::Call;
@@ -375,7 +376,9 @@ TEST_F(DvVsTest, TheTraceNeverShowsAPassword) {
 }
 
 }  // namespace
+}  // namespace dv_vs_test
 
+namespace dv_vs_test {
 namespace {
 
 // --- list and detail ---------------------------------------------------------------------------
@@ -582,7 +585,9 @@ TEST_F(DvVsListTest, RefusalsComeBeforeAnyRequest) {
 }
 
 }  // namespace
+}  // namespace dv_vs_test
 
+namespace dv_vs_test {
 namespace {
 
 const char* kDetailServer = R"({
@@ -709,7 +714,9 @@ TEST_F(DvVsTest, DetailLeavesOutWhatIsNotThere) {
 }
 
 }  // namespace
+}  // namespace dv_vs_test
 
+namespace dv_vs_test {
 namespace {
 
 // --- edit, capture, upgrade, dns-sync ----------------------------------------------------------
@@ -894,7 +901,9 @@ TEST_F(DvVsDnsSyncTest, AaaaAloneAndItsFailure) {
 }
 
 }  // namespace
+}  // namespace dv_vs_test
 
+namespace dv_vs_test {
 namespace {
 
 // --- options and create ------------------------------------------------------------------------
@@ -939,7 +948,9 @@ TEST_F(DvVsTest, OptionsTable) {
 }
 
 }  // namespace
+}  // namespace dv_vs_test
 
+namespace dv_vs_test {
 namespace {
 
 const std::vector<std::string> kPlainOptions = {"-H", "web", "-D", "x.org", "-c", "2", "-m", "4096", "-d", "dal13",
@@ -1165,3 +1176,4 @@ TEST_F(DvVsCreateTest, NothingIsOrderedWhenTheInputIsWrong) {
 }
 
 }  // namespace
+}  // namespace dv_vs_test

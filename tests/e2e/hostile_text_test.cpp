@@ -14,6 +14,7 @@
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
 
+namespace hostile_text_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -167,3 +168,4 @@ TEST_F(InjectedHeaderTest, ATokenWithALineBreakOrNULIsNotSent) {
 }
 
 }  // namespace
+}  // namespace hostile_text_test

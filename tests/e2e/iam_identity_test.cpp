@@ -17,6 +17,7 @@
 #include "support/cli_runner.hpp"
 #include "support/facility.hpp"
 
+namespace iam_identity_test {
 namespace {
 
 using iam_e2e::FakeIdentity;
@@ -733,3 +734,4 @@ TEST_F(IAMTokensTest, SecretsStayOutOfTheTrace) {
 }
 
 }  // namespace
+}  // namespace iam_identity_test

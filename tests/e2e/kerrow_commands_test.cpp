@@ -2,6 +2,7 @@
 #include "kerrow_fixture.hpp"
 
 namespace kerrow_e2e {
+namespace kerrow_commands_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -388,4 +389,5 @@ TEST_F(KerrowCommandsE2E, SpaceUsersBySection) {
 }
 
 }  // namespace
+}  // namespace kerrow_commands_test
 }  // namespace kerrow_e2e

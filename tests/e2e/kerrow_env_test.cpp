@@ -4,6 +4,7 @@
 #include "kerrow_fixture.hpp"
 
 namespace kerrow_e2e {
+namespace kerrow_env_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -234,4 +235,5 @@ TEST_F(KerrowEnvE2E, OrgFlagIsLookedUpAndTheTargetedOrganisationIsUsedWithoutOne
 }
 
 }  // namespace
+}  // namespace kerrow_env_test
 }  // namespace kerrow_e2e

@@ -7,6 +7,7 @@
 #include "support/many_items.hpp"
 
 namespace kerrow_e2e {
+namespace kerrow_test {
 namespace {
 
 using catalog_e2e::JSONReply;
@@ -1410,4 +1411,5 @@ TEST_F(KerrowPermissionSetE2E, SeveralGroupsOfTheNameAreOffered) {
 }
 
 }  // namespace
+}  // namespace kerrow_test
 }  // namespace kerrow_e2e

@@ -6,6 +6,7 @@
 #include "e2e/resource_fixture.hpp"
 
 namespace resource_e2e {
+namespace path_segment_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -152,4 +153,5 @@ TEST_F(PathSegments, ATypedIdentifierIsOneEscapedSegmentAndDotDotIsRefusedUnsent
 }
 
 }  // namespace
+}  // namespace path_segment_test
 }  // namespace resource_e2e

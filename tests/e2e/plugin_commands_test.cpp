@@ -34,6 +34,7 @@
 
 extern char** environ;
 
+namespace plugin_commands_test {
 namespace {
 
 using nlohmann::json;
@@ -391,9 +392,11 @@ TEST_F(PluginCommands, ShowAndUninstall) {
 }
 
 }  // namespace
+}  // namespace plugin_commands_test
 
 // ---- install and update: plug-ins made by the test as small shell scripts ----
 
+namespace plugin_commands_test {
 namespace {
 
 // Metadata as a plug-in answers "SendMetadata".
@@ -1090,3 +1093,4 @@ TEST_F(PluginRoads, ACorruptStoreIsKeptAsideAndRebuiltFromThePluginFolders) {
 }
 
 }  // namespace
+}  // namespace plugin_commands_test

@@ -2,6 +2,7 @@
 #include "e2e/resource_fixture.hpp"
 
 namespace resource_e2e {
+namespace resource_aliases_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -212,4 +213,5 @@ TEST_F(AliasCommands, DeleteAsksUnlessForced) {
 }
 
 }  // namespace
+}  // namespace resource_aliases_test
 }  // namespace resource_e2e

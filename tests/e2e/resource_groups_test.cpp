@@ -4,6 +4,7 @@
 #include "support/scheme_front.hpp"
 
 namespace resource_e2e {
+namespace resource_groups_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -294,4 +295,5 @@ TEST_F(GroupCommands, QuotasTableAndEmptyList) {
 }
 
 }  // namespace
+}  // namespace resource_groups_test
 }  // namespace resource_e2e

@@ -3,6 +3,7 @@
 #include "e2e/resource_fixture.hpp"
 
 namespace resource_e2e {
+namespace resource_instances_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -295,4 +296,5 @@ TEST_F(InstanceCommands, ServerErrorsOfAnInstanceReadReachTheUser) {
 }
 
 }  // namespace
+}  // namespace resource_instances_test
 }  // namespace resource_e2e

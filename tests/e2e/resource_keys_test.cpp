@@ -2,6 +2,7 @@
 #include "e2e/resource_fixture.hpp"
 
 namespace resource_e2e {
+namespace resource_keys_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -284,4 +285,5 @@ TEST_F(KeyCreate, RefusesWrongUsageAndUnknownRolesBeforeCreating) {
 }
 
 }  // namespace
+}  // namespace resource_keys_test
 }  // namespace resource_e2e

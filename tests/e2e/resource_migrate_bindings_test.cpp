@@ -3,6 +3,7 @@
 #include "e2e/resource_fixture.hpp"
 
 namespace resource_e2e {
+namespace resource_migrate_bindings_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -222,4 +223,5 @@ TEST_F(BindingCreate, RefusesServicesThatCannotBindAndUnknownApps) {
 }
 
 }  // namespace
+}  // namespace resource_migrate_bindings_test
 }  // namespace resource_e2e

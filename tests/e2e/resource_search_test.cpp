@@ -2,6 +2,7 @@
 #include "e2e/resource_fixture.hpp"
 
 namespace resource_e2e {
+namespace resource_search_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -135,4 +136,5 @@ TEST_F(SearchCommand, BadOptionsFailBeforeAnyRequest) {
 }
 
 }  // namespace
+}  // namespace resource_search_test
 }  // namespace resource_e2e

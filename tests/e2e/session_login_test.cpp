@@ -31,6 +31,7 @@
 #include "support/scheme_front.hpp"
 #include "support/ports.hpp"
 
+namespace session_login_test {
 namespace {
 
 using nlohmann::json;
@@ -1123,3 +1124,4 @@ TEST_F(LoginE2ETest, AStopAtThePasswordPromptEchoesInTheShellAndHidesThePassword
 }
 
 }  // namespace
+}  // namespace session_login_test

@@ -17,6 +17,7 @@
 #include "support/ports.hpp"
 #include "support/rename_watch.hpp"
 
+namespace session_simple_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -330,3 +331,4 @@ TEST_F(SessionCommandsTest, ConcurrentConfigRunsKeepEveryChange) {
 }
 
 }  // namespace
+}  // namespace session_simple_test

@@ -16,6 +16,7 @@
 #include "support/fake_server.hpp"
 #include "support/ports.hpp"
 
+namespace session_target_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -683,3 +684,4 @@ TEST_F(TargetE2ETest, RegionsOnPublicAndDedicatedCloudsAndWithoutEndpoint) {
 }
 
 }  // namespace
+}  // namespace session_target_test

@@ -36,6 +36,7 @@
 #include "support/hang_limit.hpp"
 #include "support/run_process.hpp"
 
+namespace windows_console_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -413,3 +414,4 @@ TEST_F(WindowsConsole, AnInterruptOrBreakWhileAnInstalledPluginRunsReachesThePlu
 }
 
 }  // namespace
+}  // namespace windows_console_test

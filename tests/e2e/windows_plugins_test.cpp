@@ -20,6 +20,7 @@
 #include "support/fake_server.hpp"
 #include "support/run_process.hpp"
 
+namespace windows_plugins_test {
 namespace {
 
 using nlohmann::json;
@@ -259,3 +260,4 @@ TEST_F(WindowsPlugins, AnExitCodeOf2To31OrMoreIsPassedOnAndTheCollectorRunsOnIts
 }
 
 }  // namespace
+}  // namespace windows_plugins_test

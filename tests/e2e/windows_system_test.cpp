@@ -23,6 +23,7 @@
 #include "support/read_file.hpp"
 #include "support/stall_server.hpp"
 
+namespace windows_system_test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -350,3 +351,4 @@ TEST_F(WindowsSystem, TheFormerClientIsFoundByTheSuffixesOfPATHEXT) {
 }
 
 }  // namespace
+}  // namespace windows_system_test

@@ -1,9 +1,10 @@
 // Fuzz harness: arbitrary bytes as a reply's Content-Disposition value (up to the first newline) and the
-// path of its URL (the rest). The name a download is saved under is one plain file name: never empty,
-// without a separator or a colon, UTF-8, never one of dots and blanks only; joined to the folder it lies directly
-// inside it. The header's name, as a plain second reading of the value finds it, wins whenever anything of it
-// is usable. A name given by the caller passes only when it is such a name and not a device's. Device names,
-// and the names of a few replies, are checked against a table of known answers.
+// path of its URL (the rest). The name a download is saved under is one plain file name: never empty, without
+// a separator, a colon, a control character or another character Windows refuses, UTF-8, not ending with a dot
+// or blank; joined to the folder it lies directly inside it. The header's name, as a plain second reading of the
+// value finds it, wins whenever anything of it is usable. A name given by the caller passes only when it is such
+// a name and not a device's. Device names, and the names of a few replies, are checked against a table of known
+// answers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -50,6 +51,7 @@ constexpr std::pair<std::string_view, bool> kGiven[] = {
     {"conin", true},   {"x.con", true},    {"a/b", false},       {"..", false},    {" ", false},
     {"x.bin", true},   {"c:x", false},     {"CONIN$", false},    {"conout$.log", false},
     {"com\u00b9", false}, {"LPT\u00b3.x", false}, {"com\u00b4", true}, {"caf\xe9.txt", false},
+    {"a<b.exe", false}, {"x?.exe", false},  {"p|ipe", false},     {"x.exe ", false}, {"tab\t.x", false},
 };
 
 bool knownAnswersHold(const std::string& folder) {
@@ -106,8 +108,11 @@ std::string headerName(std::string_view disposition) {
 }
 
 bool isPlain(std::string_view name) {
-  return !name.empty() && name.find_first_of("/\\:") == std::string_view::npos &&
-         name.find_first_not_of(". ") != std::string_view::npos && isUTF8(name);
+  for (char c : name) {
+    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    if (control || std::string_view("/\\:?*\"<>|").find(c) != std::string_view::npos) return false;
+  }
+  return !name.empty() && !name.ends_with('.') && !name.ends_with(' ') && isUTF8(name);
 }
 
 // The path is the folder's file of that name, and nothing above or beside the folder.

@@ -12,6 +12,7 @@
 // only when its content changes.
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -153,11 +154,32 @@ void expect(bool ok, const std::string& fault) {
   if (!ok) throw Fault(fault);
 }
 
+// The totals of the command set, which stop a change that adds or drops a command or flag unnoticed; a
+// command added on purpose changes them here.
+struct Total {
+  const char* what;
+  size_t expected;
+};
+constexpr Total kTotals[] = {
+    {"namespaces", 17}, {"top-level commands", 19}, {"subcommands", 189},
+    {"flags", 483},     {"force flags", 58},        {"action keys", 199},
+};
+
+// One fault naming every total that differs; `found` in the order of kTotals.
+void expectTotals(const std::array<size_t, std::size(kTotals)>& found) {
+  std::string differ;
+  for (size_t i = 0; i < std::size(kTotals); ++i) {
+    if (found[i] == kTotals[i].expected) continue;
+    differ += std::string(differ.empty() ? "" : ", ") + std::to_string(kTotals[i].expected) + " " + kTotals[i].what +
+              " expected, found " + std::to_string(found[i]);
+  }
+  expect(differ.empty(), "the command set's totals differ: " + differ +
+                             "; a change meant so sets them in kTotals of tools/gen_dv_metadata/main.cpp");
+}
+
 // The rules the command application and the action table depend on.
 void check(const std::vector<Namespace>& namespaces, const std::vector<Command>& commands,
            const std::vector<std::string>& actionKeys) {
-  expect(namespaces.size() == 17, "17 namespaces expected, found " + std::to_string(namespaces.size()));
-  expect(commands.size() == 19, "19 top-level commands expected, found " + std::to_string(commands.size()));
   std::map<std::string, const Namespace*> byName;
   for (const auto& ns : namespaces) {
     expect(byName.emplace(ns.name, &ns).second, "namespace " + ns.name + " declared twice");
@@ -202,12 +224,9 @@ void check(const std::vector<Namespace>& namespaces, const std::vector<Command>&
       }
     }
   }
-  expect(subcommands == 189, "189 subcommands expected, found " + std::to_string(subcommands));
-  expect(flags == 483, "483 flags expected, found " + std::to_string(flags));
-  expect(forces == 58, "58 force flags expected, found " + std::to_string(forces));
   std::set<std::string> keys(actionKeys.begin(), actionKeys.end());
   expect(keys.size() == actionKeys.size(), "an action key is declared twice");
-  expect(keys.size() == 199, "199 action keys expected, found " + std::to_string(keys.size()));
+  expectTotals({namespaces.size(), commands.size(), subcommands, flags, forces, keys.size()});
 }
 
 // Every distinct text once, in first-use order, and its offset.

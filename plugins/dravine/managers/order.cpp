@@ -1,7 +1,6 @@
 // Generic ordering.
 #include "plugins/dravine/managers/order.hpp"
 
-#include <regex>
 #include <utility>
 
 #include "infra/datatypes/result.hpp"
@@ -22,6 +21,13 @@ filter::Filter withOp(std::string path, std::string op, text::Value value) {
 }
 
 bool standard(const datatypes::Product_Item_Price& price) { return price.locationGroupId.value_or(0) == 0; }
+
+// A datacenter's short name: three ASCII letters and two digits ("dal13").
+bool isShortName(std::string_view text) {
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return text.size() == 5 && letter(text[0]) && letter(text[1]) && letter(text[2]) && digit(text[3]) && digit(text[4]);
+}
 
 bool isDecimal(const std::string& text) {
   std::size_t i = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
@@ -135,8 +141,7 @@ errs::Result<std::string> orderManager::GetLocation(const std::string& location)
   if (isDecimal(location)) return location;
   // Datacenter short names ("dal13") by name, anything else (region key names such as DALLAS13) by
   // region.
-  static const std::regex shortName("^[a-zA-Z]{3}[0-9]{2}$");
-  const bool byName = std::regex_search(location, shortName);
+  const bool byName = isShortName(location);
   const filter::Filter clause = filter::Path(byName ? "name" : "regions.keyname").Eq(location);
   auto datacenters = LocationService.Mask("mask[id,name,regions[keyname]]").Filter(filter::Build({clause})).GetDatacenters();
   if (!datacenters) return std::unexpected(datacenters.error());

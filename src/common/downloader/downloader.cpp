@@ -11,7 +11,6 @@
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/platform.hpp"
 #include "common/platform/utf8_path.hpp"
-#include "common/text/strconv.hpp"
 #include "net/url/url.hpp"
 
 namespace downloader {
@@ -20,16 +19,6 @@ Writer::~Writer() = default;
 ProxyReader::~ProxyReader() = default;
 
 namespace {
-
-// Whether the text is UTF-8 throughout: a byte that starts no valid sequence decodes as a one-byte error.
-bool validUTF8(std::string_view name) {
-  while (!name.empty()) {
-    const text::DecodedRune decoded = text::DecodeRune(name);
-    if (decoded.rune == text::kRuneError && decoded.width == 1) return false;
-    name.remove_prefix(decoded.width);
-  }
-  return true;
-}
 
 // The open file the body goes to.
 class fileWriter : public Writer {
@@ -149,13 +138,7 @@ errs::Result<> FileDownloader::RemoveDir() {
 
 std::string PlainFileName(std::string_view suggested) {
   if (size_t cut = suggested.find_last_of("/\\"); cut != std::string_view::npos) suggested.remove_prefix(cut + 1);
-  // Windows drops the dots and blanks a name ends with: one of them only names the folder itself. A colon
-  // names a drive or a stream of the file before it, never a file of the folder.
-  if (suggested.find_first_not_of(". ") == std::string_view::npos || suggested.find(':') != std::string_view::npos ||
-      !validUTF8(suggested) || file_helpers::NamesADevice(suggested)) {
-    return "";
-  }
-  return std::string(suggested);
+  return file_helpers::IsPlainName(suggested) ? std::string(suggested) : std::string();
 }
 
 errs::Result<std::string> SavePath(const std::string& saveDir, const std::string& name) {

@@ -66,9 +66,9 @@ struct FileDownloader {
 FileDownloader New(std::string saveDir);
 
 /// A name suggested by a reply as one plain file name: the text after the last "/" or "\", or "" when
-/// nothing usable is left: an empty name, one of dots and blanks only (".", ".."), one holding a ":" (a
-/// drive or a stream: "x.exe:stream"), one that is not UTF-8, or a device name of Windows
-/// (file_helpers::NamesADevice: "nul.txt").
+/// that is no plain file name (file_helpers::PlainNameFault: empty, "." or "..", a final dot or blank, a
+/// drive or stream colon "x.exe:stream", a character Windows refuses such as "a<b.exe", text that is not
+/// UTF-8, a device name "nul.txt").
 std::string PlainFileName(std::string_view suggested);
 /// The path of the file `name` in `saveDir`; an error ("open <path>: invalid argument") when `name` is not
 /// a plain file name (one that PlainFileName gives back unchanged).

@@ -1,7 +1,27 @@
 // The rules of file names that every system keeps as they are.
 #include "common/file_helpers/file_names.hpp"
 
+#include "common/text/strconv.hpp"
+
 namespace file_helpers {
+
+namespace {
+
+bool refusedCharacter(unsigned char c) {
+  return c < 0x20 || c == 0x7F || std::string_view("?*\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// A byte that starts no valid sequence decodes as a one-byte error.
+bool validUTF8(std::string_view name) {
+  while (!name.empty()) {
+    const text::DecodedRune decoded = text::DecodeRune(name);
+    if (decoded.rune == text::kRuneError && decoded.width == 1) return false;
+    name.remove_prefix(decoded.width);
+  }
+  return true;
+}
+
+}  // namespace
 
 std::string UpperForCompare(std::string_view name) {
   std::string out;
@@ -32,6 +52,18 @@ bool NamesADevice(std::string_view name) {
   if (number.size() == 1) return number[0] >= '0' && number[0] <= '9';
   // The superscript digits one, two and three (U+00B9, U+00B2, U+00B3).
   return number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
+NameFault PlainNameFault(std::string_view name) {
+  if (name.empty()) return NameFault::kEmpty;
+  if (name.find_first_of("/\\:") != std::string_view::npos) return NameFault::kSeparator;
+  if (name.ends_with('.') || name.ends_with(' ')) return NameFault::kFinalDotOrBlank;
+  for (char c : name) {
+    if (refusedCharacter(static_cast<unsigned char>(c))) return NameFault::kRefusedCharacter;
+  }
+  if (!validUTF8(name)) return NameFault::kNotUTF8;
+  if (NamesADevice(name)) return NameFault::kDevice;
+  return NameFault::kNone;
 }
 
 }  // namespace file_helpers

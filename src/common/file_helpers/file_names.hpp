@@ -16,4 +16,19 @@ std::string UpperForCompare(std::string_view name);
 /// rule holds on every system, since a configuration folder moves between them.
 bool NamesADevice(std::string_view name);
 
+/// Why a name is not one plain file name, one that every system creates in a folder as it is spelt.
+enum class NameFault {
+  kNone,
+  kEmpty,
+  kSeparator,         // "/", "\" or ":" (a drive or a stream: "x.exe:stream")
+  kFinalDotOrBlank,   // Windows drops a final "." or blank: "x.exe." is "x.exe", "." and ".." the folders
+  kRefusedCharacter,  // ? * " < > | and the control characters, which no Windows file name holds
+  kNotUTF8,
+  kDevice,            // NamesADevice
+};
+
+/// The first of the faults above that the name has, in the order listed, or kNone.
+NameFault PlainNameFault(std::string_view name);
+inline bool IsPlainName(std::string_view name) { return PlainNameFault(name) == NameFault::kNone; }
+
 }  // namespace file_helpers

@@ -112,12 +112,6 @@ void CopyJson(const Json& from, Json& to) {
   }
 }
 
-std::string_view ShortName(std::string_view qualified) {
-  std::string_view base = qualified.substr(0, qualified.find('<'));
-  std::size_t sep = base.rfind("::");
-  return sep == std::string_view::npos ? qualified : qualified.substr(sep + 2);
-}
-
 std::string RecordTypeName(std::string_view qualified) {
   std::string_view base = qualified.substr(0, qualified.find('<'));
   std::size_t last = base.rfind("::");

@@ -61,15 +61,36 @@ concept HasDecodeArray = requires(T& v, errs::Result<> (*decode)(typename Codec<
 template <class T>
 inline constexpr bool kUnsupported = false;
 
-/// The compiler's name of T ("sdk::models::Account").
+/// The compiler's name of T, inside its spelling of this function's signature.
 template <class T>
-constexpr std::string_view QualifiedName() {
+constexpr std::string_view PrettyName() {
   std::string_view p = __PRETTY_FUNCTION__;
   std::size_t start = p.find("T = ") + 4;
   return p.substr(start, p.find_first_of(";]", start) - start);
 }
+/// The characters of T's name alone, made at compile time: the executable holds neither a function nor the
+/// signature's text per type.
+template <class T>
+struct NameChars {
+  static constexpr std::size_t kSize = PrettyName<T>().size();
+  static constexpr std::array<char, kSize> kChars = [] {
+    std::array<char, kSize> chars{};
+    const std::string_view name = PrettyName<T>();
+    for (std::size_t i = 0; i < kSize; ++i) chars[i] = name[i];
+    return chars;
+  }();
+};
+/// The compiler's name of T ("sdk::models::Account").
+template <class T>
+constexpr std::string_view QualifiedName() {
+  return {NameChars<T>::kChars.data(), NameChars<T>::kSize};
+}
 /// "Account" of "sdk::models::Account": the last name, the record's name in errors.
-std::string_view ShortName(std::string_view qualified);
+constexpr std::string_view ShortName(std::string_view qualified) {
+  std::string_view base = qualified.substr(0, qualified.find('<'));
+  std::size_t sep = base.rfind("::");
+  return sep == std::string_view::npos ? qualified : qualified.substr(sep + 2);
+}
 /// "models.Account" of "sdk::models::Account": the innermost namespace, a dot and the name.
 std::string RecordTypeName(std::string_view qualified);
 /// "int32", "uint64": the sign and the width in bits.
@@ -437,7 +458,7 @@ bool VisitFlatField(std::size_t k, T& out, const Fn& fn) {
 template <class T>
 bool DecodeRecord(const Json& in, T& out, DecodeState& st) {
   const std::string_view outerStruct = st.structName;
-  const std::string_view name = ShortName(QualifiedName<T>());
+  constexpr std::string_view name = ShortName(QualifiedName<T>());
   const std::size_t depth = st.fieldStack.size();
   std::size_t hint = 0;
   for (auto it = in.begin(); it != in.end(); ++it) {
@@ -847,7 +868,7 @@ bool DecodeAt(Cursor& c, T& out, DecodeState& st);
 template <class T>
 bool DecodeRecordAt(Cursor& c, T& out, DecodeState& st) {
   const std::string_view outerStruct = st.structName;
-  const std::string_view name = ShortName(QualifiedName<T>());
+  constexpr std::string_view name = ShortName(QualifiedName<T>());
   const std::size_t depth = st.fieldStack.size();
   if (!c.Open('}')) return true;
   std::size_t hint = 0;

@@ -1,8 +1,6 @@
 // The configuration folder rules and the paths inside it.
 #include "configuration/config_helpers/config_helpers.hpp"
 
-#include <algorithm>
-
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_names.hpp"
 #include "common/platform/platform.hpp"
@@ -30,12 +28,6 @@ bool namesTheStore(std::string_view name) {
   return upper == store || upper.starts_with(store + ".");
 }
 
-// A character no Windows file name holds, beyond the separators: ? * " < > | and the control characters.
-bool refusedCharacter(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u < 0x20 || u == 0x7F || std::string_view("?*\"<>|").find(c) != std::string_view::npos;
-}
-
 }  // namespace
 
 std::string UserHomeDir() { return platform::UserHomeDir(); }
@@ -55,25 +47,24 @@ std::string PluginRepoCacheDir() { return platform::Join({PluginRepoDir(), ".cac
 std::string PluginsConfigFilePath() { return platform::Join({PluginRepoDir(), kStoreName}); }
 
 errs::Result<> ValidatePluginName(std::string_view name) {
+  const auto refused = [name](std::string_view why) {
+    return errs::Fail("invalid plug-in name '" + std::string(name) + "': " + std::string(why));
+  };
+  using file_helpers::NameFault;
+  const NameFault fault = file_helpers::PlainNameFault(name);
   // A leading "." also keeps the name off the plug-ins folder's own entries, the update cache ".cache" among them.
-  if (name.empty() || name.starts_with('.') || name.find_first_of("/\\:") != std::string_view::npos) {
-    return errs::Fail("invalid plug-in name '" + std::string(name) +
-                      "': must be a single path component not beginning with '.'");
+  if (fault == NameFault::kEmpty || fault == NameFault::kSeparator || name.starts_with('.')) {
+    return refused("must be a single path component not beginning with '.'");
   }
-  // Windows drops a final "." or blank from a name, so "a." would be the folder "a".
-  if (name.ends_with('.') || name.ends_with(' ')) {
-    return errs::Fail("invalid plug-in name '" + std::string(name) + "': must not end with '.' or a blank");
+  switch (fault) {
+    case NameFault::kFinalDotOrBlank: return refused("must not end with '.' or a blank");
+    case NameFault::kRefusedCharacter:
+      return refused("must not hold '?', '*', '\"', '<', '>', '|' or control characters");
+    case NameFault::kNotUTF8: return refused("must be UTF-8 text");
+    case NameFault::kDevice: return refused("names a device that Windows reserves");
+    default: break;
   }
-  if (std::any_of(name.begin(), name.end(), refusedCharacter)) {
-    return errs::Fail("invalid plug-in name '" + std::string(name) +
-                      "': must not hold '?', '*', '\"', '<', '>', '|' or control characters");
-  }
-  if (file_helpers::NamesADevice(name)) {
-    return errs::Fail("invalid plug-in name '" + std::string(name) + "': names a device that Windows reserves");
-  }
-  if (namesTheStore(name)) {
-    return errs::Fail("invalid plug-in name '" + std::string(name) + "': names the installed plug-ins' document");
-  }
+  if (namesTheStore(name)) return refused("names the installed plug-ins' document");
   return {};
 }
 

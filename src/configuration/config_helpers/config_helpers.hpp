@@ -20,11 +20,10 @@ std::string PluginRepoDir();          // <config>/plugins
 std::string PluginRepoCacheDir();     // <config>/plugins/.cache
 std::string PluginsConfigFilePath();  // <config>/plugins/config.json
 
-/// A plug-in name must be one plain path component: not empty, not beginning with "." (so neither "."
-/// nor ".." nor the update cache ".cache"), not ending with "." or a blank (which Windows drops), no
-/// "/", "\" or ":", no character Windows refuses in a file name ("?", "*", quote, "<", ">", "|", control
-/// characters), not a device name Windows reserves (file_helpers::NamesADevice), and not the installed-plug-ins document "config.json" or a file
-/// beside it ("config.json.lock") in any letter case.
+/// A plug-in name must be one plain file name (file_helpers::PlainNameFault: no separator or colon, no
+/// final "." or blank, no character Windows refuses, UTF-8, no device name), not beginning with "." (so
+/// neither "." nor ".." nor the update cache ".cache"), and not the installed-plug-ins document
+/// "config.json" or a file beside it ("config.json.lock") in any letter case.
 errs::Result<> ValidatePluginName(std::string_view name);
 /// <config>/plugins/<name>; refuses a name that is not one plain path component.
 errs::Result<std::string> PluginDir(std::string_view name);

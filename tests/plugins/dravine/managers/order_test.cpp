@@ -109,7 +109,11 @@ TEST_F(GenericOrdering, LocationResolution) {
   };
   for (const Case& c : {Case{"dal13", {{"name", {{"operation", "dal13"}}}}},
                         Case{"DALLAS13", {{"regions", {{"keyname", {{"operation", "DALLAS13"}}}}}}},
-                        Case{"xdal13", {{"regions", {{"keyname", {{"operation", "xdal13"}}}}}}}}) {
+                        Case{"Ams03", {{"name", {{"operation", "Ams03"}}}}},
+                        Case{"xdal13", {{"regions", {{"keyname", {{"operation", "xdal13"}}}}}}},
+                        Case{"dal1", {{"regions", {{"keyname", {{"operation", "dal1"}}}}}}},
+                        Case{"da113", {{"regions", {{"keyname", {{"operation", "da113"}}}}}}},
+                        Case{"dal13\n", {{"regions", {{"keyname", {{"operation", "dal13\n"}}}}}}}}) {
     auto id = m->GetLocation(c.location);
     ASSERT_TRUE(id.has_value()) << c.location << ": " << id.error().Text();
     EXPECT_EQ(*id, "1441195");

@@ -57,6 +57,17 @@ TEST(DownloadName, AReplysNameIsOnePlainFileInsideTheFolder) {
       {"attachment; filename=...", kFallbackURL, "fallback.bin"},
       {R"(attachment; filename=" . ")", kFallbackURL, "fallback.bin"},
       {"attachment; filename=dir/", kFallbackURL, "fallback.bin"},
+      // What Windows refuses in a name or drops from its end.
+      {"attachment; filename=a<b.exe", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=x?.exe", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=*.exe", kFallbackURL, "fallback.bin"},
+      {R"(attachment; filename=""q"uote.exe")", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=p|ipe.exe", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=x\x01.exe", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=x\x7f.exe", kFallbackURL, "fallback.bin"},
+      {"attachment; filename=x.exe.", kFallbackURL, "fallback.bin"},
+      {R"(attachment; filename="x.exe ")", kFallbackURL, "fallback.bin"},
+      {R"(attachment; filename=sub\x.exe. .)", kFallbackURL, "fallback.bin"},
       // Device names, in any letter case and with any extension.
       {"attachment; filename=CON", kFallbackURL, "fallback.bin"},
       {"attachment; filename=nul.txt", kFallbackURL, "fallback.bin"},
@@ -88,6 +99,9 @@ TEST(DownloadName, AReplysNameIsOnePlainFileInsideTheFolder) {
       {"", "http://127.0.0.1/dl/x.exe:stream", "index.html"},
       {"", "http://127.0.0.1/dl/%FF.exe", "index.html"},
       {"", "http://127.0.0.1/dl/nul.exe", "index.html"},
+      {"", "http://127.0.0.1/dl/a%3Cb.exe", "index.html"},
+      {"", "http://127.0.0.1/dl/x.exe.", "index.html"},
+      {"attachment; filename=p|ipe.exe", "http://127.0.0.1/dl/x%3F.exe", "index.html"},
       {"attachment; filename=con", "http://127.0.0.1/lpt1", "index.html"},
   };
   for (const auto& c : cases) {
@@ -123,7 +137,8 @@ TEST(DownloadName, AGivenNameThatIsNoPlainFileNameIsRefused) {
   test_support::ScopedTempDir folder;
   const std::string dir = platform::PathToUTF8(folder.Path());
   for (const std::string name : {"", ".", "..", "C:x.exe", "sub/x.bin", R"(sub\x.bin)", "nul", "Com1.txt", "x.exe:stream",
-                                "x.exe::$DATA", "\xff.exe", "CONIN$", "com0"}) {
+                                "x.exe::$DATA", "\xff.exe", "CONIN$", "com0", "a<b.exe", "x?.exe", "\"q\"uote.exe",
+                                "p|ipe.exe", "x\x1f.exe", "x.exe.", "x.exe "}) {
     auto path = SavePath(dir, name);
     ASSERT_FALSE(path) << name << ": " << *path;
     EXPECT_TRUE(path.error().Text().starts_with("open ")) << path.error().Text();

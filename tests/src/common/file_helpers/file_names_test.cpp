@@ -1,0 +1,110 @@
+// The rule of plain file names, on every system (also built for Windows, tests/windows, where each name
+// the rule accepts is made in a folder and listed back as it is spelt).
+#include "common/file_helpers/file_names.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/file_helpers/file_system.hpp"
+#include "common/platform/platform.hpp"
+#include "common/platform/utf8_path.hpp"
+#include "support/scoped_env.hpp"
+
+namespace file_helpers {
+namespace {
+
+TEST(PlainFileNames, OneRuleRefusesWhatSomeSystemWouldNotKeepAsSpelt) {
+  const struct Case {
+    std::string name;
+    NameFault fault;
+  } cases[] = {
+      {"", NameFault::kEmpty},
+      // Separators, drives and streams.
+      {"a/b", NameFault::kSeparator},
+      {"a\\b", NameFault::kSeparator},
+      {"/", NameFault::kSeparator},
+      {"C:x.exe", NameFault::kSeparator},
+      {"c:", NameFault::kSeparator},
+      {"x.exe:stream", NameFault::kSeparator},
+      {"x.exe::$DATA", NameFault::kSeparator},
+      // A final dot or blank, which Windows drops.
+      {".", NameFault::kFinalDotOrBlank},
+      {"..", NameFault::kFinalDotOrBlank},
+      {"...", NameFault::kFinalDotOrBlank},
+      {" ", NameFault::kFinalDotOrBlank},
+      {"x.exe.", NameFault::kFinalDotOrBlank},
+      {"x.exe ", NameFault::kFinalDotOrBlank},
+      {"x.exe. .", NameFault::kFinalDotOrBlank},
+      {"nul.", NameFault::kFinalDotOrBlank},
+      // Characters no Windows file name holds.
+      {"a<b.exe", NameFault::kRefusedCharacter},
+      {"a>b.exe", NameFault::kRefusedCharacter},
+      {"x?.exe", NameFault::kRefusedCharacter},
+      {"*.exe", NameFault::kRefusedCharacter},
+      {"\"q\"uote.exe", NameFault::kRefusedCharacter},
+      {"p|ipe.exe", NameFault::kRefusedCharacter},
+      {std::string("nul\0.exe", 8), NameFault::kRefusedCharacter},
+      {"tab\t.exe", NameFault::kRefusedCharacter},
+      {"line\n.exe", NameFault::kRefusedCharacter},
+      {"esc\x1b[31m.exe", NameFault::kRefusedCharacter},
+      {"\x1f.exe", NameFault::kRefusedCharacter},
+      {"del\x7f.exe", NameFault::kRefusedCharacter},
+      // Text that is not UTF-8: a stray byte, an overlong form, a surrogate, a cut sequence.
+      {"\xff.exe", NameFault::kNotUTF8},
+      {"caf\xe9.exe", NameFault::kNotUTF8},
+      {"\xc0\xaf.exe", NameFault::kNotUTF8},
+      {"\xed\xa0\x80.exe", NameFault::kNotUTF8},
+      {"x\xe2\x82", NameFault::kNotUTF8},
+      // Devices, in any letter case, with extensions and blanks before them.
+      {"CON", NameFault::kDevice},
+      {"nul.txt", NameFault::kDevice},
+      {"Aux.tar.gz", NameFault::kDevice},
+      {"prn .txt", NameFault::kDevice},
+      {"com0", NameFault::kDevice},
+      {"COM9.exe", NameFault::kDevice},
+      {"LpT1.log", NameFault::kDevice},
+      {"com\xc2\xb9", NameFault::kDevice},
+      {"lpt\xc2\xb3.log", NameFault::kDevice},
+      {"CONIN$", NameFault::kDevice},
+      {"conout$.txt", NameFault::kDevice},
+      // Names that only look like one of the above.
+      {"x.exe", NameFault::kNone},
+      {".hidden", NameFault::kNone},
+      {" lead.exe", NameFault::kNone},
+      {"a..b", NameFault::kNone},
+      {"name with blanks.exe", NameFault::kNone},
+      {"caf\xc3\xa9.exe", NameFault::kNone},
+      {"\xe6\x97\xa5\xe6\x9c\xac.txt", NameFault::kNone},
+      {"\xef\xbc\x9f.exe", NameFault::kNone},  // full-width question mark
+      {"a#b%c&d'e+f,g;h=i@j[k]l^m_n`o{p}q~r!s$.exe", NameFault::kNone},
+      {"console.exe", NameFault::kNone},
+      {"conin.txt", NameFault::kNone},
+      {"nul_.txt", NameFault::kNone},
+      {"com10.txt", NameFault::kNone},
+      {"lpt.txt", NameFault::kNone},
+      {"com\xe2\x81\xb4.txt", NameFault::kNone},  // superscript four
+      {"my.con", NameFault::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.name));
+    EXPECT_EQ(static_cast<int>(PlainNameFault(c.name)), static_cast<int>(c.fault));
+    EXPECT_EQ(IsPlainName(c.name), c.fault == NameFault::kNone);
+    if (c.fault != NameFault::kNone) continue;
+    // The folder lists the file under the name it was made with.
+    test_support::ScopedTempDir folder;
+    const std::string path = platform::Join({platform::PathToUTF8(folder.Path()), c.name});
+    const int fd = OpenFile(path, OpenFor::CreateNew, 0600);
+    ASSERT_GE(fd, 0) << path;
+    CloseFile(fd);
+    std::string listed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      listed += platform::PathToUTF8(entry.path().filename()) + (entry.is_regular_file() ? "" : " (not a file)");
+    }
+    EXPECT_EQ(listed, c.name);
+  }
+}
+
+}  // namespace
+}  // namespace file_helpers
