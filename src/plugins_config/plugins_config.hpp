@@ -31,7 +31,7 @@ class MultipleInstalledPluginsFoundError : public errs::ErrorBase {
 /// The first operation loads the document; load and save failures go to the store's error callback,
 /// under the operation's lock, once the load is over (never from inside its one-time guard). A store
 /// whose load failed holds no plug-ins and is never written: each change is refused, with the load's
-/// error to the callback (and as RemovePlugin's result).
+/// error to the callback and as the change's result.
 class PluginsConfig {
  public:
   virtual ~PluginsConfig();
