@@ -1092,6 +1092,8 @@ TEST_F(DvUserTest, CallAPIKeepsSecretsOfNamedRecordsAndOfUnknownNamesOutOfTheTra
       {{"DravineUser_Customer", "createObject", "--parameters", user}},
       {{"User_Customer", "createObject ", "--parameters", user}},
       {{"User_Customer", "createObject.json", "--parameters", user}},
+      {{"Ticket", "createStandardTicket", "--parameters",
+        R"([{"lastEditor":{"COMPLEXTYPE":"Dravine_User_Customer","apiAuthenticationKeys":[[{"authenticationKey":"SEK-S2"}]]}},"c"])"}},
   };
   for (const char* verb : {"POST", "PUT"}) {
     server_.Route(verb, "/rest/v3.1/Dravine_Network_Storage/5.json", Reply{200, {}, "true"});
