@@ -110,10 +110,12 @@ std::size_t closingQuote(std::string_view s, std::size_t open) {
 // other value to the next ",", "}", "]" or line break; whatever does not close ends with the text. A null, and a
 // value that is not there, end where they start: nothing to mask.
 std::size_t valueEnd(std::string_view s, std::size_t pos) {
-  if (pos >= s.size() || s.substr(pos).starts_with("null")) return pos;
+  if (pos >= s.size()) return pos;
   if (s[pos] == '"' || s[pos] == '{' || s[pos] == '[') return pos + jsonrec::FirstValueLength(s.substr(pos));
-  const std::size_t end = s.find_first_of(",}]\r\n", pos);
-  return end == std::string_view::npos ? s.size() : end;
+  std::size_t end = s.find_first_of(",}]\r\n", pos);
+  if (end == std::string_view::npos) end = s.size();
+  const std::string_view bare = s.substr(pos, end - pos);
+  return bare.substr(0, bare.find_last_not_of(" \t") + 1) == "null" ? pos : end;
 }
 
 // Whether the quoted member name is a secret one as a reader sees it: its escapes resolved ("pass\u0077ord" is

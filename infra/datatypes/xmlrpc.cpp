@@ -115,6 +115,15 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+// The text of an element as a reader sees it: all its character data, comments between them aside.
+std::string xmlTextOf(pugi::xml_node node) {
+  std::string text;
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+  }
+  return text;
+}
+
 // A member name that is a secret one, blanks around it aside.
 bool namesSecretName(std::span<const std::string_view> names, std::string_view name) {
   return IsSecretMemberName(names, trimmed(name));
@@ -130,7 +139,7 @@ bool maskMembers(pugi::xml_node root, std::span<const std::string_view> names) {
     pending.pop_back();
     const auto nameNodes = node.children("name");
     const bool secret = std::any_of(nameNodes.begin(), nameNodes.end(),
-                                    [&](pugi::xml_node name) { return namesSecretName(names, name.text().get()); });
+                                    [&](pugi::xml_node name) { return namesSecretName(names, xmlTextOf(name)); });
     for (pugi::xml_node child : node.children()) {
       if (secret && std::string_view(child.name()) == "value") {
         while (child.first_child()) child.remove_child(child.first_child());
@@ -144,9 +153,19 @@ bool maskMembers(pugi::xml_node root, std::span<const std::string_view> names) {
   return masked;
 }
 
-// The start of the next tag `<tag` (followed by ">", "/" or a blank) at or after `pos`, or npos.
+// The start of the next tag `<tag` (followed by ">", "/" or a blank) at or after `pos`, or npos. What character
+// data and comments hold is no tag: one that does not close holds the rest of the text.
 std::size_t findTag(std::string_view s, std::string_view tag, std::size_t pos) {
-  for (std::size_t at = s.find(tag, pos); at != std::string_view::npos; at = s.find(tag, at + 1)) {
+  constexpr std::pair<std::string_view, std::string_view> kSkipped[] = {{"<![CDATA[", "]]>"}, {"<!--", "-->"}};
+  for (std::size_t at = s.find('<', pos); at != std::string_view::npos; at = s.find('<', pos)) {
+    pos = at + 1;
+    for (const auto& [open, close] : kSkipped) {
+      if (!s.substr(at).starts_with(open)) continue;
+      const std::size_t end = s.find(close, at + open.size());
+      if (end == std::string_view::npos) return std::string_view::npos;
+      pos = end + close.size();
+    }
+    if (pos != at + 1 || !s.substr(at).starts_with(tag)) continue;
     const std::size_t next = at + tag.size();
     if (next == s.size() || s[next] == '>' || s[next] == '/' || isXmlBlank(s[next])) return at;
   }
@@ -160,7 +179,7 @@ std::string nameText(std::string_view content) {
   const std::string element = "<n>" + std::string(content) + "</n>";
   pugi::xml_document doc;
   if (!doc.load_buffer(element.data(), element.size())) return std::string(content);
-  return doc.child("n").text().get();
+  return xmlTextOf(doc.child("n"));
 }
 
 // The masking of a text that does not read as XML (cut off, say): one pass; the content of the value after each
@@ -172,7 +191,7 @@ std::string maskBrokenMembers(std::string_view xml, std::span<const std::string_
   for (std::size_t at = findTag(xml, "<name", pos); at != std::string_view::npos; at = findTag(xml, "<name", pos)) {
     const std::size_t open = xml.find('>', at);
     if (open == std::string_view::npos) break;
-    const std::size_t close = xml.find("</name", open);
+    const std::size_t close = findTag(xml, "</name", open);
     if (close == std::string_view::npos) break;
     pos = close;
     if (!namesSecretName(names, nameText(xml.substr(open + 1, close - open - 1)))) continue;
@@ -187,7 +206,7 @@ std::string maskBrokenMembers(std::string_view xml, std::span<const std::string_
     if (xml[start - 1] == '/') continue;  // an empty value
     // The closing tag that matches, values inside counted; each search goes on from where the last one ended.
     std::size_t end = xml.size();
-    std::size_t inner = findTag(xml, "<value", start + 1), closing = xml.find("</value", start + 1);
+    std::size_t inner = findTag(xml, "<value", start + 1), closing = findTag(xml, "</value", start + 1);
     for (std::size_t depth = 1; closing != std::string_view::npos;) {
       if (inner != std::string_view::npos && inner < closing) {
         const std::size_t innerEnd = xml.find('>', inner);
@@ -198,7 +217,7 @@ std::string maskBrokenMembers(std::string_view xml, std::span<const std::string_
         end = closing;
         break;
       } else {
-        closing = xml.find("</value", closing + 1);
+        closing = findTag(xml, "</value", closing + 1);
       }
     }
     out.append(xml.substr(copied, start + 1 - copied));

@@ -32,23 +32,26 @@ const T* findFolded(std::span<const T> sorted, std::string_view name) {
   return it == sorted.end() || compareFolded(it->name, name) != 0 ? nullptr : &*it;
 }
 
-// The record a struct's "complexType" names (with or without the type prefix) when the table has it, else -1.
-std::int32_t namedRecord(const SecretTable& table, const datatypes::Value& value) {
-  const datatypes::Value* type = value.Find("complexType");
-  if (type == nullptr || type->kind() != datatypes::Value::Kind::String) return -1;
-  std::string_view name = type->AsString();
-  if (name.size() >= table.typePrefix.size() &&
-      compareFolded(name.substr(0, table.typePrefix.size()), table.typePrefix) == 0) {
-    name.remove_prefix(table.typePrefix.size());
-  }
-  const SecretRecord* named = findFolded(table.records, name);
-  return named == nullptr ? -1 : static_cast<std::int32_t>(named - table.records.data());
-}
-
 // Adds a record of the table to a set of them, once.
 void addRecord(const SecretTable& table, std::vector<std::int32_t>& records, std::int32_t record) {
   if (record < 0 || static_cast<std::size_t>(record) >= table.records.size()) return;
   if (std::find(records.begin(), records.end(), record) == records.end()) records.push_back(record);
+}
+
+// Adds the records a struct's "complexType" members (in any letter case, as member names are read) name, with or
+// without the type prefix, that the table has.
+void addNamedRecords(const SecretTable& table, const datatypes::Value& value, std::vector<std::int32_t>& records) {
+  for (const auto& [member, type] : value.AsStruct()) {
+    if (compareFolded(member, "complexType") != 0 || type.kind() != datatypes::Value::Kind::String) continue;
+    std::string_view name = type.AsString();
+    if (name.size() >= table.typePrefix.size() &&
+        compareFolded(name.substr(0, table.typePrefix.size()), table.typePrefix) == 0) {
+      name.remove_prefix(table.typePrefix.size());
+    }
+    if (const SecretRecord* named = findFolded(table.records, name); named != nullptr) {
+      addRecord(table, records, static_cast<std::int32_t>(named - table.records.data()));
+    }
+  }
 }
 
 // Marks the secret members of a value declared as the records (none: a value whose type the table does not
@@ -67,7 +70,7 @@ void markRecord(const SecretTable& table, datatypes::Value& root, std::vector<st
       continue;
     }
     if (value->kind() != datatypes::Value::Kind::Struct) continue;
-    addRecord(table, records, namedRecord(table, *value));
+    addNamedRecords(table, *value, records);
     for (auto& [name, member] : value->AsStruct()) {
       if (member.IsNull()) continue;
       bool secret = false;

@@ -1092,6 +1092,8 @@ TEST_F(DvUserTest, CallAPIKeepsSecretsOfNamedRecordsAndOfUnknownNamesOutOfTheTra
       {{"DravineUser_Customer", "createObject", "--parameters", user}},
       {{"User_Customer", "createObject ", "--parameters", user}},
       {{"User_Customer", "createObject.json", "--parameters", user}},
+      {{"Ticket", "createStandardTicket", "--parameters",
+        R"([{"lastEditor":{"COMPLEXTYPE":"Dravine_User_Customer","apiAuthenticationKeys":[[{"authenticationKey":"SEK-S2"}]]}},"c"])"}},
   };
   for (const char* verb : {"POST", "PUT"}) {
     server_.Route(verb, "/rest/v3.1/Dravine_Network_Storage/5.json", Reply{200, {}, "true"});
@@ -1134,6 +1136,7 @@ TEST_F(DvUserTest, CallAPIKeepsSecretMembersOfAnyReplyOutOfTheTrace) {
       R"({"users":[{"password":"SEK-R1\"\\x)",
       "\xEF\xBB\xBF" R"({"privateKey":"SEK-R1\"\\"})",
       R"({"id":1}{"password":"SEK-R1\"\\"} and more)",
+      R"({"password":nullSEK-R1,"id":1})",
   };
   const std::string xmlrpc[] = {
       xmlValue("<struct><member><name>PASSWORD</name><value><string>SEK-R1\"\\</string></value></member></struct>"),
@@ -1141,6 +1144,9 @@ TEST_F(DvUserTest, CallAPIKeepsSecretMembersOfAnyReplyOutOfTheTrace) {
       "<value><string>SEK-R1\"\\",
       "<?xml version=\"1.0\"?><methodResponse><params><param><value><struct><member><name>Password</name>"
       "<value><string>SEK-R1\"\\</string></value></member><member><name>id</name>",
+      xmlValue("<struct><member><name>pass<!-- c -->word</name><value><string>SEK-R1</string></value></member></struct>"),
+      "<?xml version=\"1.0\"?><methodResponse><params><param><value><struct><member><name>password</name>"
+      "<value><string><![CDATA[x</value>SEK-R1]]></string></value></member><member><name>id</name>",
   };
   cli_.SetEnv("TALVANECLOUD_TRACE", "true");
   const auto check = [&](const std::string& transport, const std::string& reply) {

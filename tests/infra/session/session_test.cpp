@@ -184,7 +184,7 @@ TEST(Session, MarksTheDescriptionsSecretArgumentsOfEveryCall) {
   }
 }
 
-// A struct whose "complexType" names a record is read as that record and as the one it is declared as, both, at
+// A struct whose "complexType" (in any letter case) names a record is read as that record and as the one it is declared as, both, at
 // any depth: below a member declared as a base type that leads to no secret, in lists, in the arguments of a
 // method whose declared records lead to none. Secrets hold an escaped quote and backslash.
 TEST(Session, MarksTheSecretsOfTheDeclaredAndTheNamedRecordAlike) {
@@ -218,6 +218,10 @@ TEST(Session, MarksTheSecretsOfTheDeclaredAndTheNamedRecordAlike) {
       {"Dravine_Security_Certificate", "createObject",
        R"([{"complexType":"Dravine_Network_Storage","privateKey":"S3","password":"S4"}])",
        R"([{"complexType":"Dravine_Network_Storage","password":"********","privateKey":"********"}])"},
+      // The complexType member in another letter case, in lists of lists.
+      {"Dravine_Ticket", "createStandardTicket",
+       R"([{"lastEditor":{"COMPLEXTYPE":"Dravine_User_Customer","apiAuthenticationKeys":[[{"authenticationKey":"S2"}]]}},"c"])",
+       R"([{"lastEditor":{"COMPLEXTYPE":"Dravine_User_Customer","apiAuthenticationKeys":[[{"authenticationKey":"********"}]]}},"c"])"},
       // A complexType the table does not know, or not a text, changes nothing.
       {"Dravine_Security_Certificate", "createObject", R"([{"complexType":"Dravine_Nothing","privateKey":"S3"}])",
        R"([{"complexType":"Dravine_Nothing","privateKey":"********"}])"},
