@@ -23,7 +23,7 @@ TEST(ProxyURLTest, AProxyURLThatDoesNotParseSendsNothingAndShowsNoPassword) {
   test_support::StallServer proxy("HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
   const std::string at = "127.0.0.1:" + std::to_string(proxy.Port());
   const std::string values[] = {"https:u:secretpw@" + at, "socks5:u:secretpw@" + at, "http://u:secretpw@" + at + " ",
-                                "\thttp://u:secretpw@" + at};
+                                "\thttp://u:secretpw@" + at, "http://u:secretpw@" + at + ":" + std::to_string(proxy.Port())};
   struct Client {
     std::string name;
     std::vector<std::string> args;

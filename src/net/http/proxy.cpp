@@ -109,6 +109,10 @@ errs::Result<ProxyChoice> ParseProxy(const std::string& variable, const std::str
   if (parsed->Scheme.empty() || !parsed->Opaque.empty() || parsed->Host.empty() || parsed->Hostname().empty()) {
     return errs::Fail(refused(variable, "it names no host"));
   }
+  // A colon in the host belongs to an IPv6 address in brackets: "proxy:3128:3128" is no host and port.
+  if (!parsed->Host.starts_with('[') && parsed->Hostname().find(':') != std::string::npos) {
+    return errs::Fail(refused(variable, "it does not parse as a URL"));
+  }
   ProxyChoice choice;
   choice.Scheme = parsed->Scheme;
   choice.Host = parsed->Hostname();
