@@ -156,6 +156,10 @@ class pageTarget : public rest::ValueTarget {
     if (scanned->ReadApart) return readParsed(text);
     if (!scanned->HasList) return errs::Fail("The page has no resources.");
     if (list != 'n' && list != '[') return notAList();
+    // The page's item texts are held while they are handed out.
+    if (!paging::Hold(std::uint64_t{items.capacity()} * sizeof(std::string_view))) {
+      return errs::Fail(paging::TooManyItems());
+    }
     return handOut(items, std::move(scanned->Next));
   }
 
@@ -196,6 +200,8 @@ class pageTarget : public rest::ValueTarget {
       auto more = item_(resource);
       if (!more) return errs::Fail(more.error());
       if (!*more) return {};
+      // What the items became (a table's rows) passed the bound of held records.
+      if (paging::HeldOver()) return errs::Fail(paging::TooManyItems());
     }
     next = std::move(nextPage);
     done = next.empty();

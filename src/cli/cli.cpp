@@ -11,6 +11,7 @@
 #include "cli/dependency.hpp"
 #include "cli/start.hpp"
 #include "cliapp/exit.hpp"
+#include "common/paging/held_items.hpp"
 #include "common/process/end_signals.hpp"
 #include "configuration/saves.hpp"
 #include "errors/errors.hpp"
@@ -78,6 +79,8 @@ std::optional<errs::Error> runCommand(const std::vector<std::string>& args) {
   if (auto failed = run.dep->NeededStoresFailure()) return *failed;
   // A built-in plug-in's command framework asks for its exit code and returns here.
   if (auto code = cliapp::RequestedExitCode(); code && *code != 0) return errors::NewExitError(*code, "");
+  // What the run held of its replies passed the bound (a table past it printed no row).
+  if (paging::HeldOver()) return paging::TooManyItems();
   return std::nullopt;
 }
 

@@ -1,9 +1,11 @@
 // Table layout: cells kept as Printable shows them, widths measured without the client's colours, every
-// cell followed by three blanks.
+// cell followed by three blanks. The rows held are charged against the bound of held records
+// (paging::Hold): past it a table drops its rows, keeps and prints none, and the run fails.
 #include "terminal/table.hpp"
 
 #include <algorithm>
 
+#include "common/paging/held_items.hpp"
 #include "common/text/strings.hpp"
 #include "terminal/color.hpp"
 #include "terminal/console.hpp"
@@ -27,6 +29,27 @@ std::vector<std::string> printable(const std::vector<std::string>& cells) {
   return shown;
 }
 
+// The heap a row takes: its cells, the text of each cell too long to be kept inside it, and the allocator's
+// header of each block.
+std::uint64_t rowBytes(const std::vector<std::string>& row) {
+  constexpr std::uint64_t kBlockHeader = 2 * sizeof(void*);
+  const std::size_t inside = std::string().capacity();
+  std::uint64_t bytes = row.capacity() * sizeof(std::string) + kBlockHeader;
+  for (const auto& cell : row) {
+    if (cell.capacity() > inside) bytes += cell.capacity() + 1 + kBlockHeader;
+  }
+  return bytes;
+}
+
+// Adds the row to the rows held, charging both; past the bound they are all dropped.
+void keep(std::vector<std::vector<std::string>>& rows, std::vector<std::string> row) {
+  if (paging::HeldOver() || !paging::HoldOneMore(rows) || !paging::Hold(rowBytes(row))) {
+    std::vector<std::vector<std::string>>().swap(rows);
+    return;
+  }
+  rows.push_back(std::move(row));
+}
+
 }  // namespace
 
 PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
@@ -41,7 +64,7 @@ void PrintableTable::Add(const std::vector<std::string>& cells) {
   if (!cells.empty() && std::none_of(cells.begin(), cells.end(), [](const std::string& cell) {
         return cell.find('\n') != std::string::npos;
       })) {
-    rows_.push_back(printable(cells));
+    keep(rows_, printable(cells));
     return;
   }
   std::vector<std::vector<std::string>> columns;
@@ -54,7 +77,7 @@ void PrintableTable::Add(const std::vector<std::string>& cells) {
     std::vector<std::string> row;
     row.reserve(columns.size());
     for (const auto& lines : columns) row.push_back(k < lines.size() ? lines[k] : std::string());
-    rows_.push_back(std::move(row));
+    keep(rows_, std::move(row));
   }
 }
 
@@ -64,6 +87,10 @@ void PrintableTable::calculateMaxSize(const std::vector<std::string>& row) {
 }
 
 void PrintableTable::Print() {
+  if (paging::HeldOver()) {
+    std::vector<std::vector<std::string>>().swap(rows_);
+    return;
+  }
   for (const auto& row : rows_) calculateMaxSize(row);
   calculateMaxSize(headers_);
   if (!headerPrinted_) {

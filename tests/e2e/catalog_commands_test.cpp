@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/catalog_fixture.hpp"
+#include "support/many_items.hpp"
 
 namespace catalog_e2e {
 namespace catalog_commands_test {
@@ -138,6 +139,23 @@ TEST_F(CatalogCommandsTest, SearchPagesShowLeavesAndAFailingPagePrintsNothing) {
   EXPECT_EQ(failed.exitCode, 1);
   EXPECT_EQ(failed.out, "");
   EXPECT_NE(failed.err, "");
+}
+
+// Four million empty entries in one page of 12 MB: the rows the table would hold pass 32 bytes for each byte
+// received plus 64 MiB, so the search ends with the error before its table, in every column layout, and
+// prints no row.
+TEST_F(CatalogCommandsTest, ASearchOfMoreRowsThanTheClientCanKeepEndsBeforeItsTable) {
+  server_.Route("GET", "/api/v1", Reply{200, {}, test_support::EmptyItems(4'000'000, "resources")});
+  const std::vector<std::string> layouts[] = {{"search", "x"}, {"search", "x", "--col", "group,provider,tags"}};
+  for (const auto& args : layouts) {
+    const auto result = cat(args);
+    EXPECT_EQ(result.exitCode, 1) << args.size();
+    EXPECT_EQ(result.out, "Getting catalog entries...\n") << args.size();
+    EXPECT_EQ(result.err,
+              "FAILED\nthe reply holds more items than the client can keep (more than 32 bytes of records for each "
+              "byte received, plus 64 MiB)\n\n")
+        << args.size();
+  }
 }
 
 TEST_F(CatalogCommandsTest, SearchFieldsTableKeepsColumnsWhenAFieldFails) {

@@ -8,6 +8,8 @@ namespace {
 std::atomic<bool> bounded{false};
 std::atomic<std::uint64_t> received{0};
 std::atomic<std::uint64_t> held{0};
+// A charge passed the bound: what was refused is gone, so the run stays over however many bytes arrive later.
+std::atomic<bool> passed{false};
 
 bool over(std::uint64_t heldBytes) {
   return bounded.load(std::memory_order_relaxed) &&
@@ -23,16 +25,24 @@ void Received(std::uint64_t bytes) { received.fetch_add(bytes, std::memory_order
 
 bool Hold(std::uint64_t bytes) {
   if (!bounded.load(std::memory_order_relaxed)) return true;
-  return !over(held.fetch_add(bytes, std::memory_order_relaxed) + bytes);
+  if (!over(held.fetch_add(bytes, std::memory_order_relaxed) + bytes) && !passed.load(std::memory_order_relaxed)) {
+    return true;
+  }
+  passed.store(true, std::memory_order_relaxed);
+  return false;
 }
 
-bool HeldOver() { return over(held.load(std::memory_order_relaxed)); }
+bool HeldOver() {
+  return bounded.load(std::memory_order_relaxed) &&
+         (passed.load(std::memory_order_relaxed) || over(held.load(std::memory_order_relaxed)));
+}
 
 HeldCounts Held() { return {received.load(), held.load()}; }
 
 void SetHeld(HeldCounts counts) {
   received.store(counts.received);
   held.store(counts.held);
+  passed.store(false);
 }
 
 }  // namespace paging

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/paging/held_items.hpp"
 #include "terminal/color.hpp"
 #include "terminal/console.hpp"
 
@@ -16,7 +17,11 @@ class TableTest : public ::testing::Test {
     saved_ = terminal::NoColor();
     terminal::SetNoColor(true);
   }
-  void TearDown() override { terminal::SetNoColor(saved_); }
+  void TearDown() override {
+    terminal::SetNoColor(saved_);
+    paging::BoundHeld(false);
+    paging::SetHeld({});
+  }
 
   std::string render(std::vector<std::string> headers, const std::vector<std::vector<std::string>>& rows) {
     std::ostringstream out;
@@ -96,6 +101,44 @@ TEST_F(TableTest, LaterBatchesKeepTheHeaderAndWidths) {
   table->Add({"a", "2"});
   table->Print();
   EXPECT_EQ(out.str(), "N   V   \nabcd   1   \na      2   \n");
+}
+
+// Table rows are records held of the replies: charged against the bound, and past it the table drops its
+// rows and prints none, however many bytes arrive after.
+TEST_F(TableTest, RowsPastTheBoundOfHeldRecordsAreDroppedAndNotPrinted) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> rows;
+  };
+  const Case cases[] = {
+      {"many rows of short cells", std::vector<std::vector<std::string>>(1000, {"a", "b", "c"})},
+      {"one cell too long to be kept inside it", {{std::string(8192, 'x')}}},
+      {"a cell of many lines", {{"a", std::string(2000, '\n')}}},
+  };
+  // Each case's rows take more than 4 KiB beyond what the counts leave.
+  const std::uint64_t nearlyFull = paging::kHeldBaseBytes - 4096;
+  for (const auto& c : cases) {
+    paging::BoundHeld(true);
+    paging::SetHeld({0, nearlyFull});
+    std::ostringstream out;
+    auto table = terminal::NewTable(out, {"A", "B", "C"});
+    for (const auto& row : c.rows) table->Add(row);
+    paging::Received(std::uint64_t{1} << 30);
+    table->Add({"after"});
+    table->Print();
+    EXPECT_EQ(out.str(), "") << c.name;
+    EXPECT_TRUE(paging::HeldOver()) << c.name;
+
+    // A mebibyte received allows 32 MiB more: every row is kept and printed, and charged.
+    paging::SetHeld({1 << 20, nearlyFull});
+    std::ostringstream kept;
+    table = terminal::NewTable(kept, {"A", "B", "C"});
+    for (const auto& row : c.rows) table->Add(row);
+    table->Print();
+    EXPECT_NE(kept.str().find('\n'), kept.str().rfind('\n')) << c.name;
+    EXPECT_FALSE(paging::HeldOver()) << c.name;
+    EXPECT_GT(paging::Held().held, nearlyFull + 4096) << c.name;
+  }
 }
 
 TEST(DisplayWidth, CountsColumns) {
