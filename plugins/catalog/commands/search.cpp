@@ -79,17 +79,14 @@ struct Entry {
 // page prints nothing).
 errs::Result<> printSearchJSON(terminal::UI& ui, api::ResourceCatalogRepository& repo, const api::SearchOption& option,
                                bool global) {
-  std::vector<std::string> entries;
+  uihelpers::HeldJSONList entries;
   auto walked = repo.SearchItems(option, global, [&](std::string_view item) -> errs::Result<bool> {
     if (!item.starts_with('{')) return false;
-    entries.push_back(jsonrec::DumpSortedText(item));  // the page's items are checked JSON texts
-    entries.back().shrink_to_fit();
+    entries.Add(jsonrec::DumpSortedText(item));  // the page's items are checked JSON texts
     return true;
   });
   if (!walked) return errs::Fail(walked.error());
-  std::string pending;
-  for (size_t i = 0; i < entries.size(); ++i) uihelpers::writePrettyJSONCompact(ui, pending, entries[i], i == 0);
-  uihelpers::endPrettyJSONList(ui, pending, entries.empty());
+  entries.Write(ui);
   return {};
 }
 

@@ -36,12 +36,11 @@ struct Users {
     // the list written once every page has arrived.
     const bool asJSON = OutputFormat == "JSON";
     auto table = ui.Table({T("User ID"), T("State"), T("Role")});
-    std::vector<std::string> json;
+    uihelpers::HeldJSONList json;
     auto listed = dep->RepositoryLocator()->AccountRepository()->ForEachAccountUser(
         *accountID, [&](const models::AccountUser& u) {
           if (asJSON) {
-            json.push_back(jsonrec::Marshal(u));
-            json.back().shrink_to_fit();
+            json.Add(jsonrec::Marshal(u));
           } else {
             table->Add({u.UserId, u.State, u.Role});
           }
@@ -52,9 +51,7 @@ struct Users {
     }
     ui.Ok();
     if (asJSON) {
-      std::string pending;
-      for (size_t i = 0; i < json.size(); ++i) uihelpers::writePrettyJSONCompact(ui, pending, json[i], i == 0);
-      uihelpers::endPrettyJSONList(ui, pending, json.empty());
+      json.Write(ui);
       return {};
     }
     table->Print();

@@ -109,13 +109,12 @@ class ResourceInstancesUsageCommand final : public command_registry::Command {
     // what was read).
     std::vector<shownInstance> billable;
     std::vector<shownInstance> nonBillable;
-    std::vector<std::string> json;
+    uihelpers::HeldJSONList json;
     bool none = true;
     const bool asJSON = *format == "JSON";
     const usagev4::InstanceStep collect = [&](const usagev4::InstanceUsage& instance) {
       if (asJSON) {
-        json.push_back(jsonrec::Marshal(instance));
-        json.back().shrink_to_fit();
+        json.Add(jsonrec::Marshal(instance));
       } else {
         (instance.Billable ? billable : nonBillable).emplace_back(instance);
       }
@@ -167,9 +166,7 @@ class ResourceInstancesUsageCommand final : public command_registry::Command {
         ui_->Writer() << "null\n";
         return {};
       }
-      std::string pending;
-      for (size_t i = 0; i < json.size(); ++i) uihelpers::writePrettyJSONCompact(*ui_, pending, json[i], i == 0);
-      uihelpers::endPrettyJSONList(*ui_, pending, false);
+      json.Write(*ui_);
       return {};
     }
     ui_->Ok();

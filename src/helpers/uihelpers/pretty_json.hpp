@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "common/errs/errs.hpp"
 #include "common/jsonrec/codec.hpp"
@@ -65,6 +66,21 @@ void writePrettyJSONText(terminal::UI& ui, std::string& pending, std::string_vie
 void writePrettyJSONCompact(terminal::UI& ui, std::string& pending, std::string_view item, bool first);
 /// Closes such a list ("[]" when nothing was added) and writes what is pending.
 void endPrettyJSONList(terminal::UI& ui, std::string& pending, bool empty);
+
+/// A JSON list held until it is complete (a listing whose failing page must print nothing), as its items'
+/// compact texts (Dump, DumpSorted, Marshal). The texts are records held of the replies: charged against the
+/// bound of paging::Hold, and past it the list keeps no text and writes nothing (the run then fails with
+/// paging::TooManyItemsError).
+class HeldJSONList {
+ public:
+  void Add(std::string compact);
+  bool empty() const { return items_.empty(); }
+  /// Writes the list with four blanks a level ("[]" when empty).
+  void Write(terminal::UI& ui) const;
+
+ private:
+  std::vector<std::string> items_;
+};
 
 /// The text PrintPrettyJSON writes for a list of records, written a few items at a time, so that a long
 /// listing never has the JSON tree or the text of the whole list in memory.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "common/paging/held_items.hpp"
 #include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "helpers/uihelpers/pretty_json.hpp"
@@ -169,6 +170,24 @@ void writePrettyJSONCompact(terminal::UI& ui, std::string& pending, std::string_
 void endPrettyJSONList(terminal::UI& ui, std::string& pending, bool empty) {
   ui.Writer() << pending << (empty ? "[]\n" : "\n]\n");
   pending.clear();
+}
+
+void HeldJSONList::Add(std::string compact) {
+  compact.shrink_to_fit();
+  // The text's own block, when it is too long to be kept inside the string, with the allocator's header.
+  const std::uint64_t text = compact.capacity() > std::string().capacity() ? compact.capacity() + 1 + 2 * sizeof(void*) : 0;
+  if (paging::HeldOver() || !paging::HoldOneMore(items_) || !paging::Hold(text)) {
+    std::vector<std::string>().swap(items_);
+    return;
+  }
+  items_.push_back(std::move(compact));
+}
+
+void HeldJSONList::Write(terminal::UI& ui) const {
+  if (paging::HeldOver()) return;
+  std::string pending;
+  for (size_t i = 0; i < items_.size(); ++i) writePrettyJSONCompact(ui, pending, items_[i], i == 0);
+  endPrettyJSONList(ui, pending, items_.empty());
 }
 
 }  // namespace uihelpers
