@@ -1,6 +1,7 @@
-// The bound of what decoded replies hold: the lists of records a client run decodes may take at most 32
-// bytes for each byte of reply body the run received, plus 64 MiB, counted over the whole run (a listing that
-// keeps every page is bounded by all its pages). A reply of many small items (an array of empty objects)
+// The bound of what decoded replies hold: the lists of records a client run decodes, the rows of its tables
+// and the item texts of its held JSON lists may take at most 32 bytes for each byte of reply body the run
+// received, plus 64 MiB, counted over the whole run (a listing that keeps every page is bounded by all its
+// pages). A reply of many small items (an array of empty objects)
 // would otherwise grow into records hundreds of times its size; past the bound decoding stops with
 // TooManyItemsError. The client's process turns the bound on; elsewhere (tests, benchmarks) nothing is
 // counted unless they turn it on.
@@ -37,7 +38,8 @@ void Received(std::uint64_t bytes);
 /// Charges `bytes` of decoded records (the storage a list of records grows by): false, and the charge kept,
 /// once all charges pass the bound. Always true while the bound is off.
 bool Hold(std::uint64_t bytes);
-/// The bound is on and the charges pass it.
+/// The bound is on and the charges pass it, or a charge was refused (what was refused is gone, so the run
+/// stays over however many bytes arrive later).
 bool HeldOver();
 
 /// The counts of both, for tests.
@@ -46,7 +48,7 @@ struct HeldCounts {
   std::uint64_t held = 0;
 };
 HeldCounts Held();
-/// Sets both counts (tests only).
+/// Sets both counts, no charge refused (tests only).
 void SetHeld(HeldCounts counts);
 
 /// Charges the growth of `list` by one item before it is added: when the list is full, the storage it will
