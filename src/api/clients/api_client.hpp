@@ -2,6 +2,7 @@
 // service error decoding, network error classification and paging.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "api/clients/token_providers.hpp"
 #include "common/errs/errs.hpp"
+#include "common/paging/held_items.hpp"
 #include "common/paging/walk.hpp"
 #include "common/rest/rest.hpp"
 #include "configuration/core_config/repository.hpp"
@@ -136,6 +138,10 @@ SendResult APIClient::GetPaginated(std::string path, const PaginatedResourcesHan
         if (last.Error) return errs::Fail(*last.Error);
         auto resources = handler.Resources(body, page);
         if (!resources) return errs::Fail(pageParseError(resources.error()));
+        // The callback may keep each item (a repository's list of every page): the copies are charged too.
+        if (!paging::Hold(std::uint64_t{resources->Items.size()} * sizeof(T))) {
+          return errs::Fail(paging::TooManyItems());
+        }
         for (const T& item : resources->Items) {
           if (!callback(item)) return std::nullopt;
         }

@@ -1,6 +1,7 @@
 // Tests of the access-group and member repositories against a fake access-group service.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -8,9 +9,11 @@
 
 #include "api/iamuum/iamuumv1/iamuumv1.hpp"
 #include "api/repository_locator.hpp"
+#include "common/paging/held_items.hpp"
 #include "errors/errors.hpp"
 #include "src/api/clients/test_config.hpp"
 #include "support/fake_server.hpp"
+#include "support/many_items.hpp"
 #include "support/scoped_env.hpp"
 
 namespace iamuumv1 {
@@ -288,4 +291,56 @@ TEST_F(AccessGroupsTest, EmptyCollectionsAndFailures) {
 }
 
 }  // namespace
+
+// A listing keeps a copy of every item of every page: the copies are charged against the bound of held records
+// as the page's own records are, so a page whose records alone fit but whose records and copies pass the bound
+// fails the listing with the error; the bytes received widen the bound.
+TEST_F(AccessGroupsTest, ListingsChargeTheCopiesTheyKeepAgainstTheBoundOfHeldRecords) {
+  constexpr std::size_t kItems = 1024;
+  const std::string groupsPage = test_support::EmptyItems(kItems, "groups");
+  const std::string membersPage = test_support::EmptyItems(kItems, "members");
+  servePages("/v1/groups", {{"account=a", groupsPage}});
+  servePages("/v1/groups/g/members", {{"", membersPage}});
+  struct Case {
+    std::string name;
+    std::uint64_t itemBytes, bodyBytes;
+    std::function<errs::Result<std::size_t>()> list;
+  };
+  const Case cases[] = {
+      {"groups", sizeof(AccessGroup), groupsPage.size(),
+       [this]() -> errs::Result<std::size_t> {
+         auto all = groups().List("a");
+         if (!all) return errs::Fail(all.error());
+         return all->has_value() ? (*all)->size() : 0;
+       }},
+      {"members", sizeof(AccessGroupMember), membersPage.size(),
+       [this]() -> errs::Result<std::size_t> {
+         auto all = members().List("g");
+         if (!all) return errs::Fail(all.error());
+         return all->size();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Room, beyond what the page's bytes allow, for the page's records and half their copies.
+    const std::uint64_t room = kItems * c.itemBytes * 3 / 2;
+    const std::uint64_t nearlyFull = paging::kHeldBaseBytes + paging::kHeldPerReceivedByte * c.bodyBytes - room;
+    paging::BoundHeld(true);
+    paging::SetHeld({0, nearlyFull});
+    auto stopped = c.list();
+    paging::BoundHeld(false);
+    ASSERT_FALSE(stopped);
+    EXPECT_TRUE(stopped.error().Is<paging::TooManyItemsError>()) << stopped.error().Text();
+
+    // A mebibyte received allows 32 MiB more.
+    paging::BoundHeld(true);
+    paging::SetHeld({1 << 20, nearlyFull});
+    auto listed = c.list();
+    paging::BoundHeld(false);
+    paging::SetHeld({});
+    ASSERT_TRUE(listed) << listed.error().Text();
+    EXPECT_EQ(*listed, kItems);
+  }
+}
+
 }  // namespace iamuumv1
