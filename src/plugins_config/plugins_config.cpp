@@ -135,10 +135,7 @@ class pluginsConfig : public PluginsConfig {
 
   errs::Result<> SetPlugin(const plugin::PluginMetadata& metadata) override {
     std::unique_lock lock(lock_);
-    if (!init()) {
-      (void)refuse();
-      return;
-    }
+    if (!init()) return refuse();
     keepBase();
     data_.Plugins.insert_or_assign(metadata.Name, metadata);
     return save();
