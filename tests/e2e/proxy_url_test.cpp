@@ -53,7 +53,9 @@ TEST(ProxyURLTest, AProxyURLThatDoesNotParseSendsNothingAndShowsNoPassword) {
           const auto run = cli.Run(client.args);
           ASSERT_FALSE(run.timedOut);
           EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-          EXPECT_THAT(run.out + run.err, HasSubstr(std::string("invalid proxy URL in ") + name + ": ")) << run.out << run.err;
+          // A Windows environment's names ignore case: the client finds either spelling as the first name it reads.
+          const std::string seen = test_support::WindowsClient() ? "HTTPS_PROXY" : name;
+          EXPECT_THAT(run.out + run.err, HasSubstr("invalid proxy URL in " + seen + ": ")) << run.out << run.err;
           EXPECT_THAT(run.out + run.err, Not(HasSubstr("secretpw")));
         }
       }

@@ -108,7 +108,7 @@ TEST(WindowsAtomicSave, AFileHeldWithoutReadSharingIsNeverMovedAside) {
     EXPECT_THAT(refused.error().Text(), ::testing::HasSubstr(" " + path + ": "));
     EXPECT_TRUE(read);
     EXPECT_EQ(std::string(bytes, got), "theirs\n");
-    EXPECT_EQ(file_helpers::ReadFile(path).value(), "theirs\n");
+    EXPECT_EQ(file_helpers::ReadUserFile(path).value(), "theirs\n");
     EXPECT_EQ(namesIn(tmp.Path()), "config.json\n") << "nothing aside, the new file removed";
   }
 }
@@ -137,7 +137,7 @@ TEST(WindowsAtomicSave, OnlyARegularFileOrNothingIsReplaced) {
     EXPECT_EQ(saved.error().Text(), path + " is not a regular file.");
   }
   EXPECT_EQ(file_helpers::EntryAt(folder), file_helpers::EntryKind::Folder);
-  EXPECT_EQ(file_helpers::ReadFile(target).value(), "linked\n");
+  EXPECT_EQ(file_helpers::ReadUserFile(target).value(), "linked\n");
   if (linked) {
     EXPECT_EQ(file_helpers::EntryAt(link), file_helpers::EntryKind::Link);
   }
