@@ -592,7 +592,9 @@ TEST_F(PluginRoads, AChangeThatCannotBeSavedIsNeverReportedAsMade) {
       {{"plugin", "uninstall", "old"}, kStoreFails, "Uninstalling plug-in 'old'...\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::string name;
+    for (const auto& arg : c.args) name += (name.empty() ? "" : " ") + arg;
+    SCOPED_TRACE(name);  // a case may have one argument ("logout")
     const std::string before = readFile(core) + readFile(storePath());
     const auto result = test_support::WithFileSizeLimit(c.limit, SIG_IGN, [&] { return cli_.Run(c.args); });
     EXPECT_EQ(result.exitCode, 1);

@@ -21,7 +21,9 @@ class FileLock {
   /// Waits until the lock on `path` is this process's, at most `wait`. A path whose folder does not
   /// exist gives a lock that holds nothing: no other process can have the file there either, and the
   /// write that follows fails on its own. Errors name the lock file ("open <path>.lock: ...", "timed out
-  /// waiting for the lock <path>.lock").
+  /// waiting for the lock <path>.lock"). Only a regular file or nothing may be at "<path>.lock": a device,
+  /// a named pipe or a socket there is refused without being opened or removed ("<path>.lock is not a
+  /// regular file.", a RefusedFileError), and so are a folder and a symbolic link (on POSIX).
   static errs::Result<FileLock> Acquire(const std::string& path, std::chrono::milliseconds wait = kFileLockWait);
 
   FileLock(FileLock&& other) noexcept;

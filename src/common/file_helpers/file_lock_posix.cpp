@@ -3,6 +3,8 @@
 // lets go and tries again.
 #include "common/file_helpers/file_lock.hpp"
 
+#include "common/file_helpers/file_helpers.hpp"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,11 +33,22 @@ errs::Result<FileLock> FileLock::Acquire(const std::string& path, std::chrono::m
   const auto deadline = std::chrono::steady_clock::now() + wait;
   std::chrono::milliseconds pause{1};
   for (;;) {
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Only a regular file is a lock file: a device, a named pipe or a socket there is neither opened
+    // (an open may act on a device) nor removed.
+    struct stat found {};
+    if (::lstat(lockPath.c_str(), &found) == 0 && !S_ISREG(found.st_mode) && !S_ISLNK(found.st_mode) &&
+        !S_ISDIR(found.st_mode)) {
+      return errs::Fail(errs::Make<RefusedFileError>(RefusedFileError::Reason::NotRegular, lockPath, 0));
+    }
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
       if (errno == EINTR) continue;
       if (errno == ENOENT) return FileLock(lockPath, kNone);  // no folder
       return errs::Fail(errs::FromErrno(errno, "open " + lockPath));
+    }
+    if (struct stat opened {}; ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      ::close(fd);
+      return errs::Fail(errs::Make<RefusedFileError>(RefusedFileError::Reason::NotRegular, lockPath, 0));
     }
     bool locked = false;
     while (!locked) {

@@ -2,14 +2,23 @@
 #include "common/file_helpers/file_lock.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
+#include "support/facility.hpp"
 #include "support/scoped_env.hpp"
 
 namespace {
@@ -88,6 +97,55 @@ TEST(FileLock, AFolderThatDoesNotExistHoldsNothing) {
   ASSERT_TRUE(lock) << lock.error().Text();
   EXPECT_FALSE(lock->Held());
   EXPECT_FALSE(std::filesystem::exists(tmp.Sub("missing")));
+}
+
+// A lock path that holds no regular file is refused: nothing is opened there (a device or a named pipe
+// is never opened, so never waited on) and nothing is removed; the document's save fails with it.
+TEST(FileLock, ANodeThatIsNoRegularFileIsRefusedAndKept) {
+  TC_REQUIRE_FACILITY(::geteuid() == 0, "root (device nodes)");
+  struct Case {
+    const char* name;
+    std::function<int(const std::string&)> make;
+    std::string error;  // after the lock path
+  };
+  const std::vector<Case> cases = {
+      {"fifo", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644); }, " is not a regular file."},
+      {"char device",
+       [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)); },
+       " is not a regular file."},
+      {"socket",
+       [](const std::string& p) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un at{};
+         at.sun_family = AF_UNIX;
+         p.copy(at.sun_path, sizeof at.sun_path - 1);
+         const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at);
+         ::close(fd);
+         return bound;
+       },
+       " is not a regular file."},
+      {"folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700); }, ": is a directory"},
+      {"link to a file",
+       [](const std::string& p) { std::ofstream(p + "-target") << "keep"; return ::symlink((p + "-target").c_str(), p.c_str()); },
+       ": too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir tmp;
+    const std::string doc = tmp.Sub("config.json");
+    const std::string lockPath = doc + ".lock";
+    ASSERT_EQ(c.make(lockPath), 0) << std::strerror(errno);
+    struct stat before {};
+    ASSERT_EQ(::lstat(lockPath.c_str(), &before), 0);
+    auto lock = FileLock::Acquire(doc, 50ms);
+    ASSERT_FALSE(lock);
+    const std::string text = lock.error().Text();
+    EXPECT_NE(text.find(lockPath + c.error), std::string::npos) << text;
+    struct stat after {};
+    ASSERT_EQ(::lstat(lockPath.c_str(), &after), 0) << "the node was removed";
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+  }
 }
 
 }  // namespace
