@@ -131,7 +131,7 @@ class ResourceCatalogPaginatedResourcesHandler : public PaginatedResourcesHandle
   std::string baseURL_;
 };
 
-/// Pages decoded whole as a record P, whose items are of type P::Item: its Resources() and NextPath(), for a
+/// Pages decoded whole as a record P, whose items are of type P::Item: its TakeResources() and NextPath(), for a
 /// service whose pages name the next one in a record of their own (the access groups' "next" {"href"}).
 template <class P>
 class RecordPaginatedResourcesHandler : public PaginatedResourcesHandler<typename P::Item> {
@@ -143,7 +143,7 @@ class RecordPaginatedResourcesHandler : public PaginatedResourcesHandler<typenam
     if (auto decoded = jsonrec::Unmarshal(body, page); !decoded) return errs::Fail(decoded.error());
     auto next = page.NextPath();
     if (!next) return errs::Fail(next.error());
-    return Page<Item>{page.Resources(), std::move(*next)};
+    return Page<Item>{page.TakeResources(), std::move(*next)};
   }
 };
 

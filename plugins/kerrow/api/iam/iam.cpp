@@ -40,7 +40,7 @@ struct listPage {
   iamuumv1::response::PaginationFields Pagination;
   std::vector<T> Items;
   errs::Result<std::string> NextPath() const { return Pagination.NextPath(); }
-  std::vector<T> Resources() const { return Items; }
+  std::vector<T> TakeResources() { return std::move(Items); }
   static constexpr auto JSONFields() {
     return jsonrec::Fields{Field{"PaginationFields", &listPage::Pagination, jsonrec::kEmbedded},
                            Field{kListKey<T>, &listPage::Items}};

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "api/iamuum/iamuumv1/models.hpp"
@@ -51,7 +52,8 @@ class PaginatedResources {
   using Item = T;
   virtual ~PaginatedResources() = default;
   virtual errs::Result<std::string> NextPath() const = 0;
-  virtual std::vector<T> Resources() const = 0;
+  /// Hands over the page's items (they are moved out, not copied: a page may hold millions).
+  virtual std::vector<T> TakeResources() = 0;
 };
 
 /// A page of an account's groups.
@@ -60,7 +62,7 @@ struct Groups : PaginatedResources<AccessGroup> {
   std::vector<AccessGroup> AccessGroups;  // "groups"
 
   errs::Result<std::string> NextPath() const override { return Pagination.NextPath(); }
-  std::vector<AccessGroup> Resources() const override { return AccessGroups; }
+  std::vector<AccessGroup> TakeResources() override { return std::move(AccessGroups); }
 
   static constexpr auto JSONFields() {
     return jsonrec::Fields{jsonrec::Field{"PaginationFields", &Groups::Pagination, jsonrec::kEmbedded},
@@ -74,7 +76,7 @@ struct GroupMembers : PaginatedResources<AccessGroupMember> {
   std::vector<AccessGroupMember> Members;
 
   errs::Result<std::string> NextPath() const override { return Pagination.NextPath(); }
-  std::vector<AccessGroupMember> Resources() const override { return Members; }
+  std::vector<AccessGroupMember> TakeResources() override { return std::move(Members); }
 
   static constexpr auto JSONFields() {
     return jsonrec::Fields{jsonrec::Field{"PaginationFields", &GroupMembers::Pagination, jsonrec::kEmbedded},
