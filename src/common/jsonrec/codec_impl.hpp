@@ -86,10 +86,15 @@ constexpr std::string_view QualifiedName() {
   return {NameChars<T>::kChars.data(), NameChars<T>::kSize};
 }
 /// "Account" of "sdk::models::Account": the last name, the record's name in errors.
+/// Scanned by index: a search that compares pointers into the name's characters is no constant expression
+/// in a build with UBSan.
 constexpr std::string_view ShortName(std::string_view qualified) {
-  std::string_view base = qualified.substr(0, qualified.find('<'));
-  std::size_t sep = base.rfind("::");
-  return sep == std::string_view::npos ? qualified : qualified.substr(sep + 2);
+  std::size_t end = 0;
+  while (end < qualified.size() && qualified[end] != '<') ++end;
+  for (std::size_t i = end; i >= 2; --i) {
+    if (qualified[i - 1] == ':' && qualified[i - 2] == ':') return qualified.substr(i);
+  }
+  return qualified;
 }
 /// "models.Account" of "sdk::models::Account": the innermost namespace, a dot and the name.
 std::string RecordTypeName(std::string_view qualified);
