@@ -117,7 +117,7 @@ datatypes::Value json(std::string_view text) {
 }
 
 // A transport that keeps the arguments as they would be sent and as the debug log shows them.
-struct Recorder : TransportHandler {
+struct ArgumentRecorder : TransportHandler {
   std::string sent, logged;
   errs::Result<> DoRequest(Session&, std::string_view, std::string_view, const std::vector<datatypes::Value>& args,
                            const dv::Options&, datatypes::Out) override {
@@ -173,7 +173,7 @@ TEST(Session, MarksTheDescriptionsSecretArgumentsOfEveryCall) {
        R"([{"complexType":"Dravine_Container_Product_Order_Network_Storage_AsAService_Upgrade",)"
        R"("volume":{"password":"********"}},false])"},
   };
-  auto recorder = std::make_shared<Recorder>();
+  auto recorder = std::make_shared<ArgumentRecorder>();
   Session sess;
   sess.TransportHandler = recorder;
   for (const auto& c : cases) {
@@ -228,7 +228,7 @@ TEST(Session, MarksTheSecretsOfTheDeclaredAndTheNamedRecordAlike) {
       {"Dravine_Security_Certificate", "createObject", R"([{"complexType":7,"privateKey":"S3"}])",
        R"([{"complexType":7,"privateKey":"********"}])"},
   };
-  auto recorder = std::make_shared<Recorder>();
+  auto recorder = std::make_shared<ArgumentRecorder>();
   Session sess;
   sess.TransportHandler = recorder;
   for (const auto& c : cases) {
@@ -253,7 +253,7 @@ TEST(Session, MasksEveryTextOfACallTheDescriptionDoesNotKnow) {
       {"Dravine_No_Such_Service", "getObject"},
   };
   const datatypes::Value args = json(R"([{"username":"bob","id":7,"keys":[{"k":"P0\"\\"}]},"P1","P2",true,null])");
-  auto recorder = std::make_shared<Recorder>();
+  auto recorder = std::make_shared<ArgumentRecorder>();
   Session sess;
   sess.TransportHandler = recorder;
   for (const auto& [service, method] : calls) {
