@@ -141,11 +141,11 @@ TEST_F(CatalogCommandsTest, SearchPagesShowLeavesAndAFailingPagePrintsNothing) {
   EXPECT_NE(failed.err, "");
 }
 
-// Four million empty entries in one page of 12 MB: the rows the table would hold pass 32 bytes for each byte
+// A million and a half empty entries in one page of 4.5 MB: the rows the table would hold pass 32 bytes for each byte
 // received plus 64 MiB, so the search ends with the error before its table, in every column layout, and
 // prints no row.
 TEST_F(CatalogCommandsTest, ASearchOfMoreRowsThanTheClientCanKeepEndsBeforeItsTable) {
-  server_.Route("GET", "/api/v1", Reply{200, {}, test_support::EmptyItems(4'000'000, "resources")});
+  server_.Route("GET", "/api/v1", Reply{200, {}, test_support::EmptyItems(1'500'000, "resources")});
   const std::vector<std::string> layouts[] = {{"search", "x"}, {"search", "x", "--col", "group,provider,tags"}};
   for (const auto& args : layouts) {
     const auto result = cat(args);

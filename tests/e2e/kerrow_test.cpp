@@ -290,9 +290,9 @@ TEST_F(KerrowE2E, ServiceErrorsAreDecoded) {
   }
 }
 
-// One reply of two million empty environments ends the listing with the error instead of gigabytes of records.
+// One reply of a million empty environments ends the listing with the error instead of gigabytes of records.
 TEST_F(KerrowE2E, AReplyOfMoreItemsThanThePluginCanKeepEndsTheListing) {
-  server_.Route("GET", kList, Reply{200, {}, test_support::EmptyItems(2'000'000, "resources")});
+  server_.Route("GET", kList, Reply{200, {}, test_support::EmptyItems(1'000'000, "resources")});
   const auto result = kerrow({"environments"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, "");

@@ -139,10 +139,10 @@ TEST_F(GroupCommands, GroupsStopWhenANextPagePointsBack) {
   EXPECT_EQ(requests("GET", "/v1/resource_groups").size(), 2u);
 }
 
-// Two million empty items in one reply of 6 MB would decode into gigabytes of records: the listing ends with the
+// A million empty items in one reply of 3 MB would decode into gigabytes of records: the listing ends with the
 // error once they pass 32 bytes for each byte received plus 64 MiB, and prints no row.
 TEST_F(GroupCommands, AReplyOfMoreItemsThanTheClientCanKeepEndsTheListing) {
-  server_.Route("GET", "/v1/resource_groups", Reply{200, {}, test_support::EmptyItems(2'000'000, "resources")});
+  server_.Route("GET", "/v1/resource_groups", Reply{200, {}, test_support::EmptyItems(1'000'000, "resources")});
   auto listed = run({"groups"});
   EXPECT_EQ(listed.exitCode, 1);
   EXPECT_EQ(listed.out, "Retrieving all resource groups under account My Account as user@example.com...\n");

@@ -181,6 +181,11 @@ class StoreDocuments : public ::testing::Test {
     if (::geteuid() == 0) {
       TC_REQUIRE_FACILITY(::access(kSetpriv, X_OK) == 0, "setpriv (util-linux), to run the client as nobody");
       fs::permissions(cli_.ConfigHome(), fs::perms::others_exec, fs::perm_options::add);
+      // Nobody may be unable to reach the build folder (a clone below root's home); a plug-in's process is
+      // started from the client's own path, so the client runs from a folder nobody can reach.
+      const fs::path bin = cli_.ConfigHome() / "bin";
+      fs::create_directory(bin);
+      client_ = test_support::LaunchCommand(test_support::PlaceClient(bin).string());
     }
   }
 
@@ -191,8 +196,7 @@ class StoreDocuments : public ::testing::Test {
       argv = {kSetpriv, "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody), "--clear-groups",
               "--"};
     }
-    const auto& client = test_support::ClientCommand();
-    argv.insert(argv.end(), client.begin(), client.end());
+    argv.insert(argv.end(), client_.begin(), client_.end());
     argv.insert(argv.end(), args.begin(), args.end());
     test_support::ProcessOptions options = cli_.Options();
     options.env["TALVANECLOUD_CONFIG_HOME"] = home.string();
@@ -200,15 +204,21 @@ class StoreDocuments : public ::testing::Test {
     return test_support::RunProcess(argv, options);
   }
 
-  // A fresh configuration folder that nobody owns, with the documents that first runs write.
+  // A fresh configuration folder that nobody owns, with the documents that first runs write (made once, then
+  // copied).
   fs::path freshHome(const std::string& name) {
+    const fs::path first = cli_.ConfigHome() / "first-runs";
+    if (!fs::exists(first)) {
+      fs::create_directories(first / "plugins" / "dravine");
+      giveAway(first);
+      const auto version = run(first, {"--version"});
+      EXPECT_EQ(version.exitCode, 0) << version.err;
+      (void)run(first, {"dv", "vs", "list"});  // and the Cloud Foundry document, which the plug-in reads
+      EXPECT_TRUE(fs::is_regular_file(first / ".cf" / "config.json"));
+    }
     const fs::path home = cli_.ConfigHome() / name;
-    fs::create_directories(home / "plugins" / "dravine");
+    fs::copy(first, home, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     giveAway(home);
-    const auto first = run(home, {"--version"});
-    EXPECT_EQ(first.exitCode, 0) << first.err;
-    (void)run(home, {"dv", "vs", "list"});  // and the Cloud Foundry document, which the plug-in reads
-    EXPECT_TRUE(fs::is_regular_file(home / ".cf" / "config.json"));
     return home;
   }
 
@@ -221,6 +231,7 @@ class StoreDocuments : public ::testing::Test {
   }
 
   CLIRunner cli_;
+  std::vector<std::string> client_ = test_support::ClientCommand();
 };
 
 TEST_F(StoreDocuments, ADocumentThatCannotBeReadFailsItsStoreAndIsNeverWritten) {

@@ -289,17 +289,34 @@ bool SortAdapter<Order>::Less(std::size_t i, std::size_t j) const {
 
 template <class Order>
 void SortAdapter<Order>::Sort() {
-  // Ranks are worked out once per record, sorted with their positions, and the records moved once.
+  // Ranks are worked out once per record and sorted with their positions; the records then move into place
+  // along each cycle of the order, within their own list (a second list would hold them all twice).
   std::vector<Record>& records = *records_;
   using RankType = decltype(rankOf<Order>(records.front()));
   std::vector<std::pair<RankType, std::size_t>> ranks;
   ranks.reserve(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) ranks.emplace_back(rankOf<Order>(records[i]), i);
   std::stable_sort(ranks.begin(), ranks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<Record> sorted;
-  sorted.reserve(records.size());
-  for (const auto& entry : ranks) sorted.push_back(std::move(records[entry.second]));
-  records.swap(sorted);
+  constexpr std::size_t kPlaced = static_cast<std::size_t>(-1);
+  for (std::size_t start = 0; start < records.size(); ++start) {
+    if (ranks[start].second == kPlaced) continue;
+    if (ranks[start].second == start) {
+      ranks[start].second = kPlaced;
+      continue;
+    }
+    Record first = std::move(records[start]);
+    std::size_t to = start;
+    for (;;) {
+      const std::size_t from = ranks[to].second;
+      ranks[to].second = kPlaced;
+      if (from == start) {
+        records[to] = std::move(first);
+        break;
+      }
+      records[to] = std::move(records[from]);
+      to = from;
+    }
+  }
 }
 
 #define TC_DV_SORT_INSTANTIATE(Name, RecordType) template class SortAdapter<orders::Name>;

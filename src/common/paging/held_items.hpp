@@ -7,6 +7,7 @@
 // counted unless they turn it on.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,7 +36,7 @@ void BoundHeld(bool on);
 
 /// Counts `bytes` of reply body received (the HTTP transport calls it as a body arrives).
 void Received(std::uint64_t bytes);
-/// Charges `bytes` of decoded records (the storage a list of records grows by): false, and the charge kept,
+/// Charges `bytes` of decoded records (the storage a list of records grows into): false, and the charge kept,
 /// once all charges pass the bound. Always true while the bound is off.
 bool Hold(std::uint64_t bytes);
 /// The bound is on and the charges pass it, or a charge was refused (what was refused is gone, so the run
@@ -51,19 +52,27 @@ HeldCounts Held();
 /// Sets both counts, no charge refused (tests only).
 void SetHeld(HeldCounts counts);
 
-/// Charges the growth of `list` by one item before it is added: when the list is full, the storage it will
-/// grow by (its size again, at least one item). False once the bound is passed.
+/// Charges the growth of `list` (a vector or string) by `more` items before they are added: when they do not
+/// fit, the whole storage it moves to (twice its capacity, at least the items it will hold), since the old
+/// storage is still held while the items move. False once the bound is passed.
 template <class List>
-bool HoldOneMore(const List& list) {
-  if (list.size() != list.capacity()) return true;
-  const std::uint64_t items = list.empty() ? 1 : list.size();
+bool HoldMore(const List& list, std::size_t more) {
+  const std::size_t size = list.size() + more;
+  if (size <= list.capacity()) return true;
+  const std::uint64_t items = std::max<std::uint64_t>(std::uint64_t{2} * list.capacity(), size);
   return Hold(items * sizeof(typename List::value_type));
 }
-/// Charges the growth of `list` to `size` items.
+/// Charges the growth of `list` by one item before it is added.
+template <class List>
+bool HoldOneMore(const List& list) {
+  return HoldMore(list, 1);
+}
+/// Charges the growth of `list` to `size` items (a reserve): the new storage, the old one still held as the
+/// items move.
 template <class List>
 bool HoldSize(const List& list, std::size_t size) {
   if (size <= list.capacity()) return true;
-  return Hold(std::uint64_t{size - list.capacity()} * sizeof(typename List::value_type));
+  return Hold(std::uint64_t{size} * sizeof(typename List::value_type));
 }
 
 /// Adds `item` to `list`, a list of held records filled one decoded item at a time, charging its growth:

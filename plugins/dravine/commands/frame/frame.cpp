@@ -129,7 +129,20 @@ bool ListingRank::operator<(const ListingRank& other) const {
   return text < other.text;
 }
 
+bool ListedRows::hold(std::size_t rankText) {
+  // A rank's text too long to be kept inside it has a block of its own, with the allocator's header.
+  return rankText <= std::string().capacity() || paging::Hold(rankText + 1 + 2 * sizeof(void*));
+}
+
+void ListedRows::drop() {
+  dropped_ = true;
+  std::string().swap(cells_);
+  std::vector<std::size_t>().swap(cellEnds_);
+  std::vector<ListingRank>().swap(ranks_);
+}
+
 void ListedRows::Print(terminal::UI& ui, std::vector<std::string> headers) {
+  if (dropped_) return;
   // The rows' positions are sorted, not their ranks, which are many times their size.
   std::vector<std::size_t> order(ranks_.size());
   std::iota(order.begin(), order.end(), std::size_t{0});

@@ -16,6 +16,7 @@
 #include "cliapp/command.hpp"
 #include "cliapp/context.hpp"
 #include "common/errs/errs.hpp"
+#include "common/paging/held_items.hpp"
 #include "common/text/value.hpp"
 #include "infra/datatypes/box.hpp"
 #include "infra/datatypes/time.hpp"
@@ -185,7 +186,8 @@ struct ListingRank {
 };
 
 /// A listing kept as its table's cells while the records arrive (each record can be dropped once added),
-/// with each row's rank.
+/// with each row's rank. What it keeps is charged against the bound of held records (paging::Hold): past it
+/// every row is dropped, no further row is kept and nothing is printed (the run fails with the bound's error).
 class ListedRows {
  public:
   explicit ListedRows(std::vector<std::string> columns) : columns_(std::move(columns)) {}
@@ -193,9 +195,19 @@ class ListedRows {
   /// A row of cell(item, column) for each shown column, at `rank`.
   template <class Item, class Cell>
   void Add(const Item& item, ListingRank rank, Cell cell) {
+    if (dropped_) return;
+    if (!paging::HoldOneMore(ranks_) || !paging::HoldMore(cellEnds_, columns_.size()) || !hold(rank.text.size())) {
+      drop();
+      return;
+    }
     ranks_.push_back(std::move(rank));
     for (const auto& column : columns_) {
-      cells_ += cell(item, column);
+      const std::string text = cell(item, column);
+      if (!paging::HoldMore(cells_, text.size())) {
+        drop();
+        return;
+      }
+      cells_ += text;
       cellEnds_.push_back(cells_.size());
     }
   }
@@ -203,10 +215,14 @@ class ListedRows {
   void Print(terminal::UI& ui, std::vector<std::string> headers);
 
  private:
+  static bool hold(std::size_t rankText);
+  void drop();
+
   std::vector<std::string> columns_;
   std::string cells_;                                    // every cell, packed
   std::vector<std::size_t> cellEnds_;                    // cell k of all ends at cellEnds_[k]
   std::vector<ListingRank> ranks_;                       // each row's rank, in the order the rows came
+  bool dropped_ = false;                                 // the bound was passed: nothing is kept
 };
 
 /// The tag names of listed tag references (references without one skipped), joined as the tags column

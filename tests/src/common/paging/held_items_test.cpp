@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,60 @@ TEST_F(HeldItems, DecodingStopsPastTheBoundAndReceivedBytesWidenIt) {
     paging::SetHeld({0, 2 * paging::kHeldBaseBytes});
     EXPECT_EQ(c.decode().value_or(0), std::size_t{kItems}) << c.name;
     EXPECT_EQ(paging::Held().held, 2 * paging::kHeldBaseBytes) << c.name;
+  }
+}
+
+// At a growth both the old storage and the one the items move to are held: by then the charges cover both,
+// at every growth of a list filled item by item, of a text appended to and of a reserve.
+TEST_F(HeldItems, AGrowthChargesTheStorageItMovesToBesideTheOldOne) {
+  struct Form {
+    const char* name;
+    // Grows its list once (charging first, as its callers do), giving the old and the new storage in bytes.
+    std::function<std::pair<std::uint64_t, std::uint64_t>()> grow;
+  };
+  std::vector<Wide> list;
+  std::string text;
+  std::vector<Wide> reserved(3);
+  auto bytes = [](const auto& l) { return std::uint64_t{l.capacity()} * sizeof(l[0]); };
+  const Form forms[] = {
+      {"a list filled one item at a time",
+       [&] {
+         const auto old = bytes(list);
+         while (list.size() < list.capacity()) {
+           EXPECT_TRUE(paging::HoldOneMore(list));
+           list.emplace_back();
+         }
+         EXPECT_TRUE(paging::HoldOneMore(list));
+         list.emplace_back();
+         return std::pair{old, bytes(list)};
+       }},
+      {"a text appended to",
+       [&] {
+         const auto old = bytes(text);
+         const std::string more(text.capacity() - text.size() + 7, 'x');
+         EXPECT_TRUE(paging::HoldMore(text, more.size()));
+         text += more;
+         return std::pair{old, bytes(text)};
+       }},
+      {"a list reserved to a larger size",
+       [&] {
+         const auto old = bytes(reserved);
+         const std::size_t size = reserved.capacity() + reserved.capacity() / 2 + 1;
+         EXPECT_TRUE(paging::HoldSize(reserved, size));
+         reserved.reserve(size);
+         return std::pair{old, bytes(reserved)};
+       }},
+  };
+  for (const Form& form : forms) {
+    paging::BoundHeld(true);
+    paging::SetHeld({0, 0});
+    std::uint64_t allocated = 0;  // every storage the list had, each charged once it is no longer needed
+    for (int growth = 0; growth < 12; ++growth) {
+      const auto [old, now] = form.grow();
+      allocated += now;
+      // The new storage is charged beside the old one, which was charged when it was made.
+      EXPECT_GE(paging::Held().held, allocated) << form.name << " at growth " << growth << " (old " << old << ")";
+    }
   }
 }
 

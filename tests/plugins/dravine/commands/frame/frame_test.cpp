@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "cliapp/exit.hpp"
+#include "common/paging/held_items.hpp"
 #include "infra/dv/dv.hpp"
 #include "terminal/color.hpp"
 #include "terminal/ui.hpp"
@@ -190,6 +191,53 @@ TEST(FrameTest, ListedRowsPrintTheCellsInRankOrderKeepingTiesInArrivalOrder) {
   std::istringstream printed(out.str());
   for (std::string line; std::getline(printed, line);) lines += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
   EXPECT_EQ(lines, "Name   Size\n       0\na      1\nc      2\nb      2\n");
+}
+
+TEST(FrameTest, ListedRowsPastTheBoundOfHeldRecordsAreDroppedAndNotPrinted) {
+  terminal::SetNoColor(true);
+  struct Case {
+    const char* name;
+    int rows;
+    std::string cell;  // of each row
+    std::string rankText;
+  };
+  const Case cases[] = {
+      {"many rows of short cells", 1000, "a", ""},
+      {"one cell too long to be kept inside the packed cells' storage", 1, std::string(8192, 'x'), ""},
+      {"one rank of a long text", 1, "a", std::string(8192, 'r')},
+  };
+  // Each case's rows take more than 4 KiB beyond what the counts leave.
+  const std::uint64_t nearlyFull = paging::kHeldBaseBytes - 4096;
+  for (const auto& c : cases) {
+    for (const bool widened : {false, true}) {
+      paging::BoundHeld(true);
+      // A mebibyte received allows 32 MiB more: every row is kept, charged and printed.
+      paging::SetHeld({widened ? std::uint64_t{1} << 20 : 0, nearlyFull});
+      std::istringstream in;
+      std::ostringstream out, err;
+      auto ui = terminal::NewUI(in, out, err);
+      dravine::frame::ListedRows rows({"a", "b"});
+      for (int i = 0; i < c.rows; ++i) {
+        dravine::frame::ListingRank rank;
+        rank.Text(c.rankText);
+        rows.Add(c.cell, rank, [](const std::string& cell, const std::string&) { return cell; });
+      }
+      // Once the bound was passed nothing more is kept, however many bytes arrive later.
+      if (!widened) paging::Received(std::uint64_t{1} << 30);
+      dravine::frame::ListingRank last;
+      rows.Add(std::string("after"), last, [](const std::string& cell, const std::string&) { return cell; });
+      rows.Print(*ui, {"A", "B"});
+      EXPECT_EQ(paging::HeldOver(), !widened) << c.name;
+      if (widened) {
+        EXPECT_NE(out.str().find("after"), std::string::npos) << c.name;
+        EXPECT_GT(paging::Held().held, nearlyFull + 4096) << c.name;
+      } else {
+        EXPECT_EQ(out.str(), "") << c.name;
+      }
+    }
+  }
+  paging::BoundHeld(false);
+  paging::SetHeld({});
 }
 
 }  // namespace
