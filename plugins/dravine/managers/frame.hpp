@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "common/errs/errs.hpp"
+#include "common/paging/held_items.hpp"
 #include "common/paging/walk.hpp"
 #include "common/text/value.hpp"
 #include "infra/datatypes/box.hpp"
@@ -106,8 +108,8 @@ bool Take(const datatypes::Source& in, ItemCount<Item>& member, datatypes::Decod
 
 /// Reads a list page by page: page p with Limit ResultPageSize and Offset p × ResultPageSize on a copy of
 /// `handle` (its Page), until a page comes back empty (a null page is empty), handing each page's records to
-/// `take` as it arrives. A failing page, and one that is no list, ends the read with its error. Pages are named by their offset, so none points back: the page guard
-/// bounds their count.
+/// `take` as it arrives. A failing page, one that is no list, and a `take` that fails end the read with
+/// its error. Pages are named by their offset, so none points back: the page guard bounds their count.
 template <class T, class H, class Read, class Take>
 errs::Result<> ReadPages(const H& handle, Read read, Take take) {
   paging::PageGuard guard({}, PageLimit());
@@ -121,7 +123,12 @@ errs::Result<> ReadPages(const H& handle, Read read, Take take) {
           return std::unexpected(records.error());
         }
         if (records->empty()) return std::nullopt;
-        take(*records);
+        if constexpr (std::is_void_v<decltype(take(*records))>) {
+          take(*records);
+        } else if (auto taken = take(*records); !taken) {
+          readFailed = true;
+          return std::unexpected(taken.error());
+        }
         return page + 1;
       });
   if (!walked) return std::unexpected(readFailed ? walked.error() : PageLimitError());
@@ -129,12 +136,15 @@ errs::Result<> ReadPages(const H& handle, Read read, Take take) {
 }
 
 /// Reads a whole list as ReadPages does, its pages joined in order. A failing page gives its error and
-/// nothing read.
+/// nothing read; so does a list that would pass the bound of held records (paging::Hold), which each growth
+/// of the joined list is charged against.
 template <class T, class H, class Read>
 errs::Result<std::vector<T>> ReadAllPages(const H& handle, Read read) {
   std::vector<T> all;
-  auto done = ReadPages<T>(handle, read, [&all](std::vector<T>& records) {
+  auto done = ReadPages<T>(handle, read, [&all](std::vector<T>& records) -> errs::Result<> {
+    if (!paging::HoldMore(all, records.size())) return errs::Fail(paging::TooManyItems());
     all.insert(all.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+    return {};
   });
   if (!done) return std::unexpected(done.error());
   return all;
