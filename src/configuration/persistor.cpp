@@ -49,11 +49,9 @@ bool undecodable(const errs::Error& err) {
   return mismatch != nullptr && mismatch->Struct().empty() && mismatch->Field().empty();
 }
 
-// The read failed because nothing stands at the path: no file, and no link either (a dangling link
-// is a document that cannot be read).
-bool nothingAt(const std::string& path, const errs::Error& err) {
+bool notFound(const errs::Error& err) {
   const auto* sys = err.As<errs::SystemError>();
-  return sys != nullptr && sys->IsNotExist() && file_helpers::EntryAt(path) == file_helpers::EntryKind::Missing;
+  return sys != nullptr && sys->IsNotExist();
 }
 
 bool blank(std::string_view bytes) { return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos; }
@@ -84,10 +82,17 @@ std::optional<std::string> moveAside(const std::string& path) {
 bool DiskPersistor::Exists() const { return file_helpers::FileExists(filePath_); }
 
 errs::Result<std::optional<std::string>> ReadDocument(const std::string& path) {
-  auto bytes = file_helpers::ReadUserFile(path);
-  if (bytes) return std::optional<std::string>(std::move(*bytes));
-  if (nothingAt(path, bytes.error())) return std::optional<std::string>();
-  return errs::Fail(bytes.error());
+  // A read that finds nothing gives no document only when nothing stands at the path, no link either (a
+  // dangling link is a document that cannot be read). What stands there by the time it is looked at may
+  // have come since the read (another process saving the document for the first time): it is read again.
+  constexpr int kReads = 3;
+  for (int read = 1;; ++read) {
+    auto bytes = file_helpers::ReadUserFile(path);
+    if (bytes) return std::optional<std::string>(std::move(*bytes));
+    if (!notFound(bytes.error())) return errs::Fail(bytes.error());
+    if (file_helpers::EntryAt(path) == file_helpers::EntryKind::Missing) return std::optional<std::string>();
+    if (read == kReads) return errs::Fail(bytes.error());
+  }
 }
 
 errs::Result<> DiskPersistor::Load(DataInterface& data) {

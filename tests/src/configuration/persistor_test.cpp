@@ -320,6 +320,42 @@ TEST(DiskPersistor, WhatCannotBeReadIsNeitherLoadedNorReplaced) {
   }
 }
 
+// A document another process saves for the first time, its bytes renamed into place while this run reads:
+// each read gives no document or the saved one, never an error (the failed open and the look at the path
+// straddle the rename).
+TEST(DiskPersistor, ADocumentSavedForTheFirstTimeDuringAReadIsMissingOrRead) {
+  ScopedTempDir tmp;
+  constexpr int kRounds = 2000;
+  std::atomic<int> round{-1};
+  std::thread writer([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      const std::string temp = tmp.Sub("temp-" + std::to_string(i));
+      std::ofstream(temp) << "stored";
+      while (round.load() != i) std::this_thread::yield();
+      std::filesystem::rename(temp, tmp.Sub("doc-" + std::to_string(i)));
+    }
+  });
+  int failures = 0;
+  std::string firstFailure;
+  for (int i = 0; i < kRounds; ++i) {
+    const std::string path = tmp.Sub("doc-" + std::to_string(i));
+    round.store(i);
+    for (;;) {
+      auto read = configuration::ReadDocument(path);
+      if (!read) {
+        if (failures++ == 0) firstFailure = read.error().Text();
+        continue;
+      }
+      if (*read) {
+        EXPECT_EQ(**read, "stored");
+        break;
+      }
+    }
+  }
+  writer.join();
+  EXPECT_EQ(failures, 0) << firstFailure;
+}
+
 TEST(DiskPersistor, SaveHandsTheDocumentOnDiskToTheDocumentFirst) {
   ScopedTempDir tmp;
   const std::string path = tmp.Sub("config.json");
