@@ -29,15 +29,10 @@ std::vector<std::string> printable(const std::vector<std::string>& cells) {
   return shown;
 }
 
-// The heap a row takes: its cells, the text of each cell too long to be kept inside it, and the allocator's
-// header of each block.
+// The heap a row takes: its cells, the text of each cell too long to be kept inside it, each block's header.
 std::uint64_t rowBytes(const std::vector<std::string>& row) {
-  constexpr std::uint64_t kBlockHeader = 2 * sizeof(void*);
-  const std::size_t inside = std::string().capacity();
-  std::uint64_t bytes = row.capacity() * sizeof(std::string) + kBlockHeader;
-  for (const auto& cell : row) {
-    if (cell.capacity() > inside) bytes += cell.capacity() + 1 + kBlockHeader;
-  }
+  std::uint64_t bytes = row.capacity() * sizeof(std::string) + paging::kBlockHeaderBytes;
+  for (const auto& cell : row) bytes += paging::TextBlockBytes(cell);
   return bytes;
 }
 

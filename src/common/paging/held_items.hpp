@@ -52,6 +52,16 @@ HeldCounts Held();
 /// Sets both counts, no charge refused (tests only).
 void SetHeld(HeldCounts counts);
 
+/// The allocator's header of each heap block.
+inline constexpr std::uint64_t kBlockHeaderBytes = 2 * sizeof(void*);
+
+/// The heap block of a text's own: none when the text is kept inside the string, else its storage with the
+/// terminating null and the block's header.
+inline std::uint64_t TextBlockBytes(const std::string& text) {
+  if (text.capacity() <= std::string().capacity()) return 0;
+  return text.capacity() + 1 + kBlockHeaderBytes;
+}
+
 /// Charges the growth of `list` (a vector or string) by `more` items before they are added: when they do not
 /// fit, the whole storage it moves to (twice its capacity, at least the items it will hold), since the old
 /// storage is still held while the items move. False once the bound is passed.

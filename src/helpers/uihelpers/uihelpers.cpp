@@ -174,9 +174,7 @@ void endPrettyJSONList(terminal::UI& ui, std::string& pending, bool empty) {
 
 void HeldJSONList::Add(std::string compact) {
   compact.shrink_to_fit();
-  // The text's own block, when it is too long to be kept inside the string, with the allocator's header.
-  const std::uint64_t text = compact.capacity() > std::string().capacity() ? compact.capacity() + 1 + 2 * sizeof(void*) : 0;
-  if (paging::HeldOver() || !paging::HoldOneMore(items_) || !paging::Hold(text)) {
+  if (paging::HeldOver() || !paging::HoldOneMore(items_) || !paging::Hold(paging::TextBlockBytes(compact))) {
     std::vector<std::string>().swap(items_);
     return;
   }

@@ -129,11 +129,6 @@ bool ListingRank::operator<(const ListingRank& other) const {
   return text < other.text;
 }
 
-bool ListedRows::hold(std::size_t rankText) {
-  // A rank's text too long to be kept inside it has a block of its own, with the allocator's header.
-  return rankText <= std::string().capacity() || paging::Hold(rankText + 1 + 2 * sizeof(void*));
-}
-
 void ListedRows::drop() {
   dropped_ = true;
   std::string().swap(cells_);

@@ -196,7 +196,7 @@ class ListedRows {
   template <class Item, class Cell>
   void Add(const Item& item, ListingRank rank, Cell cell) {
     if (dropped_) return;
-    if (!paging::HoldOneMore(ranks_) || !paging::HoldMore(cellEnds_, columns_.size()) || !hold(rank.text.size())) {
+    if (!paging::HoldOneMore(ranks_) || !paging::HoldMore(cellEnds_, columns_.size()) || !paging::Hold(paging::TextBlockBytes(rank.text))) {
       drop();
       return;
     }
@@ -215,7 +215,6 @@ class ListedRows {
   void Print(terminal::UI& ui, std::vector<std::string> headers);
 
  private:
-  static bool hold(std::size_t rankText);
   void drop();
 
   std::vector<std::string> columns_;
