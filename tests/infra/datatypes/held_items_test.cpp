@@ -1,6 +1,7 @@
 // The bound of decoded records over the infrastructure records: a list result read whole or item by item,
 // and a list handed to a sink, stop past it.
 #include "common/paging/held_items.hpp"
+#include "support/held_bound.hpp"
 
 #include <functional>
 #include <string>
@@ -66,13 +67,7 @@ const Case kCases[] = {
      }},
 };
 
-class HeldRecords : public ::testing::Test {
- protected:
-  void TearDown() override {
-    paging::BoundHeld(false);
-    paging::SetHeld({});
-  }
-};
+using HeldRecords = test_support::HeldBoundTest;
 
 TEST_F(HeldRecords, ReadingStopsPastTheBoundAndReceivedBytesWidenIt) {
   const std::uint64_t nearlyFull = paging::kHeldBaseBytes - 4096;

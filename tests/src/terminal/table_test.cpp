@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "common/paging/held_items.hpp"
+#include "support/held_bound.hpp"
 #include "terminal/color.hpp"
 #include "terminal/console.hpp"
 
 namespace {
 
-class TableTest : public ::testing::Test {
+class TableTest : public test_support::HeldBoundTest {
  protected:
   void SetUp() override {
     saved_ = terminal::NoColor();
@@ -19,8 +20,7 @@ class TableTest : public ::testing::Test {
   }
   void TearDown() override {
     terminal::SetNoColor(saved_);
-    paging::BoundHeld(false);
-    paging::SetHeld({});
+    HeldBoundTest::TearDown();
   }
 
   std::string render(std::vector<std::string> headers, const std::vector<std::vector<std::string>>& rows) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/paging/held_items.hpp"
+#include "support/held_bound.hpp"
 
 namespace managers {
 namespace {
@@ -23,13 +24,7 @@ struct PagedHandle {
   std::int64_t Page(std::int64_t, std::int64_t offset) const { return offset; }
 };
 
-class ReadAllPagesHeld : public ::testing::Test {
- protected:
-  void TearDown() override {
-    paging::BoundHeld(false);
-    paging::SetHeld({});
-  }
-};
+using ReadAllPagesHeld = test_support::HeldBoundTest;
 
 TEST_F(ReadAllPagesHeld, JoinedPagesAreChargedAndStopPastTheBound) {
   constexpr std::int64_t kPages = 10;

@@ -1,6 +1,7 @@
 // The bound of decoded records: every way a list or map of records is decoded stops past it, and received
 // bytes widen it.
 #include "common/paging/held_items.hpp"
+#include "support/held_bound.hpp"
 
 #include <functional>
 #include <map>
@@ -81,13 +82,7 @@ const Case kCases[] = {
      }},
 };
 
-class HeldItems : public ::testing::Test {
- protected:
-  void TearDown() override {
-    paging::BoundHeld(false);
-    paging::SetHeld({});
-  }
-};
+using HeldItems = test_support::HeldBoundTest;
 
 TEST_F(HeldItems, DecodingStopsPastTheBoundAndReceivedBytesWidenIt) {
   // Each case's records take more than 4 KiB beyond what the counts leave.

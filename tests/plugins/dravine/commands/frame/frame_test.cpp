@@ -9,6 +9,7 @@
 
 #include "cliapp/exit.hpp"
 #include "common/paging/held_items.hpp"
+#include "support/held_bound.hpp"
 #include "infra/dv/dv.hpp"
 #include "terminal/color.hpp"
 #include "terminal/ui.hpp"
@@ -193,7 +194,9 @@ TEST(FrameTest, ListedRowsPrintTheCellsInRankOrderKeepingTiesInArrivalOrder) {
   EXPECT_EQ(lines, "Name   Size\n       0\na      1\nc      2\nb      2\n");
 }
 
-TEST(FrameTest, ListedRowsPastTheBoundOfHeldRecordsAreDroppedAndNotPrinted) {
+using ListedRowsHeld = test_support::HeldBoundTest;
+
+TEST_F(ListedRowsHeld, PastTheBoundOfHeldRecordsAreDroppedAndNotPrinted) {
   terminal::SetNoColor(true);
   struct Case {
     const char* name;
@@ -236,8 +239,6 @@ TEST(FrameTest, ListedRowsPastTheBoundOfHeldRecordsAreDroppedAndNotPrinted) {
       }
     }
   }
-  paging::BoundHeld(false);
-  paging::SetHeld({});
 }
 
 }  // namespace
