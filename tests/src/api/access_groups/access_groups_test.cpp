@@ -290,8 +290,6 @@ TEST_F(AccessGroupsTest, EmptyCollectionsAndFailures) {
   EXPECT_EQ(server->Message, R"({"trace":"t-2","errors":[]})");
 }
 
-}  // namespace
-
 // A listing keeps a copy of every item of every page: the copies are charged against the bound of held records
 // as the page's own records are, so a page whose records alone fit but whose records and copies pass the bound
 // fails the listing with the error; the bytes received widen the bound.
@@ -343,4 +341,5 @@ TEST_F(AccessGroupsTest, ListingsChargeTheCopiesTheyKeepAgainstTheBoundOfHeldRec
   }
 }
 
+}  // namespace
 }  // namespace iamuumv1
