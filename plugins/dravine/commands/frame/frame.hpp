@@ -196,7 +196,8 @@ class ListedRows {
   template <class Item, class Cell>
   void Add(const Item& item, ListingRank rank, Cell cell) {
     if (dropped_) return;
-    if (!paging::HoldOneMore(ranks_) || !paging::HoldMore(cellEnds_, columns_.size()) || !paging::Hold(paging::TextBlockBytes(rank.text))) {
+    if (!paging::HoldOneMore(ranks_) || !paging::HoldMore(cellEnds_, columns_.size()) ||
+        !paging::Hold(paging::TextBlockBytes(rank.text))) {
       drop();
       return;
     }
