@@ -105,15 +105,15 @@ class Client {
   /// decode ends the walk with its error.
   template <class T>
   errs::Result<std::vector<T>> GetPaginatedList(const std::string& url) {
-    std::vector<T> out;
+    paging::HeldList<T> out;
     auto walked = GetPaginated(url, [&](std::string_view item) -> errs::Result<bool> {
       T record;
       if (auto decoded = jsonrec::FromScanned(item, record); !decoded) return errs::Fail(decoded.error());
-      if (auto kept = paging::HoldPushBack(out, std::move(record)); !kept) return errs::Fail(kept.error());
+      if (auto kept = out.Add(std::move(record)); !kept) return errs::Fail(kept.error());
       return true;
     });
     if (!walked) return errs::Fail(walked.error());
-    return out;
+    return std::move(out).Take();
   }
 
   /// Walks the pages from `path`, each fetched through URL and read by `handler`: each item to `item`

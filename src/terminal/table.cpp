@@ -1,6 +1,6 @@
 // Table layout: cells kept as Printable shows them, widths measured without the client's colours, every
-// cell followed by three blanks. The rows held are charged against the bound of held records
-// (paging::Hold): past it a table drops its rows, keeps and prints none, and the run fails.
+// cell followed by three blanks. The rows are a held list (paging::HeldList): past the bound of held
+// records a table keeps and prints none, and the run fails.
 #include "terminal/table.hpp"
 
 #include <algorithm>
@@ -29,22 +29,6 @@ std::vector<std::string> printable(const std::vector<std::string>& cells) {
   return shown;
 }
 
-// The heap a row takes: its cells, the text of each cell too long to be kept inside it, each block's header.
-std::uint64_t rowBytes(const std::vector<std::string>& row) {
-  std::uint64_t bytes = row.capacity() * sizeof(std::string) + paging::kBlockHeaderBytes;
-  for (const auto& cell : row) bytes += paging::TextBlockBytes(cell);
-  return bytes;
-}
-
-// Adds the row to the rows held, charging both; past the bound they are all dropped.
-void keep(std::vector<std::vector<std::string>>& rows, std::vector<std::string> row) {
-  if (paging::HeldOver() || !paging::HoldOneMore(rows) || !paging::Hold(rowBytes(row))) {
-    std::vector<std::vector<std::string>>().swap(rows);
-    return;
-  }
-  rows.push_back(std::move(row));
-}
-
 }  // namespace
 
 PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
@@ -59,7 +43,7 @@ void PrintableTable::Add(const std::vector<std::string>& cells) {
   if (!cells.empty() && std::none_of(cells.begin(), cells.end(), [](const std::string& cell) {
         return cell.find('\n') != std::string::npos;
       })) {
-    keep(rows_, printable(cells));
+    (void)rows_.Add(printable(cells));  // a refusal fails the run
     return;
   }
   std::vector<std::vector<std::string>> columns;
@@ -72,7 +56,7 @@ void PrintableTable::Add(const std::vector<std::string>& cells) {
     std::vector<std::string> row;
     row.reserve(columns.size());
     for (const auto& lines : columns) row.push_back(k < lines.size() ? lines[k] : std::string());
-    keep(rows_, std::move(row));
+    (void)rows_.Add(std::move(row));
   }
 }
 
@@ -82,10 +66,7 @@ void PrintableTable::calculateMaxSize(const std::vector<std::string>& row) {
 }
 
 void PrintableTable::Print() {
-  if (paging::HeldOver()) {
-    std::vector<std::vector<std::string>>().swap(rows_);
-    return;
-  }
+  if (!rows_.Kept()) return;
   for (const auto& row : rows_) calculateMaxSize(row);
   calculateMaxSize(headers_);
   if (!headerPrinted_) {

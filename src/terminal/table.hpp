@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/paging/held_items.hpp"
+
 namespace terminal {
 
 class Table {
@@ -35,7 +37,7 @@ class PrintableTable : public Table {
   std::vector<std::string> headers_;
   bool headerPrinted_ = false;
   std::vector<int> maxSizes_;
-  std::vector<std::vector<std::string>> rows_;
+  paging::HeldList<std::vector<std::string>> rows_;  // past the bound of held records, none
 };
 
 /// An empty table over the stream; the headers fix the number of columns.

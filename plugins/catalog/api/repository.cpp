@@ -189,16 +189,16 @@ class resourceCatalogRepository : public ResourceCatalogRepository {
 
   // The items that are objects, up to the first that is not.
   errs::Result<std::vector<jsonrec::Json>> objectListing(const std::string& url) {
-    std::vector<jsonrec::Json> out;
+    paging::HeldList<jsonrec::Json> out;
     auto walked = apiClient->GetPaginated(url, [&](std::string_view item) -> errs::Result<bool> {
       if (!item.starts_with('{')) return false;
       auto parsed = jsonrec::Parse(item);
       if (!parsed) return errs::Fail(parsed.error());
-      if (auto kept = paging::HoldPushBack(out, std::move(*parsed)); !kept) return errs::Fail(kept.error());
+      if (auto kept = out.Add(std::move(*parsed)); !kept) return errs::Fail(kept.error());
       return true;
     });
     if (!walked) return errs::Fail(walked.error());
-    return out;
+    return std::move(out).Take();
   }
 
   std::shared_ptr<Client> apiClient;

@@ -4,6 +4,7 @@
 #include <re2/re2.h>
 
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/paging/held_items.hpp"
 #include "common/text/strings.hpp"
 #include "plugins/catalog/commands/commands.hpp"
 #include "plugins/catalog/errors/errors.hpp"
@@ -165,13 +166,15 @@ errs::Result<> replaceCSVFile(const std::string& records) {
 
 errs::Result<> SaveToCSV(terminal::UI& ui, const std::vector<models::Entry>& entries,
                          const std::set<std::string>& columns, const std::vector<std::string>& fields) {
-  std::string records;
+  // The file's text is held whole until it is written: past the bound of held records it is dropped and
+  // no file is written.
+  paging::HeldText records;
   std::vector<std::string> header = BaseCSVHeader();
   if (columns.contains("group")) header.push_back(T("Group"));
   if (columns.contains("provider")) header.push_back(T("Provider"));
   if (columns.contains("tags")) header.push_back(T("Tags"));
   for (const auto& field : fields) header.push_back(fieldTitle(field));
-  records += csvRecord(header);
+  if (auto kept = records.Append(csvRecord(header)); !kept) return kept;
   for (const auto& entry : entries) {
     std::vector<std::string> record{entry.ID, entry.Name, entry.Kind};
     if (columns.contains("group")) record.push_back(entry.Group ? "true" : "false");
@@ -187,16 +190,16 @@ errs::Result<> SaveToCSV(terminal::UI& ui, const std::vector<models::Entry>& ent
         auto cell = Field(object, field);
         if (!cell) {
           // The records before the one that failed are kept in the file.
-          if (auto saved = replaceCSVFile(records); !saved) return saved;
+          if (auto saved = replaceCSVFile(records.Text()); !saved) return saved;
           ui.Say(cell.error().Text());
           return errs::Fail(cell.error());
         }
         record.push_back(*cell);
       }
     }
-    records += csvRecord(record);
+    if (auto kept = records.Append(csvRecord(record)); !kept) return kept;
   }
-  if (auto saved = replaceCSVFile(records); !saved) return saved;
+  if (auto saved = replaceCSVFile(records.Text()); !saved) return saved;
   ui.Say("Successfully created 'results.csv'");
   return {};
 }

@@ -136,18 +136,16 @@ errs::Result<> ReadPages(const H& handle, Read read, Take take) {
 }
 
 /// Reads a whole list as ReadPages does, its pages joined in order. A failing page gives its error and
-/// nothing read; so does a list that would pass the bound of held records (paging::Hold), which each growth
-/// of the joined list is charged against.
+/// nothing read; so does a list that would pass the bound of held records (the joined list is a
+/// paging::HeldList).
 template <class T, class H, class Read>
 errs::Result<std::vector<T>> ReadAllPages(const H& handle, Read read) {
-  std::vector<T> all;
+  paging::HeldList<T> all;
   auto done = ReadPages<T>(handle, read, [&all](std::vector<T>& records) -> errs::Result<> {
-    if (!paging::HoldMore(all, records.size())) return errs::Fail(paging::TooManyItems());
-    all.insert(all.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
-    return {};
+    return all.Append(std::move(records));
   });
   if (!done) return std::unexpected(done.error());
-  return all;
+  return std::move(all).Take();
 }
 
 }  // namespace managers

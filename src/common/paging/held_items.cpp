@@ -37,6 +37,28 @@ bool HeldOver() {
          (passed.load(std::memory_order_relaxed) || over(held.load(std::memory_order_relaxed)));
 }
 
+errs::Result<> HeldText::Append(std::string_view more) {
+  if (over() || !HoldMore(text_, more.size())) {
+    drop();
+    return errs::Fail(TooManyItems());
+  }
+  text_.append(more);
+  return {};
+}
+
+bool HeldText::Kept() {
+  if (!over()) return true;
+  drop();
+  return false;
+}
+
+void HeldText::Drop() { drop(); }
+
+void HeldText::drop() {
+  dropped_ = true;
+  std::string().swap(text_);
+}
+
 HeldCounts Held() { return {received.load(), held.load()}; }
 
 void SetHeld(HeldCounts counts) {

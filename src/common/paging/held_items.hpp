@@ -3,15 +3,18 @@
 // received, plus 64 MiB, counted over the whole run (a listing that keeps every page is bounded by all its
 // pages). A reply of many small items (an array of empty objects)
 // would otherwise grow into records hundreds of times its size; past the bound decoding stops with
-// TooManyItemsError. The client's process turns the bound on; elsewhere (tests, benchmarks) nothing is
-// counted unless they turn it on.
+// TooManyItemsError. The decoders charge the lists they fill; whatever else keeps records or texts of the
+// replies keeps them in a HeldList or HeldText, which charge their own growth. The client's process turns
+// the bound on; elsewhere (tests, benchmarks) nothing is counted unless they turn it on.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/errs/errs.hpp"
 
@@ -85,13 +88,118 @@ bool HoldSize(const List& list, std::size_t size) {
   return Hold(std::uint64_t{size} * sizeof(typename List::value_type));
 }
 
-/// Adds `item` to `list`, a list of held records filled one decoded item at a time, charging its growth:
-/// TooManyItemsError once the bound is passed.
-template <class List, class Item>
-errs::Result<> HoldPushBack(List& list, Item&& item) {
-  if (!HoldOneMore(list)) return errs::Fail(TooManyItems());
-  list.push_back(std::forward<Item>(item));
-  return {};
+/// The heap blocks an item of a held list owns beyond its own size: a text's own block, a list's storage
+/// and what its items own; none for any other item (a record's members are charged as it is decoded).
+inline std::uint64_t HeapBytes(const std::string& text) { return TextBlockBytes(text); }
+template <class T>
+std::uint64_t HeapBytes(const T&) {
+  return 0;
 }
+template <class T>
+std::uint64_t HeapBytes(const std::vector<T>& list) {
+  std::uint64_t bytes = list.capacity() == 0 ? 0 : std::uint64_t{list.capacity()} * sizeof(T) + kBlockHeaderBytes;
+  for (const auto& item : list) bytes += HeapBytes(item);
+  return bytes;
+}
+
+/// A list of held records that charges its own growth (HoldMore) and each item's own blocks (HeapBytes),
+/// the record types' overloads found beside them. Once a charge is refused, or the bound is passed by any
+/// charge of the run, it drops what it holds and refuses every later item with TooManyItemsError. It is
+/// never copied: a copy would hold what nothing charged.
+template <class T>
+class HeldList {
+ public:
+  using value_type = T;
+
+  HeldList() = default;
+  HeldList(const HeldList&) = delete;
+  HeldList& operator=(const HeldList&) = delete;
+  HeldList(HeldList&&) noexcept = default;
+  HeldList& operator=(HeldList&&) noexcept = default;
+
+  /// Adds `item`, charged; TooManyItemsError, and the list dropped, past the bound.
+  errs::Result<> Add(T item) {
+    if (over() || !HoldOneMore(items_)) return refuse();
+    if (const std::uint64_t own = HeapBytes(item); own != 0 && !Hold(own)) return refuse();
+    items_.push_back(std::move(item));
+    return {};
+  }
+  /// Adds every item of `items` (moved), the growth charged at once.
+  errs::Result<> Append(std::vector<T>&& items) {
+    if (over() || !HoldMore(items_, items.size())) return refuse();
+    std::uint64_t own = 0;
+    for (const auto& item : items) own += HeapBytes(item);
+    if (own != 0 && !Hold(own)) return refuse();
+    items_.insert(items_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    return {};
+  }
+
+  /// False once a charge was refused or the bound is passed: what the list held is then dropped, and
+  /// whoever writes it writes nothing.
+  bool Kept() {
+    if (!over()) return true;
+    drop();
+    return false;
+  }
+  /// Drops what the list holds; it refuses every later item.
+  void Drop() { drop(); }
+
+  /// Hands the items over (a decoded list to its caller).
+  std::vector<T> Take() && { return std::move(items_); }
+
+  std::size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  const T& operator[](std::size_t i) const { return items_[i]; }
+  T& operator[](std::size_t i) { return items_[i]; }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+  auto begin() { return items_.begin(); }
+  auto end() { return items_.end(); }
+  /// Empties the list, keeping its storage (which stays charged).
+  void clear() { items_.clear(); }
+
+ private:
+  bool over() const { return dropped_ || HeldOver(); }
+  void drop() {
+    dropped_ = true;
+    std::vector<T>().swap(items_);
+  }
+  errs::Result<> refuse() {
+    drop();
+    return errs::Fail(TooManyItems());
+  }
+
+  std::vector<T> items_;
+  bool dropped_ = false;
+};
+
+/// A text held of the replies (a file's contents built whole, packed cells) that charges its own growth
+/// (HoldMore). Once a charge is refused, or the bound is passed, it drops its text and refuses every later
+/// piece with TooManyItemsError. It is never copied.
+class HeldText {
+ public:
+  HeldText() = default;
+  HeldText(const HeldText&) = delete;
+  HeldText& operator=(const HeldText&) = delete;
+  HeldText(HeldText&&) noexcept = default;
+  HeldText& operator=(HeldText&&) noexcept = default;
+
+  /// Appends `more`, charged; TooManyItemsError, and the text dropped, past the bound.
+  errs::Result<> Append(std::string_view more);
+  /// As HeldList::Kept.
+  bool Kept();
+  void Drop();
+
+  const std::string& Text() const { return text_; }
+  std::size_t size() const { return text_.size(); }
+  bool empty() const { return text_.empty(); }
+
+ private:
+  bool over() const { return dropped_ || HeldOver(); }
+  void drop();
+
+  std::string text_;
+  bool dropped_ = false;
+};
 
 }  // namespace paging

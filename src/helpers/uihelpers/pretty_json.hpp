@@ -8,6 +8,7 @@
 
 #include "common/errs/errs.hpp"
 #include "common/jsonrec/codec.hpp"
+#include "common/paging/held_items.hpp"
 #include "terminal/ui.hpp"
 
 namespace uihelpers {
@@ -68,18 +69,18 @@ void writePrettyJSONCompact(terminal::UI& ui, std::string& pending, std::string_
 void endPrettyJSONList(terminal::UI& ui, std::string& pending, bool empty);
 
 /// A JSON list held until it is complete (a listing whose failing page must print nothing), as its items'
-/// compact texts (Dump, DumpSorted, Marshal). The texts are records held of the replies: charged against the
-/// bound of paging::Hold, and past it the list keeps no text and writes nothing (the run then fails with
+/// compact texts (Dump, DumpSorted, Marshal). The texts are records held of the replies, a paging::HeldList:
+/// past the bound of held records the list keeps no text and writes nothing (the run then fails with
 /// paging::TooManyItemsError).
 class HeldJSONList {
  public:
   void Add(std::string compact);
   bool empty() const { return items_.empty(); }
   /// Writes the list with four blanks a level ("[]" when empty).
-  void Write(terminal::UI& ui) const;
+  void Write(terminal::UI& ui);
 
  private:
-  std::vector<std::string> items_;
+  paging::HeldList<std::string> items_;
 };
 
 /// The text PrintPrettyJSON writes for a list of records, written a few items at a time, so that a long

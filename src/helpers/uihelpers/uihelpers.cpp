@@ -174,15 +174,11 @@ void endPrettyJSONList(terminal::UI& ui, std::string& pending, bool empty) {
 
 void HeldJSONList::Add(std::string compact) {
   compact.shrink_to_fit();
-  if (paging::HeldOver() || !paging::HoldOneMore(items_) || !paging::Hold(paging::TextBlockBytes(compact))) {
-    std::vector<std::string>().swap(items_);
-    return;
-  }
-  items_.push_back(std::move(compact));
+  (void)items_.Add(std::move(compact));  // a refusal fails the run
 }
 
-void HeldJSONList::Write(terminal::UI& ui) const {
-  if (paging::HeldOver()) return;
+void HeldJSONList::Write(terminal::UI& ui) {
+  if (!items_.Kept()) return;
   std::string pending;
   for (size_t i = 0; i < items_.size(); ++i) writePrettyJSONCompact(ui, pending, items_[i], i == 0);
   endPrettyJSONList(ui, pending, items_.empty());

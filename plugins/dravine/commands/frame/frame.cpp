@@ -129,20 +129,20 @@ bool ListingRank::operator<(const ListingRank& other) const {
   return text < other.text;
 }
 
+// One of the three was refused: the rows are whole in none, so all go.
 void ListedRows::drop() {
-  dropped_ = true;
-  std::string().swap(cells_);
-  std::vector<std::size_t>().swap(cellEnds_);
-  std::vector<ListingRank>().swap(ranks_);
+  cells_.Drop();
+  cellEnds_.Drop();
+  ranks_.Drop();
 }
 
 void ListedRows::Print(terminal::UI& ui, std::vector<std::string> headers) {
-  if (dropped_) return;
+  if (!cells_.Kept() || !cellEnds_.Kept() || !ranks_.Kept()) return drop();
   // The rows' positions are sorted, not their ranks, which are many times their size.
   std::vector<std::size_t> order(ranks_.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) { return ranks_[a] < ranks_[b]; });
-  ranks_ = {};
+  (void)std::move(ranks_).Take();  // no longer needed: its storage goes
   auto table = ui.Table(std::move(headers));
   const std::size_t width = columns_.size();
   std::vector<std::string> row(width);
@@ -150,7 +150,7 @@ void ListedRows::Print(terminal::UI& ui, std::vector<std::string> headers) {
     for (std::size_t i = 0; i < width; ++i) {
       const std::size_t k = position * width + i;
       const std::size_t begin = k == 0 ? 0 : cellEnds_[k - 1];
-      row[i].assign(cells_, begin, cellEnds_[k] - begin);
+      row[i].assign(cells_.Text(), begin, cellEnds_[k] - begin);
     }
     table->Add(row);
   }

@@ -184,10 +184,13 @@ struct ListingRank {
   void Id(const std::optional<std::int64_t>& recordId);
   bool operator<(const ListingRank& other) const;
 };
+/// The heap a rank owns: its text's own block.
+inline std::uint64_t HeapBytes(const ListingRank& rank) { return paging::TextBlockBytes(rank.text); }
 
 /// A listing kept as its table's cells while the records arrive (each record can be dropped once added),
-/// with each row's rank. What it keeps is charged against the bound of held records (paging::Hold): past it
-/// every row is dropped, no further row is kept and nothing is printed (the run fails with the bound's error).
+/// with each row's rank. What it keeps is held (paging::HeldList, paging::HeldText): past the bound of held
+/// records every row is dropped, no further row is kept and nothing is printed (the run fails with the
+/// bound's error).
 class ListedRows {
  public:
   explicit ListedRows(std::vector<std::string> columns) : columns_(std::move(columns)) {}
@@ -195,21 +198,9 @@ class ListedRows {
   /// A row of cell(item, column) for each shown column, at `rank`.
   template <class Item, class Cell>
   void Add(const Item& item, ListingRank rank, Cell cell) {
-    if (dropped_) return;
-    if (!paging::HoldOneMore(ranks_) || !paging::HoldMore(cellEnds_, columns_.size()) ||
-        !paging::Hold(paging::TextBlockBytes(rank.text))) {
-      drop();
-      return;
-    }
-    ranks_.push_back(std::move(rank));
+    if (!ranks_.Add(std::move(rank))) return drop();
     for (const auto& column : columns_) {
-      const std::string text = cell(item, column);
-      if (!paging::HoldMore(cells_, text.size())) {
-        drop();
-        return;
-      }
-      cells_ += text;
-      cellEnds_.push_back(cells_.size());
+      if (!cells_.Append(cell(item, column)) || !cellEnds_.Add(cells_.size())) return drop();
     }
   }
   /// The table: the given headers, then the rows by rank, rows of equal rank in the order they came.
@@ -219,10 +210,9 @@ class ListedRows {
   void drop();
 
   std::vector<std::string> columns_;
-  std::string cells_;                                    // every cell, packed
-  std::vector<std::size_t> cellEnds_;                    // cell k of all ends at cellEnds_[k]
-  std::vector<ListingRank> ranks_;                       // each row's rank, in the order the rows came
-  bool dropped_ = false;                                 // the bound was passed: nothing is kept
+  paging::HeldText cells_;                  // every cell, packed
+  paging::HeldList<std::size_t> cellEnds_;  // cell k of all ends at cellEnds_[k]
+  paging::HeldList<ListingRank> ranks_;     // each row's rank, in the order the rows came
 };
 
 /// The tag names of listed tag references (references without one skipped), joined as the tags column

@@ -1,0 +1,358 @@
+// Every way a run decodes its replies and every output form that holds them, walked under one tiny bound of
+// held records: each refuses (TooManyItemsError, or the bound passed, which fails the run), writes nothing,
+// and never holds past the bound. The program counts its own heap, so a list of reply items kept outside
+// the held containers shows as heap grown past the bound even where something else refuses in the end.
+#include <malloc.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/clients/api_client.hpp"
+#include "api/clients/paging.hpp"
+#include "common/jsonrec/codec.hpp"
+#include "common/paging/held_items.hpp"
+#include "common/rest/rest.hpp"
+#include "configuration/core_config/repository.hpp"
+#include "helpers/uihelpers/pretty_json.hpp"
+#include "infra/datatypes/json.hpp"
+#include "infra/datatypes/result.hpp"
+#include "plugin/plugin_context.hpp"
+#include "plugins/catalog/commands/commands.hpp"
+#include "plugins/catalog/models/models.hpp"
+#include "plugins/common/client.hpp"
+#include "plugins/dravine/commands/frame/frame.hpp"
+#include "plugins/dravine/managers/frame.hpp"
+#include "support/fake_server.hpp"
+#include "support/held_bound.hpp"
+#include "support/many_items.hpp"
+#include "support/scoped_config_home.hpp"
+#include "support/scoped_env.hpp"
+#include "terminal/table.hpp"
+#include "terminal/ui.hpp"
+#include "test_records.hpp"
+
+// The heap in use and its peak since the last reset: every block this program's code takes through new.
+namespace {
+std::atomic<std::int64_t> heapInUse{0};
+std::atomic<std::int64_t> heapPeak{0};
+
+void* counted(void* block) {
+  if (block == nullptr) throw std::bad_alloc();
+  const auto now = heapInUse.fetch_add(static_cast<std::int64_t>(malloc_usable_size(block))) +
+                   static_cast<std::int64_t>(malloc_usable_size(block));
+  auto peak = heapPeak.load();
+  while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+  }
+  return block;
+}
+void released(void* block) noexcept {
+  if (block == nullptr) return;
+  heapInUse.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(block)));
+  std::free(block);
+}
+std::size_t alignedSize(std::size_t size, std::align_val_t align) {
+  const auto a = static_cast<std::size_t>(align);
+  return (size + a - 1) / a * a;
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return counted(std::malloc(size ? size : 1)); }
+void* operator new[](std::size_t size) { return counted(std::malloc(size ? size : 1)); }
+void* operator new(std::size_t size, std::align_val_t align) {
+  return counted(std::aligned_alloc(static_cast<std::size_t>(align), alignedSize(size ? size : 1, align)));
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+  return counted(std::aligned_alloc(static_cast<std::size_t>(align), alignedSize(size ? size : 1, align)));
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return operator new[](size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* block) noexcept { released(block); }
+void operator delete[](void* block) noexcept { released(block); }
+void operator delete(void* block, std::size_t) noexcept { released(block); }
+void operator delete[](void* block, std::size_t) noexcept { released(block); }
+void operator delete(void* block, std::align_val_t) noexcept { released(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { released(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { released(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { released(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { released(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { released(block); }
+
+namespace held_bound_walk_test {
+namespace {
+
+using test_support::FakeServer;
+using test_support::Reply;
+
+// Items of a reply: a few thousand empty ones, each far smaller than the record, row or text it becomes.
+constexpr std::size_t kItems = 20000;
+// What the counts leave below the bound when a walk starts: a small part of what the items become.
+constexpr std::uint64_t kRoom = 256 << 10;
+// The heap a walk may take beyond what the bound allows: the reply's own text as it is read and decoded, the
+// fake server's copy, a row being made.
+constexpr std::int64_t kSlack = 512 << 10;
+
+// A record of a few members, about the size of a listed platform record.
+struct Item {
+  std::string ID, Name, Kind, State, Region, Group, Created, Updated;
+  static constexpr auto JSONFields() {
+    return jsonrec::Fields{jsonrec::Field{"id", &Item::ID},         jsonrec::Field{"name", &Item::Name},
+                           jsonrec::Field{"kind", &Item::Kind},     jsonrec::Field{"state", &Item::State},
+                           jsonrec::Field{"region", &Item::Region}, jsonrec::Field{"group", &Item::Group},
+                           jsonrec::Field{"created", &Item::Created}, jsonrec::Field{"updated", &Item::Updated}};
+  }
+};
+struct Page {
+  std::vector<Item> Items;
+  static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"items", &Page::Items}}; }
+};
+
+std::string keyedItems(std::size_t count) {
+  std::string text = "{";
+  for (std::size_t i = 0; i < count; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\":{}";
+  return text + "}";
+}
+
+// What a walk wrote where the user sees it: the UI's streams and "results.csv".
+struct Written {
+  std::istringstream in;
+  std::ostringstream out, err;
+  std::unique_ptr<terminal::UI> ui = terminal::NewUI(in, out, err);
+};
+
+errs::Result<> decoded(const errs::Result<>& result) { return result; }
+template <class T>
+errs::Result<> decoded(const errs::Result<T>& result) {
+  if (!result) return errs::Fail(result.error());
+  return {};
+}
+errs::Result<> sent(const clients::SendResult& result) {
+  if (result.Error) return errs::Fail(*result.Error);
+  return {};
+}
+
+// A walk: decodes the fake's reply of kItems empty items, or takes the given records, into what it holds
+// and writes, as a command would.
+struct Walk {
+  const char* name;
+  std::function<errs::Result<>(Written&)> run;
+};
+
+class HeldBoundWalk : public test_support::HeldBoundTest {
+ protected:
+  HeldBoundWalk() {
+    server_.Route("GET", "/items", Reply{200, {{"Content-Type", "application/json"}}, body_});
+    server_.Route("GET", "/resources", Reply{200, {{"Content-Type", "application/json"}}, "{\"resources\":" + body_ + "}"});
+    env_.Unset("KERROW_ENDPOINT");
+    config_ = core_config::NewCoreConfig([](const errs::Error& err) { ADD_FAILURE() << err.Text(); });
+    context_ = plugin::createPluginContext(home_.Sub("plugins/p"), config_);
+  }
+
+  plugincommon::Client pluginClient() const {
+    return plugincommon::Client(server_.URL(), context_,
+                                plugincommon::ClientOptions{.UserAgent = "ua", .EndpointOverrideEnv = "", .T = paging::Fill});
+  }
+
+  std::vector<Walk> walks() {
+    const std::string base = server_.URL();
+    return {
+        // The decoders.
+        {"a list read from its text",
+         [this](Written&) {
+           std::vector<Item> items;
+           return decoded(jsonrec::FromScanned(body_, items));
+         }},
+        {"a list read from a parsed value",
+         [this](Written&) {
+           std::vector<Item> items;
+           return decoded(jsonrec::FromJson(parsed_, items));
+         }},
+        {"a list member of a page",
+         [this](Written&) {
+           Page page;
+           return decoded(jsonrec::Unmarshal("{\"items\":" + body_ + "}", page));
+         }},
+        {"a map read from its text",
+         [this](Written&) {
+           std::map<std::string, Item> items;
+           return decoded(jsonrec::FromScanned(keyed_, items));
+         }},
+        {"an infrastructure list read whole",
+         [this](Written&) -> errs::Result<> {
+           std::vector<datatypes::testing::Order_Guest_Upgrade> items;
+           datatypes::DecodeState st("json");
+           datatypes::Out(items).Decode(datatypes::ReadJSON(body_)->Root(), st);
+           if (st.Failed()) return errs::Fail(*st.Error());
+           return {};
+         }},
+        {"an infrastructure list read item by item",
+         [this](Written&) -> errs::Result<> {
+           std::vector<datatypes::testing::Order_Guest_Upgrade> items;
+           datatypes::DecodeState st("json");
+           (void)datatypes::ReadJSONItems(body_, [&](const datatypes::Source& item) { datatypes::Out(items).DecodeItem(item, st); });
+           if (st.Failed()) return errs::Fail(*st.Error());
+           return {};
+         }},
+        {"the core's paged walk",
+         [this](Written&) {
+           auto client = clients::NewAPIClient(rest::NewClient(), config_);
+           client->BaseURL = [url = server_.URL()] { return url; };
+           return sent(client->GetPaginated<Item>("/resources", *clients::NewRCPaginatedResources<Item>(),
+                                                   [](const Item&) { return true; }));
+         }},
+        {"a plug-in's paged list",
+         [this, base](Written&) { return decoded(pluginClient().GetPaginatedList<Item>(base + "/resources")); }},
+        {"a dv list read whole",
+         [this](Written&) {
+           struct Handle {
+             std::int64_t Page(std::int64_t, std::int64_t offset) const { return offset; }
+           };
+           return decoded(managers::ReadAllPages<Item>(Handle{}, [this](std::int64_t offset) -> errs::Result<std::vector<Item>> {
+             std::vector<Item> page;
+             if (offset > 0) return page;
+             if (auto read = jsonrec::FromScanned(body_, page); !read) return errs::Fail(read.error());
+             return page;
+           }));
+         }},
+        // The output forms, from records already held.
+        {"a table",
+         [this](Written& w) {
+           auto table = w.ui->Table({"ID", "NAME", "KIND"});
+           for (const auto& item : items_) table->Add({item.ID, item.Name, item.Kind});
+           table->Print();
+           return errs::Result<>{};
+         }},
+        {"a held JSON list",
+         [this](Written& w) {
+           uihelpers::HeldJSONList json;
+           for (const auto& item : items_) json.Add(jsonrec::Marshal(item));
+           json.Write(*w.ui);
+           return errs::Result<>{};
+         }},
+        {"a dv listing kept for its order",
+         [this](Written& w) {
+           dravine::frame::ListedRows rows({"id", "name"});
+           for (const auto& item : items_) {
+             rows.Add(item, dravine::frame::ListingRank{}, [](const Item& i, const std::string&) { return i.ID; });
+           }
+           rows.Print(*w.ui, {"ID", "NAME"});
+           return errs::Result<>{};
+         }},
+        {"catalog's CSV file",
+         [this](Written& w) { return catalog::commands::SaveToCSV(*w.ui, entries_, {}, {}); }},
+        // A paged walk straight into each output form, as the plug-ins' listings run.
+        {"a plug-in's paged walk into a table",
+         [this, base](Written& w) {
+           auto table = w.ui->Table({"ID"});
+           auto walked = pluginClient().GetPaginated(base + "/resources", [&](std::string_view item) -> errs::Result<bool> {
+             Item record;
+             if (auto read = jsonrec::FromScanned(item, record); !read) return errs::Fail(read.error());
+             table->Add({record.ID, record.Name, record.Kind});
+             return true;
+           });
+           if (walked) table->Print();
+           return walked;
+         }},
+        {"a plug-in's paged walk into a held JSON list",
+         [this, base](Written& w) {
+           uihelpers::HeldJSONList json;
+           auto walked = pluginClient().GetPaginated(base + "/resources", [&](std::string_view item) -> errs::Result<bool> {
+             Item record;
+             if (auto read = jsonrec::FromScanned(item, record); !read) return errs::Fail(read.error());
+             json.Add(jsonrec::Marshal(record));
+             return true;
+           });
+           if (walked) json.Write(*w.ui);
+           return walked;
+         }},
+        {"a plug-in's paged list into catalog's CSV file",
+         [this, base](Written& w) -> errs::Result<> {
+           auto listed = pluginClient().GetPaginatedList<catalog::models::Entry>(base + "/resources");
+           if (!listed) return errs::Fail(listed.error());
+           return catalog::commands::SaveToCSV(*w.ui, *listed, {}, {});
+         }},
+    };
+  }
+
+  const std::string body_ = test_support::EmptyItems(kItems);
+  const std::string keyed_ = keyedItems(kItems);
+  const jsonrec::Json parsed_ = jsonrec::Json::parse(body_);
+  // The records the output forms are given, each with texts of their own (a CSV line of some length).
+  const std::vector<Item> items_ = [] {
+    Item item;
+    item.ID = std::string(40, 'i');
+    item.Name = "n";
+    item.Kind = "k";
+    return std::vector<Item>(kItems, item);
+  }();
+  const std::vector<catalog::models::Entry> entries_ = [] {
+    catalog::models::Entry entry;
+    entry.ID = std::string(40, 'i');
+    return std::vector<catalog::models::Entry>(kItems, entry);
+  }();
+
+  FakeServer server_;
+  test_support::ScopedConfigHome home_;
+  test_support::ScopedEnv env_;
+  std::shared_ptr<core_config::Repository> config_;
+  std::shared_ptr<plugin::PluginContext> context_;
+};
+
+TEST_F(HeldBoundWalk, EveryDecodingAndOutputFormRefusesPastATinyBoundAndHoldsNoMore) {
+  test_support::ScopedTempDir folder;  // where the CSV file would be written
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  for (const Walk& walk : walks()) {
+    {
+      Written w;
+      paging::BoundHeld(true);
+      paging::SetHeld({0, paging::kHeldBaseBytes - kRoom});
+      const std::int64_t before = heapInUse.load();
+      heapPeak.store(before);
+      const auto result = walk.run(w);
+      const std::int64_t grown = heapPeak.load() - before;
+      const std::uint64_t received = paging::Held().received;
+
+      // Refused: by the error, or by the bound passed, which fails the run.
+      EXPECT_TRUE(paging::HeldOver()) << walk.name;
+      if (!result) {
+        EXPECT_TRUE(result.error().Is<paging::TooManyItemsError>()) << walk.name << ": " << result.error().Text();
+      }
+      // Nothing written.
+      EXPECT_EQ(w.out.str(), "") << walk.name;
+      EXPECT_FALSE(std::filesystem::exists("results.csv")) << walk.name;
+      // Never more held than the bound allowed: what was left, and 32 bytes for each byte received.
+      EXPECT_LE(grown, static_cast<std::int64_t>(kRoom + paging::kHeldPerReceivedByte * received) + kSlack)
+          << walk.name << " (received " << received << " bytes)";
+    }
+    paging::BoundHeld(false);
+    paging::SetHeld({});
+    std::filesystem::remove("results.csv");
+  }
+  std::filesystem::current_path(previous);
+}
+
+}  // namespace
+}  // namespace held_bound_walk_test
