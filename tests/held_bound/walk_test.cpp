@@ -265,11 +265,12 @@ class HeldBoundWalk : public test_support::HeldBoundTest {
         // A paged walk straight into each output form, as the plug-ins' listings run.
         {"a plug-in's paged walk into a table",
          [this, base](Written& w) {
-           auto table = w.ui->Table({"ID"});
+           auto table = w.ui->Table({"ID", "NAME", "KIND", "STATE", "REGION", "GROUP", "CREATED", "UPDATED"});
            auto walked = pluginClient().GetPaginated(base + "/resources", [&](std::string_view item) -> errs::Result<bool> {
              Item record;
              if (auto read = jsonrec::FromScanned(item, record); !read) return errs::Fail(read.error());
-             table->Add({record.ID, record.Name, record.Kind});
+             table->Add({record.ID, record.Name, record.Kind, record.State, record.Region, record.Group, record.Created,
+                         record.Updated});
              return true;
            });
            if (walked) table->Print();
