@@ -3,19 +3,19 @@
 #include "cli_installer/hand_over.hpp"
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <cstddef>
 
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/platform.hpp"
-#include "common/platform/utf8_path.hpp"
 #include "i18n/i18n.hpp"
 
 namespace cli_installer {
 namespace {
 
 constexpr unsigned kReleaseMode = 0755;
+// The largest downloaded release that replaces the running executable.
+constexpr std::size_t kMaxReleaseSize = std::size_t{1} << 30;
 
 errs::Error cannotReplace(const std::string& target, const errs::Error& cause) {
   return errs::New(i18n::T("Unable to replace {{.Path}} with the new version. Error: {{.Error}}",
@@ -25,12 +25,9 @@ errs::Error cannotReplace(const std::string& target, const errs::Error& cause) {
 // Copies `source` to a new file beside `target` (mode 0755, synced) and renames it over `target`.
 // On a failure the new file is removed and `target` is left as it was.
 errs::Result<> replaceExecutable(const std::string& source, const std::string& target) {
-  std::ifstream in(platform::PathFromUTF8(source), std::ios::binary);
-  if (!in) return errs::Fail(errs::FromErrno(errno, "open " + source));
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return errs::Fail(errs::FromErrno(errno, "read " + source));
-  return file_helpers::WriteFileAtomic(target, bytes.str(), {.mode = kReleaseMode, .replaceReadOnly = true, .tempTag = "new"});
+  auto bytes = file_helpers::ReadUserFile(source, kMaxReleaseSize);
+  if (!bytes) return errs::Fail(bytes.error());
+  return file_helpers::WriteFileAtomic(target, *bytes, {.mode = kReleaseMode, .replaceReadOnly = true, .tempTag = "new"});
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ std::string tempPrefix(const std::string& name) { return file_helpers::AtomicTem
 // 0600 when there is none. A document that cannot be written in place is not replaced either.
 // Errors name the path whose step failed.
 errs::Result<> replaceFile(const std::string& target, std::string_view bytes) {
-  file_helpers::AtomicWrite how;
-  if (auto mode = files::FileMode(target)) how.mode = *mode & 0600;
+  const auto mode = files::FileMode(target);
+  const auto how = file_helpers::AtomicWrite::StoreDocument(mode ? *mode & 0600 : 0600);
   if (auto written = file_helpers::WriteFileAtomic(target, bytes, how); !written) return written;
   // A writer killed mid-save leaves its temporary file behind, holding a partial copy of the document;
   // one younger than a minute may belong to a save running now in another process.

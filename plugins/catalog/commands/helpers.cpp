@@ -149,16 +149,9 @@ namespace {
 // A failure to make or put the file in place is a creation error; one while its bytes go out is a
 // write error.
 errs::Result<> replaceCSVFile(const std::string& records) {
-  file_helpers::AtomicWrite how;
-  how.mode = 0666;
-  how.narrowByUmask = true;
-  how.keepExistingMode = true;
-  auto written = file_helpers::WriteFileAtomic("results.csv", records, how);
+  auto written = file_helpers::WriteFileAtomic("results.csv", records, file_helpers::AtomicWrite::UserDocument(0666));
   if (written) return {};
-  const std::string text = written.error().Text();
-  for (std::string_view step : {"write ", "sync ", "close "}) {
-    if (text.starts_with(step)) return errs::Fail(errors::ErrWritingFile());
-  }
+  if (written.error().Is<file_helpers::UnwrittenBytesError>()) return errs::Fail(errors::ErrWritingFile());
   return errs::Fail(errors::ErrCreatingCSVFile());
 }
 

@@ -11,6 +11,7 @@
 #include "plugins/catalog/i18n/i18n.hpp"
 #include "plugins/catalog/ui/treeTable/tree_table.hpp"
 #include "terminal/color.hpp"
+#include "terminal/stream.hpp"
 
 namespace catalog::commands {
 
@@ -68,7 +69,7 @@ errs::Result<> Marketplace::Run(cliapp::Context& ctx) {
   if (ctx.IsSet("cf") && ctx.IsSet("rc")) {
     // The line goes straight to the standard output, not through the UI; the run ends as a wrong command line.
     const std::string message = T("Incorrect usage. Cannot specify both --cf and --rc.");
-    std::cout << message << std::endl;
+    terminal::Stdout() << message << std::endl;
     cliapp::ExitFor(::errors::NewUsageTextError(message));
     return {};
   }

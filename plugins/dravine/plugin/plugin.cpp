@@ -10,6 +10,7 @@
 #include "plugins/dravine/plugin/metadata.hpp"
 #include "plugins/dravine/version/version.hpp"
 #include "terminal/color.hpp"
+#include "terminal/stream.hpp"
 #include "trace/trace.hpp"
 
 namespace dravine {
@@ -208,7 +209,7 @@ void DravinePlugin::Run(std::shared_ptr<plugin::PluginContext> context, const st
     }
   } catch (const std::exception& e) {
     // A fault anywhere below, the command included: its text on the standard output, exit code 1.
-    std::cout << e.what() << std::endl;
+    terminal::Stdout() << e.what() << std::endl;
     cliapp::ExitFor(errs::New(e.what()));
   }
 }

@@ -16,7 +16,7 @@ namespace commands::iam {
 namespace {
 
 // Owner-only, as the file holds the key's value; a device or a named pipe the user names gets the bytes.
-constexpr file_helpers::AtomicWrite kKeyFileWrite{.mode = 0600, .replaceReadOnly = true, .userFile = true};
+constexpr auto kKeyFileWrite = file_helpers::AtomicWrite::Secret(0600).NamedByUser().ReplacingReadOnly();
 
 void printKey(terminal::UI& ui, const models::APIKey& key, bool withBoundTo) {
   using i18n::T;

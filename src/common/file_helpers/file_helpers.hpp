@@ -45,6 +45,19 @@ class RefusedFileError : public errs::ErrorBase {
 /// again for up to a second.
 errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit = kMaxUserFileSize);
 
+/// A save that failed while its bytes went out: the write, sync or close of the new file, or of the device
+/// or pipe written in place. Its text is the failed step's ("write <temp>: ...", an errs::SystemError),
+/// which it wraps; the file at the path is left as it was.
+class UnwrittenBytesError : public errs::ErrorBase {
+ public:
+  explicit UnwrittenBytesError(errs::Error cause) : cause_(std::move(cause)) {}
+  std::string Error() const override { return cause_.Text(); }
+  const errs::ErrorBase* Unwrap() const override { return &cause_.Base(); }
+
+ private:
+  errs::Error cause_;
+};
+
 /// Writes every byte to the descriptor, going on after interrupted and partial writes: 0, or the errno
 /// value of the write that failed. It allocates nothing, so a forked child may call it before exec.
 int WriteFully(int fd, std::string_view bytes);
@@ -69,6 +82,29 @@ struct AtomicWrite {
   /// where its links lead, gets the bytes in place (so "/dev/stdout" prints them); otherwise such a node
   /// is refused as not a regular file.
   bool userFile = false;
+
+  /// A store's document in the configuration folder: exactly `mode` (the caller keeps it the owner's).
+  static constexpr AtomicWrite StoreDocument(unsigned mode = 0600) { return {.mode = mode}; }
+  /// A document written for the user (an export, a listing's file): a new file gets `mode` less the umask,
+  /// a file already there keeps its permission bits.
+  static constexpr AtomicWrite UserDocument(unsigned mode = 0644) {
+    return {.mode = mode, .narrowByUmask = true, .keepExistingMode = true};
+  }
+  /// A secret (a key's value, a private key): exactly `mode`, owner-only, set before the first byte, whatever
+  /// the umask or a file already there had.
+  static constexpr AtomicWrite Secret(unsigned mode = 0600) { return {.mode = mode & 0700}; }
+  /// The same write to a path the user named (`userFile`).
+  constexpr AtomicWrite NamedByUser() const {
+    AtomicWrite how = *this;
+    how.userFile = true;
+    return how;
+  }
+  /// The same write, replacing a file there that the process may not write (`replaceReadOnly`).
+  constexpr AtomicWrite ReplacingReadOnly() const {
+    AtomicWrite how = *this;
+    how.replaceReadOnly = true;
+    return how;
+  }
 };
 
 /// What a save does where a path leads.

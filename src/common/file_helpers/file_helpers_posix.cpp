@@ -78,7 +78,9 @@ std::optional<errs::Result<>> writeInPlace(const std::string& path, const Filler
   if (const int flags = ::fcntl(out.get(), F_GETFL); flags >= 0) ::fcntl(out.get(), F_SETFL, flags & ~O_NONBLOCK);
   if (auto filled = fill(out.get(), path); !filled) return filled;
   const int fd = out.release();
-  if (::close(fd) != 0) return errs::Fail(errs::FromErrno(errno, "close " + path));
+  if (::close(fd) != 0) {
+    return errs::Fail(errs::Make<UnwrittenBytesError>(errs::FromErrno(errno, "close " + path)));
+  }
   return errs::Result<>{};
 }
 
@@ -128,10 +130,13 @@ errs::Result<> replaceWith(const std::string& named, const AtomicWrite& how, con
   auto failErrno = [&](const std::string& what) { return fail(errs::FromErrno(errno, what)); };
   if (exact && ::fchmod(fd, mode) != 0) return failErrno("chmod " + temp);
   if (auto filled = fill(fd, temp); !filled) return fail(filled.error());
-  if (::fsync(fd) != 0) return failErrno("sync " + temp);
+  const auto unwritten = [&](const std::string& what) {
+    return fail(errs::Make<UnwrittenBytesError>(errs::FromErrno(errno, what)));
+  };
+  if (::fsync(fd) != 0) return unwritten("sync " + temp);
   const int closing = fd;
   fd = -1;
-  if (::close(closing) != 0) return failErrno("close " + temp);
+  if (::close(closing) != 0) return unwritten("close " + temp);
   if (::rename(temp.c_str(), path.c_str()) != 0) return failErrno("rename " + temp + " " + path);
   return {};
 }
@@ -151,7 +156,11 @@ int WriteFully(int fd, std::string_view bytes) {
 }
 
 errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {
-  return replaceWith(path, how, [&](int fd, const std::string& temp) { return WriteAll(fd, bytes, temp); });
+  return replaceWith(path, how, [&](int fd, const std::string& temp) -> errs::Result<> {
+    auto written = WriteAll(fd, bytes, temp);
+    if (!written) return errs::Fail(errs::Make<UnwrittenBytesError>(written.error()));
+    return {};
+  });
 }
 
 errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit) {

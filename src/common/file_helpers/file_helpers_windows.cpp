@@ -168,10 +168,13 @@ errs::Result<> replaceWith(const std::string& path, const AtomicWrite& how, cons
   };
   auto failErrno = [&](const std::string& what) { return fail(errs::FromErrno(errno, what)); };
   if (auto filled = fill(fd, temp); !filled) return fail(filled.error());
-  if (::_commit(fd) != 0) return failErrno("sync " + temp);
+  const auto unwritten = [&](const std::string& what) {
+    return fail(errs::Make<UnwrittenBytesError>(errs::FromErrno(errno, what)));
+  };
+  if (::_commit(fd) != 0) return unwritten("sync " + temp);
   const int closing = fd;
   fd = -1;
-  if (::_close(closing) != 0) return failErrno("close " + temp);
+  if (::_close(closing) != 0) return unwritten("close " + temp);
   // The read-only bit goes on after the last write; a read-only file in the way is cleared first.
   if ((mode & 0200) == 0 && ::_wchmod(wideTemp.c_str(), _S_IREAD) != 0) return failErrno("chmod " + temp);
   if (existingFile && (existing & FILE_ATTRIBUTE_READONLY) != 0) {
@@ -207,7 +210,11 @@ int WriteFully(int fd, std::string_view bytes) {
 }
 
 errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {
-  return replaceWith(path, how, [&](int fd, const std::string& temp) { return WriteAll(fd, bytes, temp); });
+  return replaceWith(path, how, [&](int fd, const std::string& temp) -> errs::Result<> {
+    auto written = WriteAll(fd, bytes, temp);
+    if (!written) return errs::Fail(errs::Make<UnwrittenBytesError>(written.error()));
+    return {};
+  });
 }
 
 errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit) {

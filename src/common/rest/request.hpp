@@ -40,22 +40,6 @@ class StringReader : public net::http::BodyReader {
   size_t offset_ = 0;
 };
 
-/// A reader over a file on disk, closable.
-class FileReader : public ReadCloser {
- public:
-  /// Opens the file for reading; the error names the path.
-  static errs::Result<std::shared_ptr<FileReader>> Open(const std::string& path);
-  ~FileReader() override;
-  errs::Result<size_t> Read(char* buffer, size_t size) override;
-  void Close() override;
-  bool Closed() const { return fd_ < 0; }
-
- private:
-  FileReader(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  int fd_;
-  std::string path_;
-};
-
 /// A file to upload in a multipart body.
 struct File {
   std::string Name;                                  // the file name sent

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "common/file_helpers/file_helpers.hpp"
@@ -171,10 +170,8 @@ errs::Result<std::unique_ptr<RulesFile>> RulesFile::Create(std::string_view cont
 RulesFile::~RulesFile() { file_helpers::RemoveFile(path_); }
 
 std::string RulesFile::Read() const {
-  std::ifstream in(platform::PathFromUTF8(path_), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  auto text = file_helpers::ReadUserFile(path_);
+  return text ? std::move(*text) : std::string();
 }
 
 process::Program EditorProgram(const std::string& path, const char* visual, const char* editor) {

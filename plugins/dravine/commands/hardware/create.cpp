@@ -74,8 +74,7 @@ std::optional<std::int64_t> wholeNumber(const jsonrec::Json& json) {
 /// The file the user named: a new file gets 0644 as the umask lets it; a file already there keeps its
 /// permission bits.
 errs::Result<> writeFile(const std::string& path, const std::string& bytes) {
-  return file_helpers::WriteFileAtomic(
-      path, bytes, {.mode = 0644, .narrowByUmask = true, .keepExistingMode = true, .userFile = true});
+  return file_helpers::WriteFileAtomic(path, bytes, file_helpers::AtomicWrite::UserDocument(0644).NamedByUser());
 }
 
 /// The creation parameters of the options, the required ones checked in order.

@@ -13,9 +13,9 @@ namespace {
 // owner-only mode (a private key) is set exactly, before the first byte is written. A file the user
 // named may be a device or a named pipe, which gets the bytes in place.
 errs::Result<> writeAll(const std::string& path, const std::string& contents, unsigned mode, bool userFile) {
-  const bool ownerOnly = (mode & 077) == 0;
-  return file_helpers::WriteFileAtomic(
-      path, contents, {.mode = mode, .narrowByUmask = !ownerOnly, .keepExistingMode = !ownerOnly, .userFile = userFile});
+  using file_helpers::AtomicWrite;
+  const AtomicWrite how = (mode & 077) == 0 ? AtomicWrite::Secret(mode) : AtomicWrite::UserDocument(mode);
+  return file_helpers::WriteFileAtomic(path, contents, userFile ? how.NamedByUser() : how);
 }
 
 }  // namespace

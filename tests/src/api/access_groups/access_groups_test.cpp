@@ -13,6 +13,7 @@
 #include "errors/errors.hpp"
 #include "src/api/clients/test_config.hpp"
 #include "support/fake_server.hpp"
+#include "support/held_bound.hpp"
 #include "support/many_items.hpp"
 #include "support/scoped_env.hpp"
 
@@ -25,7 +26,8 @@ using test_support::Reply;
 const std::string kAccount = "a&b/c";
 const std::string kAccountQuery = "account=a%26b%2Fc";
 
-class AccessGroupsTest : public ::testing::Test {
+// On test_support::HeldBoundTest: the bound of held records a test turns on is off again after it, whatever failed.
+class AccessGroupsTest : public test_support::HeldBoundTest {
  protected:
   AccessGroupsTest() {
     config_->SetIAMEndpoint(server_.URL());
@@ -335,7 +337,6 @@ TEST_F(AccessGroupsTest, ListingsChargeTheCopiesTheyKeepAgainstTheBoundOfHeldRec
     paging::SetHeld({1 << 20, nearlyFull});
     auto listed = c.list();
     paging::BoundHeld(false);
-    paging::SetHeld({});
     ASSERT_TRUE(listed) << listed.error().Text();
     EXPECT_EQ(*listed, kItems);
   }

@@ -169,17 +169,5 @@ TEST(RequestBuildTest, MultipartReadErrorClosesReachedFiles) {
   EXPECT_EQ(later->closes, 0);
 }
 
-TEST(FileReaderTest, ReadsAndCloses) {
-  auto missing = FileReader::Open("/nonexistent/dir/file");
-  ASSERT_FALSE(missing);
-  EXPECT_TRUE(missing.error().Text().starts_with("open /nonexistent/dir/file: "));
-
-  auto self = FileReader::Open("/proc/self/comm");
-  ASSERT_TRUE(self);
-  auto built = PostRequest("http://h/").File("f", File{"comm", *self, ""}).Build();
-  ASSERT_TRUE(built);
-  EXPECT_TRUE((*self)->Closed());
-}
-
 }  // namespace
 }  // namespace rest

@@ -1,0 +1,18 @@
+# Strips a copy of EXECUTABLE and fails when it is larger than LIMIT bytes; outside the Release build it
+# says so and stops (the entry's SKIP_REGULAR_EXPRESSION makes that a skip).
+if(NOT RELEASE)
+  message("The size of the stripped executable is checked in the Release build only (this one: ${BUILD_TYPE}).")
+  return()
+endif()
+file(COPY_FILE ${EXECUTABLE} ${COPY})
+execute_process(COMMAND ${STRIP} ${COPY} RESULT_VARIABLE stripped ERROR_VARIABLE err)
+if(NOT stripped EQUAL 0)
+  message(FATAL_ERROR "${STRIP} ${COPY} failed: ${err}")
+endif()
+file(SIZE ${COPY} size)
+file(REMOVE ${COPY})
+if(size GREATER LIMIT)
+  math(EXPR over "${size} - ${LIMIT}")
+  message(FATAL_ERROR "The stripped executable is ${size} bytes, ${over} more than the limit of ${LIMIT}.")
+endif()
+message("The stripped executable is ${size} bytes, at most ${LIMIT}.")
