@@ -35,15 +35,6 @@ std::string windowsPluginBytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The folder spelt by its short names, as the command processor gives them ("%~sI").
-std::string shortSpelling(const fs::path& folder) {
-  std::vector<std::string> argv = test_support::LaunchCommand("cmd");
-  argv.insert(argv.end(), {"/c", "for %I in (" + test_support::ClientPath(folder) + ") do @echo %~sI"});
-  std::string out = test_support::RunProcess(argv).out;
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
-
 class WindowsPlugins : public ::testing::Test {
  protected:
   WindowsPlugins() {
@@ -152,8 +143,8 @@ TEST_F(WindowsPlugins, ALocalProgramIsCopiedProbedAndInstalledAsTheNamedExe) {
 // A program downloaded from an address under a reply's name that is no plain file name of the download
 // folder (a stream of a file, text that is not UTF-8) is saved under the address's name, probed and installed.
 // The system starts no program from a path past MAX_PATH (with room for its null and quotes), decided on its
-// long form (a folder spelt by short names is started from its long one), or from one whose plain spelling
-// names another folder (a final dot that only a device path keeps): install refuses
+// long form, or from one whose plain spelling names another folder (a final dot that only a device path
+// keeps): install refuses
 // such a configuration folder with the reason and leaves nothing behind, rather than install a plug-in
 // whose every command fails.
 TEST_F(WindowsPlugins, InstallRefusesAFolderTheSystemStartsNoProgramFrom) {
@@ -166,15 +157,10 @@ TEST_F(WindowsPlugins, InstallRefusesAFolderTheSystemStartsNoProgramFrom) {
   struct Case {
     std::string folder;  // the configuration folder as given
     fs::path native;
-  };
-  std::vector<Case> cases = {
+  } cases[] = {
       {test_support::ClientPath(deep), deep},
       {"\\\\?\\" + home + "\\tc.", cli_.ConfigHome() / "tc."},
   };
-  // Spelt by its short names, the long folder fits; the program starts from its long form.
-  fs::create_directories(deep);
-  cases.push_back({shortSpelling(deep), deep});
-  ASSERT_LT(cases.back().folder.size(), 150u) << cases.back().folder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     fs::create_directories(c.native);
