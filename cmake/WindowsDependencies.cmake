@@ -50,7 +50,8 @@ set_property(TARGET PkgConfig::LDNS PROPERTY INTERFACE_LINK_OPTIONS
 # sets <variable> to a delay-load import library made from the sysroot's import library's names. crypt32
 # (Schannel's certificate checks) brings user32 and the window system's libraries with it in Wine, a third
 # of the start-up of a command that sends nothing; bcrypt (random numbers, digests, Schannel) loads Wine's
-# TLS library, a quarter of an empty program's start.
+# TLS library, a quarter of an empty program's start; shlwapi (the file associations of the system's
+# starts) brings user32, gdi32 and imm32 with it, about 20 ms of every start under Wine.
 function(tc_delay_import dll variable)
   set(delay "${CMAKE_BINARY_DIR}/windows-imports/lib${dll}_delay.a")
   if(NOT EXISTS "${delay}")
@@ -71,6 +72,7 @@ function(tc_delay_import dll variable)
 endfunction()
 tc_delay_import(crypt32 tc_crypt32_delay)
 tc_delay_import(bcrypt TC_BCRYPT_DELAY)
+tc_delay_import(shlwapi TC_SHLWAPI_DELAY)
 # libcurl with Schannel.
 tc_windows_library(PkgConfig::CURL curl curl/curl.h ZLIB::ZLIB ws2_32 "${tc_crypt32_delay}" "${TC_BCRYPT_DELAY}" advapi32 secur32)
 set_property(TARGET PkgConfig::CURL PROPERTY INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)

@@ -2,6 +2,7 @@
 // binary is chosen, a plug-in without one is refused, and the plug-in program (e2e_plugin.exe) is
 // installed as plugins/<name>/<name>.exe, probed and run, its 32-bit exit code passed on. A fake
 // repository on 127.0.0.1 serves it.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -141,8 +142,9 @@ TEST_F(WindowsPlugins, ALocalProgramIsCopiedProbedAndInstalledAsTheNamedExe) {
 
 // A program downloaded from an address under a reply's name that is no plain file name of the download
 // folder (a stream of a file, text that is not UTF-8) is saved under the address's name, probed and installed.
-// The system starts no program from a path past MAX_PATH (with room for its null and quotes) or from one
-// whose plain spelling names another folder (a final dot that only a device path keeps): install refuses
+// The system starts no program from a path past MAX_PATH (with room for its null and quotes), decided on its
+// long form, or from one whose plain spelling names another folder (a final dot that only a device path
+// keeps): install refuses
 // such a configuration folder with the reason and leaves nothing behind, rather than install a plug-in
 // whose every command fails.
 TEST_F(WindowsPlugins, InstallRefusesAFolderTheSystemStartsNoProgramFrom) {
@@ -169,6 +171,69 @@ TEST_F(WindowsPlugins, InstallRefusesAFolderTheSystemStartsNoProgramFrom) {
                                        "\\plugins\\e2e-plugin\\e2e-plugin.exe': "));
     EXPECT_THAT(refused.out, ::testing::Not(HasSubstr("OK")));
     EXPECT_FALSE(fs::exists(c.native / "plugins" / "e2e-plugin"));
+  }
+}
+
+// A relative configuration folder, of the working folder or of its drive's current folder, is measured as the
+// full path it reads as: the plug-in is installed there and runs.
+TEST_F(WindowsPlugins, APluginIsInstalledUnderARelativeConfigurationFolder) {
+  const fs::path file = cli_.ConfigHome() / "downloads" / "e2e.exe";
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << program_;
+  cli_.Options().workingDir = cli_.ConfigHome().string();
+  for (const std::string folder : {"cfg", "Z:drive-relative", ".\\dot\\..\\dotted"}) {
+    SCOPED_TRACE(folder);
+    const fs::path native = cli_.ConfigHome() / folder.substr(folder.find_last_of(":\\") + 1);
+    cli_.SetEnv("TALVANECLOUD_CONFIG_HOME", folder);
+    auto installed = cli_.Run({"plugin", "install", test_support::ClientPath(file)});
+    ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
+    EXPECT_TRUE(windowsPluginBytes(native / "plugins" / "e2e-plugin" / "e2e-plugin.exe") == program_);
+    EXPECT_EQ(cli_.Run({"e2e", "exit", "5"}).exitCode, 5);
+  }
+}
+
+// A program from an address, or a local one, is saved in the system's temporary folder and started there to
+// read its metadata: where that folder's path leaves the program's past MAX_PATH, it is started from a copy
+// in a short temporary folder, which goes afterwards; the install is that of a short folder.
+TEST_F(WindowsPlugins, AProgramSavedInALongTemporaryFolderIsProbedAndInstalled) {
+  server_.Route("GET", "/downloads/e2e.exe", Reply{200, {}, program_});
+  const fs::path file = cli_.ConfigHome() / "downloads" / "e2e.exe";
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << program_;
+  const fs::path base = cli_.ConfigHome() / "t";
+  const std::size_t baseLength = test_support::ClientPath(base).size();
+  ASSERT_LT(baseLength, 150u);
+  // A folder of exactly `length` characters as the client spells it, in names of at most 50.
+  const auto tempOf = [&](std::size_t length) {
+    fs::path folder = base;
+    for (std::size_t left = length - baseLength, n = 0; left > 0; ++n) {
+      const std::size_t name = std::min<std::size_t>(left - 1, 50);
+      folder /= std::string(name, static_cast<char>('a' + n));
+      left -= name + 1;
+    }
+    return folder;
+  };
+  struct Case {
+    std::size_t length;
+    std::string source;
+  } cases[] = {{229, server_.URL() + "/downloads/e2e.exe"}, {258, server_.URL() + "/downloads/e2e.exe"},
+               {240, test_support::ClientPath(file)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + " " + c.source);
+    const fs::path temp = tempOf(c.length);
+    ASSERT_EQ(test_support::ClientPath(temp).size(), c.length);
+    fs::create_directories(temp);
+    // Wine sets TEMP and TMP from its own settings: the command processor sets them for the client.
+    const std::string spelt = test_support::ClientPath(temp);
+    std::vector<std::string> argv = test_support::LaunchCommand("cmd");
+    argv.insert(argv.end(), {"/c", "set TEMP=" + spelt + "&& set TMP=" + spelt + "&& " + exe_ + " plugin install " +
+                                       c.source + " -f"});
+    auto installed = test_support::RunProcess(argv, cli_.Options());
+    ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
+    EXPECT_THAT(installed.out, HasSubstr("Installing binary...\n" + installedLine()));
+    EXPECT_TRUE(windowsPluginBytes(installedProgram()) == program_);
+    EXPECT_TRUE(fs::is_empty(temp)) << "the download folder stayed";
+    expectThePluginRuns();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,27 @@ class WindowsSystem : public ::testing::Test {
   }
   CLIRunner cli_;
 };
+
+// A command that sends nothing and starts nothing loads only what every start needs: the libraries that bring
+// the window system with them in Wine (user32 through shlwapi or crypt32) or its TLS library (bcrypt) are loaded
+// on their first call, a third of an empty program's start each.
+TEST_F(WindowsSystem, CommandsThatSendNoRequestLoadNoWindowOrSecurityLibraries) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"help"}, {"help", "iam"}}) {
+    auto options = cli_.Options();
+    options.env["WINEDEBUG"] = "+loaddll";  // Wine reports each library it loads on the error stream
+    std::vector<std::string> argv = test_support::ClientCommand();
+    argv.insert(argv.end(), args.begin(), args.end());
+    const auto result = test_support::RunProcess(argv, options);
+    EXPECT_EQ(result.exitCode, 0) << args.front();
+    std::string report = result.err;
+    std::transform(report.begin(), report.end(), report.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_THAT(report, HasSubstr("kernel32.dll")) << "Wine's report is missing";
+    for (const char* lib : {"user32.dll", "shlwapi.dll", "crypt32.dll", "bcrypt.dll"}) {
+      EXPECT_THAT(report, Not(HasSubstr(lib))) << args.front() << " loads " << lib;
+    }
+  }
+}
 
 // Windows sets no locale variable: the command processor removes the one Wine passes on, and the client
 // still speaks the user's language, which Wine takes from its own LC_ALL.

@@ -13,6 +13,7 @@
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/utf8_path.hpp"
+#include "common/process/process.hpp"
 #include "common/text/strings.hpp"
 #include "errors/errors.hpp"
 #include "helpers/helpers.hpp"
@@ -85,8 +86,13 @@ helpers::RepoPluginFetcher repoFetcher(const core_config::Repository& coreConfig
 bool downloadsVerified(const sdk::models::PluginRepo& repo) { return isOfficialRepoURL(repo.URL); }
 
 errs::Result<::plugin::PluginMetadata> runAndGetPluginMetadata(const std::string& executable) {
+  // A download or copy in a long temporary folder is started from where the system starts a program.
+  auto startable = process::StartableCopy(executable, "talvanecloud-plugin-");
+  if (!startable) return errs::Fail(startable.error());
   plugins_config::RealCommander commander;
-  return plugins_config::LoadPluginMetadata(commander, executable);
+  auto metadata = plugins_config::LoadPluginMetadata(commander, *startable);
+  if (*startable != executable) file_helpers::RemoveTree(platform::PathToUTF8(platform::PathFromUTF8(*startable).parent_path()));
+  return metadata;
 }
 
 std::vector<::plugin::PluginMetadata> otherInstalledPlugins(plugins_config::PluginsConfig& store, const std::string& name) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,13 @@ errs::Result<> SystemStarts(const std::string& path);
 /// name ending in "." or a blank, no device's name) and whose full form, its terminating null and the
 /// command processor's quotes around it included, fits MAX_PATH; elsewhere any path.
 bool StartsFrom(const std::string& path);
+
+/// The path the program at `path` is started from: `path` itself where StartsFrom takes it with its links
+/// and short names resolved; on Windows otherwise a copy, under its own name, in a new folder `prefix`
+/// followed by six random characters, of the first temporary folder that takes it (the system's, then the
+/// Windows folder's). Such folders older than a day are removed first. The caller removes the copy's
+/// folder when it is done with it.
+errs::Result<std::string> StartableCopy(const std::string& path, std::string_view prefix);
 
 /// While alive, the client ignores SIGINT and SIGQUIT (the terminal sends them to the whole
 /// foreground group, so a waited-for child handles them itself); the earlier handlers come back

@@ -393,6 +393,8 @@ errs::Result<std::string> LookPath(const std::string& name) {
 
 bool StartsFrom(const std::string&) { return true; }
 
+errs::Result<std::string> StartableCopy(const std::string& path, std::string_view) { return path; }
+
 errs::Result<> SystemStarts(const std::string& path) {
   if (isExecutableFile(path)) return {};
   return errs::Fail(errs::FromErrno(::access(path.c_str(), F_OK) == 0 ? EACCES : ENOENT, "fork/exec " + path));

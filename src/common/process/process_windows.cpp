@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <shlwapi.h>
+// <windows.h> makes CopyFile a macro for its own call; the one called here is file_helpers::CopyFile.
+#undef CopyFile
 
 #include <algorithm>
 #include <cerrno>
@@ -16,9 +18,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 #include <thread>
 
+#include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_system.hpp"
 #include "common/platform/environment.hpp"
+#include "common/platform/platform.hpp"
+#include "common/platform/utf8_path.hpp"
 #include "common/platform/windows.hpp"
 #include "common/text/strings.hpp"
 #include "configuration/saves.hpp"
@@ -457,19 +466,145 @@ errs::Result<std::string> LookPath(const std::string& name) {
   return notFound();
 }
 
+namespace {
+
+bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// Whether the path is a full one: a drive's root ("C:\\") or a share's ("\\\\server").
+bool fullSpelling(std::wstring_view path) {
+  return (path.size() >= 3 && path[1] == L':' && isSeparator(path[2])) ||
+         (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1]));
+}
+
+// Whether every name of a relative spelling reads as spelt: none but "." and ".." ends in "." or a blank,
+// which the system drops.
+bool namesKept(std::wstring_view path) {
+  if (path.size() >= 2 && path[1] == L':') path.remove_prefix(2);
+  while (!path.empty()) {
+    size_t end = 0;
+    while (end < path.size() && !isSeparator(path[end])) ++end;
+    const std::wstring_view name = path.substr(0, end);
+    if (name != L"." && name != L".." && !name.empty() && (name.back() == L'.' || name.back() == L' ')) return false;
+    path.remove_prefix(end < path.size() ? end + 1 : end);
+  }
+  return true;
+}
+
+// The full path's long form: its longest head that exists with each name spelt in full (a short "8.3"
+// name as the long one it stands for), then the rest as given.
+std::wstring longForm(const std::wstring& full) {
+  std::wstring head = full;
+  std::wstring tail;
+  for (;;) {
+    if (const DWORD size = ::GetLongPathNameW(head.c_str(), nullptr, 0); size != 0) {
+      std::wstring spelt(size, L'\0');
+      const DWORD n = ::GetLongPathNameW(head.c_str(), spelt.data(), size);
+      if (n != 0 && n < size) {
+        spelt.resize(n);
+        return spelt + tail;
+      }
+    }
+    const size_t cut = head.find_last_of(L"\\/");
+    if (cut == std::wstring::npos || (cut == 2 && head[1] == L':' && head.size() == 3)) return full;
+    std::wstring rest = head.substr(cut);
+    head.erase(cut);
+    if (head.size() == 2 && head[1] == L':') {
+      head += rest.front();  // a drive's root keeps its separator
+      rest.erase(0, 1);
+    } else if (head.empty()) {
+      return full;
+    }
+    tail = rest + tail;
+  }
+}
+
+}  // namespace
+
 bool StartsFrom(const std::string& path) {
   std::wstring plain = Widen(path);
-  if (plain.size() >= 4 && (plain[0] == L'\\' || plain[0] == L'/') && (plain[1] == L'\\' || plain[1] == L'/') &&
-      (plain[2] == L'?' || plain[2] == L'.') && (plain[3] == L'\\' || plain[3] == L'/')) {
+  if (plain.size() >= 4 && isSeparator(plain[0]) && isSeparator(plain[1]) && (plain[2] == L'?' || plain[2] == L'.') &&
+      isSeparator(plain[3])) {
     plain.erase(0, 4);
     if (plain.size() >= 4 && text::EqualFoldASCII(platform::windows::Narrow(plain.substr(0, 4)), "UNC\\")) {
       plain = L"\\\\" + plain.substr(4);
     }
   }
-  // The length of the full path, its terminating null included, and the two quotes the command processor
-  // reads it in.
-  const DWORD full = ::GetFullPathNameW(plain.c_str(), 0, nullptr, nullptr);
-  return full != 0 && full + 2 <= MAX_PATH && platform::windows::SpeltAlike(plain);
+  // A relative spelling is read from the current folder (of its drive): decided on the full path it reads as.
+  const DWORD size = ::GetFullPathNameW(plain.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return false;
+  std::wstring full(size, L'\0');
+  const DWORD n = ::GetFullPathNameW(plain.c_str(), size, full.data(), nullptr);
+  if (n == 0 || n >= size) return false;
+  full.resize(n);
+  if (fullSpelling(plain)) {
+    if (!platform::windows::SpeltAlike(plain)) return false;
+  } else if (!namesKept(plain) || !fullSpelling(full) || full.starts_with(L"\\\\.\\") ||
+             full.starts_with(L"\\\\?\\")) {
+    return false;
+  }
+  // The length of the long form, which the started program gets as its own path, its terminating null
+  // included, and the two quotes the command processor reads it in.
+  return longForm(full).size() + 1 + 2 <= MAX_PATH;
+}
+
+namespace {
+
+// The folders a copy may go to, in turn: the system's temporary folder (none where the system gives none:
+// "."), and the Windows folder's.
+std::vector<std::string> copyFolders() {
+  std::vector<std::string> folders;
+  if (std::string temp = file_helpers::TempFolder(); temp != ".") folders.push_back(std::move(temp));
+  wchar_t windows[MAX_PATH + 1];
+  const UINT length = ::GetWindowsDirectoryW(windows, MAX_PATH + 1);
+  if (length > 0 && length <= MAX_PATH) {
+    folders.push_back(platform::Join({Narrow(std::wstring_view(windows, length)), "Temp"}));
+  }
+  return folders;
+}
+
+void removeOldCopies(const std::string& folder, std::string_view prefix) {
+  const auto cutoff = std::chrono::system_clock::now() - std::chrono::hours(24);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(platform::PathFromUTF8(folder), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string entry = platform::PathToUTF8(it->path());
+    if (!platform::PathToUTF8(it->path().filename()).starts_with(prefix)) continue;
+    auto modified = file_helpers::ModifiedAt(entry);
+    if (modified && *modified < cutoff) file_helpers::RemoveTree(entry);  // a link goes, not what it points to
+  }
+}
+
+bool startsResolved(const std::string& path) {
+  auto resolved = EvalSymlinks(path);
+  return resolved && StartsFrom(*resolved);
+}
+
+}  // namespace
+
+errs::Result<std::string> StartableCopy(const std::string& path, std::string_view prefix) {
+  const std::vector<std::string> folders = copyFolders();
+  for (const std::string& folder : folders) removeOldCopies(folder, prefix);
+  if (startsResolved(path)) return path;
+  const std::string name = path.substr(path.find_last_of("\\/") + 1);
+  std::string failure = "no temporary folder takes a copy of " + path;
+  for (const std::string& folder : folders) {
+    // Decided on the folder's own path, which the copy's resolved path starts with.
+    auto resolved = EvalSymlinks(folder);
+    if (!resolved) continue;
+    std::string copyFolder = platform::Join({*resolved, std::string(prefix) + "XXXXXX"});
+    if (!StartsFrom(platform::Join({copyFolder, name}))) continue;
+    if (!file_helpers::MakeUniqueFolder(copyFolder)) {
+      failure = errs::FromErrno(errno, "mkdir " + copyFolder).Text();
+      continue;
+    }
+    const std::string copy = platform::Join({copyFolder, name});
+    if (auto copied = file_helpers::CopyFile(path, copy); !copied) {
+      file_helpers::RemoveTree(copyFolder);
+      return errs::Fail(copied.error());
+    }
+    return copy;
+  }
+  return errs::Fail(failure);
 }
 
 errs::Result<> SystemStarts(const std::string& path) {
