@@ -300,6 +300,45 @@ TEST(NtlmHandshake, ProxyErrors) {
   EXPECT_EQ(log->made, 0);
 }
 
+// A reply's body as the handshake skips it: a 1xx, 2xx, 204 or 304 reply has none, whatever its fields say;
+// another ends at its length or its last chunk's trailer. The reader then stands at the next reply.
+TEST(NtlmReplyBody, EachBodyEndsWhereItsFramingSaysAndTheNextReplyFollows) {
+  const std::string next = "HTTP/1.1 407 Next\r\nX: y\r\n\r\n";
+  struct Case {
+    std::string name, reply;
+  } cases[] = {
+      {"304 with a length", "HTTP/1.1 304 Not Modified\r\nContent-Length: 5\r\n\r\n"},
+      {"304 chunked", "HTTP/1.1 304 Not Modified\r\nTransfer-Encoding: chunked\r\n\r\n"},
+      {"304 bare", "HTTP/1.1 304 Not Modified\r\n\r\n"},
+      {"204 with a length", "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\n"},
+      {"100", "HTTP/1.1 100 Continue\r\nContent-Length: 5\r\n\r\n"},
+      {"101", "HTTP/1.1 101 Switching Protocols\r\n\r\n"},
+      {"200", "HTTP/1.1 200 Connection established\r\nContent-Length: 5\r\n\r\n"},
+      {"407 with a length", "HTTP/1.1 407 Auth\r\nContent-Length: 5\r\n\r\nabcde"},
+      {"407 with a padded length", "HTTP/1.1 407 Auth\r\nContent-Length:  3\t\r\n\r\nabc"},
+      {"407 chunked", "HTTP/1.1 407 Auth\r\nTransfer-Encoding: Chunked\r\n\r\n3\r\nabc\r\n0\r\nT: 1\r\n\r\n"},
+      {"403 empty", "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = c.reply + next;
+    size_t at = 0;
+    ReplyReader reader([&](char* buffer, size_t size) -> errs::Result<size_t> {
+      const size_t n = std::min(size, bytes.size() - at);
+      std::copy_n(bytes.data() + at, n, buffer);
+      at += n;
+      return n;
+    });
+    auto head = ReadReplyHead(reader);
+    ASSERT_TRUE(head) << c.name << ": " << head.error().Text();
+    auto skipped = SkipReplyBody(reader, *head);
+    ASSERT_TRUE(skipped) << c.name << ": " << skipped.error().Text();
+    auto following = ReadReplyHead(reader);
+    ASSERT_TRUE(following) << c.name << ": " << following.error().Text();
+    EXPECT_EQ(following->Status, "407 Next") << c.name;
+    EXPECT_EQ(following->Header.Get("X"), "y") << c.name;
+  }
+}
+
 // A proxy named as TLS is refused by its parsed scheme, however its letters are written: no connection
 // reaches it, so no NTLM message goes out in clear.
 TEST(NtlmHandshake, AnHttpsProxyIsRefusedInEverySpellingOfItsScheme) {
