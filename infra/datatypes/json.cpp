@@ -87,25 +87,6 @@ bool IsSecretMemberName(std::span<const std::string_view> names, std::string_vie
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::size_t skipBlanks(std::string_view s, std::size_t pos) {
-  while (pos < s.size() && isBlank(s[pos])) ++pos;
-  return pos;
-}
-
-// The closing quote of the string whose opening quote is at `open` (escapes honoured), npos when it does not close.
-std::size_t closingQuote(std::string_view s, std::size_t open) {
-  for (std::size_t i = open + 1; i < s.size(); ++i) {
-    if (s[i] == '\\') {
-      ++i;
-    } else if (s[i] == '"') {
-      return i;
-    }
-  }
-  return std::string_view::npos;
-}
-
 // The end of the value that starts at `pos`: a string, object or array to its close (strings inside honoured), any
 // other value to the next ",", "}", "]" or line break; whatever does not close ends with the text. A null, and a
 // value that is not there, end where they start: nothing to mask.
@@ -139,12 +120,12 @@ std::string MaskJSONMembers(std::string_view text, std::span<const std::string_v
   std::size_t copied = 0;
   std::size_t open = text.find('"');
   while (open != std::string_view::npos) {
-    const std::size_t close = closingQuote(text, open);
+    const std::size_t close = jsonrec::ClosingQuote(text, open);
     if (close == std::string_view::npos) break;
-    const std::size_t colon = skipBlanks(text, close + 1);
+    const std::size_t colon = jsonrec::SkipBlanks(text, close + 1);
     if (colon < text.size() && text[colon] == ':' &&
         namesSecret(names, text.substr(open, close + 1 - open))) {
-      const std::size_t start = skipBlanks(text, colon + 1);
+      const std::size_t start = jsonrec::SkipBlanks(text, colon + 1);
       const std::size_t end = valueEnd(text, start);
       if (end > start) {
         out.append(text.substr(copied, start - copied));

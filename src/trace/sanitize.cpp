@@ -11,6 +11,7 @@
 #include "trace/trace.hpp"
 
 #include "common/jsonrec/codec.hpp"
+#include "common/jsonrec/first_value.hpp"
 #include "common/text/strings.hpp"
 
 namespace trace {
@@ -74,24 +75,9 @@ bool isSecretName(std::string_view name) {
   return namesPlatformSecret(lower) || namesCredential(lower);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// The closing quote of the JSON string whose opening quote is at `pos` (escapes honoured), or npos
-// when it does not close.
-size_t closingQuote(std::string_view s, size_t pos) {
-  for (size_t i = pos + 1; i < s.size(); ++i) {
-    if (s[i] == '\\') {
-      ++i;
-    } else if (s[i] == '"') {
-      return i;
-    }
-  }
-  return std::string_view::npos;
-}
-
 // The end of the JSON string whose opening quote is at `pos`, or s.size() when it does not close.
 size_t stringEnd(std::string_view s, size_t pos) {
-  const size_t close = closingQuote(s, pos);
+  const size_t close = jsonrec::ClosingQuote(s, pos);
   return close == std::string_view::npos ? s.size() : close + 1;
 }
 
@@ -184,17 +170,15 @@ std::string maskJSON(std::string_view input) {
   size_t copied = 0;
   size_t open = input.find('"');
   while (open != std::string_view::npos) {
-    const size_t close = closingQuote(input, open);
+    const size_t close = jsonrec::ClosingQuote(input, open);
     if (close == std::string_view::npos) break;
-    size_t colon = close + 1;
-    while (colon < input.size() && isBlank(input[colon])) ++colon;
+    const size_t colon = jsonrec::SkipBlanks(input, close + 1);
     const std::string_view key = input.substr(open + 1, close - open - 1);
     const bool member = colon < input.size() && input[colon] == ':';
     const std::string lower = member ? decodedKeyLower(key) : std::string();
     const bool whole = member && namesCredential(lower);
     if (member && (whole || namesPlatformSecret(lower))) {
-      size_t valueStart = colon + 1;
-      while (valueStart < input.size() && isBlank(input[valueStart])) ++valueStart;
+      const size_t valueStart = jsonrec::SkipBlanks(input, colon + 1);
       std::optional<size_t> end;
       if (whole) {
         end = jsonValueEnd(input, valueStart);

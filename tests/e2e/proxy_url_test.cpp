@@ -1,6 +1,6 @@
 // A proxy variable whose value is no proxy URL (a scheme without "//", blanks at an end, a text that does not
-// parse): the command fails before any connection, with NTLM authentication of the proxy on or off, and the
-// error names the variable without the password.
+// parse, a scheme the client does not speak): the command fails before any connection, with NTLM
+// authentication of the proxy on or off, and the error names the variable without the password.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,6 +58,42 @@ TEST(ProxyURLTest, AProxyURLThatDoesNotParseSendsNothingAndShowsNoPassword) {
           EXPECT_THAT(run.out + run.err, HasSubstr("invalid proxy URL in " + seen + ": ")) << run.out << run.err;
           EXPECT_THAT(run.out + run.err, Not(HasSubstr("secretpw")));
         }
+      }
+    }
+  }
+  EXPECT_EQ(proxy.Accepted(), 0);
+  for (const auto& head : proxy.Heads()) ADD_FAILURE() << "sent to the proxy: " << head;
+}
+
+// A proxy of a scheme the client cannot use is refused alike with NTLM on or off: with the mechanism and a
+// user's credentials at hand, no CONNECT, and so no NTLM message, reaches the proxy.
+TEST(ProxyURLTest, AProxyOfASchemeTheClientCannotUseGetsNoNtlmMessage) {
+  test_support::StallServer proxy("HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  const std::string at = "127.0.0.1:" + std::to_string(proxy.Port());
+  test_support::CLIRunner cli;
+  std::ofstream(cli.ConfigHome() / "ntlm-users") << "DOM:bob:s3cret\n";
+  cli.SetEnv("NTLM_USER_FILE", (cli.ConfigHome() / "ntlm-users").string());
+  cli.SetEnv("NTLMUSER", "bob");
+  cli.SetEnv("TALVANECLOUD_HTTP_TIMEOUT", "5");
+  cli.SetEnv("NO_PROXY", std::nullopt);
+  cli.SetEnv("no_proxy", std::nullopt);
+  cli.SetEnv("https_proxy", std::nullopt);
+  for (const std::string scheme : {"ftp", "FTP", "gopher", "file", "socks6", "proxy"}) {
+    const std::string value = scheme + "://u:secretpw@" + at;
+    cli.SetEnv("HTTPS_PROXY", value);
+    std::string plain;
+    for (const char* ntlm : {"", "1"}) {
+      SCOPED_TRACE("HTTPS_PROXY=" + value + ", NTLM_PROXY=" + ntlm);
+      cli.SetEnv("NTLM_PROXY", ntlm);
+      const auto run = cli.Run({"api", "https://api.platform.example"});
+      ASSERT_FALSE(run.timedOut);
+      EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+      EXPECT_THAT(run.out + run.err, HasSubstr("invalid proxy URL in HTTPS_PROXY: Unsupported proxy scheme")) << run.out << run.err;
+      EXPECT_THAT(run.out + run.err, Not(HasSubstr("secretpw")));
+      if (*ntlm == '\0') {
+        plain = run.out + run.err;
+      } else {
+        EXPECT_EQ(run.out + run.err, plain);
       }
     }
   }

@@ -56,12 +56,14 @@ class WindowsNtlmProxy : public ::testing::Test {
 // handshake on the proxy connection (a CONNECT for an https target and for an http one alike), and the
 // proxy's challenge reaches the provider, whose refusal is the request's error. The answer to the
 // challenge is shown with a fake provider table by the unit tests (SSPIAuthTest). An https proxy, its
-// scheme in any case, is refused before any connection to it.
+// scheme in any case, is refused before any connection to it, as is a proxy of a scheme the client does not
+// speak.
 TEST_F(WindowsNtlmProxy, TheProvidersNegotiateMessageOpensTheHandshakeAndItsChallengeReachesTheProvider) {
   cli_.SetEnv("NTLM_PROXY", "1");
   const std::string proxyPort = proxy_.URL().substr(proxy_.URL().rfind(':') + 1);
   const std::string refused = "Get \"https://zido.platform.example/v2/info\": proxyconnect tcp: NTLM authentication "
                               "through an https proxy is not supported\n";
+  const std::string unsupported = "invalid proxy URL in HTTPS_PROXY: Unsupported proxy scheme\n";
   struct Case {
     std::string name, endpoint, proxyVariable, proxy, connect, error;
   } cases[] = {
@@ -72,6 +74,12 @@ TEST_F(WindowsNtlmProxy, TheProvidersNegotiateMessageOpensTheHandshakeAndItsChal
       {"https proxy", "https://zido.platform.example", "HTTPS_PROXY", "https://127.0.0.1:" + proxyPort, "", refused},
       {"HTTPS proxy", "https://zido.platform.example", "HTTPS_PROXY", "HTTPS://127.0.0.1:" + proxyPort, "", refused},
       {"Https proxy", "https://zido.platform.example", "HTTPS_PROXY", "Https://127.0.0.1:" + proxyPort, "", refused},
+      // What the plain transport refuses is refused alike, before any connection.
+      {"ftp proxy", "https://zido.platform.example", "HTTPS_PROXY", "ftp://127.0.0.1:" + proxyPort, "", unsupported},
+      {"gopher proxy", "http://zido.platform.example", "HTTP_PROXY", "gopher://127.0.0.1:" + proxyPort, "",
+       "invalid proxy URL in HTTP_PROXY: Unsupported proxy scheme\n"},
+      {"file proxy", "https://zido.platform.example", "HTTPS_PROXY", "FILE://127.0.0.1:" + proxyPort, "", unsupported},
+      {"unknown word", "https://zido.platform.example", "HTTPS_PROXY", "proxy://127.0.0.1:" + proxyPort, "", unsupported},
   };
   size_t seen = 0;
   for (const auto& c : cases) {

@@ -31,6 +31,7 @@ constexpr std::pair<std::string_view, std::string_view> kFilled[] = {
     {"Hello {{.Name}}, {{.Count}} items", "Hello x, 3 items"},
     {"{{.Missing}}", "<no value>"},
     {"a {{- .Name -}} b", "axb"},
+    {"a\t{{-\t.Name\r-}}\nb|a\n{{-\n.Count\t-}}\r\nb", "axb|a3b"},
     {"{{/* note */}}c", "c"},
     {"{{if .List}}y{{else}}n{{end}}{{if .Missing}}y{{else}}n{{end}}", "yn"},
     {"{{range $i, $v := .List}}{{$i}}={{$v}},{{end}}", "0=1,1=b,"},

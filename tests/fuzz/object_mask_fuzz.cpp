@@ -1,6 +1,7 @@
 // Fuzz harness: arbitrary bytes as an object mask, normalised and turned into the XML-RPC mask structure as
-// the client does. Inner properties are tables, leaves empty arrays, names trimmed and free of separators;
-// the leaves' dotted paths, as a mask again, give the same structure; a few masks give known structures.
+// the client does. A mask is wrapped in "mask[" and "]" unless it begins so or holds neither "[" nor ",";
+// inner properties are tables, leaves empty arrays, names trimmed and free of separators; the leaves' dotted
+// paths, as a mask again, give the same structure; a few masks give known structures.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -70,7 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool known = knownAnswersHold();
   if (!known) std::abort();
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  datatypes::Value mask = session::genXMLMask(services::NormalizeMask(text));
+  // Only the whole prefix "mask[" marks a mask as wrapped; another with a bracket or a comma is wrapped.
+  const std::string normal = services::NormalizeMask(text);
+  const bool wrapped = text.size() >= 5 && text.substr(0, 5) == "mask[";
+  const bool wraps = !wrapped && text.find_first_of("[,") != std::string_view::npos;
+  if (normal != (wraps ? "mask[" + std::string(text) + "]" : std::string(text))) std::abort();
+  datatypes::Value mask = session::genXMLMask(normal);
   if (datatypes::EncodeJSON(session::genXMLMask(text)) != datatypes::EncodeJSON(mask)) std::abort();
   std::string paths;
   if (!render(mask, paths)) std::abort();

@@ -1,6 +1,6 @@
 // Fuzz harness: arbitrary bytes as a URL, a query string and a path segment. A parsed URL prints a text that
-// parses to the same URL, its host and path unchanged; escaping is undone by unescaping; path cleaning is
-// settled after one pass.
+// parses to the same URL, its host and path unchanged; escaping is undone by unescaping, also with the escapes'
+// hex digits in lower case; path cleaning is settled after one pass.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!unescaped || *unescaped != text) std::abort();
   auto path = net::url::PathUnescape(net::url::PathEscape(text));
   if (!path || *path != text) std::abort();
+  // The same escapes with lower-case hex digits decode alike.
+  std::string lowered = net::url::QueryEscape(text);
+  for (size_t i = 0; i + 2 < lowered.size(); ++i) {
+    if (lowered[i] != '%') continue;
+    for (size_t j = i + 1; j <= i + 2; ++j) {
+      if (lowered[j] >= 'A' && lowered[j] <= 'F') lowered[j] = static_cast<char>(lowered[j] - 'A' + 'a');
+    }
+  }
+  auto fromLowered = net::url::QueryUnescape(lowered);
+  if (!fromLowered || *fromLowered != text) std::abort();
   auto segment = net::url::PathSegment(text);
   bool refused = text.empty() || text == "." || text == "..";
   if (segment.has_value() == refused) std::abort();

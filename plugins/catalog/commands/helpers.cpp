@@ -1,5 +1,7 @@
 // The command frame of the catalog commands and the helpers they share.
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include <re2/re2.h>
 
@@ -197,10 +199,29 @@ errs::Result<> SaveToCSV(terminal::UI& ui, const std::vector<models::Entry>& ent
   return {};
 }
 
+namespace {
+
+// Numbers are read as doubles: one beyond a double's range (1e400) does not read. Integers the parse keeps
+// exactly stay so.
+bool numbersInRange(const jsonrec::Json& document) {
+  std::vector<const jsonrec::Json*> pending{&document};
+  while (!pending.empty()) {
+    const jsonrec::Json* value = pending.back();
+    pending.pop_back();
+    if (value->is_number_float() && !std::isfinite(value->get<double>())) return false;
+    if (value->is_structured()) {
+      for (const auto& item : *value) pending.push_back(&item);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 errs::Result<jsonrec::Json> readParameters(const std::string& value) {
   auto parseObject = [](std::string_view bytes) -> errs::Result<jsonrec::Json> {
     auto parsed = jsonrec::Parse(bytes);
-    if (!parsed || !parsed->is_object()) return errs::Fail(errors::ErrUnableToParseJSON());
+    if (!parsed || !parsed->is_object() || !numbersInRange(*parsed)) return errs::Fail(errors::ErrUnableToParseJSON());
     return std::move(*parsed);
   };
   if (value.starts_with("{") && value.ends_with("}")) return parseObject(value);

@@ -44,6 +44,14 @@ bool schemeWithoutSlashes(std::string_view value) {
   return digits == i + 1 || (digits < value.size() && value[digits] != '/');
 }
 
+// The proxy schemes the transport speaks: an http or https proxy, or a SOCKS proxy of these versions.
+bool usableScheme(std::string_view scheme) {
+  for (std::string_view known : {"http", "https", "socks", "socks4", "socks4a", "socks5", "socks5h"}) {
+    if (scheme == known) return true;
+  }
+  return false;
+}
+
 errs::Error refused(const std::string& variable, const std::string& reason) {
   return errs::New("invalid proxy URL in " + variable + ": " + reason);
 }
@@ -113,6 +121,8 @@ errs::Result<ProxyChoice> ParseProxy(const std::string& variable, const std::str
   if (!parsed->Host.starts_with('[') && parsed->Hostname().find(':') != std::string::npos) {
     return errs::Fail(refused(variable, "it does not parse as a URL"));
   }
+  // Every transport takes this verdict: a proxy of another scheme is never dialled as an http proxy.
+  if (!usableScheme(parsed->Scheme)) return errs::Fail(refused(variable, "Unsupported proxy scheme"));
   ProxyChoice choice;
   choice.Scheme = parsed->Scheme;
   choice.Host = parsed->Hostname();

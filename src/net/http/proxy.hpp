@@ -23,8 +23,9 @@ struct ProxyChoice {
 
 /// The proxy a variable names (the variable's name for the error): a URL with "scheme://", or host[:port]
 /// without user information, taken as an http proxy. Refused, with an error naming the variable and never
-/// the value: blanks or controls at either end, a scheme without "//" ("https:user:pw@proxy"), no host, a
-/// port outside 1..65535, a text that does not parse.
+/// the value: blanks or controls at either end, a scheme without "//" ("https:user:pw@proxy"), a scheme
+/// other than http, https, socks, socks4, socks4a, socks5 and socks5h ("Unsupported proxy scheme"), no
+/// host, a port outside 1..65535, a text that does not parse.
 errs::Result<ProxyChoice> ParseProxy(const std::string& variable, const std::string& value);
 
 /// A variable's proxy, parsed when the settings are made.

@@ -24,6 +24,7 @@ TEST(InPlace, JsonReadsAsDecodeJSON) {
       R"({"b":1,"a":[true,false,null,-0,-12,18446744073709551615,18446744073709551616,-9223372036854775809]})",
       R"([1.5e3,0.25,1E-2,-0.0,1e400,-1e400,1e-400])",
       R"(["\"\\\/\b\f\n\r\t","\u00e9\u0026","\ud83d\ude00","\ud800x","\udc00","\ud83d\u0041"])",
+      R"(["\u00C9\uABcd\uD83D\uDE00","\ud800\udc00","\udbff\udfff","\uDBFF\uDFFF","\udbff\ue000"])",
       "[\"caf\xC3\xA9\",\"bad \xFF\xC3( bytes\",\"\xED\xA0\x80\",\"\\n\xFF\"]",
       R"({"a":1,"a":{"x":2},"b":[],"a":"last","":0})",
       " \n\t{ \"a\" : [ ] , \"b\" : { } } \r\n",
@@ -61,6 +62,27 @@ TEST(InPlace, JsonReadsAsDecodeJSON) {
     } else {
       EXPECT_EQ(inPlace.error().Text(), viaValues.error().Text()) << text;
     }
+  }
+}
+
+// A string's escapes read as the characters they name, in place and as Values alike: hex digits of either case,
+// the pairs at the ends of the surrogate ranges (U+10000, U+10FFFF), a high half without its low one as U+FFFD.
+TEST(InPlace, EscapesReadAsTheCharactersTheyName) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"("\u00C9\u00e9\uABcd")", "\xC3\x89\xC3\xA9\xEA\xAF\x8D"},
+      {R"("\uD83D\uDE00")", "\xF0\x9F\x98\x80"},
+      {R"("\ud800\udc00")", "\xF0\x90\x80\x80"},
+      {R"("\udbff\udfff")", "\xF4\x8F\xBF\xBF"},
+      {R"("\uDBFF\uDFFF")", "\xF4\x8F\xBF\xBF"},
+      {R"("\udbff\ue000")", "\xEF\xBF\xBD\xEE\x80\x80"},
+  };
+  for (const auto& [json, text] : cases) {
+    auto inPlace = ReadJSON(json);
+    ASSERT_TRUE(inPlace) << json << ": " << inPlace.error().Text();
+    EXPECT_TRUE(inPlace->Root().ToValue() == Value(text)) << json << " reads as " << EncodeJSON(inPlace->Root().ToValue());
+    auto viaValues = DecodeJSON(json);
+    ASSERT_TRUE(viaValues) << json << ": " << viaValues.error().Text();
+    EXPECT_TRUE(*viaValues == Value(text)) << json << " reads as " << EncodeJSON(*viaValues);
   }
 }
 

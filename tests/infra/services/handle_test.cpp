@@ -70,6 +70,12 @@ TEST(Mask, Normalisation) {
       {"mask[id]", "mask[id]"},
       {"MASK[id]", "mask[MASK[id]]"},
       {"mask[", "mask["},
+      // Only the whole prefix "mask[" marks a mask as wrapped already.
+      {"maskName,id", "mask[maskName,id]"},
+      {"masks[id]", "mask[masks[id]]"},
+      {"mask.id,name", "mask[mask.id,name]"},
+      {"mask", "mask"},
+      {"mask[id],name", "mask[id],name"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(NormalizeMask(in), want) << in;
 }

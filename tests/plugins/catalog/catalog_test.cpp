@@ -431,6 +431,7 @@ TEST(CatalogCommands, ParametersRule) {
   struct Case {
     std::string value;
     std::optional<errs::Error> error;
+    std::string dump = "";  // the document written again, when given
   };
   const Case cases[] = {
       {R"({"a":1})", std::nullopt},
@@ -448,6 +449,15 @@ TEST(CatalogCommands, ParametersRule) {
       {(dir / "missing.json").string(), errors::ErrUnableToReadFile()},
       {"{" + std::string(10000, ' ') + "}", std::nullopt},
       {std::string("{\"\xff\":1}"), std::nullopt},
+      // Numbers read as doubles: one beyond a double's range does not read, at any depth.
+      {R"({"huge":1e400})", errors::ErrUnableToParseJSON()},
+      {R"({"huge":-1e400})", errors::ErrUnableToParseJSON()},
+      {R"({"a":[{"b":1E+999}]})", errors::ErrUnableToParseJSON()},
+      {R"({"long":1)" + std::string(400, '0') + ".5}", errors::ErrUnableToParseJSON()},
+      {R"({"big":1e308,"neg":-1.7976931348623157e308,"tiny":1e-400})", std::nullopt, R"({"big":1e+308,"neg":-1.7976931348623157e+308,"tiny":0})"},
+      // Integers kept exactly.
+      {R"({"u":18446744073709551615,"i":-9223372036854775808,"n":12345678901234567})", std::nullopt,
+       R"({"u":18446744073709551615,"i":-9223372036854775808,"n":12345678901234567})"},
   };
   for (const auto& c : cases) {
     auto got = readParameters(c.value);
@@ -457,6 +467,7 @@ TEST(CatalogCommands, ParametersRule) {
     } else {
       ASSERT_TRUE(got) << c.value << " " << got.error().Text();
       EXPECT_TRUE(got->is_object());
+      if (!c.dump.empty()) EXPECT_EQ(jsonrec::Dump(*got), c.dump) << c.value;
     }
   }
   // Integers stay exact when the document is written again.

@@ -29,8 +29,10 @@ struct DialerOptions {
 /// A dialer for net::http::Transport: connects to the target's proxy and runs ntlmAuth, for
 /// "https" and "http" targets alike; the tunnelled socket is handed to the transport. Errors:
 /// "proxyconnect tcp: dial tcp <proxy>: <reason>" when the proxy cannot be reached, otherwise the
-/// handshake's error; the socket is closed then. A proxy whose parsed scheme is https, in any case of
-/// its spelling, is refused before it is contacted (its TLS session cannot be handed over as a socket).
+/// handshake's error; the socket is closed then. The proxy's scheme is the proxy parse's verdict
+/// (net::http::ParseProxy), so a proxy the plain transport refuses never reaches the dialer; one whose
+/// parsed scheme is https, in any case of its spelling, is refused before it is contacted (its TLS session
+/// cannot be handed over as a socket).
 net::http::ProxyDialer NewProxyDialer(DialerOptions options = {});
 
 }  // namespace net::http::ntlm

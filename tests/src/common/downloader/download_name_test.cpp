@@ -94,6 +94,12 @@ TEST(DownloadName, AReplysNameIsOnePlainFileInsideTheFolder) {
       {"attachment; filename=lpt.txt", kFallbackURL, "lpt.txt"},
       {"attachment; filename=console.exe", kFallbackURL, "console.exe"},
       {"attachment; filename=nul_.txt", kFallbackURL, "nul_.txt"},
+      // Each piece of the field is trimmed of white space, tab included.
+      {"attachment;\tfilename=tab.bin", kFallbackURL, "tab.bin"},
+      {"attachment;filename=tail.bin\t", kFallbackURL, "tail.bin"},
+      {"\tattachment\t;\t filename=\"quoted.bin\"\t ; size=3", kFallbackURL, "quoted.bin"},
+      {"attachment;\r\n\tfilename=folded.bin", kFallbackURL, "folded.bin"},
+      {"inline; name=x;\v\ffilename=feed.bin", kFallbackURL, "feed.bin"},
       // The URL's name follows the same rule.
       {"", "http://127.0.0.1/dl/C:evil.exe", "index.html"},
       {"", "http://127.0.0.1/dl/x.exe:stream", "index.html"},

@@ -82,6 +82,12 @@ TEST(JsonrecParse, ValuesKeepOrderNumbersAndDecodedText) {
   const Case strings[] = {
       {R"("\u00e9\/\b\f\n\r\t\"\\")", "\xC3\xA9/\b\f\n\r\t\"\\"},
       {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+      // Hex digits of either case; the pairs at the ends of the surrogate ranges (U+10000, U+10FFFF).
+      {R"("\u00C9\u00e9\uD83D\uDE00\uABcd")", "\xC3\x89\xC3\xA9\xF0\x9F\x98\x80\xEA\xAF\x8D"},
+      {R"("\ud800\udc00")", "\xF0\x90\x80\x80"},
+      {R"("\udbff\udfff")", "\xF4\x8F\xBF\xBF"},
+      {R"("\uDBFF\uDFFF")", "\xF4\x8F\xBF\xBF"},
+      {R"("\udbff\ue000")", "\xEF\xBF\xBD\xEE\x80\x80"},
       {R"("\ud800x")", "\xEF\xBF\xBDx"},
       {R"("\udc00\ud83d")", "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {R"("\ud83d\u0041")", "\xEF\xBF\xBD" "A"},

@@ -121,6 +121,9 @@ TEST(TextTemplate, RendersEachAction) {
       {"a {{/* a comment */}} b|a \n{{- /* trimmed */ -}}\n b", "a  b|ab"},
       {"{{- .Count}} {{.Count -}} \n", "3 3"},
       {"{{ .Name }}|{{.Count|printf \"%d\"}}|{{-3}}", "World|3|-3"},
+      // Any white space after "{{-" or before "-}}" makes the marker: blank, tab, CR, LF.
+      {"a \t{{-\t.Name\t-}}\t b|a \r\n{{-\r.Count\r-}}\r\n b|a\n{{-\n.Name\n-}}\nb", "aWorldb|a3b|aWorldb"},
+      {"a \t{{-\t/* trimmed */\t-}}\t b", "ab"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(render(c.source, data()), c.want) << "source: " << c.source;

@@ -76,7 +76,14 @@ TEST(TokenInfo, AWrongTypedClaimGivesTheZeroRecord) {
   }
   EXPECT_EQ(NewIAMTokenInfo(urlToken(R"({"iam_id": "x", "account": "b1"})")), core_config::IAMTokenInfo{});
   EXPECT_EQ(NewUAATokenInfo(urlToken(R"({"user_name": "u", "user_id": 5})")), core_config::UAATokenInfo{});
-  EXPECT_EQ(NewIAMTokenInfo(urlToken(R"({"exp": -9223372036854775808})")).Expiray.Unix(), INT64_MIN);
+  // The ends of the integer range read exactly.
+  const std::pair<const char*, int64_t> edges[] = {
+      {"-9223372036854775808", INT64_MIN}, {"9223372036854775807", INT64_MAX}, {"9223372036854775806", INT64_MAX - 1}};
+  for (const auto& [exp, unix] : edges) {
+    auto info = NewIAMTokenInfo(urlToken(std::string(R"({"iam_id": "x", "exp": )") + exp + "}"));
+    EXPECT_EQ(info.Expiray.Unix(), unix) << exp;
+    EXPECT_EQ(info.IAMID, "x") << exp;
+  }
 }
 
 TEST(TokenInfo, UAAClaims) {

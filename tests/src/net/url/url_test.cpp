@@ -164,6 +164,22 @@ TEST(EscapeTest, QueryAndPath) {
   EXPECT_EQ(PathEscape("a b/c?d"), "a%20b%2Fc%3Fd");
   EXPECT_EQ(*QueryUnescape("a+b%2Fc"), "a b/c");
   EXPECT_EQ(*PathUnescape("a+b%2Fc"), "a+b/c");
+  // Escapes with hex digits of either case decode alike.
+  const std::pair<std::string, std::string> unescaped[] = {
+      {"%2f%c3%a9", "/\xC3\xA9"}, {"%2F%C3%A9", "/\xC3\xA9"}, {"%2f%C3%a9", "/\xC3\xA9"}, {"a%3db%3D%7e", "a=b=~"},
+  };
+  for (const auto& [escaped, text] : unescaped) {
+    auto query = QueryUnescape(escaped);
+    ASSERT_TRUE(query) << escaped << ": " << query.error().Text();
+    EXPECT_EQ(*query, text) << escaped;
+    auto path = PathUnescape(escaped);
+    ASSERT_TRUE(path) << escaped << ": " << path.error().Text();
+    EXPECT_EQ(*path, text) << escaped;
+  }
+  auto parsed = Parse("http://h/a%2fb%c3%a9?q=%2f");
+  ASSERT_TRUE(parsed) << parsed.error().Text();
+  EXPECT_EQ(parsed->Path, "/a/b\xC3\xA9");
+  EXPECT_EQ(parsed->Query().Get("q"), "/");
   auto bad = QueryUnescape("x%G1");
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().Text(), R"(invalid URL escape "%G1")");

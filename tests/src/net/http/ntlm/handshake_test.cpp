@@ -16,6 +16,7 @@
 #include "net/http/transport.hpp"
 #include "support/fake_server.hpp"
 #include "support/scoped_env.hpp"
+#include "support/stall_server.hpp"
 
 namespace net::http::ntlm {
 namespace {
@@ -299,6 +300,45 @@ TEST(NtlmHandshake, ProxyErrors) {
   EXPECT_EQ(log->made, 0);
 }
 
+// A reply's body as the handshake skips it: a 1xx, 2xx, 204 or 304 reply has none, whatever its fields say;
+// another ends at its length or its last chunk's trailer. The reader then stands at the next reply.
+TEST(NtlmReplyBody, EachBodyEndsWhereItsFramingSaysAndTheNextReplyFollows) {
+  const std::string next = "HTTP/1.1 407 Next\r\nX: y\r\n\r\n";
+  struct Case {
+    std::string name, reply;
+  } cases[] = {
+      {"304 with a length", "HTTP/1.1 304 Not Modified\r\nContent-Length: 5\r\n\r\n"},
+      {"304 chunked", "HTTP/1.1 304 Not Modified\r\nTransfer-Encoding: chunked\r\n\r\n"},
+      {"304 bare", "HTTP/1.1 304 Not Modified\r\n\r\n"},
+      {"204 with a length", "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\n"},
+      {"100", "HTTP/1.1 100 Continue\r\nContent-Length: 5\r\n\r\n"},
+      {"101", "HTTP/1.1 101 Switching Protocols\r\n\r\n"},
+      {"200", "HTTP/1.1 200 Connection established\r\nContent-Length: 5\r\n\r\n"},
+      {"407 with a length", "HTTP/1.1 407 Auth\r\nContent-Length: 5\r\n\r\nabcde"},
+      {"407 with a padded length", "HTTP/1.1 407 Auth\r\nContent-Length:  3\t\r\n\r\nabc"},
+      {"407 chunked", "HTTP/1.1 407 Auth\r\nTransfer-Encoding: Chunked\r\n\r\n3\r\nabc\r\n0\r\nT: 1\r\n\r\n"},
+      {"403 empty", "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = c.reply + next;
+    size_t at = 0;
+    ReplyReader reader([&](char* buffer, size_t size) -> errs::Result<size_t> {
+      const size_t n = std::min(size, bytes.size() - at);
+      std::copy_n(bytes.data() + at, n, buffer);
+      at += n;
+      return n;
+    });
+    auto head = ReadReplyHead(reader);
+    ASSERT_TRUE(head) << c.name << ": " << head.error().Text();
+    auto skipped = SkipReplyBody(reader, *head);
+    ASSERT_TRUE(skipped) << c.name << ": " << skipped.error().Text();
+    auto following = ReadReplyHead(reader);
+    ASSERT_TRUE(following) << c.name << ": " << following.error().Text();
+    EXPECT_EQ(following->Status, "407 Next") << c.name;
+    EXPECT_EQ(following->Header.Get("X"), "y") << c.name;
+  }
+}
+
 // A proxy named as TLS is refused by its parsed scheme, however its letters are written: no connection
 // reaches it, so no NTLM message goes out in clear.
 TEST(NtlmHandshake, AnHttpsProxyIsRefusedInEverySpellingOfItsScheme) {
@@ -320,6 +360,71 @@ TEST(NtlmHandshake, AnHttpsProxyIsRefusedInEverySpellingOfItsScheme) {
     EXPECT_EQ(log->made, 0) << scheme;
   }
   EXPECT_TRUE(target.Requests().empty());
+}
+
+// Each spelling of a proxy variable gets one verdict, the proxy parse's, which the NTLM transport takes as the
+// plain one does: what one refuses the other refuses with the same text, before any connection (no NTLM
+// message goes out to a proxy the client cannot use); what one dials the other dials. An https proxy is the
+// one the NTLM transport alone refuses, its TLS session being no socket to hand over.
+TEST(NtlmHandshake, BothTransportsTakeTheProxyParsesVerdictOfEachSpelling) {
+  test_support::StallServer proxy("HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  const std::string at = "127.0.0.1:" + std::to_string(proxy.Port());
+  const std::string unsupported = "invalid proxy URL in HTTPS_PROXY: Unsupported proxy scheme";
+  const std::string noSlashes = "invalid proxy URL in HTTPS_PROXY: a scheme must be followed by \"//\"";
+  const std::string blanks = "invalid proxy URL in HTTPS_PROXY: blanks or control characters at its start or end";
+  const std::string httpsRefused = "proxyconnect tcp: NTLM authentication through an https proxy is not supported";
+  struct Case {
+    std::string value;
+    std::string plain;  // the refusal, or "" when the proxy is dialled
+    std::string ntlm;
+  } cases[] = {
+      {"http://" + at, "", ""},
+      {"HTTP://" + at, "", ""},
+      {"Http://u:secretpw@" + at, "", ""},
+      {at, "", ""},
+      {"socks5://" + at, "", ""},
+      {"SOCKS://" + at, "", ""},
+      {"https://" + at, "", httpsRefused},
+      {"HTTPS://" + at, "", httpsRefused},
+      {"ftp://u:secretpw@" + at, unsupported, unsupported},
+      {"FTP://" + at, unsupported, unsupported},
+      {"gopher://" + at, unsupported, unsupported},
+      {"file://" + at, unsupported, unsupported},
+      {"socks6://" + at, unsupported, unsupported},
+      {"proxy://" + at, unsupported, unsupported},
+      {"ftp:u:secretpw@" + at, noSlashes, noSlashes},
+      {"https:u:secretpw@" + at, noSlashes, noSlashes},
+      {" http://" + at, blanks, blanks},
+      {"http://" + at + "\t", blanks, blanks},
+  };
+  for (const auto& c : cases) {
+    for (const bool ntlm : {false, true}) {
+      SCOPED_TRACE("HTTPS_PROXY=" + c.value + (ntlm ? " through NTLM" : " plain"));
+      ProxyEnv env(c.value);
+      auto log = std::make_shared<AuthLog>();
+      Transport transport;
+      if (ntlm) transport.SetProxyDialer(NewProxyDialer(fakeDialer(log)));
+      Request req = get("https://platform.example/x");
+      // A SOCKS or TLS greeting never ends a head the stalling proxy answers: the deadline ends those.
+      req.Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+      const int before = proxy.Accepted();
+      auto resp = transport.RoundTrip(req);
+      ASSERT_FALSE(resp);
+      const std::string& want = ntlm ? c.ntlm : c.plain;
+      if (want.empty()) {
+        EXPECT_FALSE(resp.error().Text().starts_with("invalid proxy URL")) << resp.error().Text();
+        EXPECT_GT(proxy.Accepted(), before);
+      } else {
+        EXPECT_EQ(resp.error().Text(), want);
+        EXPECT_EQ(proxy.Accepted(), before);
+        EXPECT_EQ(log->made, 0);
+      }
+      EXPECT_EQ(resp.error().Text().find("secretpw"), std::string::npos) << resp.error().Text();
+    }
+  }
+  for (const auto& head : proxy.Heads()) {
+    EXPECT_TRUE(head.starts_with("CONNECT platform.example:443 HTTP/1.1\r\n")) << head;
+  }
 }
 
 }  // namespace
