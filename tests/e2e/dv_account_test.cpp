@@ -866,6 +866,52 @@ TEST_F(DvSecurityTest, CertificateFilesAreReadBeforeAndWrittenWithTheirModes) {
   EXPECT_EQ(modeOf(Work() / "blocked.key"), 0600);
 }
 
+// A common name is a name of the working folder on every system: one that would lead out of it, to a drive, a
+// share, a stream or a device, or that Windows would shorten to another, fails each of its writes; a wildcard
+// name is written where the system can make it.
+TEST_F(DvSecurityTest, CertificateFilesStayInTheWorkingFolderWhateverTheCommonName) {
+  const auto inner = Work() / "inner";
+  std::filesystem::create_directories(inner);
+  test_support::ProcessOptions& options = cli_.Options();
+  options.workingDir = inner.string();
+  const auto tree = [&] {
+    std::set<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Work())) {
+      entries.insert(std::filesystem::relative(entry.path(), Work()).string());
+    }
+    std::string listed;
+    for (const auto& entry : entries) listed += entry + "\n";
+    return listed;
+  };
+  for (const std::string name : {"..\\evil", "..\\..\\evil", "C:evil", "\\\\server\\x", "a:b", "evil.crt:stream", "CON",
+                                 "nul", "Com1.example", "..", ".", "evil.", "evil ", "../evil", "/tmp/evil"}) {
+    SCOPED_TRACE(name);
+    server_.Route("GET", Path("Security_Certificate", "getObject", 5),
+                  Json({{"id", 5},
+                        {"commonName", name},
+                        {"certificate", "C"},
+                        {"privateKey", "K"},
+                        {"intermediateCertificate", "I"},
+                        {"certificateSigningRequest", "R"}}));
+    auto r = Run({"dv", "security", "cert-download", "5"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    const std::string refused = "'" + name + "' is not a plain file name.\n";
+    EXPECT_EQ(r.err, "Failed to write certificate to file: " + name + ".crt.\n" + refused +
+                         "Failed to write private key to file: " + name + ".key.\n" + refused +
+                         "Failed to write intermediate certificate to file: " + name + ".icc.\n" + refused +
+                         "Failed to write certificate signing request to file: " + name + ".csr.\n" + refused);
+    EXPECT_EQ(tree(), "inner\n");
+  }
+
+  server_.Route("GET", Path("Security_Certificate", "getObject", 5),
+                Json({{"id", 5}, {"commonName", "*.example.com"}, {"certificate", "C"}, {"privateKey", "K"}}));
+  auto wildcard = Run({"dv", "security", "cert-download", "5"});
+  ASSERT_EQ(wildcard.exitCode, 0) << wildcard.err;
+  EXPECT_EQ(wildcard.out, "OK\nSSL certificate files are downloaded.\n");
+  EXPECT_EQ(tree(), "inner\ninner/*.example.com.crt\ninner/*.example.com.key\n");
+}
+
 TEST_F(DvSecurityTest, CertificateListEditAndRemove) {
   server_.Route("GET", Path("Account", "getValidSecurityCertificates"),
                 Json(json::array({{{"id", 8}, {"commonName", "b.example"}, {"validityDays", 30}},

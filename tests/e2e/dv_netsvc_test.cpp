@@ -347,6 +347,28 @@ TEST_F(DvNetsvcTest, DnsImportCreatesTheZoneAndTheRecordsItDoesNotSupply) {
             json::parse(R"([{"domainId":9,"host":"@","type":"MX","data":"mail.shop.test.","ttl":7200,"mxPriority":10}])"));
 }
 
+// An owner that begins with "@", or is an escaped "@", is a name: its record is no record of the apex.
+TEST_F(DvNetsvcTest, DnsImportCreatesOwnersThatBeginWithAnAtUnderTheirNames) {
+  server_.Route("POST", Path("Dns_Domain", "createObject"), Reply{200, {}, R"({"id":9,"name":"shop.test"})"});
+  int made = 0;
+  server_.Route("POST", Path("Dns_Domain_ResourceRecord", "createObject"), [&](const test_support::RecordedRequest& r) {
+    json record = json::parse(r.Body)["parameters"][0];
+    record["id"] = 40 + ++made;
+    return Reply{200, {}, record.dump()};
+  });
+  const auto result = Run({"dv", "dns", "import",
+                           WriteFile("zone.db", "$ORIGIN shop.test.\n@www IN A 10.0.0.1\n\\064 IN NS ns1.p.test.\n")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Zone shop.test was created.\n"
+            "Created resource record under zone shop.test: ID=41, type=A, record=\\@www, data=10.0.0.1, ttl=3600.\n"
+            "Created resource record under zone shop.test: ID=42, type=NS, record=\\@, data=ns1.p.test., ttl=3600.\n");
+  const auto records = CallsTo(Path("Dns_Domain_ResourceRecord", "createObject"));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].Parameters[0]["host"], "\\@www");
+  EXPECT_EQ(records[1].Parameters[0]["host"], "\\@");
+}
+
 TEST_F(DvNetsvcTest, DnsImportRefusesAFileThatDoesNotParseAndSendsNothing) {
   struct Case {
     std::string name, content, cause;

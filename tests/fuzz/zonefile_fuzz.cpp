@@ -82,6 +82,15 @@ bool knownAnswersHold() {
       {"$ORIGIN shop.test.\n_s._tcp SRV \\# 6 000100020003\n", "", {"dns: Syntax error, value expected: "}},
       {"$ORIGIN shop.test.\n@ MX \\# 2 0005\n", "", {"dns: Syntax error, value expected: "}},
       {"$ORIGIN shop.test.\nw A 10.0.0.1\nftp www\n", "", {"dns: Syntax error, could not parse the RR's type: \"www\""}},
+      // Only a lone "@" is the origin; an owner that begins with it, or holds it escaped, is a name, its "@"
+      // escaped in the host. A target that begins with it is a name too.
+      {"$ORIGIN shop.test.\n@www IN A 10.0.0.1\n@.sub A 10.0.0.2\n\\064 A 10.0.0.3\nc CNAME @www\n@ A 10.0.0.4\n",
+       "shop.test",
+       {"\\@www A 10.0.0.1 3600", "\\@.sub A 10.0.0.2 3600", "\\@ A 10.0.0.3 3600", "c CNAME @www.shop.test. 3600",
+        "@ A 10.0.0.4 3600"}},
+      // Owners keep every dot; TTL units in either letter case.
+      {"$ORIGIN shop.test.\n$TTL 2H\nx.y.z A 10.0.0.1\nw 1D2h A 10.0.0.2\n", "shop.test",
+       {"x.y.z A 10.0.0.1 7200", "w A 10.0.0.2 93600"}},
   };
   for (const Known& k : known) {
     auto zone = read(k.text);

@@ -7,9 +7,10 @@ namespace file_helpers {
 
 namespace {
 
-bool refusedCharacter(unsigned char c) {
-  return c < 0x20 || c == 0x7F || std::string_view("?*\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
-}
+// The printable characters no Windows file name holds.
+constexpr std::string_view kWindowsRefused = "?*\"<>|";
+
+bool controlCharacter(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 // A byte that starts no valid sequence decodes as a one-byte error.
 bool validUTF8(std::string_view name) {
@@ -54,16 +55,26 @@ bool NamesADevice(std::string_view name) {
   return number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
-NameFault PlainNameFault(std::string_view name) {
+namespace {
+
+NameFault nameFault(std::string_view name, std::string_view refusedPrintable) {
   if (name.empty()) return NameFault::kEmpty;
   if (name.find_first_of("/\\:") != std::string_view::npos) return NameFault::kSeparator;
   if (name.ends_with('.') || name.ends_with(' ')) return NameFault::kFinalDotOrBlank;
   for (char c : name) {
-    if (refusedCharacter(static_cast<unsigned char>(c))) return NameFault::kRefusedCharacter;
+    if (controlCharacter(static_cast<unsigned char>(c)) || refusedPrintable.find(c) != std::string_view::npos) {
+      return NameFault::kRefusedCharacter;
+    }
   }
   if (!validUTF8(name)) return NameFault::kNotUTF8;
   if (NamesADevice(name)) return NameFault::kDevice;
   return NameFault::kNone;
 }
+
+}  // namespace
+
+NameFault PlainNameFault(std::string_view name) { return nameFault(name, kWindowsRefused); }
+
+NameFault FolderEntryFault(std::string_view name) { return nameFault(name, {}); }
 
 }  // namespace file_helpers

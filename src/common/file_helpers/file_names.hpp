@@ -31,4 +31,11 @@ enum class NameFault {
 NameFault PlainNameFault(std::string_view name);
 inline bool IsPlainName(std::string_view name) { return PlainNameFault(name) == NameFault::kNone; }
 
+/// Why a name is not one entry of the folder it is written in, under the name as spelt, on any system: the
+/// faults of PlainNameFault but for the characters ? * " < > |, which only Windows refuses to create (the
+/// write fails there) and which lead nowhere else on any system; so a file named after a wildcard name
+/// ("*.example.com") is made where the system can make it. For a name that is written once, on this
+/// system, into a folder the user chose (not moved with a configuration folder).
+NameFault FolderEntryFault(std::string_view name);
+
 }  // namespace file_helpers

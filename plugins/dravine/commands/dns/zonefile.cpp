@@ -228,10 +228,19 @@ std::optional<std::string> ZeroCertRecord(const char* line) {
   return std::string(text.substr(0, dataAt)) + "x";
 }
 
+/// For an entry line as the reader joins it whose owner begins with "@" but is no lone "@" ("@www", "@.sub"):
+/// the line with that "@" escaped, else nullopt. The reader takes every owner that begins with "@" for the
+/// origin; only a lone "@" is, and any other such owner is a name.
+std::optional<std::string> AtNamedOwner(std::string_view line) {
+  if (!line.starts_with('@')) return std::nullopt;
+  if (line.size() == 1 || std::string_view(" \t\n").find(line[1]) != std::string_view::npos) return std::nullopt;
+  return "\\" + std::string(line);
+}
+
 /// Reads the entry the record reader takes next from `file` as that reader would read it. For the entry of
-/// a ZeroCertRecord, the replacement line, with the stream and `line` past the entry as the reader leaves
-/// them; for any other, nullopt, the stream and `line` as they were.
-std::optional<std::string> ZeroCertEntry(std::FILE* file, int* line) {
+/// an AtNamedOwner or a ZeroCertRecord, the replacement line, with the stream and `line` past the entry as
+/// the reader leaves them; for any other, nullopt, the stream and `line` as they were.
+std::optional<std::string> ReplacedEntry(std::FILE* file, int* line) {
   const long at = std::ftell(file);
   const int lineBefore = *line;
   char* read = nullptr;
@@ -239,7 +248,11 @@ std::optional<std::string> ZeroCertEntry(std::FILE* file, int* line) {
   const ldns_status status = boundLdns().fget_token_l_st(file, &read, &limit, false, LDNS_PARSE_SKIP_SPACE, line);
   const CString hold(read);
   std::optional<std::string> replaced;
-  if (status == LDNS_STATUS_OK && read != nullptr) replaced = ZeroCertRecord(read);
+  if (status == LDNS_STATUS_OK && read != nullptr) {
+    std::optional<std::string> named = AtNamedOwner(read);
+    replaced = ZeroCertRecord(named ? named->c_str() : read);
+    if (!replaced) replaced = std::move(named);
+  }
   if (!replaced) {
     std::clearerr(file);
     std::fseek(file, at, SEEK_SET);
@@ -374,7 +387,21 @@ std::optional<errs::Error> EntryFault(std::string_view text, std::size_t entry, 
   return std::nullopt;
 }
 
-/// The owner relative to the zone by whole labels ("@" for the apex), or nullopt outside it.
+/// A label as the reader writes it, with each "@" escaped: a host that holds one is then no "@" of the apex
+/// and reads back as itself.
+std::string LabelText(const ldns_rdf* label) {
+  std::string text = Owned(boundLdns().rdf2str(label));
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  for (std::size_t at = 0; (at = text.find('@', at)) != std::string::npos; ++at) {
+    std::size_t backslashes = 0;
+    while (backslashes < at && text[at - 1 - backslashes] == '\\') ++backslashes;
+    if (backslashes % 2 == 0) text.insert(at++, 1, '\\');
+  }
+  return text;
+}
+
+/// The owner relative to the zone by whole labels ("@" for the apex, a label "@" written "\@"), or nullopt
+/// outside it.
 std::optional<std::string> HostOf(const ldns_rdf* owner, const ldns_rdf* zone) {
   if (boundLdns().dname_compare(owner, zone) == 0) return "@";
   if (!boundLdns().dname_is_subdomain(owner, zone)) return std::nullopt;
@@ -383,10 +410,8 @@ std::optional<std::string> HostOf(const ldns_rdf* owner, const ldns_rdf* zone) {
   for (int i = 0; i < labels; ++i) {
     const Rdf label(boundLdns().dname_label(owner, static_cast<std::uint8_t>(i)));
     if (label == nullptr) return std::nullopt;
-    std::string part = Owned(boundLdns().rdf2str(label.get()));
-    if (!part.empty() && part.back() == '.') part.pop_back();
     if (!host.empty()) host += '.';
-    host += part;
+    host += LabelText(label.get());
   }
   return host.empty() ? std::optional<std::string>("@") : std::optional<std::string>(host);
 }
@@ -442,9 +467,9 @@ errs::Result<datatypes::Dns_Domain> parseFileContent(std::string_view content) {
   for (bool firstEntry = true;; firstEntry = false) {
     const long begin = std::ftell(file.get());
     ldns_rr* raw = nullptr;
-    const std::optional<std::string> zeroCert = ZeroCertEntry(file.get(), &lineCounter);
+    const std::optional<std::string> replaced = ReplacedEntry(file.get(), &lineCounter);
     const ldns_status status =
-        zeroCert ? boundLdns().rr_new_frm_str(&raw, zeroCert->c_str(), defaultTtl, names.origin, &names.previous)
+        replaced ? boundLdns().rr_new_frm_str(&raw, replaced->c_str(), defaultTtl, names.origin, &names.previous)
                  : boundLdns().rr_new_frm_fp_l(&raw, file.get(), &defaultTtl, &names.origin, &names.previous,
                                                &lineCounter);
     const Rr rr(raw);

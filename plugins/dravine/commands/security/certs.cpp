@@ -1,5 +1,6 @@
 // The SSL certificate commands.
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_names.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/commands/security/security.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
@@ -106,8 +107,10 @@ errs::Result<> CertDownloadCommand::Run(cliapp::Context& ctx) const {
   for (const auto& part : parts) {
     if (!part.always && !part.contents) continue;
     const std::string file = commonName + part.extension;
-    auto written = IsPlainFileName(commonName) ? WriteLocalFile(file, part.contents.value_or(""), part.mode)
-                                               : errs::Result<>(errs::Fail(NotPlainFileName(commonName)));
+    // The common name is judged as a name of its own: ".." or "x." is no name of the folder, whatever follows.
+    auto written = file_helpers::FolderEntryFault(commonName) == file_helpers::NameFault::kNone
+                       ? WriteLocalFile(file, part.contents.value_or(""), part.mode)
+                       : errs::Result<>(errs::Fail(NotPlainFileName(commonName)));
     if (written) continue;
     if (!failures.empty()) failures += "\n";
     failures += i18n::T(part.failure, FileValues(file)) + written.error().Text();

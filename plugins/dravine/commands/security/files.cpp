@@ -2,6 +2,7 @@
 #include <cerrno>
 
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/file_names.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "plugins/dravine/commands/security/security.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
@@ -30,13 +31,8 @@ errs::Error NotPlainFileName(std::string_view name) {
   return errs::New(i18n::T("'{{.Name}}' is not a plain file name.", text::Map{{"Name", std::string(name)}}));
 }
 
-bool IsPlainFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos;
-}
-
 errs::Result<> WriteLocalFile(const std::string& name, const std::string& contents, unsigned mode) {
-  if (!IsPlainFileName(name)) return errs::Fail(NotPlainFileName(name));
+  if (file_helpers::FolderEntryFault(name) != file_helpers::NameFault::kNone) return errs::Fail(NotPlainFileName(name));
   // A link in the current folder is refused, not replaced.
   if (file_helpers::EntryAt(name) == file_helpers::EntryKind::Link) {
     return errs::Fail(errs::FromErrno(ELOOP, "open " + name));

@@ -40,14 +40,14 @@ text::Value FileValues(const std::string& file);
 /// kept); a link is written through, and a device or a named pipe gets the bytes in place.
 errs::Result<> WriteFile(const std::string& path, const std::string& contents, unsigned mode);
 
-/// Not empty, ".", or "..", and without "/" or a NUL byte: a name that stays in the working folder.
-bool IsPlainFileName(std::string_view name);
-/// The refusal of a name that is not plain.
+/// The refusal of a name that is no entry of the working folder (file_helpers::FolderEntryFault).
 errs::Error NotPlainFileName(std::string_view name);
 
 /// Writes `contents` to the file `name` of the working folder, created with `mode` or replaced; a
 /// file replaced with the owner-only mode 0600 gets that mode before any byte is written. A link is
-/// never followed, and a name that is empty, "." or "..", or holds "/" or a NUL byte, is refused.
+/// never followed, and a name that is no entry of the folder as spelt on every system
+/// (file_helpers::FolderEntryFault: a separator, a drive or stream colon, "." or "..", a final dot or
+/// blank, a control character, a device name) is refused.
 errs::Result<> WriteLocalFile(const std::string& name, const std::string& contents, unsigned mode);
 
 }  // namespace dravine::security

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/platform.hpp"
 #include "common/platform/utf8_path.hpp"
@@ -103,6 +104,82 @@ TEST(PlainFileNames, OneRuleRefusesWhatSomeSystemWouldNotKeepAsSpelt) {
       listed += platform::PathToUTF8(entry.path().filename()) + (entry.is_regular_file() ? "" : " (not a file)");
     }
     EXPECT_EQ(listed, c.name);
+  }
+}
+
+// A name a reply gives for a file of the working folder (a certificate's common name) has one verdict on
+// every system. What the rule accepts is made in the folder as spelt, or, for a character Windows will not
+// create, fails there; nothing ever lands beside the folder or under another name.
+TEST(PlainFileNames, NamesAReplyGivesStayInTheirFolderOnEverySystem) {
+  const struct Case {
+    std::string name;
+    NameFault entry, plain;  // FolderEntryFault, PlainNameFault
+  } cases[] = {
+      {"", NameFault::kEmpty, NameFault::kEmpty},
+      // Ways out of the folder, or to another volume, share or stream.
+      {"..\\evil", NameFault::kSeparator, NameFault::kSeparator},
+      {"..\\..\\evil", NameFault::kSeparator, NameFault::kSeparator},
+      {"../evil", NameFault::kSeparator, NameFault::kSeparator},
+      {"/etc/evil", NameFault::kSeparator, NameFault::kSeparator},
+      {"C:evil", NameFault::kSeparator, NameFault::kSeparator},
+      {"\\\\server\\x", NameFault::kSeparator, NameFault::kSeparator},
+      {"a:b", NameFault::kSeparator, NameFault::kSeparator},
+      {"x.crt::$DATA", NameFault::kSeparator, NameFault::kSeparator},
+      {"*\\evil", NameFault::kSeparator, NameFault::kSeparator},
+      // The folder itself, its parent, or a name Windows shortens to another.
+      {".", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},
+      {"..", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},
+      {"evil.", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},
+      {"example.com.", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},
+      {"evil ", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},
+      {"evil. .", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},
+      // Devices.
+      {"CON", NameFault::kDevice, NameFault::kDevice},
+      {"nul.txt", NameFault::kDevice, NameFault::kDevice},
+      {"Com1.example.com", NameFault::kDevice, NameFault::kDevice},
+      {"aux .example", NameFault::kDevice, NameFault::kDevice},
+      {"lpt\xc2\xb2", NameFault::kDevice, NameFault::kDevice},
+      // A NUL byte cuts the name; control characters; bytes that are no text (an overlong "..").
+      {std::string("evil\0.crt", 9), NameFault::kRefusedCharacter, NameFault::kRefusedCharacter},
+      {"line\nbreak", NameFault::kRefusedCharacter, NameFault::kRefusedCharacter},
+      {"esc\x1b[31m", NameFault::kRefusedCharacter, NameFault::kRefusedCharacter},
+      {"del\x7f", NameFault::kRefusedCharacter, NameFault::kRefusedCharacter},
+      {"\xc0\xae\xc0\xae", NameFault::kNotUTF8, NameFault::kNotUTF8},
+      {"caf\xe9", NameFault::kNotUTF8, NameFault::kNotUTF8},
+      {"nul.*", NameFault::kDevice, NameFault::kRefusedCharacter},
+      // Names of the folder: the wildcard characters Windows alone refuses to create are the system's to refuse.
+      {"*.example.com", NameFault::kNone, NameFault::kRefusedCharacter},
+      {"a?b", NameFault::kNone, NameFault::kRefusedCharacter},
+      {"\"q\"", NameFault::kNone, NameFault::kRefusedCharacter},
+      {"<a>|b", NameFault::kNone, NameFault::kRefusedCharacter},
+      {"two.example", NameFault::kNone, NameFault::kNone},
+      {"..crt", NameFault::kNone, NameFault::kNone},
+      {".hidden", NameFault::kNone, NameFault::kNone},
+      {" lead", NameFault::kNone, NameFault::kNone},
+      {"caf\xc3\xa9.example", NameFault::kNone, NameFault::kNone},
+      {"console.example", NameFault::kNone, NameFault::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.name));
+    EXPECT_EQ(static_cast<int>(FolderEntryFault(c.name)), static_cast<int>(c.entry));
+    EXPECT_EQ(static_cast<int>(PlainNameFault(c.name)), static_cast<int>(c.plain));
+    if (c.entry != NameFault::kNone) continue;
+    test_support::ScopedTempDir outer;
+    const std::filesystem::path inner = outer.Path() / "inner";
+    std::filesystem::create_directory(inner);
+    const auto written = WriteFileAtomic(platform::Join({platform::PathToUTF8(inner), c.name}), "x");
+    std::string listed;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(outer.Path())) {
+      listed += platform::PathToUTF8(std::filesystem::relative(entry.path(), outer.Path())) + "\n";
+    }
+#if defined(_WIN32)
+    const bool creatable = c.plain == NameFault::kNone;
+#else
+    const bool creatable = true;
+#endif
+    EXPECT_EQ(written.has_value(), creatable) << (written ? "" : written.error().Text());
+    EXPECT_EQ(listed, creatable ? "inner\n" + platform::PathToUTF8(std::filesystem::path("inner") / platform::PathFromUTF8(c.name)) + "\n"
+                                : "inner\n");
   }
 }
 

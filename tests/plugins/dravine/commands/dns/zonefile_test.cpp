@@ -33,6 +33,18 @@ TEST(ZoneFileTest, RecordsAsCreated) {
         {"_sip._tcp", "SRV", "10 20 5060 sip.shop.test.", 3600},
         {"@", "MX", "mail.shop.test.", 3600, 5},
         {"x", "TYPE999", "\\# 0", 3600}}},
+      {"owners of three or more labels keep their dots",
+       "$ORIGIN shop.test.\nx.y.z A 10.0.0.1\na.b.c.d.shop.test. AAAA ::1\n  TXT \"t\"\n", "shop.test",
+       {{"x.y.z", "A", "10.0.0.1", 3600}, {"a.b.c.d", "AAAA", "::1", 3600}, {"a.b.c.d", "TXT", "t", 3600}}},
+      {"ttl units in either letter case",
+       "$ORIGIN shop.test.\n$TTL 1H\nv A 10.0.0.1\n$TTL 2H\nw A 10.0.0.2\nx 1D2H A 10.0.0.3\ny 1h30M A 10.0.0.4\n"
+       "z 1W1s A 10.0.0.5\n",
+       "shop.test",
+       {{"v", "A", "10.0.0.1", 3600},
+        {"w", "A", "10.0.0.2", 7200},
+        {"x", "A", "10.0.0.3", 93600},
+        {"y", "A", "10.0.0.4", 5400},
+        {"z", "A", "10.0.0.5", 604801}}},
       {"a later origin", "$ORIGIN shop.test.\n$ORIGIN sub.shop.test.\nw A 10.0.0.3\n", "shop.test",
        {{"w.sub", "A", "10.0.0.3", 3600}}},
       {"blank and comment lines", "$ORIGIN shop.test. \n\n; note\nw A 10.0.0.4 ; web\n", "shop.test.",
@@ -167,6 +179,75 @@ TEST(ZoneFileTest, GenericDataAndTypesHoldToTheTypesFields) {
           << c.entry;
     }
   }
+}
+
+// Only a free-standing "@" is the zone's origin. An owner that begins with "@", or holds it escaped, is a
+// name, and its host holds the "@" escaped, so that it reads back as itself and never as the apex.
+TEST(ZoneFileTest, OnlyALoneAtIsTheOrigin) {
+  const std::string text =
+      "$ORIGIN shop.test.\n"
+      "@ A 10.0.0.1\n"
+      "@\t60 IN A 10.0.0.2\n"
+      "@www IN A 10.0.0.3\n"
+      "  AAAA ::1\n"
+      "@.sub A 10.0.0.4\n"
+      "@2 A 10.0.0.5\n"
+      "@@ A 10.0.0.6\n"
+      "\\064 A 10.0.0.7\n"
+      "\\@ A 10.0.0.8\n"
+      "a@b A 10.0.0.9\n"
+      "a\\@b A 10.0.1.0\n"
+      "x.@ A 10.0.1.1\n"
+      "@www.shop.test. A 10.0.1.2\n"
+      "@ NS ns1.p.test.\n"
+      "@ns NS ns1.p.test.\n"
+      "\\064 NS ns1.p.test.\n"
+      "c CNAME @www\n"
+      "m MX 5 @www\n"
+      "c2 CNAME @\n";
+  const Want want[] = {
+      {"@", "A", "10.0.0.1", 3600},
+      {"@", "A", "10.0.0.2", 60},
+      {"\\@www", "A", "10.0.0.3", 3600},
+      {"\\@www", "AAAA", "::1", 3600},
+      {"\\@.sub", "A", "10.0.0.4", 3600},
+      {"\\@2", "A", "10.0.0.5", 3600},
+      {"\\@\\@", "A", "10.0.0.6", 3600},
+      {"\\@", "A", "10.0.0.7", 3600},
+      {"\\@", "A", "10.0.0.8", 3600},
+      {"a\\@b", "A", "10.0.0.9", 3600},
+      {"a\\@b", "A", "10.0.1.0", 3600},
+      {"x.\\@", "A", "10.0.1.1", 3600},
+      {"\\@www", "A", "10.0.1.2", 3600},
+      {"\\@ns", "NS", "ns1.p.test.", 3600},
+      {"\\@", "NS", "ns1.p.test.", 3600},
+      {"c", "CNAME", "@www.shop.test.", 3600},
+      {"m", "MX", "@www.shop.test.", 3600, 5},
+      {"c2", "CNAME", "shop.test.", 3600},
+  };
+  auto zone = parseFileContent(text);
+  ASSERT_TRUE(zone.has_value()) << zone.error().Text();
+  ASSERT_EQ(zone->resourceRecords->size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    const auto& got = (*zone->resourceRecords)[i];
+    SCOPED_TRACE(want[i].data);
+    EXPECT_EQ(got.host, want[i].host);
+    EXPECT_EQ(got.type, want[i].type);
+    EXPECT_EQ(got.data, want[i].data);
+    EXPECT_EQ(got.ttl, want[i].ttl);
+    EXPECT_EQ(got.mxPriority, want[i].mxPriority);
+    // The host, written as an owner, reads back as itself.
+    auto again = parseFileContent("$ORIGIN shop.test.\n" + got.host.value_or("") + " A 10.9.9.9\n");
+    ASSERT_TRUE(again.has_value()) << again.error().Text();
+    ASSERT_EQ(again->resourceRecords->size(), 1u);
+    EXPECT_EQ((*again->resourceRecords)[0].host, got.host);
+  }
+  // A name that begins with "@" is held to the zone like any other.
+  auto outside = parseFileContent("$ORIGIN shop.test.\nw A 10.0.0.1\n@. A 10.0.0.2\n");
+  EXPECT_EQ(outside ? "no error" : outside.error().Text(), "dns: owner name outside the zone: \"@.\" at line: 3:1");
+  auto other = parseFileContent("$ORIGIN shop.test.\n@www.other.test. A 10.0.0.2\n");
+  EXPECT_EQ(other ? "no error" : other.error().Text(),
+            "dns: owner name outside the zone: \"@www.other.test.\" at line: 2:1");
 }
 
 // The records read as with LF; the zone name keeps its final dot, which the CR before the line end holds.

@@ -35,14 +35,18 @@ class LocalFiles : public ::testing::Test {
   std::filesystem::path dir_, previous_;
 };
 
-TEST_F(LocalFiles, OnlyPlainNamesAreWritten) {
+TEST_F(LocalFiles, OnlyNamesOfTheFolderAreWritten) {
   const std::pair<std::string, bool> names[] = {
-      {"a.example", true}, {"..crt", true},   {"", false},          {".", false},
-      {"..", false},       {"../x", false},   {"a/b", false},        {std::string("a\0b", 3), false},
+      {"a.example", true},     {"..crt", true},     {"*.example.com.crt", true}, {"", false},
+      {".", false},            {"..", false},       {"../x", false},             {"a/b", false},
+      {"..\\evil.crt", false}, {"C:evil.crt", false}, {"nul.crt", false},         {std::string("a\0b", 3), false},
   };
   for (const auto& [name, plain] : names) {
-    EXPECT_EQ(IsPlainFileName(name), plain) << name;
-    EXPECT_EQ(WriteLocalFile(name, "x", 0644).has_value(), plain) << name;
+    auto written = WriteLocalFile(name, "x", 0644);
+    EXPECT_EQ(written.has_value(), plain) << name;
+    if (!plain) {
+      EXPECT_EQ(written.error().Text(), "'" + name + "' is not a plain file name.") << name;
+    }
   }
 }
 
