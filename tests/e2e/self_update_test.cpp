@@ -121,7 +121,7 @@ TEST_F(SelfUpdate, AReleaseThatIsNoProgramLeavesTheClientAsItWas) {
     const std::string saved = (downloadFolder() / "talvanecloud-installer").string();
     EXPECT_THAT(r.out, HasSubstr("Installing version '99.0.0'...\nDownloading...\n"));
     EXPECT_THAT(r.out, HasSubstr("Saved in " + saved + "\n"));  // its checksum matched
-    EXPECT_EQ(r.err, "FAILED\nfork/exec " + saved + ": exec format error\n");
+    EXPECT_EQ(r.err, "FAILED\nfork/exec " + saved + ": exec format error\n\n");
     EXPECT_TRUE(fs::equivalent(copy_, test_support::ClientFile())) << "the client was replaced";
     EXPECT_EQ(fs::status(copy_).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
     EXPECT_EQ(binFolder(), std::vector<std::string>{"talvanecloud"});
