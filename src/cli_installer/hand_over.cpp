@@ -4,10 +4,14 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <string_view>
+#include <utility>
 
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/platform.hpp"
+#include "common/process/program_image.hpp"
+#include "configuration/document_files.hpp"
 #include "i18n/i18n.hpp"
 
 namespace cli_installer {
@@ -22,12 +26,18 @@ errs::Error cannotReplace(const std::string& target, const errs::Error& cause) {
                            text::Map{{"Path", target}, {"Error", cause.Text()}}));
 }
 
-// Copies `source` to a new file beside `target` (mode 0755, synced) and renames it over `target`.
+// The new executable is written beside the old one as ".<name>.new-" and six random characters.
+constexpr std::string_view kNewTag = "new";
+
+std::string baseName(const std::string& path) { return path.substr(path.find_last_of(platform::kSeparator) + 1); }
+
+// Reads `source`, the bytes that are to replace the executable.
+errs::Result<std::string> readRelease(const std::string& source) { return file_helpers::ReadUserFile(source, kMaxReleaseSize); }
+
+// Writes `bytes` to a new file beside `target` (mode 0755, synced) and renames it over `target`.
 // On a failure the new file is removed and `target` is left as it was.
-errs::Result<> replaceExecutable(const std::string& source, const std::string& target) {
-  auto bytes = file_helpers::ReadUserFile(source, kMaxReleaseSize);
-  if (!bytes) return errs::Fail(bytes.error());
-  return file_helpers::WriteFileAtomic(target, *bytes, {.mode = kReleaseMode, .replaceReadOnly = true, .tempTag = "new"});
+errs::Result<> replaceExecutable(std::string_view bytes, const std::string& target) {
+  return file_helpers::WriteFileAtomic(target, bytes, {.mode = kReleaseMode, .replaceReadOnly = true, .tempTag = kNewTag});
 }
 
 }  // namespace
@@ -60,7 +70,17 @@ HandOver ReplacingHandOver(std::string executable) {
     if (!own) return errs::Fail(cannotReplace(executable, own.error()));
     auto target = process::EvalSymlinks(*own);
     if (!target) return errs::Fail(cannotReplace(*own, target.error()));
-    if (auto replaced = replaceExecutable(path, *target); !replaced) return errs::Fail(cannotReplace(*target, replaced.error()));
+    // An update killed while it wrote leaves its new file behind; one younger than a minute may belong to an
+    // update running now in another process.
+    const std::string newPrefix = file_helpers::AtomicTempPrefix(baseName(*target), kNewTag);
+    configuration::files::RemoveStaleFiles(platform::Dir(*target), newPrefix, 6);
+    auto bytes = readRelease(path);
+    if (!bytes) return errs::Fail(cannotReplace(*target, bytes.error()));
+    // Bytes the system would not start would leave no client to run, nor to update itself again.
+    if (auto program = process::HoldsSystemProgram(*bytes, path); !program) return errs::Fail(program.error());
+    if (auto replaced = replaceExecutable(*bytes, *target); !replaced) {
+      return errs::Fail(cannotReplace(*target, replaced.error()));
+    }
     return {};
   };
   return replacing;

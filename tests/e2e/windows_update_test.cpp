@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -210,13 +211,30 @@ TEST_F(WindowsUpdate, AReplysNameThatIsNoPlainFileNameGivesWayToTheAddresssName)
   }
 }
 
+// The installer with the 16-bit field at `offset` of its file header (the "PE" signature and the COFF header)
+// changed by `change`.
+std::string withFileHeaderField(std::string image, std::size_t offset, std::uint16_t (*change)(std::uint16_t)) {
+  const auto byte = [&](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(image[at])); };
+  const std::size_t field = (byte(60) | byte(61) << 8 | byte(62) << 16 | byte(63) << 24) + offset;
+  const auto value = change(static_cast<std::uint16_t>(byte(field) | byte(field + 1) << 8));
+  image[field] = static_cast<char>(value & 0xff);
+  image[field + 1] = static_cast<char>(value >> 8);
+  return image;
+}
+
 // A download the system does not start (a name without a kind, bytes that are no program under a
-// program's name) is not handed to the command processor, which would end without it: the update fails.
+// program's name: text, a header only, a DLL, an image for another machine, one cut short of its sections)
+// is not handed to the command processor, which would end without it: the update fails.
 TEST_F(WindowsUpdate, AnInstallerTheSystemDoesNotStartFailsTheUpdate) {
   struct Case {
     std::string name, bytes;
   } cases[] = {{"setup", installer_}, {"setup.exe", "@echo off\r\necho installed\r\n"}, {"setup.exe", "MZ"},
-               {"setup.exe", installer_.substr(0, 64)}};
+               {"setup.exe", installer_.substr(0, 64)},
+               {"setup.exe", installer_.substr(0, 4096)},
+               // A DLL (IMAGE_FILE_DLL in its characteristics), an image for i386 and one for ARM64.
+               {"setup.exe", withFileHeaderField(installer_, 22, [](std::uint16_t v) { return std::uint16_t(v | 0x2000); })},
+               {"setup.exe", withFileHeaderField(installer_, 4, [](std::uint16_t) { return std::uint16_t{0x14c}; })},
+               {"setup.exe", withFileHeaderField(installer_, 4, [](std::uint16_t) { return std::uint16_t{0xaa64}; })}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " of " + std::to_string(c.bytes.size()) + " bytes");
     for (const auto& folder : downloadFolders()) fs::remove_all(folder);

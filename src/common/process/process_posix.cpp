@@ -2,6 +2,8 @@
 // systems.
 #include "common/process/process.hpp"
 
+#include <elf.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -12,17 +14,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <optional>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <thread>
 
 #include "common/platform/environment.hpp"
+#include "common/process/program_image.hpp"
 #include "configuration/saves.hpp"
 
 extern char** environ;
@@ -394,6 +399,31 @@ errs::Result<std::string> LookPath(const std::string& name) {
 bool StartsFrom(const std::string&) { return true; }
 
 errs::Result<std::string> StartableCopy(const std::string& path, std::string_view) { return path; }
+
+// The machine the client was built for, as its ELF header names it.
+#if defined(__x86_64__)
+constexpr std::uint16_t kBuildMachine = EM_X86_64;
+#elif defined(__aarch64__)
+constexpr std::uint16_t kBuildMachine = EM_AARCH64;
+#elif defined(__i386__)
+constexpr std::uint16_t kBuildMachine = EM_386;
+#elif defined(__arm__)
+constexpr std::uint16_t kBuildMachine = EM_ARM;
+#elif defined(__riscv)
+constexpr std::uint16_t kBuildMachine = EM_RISCV;
+#elif defined(__powerpc64__)
+constexpr std::uint16_t kBuildMachine = EM_PPC64;
+#elif defined(__s390x__)
+constexpr std::uint16_t kBuildMachine = EM_S390;
+#else
+#error "the ELF machine of this architecture is not known"
+#endif
+
+ImageKind SystemImage() {
+  return {ImageFormat::ELF, sizeof(void*) == 8, std::endian::native == std::endian::little, kBuildMachine};
+}
+
+errs::Error BadProgramFormat(const std::string& path) { return errs::FromErrno(ENOEXEC, "fork/exec " + path); }
 
 errs::Result<> SystemStarts(const std::string& path) {
   if (isExecutableFile(path)) return {};

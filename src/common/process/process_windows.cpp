@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <span>
 #include <thread>
 
 #include "common/file_helpers/file_helpers.hpp"
@@ -29,6 +30,7 @@
 #include "common/platform/platform.hpp"
 #include "common/platform/utf8_path.hpp"
 #include "common/platform/windows.hpp"
+#include "common/process/program_image.hpp"
 #include "common/text/strings.hpp"
 #include "configuration/saves.hpp"
 
@@ -68,27 +70,23 @@ bool isFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// Whether the file holds a program image the system loads: the "MZ" header naming a "PE\0\0" header
-// within the file. Text, or "MZ" alone, under a program's name is no program.
+// Whether the file holds a program image the system starts (FindImageFault with SystemImage()). Text, "MZ"
+// alone, a DLL, an image for another machine or one cut short under a program's name is no program.
 bool programImage(const std::string& path) {
-  const HANDLE file = ::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const auto readAt = [file](LONG offset, unsigned char* into, DWORD size) {
+  const Handle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return false;
+  const ReadAt read = [&file](std::uint64_t offset, std::span<unsigned char> into) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xffffffffU);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD got = 0;
-    return ::SetFilePointer(file, offset, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-           ::ReadFile(file, into, size, &got, nullptr) && got == size;
+    return into.size() <= MAXDWORD &&
+           ::ReadFile(file.get(), into.data(), static_cast<DWORD>(into.size()), &got, &at) && got == into.size();
   };
-  unsigned char dos[64] = {};
-  unsigned char signature[4] = {};
-  bool image = readAt(0, dos, sizeof dos) && dos[0] == 'M' && dos[1] == 'Z';
-  if (image) {
-    const unsigned long header = dos[60] | (dos[61] << 8) | (dos[62] << 16) | (static_cast<unsigned long>(dos[63]) << 24);
-    image = header >= sizeof dos && header < 0x10000000 && readAt(static_cast<LONG>(header), signature, sizeof signature) &&
-            std::memcmp(signature, "PE\0\0", 4) == 0;
-  }
-  ::CloseHandle(file);
-  return image;
+  return !FindImageFault(SystemImage(), static_cast<std::uint64_t>(size.QuadPart), read);
 }
 
 // The suffixes that make a file a command (PATHEXT, lower case).
@@ -607,6 +605,10 @@ errs::Result<std::string> StartableCopy(const std::string& path, std::string_vie
   return errs::Fail(failure);
 }
 
+ImageKind SystemImage() { return kAMD64Image; }
+
+errs::Error BadProgramFormat(const std::string& path) { return FromSystemError(ERROR_BAD_EXE_FORMAT, "fork/exec " + path); }
+
 errs::Result<> SystemStarts(const std::string& path) {
   if (!StartsFrom(path)) return errs::Fail(FromSystemError(ERROR_FILENAME_EXCED_RANGE, "fork/exec " + path));
   if (!isFile(path)) return errs::Fail(FromSystemError(ERROR_FILE_NOT_FOUND, "fork/exec " + path));
@@ -621,9 +623,7 @@ errs::Result<> SystemStarts(const std::string& path) {
     if (std::find(suffixes.begin(), suffixes.end(), suffix) != suffixes.end()) {
       // A program's name (.exe, .com) on a file that holds no program: the command processor would end
       // without starting anything.
-      if ((suffix == ".exe" || suffix == ".com") && !programImage(path)) {
-        return errs::Fail(FromSystemError(ERROR_BAD_EXE_FORMAT, "fork/exec " + path));
-      }
+      if ((suffix == ".exe" || suffix == ".com") && !programImage(path)) return errs::Fail(BadProgramFormat(path));
       return {};
     }
     // Another kind of file is opened by the program the system associates with it.

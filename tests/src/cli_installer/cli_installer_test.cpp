@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "common/encoding/encoding.hpp"
+#include "common/process/program_image.hpp"
 #include "support/fake_server.hpp"
+#include "support/program_images.hpp"
 #include "support/scoped_config_home.hpp"
 
 namespace cli_installer_test {
@@ -27,7 +29,16 @@ using test_support::FakeServer;
 using test_support::Reply;
 using test_support::ScopedConfigHome;
 
-constexpr const char* kBody = "#!/bin/sh\necho new release\n";
+// A release this system starts, for its class, byte order and machine (no one runs it).
+test_support::ElfImage systemProgram() {
+  const process::ImageKind kind = process::SystemImage();
+  test_support::ElfImage image;
+  image.wide = kind.wide;
+  image.little = kind.littleEndian;
+  image.machine = kind.machine;
+  return image;
+}
+const std::string kBody = systemProgram().Bytes();
 constexpr const char* kOld = "#!/bin/sh\necho old release\n";
 
 std::string readFile(const std::string& path) {
@@ -50,11 +61,14 @@ class InstallerTest : public ::testing::Test {
   InstallerTest() {
     config = core_config::NewCoreConfig(nullptr);
     ui = terminal::NewUI(in, out, err);
-    server.Route("GET", "/releases/0.14.0/installer",
-                 Reply{200, {{"Content-Disposition", "attachment; filename=\"../../evil.sh\""}}, kBody});
+    serve(kBody);
     fs::create_directories(bin.Sub("bin"));
     std::ofstream(executable) << kOld;
     fs::permissions(executable, static_cast<fs::perms>(0700));
+  }
+  void serve(const std::string& bytes) {
+    server.Route("GET", "/releases/0.14.0/installer",
+                 Reply{200, {{"Content-Disposition", "attachment; filename=\"../../evil.sh\""}}, bytes});
   }
   cli_installer::CLI release(std::string checksum, std::string platform = "linux64") {
     cli_installer::CLI cli;
@@ -110,7 +124,7 @@ TEST_F(InstallerTest, DownloadsUnderFixedNameVerifiesAndReplacesTheExecutable) {
   std::string said = out.str();
   auto installing = said.find("Installing version '0.14.0'...\n");
   auto downloading = said.find("Downloading...\n");
-  auto count = said.find(std::to_string(std::string(kBody).size()) + " bytes downloaded\n");
+  auto count = said.find(std::to_string(kBody.size()) + " bytes downloaded\n");
   auto savedIn = said.find("Saved in " + saved.string() + "\n");
   EXPECT_NE(installing, std::string::npos) << said;
   EXPECT_LT(installing, downloading);
@@ -137,6 +151,76 @@ TEST_F(InstallerTest, AFailedReplacementKeepsTheOldExecutableAndSaysWhy) {
             "Unable to replace " + executable + " with the new version. Error: open " + executable + ": is a directory");
   EXPECT_TRUE(fs::is_directory(executable + "/inside"));
   EXPECT_EQ(binFolder(), (std::vector<std::string>{"folder", "talvanecloud"}));
+}
+
+// Bytes whose checksum matches but that the system would not start replace nothing: the old executable
+// stays byte for byte, no new file is left beside it, and the update fails as a start of them would.
+TEST_F(InstallerTest, AReleaseThatIsNoProgramReplacesNothing) {
+  const std::string library = [] {
+    test_support::ElfImage image = systemProgram();
+    image.type = 3;  // ET_DYN, without an interpreter or the position-independent executable's mark
+    image.interpreter = false;
+    return image.Bytes();
+  }();
+  const std::string otherMachine = [] {
+    test_support::ElfImage image = systemProgram();
+    image.machine = image.machine == 183 ? 62 : 183;  // aarch64, or x86-64 on aarch64
+    return image.Bytes();
+  }();
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"text", "hello world"},
+      {"the magic number", "\x7f" "ELF"},
+      {"the first 4 KiB", kBody.substr(0, 4096)},
+      {"a shared library", library},
+      {"another machine's", otherMachine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& folder : downloadFolders()) fs::remove_all(folder);
+    serve(c.bytes);
+    auto result = update(release(encoding::SHA1Hex(c.bytes)), true);
+    ASSERT_FALSE(result);
+    auto folders = downloadFolders();
+    ASSERT_EQ(folders.size(), 1u);
+    const std::string saved = (folders[0] / "talvanecloud-installer").string();
+    EXPECT_EQ(result.error().Text(), "fork/exec " + saved + ": exec format error");
+    EXPECT_THAT(out.str(), ::testing::EndsWith("Saved in " + saved + "\n"));  // the checksum matched
+    EXPECT_EQ(readFile(executable), kOld);
+    EXPECT_EQ(fs::status(executable).permissions() & fs::perms::all, static_cast<fs::perms>(0700));
+    EXPECT_EQ(binFolder(), std::vector<std::string>{"talvanecloud"});
+  }
+}
+
+// An update killed while it wrote leaves its new file beside the executable: a later update removes such
+// files as the stores remove their temporary files, only regular files of the name it gives them that are
+// older than a minute (a younger one may be an update running now).
+TEST_F(InstallerTest, AnUpdateRemovesTheNewFilesThatEarlierUpdatesLeft) {
+  const auto leave = [&](const std::string& name, bool old) {
+    const std::string path = bin.Sub("bin/" + name);
+    std::ofstream(path) << "part of a release";
+    if (old) age(path, std::chrono::hours(1));
+  };
+  leave(".talvanecloud.new-abc123", true);
+  leave(".talvanecloud.new-XyZ789", true);
+  leave(".talvanecloud.new-def456", false);   // may be an update running now
+  leave(".talvanecloud.new-abc1234", true);   // not a name an update gives
+  leave(".talvanecloud.tmp-abc123", true);    // not an update's
+  leave(".other.new-abc123", true);           // another executable's
+  fs::create_directory(bin.Sub("bin/.talvanecloud.new-folder"));
+  age(bin.Sub("bin/.talvanecloud.new-folder"), std::chrono::hours(1));
+  fs::create_symlink(bin.Sub("bin/.other.new-abc123"), bin.Sub("bin/.talvanecloud.new-link01"));
+
+  auto result = update(release(encoding::SHA1Hex(kBody)), true);
+  ASSERT_TRUE(result) << result.error().Text();
+  EXPECT_EQ(readFile(executable), kBody);
+  EXPECT_EQ(binFolder(), (std::vector<std::string>{".other.new-abc123", ".talvanecloud.new-abc1234",
+                                                   ".talvanecloud.new-def456", ".talvanecloud.new-folder",
+                                                   ".talvanecloud.new-link01", ".talvanecloud.tmp-abc123",
+                                                   "talvanecloud"}));
 }
 
 TEST_F(InstallerTest, ChecksumMismatchRunsNothing) {

@@ -12,8 +12,10 @@
 #include "commands/update_command.hpp"
 #include "common/encoding/encoding.hpp"
 #include "common/platform/platform.hpp"
+#include "common/process/program_image.hpp"
 #include "session_fixture.hpp"
 #include "support/fake_server.hpp"
+#include "support/program_images.hpp"
 
 namespace logout_update_test {
 namespace {
@@ -83,7 +85,15 @@ class UpdateTest : public ::testing::Test, protected session_test::SessionTest {
     return std::string(std::istreambuf_iterator<char>(file), {});
   }
   static constexpr const char* kOld = "old client";
-  static constexpr const char* kNew = "#!/bin/sh\nexit 0\n";
+  // A release this system starts (no one runs it).
+  const std::string kNew = [] {
+    const process::ImageKind kind = process::SystemImage();
+    test_support::ElfImage image;
+    image.wide = kind.wide;
+    image.little = kind.littleEndian;
+    image.machine = kind.machine;
+    return image.Bytes();
+  }();
 
   // The latest release; its binary for this platform is served with a matching checksum.
   void release(const std::string& version, const std::string& notes = "") {
