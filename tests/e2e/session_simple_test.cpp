@@ -14,6 +14,7 @@
 
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/ports.hpp"
 #include "support/rename_watch.hpp"
 
@@ -105,6 +106,73 @@ TEST_F(SessionCommandsTest, LogoutKeepsTheEndpoint) {
   EXPECT_EQ(out.exitCode, 0) << out.err;
   EXPECT_EQ(out.out, "Logging out...\nOK\n");
   EXPECT_EQ(coreConfig()["APIEndpoint"], server.URL());
+}
+
+// logout and api to a new endpoint change both documents: a run that cannot write one of them (its new copy
+// outgrows the file size limit, as on a full disk, or a folder stands at its path) fails and leaves both
+// byte for byte as they were, with no new copy left beside either.
+TEST_F(SessionCommandsTest, LogoutAndApiSaveBothDocumentsOrNeither) {
+  FakeServer server;
+  serveInfo(server);
+  FakeServer next;
+  next.Route("GET", "/v2/info", Reply{200, {{"Content-Type", "application/json"}}, "{}"});
+  const std::filesystem::path core = cli_.ConfigHome() / "config.json";
+  const std::filesystem::path cf = cli_.ConfigHome() / ".cf" / "config.json";
+  const std::string pad = "https://pad.example.com/" + std::string(16 * 1024, 'p');
+  constexpr rlim_t kLimit = 8 * 1024;  // above the plain documents, below a padded one
+  enum class Unwritable { CoreTooLarge, CFTooLarge, CFFolder };
+  const struct {
+    std::vector<std::string> args;
+    Unwritable unwritable;
+  } cases[] = {
+      {{"logout"}, Unwritable::CoreTooLarge},
+      {{"logout"}, Unwritable::CFTooLarge},
+      {{"logout"}, Unwritable::CFFolder},
+      {{"api", next.URL()}, Unwritable::CoreTooLarge},
+      {{"api", next.URL()}, Unwritable::CFTooLarge},
+      {{"api", next.URL()}, Unwritable::CFFolder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front() + " case " + std::to_string(static_cast<int>(c.unwritable)));
+    std::filesystem::remove_all(cf.parent_path());
+    std::filesystem::remove(core);
+    ASSERT_EQ(cli_.Run({"api", server.URL()}).exitCode, 0);
+    nlohmann::json coreDocument = coreConfig();
+    coreDocument["IAMToken"] = "bearer core";
+    coreDocument["IAMRefreshToken"] = "refresh";
+    nlohmann::json cfDocument = nlohmann::json::parse(cli_.ReadConfigFile(".cf/config.json"));
+    cfDocument["AccessToken"] = "bearer cf";
+    cfDocument["Target"] = server.URL();
+    const nlohmann::json padded = nlohmann::json::array({{{"Name", "pad"}, {"URL", pad}}});
+    if (c.unwritable == Unwritable::CoreTooLarge) coreDocument["PluginRepos"] = padded;
+    if (c.unwritable == Unwritable::CFTooLarge) cfDocument["PluginRepos"] = padded;
+    std::ofstream(core) << coreDocument.dump(2);
+    std::ofstream(cf) << cfDocument.dump(2);
+    if (c.unwritable == Unwritable::CFFolder) {
+      std::filesystem::remove(cf);
+      std::filesystem::create_directories(cf / "inside");
+    }
+    const std::string coreBefore = cli_.ReadConfigFile("config.json");
+    const std::string cfBefore = c.unwritable == Unwritable::CFFolder ? "" : cli_.ReadConfigFile(".cf/config.json");
+
+    const bool limited = c.unwritable != Unwritable::CFFolder;
+    const auto result = limited ? test_support::WithFileSizeLimit(kLimit, SIG_IGN, [&] { return cli_.Run(c.args); })
+                                : cli_.Run(c.args);
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_THAT(result.err, HasSubstr("FAILED\n"));
+    EXPECT_THAT(result.out, Not(HasSubstr("OK")));
+    EXPECT_EQ(cli_.ReadConfigFile("config.json"), coreBefore) << "config.json changed";
+    if (c.unwritable == Unwritable::CFFolder) {
+      EXPECT_TRUE(std::filesystem::is_directory(cf / "inside"));
+    } else {
+      EXPECT_EQ(cli_.ReadConfigFile(".cf/config.json"), cfBefore) << ".cf/config.json changed";
+    }
+    for (const auto& folder : {cli_.ConfigHome(), cf.parent_path()}) {
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".tmp-"))) << "a new copy left behind";
+      }
+    }
+  }
 }
 
 TEST_F(SessionCommandsTest, ConfigExitCodesAndListing) {
