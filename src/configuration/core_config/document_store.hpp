@@ -114,9 +114,11 @@ class pairHalf {
   /// The save of the waiting change, prepared (the new copy beside the document, its lock held); null
   /// when no change waits. A failure drops the change, as a failed save does.
   virtual errs::Result<std::unique_ptr<configuration::PreparedSave>> prepare() = 0;
-  /// What prepare gave was committed (`saved`), or dropped because the other half could not be prepared:
-  /// then the change waits again.
+  /// What prepare gave was committed (`saved`) or not.
   virtual void settle(bool saved) = 0;
+  /// The other half could not be prepared: the waiting change, prepared or not, is dropped as the
+  /// other's is, so that a later flush does not write it alone.
+  virtual void drop() = 0;
   virtual void report(const errs::Error& err) = 0;
 };
 
@@ -150,8 +152,8 @@ class storePair {
       if (halves_[i] == nullptr) continue;
       auto made = halves_[i]->prepare();
       if (!made) {
-        for (int j = 0; j < i; ++j) {
-          if (prepared[j]) halves_[j]->settle(false);
+        for (auto* half : halves_) {
+          if (half != nullptr) half->drop();
         }
         halves_[i]->report(made.error());
         return;
@@ -398,13 +400,14 @@ class documentStore final : public configuration::PendingSave, private pairHalf 
     return prepared;
   }
   void settle(bool saved) override {
-    if (saved) {
-      base_ = std::move(preparedBytes_);
-    } else if (!pending_) {
-      pending_ = std::move(preparedBytes_);
-    }
+    if (saved) base_ = std::move(preparedBytes_);
     preparedBytes_.reset();
     staged_.reset();
+  }
+  void drop() override {
+    makeFullForm();
+    pending_.reset();
+    settle(false);
   }
 
   const Data prototype_;  // the record before the load: what a document's bytes are decoded onto

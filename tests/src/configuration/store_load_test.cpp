@@ -208,8 +208,8 @@ TEST(StoreLoad, EveryStoreRefusesItsChangesAfterAFailedLoad) {
     for (const auto& [change, run] : store.changes) {
       SCOPED_TRACE(change);
       auto told = run();
-      ASSERT_FALSE(told) << "a change made after a failed load";
-      EXPECT_EQ(told.error().Text(), "open config.json: permission denied");
+      EXPECT_FALSE(told) << "a change made after a failed load";
+      if (!told) EXPECT_EQ(told.error().Text(), "open config.json: permission denied");
     }
     FlushSaves();
     EXPECT_EQ(persistor->saves, 0) << "a store saved after its load failed";
