@@ -27,19 +27,54 @@ std::string baseName(const std::string& path) { return path.substr(path.find_las
 // The prefix of the temporary files a save of `name` makes; six random characters follow it.
 std::string tempPrefix(const std::string& name) { return file_helpers::AtomicTempPrefix(name); }
 
-// Writes `bytes` to a fresh temporary file beside `target` and renames it over `target`. The file
-// gets the mode of the one it replaces without group and other bits (a document may hold tokens),
-// 0600 when there is none. A document that cannot be written in place is not replaced either.
-// Errors name the path whose step failed.
-errs::Result<> replaceFile(const std::string& target, std::string_view bytes) {
+// How a document's new copy is written: the mode of the file it replaces without group and other bits
+// (a document may hold tokens), 0600 when there is none.
+file_helpers::AtomicWrite documentWrite(const std::string& target) {
   const auto mode = files::FileMode(target);
-  const auto how = file_helpers::AtomicWrite::StoreDocument(mode ? *mode & 0600 : 0600);
-  if (auto written = file_helpers::WriteFileAtomic(target, bytes, how); !written) return written;
-  // A writer killed mid-save leaves its temporary file behind, holding a partial copy of the document;
-  // one younger than a minute may belong to a save running now in another process.
+  return file_helpers::AtomicWrite::StoreDocument(mode ? *mode & 0600 : 0600);
+}
+
+// A writer killed mid-save leaves its temporary file behind, holding a partial copy of the document;
+// one younger than a minute may belong to a save running now in another process.
+void removeStaleCopies(const std::string& target) {
   files::RemoveStaleFiles(platform::Dir(target), tempPrefix(baseName(target)), 6);
+}
+
+// Writes `bytes` to a fresh temporary file beside `target` and renames it over `target`. A document that
+// cannot be written in place is not replaced either. Errors name the path whose step failed.
+errs::Result<> replaceFile(const std::string& target, std::string_view bytes) {
+  if (auto written = file_helpers::WriteFileAtomic(target, bytes, documentWrite(target)); !written) return written;
+  removeStaleCopies(target);
   return {};
 }
+
+// The default prepared save: the whole save at the commit.
+class saveAtCommit : public PreparedSave {
+ public:
+  saveAtCommit(Persistor& persistor, DataInterface& data) : persistor_(persistor), data_(data) {}
+  errs::Result<> Commit() override { return persistor_.Save(data_); }
+
+ private:
+  Persistor& persistor_;
+  DataInterface& data_;
+};
+
+// A document's new copy beside it, its lock held until it is dropped.
+class preparedCopy : public PreparedSave {
+ public:
+  preparedCopy(file_helpers::FileLock lock, file_helpers::PreparedFile copy, std::string target)
+      : lock_(std::move(lock)), copy_(std::move(copy)), target_(std::move(target)) {}
+  errs::Result<> Commit() override {
+    if (auto renamed = copy_.Commit(); !renamed) return renamed;
+    removeStaleCopies(target_);
+    return {};
+  }
+
+ private:
+  file_helpers::FileLock lock_;
+  file_helpers::PreparedFile copy_;
+  std::string target_;
+};
 
 // Bytes that are not a document at all, as opposed to a document with a field of the wrong type
 // (which the record's decoding survives): a syntax error, or a top-level value that is not an object.
@@ -134,6 +169,24 @@ class unlockedDocument : public LockedDocument {
 };
 
 }  // namespace
+
+errs::Result<std::unique_ptr<PreparedSave>> Persistor::Prepare(DataInterface& data) {
+  return std::make_unique<saveAtCommit>(*this, data);
+}
+
+errs::Result<std::unique_ptr<PreparedSave>> DiskPersistor::Prepare(DataInterface& data) {
+  std::string target = files::ReplaceTarget(filePath_);
+  auto lock = file_helpers::FileLock::Acquire(target);
+  if (!lock) return errs::Fail(lock.error());
+  auto onDisk = ReadDocument(target);  // as saveLocked: what cannot be read is not replaced
+  if (!onDisk) return errs::Fail(onDisk.error());
+  data.Rebase(*onDisk);
+  auto bytes = data.Marshal();
+  if (!bytes) return errs::Fail(bytes.error());
+  auto copy = file_helpers::PrepareFileAtomic(target, *bytes, documentWrite(target));
+  if (!copy) return errs::Fail(copy.error());
+  return std::make_unique<preparedCopy>(std::move(*lock), std::move(*copy), std::move(target));
+}
 
 errs::Result<> Persistor::Locked(const std::function<errs::Result<>(LockedDocument&)>& step) {
   unlockedDocument document(*this);

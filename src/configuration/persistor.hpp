@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,14 @@ class LockedDocument {
   virtual errs::Result<> Save(DataInterface& data) = 0;
 };
 
+/// A save made up to its commit (Persistor::Prepare): dropped without Commit, it changes nothing.
+class PreparedSave {
+ public:
+  virtual ~PreparedSave() = default;
+  /// Puts the document's new bytes in place; the save's failure.
+  virtual errs::Result<> Commit() = 0;
+};
+
 /// A store that holds one document.
 class Persistor {
  public:
@@ -47,6 +56,10 @@ class Persistor {
   /// another process in between. By default there is no lock: the step reads nothing and its saves
   /// are plain saves. Returns the lock's error, else the step's result.
   virtual errs::Result<> Locked(const std::function<errs::Result<>(LockedDocument&)>& step);
+  /// A save of `data` (which must outlive the result) made as far as it goes without changing the
+  /// document, so that saves of several documents change all of them or none. By default nothing is
+  /// done before the commit, which saves.
+  virtual errs::Result<std::unique_ptr<PreparedSave>> Prepare(DataInterface& data);
 };
 
 /// The bytes of the document or store file at `path`, read by file_helpers::ReadUserFile (a regular
@@ -78,6 +91,9 @@ class DiskPersistor : public Persistor {
   errs::Result<> Save(DataInterface& data) override;
   /// Under the lock that Save takes: the step reads the file's bytes and saves as Save does.
   errs::Result<> Locked(const std::function<errs::Result<>(LockedDocument&)>& step) override;
+  /// Save's steps but its rename: under the document's lock, held until the result is dropped, the new
+  /// copy is written and synced beside the document, and the commit renames it over the document.
+  errs::Result<std::unique_ptr<PreparedSave>> Prepare(DataInterface& data) override;
 
   const std::string& FilePath() const { return filePath_; }
 

@@ -15,7 +15,7 @@ std::optional<errs::Error> StoreFailures::First() const {
   return first_;
 }
 
-std::function<void(const errs::Error&)> StoreFailures::Recorder(std::shared_ptr<StoreFailures> failures) {
+StoreErrorSink StoreFailures::Recorder(std::shared_ptr<StoreFailures> failures) {
   return [failures = std::move(failures)](const errs::Error& err) { failures->Record(err); };
 }
 

@@ -10,6 +10,9 @@
 
 namespace configuration {
 
+/// Where a configuration store gives its load and save failures.
+using StoreErrorSink = std::function<void(const errs::Error&)>;
+
 /// Collects the first load or save failure that a run's configuration stores report through their error
 /// callback (Recorder); the stores go on with what they hold, and the code that needs them gives that
 /// failure as its own. The core's start-up, the plug-in context and `dv init` each share one with their
@@ -22,7 +25,7 @@ class StoreFailures {
   std::optional<errs::Error> First() const;
 
   /// A store's error callback that records into `failures`.
-  static std::function<void(const errs::Error&)> Recorder(std::shared_ptr<StoreFailures> failures);
+  static StoreErrorSink Recorder(std::shared_ptr<StoreFailures> failures);
 
  private:
   mutable std::mutex lock_;

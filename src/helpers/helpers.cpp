@@ -136,10 +136,17 @@ bool IsMinCLIVersion(std::string_view minimum) {
 }
 
 errs::Result<std::string> CalculateFileSha1(const std::string& path) {
-  // A program's file: a regular file of any size, never a device or a named pipe.
-  auto bytes = file_helpers::ReadUserFile(path, std::numeric_limits<std::size_t>::max());
-  if (!bytes) return errs::Fail(bytes.error());
-  return encoding::SHA1(*bytes);
+  // A program's file: a regular file of any size, never a device or a named pipe, read in blocks.
+  encoding::SHA1Stream digest;
+  auto read = file_helpers::ReadUserFileBlocks(
+      path,
+      [&digest](std::string_view block) -> errs::Result<> {
+        digest.Update(block);
+        return {};
+      },
+      std::numeric_limits<std::size_t>::max());
+  if (!read) return errs::Fail(read.error());
+  return digest.Sum();
 }
 
 bool CheckSha1(const std::string& path, std::string_view expected) {

@@ -9,6 +9,7 @@
 #include "common/jsonrec/codec.hpp"
 #include "common/jsonrec/errors.hpp"
 #include "configuration/merge.hpp"
+#include "configuration/store_load.hpp"
 #include "plugin/config_values.hpp"
 #include "sdk/i18n/i18n.hpp"
 
@@ -87,7 +88,7 @@ class pluginConfig : public PluginConfig {
 
   errs::Result<> Apply(const std::vector<std::pair<std::string, text::Value>>& changes) override {
     std::unique_lock lock(lock_);
-    if (auto loaded = init(); !loaded) return loaded;
+    if (auto loaded = beforeChange(); !loaded) return loaded;
     for (const auto& [key, value] : changes) {
       if (value.IsNil()) {
         data_.erase(key);
@@ -99,7 +100,7 @@ class pluginConfig : public PluginConfig {
   }
   errs::Result<> Erase(const std::string& key) override {
     std::unique_lock lock(lock_);
-    if (auto loaded = init(); !loaded) return loaded;
+    if (auto loaded = beforeChange(); !loaded) return loaded;
     data_.erase(key);
     return save();
   }
@@ -116,7 +117,7 @@ class pluginConfig : public PluginConfig {
   }
   errs::Result<> Set(const std::string& key, text::Value value) override {
     std::unique_lock lock(lock_);
-    if (auto loaded = init(); !loaded) return loaded;
+    if (auto loaded = beforeChange(); !loaded) return loaded;
     data_.insert_or_assign(key, std::move(value));
     return save();
   }
@@ -163,19 +164,18 @@ class pluginConfig : public PluginConfig {
     return std::move(*converted);
   }
 
-  // Loads the document on the first operation; a document that cannot be loaded leaves no values and
-  // its error, given by every later call.
-  errs::Result<> init() {
-    std::call_once(initOnce_, [this] {
-      pd doc(data_);
-      if (auto loaded = persistor_->Load(doc); !loaded) {
-        data_.clear();
-        loadError_ = loaded.error();
-        return;
-      }
-      remember();
-    });
-    if (loadError_) return errs::Fail(*loadError_);
+  // Loads the document on the first operation (configuration::StoreLoad, without a sink: the failures
+  // are values); a document that cannot be loaded leaves no values, and its error is every later
+  // typed getter's and change's.
+  errs::Result<> init() { return load_.Ensure([this] { return load(); }); }
+  errs::Result<> beforeChange() { return load_.BeforeChange([this] { return load(); }); }
+  errs::Result<> load() {
+    pd doc(data_);
+    if (auto loaded = persistor_->Load(doc); !loaded) {
+      data_.clear();
+      return loaded;
+    }
+    remember();
     return {};
   }
 
@@ -193,8 +193,7 @@ class pluginConfig : public PluginConfig {
     base_ = json ? std::optional<jsonrec::Json>(std::move(*json)) : std::nullopt;
   }
 
-  std::once_flag initOnce_;
-  std::optional<errs::Error> loadError_;  // set once, inside the one-time load
+  configuration::StoreLoad load_;
   std::shared_mutex lock_;
   text::Map data_;
   std::optional<jsonrec::Json> base_;  // unknown when absent: a save then writes the settings whole

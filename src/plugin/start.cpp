@@ -19,8 +19,7 @@ errs::Error configurationError(const errs::Error& err) { return errs::New("confi
 errs::Result<std::shared_ptr<PluginContext>> contextOf(const std::string& pluginName,
                                                       const std::shared_ptr<configuration::StoreFailures>& failures) {
   auto config = core_config::NewCoreConfig(configuration::StoreFailures::Recorder(failures));
-  (void)config->Locale();  // the load
-  if (auto failed = failures->First()) return errs::Fail(configurationError(*failed));
+  if (auto loaded = config->Load(); !loaded) return errs::Fail(configurationError(loaded.error()));
   auto dir = config_helpers::PluginDir(pluginName);
   if (!dir) return errs::Fail(dir.error());
   return createPluginContext(*dir, std::move(config));

@@ -16,6 +16,7 @@
 #include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "configuration/merge.hpp"
+#include "configuration/store_load.hpp"
 #include "i18n/i18n.hpp"
 
 namespace plugins_config {
@@ -109,7 +110,7 @@ class pluginsConfig : public PluginsConfig {
  public:
   pluginsConfig(std::shared_ptr<configuration::Persistor> persistor, OnError onError,
                 std::shared_ptr<ExecCommander> commander)
-      : onError_(std::move(onError)), persistor_(std::move(persistor)), commander_(std::move(commander)) {}
+      : load_(std::move(onError)), persistor_(std::move(persistor)), commander_(std::move(commander)) {}
 
   errs::Result<std::optional<plugin::PluginMetadata>> GetPlugin(const std::vector<std::string>& names) override {
     std::shared_lock lock(lock_);
@@ -127,7 +128,7 @@ class pluginsConfig : public PluginsConfig {
 
   errs::Result<> RemovePlugin(const std::vector<std::string>& names) override {
     std::unique_lock lock(lock_);
-    if (!init()) return refuse();
+    if (auto loaded = beforeChange(); !loaded) return loaded;
     keepBase();
     if (auto found = getPlugin(names); found && *found) data_.Plugins.erase((*found)->Name);
     return save();
@@ -135,7 +136,7 @@ class pluginsConfig : public PluginsConfig {
 
   errs::Result<> SetPlugin(const plugin::PluginMetadata& metadata) override {
     std::unique_lock lock(lock_);
-    if (!init()) return refuse();
+    if (auto loaded = beforeChange(); !loaded) return loaded;
     keepBase();
     data_.Plugins.insert_or_assign(metadata.Name, metadata);
     return save();
@@ -145,43 +146,28 @@ class pluginsConfig : public PluginsConfig {
   // The first operation loads the document and asks every plug-in for fresh metadata. Entries whose
   // name is not one plain path component are dropped, since paths are built from plug-in names. A
   // document that was no document at all (the persistor has kept its bytes aside and warned) is
-  // rebuilt from the plug-in folders and saved. Failures are reported once the load is over, never
-  // from inside the one-time guard. A store whose load failed holds no plug-ins and is never written:
-  // its changes are refused with the load's error. False for such a store.
-  bool init() {
-    bool first = false;
-    std::optional<errs::Error> failedSave;
-    std::call_once(initOnce_, [this, &first, &failedSave] {
-      first = true;
-      pluginData doc(data_);
-      if (auto loaded = persistor_->Load(doc); !loaded) {
-        loadFailure_ = loaded.error();
-        data_.Plugins.clear();
-        return;
-      }
-      std::erase_if(data_.Plugins, [](const auto& entry) {
-        return !config_helpers::ValidatePluginName(entry.first) ||
-               !config_helpers::ValidatePluginName(entry.second.Name);
-      });
-      std::set<std::string> fresh;
-      if (doc.undecodable()) {
-        fresh = rebuild();
-        if (auto saved = write(); !saved) failedSave = saved.error();
-      }
-      reloadMetadata(fresh);
-      remember();  // fresh metadata is no change of this run's
-    });
-    if (first && onError_) {
-      if (loadFailure_) onError_(*loadFailure_);
-      if (failedSave) onError_(*failedSave);
+  // rebuilt from the plug-in folders and saved; that save's failure is reported once the load is over,
+  // as the load's is (configuration::StoreLoad, which also refuses the changes of a store whose load
+  // failed: it holds no plug-ins).
+  void init() { (void)load_.Ensure([this] { return load(); }); }
+  errs::Result<> beforeChange() { return load_.BeforeChange([this] { return load(); }); }
+  errs::Result<> load() {
+    pluginData doc(data_);
+    if (auto loaded = persistor_->Load(doc); !loaded) {
+      data_.Plugins.clear();
+      return loaded;
     }
-    return !loadFailure_;
-  }
-
-  // A change of a store whose load failed: not made, and the load's failure is its error.
-  errs::Result<> refuse() {
-    if (onError_) onError_(*loadFailure_);
-    return errs::Fail(*loadFailure_);
+    std::erase_if(data_.Plugins, [](const auto& entry) {
+      return !config_helpers::ValidatePluginName(entry.first) || !config_helpers::ValidatePluginName(entry.second.Name);
+    });
+    std::set<std::string> fresh;
+    if (doc.undecodable()) {
+      fresh = rebuild();
+      if (auto saved = write(); !saved) load_.ReportAfterLoad(saved.error());
+    }
+    reloadMetadata(fresh);
+    remember();  // fresh metadata is no change of this run's
+    return {};
   }
 
   // The metadata of every plug-in folder whose executable answers with the folder's own name.
@@ -227,7 +213,7 @@ class pluginsConfig : public PluginsConfig {
   // Every change of the entries is made after keepBase().
   errs::Result<> save() {
     auto saved = write();
-    if (!saved && onError_) onError_(saved.error());
+    if (!saved) load_.Report(saved.error());
     return saved;
   }
   errs::Result<> write() {
@@ -266,9 +252,7 @@ class pluginsConfig : public PluginsConfig {
   PluginData data_;
   std::optional<jsonrec::Json> base_;  // unknown until loaded: a save then writes the store whole
   bool baseIsData_ = false;            // base_ is stale: the entries held are the base
-  std::once_flag initOnce_;
-  std::optional<errs::Error> loadFailure_;  // set once, inside the one-time load
-  OnError onError_;
+  configuration::StoreLoad load_;  // the one-time load, its failure, and where failures go
   std::shared_mutex lock_;
   std::shared_ptr<configuration::Persistor> persistor_;
   std::shared_ptr<ExecCommander> commander_;

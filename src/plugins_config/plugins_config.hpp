@@ -13,6 +13,7 @@
 
 #include "common/errs/errs.hpp"
 #include "configuration/persistor.hpp"
+#include "configuration/store_failures.hpp"
 #include "plugin/plugin.hpp"
 
 namespace plugins_config {
@@ -48,7 +49,7 @@ class PluginsConfig {
   virtual errs::Result<> SetPlugin(const plugin::PluginMetadata& metadata) = 0;
 };
 
-using OnError = std::function<void(const errs::Error&)>;
+using OnError = configuration::StoreErrorSink;
 
 /// Runs a program and gives what it wrote to its standard output.
 class ExecCommander {

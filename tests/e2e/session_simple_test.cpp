@@ -2,6 +2,7 @@
 // services on 127.0.0.1.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,7 +15,9 @@
 
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/ports.hpp"
+#include "support/read_file.hpp"
 #include "support/rename_watch.hpp"
 
 namespace session_simple_test {
@@ -105,6 +108,69 @@ TEST_F(SessionCommandsTest, LogoutKeepsTheEndpoint) {
   EXPECT_EQ(out.exitCode, 0) << out.err;
   EXPECT_EQ(out.out, "Logging out...\nOK\n");
   EXPECT_EQ(coreConfig()["APIEndpoint"], server.URL());
+}
+
+// logout and api to a new endpoint change both documents: a run that cannot write one of them (its new copy
+// outgrows the file size limit, as on a full disk, or what stands at its path is no document: a folder, a
+// named pipe, a dangling link, a link to a device) fails and leaves the other byte for byte as it was, and no
+// new copy beside either.
+TEST_F(SessionCommandsTest, LogoutAndApiSaveBothDocumentsOrNeither) {
+  FakeServer server;
+  serveInfo(server);
+  FakeServer next;
+  next.Route("GET", "/v2/info", Reply{200, {{"Content-Type", "application/json"}}, "{}"});
+  const std::filesystem::path core = cli_.ConfigHome() / "config.json";
+  const std::filesystem::path cf = cli_.ConfigHome() / ".cf" / "config.json";
+  const std::string pad = "https://pad.example.com/" + std::string(16 * 1024, 'p');
+  constexpr rlim_t kLimit = 8 * 1024;  // above the plain documents, below a padded one
+  enum class Kind { TooLarge, Folder, Fifo, DanglingLink, DeviceLink };
+  const std::vector<std::vector<std::string>> commands = {{"logout"}, {"api", next.URL()}};
+  for (const auto& args : commands) {
+    for (const bool cfUnwritable : {false, true}) {
+      for (const Kind kind : {Kind::TooLarge, Kind::Folder, Kind::Fifo, Kind::DanglingLink, Kind::DeviceLink}) {
+        SCOPED_TRACE(args.front() + (cfUnwritable ? ", .cf/config.json" : ", config.json") + " of kind " +
+                     std::to_string(static_cast<int>(kind)));
+        std::filesystem::remove_all(cf.parent_path());
+        std::filesystem::remove_all(core);
+        ASSERT_EQ(cli_.Run({"api", server.URL()}).exitCode, 0);
+        nlohmann::json coreDocument = coreConfig();
+        coreDocument["IAMToken"] = "bearer core";
+        coreDocument["IAMRefreshToken"] = "refresh";
+        nlohmann::json cfDocument = nlohmann::json::parse(cli_.ReadConfigFile(".cf/config.json"));
+        cfDocument["AccessToken"] = "bearer cf";
+        cfDocument["Target"] = server.URL();
+        const nlohmann::json padded = nlohmann::json::array({{{"Name", "pad"}, {"URL", pad}}});
+        if (kind == Kind::TooLarge) (cfUnwritable ? cfDocument : coreDocument)["PluginRepos"] = padded;
+        std::ofstream(core) << coreDocument.dump(2);
+        std::ofstream(cf) << cfDocument.dump(2);
+        const std::filesystem::path bad = cfUnwritable ? cf : core;
+        const std::filesystem::path good = cfUnwritable ? core : cf;
+        if (kind != Kind::TooLarge) std::filesystem::remove(bad);
+        if (kind == Kind::Folder) std::filesystem::create_directories(bad / "inside");
+        if (kind == Kind::Fifo) ASSERT_EQ(::mkfifo(bad.c_str(), 0600), 0);
+        if (kind == Kind::DanglingLink) std::filesystem::create_symlink(bad.string() + ".missing", bad);
+        if (kind == Kind::DeviceLink) std::filesystem::create_symlink("/dev/null", bad);
+        const auto badType = std::filesystem::symlink_status(bad).type();
+        const std::string goodBefore = test_support::ReadWholeFile(good.string());
+        const std::string badBefore = kind == Kind::TooLarge ? test_support::ReadWholeFile(bad.string()) : "";
+
+        const auto result = kind == Kind::TooLarge
+                                ? test_support::WithFileSizeLimit(kLimit, SIG_IGN, [&] { return cli_.Run(args); })
+                                : cli_.Run(args);
+        EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+        EXPECT_THAT(result.err, HasSubstr("FAILED\n"));
+        EXPECT_THAT(result.out, Not(HasSubstr("OK")));
+        EXPECT_EQ(test_support::ReadWholeFile(good.string()), goodBefore) << good << " changed";
+        EXPECT_EQ(std::filesystem::symlink_status(bad).type(), badType);
+        if (kind == Kind::TooLarge) EXPECT_EQ(test_support::ReadWholeFile(bad.string()), badBefore);
+        for (const auto& folder : {cli_.ConfigHome(), cf.parent_path()}) {
+          for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".tmp-"))) << "a new copy left behind";
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(SessionCommandsTest, ConfigExitCodesAndListing) {

@@ -8,6 +8,7 @@
 #include <openssl/sha.h>
 
 #include <array>
+#include <memory>
 #include <stdexcept>
 
 #include "common/dynlib/dynlib.hpp"
@@ -84,6 +85,21 @@ std::string SHA1(std::string_view data) {
 
 std::string SHA256(std::string_view data) {
   return std::string(view(hash<SHA256_CTX, SHA256_DIGEST_LENGTH>(crypto().sha256, {data})));
+}
+
+struct SHA1Stream::state {
+  SHA_CTX context;
+};
+
+SHA1Stream::SHA1Stream() : state_(std::make_unique<state>()) { crypto().sha1.init(&state_->context); }
+SHA1Stream::~SHA1Stream() = default;
+
+void SHA1Stream::Update(std::string_view part) { crypto().sha1.update(&state_->context, part.data(), part.size()); }
+
+std::string SHA1Stream::Sum() {
+  std::array<unsigned char, SHA_DIGEST_LENGTH> out;
+  crypto().sha1.final(out.data(), &state_->context);
+  return std::string(view(out));
 }
 
 // H((K ^ opad) || H((K ^ ipad) || data)), K the key (hashed first when longer than a block) padded with zeros

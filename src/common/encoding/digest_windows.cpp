@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include "common/encoding/encoding.hpp"
@@ -45,6 +46,49 @@ std::string hash(const wchar_t* algorithm, bool keyed, std::string_view key, std
 }
 
 }  // namespace
+
+// The provider and hash of a SHA-1 given in parts; a failure is kept and thrown at Sum, as hash() throws.
+struct SHA1Stream::state {
+  BCRYPT_ALG_HANDLE provider = nullptr;
+  BCRYPT_HASH_HANDLE hash = nullptr;
+  DWORD size = 0;
+  bool ok = false;
+  ~state() {
+    if (hash != nullptr) ::BCryptDestroyHash(hash);
+    if (provider != nullptr) ::BCryptCloseAlgorithmProvider(provider, 0);
+  }
+};
+
+SHA1Stream::SHA1Stream() : state_(std::make_unique<state>()) {
+  state& s = *state_;
+  ULONG written = 0;
+  s.ok = ::BCryptOpenAlgorithmProvider(&s.provider, BCRYPT_SHA1_ALGORITHM, nullptr, 0) >= 0 &&
+         ::BCryptGetProperty(s.provider, BCRYPT_HASH_LENGTH, reinterpret_cast<PUCHAR>(&s.size), sizeof s.size,
+                             &written, 0) >= 0 &&
+         ::BCryptCreateHash(s.provider, &s.hash, nullptr, 0, nullptr, 0, 0) >= 0;
+}
+
+SHA1Stream::~SHA1Stream() = default;
+
+void SHA1Stream::Update(std::string_view part) {
+  state& s = *state_;
+  for (std::size_t at = 0; s.ok && at < part.size();) {
+    const ULONG n = static_cast<ULONG>(std::min<std::size_t>(part.size() - at, std::numeric_limits<ULONG>::max()));
+    s.ok = ::BCryptHashData(s.hash, reinterpret_cast<PUCHAR>(const_cast<char*>(part.data() + at)), n, 0) >= 0;
+    at += n;
+  }
+}
+
+std::string SHA1Stream::Sum() {
+  state& s = *state_;
+  std::string out;
+  if (s.ok) {
+    out.resize(s.size);
+    s.ok = ::BCryptFinishHash(s.hash, reinterpret_cast<PUCHAR>(out.data()), s.size, 0) >= 0;
+  }
+  if (!s.ok) throw std::runtime_error("the system's hash provider failed");
+  return out;
+}
 
 std::string SHA1(std::string_view data) { return hash(BCRYPT_SHA1_ALGORITHM, false, {}, data); }
 std::string SHA256(std::string_view data) { return hash(BCRYPT_SHA256_ALGORITHM, false, {}, data); }

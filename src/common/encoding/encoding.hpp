@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,21 @@ std::string HexEncode(std::string_view data);
 /// Raw digests (20 and 32 bytes).
 std::string SHA1(std::string_view data);
 std::string SHA256(std::string_view data);
+/// SHA-1 of bytes given in parts, one after the other, none of them kept: the digest of the parts joined.
+class SHA1Stream {
+ public:
+  SHA1Stream();
+  ~SHA1Stream();
+  SHA1Stream(const SHA1Stream&) = delete;
+  SHA1Stream& operator=(const SHA1Stream&) = delete;
+  void Update(std::string_view part);
+  /// The raw digest (20 bytes) of every part given; call it once, after the last part.
+  std::string Sum();
+
+ private:
+  struct state;
+  std::unique_ptr<state> state_;
+};
 /// Lower-case hexadecimal SHA-1.
 std::string SHA1Hex(std::string_view data);
 /// HMAC-SHA256 of data under key: 32 raw bytes.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "common/file_helpers/temp_name.hpp"
 #include "common/platform/utf8_path.hpp"
@@ -27,6 +28,38 @@ std::string RandomTempSuffix() {
 
 std::string AtomicTempPrefix(std::string_view name, std::string_view tag) {
   return "." + std::string(name) + "." + std::string(tag) + "-";
+}
+
+PreparedFile::PreparedFile(PreparedFile&& other) noexcept
+    : temp_(std::exchange(other.temp_, {})),
+      target_(std::move(other.target_)),
+      prefix_(std::move(other.prefix_)),
+      clearReadOnly_(other.clearReadOnly_) {}
+
+PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept {
+  if (this != &other) {
+    discard();
+    temp_ = std::exchange(other.temp_, {});
+    target_ = std::move(other.target_);
+    prefix_ = std::move(other.prefix_);
+    clearReadOnly_ = other.clearReadOnly_;
+  }
+  return *this;
+}
+
+PreparedFile::~PreparedFile() { discard(); }
+
+errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit) {
+  std::string bytes;
+  auto read = ReadUserFileBlocks(
+      path,
+      [&bytes](std::string_view block) -> errs::Result<> {
+        bytes.append(block);
+        return {};
+      },
+      limit);
+  if (!read) return errs::Fail(read.error());
+  return bytes;
 }
 
 errs::Result<> WriteAll(int fd, std::string_view bytes, const std::string& path) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,6 +58,15 @@ class UnwrittenBytesError : public errs::ErrorBase {
  private:
   errs::Error cause_;
 };
+
+/// The most ReadUserFileBlocks hands over at once.
+inline constexpr std::size_t kUserFileBlock = 64 * 1024;
+/// Takes one block of a file's bytes; its failure ends the read with that error.
+using BlockReader = std::function<errs::Result<>(std::string_view block)>;
+/// Reads the file as ReadUserFile does (the same refusals and errors), handing its bytes to `each` in
+/// order, in blocks of at most kUserFileBlock bytes, without keeping them: what the read holds stays one
+/// block whatever the file's size.
+errs::Result<> ReadUserFileBlocks(const std::string& path, const BlockReader& each, std::size_t limit = kMaxUserFileSize);
 
 /// Writes every byte to the descriptor, going on after interrupted and partial writes: 0, or the errno
 /// value of the write that failed. It allocates nothing, so a forked child may call it before exec.
@@ -140,6 +150,32 @@ std::string AtomicTempPrefix(std::string_view name, std::string_view tag = "tmp"
 /// <folder>/.<name>.tmp-XXXXXX", "chmod <temp>", "write <temp>", "sync <temp>", "close <temp>", "rename
 /// <temp> <target>".
 errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how = {});
+
+/// A new copy of a file, written, synced and closed beside it by PrepareFileAtomic, not yet in its place.
+/// Dropped without Commit, the copy is removed and the file is left as it was.
+class PreparedFile {
+ public:
+  PreparedFile() = default;
+  PreparedFile(PreparedFile&& other) noexcept;
+  PreparedFile& operator=(PreparedFile&& other) noexcept;
+  ~PreparedFile();
+  /// Renames the copy over the file, as WriteFileAtomic's last step does (the one step that changes the
+  /// file); on a failure the copy is removed and the file is left as it was.
+  errs::Result<> Commit();
+
+ private:
+  friend struct preparedAccess;
+  void discard();
+  std::string temp_;    // the copy; empty once committed or removed
+  std::string target_;  // the file it replaces
+  std::string prefix_;  // the temporary files' prefix (a file held on Windows is moved aside under it)
+  bool clearReadOnly_ = false;  // Windows: the read-only file in the way is cleared first
+};
+
+/// WriteFileAtomic up to its rename: the new copy of the file at `path` is written beside it, and Commit
+/// puts it in place. Only a regular file or nothing is replaced (`how.userFile` writes nothing in place
+/// here); the errors are WriteFileAtomic's.
+errs::Result<PreparedFile> PrepareFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how = {});
 
 /// Copies a regular file, giving the destination the source's permission bits. A source that is
 /// not a regular file fails with "<source> is not a regular file." and the destination is untouched.

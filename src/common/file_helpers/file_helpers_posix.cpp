@@ -46,22 +46,23 @@ errs::Result<> copyBytes(int from, int to, const std::string& src, const std::st
   }
 }
 
-// Reads `fd` to its end; past `limit` bytes (a file that grows while it is read, or reports no size)
-// the read is refused as too large.
-errs::Result<std::string> readAll(int fd, const std::string& path, std::size_t limit) {
-  std::string bytes;
-  char buffer[64 * 1024];
+// Reads `fd` to its end, handing each block to `each`; past `limit` bytes (a file that grows while it is
+// read, or reports no size) the read is refused as too large.
+errs::Result<> readBlocks(int fd, const std::string& path, std::size_t limit, const BlockReader& each) {
+  char buffer[kUserFileBlock];
+  std::size_t total = 0;
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) return bytes;
+    if (got == 0) return {};
     if (got < 0) {
       if (errno == EINTR) continue;
       return errs::Fail(errs::FromErrno(errno, "read " + path));
     }
-    if (static_cast<std::size_t>(got) > limit - bytes.size()) {
+    if (static_cast<std::size_t>(got) > limit - total) {
       return errs::Fail(errs::Make<RefusedFileError>(RefusedFileError::Reason::TooLarge, path, limit));
     }
-    bytes.append(buffer, static_cast<std::size_t>(got));
+    total += static_cast<std::size_t>(got);
+    if (auto taken = each(std::string_view(buffer, static_cast<std::size_t>(got))); !taken) return taken;
   }
 }
 
@@ -84,6 +85,8 @@ std::optional<errs::Result<>> writeInPlace(const std::string& path, const Filler
   return errs::Result<>{};
 }
 
+errs::Result<PreparedFile> prepareWith(const std::string& path, const AtomicWrite& how, const Filler& fill);
+
 errs::Result<> replaceWith(const std::string& named, const AtomicWrite& how, const Filler& fill) {
   if (named.empty() || named.back() == '/') return errs::Fail(errs::FromErrno(EISDIR, "open " + named));
   auto plan = PlanSave(named, how);
@@ -92,7 +95,26 @@ errs::Result<> replaceWith(const std::string& named, const AtomicWrite& how, con
     plan = PlanSave(named, {});  // replaced meanwhile by a file: saved as one, or refused
   }
   if (!plan) return errs::Fail(plan.error());
-  const std::string& path = plan->target;
+  auto prepared = prepareWith(plan->target, how, fill);
+  if (!prepared) return errs::Fail(prepared.error());
+  return prepared->Commit();
+}
+
+}  // namespace
+
+struct preparedAccess {
+  static PreparedFile make(std::string temp, std::string target) {
+    PreparedFile file;
+    file.temp_ = std::move(temp);
+    file.target_ = std::move(target);
+    return file;
+  }
+};
+
+namespace {
+
+// The new copy of the regular file (or nothing) at `path`, written, synced and closed beside it.
+errs::Result<PreparedFile> prepareWith(const std::string& path, const AtomicWrite& how, const Filler& fill) {
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -137,11 +159,36 @@ errs::Result<> replaceWith(const std::string& named, const AtomicWrite& how, con
   const int closing = fd;
   fd = -1;
   if (::close(closing) != 0) return unwritten("close " + temp);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return failErrno("rename " + temp + " " + path);
-  return {};
+  return preparedAccess::make(temp, path);
 }
 
 }  // namespace
+
+errs::Result<> PreparedFile::Commit() {
+  if (temp_.empty()) return errs::Fail(errs::FromErrno(ENOENT, "rename " + target_));
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    auto failed = errs::FromErrno(errno, "rename " + temp_ + " " + target_);
+    discard();
+    return errs::Fail(std::move(failed));
+  }
+  temp_.clear();
+  return {};
+}
+
+void PreparedFile::discard() {
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+errs::Result<PreparedFile> PrepareFileAtomic(const std::string& named, std::string_view bytes, const AtomicWrite& how) {
+  if (named.empty() || named.back() == '/') return errs::Fail(errs::FromErrno(EISDIR, "open " + named));
+  AtomicWrite replacing = how;
+  replacing.userFile = false;
+  auto plan = PlanSave(named, replacing);
+  if (!plan) return errs::Fail(plan.error());
+  return prepareWith(plan->target, replacing,
+                     [&](int fd, const std::string& temp) { return WriteAll(fd, bytes, temp); });
+}
 
 int WriteFully(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -163,7 +210,7 @@ errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, 
   });
 }
 
-errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit) {
+errs::Result<> ReadUserFileBlocks(const std::string& path, const BlockReader& each, std::size_t limit) {
   // O_NONBLOCK keeps the open of a named pipe from waiting for a writer; the pipe is refused below.
   fdCloser in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
@@ -177,7 +224,7 @@ errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limi
     return refuse(RefusedFileError::Reason::TooLarge);
   }
   if (const int flags = ::fcntl(in.get(), F_GETFL); flags >= 0) ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK);
-  return readAll(in.get(), path, limit);
+  return readBlocks(in.get(), path, limit, each);
 }
 
 bool FileExists(const std::string& path) {

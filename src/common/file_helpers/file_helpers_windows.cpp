@@ -49,18 +49,20 @@ bool isFolder(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// Reads `fd` to its end; past `limit` bytes the read is refused as too large.
-errs::Result<std::string> readAll(int fd, const std::string& path, std::size_t limit) {
-  std::string bytes;
-  char buffer[64 * 1024];
+// Reads `fd` to its end, handing each block to `each`; past `limit` bytes the read is refused as too
+// large.
+errs::Result<> readBlocks(int fd, const std::string& path, std::size_t limit, const BlockReader& each) {
+  char buffer[kUserFileBlock];
+  std::size_t total = 0;
   for (;;) {
     const int got = ::_read(fd, buffer, sizeof buffer);
-    if (got == 0) return bytes;
+    if (got == 0) return {};
     if (got < 0) return errs::Fail(errs::FromErrno(errno, "read " + path));
-    if (static_cast<std::size_t>(got) > limit - bytes.size()) {
+    if (static_cast<std::size_t>(got) > limit - total) {
       return errs::Fail(errs::Make<RefusedFileError>(RefusedFileError::Reason::TooLarge, path, limit));
     }
-    bytes.append(buffer, static_cast<std::size_t>(got));
+    total += static_cast<std::size_t>(got);
+    if (auto taken = each(std::string_view(buffer, static_cast<std::size_t>(got))); !taken) return taken;
   }
 }
 
@@ -125,7 +127,31 @@ DWORD moveOver(const std::wstring& from, const std::wstring& to, const std::stri
   }
 }
 
+errs::Result<PreparedFile> prepareWith(const std::string& path, const AtomicWrite& how, const Filler& fill);
+
 errs::Result<> replaceWith(const std::string& path, const AtomicWrite& how, const Filler& fill) {
+  auto prepared = prepareWith(path, how, fill);
+  if (!prepared) return errs::Fail(prepared.error());
+  return prepared->Commit();
+}
+
+}  // namespace
+
+struct preparedAccess {
+  static PreparedFile make(std::string temp, std::string target, std::string prefix, bool clearReadOnly) {
+    PreparedFile file;
+    file.temp_ = std::move(temp);
+    file.target_ = std::move(target);
+    file.prefix_ = std::move(prefix);
+    file.clearReadOnly_ = clearReadOnly;
+    return file;
+  }
+};
+
+namespace {
+
+// The new copy of the regular file (or nothing) at `path`, written, synced and closed beside it.
+errs::Result<PreparedFile> prepareWith(const std::string& path, const AtomicWrite& how, const Filler& fill) {
   std::size_t slash = path.size();
   while (slash > 0 && !isSlash(path[slash - 1])) --slash;
   const std::string folder = path.substr(0, slash);
@@ -175,15 +201,9 @@ errs::Result<> replaceWith(const std::string& path, const AtomicWrite& how, cons
   const int closing = fd;
   fd = -1;
   if (::_close(closing) != 0) return unwritten("close " + temp);
-  // The read-only bit goes on after the last write; a read-only file in the way is cleared first.
+  // The read-only bit goes on after the last write; a read-only file in the way is cleared at the rename.
   if ((mode & 0200) == 0 && ::_wchmod(wideTemp.c_str(), _S_IREAD) != 0) return failErrno("chmod " + temp);
-  if (existingFile && (existing & FILE_ATTRIBUTE_READONLY) != 0) {
-    ::SetFileAttributesW(target.c_str(), existing & ~FILE_ATTRIBUTE_READONLY);
-  }
-  if (const DWORD code = moveOver(wideTemp, target, prefix); code != ERROR_SUCCESS) {
-    return fail(platform::windows::FromSystemError(code, "rename " + temp + " " + path));
-  }
-  return {};
+  return preparedAccess::make(temp, path, prefix, existingFile && (existing & FILE_ATTRIBUTE_READONLY) != 0);
 }
 
 // Whether the open descriptor is a regular file, and its size.
@@ -209,6 +229,34 @@ int WriteFully(int fd, std::string_view bytes) {
   return 0;
 }
 
+errs::Result<> PreparedFile::Commit() {
+  if (temp_.empty()) return errs::Fail(errs::FromErrno(ENOENT, "rename " + target_));
+  const std::wstring target = Widen(target_);
+  if (clearReadOnly_) {
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  }
+  if (const DWORD code = moveOver(Widen(temp_), target, prefix_); code != ERROR_SUCCESS) {
+    auto failed = platform::windows::FromSystemError(code, "rename " + temp_ + " " + target_);
+    discard();
+    return errs::Fail(std::move(failed));
+  }
+  temp_.clear();
+  return {};
+}
+
+void PreparedFile::discard() {
+  if (temp_.empty()) return;
+  const std::wstring temp = Widen(temp_);
+  ::_wchmod(temp.c_str(), _S_IREAD | _S_IWRITE);
+  ::DeleteFileW(temp.c_str());
+  temp_.clear();
+}
+
+errs::Result<PreparedFile> PrepareFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {
+  return prepareWith(path, how, [&](int fd, const std::string& temp) { return WriteAll(fd, bytes, temp); });
+}
+
 errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {
   return replaceWith(path, how, [&](int fd, const std::string& temp) -> errs::Result<> {
     auto written = WriteAll(fd, bytes, temp);
@@ -217,7 +265,7 @@ errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, 
   });
 }
 
-errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit) {
+errs::Result<> ReadUserFileBlocks(const std::string& path, const BlockReader& each, std::size_t limit) {
   const auto refuse = [&](RefusedFileError::Reason reason) {
     return errs::Fail(errs::Make<RefusedFileError>(reason, path, limit));
   };
@@ -239,7 +287,7 @@ errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limi
   if (!size) return errs::Fail(size.error());
   if (!regular) return refuse(RefusedFileError::Reason::NotRegular);
   if (*size > limit) return refuse(RefusedFileError::Reason::TooLarge);
-  return readAll(in.get(), path, limit);
+  return readBlocks(in.get(), path, limit, each);
 }
 
 bool FileExists(const std::string& path) { return ::GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }

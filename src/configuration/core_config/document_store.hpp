@@ -2,10 +2,12 @@
 // changed and saved whole under an exclusive lock. A save whose bytes equal the document as the store
 // last had it in common with the file is skipped; with deferred saves on, the last change waits for
 // the next flush. A save that finds the file changed by another process makes only this store's own
-// changes on it. A store whose load failed is never written: it reads as the defaults, and each change
-// is refused with the load's error. Meant for the package's .cpp files.
+// changes on it. Loaded and refused by the one load rule of the stores (configuration::StoreLoad): a
+// store whose load failed is never written, it reads as the defaults and each change is refused with
+// the load's error. Meant for the package's .cpp files.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,6 +24,7 @@
 #include "configuration/merge.hpp"
 #include "configuration/persistor.hpp"
 #include "configuration/saves.hpp"
+#include "configuration/store_load.hpp"
 
 namespace core_config {
 
@@ -102,10 +105,81 @@ class recordingDocument : public configuration::DataInterface {
   std::optional<std::string>& seen_;
 };
 
+/// One store's side of the save of a pair of documents whose waiting changes are written together
+/// (storePair). Every call but hold() is made under the lock hold() gives.
+class pairHalf {
+ public:
+  virtual ~pairHalf() = default;
+  virtual std::unique_lock<std::shared_mutex> hold() = 0;
+  /// The save of the waiting change, prepared (the new copy beside the document, its lock held); null
+  /// when no change waits. A failure drops the change, as a failed save does.
+  virtual errs::Result<std::unique_ptr<configuration::PreparedSave>> prepare() = 0;
+  /// What prepare gave was committed (`saved`) or not.
+  virtual void settle(bool saved) = 0;
+  /// The other half could not be prepared: the waiting change, prepared or not, is dropped as the
+  /// other's is, so that a later flush does not write it alone.
+  virtual void drop() = 0;
+  virtual void report(const errs::Error& err) = 0;
+};
+
+/// Two stores whose documents one operation changes together (the configuration's two documents): a
+/// flush writes the waiting changes of both or of neither. Both new copies are written and synced
+/// before either is renamed into place, so a document that cannot be written (a full disk, a folder
+/// or a device at its path) leaves the other as it was; what remains is a rename failing between the
+/// two renames, which the second half reports. A change one of them refused (its load failed) keeps
+/// the other's waiting changes from being written for the rest of the run.
+class storePair {
+ public:
+  void join(int side, pairHalf* half) {
+    std::lock_guard guard(lock_);
+    halves_[side] = half;
+  }
+  void leave(pairHalf* half) {
+    std::lock_guard guard(lock_);
+    for (auto*& h : halves_) h = h == half ? nullptr : h;
+  }
+  void refused() { refused_ = true; }
+
+  void flush() {
+    std::lock_guard guard(lock_);
+    if (refused_) return;
+    std::unique_lock<std::shared_mutex> holds[2];
+    std::unique_ptr<configuration::PreparedSave> prepared[2];
+    for (int i = 0; i < 2; ++i) {
+      if (halves_[i] != nullptr) holds[i] = halves_[i]->hold();
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (halves_[i] == nullptr) continue;
+      auto made = halves_[i]->prepare();
+      if (!made) {
+        for (auto* half : halves_) {
+          if (half != nullptr) half->drop();
+        }
+        halves_[i]->report(made.error());
+        return;
+      }
+      prepared[i] = std::move(*made);
+    }
+    // The renames are the commit point.
+    for (int i = 0; i < 2; ++i) {
+      if (!prepared[i]) continue;
+      auto committed = prepared[i]->Commit();
+      prepared[i].reset();
+      halves_[i]->settle(committed.has_value());
+      if (!committed) halves_[i]->report(committed.error());
+    }
+  }
+
+ private:
+  std::mutex lock_;
+  pairHalf* halves_[2] = {nullptr, nullptr};
+  std::atomic<bool> refused_{false};
+};
+
 /// Data is a document record with Raw(). `stamp`, when given, runs before every full save; `stampKey`
 /// names the member a full save stamps (by `stamp` or by the record's Marshal).
 template <class Data>
-class documentStore final : public configuration::PendingSave {
+class documentStore final : public configuration::PendingSave, private pairHalf {
  public:
   using Stamp = void (*)(Data&);
 
@@ -114,7 +188,7 @@ class documentStore final : public configuration::PendingSave {
       : prototype_(data),
         data_(std::move(data)),
         persistor_(std::move(persistor)),
-        onError_(std::move(onError)),
+        load_(std::move(onError)),
         stamp_(stamp),
         stampKey_(stampKey) {
     configuration::RegisterPendingSave(this);
@@ -123,6 +197,13 @@ class documentStore final : public configuration::PendingSave {
   ~documentStore() override {
     configuration::UnregisterPendingSave(this);
     Flush();
+    if (pair_) pair_->leave(this);
+  }
+
+  /// Makes this store side `side` (0 or 1) of `pair`, whose flush then writes its waiting changes.
+  void joinPair(std::shared_ptr<storePair> pair, int side) {
+    pair_ = std::move(pair);
+    pair_->join(side, this);
   }
   documentStore(const documentStore&) = delete;
   documentStore& operator=(const documentStore&) = delete;
@@ -131,15 +212,21 @@ class documentStore final : public configuration::PendingSave {
   template <class Step>
   auto read(Step step) {
     std::shared_lock guard(lock_);
-    init();
+    (void)init();
     return step(static_cast<const Data&>(data_));
+  }
+
+  /// Loads the document now, unless an operation has loaded it already: the load's failure.
+  errs::Result<> load() {
+    std::shared_lock guard(lock_);
+    return init();
   }
 
   /// Changes the record, stamps it and saves the full form (the raw copy becomes what was written).
   template <class Step>
   void write(Step step) {
     std::unique_lock guard(lock_);
-    if (!init()) return refuse();
+    if (!load_.BeforeChange([this] { return loadDocument(); })) return refused();
     step(data_);
     if (stamp_ != nullptr) stamp_(data_);
     // The full form is made once, when it is written or the raw copy is next needed, not per change.
@@ -155,7 +242,7 @@ class documentStore final : public configuration::PendingSave {
   template <class Step>
   void writeRaw(Step step) {
     std::unique_lock guard(lock_);
-    if (!init()) return refuse();
+    if (!load_.BeforeChange([this] { return loadDocument(); })) return refused();
     makeFullForm();
     step(data_, data_.Raw().Json());
     rawDocument raw(data_.Raw());
@@ -164,6 +251,7 @@ class documentStore final : public configuration::PendingSave {
 
   /// Writes the change that waits for a flush, unless it changes nothing.
   void Flush() override {
+    if (pair_) return pair_->flush();
     std::unique_lock guard(lock_);
     flushLocked();
   }
@@ -184,8 +272,13 @@ class documentStore final : public configuration::PendingSave {
   auto locked(Step step) -> decltype(step(std::declval<const Reread&>(), std::declval<const Data&>(),
                                           std::declval<const Change&>())) {
     using Out = decltype(step(std::declval<const Reread&>(), std::declval<const Data&>(), std::declval<const Change&>()));
-    (void)read([](const Data&) { return true; });  // the load, which may take the document's lock itself
-    if (loadFailure_) return Out(std::unexpected(*loadFailure_));  // set once, by the load just made
+    {  // loaded before the document's lock is taken: the load may take that lock itself
+      std::shared_lock guard(lock_);
+      if (auto loaded = load_.BeforeChange([this] { return loadDocument(); }); !loaded) {
+        refused();
+        return Out(std::unexpected(loaded.error()));
+      }
+    }
     std::optional<Out> out;
     std::optional<errs::Error> failedSave;
     auto held = persistor_->Locked([&](configuration::LockedDocument& document) -> errs::Result<> {
@@ -270,40 +363,58 @@ class documentStore final : public configuration::PendingSave {
     pendingRaw_ = false;
   }
 
-  // The one-time load, under whichever lock the first operation holds; concurrent first
-  // operations (readers share the lock) wait here for the single load. False when the load failed:
-  // the record is then the defaults, and the failure is reported once the load is over (the report
-  // may unwind to the run), then again for each change the store refuses.
-  bool init() {
-    bool first = false;
-    std::call_once(initOnce_, [this, &first] {
-      first = true;
-      std::optional<std::string> seen;
-      recordingDocument<Data> recording(data_, seen);
-      if (auto loaded = persistor_->Load(recording); !loaded) {
-        loadFailure_ = loaded.error();
-        data_ = prototype_;  // nothing of a partly read document
-        return;
-      }
-      base_ = std::move(seen);
-    });
-    if (first && loadFailure_) report(*loadFailure_);
-    return !loadFailure_;
+  // The one-time load, under whichever lock the first operation holds (readers share it).
+  errs::Result<> init() {
+    return load_.Ensure([this] { return loadDocument(); });
   }
-  // A change of a store whose load failed: not made, and the load's failure is its error.
-  void refuse() { report(*loadFailure_); }
-  void report(const errs::Error& err) {
-    configuration::FlushBlocker blocker;
-    if (onError_) onError_(err);
+  // A failed load leaves the record at the defaults.
+  errs::Result<> loadDocument() {
+    std::optional<std::string> seen;
+    recordingDocument<Data> recording(data_, seen);
+    if (auto loaded = persistor_->Load(recording); !loaded) {
+      data_ = prototype_;  // nothing of a partly read document
+      return loaded;
+    }
+    base_ = std::move(seen);
+    return {};
+  }
+  void report(const errs::Error& err) override { load_.Report(err); }
+  void refused() {
+    if (pair_) pair_->refused();
+  }
+
+  std::unique_lock<std::shared_mutex> hold() override { return std::unique_lock(lock_); }
+  errs::Result<std::unique_ptr<configuration::PreparedSave>> prepare() override {
+    makeFullForm();
+    if (!pending_) return nullptr;
+    std::string bytes = std::move(*pending_);
+    pending_.reset();
+    if (base_ == bytes) return nullptr;
+    staged_.emplace(prototype_, base_, bytes, pendingRaw_, stampKey_);
+    auto prepared = persistor_->Prepare(*staged_);
+    if (!prepared) {
+      staged_.reset();
+      return prepared;
+    }
+    preparedBytes_ = std::move(bytes);
+    return prepared;
+  }
+  void settle(bool saved) override {
+    if (saved) base_ = std::move(preparedBytes_);
+    preparedBytes_.reset();
+    staged_.reset();
+  }
+  void drop() override {
+    makeFullForm();
+    pending_.reset();
+    settle(false);
   }
 
   const Data prototype_;  // the record before the load: what a document's bytes are decoded onto
   Data data_;
   std::shared_ptr<configuration::Persistor> persistor_;
-  std::once_flag initOnce_;
-  std::optional<errs::Error> loadFailure_;  // set once, inside the one-time load
+  configuration::StoreLoad load_;  // the one-time load, its failure, and where failures go
   std::shared_mutex lock_;
-  OnError onError_;
   Stamp stamp_;
   std::string_view stampKey_;
   // The document as this store last had it in common with the file: the bytes it loaded, then the
@@ -312,6 +423,9 @@ class documentStore final : public configuration::PendingSave {
   std::optional<std::string> pending_;  // the bytes of a change not yet written
   bool pendingRaw_ = false;             // the pending bytes are the raw form
   bool fullPending_ = false;            // a change waits whose full form is not made yet
+  std::shared_ptr<storePair> pair_;     // the pair whose flush writes this store's changes, if any
+  std::optional<stagedSave<Data>> staged_;   // the save the pair's flush has prepared
+  std::optional<std::string> preparedBytes_;  // its bytes, before any merge
 };
 
 /// The token pair of `store`'s record (the members `pair` names, keyed `keys` in the document) after a

@@ -18,6 +18,8 @@ class repository : public Repository {
  public:
   repository(std::shared_ptr<vtConfig> vt, std::shared_ptr<cfConfigWrapper> cf) : vt_(std::move(vt)), cf_(std::move(cf)) {}
 
+  errs::Result<> Load() override { return vt_->load(); }
+
   std::string APIEndpoint() const override { return text(&VTConfigData::APIEndpoint); }
   bool HasAPIEndpoint() const override { return !APIEndpoint().empty(); }
   void SetAPIEndpoint(const std::string& v) override { set(&VTConfigData::APIEndpoint, v); }
@@ -246,6 +248,9 @@ std::shared_ptr<Repository> NewCoreConfigFromPersistor(std::shared_ptr<configura
                                                        OnError onError) {
   auto vt = createVeltricConfigFromPersistor(std::move(corePersistor), onError);
   auto cf = createCFConfigFromPersistor(std::move(cfPersistor), std::move(onError));
+  auto pair = std::make_shared<storePair>();
+  vt->joinPair(pair, 0);
+  cf->joinPair(pair, 1);
   return std::make_shared<repository>(vt, std::make_shared<cfConfigWrapper>(cf, vt));
 }
 

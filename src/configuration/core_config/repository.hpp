@@ -12,18 +12,23 @@
 #include "common/errs/errs.hpp"
 #include "configuration/core_config/cf_config.hpp"
 #include "configuration/persistor.hpp"
+#include "configuration/store_failures.hpp"
 #include "sdk/models/models.hpp"
 
 namespace core_config {
 
 /// The one callback for every load and save failure of both documents. It runs under the document's
 /// lock and must not call back into the repository.
-using OnError = std::function<void(const errs::Error&)>;
+using OnError = configuration::StoreErrorSink;
 
 /// Every operation reads or saves at once; only the ones run under the document's lock return an error.
 class Repository {
  public:
   virtual ~Repository() = default;
+
+  /// Loads the core document now, unless an operation has loaded it already (the Cloud Foundry one
+  /// loads at its own first use): the load's failure, which the callback is given too.
+  virtual errs::Result<> Load() = 0;
 
   virtual std::string APIEndpoint() const = 0;
   virtual bool HasAPIEndpoint() const = 0;

@@ -7,6 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+
+#include "common/encoding/encoding.hpp"
 
 #include "veltric/env.hpp"
 
@@ -75,6 +79,51 @@ TEST(CheckSha1, MatchesOnlyTheLowerCaseDigestOfAReadableFile) {
   std::filesystem::remove(path);
   EXPECT_FALSE(CheckSha1(path.string(), digest));
   EXPECT_FALSE(CalculateFileSha1(path.string()));
+}
+
+TEST(CalculateFileSha1, DigestsFilesOfManyBlocks) {
+  const auto path = std::filesystem::temp_directory_path() / ("tc-sha1-blocks-" + std::to_string(::getpid()));
+  for (const auto& [bytes, want] : {std::pair<std::string, std::string>{"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+                                    {std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"}}) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    auto digest = CalculateFileSha1(path.string());
+    ASSERT_TRUE(digest) << digest.error().Text();
+    EXPECT_EQ(encoding::HexEncode(*digest), want) << bytes.size() << " bytes";
+  }
+  std::filesystem::remove(path);
+}
+
+// The peak resident memory of the process (VmHWM, kB); a write of "5" to clear_refs sets it to the present size.
+long peakResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// A file's digest holds one block at a time: a 256 MiB file (sparse, so neither disk nor page cache
+// fills) raises the peak by far less than its size.
+TEST(CalculateFileSha1, MemoryStaysFlatWhateverTheFileSize) {
+  const auto path = std::filesystem::temp_directory_path() / ("tc-sha1-sparse-" + std::to_string(::getpid()));
+  constexpr std::uintmax_t kSize = std::uintmax_t{256} << 20;
+  std::ofstream(path, std::ios::binary).close();
+  std::filesystem::resize_file(path, kSize);
+  {
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5";
+    reset.close();
+    ASSERT_FALSE(reset.fail()) << "the peak resident size cannot be reset";
+  }
+  const long before = peakResidentKiB();
+  ASSERT_GT(before, 0);
+  auto digest = CalculateFileSha1(path.string());
+  const long grown = peakResidentKiB() - before;
+  std::filesystem::remove(path);
+  ASSERT_TRUE(digest) << digest.error().Text();
+  EXPECT_EQ(encoding::HexEncode(*digest), "7b91dbdc56c5781edf6c8847b4aa6965566c5c75");
+  EXPECT_LT(grown, 32 * 1024) << "the digest's peak grew by " << grown << " kB";
 }
 
 }  // namespace

@@ -122,6 +122,29 @@ TEST(EncodingDigest, KnownVectors) {
             "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
 }
 
+// A digest given in parts is the digest of the parts joined, wherever they are cut (FIPS 180-4 vectors).
+TEST(EncodingDigest, SHA1InPartsIsTheDigestOfTheWhole) {
+  const struct {
+    std::string data;
+    std::string want;
+  } cases[] = {
+      {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+      {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+      {std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{55}, std::size_t{64}, std::size_t{65537}}) {
+      encoding::SHA1Stream stream;
+      const std::string_view data(c.data);
+      for (std::size_t at = 0; at < data.size(); at += cut == 0 ? data.size() : cut) {
+        stream.Update(data.substr(at, cut == 0 ? data.size() : cut));
+      }
+      EXPECT_EQ(encoding::HexEncode(stream.Sum()), c.want) << c.data.size() << " bytes in parts of " << cut;
+    }
+  }
+}
+
 // The key's padding around the block size (64 bytes), an empty key and text, and data of many blocks.
 TEST(EncodingDigest, HMACKeysAroundTheBlock) {
   auto bytes = [](std::size_t n) {

@@ -358,6 +358,34 @@ TEST(WriteFileAtomic, FailuresLeaveThePathAsItWasAndNoTemporaryFile) {
   EXPECT_EQ(names(tmp), std::vector<std::string>{"folder"});
 }
 
+// A prepared copy changes nothing until its commit, and dropped it leaves nothing behind; what
+// WriteFileAtomic refuses, and a device even when the user named it, is refused before any byte.
+TEST(PrepareFileAtomic, TheFileChangesOnlyAtTheCommit) {
+  ScopedTempDir tmp;
+  std::ofstream(tmp.Sub("doc")) << "old";
+  {
+    auto dropped = file_helpers::PrepareFileAtomic(tmp.Sub("doc"), "dropped");
+    ASSERT_TRUE(dropped) << dropped.error().Text();
+    EXPECT_EQ(ReadWholeFile(tmp.Sub("doc")), "old");
+    EXPECT_EQ(names(tmp).size(), 2u);  // the copy beside it
+  }
+  EXPECT_EQ(names(tmp), std::vector<std::string>{"doc"});
+  auto kept = file_helpers::PrepareFileAtomic(tmp.Sub("doc"), "new", {.mode = 0640});
+  ASSERT_TRUE(kept) << kept.error().Text();
+  EXPECT_EQ(ReadWholeFile(tmp.Sub("doc")), "old");
+  ASSERT_TRUE(kept->Commit());
+  EXPECT_EQ(ReadWholeFile(tmp.Sub("doc")), "new");
+  EXPECT_EQ(modeOf(tmp.Sub("doc")), 0640u);
+  EXPECT_EQ(names(tmp), std::vector<std::string>{"doc"});
+
+  std::filesystem::create_directories(tmp.Sub("folder"));
+  auto folder = file_helpers::PrepareFileAtomic(tmp.Sub("folder"), "x");
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().Text(), file_helpers::WriteFileAtomic(tmp.Sub("folder"), "x").error().Text());
+  EXPECT_FALSE(file_helpers::PrepareFileAtomic("/dev/null", "x", {.userFile = true}));
+  EXPECT_EQ(names(tmp), (std::vector<std::string>{"doc", "folder"}));
+}
+
 TEST(WriteFileAtomic, AReadOnlyFileIsReplacedOnlyWhenAsked) {
   ScopedTempDir tmp;
   const std::string path = tmp.Sub("ro");

@@ -52,6 +52,49 @@ TEST(ReadUserFile, ReadsEveryByteAndNamesTheFailingStep) {
   EXPECT_TRUE(missing.error().As<errs::SystemError>()->IsNotExist());
 }
 
+// The bytes in order, in blocks no larger than kUserFileBlock; a reader's failure ends the read; the
+// refusals are ReadUserFile's.
+TEST(ReadUserFileBlocks, HandsOverTheFileInBlocksInOrder) {
+  ScopedTempDir tmp;
+  std::string bytes(3 * file_helpers::kUserFileBlock + 5, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13);
+  std::ofstream(tmp.Sub("big"), std::ios::binary) << bytes;
+  std::string joined;
+  std::size_t blocks = 0;
+  auto read = file_helpers::ReadUserFileBlocks(tmp.Sub("big"), [&](std::string_view block) -> errs::Result<> {
+    EXPECT_LE(block.size(), file_helpers::kUserFileBlock);
+    joined.append(block);
+    ++blocks;
+    return {};
+  });
+  ASSERT_TRUE(read) << read.error().Text();
+  EXPECT_EQ(joined, bytes);
+  EXPECT_GE(blocks, 4u);
+
+  blocks = 0;
+  auto stopped = file_helpers::ReadUserFileBlocks(tmp.Sub("big"), [&](std::string_view) -> errs::Result<> {
+    ++blocks;
+    return errs::Fail("no room");
+  });
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error().Text(), "no room");
+  EXPECT_EQ(blocks, 1u);
+
+  ASSERT_EQ(::mkfifo(tmp.Sub("fifo").c_str(), 0600), 0);
+  auto none = [](std::string_view) -> errs::Result<> {
+    ADD_FAILURE() << "a block of what is refused";
+    return {};
+  };
+  for (const std::string name : {"fifo", "missing", "big"}) {
+    const std::size_t limit = name == "big" ? bytes.size() - 1 : file_helpers::kMaxUserFileSize;
+    auto refused = file_helpers::ReadUserFileBlocks(tmp.Sub(name), none, limit);
+    auto whole = file_helpers::ReadUserFile(tmp.Sub(name), limit);
+    ASSERT_FALSE(refused) << name;
+    ASSERT_FALSE(whole) << name;
+    EXPECT_EQ(refused.error().Text(), whole.error().Text());
+  }
+}
+
 TEST(ReadUserFile, ReadsRegularFilesUpToTheLimitAndRefusesEverythingElseWithoutWaiting) {
   ScopedTempDir tmp;
   const std::size_t limit = file_helpers::kMaxUserFileSize;

@@ -9,6 +9,7 @@
 #include "config_fixture.hpp"
 #include "configuration/persistor.hpp"
 #include "configuration/saves.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace {
 
@@ -274,6 +275,63 @@ TEST_F(Documents, ASaveMakesOnlyItsOwnChangesOnWhatAnotherRunSavedMeanwhile) {
   EXPECT_EQ(third->CFConfig()->CurrentOrganization().GUID, "org");
   EXPECT_TRUE(errors_.empty());
   EXPECT_FALSE(std::filesystem::exists(corePath() + ".lock"));
+}
+
+// With saves deferred, a change of both documents (ClearSession) is written whole or not at all: when one
+// document cannot be written (its new copy outgrows the file size limit, as on a full disk, or a folder at
+// its path refuses its change), the other keeps its bytes, a later flush writes neither, and no new copy
+// is left beside either.
+TEST_F(Documents, AChangeOfBothDocumentsWritesBothOrNeither) {
+  const std::string pad = "https://pad.example.com/" + std::string(16 * 1024, 'p');
+  constexpr rlim_t kLimit = 8 * 1024;  // above a plain document, below a padded one
+  const struct {
+    const char* name;
+    bool cfFails;
+    bool folder;  // a folder at the path, else the padded document outgrows the limit
+  } cases[] = {
+      {"config.json too large", false, false},
+      {".cf/config.json too large", true, false},
+      {".cf/config.json a folder", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_.Sub(".cf"));
+    std::filesystem::remove(corePath());
+    {
+      auto setup = open();
+      setup->SetIAMToken("Bearer core");
+      setup->CFConfig()->SetUAAToken("bearer cf");
+      if (c.cfFails) {
+        setup->CFConfig()->SetSSHOAuthClient(pad);
+      } else {
+        setup->SetPluginRepo({.Name = "pad", .URL = pad});
+      }
+    }
+    if (c.folder) {
+      std::filesystem::remove(cfPath());
+      std::filesystem::create_directories(cfPath() + "/inside");
+    }
+    const std::string before = ReadFile(c.cfFails ? corePath() : cfPath());
+    errors_.clear();
+    configuration::DeferSaves(true);
+    {
+      auto config = open();
+      config->ClearSession();
+      test_support::WithFileSizeLimit(kLimit, SIG_IGN, [] {
+        configuration::FlushSaves();
+        return 0;
+      });
+      configuration::FlushSaves();  // nothing is written alone later
+    }
+    configuration::DeferSaves(false);
+    EXPECT_FALSE(errors_.empty());
+    EXPECT_EQ(ReadFile(c.cfFails ? corePath() : cfPath()), before) << "the other document changed";
+    for (const std::filesystem::path& folder : {dir_.Path(), std::filesystem::path(dir_.Sub(".cf"))}) {
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+      }
+    }
+  }
 }
 
 // Runs `check` in a child process without the rights of the file's owner (as root: as nobody).
