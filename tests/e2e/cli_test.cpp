@@ -522,16 +522,18 @@ TEST_F(ClientTest, ADocumentThatLeadsToADeviceIsAnErrorOfItsStoreAndTheDeviceSta
 
 // The core document reads but cannot be written (its lock is a folder): logging out still clears the
 // tokens of the Cloud Foundry document, and the run ends with the configuration's failure and code.
-TEST_F(ClientTest, AConfigurationErrorLetsTheOtherWaitingSavesBeWritten) {
+// The two documents one command changes are saved together or not at all: a lock of one that cannot be
+// taken leaves the other as it was.
+TEST_F(ClientTest, AConfigurationErrorLeavesTheOtherDocumentAsItWas) {
   std::filesystem::create_directories(cli_.ConfigHome() / ".cf");
   std::filesystem::create_directories(cli_.ConfigHome() / "config.json.lock");
   std::ofstream(cli_.ConfigHome() / "config.json") << "{}";
-  std::ofstream(cli_.ConfigHome() / ".cf" / "config.json")
-      << R"({"AccessToken":"bearer secret-access","RefreshToken":"secret-refresh"})";
+  const std::string cf = R"({"AccessToken":"bearer secret-access","RefreshToken":"secret-refresh"})";
+  std::ofstream(cli_.ConfigHome() / ".cf" / "config.json") << cf;
   const auto result = run({"logout"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_THAT(result.err, StartsWith("FAILED\nConfiguration error: "));
-  EXPECT_THAT(cli_.ReadConfigFile(".cf/config.json"), Not(HasSubstr("secret")));
+  EXPECT_EQ(cli_.ReadConfigFile(".cf/config.json"), cf);
 }
 
 // A folder name that no single code page holds: on Windows it reaches the file system only as UTF-16.
