@@ -29,8 +29,8 @@ std::string AtomicTempPrefix(std::string_view name, std::string_view tag) {
   return "." + std::string(name) + "." + std::string(tag) + "-";
 }
 
-errs::Result<> WriteAll(int fd, std::string_view bytes, const std::string& path) {
-  if (const int code = WriteFully(fd, bytes); code != 0) return errs::Fail(errs::FromErrno(code, "write " + path));
+errs::Result<> WriteAll(int fd, std::string_view bytes, const std::string& path, BrokenPipe broken) {
+  if (const int code = WriteFully(fd, bytes, broken); code != 0) return errs::Fail(errs::FromErrno(code, "write " + path));
   return {};
 }
 
