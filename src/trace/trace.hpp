@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/errs/errs.hpp"
 #include "common/text/value.hpp"
@@ -104,7 +105,9 @@ std::shared_ptr<Printer> NewLogger(std::string_view setting);
 std::shared_ptr<PrinterCloser> NewFileLogger(std::string_view path);
 
 /// Masks secrets: values of credential header lines, of credential form and query fields and of
-/// credential keys of JSON bodies become "[PRIVATE DATA HIDDEN]".
-std::string Sanitize(std::string_view input);
+/// credential keys of JSON bodies become "[PRIVATE DATA HIDDEN]". Given `masked`, the values masked are
+/// added to it, as written and as their reader reads them (a form value's escapes, a JSON string's),
+/// so that the reply of the same exchange can be masked where it echoes them (text::MaskKnownValues).
+std::string Sanitize(std::string_view input, std::vector<std::string>* masked = nullptr);
 
 }  // namespace trace
