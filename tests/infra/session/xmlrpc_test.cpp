@@ -311,6 +311,7 @@ TEST_F(XmlRpc, DebugLogMasksTheSentSecretsWhereAFaultEchoesThem) {
   std::ostringstream log;
   SetDebugLogOutput(&log);
   Session sess = fresh();
+  sess.HTTPClient = nullptr;  // the debug log's own transport
   sess.Debug = true;
   sess.UserName = "joe";
   sess.APIKey = "the-api-key";
