@@ -319,7 +319,7 @@ TEST_F(GroupCommands, ATraceToANamedPipeNeverStopsTheCommand) {
   } cases[] = {{"a slow reader", true, 0}, {"a reader that leaves after 1 KiB", true, 1024}, {"no reader", false, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    int reader = c.reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    int reader = c.reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
     std::string got;
     const auto readSome = [&] {
       char buffer[512];

@@ -32,9 +32,9 @@ inline bool OpenElsewhere(const std::filesystem::path& path) {
 /// Opens the reader of the named pipe at `path` (not blocking) and fills the pipe to its last byte; the
 /// reader's descriptor, -1 on failure.
 inline int FillPipe(const std::filesystem::path& path) {
-  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (reader < 0) return -1;
-  const int filler = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  const int filler = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (filler < 0) {
     ::close(reader);
     return -1;
