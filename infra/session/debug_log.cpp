@@ -1,10 +1,11 @@
-// The SDK's debug log on standard error, one time-stamped line per entry.
+// The SDK's debug log on standard error, one time-stamped line per entry, and the secrets a call sends.
 #include <ctime>
 #include <iostream>
 #include <mutex>
 
 #include "common/platform/local_time.hpp"
 #include "infra/session/internal.hpp"
+#include "infra/session/session.hpp"
 
 namespace session {
 
@@ -17,7 +18,40 @@ DebugLog& debugLog() {
   static DebugLog log;
   return log;
 }
+// The texts and numbers of a value that is secret, or of those below it that are.
+void collectSecrets(const datatypes::Value& v, bool secret, std::vector<std::string>& out) {
+  secret = secret || v.Secret();
+  using Kind = datatypes::Value::Kind;
+  switch (v.kind()) {
+    case Kind::String:
+      if (secret) out.push_back(v.AsString());
+      break;
+    case Kind::Int:
+      if (secret) out.push_back(std::to_string(v.AsInt()));
+      break;
+    case Kind::Uint:
+      if (secret) out.push_back(std::to_string(v.AsUint()));
+      break;
+    case Kind::Array:
+      for (const auto& item : v.AsArray()) collectSecrets(item, secret, out);
+      break;
+    case Kind::Struct:
+      for (const auto& [name, item] : v.AsStruct()) collectSecrets(item, secret, out);
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> SentSecrets(const Session& sess, const std::vector<datatypes::Value>& args) {
+  std::vector<std::string> out;
+  for (const auto& arg : args) collectSecrets(arg, false, out);
+  if (!sess.APIKey.empty()) out.push_back(sess.APIKey);
+  if (!sess.AuthToken.empty()) out.push_back(sess.AuthToken);
+  return out;
+}
 
 std::ostream* SetDebugLogOutput(std::ostream* out) {
   DebugLog& log = debugLog();

@@ -28,6 +28,14 @@ void DebugPrintln(const std::vector<std::string>& parts);
 /// the previous destination. For tests.
 std::ostream* SetDebugLogOutput(std::ostream* out);
 
+// ---- Secrets sent --------------------------------------------------------------------------------
+
+class Session;
+/// The secret values a call sends: every text and number below an argument marked secret, at any depth, and
+/// the session's API key and token. The debug log masks them in the call's reply too, where a server echoes
+/// them (text::MaskKnownValues, with datatypes::kMasked).
+std::vector<std::string> SentSecrets(const Session& sess, const std::vector<datatypes::Value>& args);
+
 // ---- Retry policy --------------------------------------------------------------------------------
 
 /// The exception names that make a failed call retryable.

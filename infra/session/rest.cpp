@@ -4,6 +4,7 @@
 
 #include "common/encoding/encoding.hpp"
 #include "common/jsonrec/codec.hpp"
+#include "common/text/known_values.hpp"
 #include "common/text/strconv.hpp"
 #include "common/text/strings.hpp"
 #include "infra/datatypes/json.hpp"
@@ -137,6 +138,7 @@ errs::Result<std::string> makeHTTPRequest(Session& sess, const std::string& path
                                           const std::string& body, const std::string& maskedBody,
                                           const dv::Options& options,
                                           std::span<const std::string_view> secretMembers,
+                                          std::span<const std::string> sentSecrets,
                                           datatypes::JsonItemStream* items) {
   // The session's own client, which keeps the time-out set here after the call.
   std::shared_ptr<net::http::Client> client = sess.HTTPClient ? sess.HTTPClient : std::make_shared<net::http::Client>();
@@ -181,7 +183,8 @@ errs::Result<std::string> makeHTTPRequest(Session& sess, const std::string& path
   reply->Body = std::move(received.body);
   if (sess.Debug) {
     DebugPrintln({"[DEBUG] Status Code: ", std::to_string(reply->StatusCode)});
-    DebugPrintln({"[DEBUG] Response: ", datatypes::MaskJSONMembers(reply->Body, secretMembers)});
+    DebugPrintln({"[DEBUG] Response: ", text::MaskKnownValues(datatypes::MaskJSONMembers(reply->Body, secretMembers),
+                                                              sentSecrets, datatypes::kMasked)});
   }
   if (reply->StatusCode < 200 || reply->StatusCode > 299) {
     return std::unexpected(responseError(reply->StatusCode, reply->Body));
@@ -361,8 +364,9 @@ errs::Result<> RestTransport::DoRequest(Session& sess, std::string_view service,
     items.emplace([&](const datatypes::Source& item) { result.DecodeItem(item, itemState); });
   }
   std::string reply;
+  const std::vector<std::string> sentSecrets = sess.Debug ? SentSecrets(sess, args) : std::vector<std::string>{};
   auto attempt = [&]() -> errs::Result<> {
-    auto got = makeHTTPRequest(sess, path, verb, body, maskedBody, options, result.SecretMembers,
+    auto got = makeHTTPRequest(sess, path, verb, body, maskedBody, options, result.SecretMembers, sentSecrets,
                                items ? &*items : nullptr);
     if (!got) return std::unexpected(got.error());
     reply = std::move(*got);

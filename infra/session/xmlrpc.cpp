@@ -6,6 +6,7 @@
 
 #include "infra/datatypes/json.hpp"
 #include "infra/session/internal.hpp"
+#include "common/text/known_values.hpp"
 #include "infra/session/session.hpp"
 #include "net/url/url.hpp"
 
@@ -34,20 +35,23 @@ std::string dumpRequest(const net::http::Request& request, const std::string& ma
   return out + "\r\n" + maskedBody;
 }
 
-std::string dumpResponse(const net::http::Response& reply, std::span<const std::string_view> secretMembers) {
+std::string dumpResponse(const net::http::Response& reply, std::span<const std::string_view> secretMembers,
+                         std::span<const std::string> sentSecrets) {
   std::string out =
       reply.Proto + " " + (reply.Status.empty() ? std::to_string(reply.StatusCode) : reply.Status) + "\r\n";
   for (const auto& [name, values] : reply.Header) {
     for (const auto& value : values) out += name + ": " + value + "\r\n";
   }
-  return out + "\r\n" + datatypes::MaskXmlRpcMembers(reply.Body, secretMembers);
+  return text::MaskKnownValues(out + "\r\n" + datatypes::MaskXmlRpcMembers(reply.Body, secretMembers), sentSecrets,
+                               datatypes::kMasked);
 }
 
 /// Sends through the process's one transport and logs each request (credentials masked) and reply.
 class debugRoundTripper : public net::http::RoundTripper {
  public:
-  debugRoundTripper(std::string maskedBody, std::span<const std::string_view> secretMembers)
-      : maskedBody_(std::move(maskedBody)), secretMembers_(secretMembers) {}
+  debugRoundTripper(std::string maskedBody, std::span<const std::string_view> secretMembers,
+                    std::vector<std::string> sentSecrets)
+      : maskedBody_(std::move(maskedBody)), secretMembers_(secretMembers), sentSecrets_(std::move(sentSecrets)) {}
 
   errs::Result<net::http::Response> RoundTrip(net::http::Request& request) override {
     DebugPrintln({"->>>Request:"});
@@ -58,13 +62,14 @@ class debugRoundTripper : public net::http::RoundTripper {
       return reply;
     }
     DebugPrintln({"\n\n<<<-Response:"});
-    DebugPrintln({dumpResponse(*reply, secretMembers_)});
+    DebugPrintln({dumpResponse(*reply, secretMembers_, sentSecrets_)});
     return reply;
   }
 
  private:
   std::string maskedBody_;
   std::span<const std::string_view> secretMembers_;  // in the reply
+  std::vector<std::string> sentSecrets_;              // in the request, masked in the reply too
 };
 
 /// Numbers of the filter document travel as decimal numbers, as a generic JSON reading gives them.
@@ -256,7 +261,7 @@ errs::Result<> XmlRpcTransport::DoRequest(Session& sess, std::string_view servic
     transport = sess.HTTPClient->Transport();
   } else if (sess.Debug) {
     transport = std::make_shared<debugRoundTripper>(datatypes::EncodeMethodCall(method, params, true),
-                                                    result.SecretMembers);
+                                                    result.SecretMembers, SentSecrets(sess, args));
   } else {
     transport = net::http::DefaultTransport();
   }

@@ -13,9 +13,12 @@
 #include "common/jsonrec/codec.hpp"
 #include "common/jsonrec/first_value.hpp"
 #include "common/text/strings.hpp"
+#include "net/url/url.hpp"
 
 namespace trace {
 namespace {
+
+using Masked = std::vector<std::string>;
 
 // Replaces every non-overlapping match, left to right. `replace` gets the groups (group 0 is the
 // whole match) and returns the replacement, or nullopt to keep the text and go on scanning at
@@ -122,10 +125,20 @@ std::optional<size_t> jsonValueEnd(std::string_view s, size_t pos) {
   return s.size();
 }
 
-std::string maskHeaders(std::string_view input) {
+// Notes a masked header value: as it was written and, when it is a scheme's credentials ("Bearer <token>"),
+// the part after the scheme.
+void noteHeader(Masked* masked, std::string_view value) {
+  if (masked == nullptr) return;
+  while (!value.empty() && isBlank(value.back())) value.remove_suffix(1);
+  masked->emplace_back(value);
+  if (const size_t blank = value.find(' '); blank != std::string_view::npos) masked->emplace_back(value.substr(blank + 1));
+}
+
+std::string maskHeaders(std::string_view input, Masked* masked) {
   static const RE2 re(
-      R"((?im)^(Authorization|Proxy-Authorization|Cookie|Set-Cookie|X-Auth[^\s:]*|[A-Za-z0-9_-]*(?:token|secret|api-?key|password|passcode)[A-Za-z0-9_-]*): .*)");
-  return replaceAll(input, re, [](std::span<const std::string_view> g, size_t&) -> std::optional<std::string> {
+      R"((?im)^(Authorization|Proxy-Authorization|Cookie|Set-Cookie|X-Auth[^\s:]*|[A-Za-z0-9_-]*(?:token|secret|api-?key|password|passcode)[A-Za-z0-9_-]*): (.*))");
+  return replaceAll(input, re, [&](std::span<const std::string_view> g, size_t&) -> std::optional<std::string> {
+    noteHeader(masked, g[2]);
     return std::string(g[1]) + ": " + std::string(kPrivateDataHidden);
   });
 }
@@ -137,7 +150,7 @@ bool isFieldNameChar(char c) {
 // Form and query fields "name=value" whose name is a secret's: the value, up to the next "&" or the
 // end of the text, is masked. One pass: each "=" looks back over the name before it, never past
 // the text already handled.
-std::string maskFormFields(std::string_view input) {
+std::string maskFormFields(std::string_view input, Masked* masked) {
   std::string out;
   size_t copied = 0;
   size_t handled = 0;
@@ -151,6 +164,11 @@ std::string maskFormFields(std::string_view input) {
     const size_t valueEnd = amp == std::string_view::npos ? input.size() : amp;
     out.append(input.substr(copied, eq + 1 - copied));
     out += kPrivateDataHidden;
+    if (masked != nullptr) {
+      const std::string_view value = input.substr(eq + 1, valueEnd - eq - 1);
+      masked->emplace_back(value);
+      if (auto decoded = net::url::QueryUnescape(value)) masked->push_back(std::move(*decoded));
+    }
     copied = valueEnd;
     handled = amp == std::string_view::npos ? input.size() : amp + 1;
   }
@@ -165,7 +183,7 @@ std::string maskFormFields(std::string_view input) {
 // closing quote the next one not escaped) and is named by its decoded text; every closing quote is
 // also tried as the opening of a key. A value that does not close (a cut-off body) is masked to the
 // end. One pass over the text.
-std::string maskJSON(std::string_view input) {
+std::string maskJSON(std::string_view input, Masked* masked) {
   std::string out;
   size_t copied = 0;
   size_t open = input.find('"');
@@ -187,6 +205,16 @@ std::string maskJSON(std::string_view input) {
       }
       if (end) {
         const size_t valueEnd = *end;
+        if (masked != nullptr) {
+          // A text as its reader reads it (its spellings are searched for), any other value as written.
+          const std::string_view value = input.substr(valueStart, valueEnd - valueStart);
+          auto decoded = jsonrec::Parse(value);
+          if (decoded && decoded->is_string()) {
+            masked->push_back(decoded->get<std::string>());
+          } else {
+            masked->emplace_back(value);
+          }
+        }
         out.append(input.substr(copied, open - copied));
         out += "\"";
         out += key;
@@ -204,20 +232,21 @@ std::string maskJSON(std::string_view input) {
   return out;
 }
 
-std::string maskPrivateKeys(std::string_view input) {
+std::string maskPrivateKeys(std::string_view input, Masked* masked) {
   static const RE2 re(R"(-----BEGIN [A-Z0-9 ]*PRIVATE KEY-----(?s:.*?)-----END [A-Z0-9 ]*PRIVATE KEY-----)");
-  return replaceAll(input, re, [](std::span<const std::string_view>, size_t&) -> std::optional<std::string> {
+  return replaceAll(input, re, [&](std::span<const std::string_view> g, size_t&) -> std::optional<std::string> {
+    if (masked != nullptr) masked->emplace_back(g[0]);
     return std::string(kPrivateDataHidden);
   });
 }
 
 }  // namespace
 
-std::string Sanitize(std::string_view input) {
-  std::string s = maskHeaders(input);
-  s = maskFormFields(s);
-  s = maskJSON(s);
-  return maskPrivateKeys(s);
+std::string Sanitize(std::string_view input, std::vector<std::string>* masked) {
+  std::string s = maskHeaders(input, masked);
+  s = maskFormFields(s, masked);
+  s = maskJSON(s, masked);
+  return maskPrivateKeys(s, masked);
 }
 
 }  // namespace trace

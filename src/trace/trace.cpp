@@ -53,7 +53,7 @@ Printer::~Printer() = default;
 
 loggerImpl::loggerImpl(std::ostream& out) : out_(&out) {}
 
-loggerImpl::loggerImpl(int fd) : fd_(fd) {}
+loggerImpl::loggerImpl(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
 
 loggerImpl::~loggerImpl() = default;
 
@@ -66,7 +66,15 @@ void loggerImpl::output(std::string entry) {
     return;
   }
   if (fd_ < 0) return;
-  (void)file_helpers::WriteAll(fd_, entry, "");  // write errors are ignored
+  // Write errors are ignored, but for a pipe whose reader has gone: the trace ends there, with one warning,
+  // and the command runs on.
+  const int code = file_helpers::WriteFully(fd_, entry, file_helpers::BrokenPipe::Fail);
+  if (code != EPIPE) return;
+  file_helpers::CloseFile(fd_);
+  fd_ = -1;
+  terminal::Stderr() << sdk::i18n::T("The trace to log file '{{.Path}}' has stopped:\n{{.Error}}\n",
+                                     text::Map{{"Path", path_}, {"Error", errs::FromErrno(code, "write " + path_).Text()}});
+  terminal::Stderr().flush();
 }
 
 void loggerImpl::PrintValues(std::span<const text::Value> values) { output(sprint(values)); }
@@ -110,8 +118,8 @@ std::shared_ptr<Printer> NewLogger(std::string_view setting) {
 
 std::shared_ptr<PrinterCloser> NewFileLogger(std::string_view path) {
   std::string p(path);
-  int fd = file_helpers::OpenFile(p, file_helpers::OpenFor::Append, 0600);
-  if (fd >= 0) return std::make_shared<loggerImpl>(fd);
+  int fd = file_helpers::OpenToAppend(p, 0600);
+  if (fd >= 0) return std::make_shared<loggerImpl>(fd, p);
   int code = errno;
   std::string reason = errs::ErrnoText(code);
   auto logger = std::make_shared<loggerImpl>(terminal::Stderr());

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/errs/errs.hpp"
 #include "common/text/value.hpp"
@@ -66,8 +67,9 @@ class loggerImpl : public PrinterCloser {
  public:
   /// Over a stream that stays open (the error output); not owned.
   explicit loggerImpl(std::ostream& out);
-  /// Over a file descriptor that it owns and closes in Close.
-  explicit loggerImpl(int fd);
+  /// Over a file descriptor that it owns and closes in Close; `path` names it in the warning that ends
+  /// the trace when the descriptor is a pipe whose reader has gone.
+  explicit loggerImpl(int fd, std::string path = "");
   ~loggerImpl() override;
 
   void PrintValues(std::span<const text::Value> values) override;
@@ -81,6 +83,7 @@ class loggerImpl : public PrinterCloser {
   std::mutex mutex_;
   std::ostream* out_ = nullptr;
   int fd_ = -1;
+  std::string path_;
 };
 
 /// Whether a sink writes anything: false for a NullLogger, which traced exchanges skip entirely.
@@ -94,13 +97,17 @@ void SetLogger(std::shared_ptr<Printer> logger);
 /// terminal's error output, anything else NewFileLogger of the setting as written.
 std::shared_ptr<Printer> NewLogger(std::string_view setting);
 
-/// A sink appending to the file (created with permission bits 0600 when missing). When the file
-/// cannot be opened, a sink over the terminal's error output, after writing to it the message
-/// "An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n".
+/// A sink appending to the file (created with permission bits 0600 when missing), opened by
+/// file_helpers::OpenToAppend: a named pipe for writing only and only while someone reads it. When the
+/// file cannot be opened, a sink over the terminal's error output, after writing to it the message
+/// "An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n". A pipe whose reader goes
+/// away later ends the trace with one warning; the process gets no SIGPIPE.
 std::shared_ptr<PrinterCloser> NewFileLogger(std::string_view path);
 
 /// Masks secrets: values of credential header lines, of credential form and query fields and of
-/// credential keys of JSON bodies become "[PRIVATE DATA HIDDEN]".
-std::string Sanitize(std::string_view input);
+/// credential keys of JSON bodies become "[PRIVATE DATA HIDDEN]". Given `masked`, the values masked are
+/// added to it, as written and as their reader reads them (a form value's escapes, a JSON string's),
+/// so that the reply of the same exchange can be masked where it echoes them (text::MaskKnownValues).
+std::string Sanitize(std::string_view input, std::vector<std::string>* masked = nullptr);
 
 }  // namespace trace

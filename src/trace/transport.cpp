@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "common/platform/local_time.hpp"
+#include "common/text/known_values.hpp"
 #include "net/url/url.hpp"
 #include "sdk/i18n/i18n.hpp"
 #include "terminal/color.hpp"
@@ -98,7 +99,7 @@ errs::Result<Response> TraceLoggingTransport::RoundTrip(Request& request) {
   // Nothing is dumped, copied or masked for a sink that writes nothing.
   if (!Writes(*Logger())) return rt_->RoundTrip(request);
   auto start = std::chrono::system_clock::now();
-  dumpRequest(request, start);
+  const std::vector<std::string> sent = dumpRequest(request, start);
 
   std::optional<TeeSink> tee;
   net::http::BodySink* callerSink = request.Sink;
@@ -112,27 +113,28 @@ errs::Result<Response> TraceLoggingTransport::RoundTrip(Request& request) {
   if (tee) {
     Response copy = *response;
     copy.Body = tee->Copy();
-    dumpResponse(copy, start);
+    dumpResponse(copy, start, sent);
   } else {
-    dumpResponse(*response, start);
+    dumpResponse(*response, start, sent);
   }
   return response;
 }
 
-void TraceLoggingTransport::dumpRequest(Request& request, std::chrono::system_clock::time_point start) {
+std::vector<std::string> TraceLoggingTransport::dumpRequest(Request& request,
+                                                           std::chrono::system_clock::time_point start) {
   bool multipart = request.Header.Get("Content-Type").find("multipart/form-data") != std::string::npos;
   auto logger = Logger();
   auto url = net::url::Parse(request.URL);
   if (!url) {
     logger->Print(sdk::i18n::T("An error occurred while dumping request:\n{{.Error}}\n",
                                text::Map{{"Error", url.error().Text()}}));
-    return;
+    return {};
   }
   if (!multipart) {
     if (auto read = bufferBody(request); !read) {
       logger->Print(sdk::i18n::T("An error occurred while dumping request:\n{{.Error}}\n",
                                  text::Map{{"Error", read.error().Text()}}));
-      return;
+      return {};
     }
   }
   std::string dump = request.EffectiveMethod() + " " + url->RequestURI() + " HTTP/1.1\r\n";
@@ -141,11 +143,15 @@ void TraceLoggingTransport::dumpRequest(Request& request, std::chrono::system_cl
   dump += "\r\n";
   if (!multipart) dump += request.Body;
 
-  logger->Printf("\n%s [%s]\n%s\n", terminal::HeaderColor(sdk::i18n::T("REQUEST:")), FormatTime(start), Sanitize(dump));
+  std::vector<std::string> sent;
+  logger->Printf("\n%s [%s]\n%s\n", terminal::HeaderColor(sdk::i18n::T("REQUEST:")), FormatTime(start),
+                 Sanitize(dump, &sent));
   if (multipart) logger->Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");
+  return sent;
 }
 
-void TraceLoggingTransport::dumpResponse(const Response& response, std::chrono::system_clock::time_point start) {
+void TraceLoggingTransport::dumpResponse(const Response& response, std::chrono::system_clock::time_point start,
+                                         std::span<const std::string> sent) {
   auto now = std::chrono::system_clock::now();
   std::string status = response.Status;
   std::string code = std::to_string(response.StatusCode);
@@ -162,7 +168,8 @@ void TraceLoggingTransport::dumpResponse(const Response& response, std::chrono::
 
   double elapsed = std::chrono::duration<double, std::milli>(now - start).count();
   Logger()->Printf("\n%s [%s] %s %.0fms\n%s\n", terminal::HeaderColor(sdk::i18n::T("RESPONSE:")), FormatTime(now),
-                   terminal::HeaderColor(sdk::i18n::T("Elapsed:")), elapsed, Sanitize(dump));
+                   terminal::HeaderColor(sdk::i18n::T("Elapsed:")), elapsed,
+                   text::MaskKnownValues(Sanitize(dump), sent, kPrivateDataHidden));
 }
 
 }  // namespace trace

@@ -3,6 +3,9 @@
 
 #include <chrono>
 #include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "net/http/http.hpp"
 
@@ -20,8 +23,11 @@ class TraceLoggingTransport : public net::http::RoundTripper {
   errs::Result<net::http::Response> RoundTrip(net::http::Request& request) override;
 
  private:
-  void dumpRequest(net::http::Request& request, std::chrono::system_clock::time_point start);
-  void dumpResponse(const net::http::Response& response, std::chrono::system_clock::time_point start);
+  /// The secret values the request's dump masked.
+  std::vector<std::string> dumpRequest(net::http::Request& request, std::chrono::system_clock::time_point start);
+  /// `sent`: the secret values of the request, masked in the response too.
+  void dumpResponse(const net::http::Response& response, std::chrono::system_clock::time_point start,
+                    std::span<const std::string> sent);
 
   std::shared_ptr<net::http::RoundTripper> rt_;
 };

@@ -19,6 +19,7 @@
 #include "session_helpers.hpp"
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
+#include "support/full_pipe.hpp"
 
 namespace dv_account_test {
 namespace {
@@ -799,6 +800,31 @@ TEST_F(DvSecurityTest, SSHKeys) {
   auto both = Run({"dv", "security", "sshkey-add", "l", "-k", "x", "-f", test_support::ClientPath(keyFile)});
   EXPECT_EQ(both.exitCode, 1);
   EXPECT_EQ(both.err, "Incorrect Usage: [-k] is not allowed with [-f|--in-file].\n");
+}
+
+// A named pipe whose reader goes away while the key is written to it fails that write like any other failed
+// write; no SIGPIPE ends the plug-in.
+TEST_F(DvSecurityTest, SSHKeyPrintToAPipeWhoseReaderLeftFailsTheWrite) {
+  server_.Route("GET", Path("Security_Ssh_Key", "getObject", 3),
+                Json({{"id", 3}, {"label", "mykey"}, {"key", "ssh-rsa AAAA me@host"}}));
+  const auto fifo = Work() / "key.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int reader = test_support::FillPipe(fifo);
+  ASSERT_GE(reader, 0);
+  const auto named = std::filesystem::canonical(fifo);
+  cli_.Options().killWhen = [&] {
+    if (reader >= 0 && test_support::OpenElsewhere(named)) {
+      ::close(reader);
+      reader = -1;
+    }
+    return false;
+  };
+  auto printed = Run({"dv", "security", "sshkey-print", "3", "-f", fifo.string()});
+  cli_.Options().killWhen = nullptr;
+  if (reader >= 0) ::close(reader);
+  EXPECT_EQ(printed.exitCode, 1);
+  EXPECT_THAT(printed.err,
+              HasSubstr("Failed to write SSH key to file: " + fifo.string() + ".\nwrite " + fifo.string() + ": broken pipe"));
 }
 
 TEST_F(DvSecurityTest, CertificateFilesAreReadBeforeAndWrittenWithTheirModes) {

@@ -16,6 +16,7 @@
 #include "iam_identity_fake.hpp"
 #include "support/cli_runner.hpp"
 #include "support/facility.hpp"
+#include "support/full_pipe.hpp"
 
 namespace iam_identity_test {
 namespace {
@@ -342,6 +343,31 @@ TEST_F(IAMIdentityTest, ApiKeyFileIsWrittenThroughLinksAndIntoADeviceOrPipeInPla
   EXPECT_EQ(iam_identity_key_files::entries(dir),
             (std::vector<std::string>{"fifo p", "null c", "target f", "to-fifo l>fifo", "to-null l>null",
                                       "to-output l>/proc/self/fd/1", "to-target l>target"}));
+}
+
+// A named pipe whose reader goes away while the key is written to it: the write fails as any failed write
+// does (no SIGPIPE ends the client), and the one-time key is shown.
+TEST_F(IAMIdentityTest, ApiKeyFileOnAPipeWhoseReaderLeftFailsTheWriteAndShowsTheKey) {
+  const auto fifo = cli_.ConfigHome() / "key.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A full pipe, so that the client's write waits until the reader has gone.
+  int reader = test_support::FillPipe(fifo);
+  ASSERT_GE(reader, 0);
+  const auto named = std::filesystem::canonical(fifo);
+  cli_.Options().killWhen = [&] {
+    if (reader >= 0 && test_support::OpenElsewhere(named)) {
+      ::close(reader);
+      reader = -1;
+    }
+    return false;
+  };
+  auto created = run({"api-key-create", "k", "--file", fifo.string()});
+  cli_.Options().killWhen = nullptr;
+  if (reader >= 0) ::close(reader);
+  EXPECT_EQ(created.exitCode, 1) << created.err;
+  EXPECT_THAT(created.err, HasSubstr("write " + fifo.string() + ": broken pipe"));
+  EXPECT_THAT(created.out, HasSubstr("SECRET-KEY-VALUE-1234"));
+  EXPECT_THAT(created.out, Not(HasSubstr("Successfully save")));
 }
 
 TEST_F(IAMIdentityTest, ApiKeyChooserRefusesOutOfRangeAndWordsThenDeletesTheChosenKey) {

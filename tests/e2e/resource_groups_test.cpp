@@ -1,4 +1,8 @@
 // End-to-end runs of the resource-group and quota-definition commands against a fake resource manager.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "e2e/resource_fixture.hpp"
 #include "support/many_items.hpp"
 #include "support/scheme_front.hpp"
@@ -292,6 +296,67 @@ TEST_F(GroupCommands, QuotasTableAndEmptyList) {
   EXPECT_EQ(Trimmed(none.out), "Retrieving all quota definitions as user@example.com...\nOK\nNo quota definition found\n");
   EXPECT_EQ(run({"quotas", "--output", "json"}).out, "[]\n");
   EXPECT_EQ(run({"quotas", "extra"}).exitCode, 2);
+}
+
+// The trace never stops the command: a named pipe is written while someone reads it, as slowly as the reader
+// reads; without a reader the trace goes to standard error; a reader that goes away ends the trace with one
+// warning, and the listing runs on to its end.
+TEST_F(GroupCommands, ATraceToANamedPipeNeverStopsTheCommand) {
+  json groups = json::array();
+  for (int i = 0; i < 800; ++i) groups.push_back(group("g" + std::to_string(i), "group-" + std::to_string(i)));
+  serveGroups(groups);  // a trace of far more than a pipe holds
+  const auto fifo = cli_.ConfigHome() / "trace.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string path = test_support::ClientPath(fifo);
+  cli_.SetEnv("TALVANECLOUD_TRACE", path);
+  // Long enough for a loaded machine; a client that waits for ever is cut off here.
+  cli_.Options().timeout = std::chrono::seconds(120);
+  const std::string stopped = "The trace to log file '" + path + "' has stopped:\nwrite " + path + ": broken pipe\n";
+  const struct {
+    const char* name;
+    bool reader;
+    std::size_t leavesAfter;  // 0: reads to the end
+  } cases[] = {{"a slow reader", true, 0}, {"a reader that leaves after 1 KiB", true, 1024}, {"no reader", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int reader = c.reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    std::string got;
+    const auto readSome = [&] {
+      char buffer[512];
+      for (ssize_t n; reader >= 0 && (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
+        got.append(buffer, static_cast<size_t>(n));
+        if (c.leavesAfter != 0 && got.size() >= c.leavesAfter) {
+          ::close(reader);
+          reader = -1;
+        }
+      }
+    };
+    cli_.Options().killWhen = [&] {
+      readSome();
+      return false;
+    };
+    auto listed = run({"groups"});
+    readSome();
+    if (reader >= 0) ::close(reader);
+    ASSERT_FALSE(listed.timedOut) << "the trace stopped the command";
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_THAT(listed.out, HasSubstr("group-799   g799"));
+    if (c.leavesAfter != 0) {
+      EXPECT_GE(got.size(), c.leavesAfter);
+      EXPECT_EQ(listed.err, stopped);
+    } else if (c.reader) {
+      EXPECT_THAT(got, HasSubstr("RESPONSE:"));
+      EXPECT_THAT(got, HasSubstr("\"name\":\"group-799\""));
+      EXPECT_EQ(listed.err, "");
+    } else {
+      EXPECT_TRUE(listed.err.starts_with("An error occurred when creating log file '" + path + "':\nopen " + path +
+                                         ": no such device or address\n\n"))
+          << listed.err.substr(0, 300);
+      EXPECT_THAT(listed.err, HasSubstr("RESPONSE:"));
+      EXPECT_THAT(listed.err, HasSubstr("\"name\":\"group-799\""));
+    }
+  }
+  cli_.Options().killWhen = nullptr;
 }
 
 }  // namespace

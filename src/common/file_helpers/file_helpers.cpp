@@ -62,8 +62,8 @@ errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limi
   return bytes;
 }
 
-errs::Result<> WriteAll(int fd, std::string_view bytes, const std::string& path) {
-  if (const int code = WriteFully(fd, bytes); code != 0) return errs::Fail(errs::FromErrno(code, "write " + path));
+errs::Result<> WriteAll(int fd, std::string_view bytes, const std::string& path, BrokenPipe broken) {
+  if (const int code = WriteFully(fd, bytes, broken); code != 0) return errs::Fail(errs::FromErrno(code, "write " + path));
   return {};
 }
 

@@ -68,12 +68,22 @@ using BlockReader = std::function<errs::Result<>(std::string_view block)>;
 /// block whatever the file's size.
 errs::Result<> ReadUserFileBlocks(const std::string& path, const BlockReader& each, std::size_t limit = kMaxUserFileSize);
 
+/// What a write to a pipe whose reader has gone does.
+enum class BrokenPipe {
+  /// The system's default, SIGPIPE, which ends the process (standard output whose reader went away).
+  Signal,
+  /// The write fails with EPIPE like any failed write, and the process gets no signal: a file the user
+  /// named, the trace. SIGPIPE is held for the calling thread during the write, and the one the write
+  /// raised is taken before it is let through again (unless one was waiting already).
+  Fail,
+};
+
 /// Writes every byte to the descriptor, going on after interrupted and partial writes: 0, or the errno
 /// value of the write that failed. It allocates nothing, so a forked child may call it before exec.
-int WriteFully(int fd, std::string_view bytes);
+int WriteFully(int fd, std::string_view bytes, BrokenPipe broken = BrokenPipe::Signal);
 
 /// WriteFully, with a failure as "write <path>: ..." (errs::SystemError).
-errs::Result<> WriteAll(int fd, std::string_view bytes, const std::string& path);
+errs::Result<> WriteAll(int fd, std::string_view bytes, const std::string& path, BrokenPipe broken = BrokenPipe::Signal);
 
 /// How WriteFileAtomic gives the new file its permission bits and what it does with an existing one.
 struct AtomicWrite {
@@ -145,7 +155,8 @@ std::string AtomicTempPrefix(std::string_view name, std::string_view tag = "tmp"
 /// leads is decided by PlanSave: a symbolic link is written through (the file it leads to is replaced,
 /// the link stays), and what is neither a regular file nor nothing is never replaced; a device or a
 /// named pipe the user named is written in place ("open <path>", "write <path>", "close <path>"; a pipe
-/// that no one reads fails at once with "no such device or address"). On a failure the temporary file is
+/// that no one reads fails at once with "no such device or address", one whose reader goes away with
+/// "broken pipe", never by SIGPIPE). On a failure the temporary file is
 /// removed and the path is left as it was. Errors name the step and the file it failed on: "open
 /// <folder>/.<name>.tmp-XXXXXX", "chmod <temp>", "write <temp>", "sync <temp>", "close <temp>", "rename
 /// <temp> <target>".

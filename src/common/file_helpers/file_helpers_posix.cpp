@@ -2,11 +2,14 @@
 #include "common/file_helpers/file_helpers.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -32,6 +35,18 @@ class fdCloser {
  private:
   int fd_;
 };
+
+int writeLoop(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return 0;
+}
 
 errs::Result<> copyBytes(int from, int to, const std::string& src, const std::string& dest) {
   char buffer[64 * 1024];
@@ -190,21 +205,29 @@ errs::Result<PreparedFile> PrepareFileAtomic(const std::string& named, std::stri
                      [&](int fd, const std::string& temp) { return WriteAll(fd, bytes, temp); });
 }
 
-int WriteFully(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+int WriteFully(int fd, std::string_view bytes, BrokenPipe broken) {
+  if (broken == BrokenPipe::Signal) return writeLoop(fd, bytes);
+  sigset_t pipeSignal;
+  ::sigemptyset(&pipeSignal);
+  ::sigaddset(&pipeSignal, SIGPIPE);
+  sigset_t waiting;
+  const bool waitedBefore = ::sigpending(&waiting) == 0 && ::sigismember(&waiting, SIGPIPE) == 1;
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+  const int code = writeLoop(fd, bytes);
+  if (code == EPIPE && !waitedBefore) {
+    const struct timespec now {};
+    while (::sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) {
     }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
   }
-  return 0;
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return code;
 }
 
 errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {
+  // A named pipe the user named, whose reader has gone, fails the save with EPIPE.
   return replaceWith(path, how, [&](int fd, const std::string& temp) -> errs::Result<> {
-    auto written = WriteAll(fd, bytes, temp);
+    auto written = WriteAll(fd, bytes, temp, BrokenPipe::Fail);
     if (!written) return errs::Fail(errs::Make<UnwrittenBytesError>(written.error()));
     return {};
   });

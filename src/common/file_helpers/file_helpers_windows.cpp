@@ -216,7 +216,8 @@ errs::Result<std::uint64_t> regularSize(int fd, const std::string& path, bool& r
 
 }  // namespace
 
-int WriteFully(int fd, std::string_view bytes) {
+// No signal on this system: a pipe whose reader has gone fails the write with EPIPE either way.
+int WriteFully(int fd, std::string_view bytes, BrokenPipe) {
   while (!bytes.empty()) {
     const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1U << 30));
     const int put = ::_write(fd, bytes.data(), chunk);

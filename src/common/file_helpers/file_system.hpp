@@ -78,6 +78,13 @@ enum class OpenFor {
 /// file open for reading shares reading, writing and deletion, so that it can be replaced or removed while
 /// it is read (ReadUserFile and CopyFile read through it).
 int OpenFile(const std::string& path, OpenFor how, unsigned mode = 0600);
+/// Opens a path the user named to add to it (the trace file), never waiting and never a reader of what it
+/// writes: a named pipe is opened for writing only, failing at once with ENXIO ("no such device or
+/// address") when no one reads it, and its writes then wait for a slow reader as a pipe's writes do (on
+/// Windows a pipe path, "\\.\pipe\name", is opened so, and a busy or missing pipe fails at once); anything
+/// else as OpenFor::Append opens it, a missing file created with the mode. A terminal there never becomes
+/// the process's controlling one. -1 on failure.
+int OpenToAppend(const std::string& path, unsigned mode = 0600);
 /// Reads at most `size` bytes, going on after an interruption: the count, 0 at the end, -1 on failure.
 long ReadSome(int fd, char* buffer, std::size_t size);
 /// Closes a descriptor of OpenFile.

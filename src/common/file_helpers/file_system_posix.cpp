@@ -95,6 +95,37 @@ int OpenFile(const std::string& path, OpenFor how, unsigned mode) {
   return -1;
 }
 
+namespace {
+
+// Blocking again once open, so that a pipe's slow reader gets every byte.
+int blocking(int fd) {
+  if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+bool isPipe(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+}  // namespace
+
+int OpenToAppend(const std::string& path, unsigned mode) {
+  // Opened for reading too, the process would be a reader of its own pipe: a reader that left would never
+  // show, and a full pipe would stop the process for ever. A pipe is told by what the path leads to, and once
+  // more by what was opened, should the path have changed in between.
+  constexpr int kPipe = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0 || !S_ISFIFO(named.st_mode)) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                          static_cast<mode_t>(mode));
+    if (fd < 0 || !isPipe(fd)) return fd < 0 ? fd : blocking(fd);
+    ::close(fd);
+  }
+  const int fd = ::open(path.c_str(), kPipe);
+  return fd < 0 ? fd : blocking(fd);
+}
+
 long ReadSome(int fd, char* buffer, std::size_t size) {
   for (;;) {
     ssize_t n = ::read(fd, buffer, size);

@@ -7,8 +7,10 @@
 #include <aclapi.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -240,6 +242,35 @@ int OpenFile(const std::string& path, OpenFor how, unsigned mode) {
   }
   errno = EINVAL;
   return -1;
+}
+
+namespace {
+
+// A path in the system's name space of pipes: "\\.\pipe\name", either slash, any letter case.
+bool namesPipe(std::string_view path) {
+  constexpr std::string_view kSpace = R"(\\.\pipe\)";
+  if (path.size() <= kSpace.size()) return false;
+  for (std::size_t i = 0; i < kSpace.size(); ++i) {
+    const char c = path[i] == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(path[i])));
+    if (c != kSpace[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int OpenToAppend(const std::string& path, unsigned mode) {
+  if (!namesPipe(path)) return OpenFile(path, OpenFor::Append, mode);
+  // Writing only: a pipe its reader made for reading refuses a client that asks to read too. The open never
+  // waits: a pipe without a free instance fails at once (ERROR_PIPE_BUSY), as one no one made does.
+  const HANDLE pipe = ::CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (pipe == INVALID_HANDLE_VALUE) {
+    failWith(::GetLastError());
+    return -1;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(pipe), _O_WRONLY | _O_BINARY);
+  if (fd < 0) ::CloseHandle(pipe);
+  return fd;
 }
 
 long ReadSome(int fd, char* buffer, std::size_t size) {

@@ -500,6 +500,32 @@ TEST_F(Rest, DebugLogMasksSecretsAndCredentials) {
   EXPECT_TRUE(text.size() > 20 && text[4] == '/' && text[7] == '/' && text[13] == ':' && text[19] == ' ') << text;
 }
 
+// A reply that echoes a secret the call sent (an argument marked secret, the session's key) shows it masked;
+// values shorter than the shortest one searched for, and the rest of the reply, stay as they came.
+TEST_F(Rest, DebugLogMasksTheSentSecretsWhereTheReplyEchoesThem) {
+  server.Route("POST", "/Dravine_User_Customer/getPortalLoginToken.json",
+               Reply{500, {}, R"({"error":"Password hunter2 or q\"uote-1 of joe with the-api-key is wrong, not abc",)"
+                              R"("code":"Dravine_Exception_Public"})"});
+  std::ostringstream log;
+  SetDebugLogOutput(&log);
+  Session sess = fresh();
+  sess.Debug = true;
+  sess.UserName = "joe";
+  sess.APIKey = "the-api-key";
+  bool out = false;
+  EXPECT_FALSE(sess.DoRequest("Dravine_User_Customer", "getPortalLoginToken",
+                              {Value("joe"), Value("hunter2").MarkSecret(),
+                               Value(datatypes::Array{Value("q\"uote-1"), Value("abc")}).MarkSecret()},
+                              {}, out));
+  SetDebugLogOutput(nullptr);
+  const std::string text = log.str();
+  EXPECT_NE(text.find(R"([DEBUG] Response:  {"error":"Password ******** or ******** of joe with ******** is wrong, )"
+                      R"(not abc","code":"Dravine_Exception_Public"})"),
+            std::string::npos)
+      << text;
+  for (const char* secret : {"hunter2", "uote-1", "the-api-key"}) EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+}
+
 // An endpoint with user information is logged with its password shown as every traced URL shows one.
 TEST_F(Rest, DebugLogShowsNoPasswordOfTheEndpoint) {
   answer(Reply{200, {}, "true"});

@@ -95,7 +95,7 @@ TEST(CataloguesTest, EverySetIsConsistent) {
       englishIds.insert(id);
       EXPECT_EQ(translation, englishOf(set.name, id)) << set.name << ": " << id;
     }
-    EXPECT_TRUE(set.name != "sdk" || english.size() == 18u) << english.size();
+    EXPECT_TRUE(set.name != "sdk" || english.size() == 19u) << english.size();
     for (auto locale : SupportedLocales) {
       const auto path = sourceDir() / set.dir / (std::string(locale) + ".all.json");
       ASSERT_TRUE(fs::exists(path)) << path;

@@ -88,6 +88,45 @@ TEST(TraceLoggingTransport, DumpsRequestAndResponseMasked) {
   EXPECT_NE(trace.Text().find("Content-Type: application/json\r\n"), std::string::npos);
 }
 
+// A reply that echoes a secret its request sent (a form field, a JSON member, a credential header) shows it
+// masked, as the request spells it and as it reads decoded; a value shorter than the shortest one searched for
+// ("abc") and the rest of the reply stay.
+TEST(TraceLoggingTransport, TheRequestsSecretsAreMaskedWhereTheReplyEchoesThem) {
+  FakeServer server;
+  server.Route("POST", "/identity/token",
+               Reply{400, {{"Content-Type", "application/json"}},
+                     R"x({"errorMessage":"Password pw-Secret1 is not valid for bob (pw+Secret/2, abc, tok-123456)"})x"});
+  server.Route("POST", "/v1/keys",
+               Reply{400, {{"Content-Type", "application/json"}},
+                     R"({"message":"apikey k\"ey-9\u003c1 refused; k\"ey-9<1"})"});
+  TraceBuffer trace;
+  auto transport = NewTraceLoggingTransport(std::make_shared<net::http::Transport>());
+  net::http::Request form;
+  form.Method = "POST";
+  form.URL = server.URL() + "/identity/token";
+  form.Header.Set("Authorization", "Bearer tok-123456");
+  form.Header.Set("Content-Type", "application/x-www-form-urlencoded");
+  form.Body = "grant_type=password&username=bob&password=pw-Secret1&passcode=pw%2BSecret%2F2&refresh_token=abc";
+  ASSERT_TRUE(transport->RoundTrip(form));
+  net::http::Request json;
+  json.Method = "POST";
+  json.URL = server.URL() + "/v1/keys";
+  json.Header.Set("Content-Type", "application/json");
+  json.Body = R"({"name":"k","apikey":"k\"ey-9<1"})";
+  ASSERT_TRUE(transport->RoundTrip(json));
+
+  const std::string text = trace.Text();
+  EXPECT_NE(text.find(R"({"errorMessage":"Password [PRIVATE DATA HIDDEN] is not valid for bob ([PRIVATE DATA HIDDEN], )"
+                      R"x(abc, [PRIVATE DATA HIDDEN])"})x"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"({"message":"apikey [PRIVATE DATA HIDDEN] refused; [PRIVATE DATA HIDDEN]"})"), std::string::npos)
+      << text;
+  for (const char* secret : {"pw-Secret1", "Secret/2", "Secret%2F2", "tok-123456", "ey-9"}) {
+    EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+  }
+}
+
 TEST(TraceLoggingTransport, MultipartBodyIsHiddenButSent) {
   FakeServer server;
   server.Route("POST", "/upload", Reply{201, {}, ""});

@@ -1,0 +1,51 @@
+// A named pipe that is full while its one reader is open, so that a writer's write waits, and the test of
+// whether another process holds a path open: together they let a test take the reader away while a client
+// is inside its write.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace test_support {
+
+/// Whether a process other than this one holds `path` (as it reads canonically) open (Linux: /proc).
+inline bool OpenElsewhere(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string self = std::to_string(::getpid());
+  for (const auto& process : fs::directory_iterator("/proc", ec)) {
+    const std::string pid = process.path().filename().string();
+    if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code gone;
+    for (const auto& fd : fs::directory_iterator(process.path() / "fd", gone)) {
+      std::error_code unread;
+      if (fs::read_symlink(fd.path(), unread) == path) return true;
+    }
+  }
+  return false;
+}
+
+/// Opens the reader of the named pipe at `path` (not blocking) and fills the pipe to its last byte; the
+/// reader's descriptor, -1 on failure.
+inline int FillPipe(const std::filesystem::path& path) {
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (reader < 0) return -1;
+  const int filler = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (filler < 0) {
+    ::close(reader);
+    return -1;
+  }
+  const std::string block(4096, 'f');
+  while (::write(filler, block.data(), block.size()) > 0) {
+  }
+  while (::write(filler, block.data(), 1) > 0) {
+  }
+  ::close(filler);
+  return reader;
+}
+
+}  // namespace test_support
