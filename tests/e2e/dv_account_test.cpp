@@ -933,6 +933,16 @@ TEST_F(DvSecurityTest, CertificateFilesStayInTheWorkingFolderWhateverTheCommonNa
   server_.Route("GET", Path("Security_Certificate", "getObject", 5),
                 Json({{"id", 5}, {"commonName", "*.example.com"}, {"certificate", "C"}, {"privateKey", "K"}}));
   auto wildcard = Run({"dv", "security", "cert-download", "5"});
+  if (test_support::WindowsClient()) {
+    // Windows makes no file whose name holds "*": each write fails as a write does.
+    EXPECT_EQ(wildcard.exitCode, 2);
+    EXPECT_EQ(wildcard.err, "Failed to write certificate to file: *.example.com.crt.\n"
+                            "open .*.example.com.crt.tmp-XXXXXX: invalid argument\n"
+                            "Failed to write private key to file: *.example.com.key.\n"
+                            "open .*.example.com.key.tmp-XXXXXX: invalid argument\n");
+    EXPECT_EQ(tree(), "inner\n");
+    return;
+  }
   ASSERT_EQ(wildcard.exitCode, 0) << wildcard.err;
   EXPECT_EQ(wildcard.out, "OK\nSSL certificate files are downloaded.\n");
   EXPECT_EQ(tree(), "inner\ninner/*.example.com.crt\ninner/*.example.com.key\n");
