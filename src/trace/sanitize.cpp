@@ -129,7 +129,7 @@ std::optional<size_t> jsonValueEnd(std::string_view s, size_t pos) {
 // the part after the scheme.
 void noteHeader(Masked* masked, std::string_view value) {
   if (masked == nullptr) return;
-  while (!value.empty() && isBlank(value.back())) value.remove_suffix(1);
+  while (!value.empty() && jsonrec::IsBlank(value.back())) value.remove_suffix(1);
   masked->emplace_back(value);
   if (const size_t blank = value.find(' '); blank != std::string_view::npos) masked->emplace_back(value.substr(blank + 1));
 }

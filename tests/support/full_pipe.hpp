@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
 namespace test_support {
 
-/// Whether a process other than this one holds `path` (as it reads canonically) open (Linux: /proc).
+/// Whether a process other than this one holds `path` (as it reads canonically) open for writing (Linux:
+/// /proc). A descriptor of another kind (a probe's O_PATH, a reader) does not count: the client looks at
+/// the path before it opens it to write.
 inline bool OpenElsewhere(const std::filesystem::path& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -23,7 +26,14 @@ inline bool OpenElsewhere(const std::filesystem::path& path) {
     std::error_code gone;
     for (const auto& fd : fs::directory_iterator(process.path() / "fd", gone)) {
       std::error_code unread;
-      if (fs::read_symlink(fd.path(), unread) == path) return true;
+      if (fs::read_symlink(fd.path(), unread) != path) continue;
+      std::ifstream info(process.path() / "fdinfo" / fd.path().filename());
+      std::string field;
+      unsigned long flags = 0;
+      while (info >> field) {
+        if (field == "flags:" && info >> std::oct >> flags) break;
+      }
+      if ((flags & O_ACCMODE) != O_RDONLY && (flags & O_PATH) == 0) return true;
     }
   }
   return false;
