@@ -809,19 +809,11 @@ TEST_F(DvSecurityTest, SSHKeyPrintToAPipeWhoseReaderLeftFailsTheWrite) {
                 Json({{"id", 3}, {"label", "mykey"}, {"key", "ssh-rsa AAAA me@host"}}));
   const auto fifo = Work() / "key.fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  int reader = test_support::FillPipe(fifo);
-  ASSERT_GE(reader, 0);
-  const auto named = std::filesystem::canonical(fifo);
-  cli_.Options().killWhen = [&] {
-    if (reader >= 0 && test_support::OpenElsewhere(named)) {
-      ::close(reader);
-      reader = -1;
-    }
-    return false;
-  };
+  test_support::LeavingReader reader(fifo);
+  ASSERT_TRUE(reader.Ready());
+  cli_.Options().killWhen = [&] { return reader.Poll(); };
   auto printed = Run({"dv", "security", "sshkey-print", "3", "-f", fifo.string()});
   cli_.Options().killWhen = nullptr;
-  if (reader >= 0) ::close(reader);
   EXPECT_EQ(printed.exitCode, 1);
   EXPECT_THAT(printed.err,
               HasSubstr("Failed to write SSH key to file: " + fifo.string() + ".\nwrite " + fifo.string() + ": broken pipe"));

@@ -351,19 +351,11 @@ TEST_F(IAMIdentityTest, ApiKeyFileOnAPipeWhoseReaderLeftFailsTheWriteAndShowsThe
   const auto fifo = cli_.ConfigHome() / "key.fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // A full pipe, so that the client's write waits until the reader has gone.
-  int reader = test_support::FillPipe(fifo);
-  ASSERT_GE(reader, 0);
-  const auto named = std::filesystem::canonical(fifo);
-  cli_.Options().killWhen = [&] {
-    if (reader >= 0 && test_support::OpenElsewhere(named)) {
-      ::close(reader);
-      reader = -1;
-    }
-    return false;
-  };
+  test_support::LeavingReader reader(fifo);
+  ASSERT_TRUE(reader.Ready());
+  cli_.Options().killWhen = [&] { return reader.Poll(); };
   auto created = run({"api-key-create", "k", "--file", fifo.string()});
   cli_.Options().killWhen = nullptr;
-  if (reader >= 0) ::close(reader);
   EXPECT_EQ(created.exitCode, 1) << created.err;
   EXPECT_THAT(created.err, HasSubstr("write " + fifo.string() + ": broken pipe"));
   EXPECT_THAT(created.out, HasSubstr("SECRET-KEY-VALUE-1234"));

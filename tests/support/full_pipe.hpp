@@ -58,4 +58,31 @@ inline int FillPipe(const std::filesystem::path& path) {
   return reader;
 }
 
+/// The one reader of a full named pipe (FillPipe), which goes away once another process holds the pipe open
+/// for writing, so that the client's write meets a pipe whose reader has gone.
+class LeavingReader {
+ public:
+  explicit LeavingReader(const std::filesystem::path& fifo)
+      : named_(std::filesystem::canonical(fifo)), reader_(FillPipe(fifo)) {}
+  ~LeavingReader() {
+    if (reader_ >= 0) ::close(reader_);
+  }
+  LeavingReader(const LeavingReader&) = delete;
+  LeavingReader& operator=(const LeavingReader&) = delete;
+
+  bool Ready() const { return reader_ >= 0; }
+  /// A run's poll: closes the reader once a writer holds the pipe; never asks for the run's end.
+  bool Poll() {
+    if (reader_ >= 0 && OpenElsewhere(named_)) {
+      ::close(reader_);
+      reader_ = -1;
+    }
+    return false;
+  }
+
+ private:
+  std::filesystem::path named_;
+  int reader_;
+};
+
 }  // namespace test_support
