@@ -15,6 +15,7 @@
 
 #include "common/platform/platform.hpp"
 #include "common/platform/utf8_path.hpp"
+#include "common/platform/windows.hpp"
 #include "common/process/process.hpp"
 #include "common/process/process_windows.hpp"
 #include "support/scoped_env.hpp"
@@ -186,6 +187,64 @@ TEST(WindowsStart, TheSystemStartsOnlyProgramImagesFromPathsItTakes) {
   EXPECT_FALSE(plain->starts_with("\\\\?\\")) << *plain;
   ::DeleteFileW(platform::PathFromUTF8(inside).c_str());
   ::RemoveDirectoryW(platform::PathFromUTF8(dotted).c_str());
+}
+
+// A path is measured as the full long path it names: a spelling by short "8.3" names, or a relative one, is
+// refused where the long form it stands for is past the limit, and taken where that form fits.
+TEST(WindowsStart, APathIsMeasuredByTheFullLongPathItNames) {
+  test_support::ScopedTempDir tmp;
+  const std::wstring root = platform::PathFromUTF8(platform::PathToUTF8(tmp.Path())).wstring();
+  // Folders of long names, nested until their long form is past the limit.
+  std::vector<std::wstring> folders;
+  std::wstring deep = L"\\\\?\\" + root;
+  std::wstring relativeLong;
+  std::wstring relativeShort;
+  while (deep.size() - 4 < MAX_PATH + 40) {
+    const std::wstring name = L"a folder whose long name is number " + std::to_wstring(folders.size());
+    deep += L"\\" + name;
+    ASSERT_TRUE(::CreateDirectoryW(deep.c_str(), nullptr)) << ::GetLastError();
+    folders.push_back(deep);
+    wchar_t spelt[4 * MAX_PATH];
+    const DWORD n = ::GetShortPathNameW(deep.c_str(), spelt, std::size(spelt));
+    ASSERT_TRUE(n > 0 && n < std::size(spelt)) << ::GetLastError();
+    const std::wstring_view shortPath(spelt, n);
+    const std::wstring shortName(shortPath.substr(shortPath.find_last_of(L'\\') + 1));
+    ASSERT_LE(shortName.size(), 12u) << platform::windows::Narrow(shortName);
+    relativeLong += (relativeLong.empty() ? L"" : L"\\") + name;
+    relativeShort += (relativeShort.empty() ? L"" : L"\\") + shortName;
+  }
+  wchar_t spelt[4 * MAX_PATH];
+  const DWORD n = ::GetShortPathNameW(deep.c_str(), spelt, std::size(spelt));
+  ASSERT_TRUE(n > 0 && n < std::size(spelt)) << ::GetLastError();
+  std::wstring shortDeep(spelt, n);
+  if (shortDeep.starts_with(L"\\\\?\\")) shortDeep.erase(0, 4);
+  const std::string shortProgram = platform::windows::Narrow(shortDeep) + "\\setup.exe";
+  ASSERT_LT(shortProgram.size() + 3, static_cast<std::size_t>(MAX_PATH)) << shortProgram;
+  EXPECT_FALSE(process::StartsFrom(shortProgram)) << shortProgram;
+  const std::string firstShort = platform::windows::Narrow(root) + "\\" +
+                                 platform::windows::Narrow(relativeShort.substr(0, relativeShort.find(L'\\')));
+  EXPECT_TRUE(process::StartsFrom(firstShort + "\\setup.exe")) << firstShort;
+
+  wchar_t previous[MAX_PATH + 1];
+  const DWORD previousSize = ::GetCurrentDirectoryW(std::size(previous), previous);
+  ASSERT_TRUE(previousSize > 0 && previousSize <= MAX_PATH);
+  ASSERT_TRUE(::SetCurrentDirectoryW(root.c_str()));
+  const std::string drive = platform::windows::Narrow(root.substr(0, 2));  // "C:"
+  struct Case {
+    std::string path;
+    bool starts;
+  } cases[] = {
+      {"cfg\\setup.exe", true},
+      {drive + "cfg\\setup.exe", true},
+      {".\\cfg\\..\\setup.exe", true},
+      {platform::windows::Narrow(relativeShort.substr(0, relativeShort.find(L'\\'))) + "\\setup.exe", true},
+      {platform::windows::Narrow(relativeShort) + "\\setup.exe", false},
+      {drive + platform::windows::Narrow(relativeShort) + "\\setup.exe", false},
+      {platform::windows::Narrow(relativeLong) + "\\setup.exe", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(process::StartsFrom(c.path), c.starts) << c.path;
+  ::SetCurrentDirectoryW(previous);
+  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) ::RemoveDirectoryW(folder->c_str());
 }
 
 }  // namespace
