@@ -147,7 +147,9 @@ TEST_F(SessionCommandsTest, LogoutAndApiSaveBothDocumentsOrNeither) {
         const std::filesystem::path good = cfUnwritable ? core : cf;
         if (kind != Kind::TooLarge) std::filesystem::remove(bad);
         if (kind == Kind::Folder) std::filesystem::create_directories(bad / "inside");
-        if (kind == Kind::Fifo) ASSERT_EQ(::mkfifo(bad.c_str(), 0600), 0);
+        if (kind == Kind::Fifo) {
+          ASSERT_EQ(::mkfifo(bad.c_str(), 0600), 0);
+        }
         if (kind == Kind::DanglingLink) std::filesystem::create_symlink(bad.string() + ".missing", bad);
         if (kind == Kind::DeviceLink) std::filesystem::create_symlink("/dev/null", bad);
         const auto badType = std::filesystem::symlink_status(bad).type();
@@ -162,7 +164,9 @@ TEST_F(SessionCommandsTest, LogoutAndApiSaveBothDocumentsOrNeither) {
         EXPECT_THAT(result.out, Not(HasSubstr("OK")));
         EXPECT_EQ(test_support::ReadWholeFile(good.string()), goodBefore) << good << " changed";
         EXPECT_EQ(std::filesystem::symlink_status(bad).type(), badType);
-        if (kind == Kind::TooLarge) EXPECT_EQ(test_support::ReadWholeFile(bad.string()), badBefore);
+        if (kind == Kind::TooLarge) {
+          EXPECT_EQ(test_support::ReadWholeFile(bad.string()), badBefore);
+        }
         for (const auto& folder : {cli_.ConfigHome(), cf.parent_path()}) {
           for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".tmp-"))) << "a new copy left behind";

@@ -467,7 +467,9 @@ TEST(CatalogCommands, ParametersRule) {
     } else {
       ASSERT_TRUE(got) << c.value << " " << got.error().Text();
       EXPECT_TRUE(got->is_object());
-      if (!c.dump.empty()) EXPECT_EQ(jsonrec::Dump(*got), c.dump) << c.value;
+      if (!c.dump.empty()) {
+        EXPECT_EQ(jsonrec::Dump(*got), c.dump) << c.value;
+      }
     }
   }
   // Integers stay exact when the document is written again.

@@ -209,7 +209,9 @@ TEST(StoreLoad, EveryStoreRefusesItsChangesAfterAFailedLoad) {
       SCOPED_TRACE(change);
       auto told = run();
       EXPECT_FALSE(told) << "a change made after a failed load";
-      if (!told) EXPECT_EQ(told.error().Text(), "open config.json: permission denied");
+      if (!told) {
+        EXPECT_EQ(told.error().Text(), "open config.json: permission denied");
+      }
     }
     FlushSaves();
     EXPECT_EQ(persistor->saves, 0) << "a store saved after its load failed";
