@@ -37,6 +37,16 @@ class DvNetsvcTest : public dv_testing::DvSessionTest {
     server_.Route("GET", Path("Account", "getDomains"), Reply{200, {}, R"([{"id":9,"name":"shop.test"}])"});
   }
 
+  /// The import creates zone 9 named shop.test, and each record it posts comes back with the next ID from 41.
+  void RouteImport() {
+    server_.Route("POST", Path("Dns_Domain", "createObject"), Reply{200, {}, R"({"id":9,"name":"shop.test"})"});
+    server_.Route("POST", Path("Dns_Domain_ResourceRecord", "createObject"), [this](const test_support::RecordedRequest& r) {
+      json record = json::parse(r.Body)["parameters"][0];
+      record["id"] = 40 + ++recordsMade_;
+      return Reply{200, {}, record.dump()};
+    });
+  }
+
   std::vector<Call> CallsTo(const std::string& path) const {
     std::vector<Call> found;
     for (auto& call : Calls()) {
@@ -44,6 +54,9 @@ class DvNetsvcTest : public dv_testing::DvSessionTest {
     }
     return found;
   }
+
+ private:
+  int recordsMade_ = 0;
 };
 
 // ---- dv cdn ----
@@ -324,13 +337,7 @@ TEST_F(DvNetsvcTest, DnsImportDryRunPrintsOnlyOK) {
 }
 
 TEST_F(DvNetsvcTest, DnsImportCreatesTheZoneAndTheRecordsItDoesNotSupply) {
-  server_.Route("POST", Path("Dns_Domain", "createObject"), Reply{200, {}, R"({"id":9,"name":"shop.test"})"});
-  int made = 0;
-  server_.Route("POST", Path("Dns_Domain_ResourceRecord", "createObject"), [&](const test_support::RecordedRequest& r) {
-    json record = json::parse(r.Body)["parameters"][0];
-    record["id"] = 40 + ++made;
-    return Reply{200, {}, record.dump()};
-  });
+  RouteImport();
   const auto result = Run({"dv", "dns", "import", WriteFile("zone.db", kZoneFile)});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out,
@@ -349,13 +356,7 @@ TEST_F(DvNetsvcTest, DnsImportCreatesTheZoneAndTheRecordsItDoesNotSupply) {
 
 // An owner that begins with "@", or is an escaped "@", is a name: its record is no record of the apex.
 TEST_F(DvNetsvcTest, DnsImportCreatesOwnersThatBeginWithAnAtUnderTheirNames) {
-  server_.Route("POST", Path("Dns_Domain", "createObject"), Reply{200, {}, R"({"id":9,"name":"shop.test"})"});
-  int made = 0;
-  server_.Route("POST", Path("Dns_Domain_ResourceRecord", "createObject"), [&](const test_support::RecordedRequest& r) {
-    json record = json::parse(r.Body)["parameters"][0];
-    record["id"] = 40 + ++made;
-    return Reply{200, {}, record.dump()};
-  });
+  RouteImport();
   const auto result = Run({"dv", "dns", "import",
                            WriteFile("zone.db", "$ORIGIN shop.test.\n@www IN A 10.0.0.1\n\\064 IN NS ns1.p.test.\n")});
   ASSERT_EQ(result.exitCode, 0) << result.err;

@@ -199,6 +199,7 @@ TEST(WindowsStart, APathIsMeasuredByTheFullLongPathItNames) {
   std::wstring deep = L"\\\\?\\" + root;
   std::wstring relativeLong;
   std::wstring relativeShort;
+  std::wstring shortDeep;  // the deepest folder's short spelling
   while (deep.size() - 4 < MAX_PATH + 40) {
     const std::wstring name = L"a folder whose long name is number " + std::to_wstring(folders.size());
     deep += L"\\" + name;
@@ -207,16 +208,12 @@ TEST(WindowsStart, APathIsMeasuredByTheFullLongPathItNames) {
     wchar_t spelt[4 * MAX_PATH];
     const DWORD n = ::GetShortPathNameW(deep.c_str(), spelt, std::size(spelt));
     ASSERT_TRUE(n > 0 && n < std::size(spelt)) << ::GetLastError();
-    const std::wstring_view shortPath(spelt, n);
-    const std::wstring shortName(shortPath.substr(shortPath.find_last_of(L'\\') + 1));
+    shortDeep.assign(spelt, n);
+    const std::wstring shortName = shortDeep.substr(shortDeep.find_last_of(L'\\') + 1);
     ASSERT_LE(shortName.size(), 12u) << platform::windows::Narrow(shortName);
     relativeLong += (relativeLong.empty() ? L"" : L"\\") + name;
     relativeShort += (relativeShort.empty() ? L"" : L"\\") + shortName;
   }
-  wchar_t spelt[4 * MAX_PATH];
-  const DWORD n = ::GetShortPathNameW(deep.c_str(), spelt, std::size(spelt));
-  ASSERT_TRUE(n > 0 && n < std::size(spelt)) << ::GetLastError();
-  std::wstring shortDeep(spelt, n);
   if (shortDeep.starts_with(L"\\\\?\\")) shortDeep.erase(0, 4);
   const std::string shortProgram = platform::windows::Narrow(shortDeep) + "\\setup.exe";
   ASSERT_LT(shortProgram.size() + 3, static_cast<std::size_t>(MAX_PATH)) << shortProgram;
