@@ -46,6 +46,24 @@ class RefusedFileError : public errs::ErrorBase {
 /// again for up to a second.
 errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit = kMaxUserFileSize);
 
+/// A file named for a text value whose UTF-16 text (after its byte-order mark) is invalid.
+class InvalidUTF16Error : public errs::ErrorBase {
+ public:
+  InvalidUTF16Error(std::string path, std::string problem) : path_(std::move(path)), problem_(std::move(problem)) {}
+  /// "<path> is not valid UTF-16 text: <problem>."
+  std::string Error() const override { return path_ + " is not valid UTF-16 text: " + problem_ + "."; }
+
+ private:
+  std::string path_;
+  std::string problem_;
+};
+
+/// The text of a file the user names for a value (the "@" and path of an API key, of parameters, of
+/// extras), read as ReadUserFile reads it: a UTF-8 byte-order mark is dropped, and text in UTF-16 (little
+/// or big endian) behind its byte-order mark is given in UTF-8; its line breaks stay as they are. An odd
+/// number of UTF-16 bytes or an unpaired surrogate is an InvalidUTF16Error. Other bytes come unchanged.
+errs::Result<std::string> ReadUserText(const std::string& path, std::size_t limit = kMaxUserFileSize);
+
 /// A save that failed while its bytes went out: the write, sync or close of the new file, or of the device
 /// or pipe written in place. Its text is the failed step's ("write <temp>: ...", an errs::SystemError),
 /// which it wraps; the file at the path is left as it was.
