@@ -3,12 +3,7 @@
 
 #include <array>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 #include <utility>
-
-#include "common/platform/utf8_path.hpp"
 
 namespace process {
 namespace {
@@ -176,19 +171,6 @@ std::optional<ImageFault> FindImageFault(const ImageKind& kind, std::string_view
 
 errs::Result<> HoldsSystemProgram(std::string_view bytes, const std::string& path) {
   if (FindImageFault(SystemImage(), bytes)) return errs::Fail(BadProgramFormat(path));
-  return {};
-}
-
-errs::Result<> FileHoldsSystemProgram(const std::string& path) {
-  std::error_code ec;
-  const std::uint64_t size = std::filesystem::file_size(platform::PathFromUTF8(path), ec);
-  std::ifstream in(platform::PathFromUTF8(path), std::ios::binary);
-  const auto read = [&in](std::uint64_t offset, std::span<unsigned char> into) {
-    in.clear();
-    in.seekg(static_cast<std::streamoff>(offset));
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(into.data()), static_cast<std::streamsize>(into.size())));
-  };
-  if (ec || !in || FindImageFault(SystemImage(), size, read)) return errs::Fail(BadProgramFormat(path));
   return {};
 }
 

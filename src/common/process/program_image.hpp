@@ -70,7 +70,7 @@ errs::Error BadProgramFormat(const std::string& path);
 /// SystemImage()); else BadProgramFormat(path).
 errs::Result<> HoldsSystemProgram(std::string_view bytes, const std::string& path);
 /// The same for the file at `path`, of which only the headers and the tables they name are read; a file that
-/// cannot be read holds none.
+/// is not a regular one or cannot be read holds none. Defined per system.
 errs::Result<> FileHoldsSystemProgram(const std::string& path);
 
 }  // namespace process

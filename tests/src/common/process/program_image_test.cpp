@@ -186,6 +186,14 @@ TEST(ProgramImage, TheOwnExecutableIsThisSystemsProgramUntilCut) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().Text(), process::BadProgramFormat("release").Text());
   EXPECT_EQ(refused.error().Text().rfind("fork/exec release: ", 0), 0u) << refused.error().Text();
+  // The same read from the file: the own executable holds one, a folder or a missing file none.
+  EXPECT_TRUE(process::FileHoldsSystemProgram(*own));
+  const std::string folder = platform::PathToUTF8(std::filesystem::path(platform::PathFromUTF8(*own)).parent_path());
+  for (const std::string& path : {folder, folder + "/no-such-release"}) {
+    const auto none = process::FileHoldsSystemProgram(path);
+    ASSERT_FALSE(none) << path;
+    EXPECT_EQ(none.error().Text(), process::BadProgramFormat(path).Text());
+  }
 }
 
 }  // namespace
