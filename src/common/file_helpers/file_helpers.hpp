@@ -191,6 +191,8 @@ class PreparedFile {
   /// Renames the copy over the file, as WriteFileAtomic's last step does (the one step that changes the
   /// file); on a failure the copy is removed and the file is left as it was.
   errs::Result<> Commit();
+  /// Where the copy lies until Commit (a program can be started from there first); "" once committed.
+  const std::string& Path() const { return temp_; }
 
  private:
   friend struct preparedAccess;
@@ -205,6 +207,12 @@ class PreparedFile {
 /// puts it in place. Only a regular file or nothing is replaced (`how.userFile` writes nothing in place
 /// here); the errors are WriteFileAtomic's.
 errs::Result<PreparedFile> PrepareFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how = {});
+
+/// PrepareFileAtomic of the bytes of the file at `source`, read as ReadUserFileBlocks reads them (the same
+/// refusals and errors, `limit` included), a block at a time: what the copy holds in memory stays one block
+/// whatever the file's size.
+errs::Result<PreparedFile> PrepareFileCopy(const std::string& source, const std::string& path, std::size_t limit,
+                                           const AtomicWrite& how = {});
 
 /// Copies a regular file, giving the destination the source's permission bits. A source that is
 /// not a regular file fails with "<source> is not a regular file." and the destination is untouched.
