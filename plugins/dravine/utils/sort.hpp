@@ -9,7 +9,6 @@
 // the wrong order. Sort is stable: records with equal keys keep the API's order.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -132,8 +131,8 @@ void MergeSort(std::vector<T>& items, Less less) {
   std::vector<T>* to = &spare;
   for (std::size_t width = 1; width < n; width *= 2) {
     for (std::size_t low = 0; low < n; low += 2 * width) {
-      const std::size_t middle = std::min(low + width, n);
-      const std::size_t high = std::min(middle + width, n);
+      const std::size_t middle = n - low > width ? low + width : n;
+      const std::size_t high = n - middle > width ? middle + width : n;
       std::size_t i = low;
       std::size_t j = middle;
       std::size_t out = low;
