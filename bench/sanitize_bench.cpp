@@ -59,9 +59,23 @@ void BM_MaskSentValuesInReply(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dump.size()));
 }
 
+// A reply that keeps almost matching a sent key: 10 MB of the key's first bytes, with an escape now and then.
+void BM_MaskSentValuesInHostileReply(benchmark::State& state) {
+  const std::string key = std::string(63, 'k') + "X";
+  std::string dump = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n";
+  while (dump.size() < 10u * 1024 * 1024) dump += std::string(1000, 'k') + "\\u006b";
+  const std::vector<std::string> sent{key};
+  for (auto _ : state) {
+    auto masked = text::MaskKnownValues(dump, sent, trace::kPrivateDataHidden);
+    benchmark::DoNotOptimize(masked);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dump.size()));
+}
+
 }  // namespace
 
 BENCHMARK(BM_ParseReply)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SanitizeReply)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaskSentValuesInReply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaskSentValuesInHostileReply)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

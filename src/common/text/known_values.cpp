@@ -1,6 +1,7 @@
 // Masking of known secret values in a text, wherever a stretch of it reads as one of them.
 #include "common/text/known_values.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -9,10 +10,10 @@
 namespace text {
 namespace {
 
-// How a stretch of the text is read: as it is, as a JSON string's content, as XML text, or as a form or
-// query value.
-enum class Syntax { Raw, Json, Xml, Percent };
-constexpr Syntax kSyntaxes[] = {Syntax::Raw, Syntax::Json, Syntax::Xml, Syntax::Percent};
+// How a stretch of the text is read besides as it is written: as a JSON string's content, as XML text, or as
+// a form or query value.
+enum class Syntax { Json, Xml, Percent };
+constexpr Syntax kSyntaxes[] = {Syntax::Json, Syntax::Xml, Syntax::Percent};
 
 // One unit of the text as read: the bytes it stands for and how many bytes of the text it takes.
 struct Unit {
@@ -124,36 +125,42 @@ Unit xmlReference(std::string_view s, std::size_t at) {
   return codePointUnit(cp, i + 1);
 }
 
-// The unit at `at` as `syntax` reads it.
-Unit unitAt(std::string_view s, std::size_t at, Syntax syntax) {
-  const char c = s[at];
+// Whether `c` opens an escape of `syntax`.
+bool opensEscape(char c, Syntax syntax) {
   switch (syntax) {
-    case Syntax::Raw: break;
-    case Syntax::Json:
-      if (c == '\\') return jsonEscape(s, at);
-      break;
-    case Syntax::Xml:
-      if (c == '&') return xmlReference(s, at);
-      break;
+    case Syntax::Json: return c == '\\';
+    case Syntax::Xml: return c == '&';
+    case Syntax::Percent: return c == '%' || c == '+';
+  }
+  return false;
+}
+
+// The escape at `at` as `syntax` reads it; a "%" that opens none is itself.
+Unit escapeAt(std::string_view s, std::size_t at, Syntax syntax) {
+  switch (syntax) {
+    case Syntax::Json: return jsonEscape(s, at);
+    case Syntax::Xml: return xmlReference(s, at);
     case Syntax::Percent:
-      if (c == '+') return byteUnit(' ', 1);
-      if (c == '%') {
-        const long byte = hexNumber(s, at + 1, 2);
-        if (byte >= 0) return byteUnit(static_cast<char>(byte), 3);
-      }
+      if (s[at] == '+') return byteUnit(' ', 1);
+      if (const long byte = hexNumber(s, at + 1, 2); byte >= 0) return byteUnit(static_cast<char>(byte), 3);
       break;
   }
-  return byteUnit(c, 1);
+  return byteUnit(s[at], 1);
 }
 
 // The length of the stretch of `s` from `at` that `syntax` reads as `value`, or 0.
 std::size_t matchLength(std::string_view s, std::size_t at, std::string_view value, Syntax syntax) {
-  if (syntax == Syntax::Raw) return s.substr(at).starts_with(value) ? value.size() : 0;
   std::size_t pos = at;
   std::size_t matched = 0;
   while (matched < value.size()) {
     if (pos >= s.size()) return 0;
-    const Unit u = unitAt(s, pos, syntax);
+    if (!opensEscape(s[pos], syntax)) {
+      if (s[pos] != value[matched]) return 0;
+      ++pos;
+      ++matched;
+      continue;
+    }
+    const Unit u = escapeAt(s, pos, syntax);
     if (u.consumed == 0 || value.size() - matched < u.size ||
         std::memcmp(u.bytes.data(), value.data() + matched, u.size) != 0) {
       return 0;
@@ -176,22 +183,36 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
     any = true;
   }
   if (!any) return std::string(text);
-  for (const char c : {'\\', '&', '%', '+'}) opens[static_cast<unsigned char>(c)] = true;
+  std::array<bool, 256> escapes{};
+  for (const char c : {'\\', '&', '%', '+'}) {
+    opens[static_cast<unsigned char>(c)] = true;
+    escapes[static_cast<unsigned char>(c)] = true;
+  }
 
   std::string out;
   std::size_t copied = 0;
+  std::size_t nextEscape = 0;  // the first byte at or after `at` that opens an escape, or text.size()
   for (std::size_t at = 0; at < text.size();) {
     if (!opens[static_cast<unsigned char>(text[at])]) {
       ++at;
       continue;
     }
+    if (nextEscape < at) {
+      nextEscape = at;
+      while (nextEscape < text.size() && !escapes[static_cast<unsigned char>(text[nextEscape])]) ++nextEscape;
+    }
     // Where two values match at one place, the longer stretch is masked.
     std::size_t longest = 0;
     for (const std::string& value : values) {
       if (value.size() < kShortestMaskedValue) continue;
+      if (text.size() - at >= value.size() && std::memcmp(text.data() + at, value.data(), value.size()) == 0) {
+        longest = std::max(longest, value.size());
+      }
+      // Until its first escape a stretch reads as it is written: the other readings differ from that only
+      // where an escape comes within the value's length.
+      if (nextEscape >= at + value.size()) continue;
       for (const Syntax syntax : kSyntaxes) {
-        const std::size_t n = matchLength(text, at, value, syntax);
-        if (n > longest) longest = n;
+        longest = std::max(longest, matchLength(text, at, value, syntax));
       }
     }
     if (longest == 0) {
