@@ -29,7 +29,7 @@ int hexDigit(char c) {
   return -1;
 }
 
-// The number of `digits` hexadecimal digits at `at`, or -1.
+// The number the `digits` hexadecimal digits at `at` spell (either case), or -1.
 long hexNumber(std::string_view s, std::size_t at, std::size_t digits) {
   if (s.size() - at < digits) return -1;
   long n = 0;
