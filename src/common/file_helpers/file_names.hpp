@@ -55,7 +55,8 @@ std::string FolderEntryName(std::string_view name, EntryNaming naming = SystemEn
 /// Whether this system resolves `name` in `folder` ("" for the working folder) to an existing entry of
 /// another name, letter case aside: on Windows the short name of an entry with a long one ("LONG~35A.CRT" for
 /// "longcertificatename.crt"), so a write would replace that entry. On the other systems a name finds only
-/// the entry spelt so. A name that is nothing there, or cannot be looked up, is none.
+/// the entry spelt so. A name that is nothing there, cannot be looked up, or has a fault of its own
+/// (FolderEntryFault, or a character Windows refuses) is none.
 bool NamesAnotherEntry(const std::string& folder, std::string_view name);
 
 /// PlainNameFault and FolderEntryFault of `name` as an entry of `folder`: kAlias when the name has no fault

@@ -11,8 +11,9 @@ namespace file_helpers {
 EntryNaming SystemEntryNaming() { return EntryNaming::kWindows; }
 
 bool NamesAnotherEntry(const std::string& folder, std::string_view name) {
-  // The search reads these characters as patterns: such a name is no entry's.
-  if (name.empty() || name.find_first_of("?*\"<>|") != std::string_view::npos) return false;
+  // A name with a fault of its own leads elsewhere ("..") or nowhere, and the search reads ? * " < > as
+  // patterns: such a name is no other entry's.
+  if (FolderEntryFault(name) != NameFault::kNone || name.find_first_of("?*\"<>|") != std::string_view::npos) return false;
   const std::string path = folder.empty() ? std::string(name) : platform::Join({folder, name});
   WIN32_FIND_DATAW found{};
   const HANDLE search = ::FindFirstFileW(platform::windows::Widen(path).c_str(), &found);

@@ -248,7 +248,8 @@ TEST(PlainFileNames, TheShortNameOfAnotherEntryIsRefusedInItsFolder) {
       {shortName, aliases ? NameFault::kAlias : NameFault::kNone, aliases ? NameFault::kAlias : NameFault::kNone},
       {"missing.crt", NameFault::kNone, NameFault::kNone},
       {"*.crt", NameFault::kRefusedCharacter, NameFault::kNone},  // a pattern finds no entry of its own
-      {"..", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},
+      {"..", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},  // the folder's parent: a fault of its own
+      {".", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.name));
