@@ -20,6 +20,7 @@
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
 #include "support/full_pipe.hpp"
+#include "support/read_file.hpp"
 
 namespace dv_account_test {
 namespace {
@@ -925,19 +926,76 @@ TEST_F(DvSecurityTest, CertificateFilesStayInTheWorkingFolderWhateverTheCommonNa
   server_.Route("GET", Path("Security_Certificate", "getObject", 5),
                 Json({{"id", 5}, {"commonName", "*.example.com"}, {"certificate", "C"}, {"privateKey", "K"}}));
   auto wildcard = Run({"dv", "security", "cert-download", "5"});
-  if (test_support::WindowsClient()) {
-    // Windows makes no file whose name holds "*": each write fails as a write does.
-    EXPECT_EQ(wildcard.exitCode, 2);
-    EXPECT_EQ(wildcard.err, "Failed to write certificate to file: *.example.com.crt.\n"
-                            "open .*.example.com.crt.tmp-XXXXXX: invalid argument\n"
-                            "Failed to write private key to file: *.example.com.key.\n"
-                            "open .*.example.com.key.tmp-XXXXXX: invalid argument\n");
-    EXPECT_EQ(tree(), "inner\n");
-    return;
-  }
   ASSERT_EQ(wildcard.exitCode, 0) << wildcard.err;
   EXPECT_EQ(wildcard.out, "OK\nSSL certificate files are downloaded.\n");
-  EXPECT_EQ(tree(), "inner\ninner/*.example.com.crt\ninner/*.example.com.key\n");
+  // Windows makes no file whose name holds "*": there each such character of the name is written as "_".
+  const std::string stem = test_support::WindowsClient() ? "_.example.com" : "*.example.com";
+  const std::string inInner = (std::filesystem::path("inner") / stem).string();
+  EXPECT_EQ(tree(), "inner\n" + inInner + ".crt\n" + inInner + ".key\n");
+  EXPECT_EQ(test_support::ReadWholeFile((inner / (stem + ".crt")).string()), "C");
+  EXPECT_EQ(test_support::ReadWholeFile((inner / (stem + ".key")).string()), "K");
+}
+
+// A common name that is the short name of another file of the working folder (Windows finds
+// "longcertificatename.crt" under "LONG~35A.CRT" too) is no name of its own: that file is never replaced.
+TEST_F(DvSecurityTest, CertificateFilesNeverReplaceTheFileWhoseShortNameIsTheCommonName) {
+  test_support::ProcessOptions& options = cli_.Options();
+  options.workingDir = Work().string();
+  std::ofstream(Work() / "longcertificatename.crt") << "kept";
+  server_.Route("GET", Path("Security_Certificate", "getObject", 5),
+                Json({{"id", 5}, {"commonName", "LONG~35A"}, {"certificate", "C"}, {"privateKey", "K"}}));
+  auto r = Run({"dv", "security", "cert-download", "5"});
+  std::set<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(Work())) entries.insert(entry.path().filename().string());
+  if (test_support::WindowsClient()) {
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "Failed to write certificate to file: LONG~35A.crt.\n'LONG~35A.crt' is not a plain file name.\n");
+    EXPECT_EQ(entries, (std::set<std::string>{"LONG~35A.key", "longcertificatename.crt"}));
+  } else {
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(entries, (std::set<std::string>{"LONG~35A.crt", "LONG~35A.key", "longcertificatename.crt"}));
+    EXPECT_EQ(test_support::ReadWholeFile((Work() / "LONG~35A.crt").string()), "C");
+  }
+  EXPECT_EQ(test_support::ReadWholeFile((Work() / "LONG~35A.key").string()), "K");
+  EXPECT_EQ(test_support::ReadWholeFile((Work() / "longcertificatename.crt").string()), "kept");
+}
+
+// A write that fails names the file asked for, whether the user named it or a reply did, never the
+// temporary file beside it: a name with room for itself but not for a temporary name fails there.
+TEST_F(DvSecurityTest, AFailedWriteNamesTheFileAskedFor) {
+  test_support::ProcessOptions& options = cli_.Options();
+  options.workingDir = Work().string();
+  const std::string name(245, 'n');
+  server_.Route("GET", Path("Security_Certificate", "getObject", 5),
+                Json({{"id", 5}, {"commonName", name}, {"certificate", "C"}, {"privateKey", "K"}}));
+  server_.Route("GET", Path("Security_Ssh_Key", "getObject", 3),
+                Json({{"id", 3}, {"label", "mykey"}, {"key", "ssh-rsa AAAA me@host"}}));
+  const std::string userFile = test_support::ClientPath(Work() / (name + ".pub"));
+  const struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::vector<std::pair<std::string, std::string>> failures;  // the message's head, the file it names
+  } cases[] = {
+      {{"dv", "security", "cert-download", "5"},
+       2,
+       {{"Failed to write certificate to file: " + name + ".crt.", name + ".crt"},
+        {"Failed to write private key to file: " + name + ".key.", name + ".key"}}},
+      {{"dv", "security", "sshkey-print", "3", "-f", userFile}, 1, {{"Failed to write SSH key to file: " + userFile + ".", userFile}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[2]);
+    auto r = Run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_THAT(r.err, Not(HasSubstr(".tmp-")));
+    std::string rest = r.err;
+    for (const auto& [head, file] : c.failures) {
+      const std::string lead = head + "\nopen " + file + ": ";
+      ASSERT_TRUE(rest.starts_with(lead)) << r.err;
+      rest.erase(0, rest.find('\n', lead.size()) + 1);
+    }
+    EXPECT_EQ(rest, "") << r.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(Work()));
 }
 
 TEST_F(DvSecurityTest, CertificateListEditAndRemove) {

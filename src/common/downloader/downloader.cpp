@@ -145,7 +145,9 @@ errs::Result<std::string> SavePath(const std::string& saveDir, const std::string
   // A plain file name is one component: joined to the folder, it lies directly inside it, whatever the
   // folder's spelling (a device path "\\?\C:\..." among them).
   const std::string path = platform::Join({saveDir, name});
-  if (name.empty() || PlainFileName(name) != name) return errs::Fail(errs::FromErrno(EINVAL, "open " + path));
+  if (file_helpers::PlainNameFaultIn(saveDir, name) != file_helpers::NameFault::kNone) {
+    return errs::Fail(errs::FromErrno(EINVAL, "open " + path));
+  }
   return path;
 }
 

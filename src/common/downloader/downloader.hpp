@@ -71,7 +71,8 @@ FileDownloader New(std::string saveDir);
 /// UTF-8, a device name "nul.txt").
 std::string PlainFileName(std::string_view suggested);
 /// The path of the file `name` in `saveDir`; an error ("open <path>: invalid argument") when `name` is not
-/// a plain file name (one that PlainFileName gives back unchanged).
+/// a plain file name (one that PlainFileName gives back unchanged) or is the short name of another entry of
+/// the folder (file_helpers::PlainNameFaultIn).
 errs::Result<std::string> SavePath(const std::string& saveDir, const std::string& name);
 
 /// The file name a reply suggests (see DownloadTo), for a response whose URL is the final one.

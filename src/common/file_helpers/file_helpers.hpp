@@ -175,9 +175,9 @@ std::string AtomicTempPrefix(std::string_view name, std::string_view tag = "tmp"
 /// named pipe the user named is written in place ("open <path>", "write <path>", "close <path>"; a pipe
 /// that no one reads fails at once with "no such device or address", one whose reader goes away with
 /// "broken pipe", never by SIGPIPE). On a failure the temporary file is
-/// removed and the path is left as it was. Errors name the step and the file it failed on: "open
-/// <folder>/.<name>.tmp-XXXXXX", "chmod <temp>", "write <temp>", "sync <temp>", "close <temp>", "rename
-/// <temp> <target>".
+/// removed and the path is left as it was. Errors name the step and the file it replaces (the path, or
+/// where its links lead), never the temporary file: "open <target>", "chmod <target>", "write <target>",
+/// "sync <target>", "close <target>", "rename <target>".
 errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how = {});
 
 /// A new copy of a file, written, synced and closed beside it by PrepareFileAtomic, not yet in its place.

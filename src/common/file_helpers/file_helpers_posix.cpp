@@ -81,7 +81,8 @@ errs::Result<> readBlocks(int fd, const std::string& path, std::size_t limit, co
   }
 }
 
-using Filler = std::function<errs::Result<>(int fd, const std::string& temp)>;
+// Fills the open file; `shown` is the file its errors name.
+using Filler = std::function<errs::Result<>(int fd, const std::string& shown)>;
 
 // Writes into the character device or named pipe at `path` where it stands. A pipe that no one reads
 // fails at once instead of waiting for a reader; a node that is no longer one of the two gives nothing.
@@ -157,7 +158,7 @@ errs::Result<PreparedFile> prepareWith(const std::string& path, const AtomicWrit
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exact ? 0600 : mode);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + prefix + "XXXXXX"));
+  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
 
   auto fail = [&](errs::Error err) {
     if (fd >= 0) ::close(fd);
@@ -165,15 +166,15 @@ errs::Result<PreparedFile> prepareWith(const std::string& path, const AtomicWrit
     return errs::Fail(std::move(err));
   };
   auto failErrno = [&](const std::string& what) { return fail(errs::FromErrno(errno, what)); };
-  if (exact && ::fchmod(fd, mode) != 0) return failErrno("chmod " + temp);
-  if (auto filled = fill(fd, temp); !filled) return fail(filled.error());
+  if (exact && ::fchmod(fd, mode) != 0) return failErrno("chmod " + path);
+  if (auto filled = fill(fd, path); !filled) return fail(filled.error());
   const auto unwritten = [&](const std::string& what) {
     return fail(errs::Make<UnwrittenBytesError>(errs::FromErrno(errno, what)));
   };
-  if (::fsync(fd) != 0) return unwritten("sync " + temp);
+  if (::fsync(fd) != 0) return unwritten("sync " + path);
   const int closing = fd;
   fd = -1;
-  if (::close(closing) != 0) return unwritten("close " + temp);
+  if (::close(closing) != 0) return unwritten("close " + path);
   return preparedAccess::make(temp, path);
 }
 
@@ -182,7 +183,7 @@ errs::Result<PreparedFile> prepareWith(const std::string& path, const AtomicWrit
 errs::Result<> PreparedFile::Commit() {
   if (temp_.empty()) return errs::Fail(errs::FromErrno(ENOENT, "rename " + target_));
   if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-    auto failed = errs::FromErrno(errno, "rename " + temp_ + " " + target_);
+    auto failed = errs::FromErrno(errno, "rename " + target_);
     discard();
     return errs::Fail(std::move(failed));
   }
@@ -202,7 +203,7 @@ errs::Result<PreparedFile> PrepareFileAtomic(const std::string& named, std::stri
   auto plan = PlanSave(named, replacing);
   if (!plan) return errs::Fail(plan.error());
   return prepareWith(plan->target, replacing,
-                     [&](int fd, const std::string& temp) { return WriteAll(fd, bytes, temp); });
+                     [&](int fd, const std::string& shown) { return WriteAll(fd, bytes, shown); });
 }
 
 errs::Result<PreparedFile> PrepareFileCopy(const std::string& source, const std::string& named, std::size_t limit,
@@ -238,8 +239,8 @@ int WriteFully(int fd, std::string_view bytes, BrokenPipe broken) {
 
 errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {
   // A named pipe the user named, whose reader has gone, fails the save with EPIPE.
-  return replaceWith(path, how, [&](int fd, const std::string& temp) -> errs::Result<> {
-    auto written = WriteAll(fd, bytes, temp, BrokenPipe::Fail);
+  return replaceWith(path, how, [&](int fd, const std::string& shown) -> errs::Result<> {
+    auto written = WriteAll(fd, bytes, shown, BrokenPipe::Fail);
     if (!written) return errs::Fail(errs::Make<UnwrittenBytesError>(written.error()));
     return {};
   });
@@ -280,7 +281,7 @@ errs::Result<> CopyFile(const std::string& src, const std::string& dest) {
 
   AtomicWrite how;
   how.mode = info.st_mode & 07777;
-  return replaceWith(dest, how, [&](int fd, const std::string& temp) { return copyBytes(in.get(), fd, src, temp); });
+  return replaceWith(dest, how, [&](int fd, const std::string& shown) { return copyBytes(in.get(), fd, src, shown); });
 }
 
 }  // namespace file_helpers

@@ -78,7 +78,8 @@ errs::Result<> copyBytes(int from, int to, const std::string& src, const std::st
 
 bool isSlash(char c) { return c == '\\' || c == '/'; }
 
-using Filler = std::function<errs::Result<>(int fd, const std::string& temp)>;
+// Fills the open file; `shown` is the file its errors name.
+using Filler = std::function<errs::Result<>(int fd, const std::string& shown)>;
 
 // How long a replace waits for another process that holds the target open without sharing its deletion.
 constexpr std::chrono::milliseconds kReplaceBudget = kHeldFileWait;
@@ -183,7 +184,7 @@ errs::Result<PreparedFile> prepareWith(const std::string& path, const AtomicWrit
     fd = ::_wopen(Widen(temp).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + prefix + "XXXXXX"));
+  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
 
   const std::wstring wideTemp = Widen(temp);
   auto fail = [&](errs::Error err) {
@@ -193,16 +194,16 @@ errs::Result<PreparedFile> prepareWith(const std::string& path, const AtomicWrit
     return errs::Fail(std::move(err));
   };
   auto failErrno = [&](const std::string& what) { return fail(errs::FromErrno(errno, what)); };
-  if (auto filled = fill(fd, temp); !filled) return fail(filled.error());
+  if (auto filled = fill(fd, path); !filled) return fail(filled.error());
   const auto unwritten = [&](const std::string& what) {
     return fail(errs::Make<UnwrittenBytesError>(errs::FromErrno(errno, what)));
   };
-  if (::_commit(fd) != 0) return unwritten("sync " + temp);
+  if (::_commit(fd) != 0) return unwritten("sync " + path);
   const int closing = fd;
   fd = -1;
-  if (::_close(closing) != 0) return unwritten("close " + temp);
+  if (::_close(closing) != 0) return unwritten("close " + path);
   // The read-only bit goes on after the last write; a read-only file in the way is cleared at the rename.
-  if ((mode & 0200) == 0 && ::_wchmod(wideTemp.c_str(), _S_IREAD) != 0) return failErrno("chmod " + temp);
+  if ((mode & 0200) == 0 && ::_wchmod(wideTemp.c_str(), _S_IREAD) != 0) return failErrno("chmod " + path);
   return preparedAccess::make(temp, path, prefix, existingFile && (existing & FILE_ATTRIBUTE_READONLY) != 0);
 }
 
@@ -238,7 +239,7 @@ errs::Result<> PreparedFile::Commit() {
     if (attributes != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
   }
   if (const DWORD code = moveOver(Widen(temp_), target, prefix_); code != ERROR_SUCCESS) {
-    auto failed = platform::windows::FromSystemError(code, "rename " + temp_ + " " + target_);
+    auto failed = platform::windows::FromSystemError(code, "rename " + target_);
     discard();
     return errs::Fail(std::move(failed));
   }
@@ -255,7 +256,7 @@ void PreparedFile::discard() {
 }
 
 errs::Result<PreparedFile> PrepareFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {
-  return prepareWith(path, how, [&](int fd, const std::string& temp) { return WriteAll(fd, bytes, temp); });
+  return prepareWith(path, how, [&](int fd, const std::string& shown) { return WriteAll(fd, bytes, shown); });
 }
 
 errs::Result<PreparedFile> PrepareFileCopy(const std::string& source, const std::string& path, std::size_t limit,
@@ -266,8 +267,8 @@ errs::Result<PreparedFile> PrepareFileCopy(const std::string& source, const std:
 }
 
 errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {
-  return replaceWith(path, how, [&](int fd, const std::string& temp) -> errs::Result<> {
-    auto written = WriteAll(fd, bytes, temp);
+  return replaceWith(path, how, [&](int fd, const std::string& shown) -> errs::Result<> {
+    auto written = WriteAll(fd, bytes, shown);
     if (!written) return errs::Fail(errs::Make<UnwrittenBytesError>(written.error()));
     return {};
   });
@@ -310,7 +311,7 @@ errs::Result<> CopyFile(const std::string& src, const std::string& dest) {
   const DWORD attributes = ::GetFileAttributesW(Widen(src).c_str());
   AtomicWrite how;
   how.mode = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
-  return replaceWith(dest, how, [&](int fd, const std::string& temp) { return copyBytes(in.get(), fd, src, temp); });
+  return replaceWith(dest, how, [&](int fd, const std::string& shown) { return copyBytes(in.get(), fd, src, shown); });
 }
 
 }  // namespace file_helpers

@@ -77,4 +77,24 @@ NameFault PlainNameFault(std::string_view name) { return nameFault(name, kWindow
 
 NameFault FolderEntryFault(std::string_view name) { return nameFault(name, {}); }
 
+std::string FolderEntryName(std::string_view name, EntryNaming naming) {
+  std::string made(name);
+  if (naming == EntryNaming::kWindows) {
+    for (char& c : made) {
+      if (kWindowsRefused.find(c) != std::string_view::npos) c = '_';
+    }
+  }
+  return made;
+}
+
+NameFault PlainNameFaultIn(const std::string& folder, std::string_view name) {
+  const NameFault own = PlainNameFault(name);
+  return own == NameFault::kNone && NamesAnotherEntry(folder, name) ? NameFault::kAlias : own;
+}
+
+NameFault FolderEntryFaultIn(const std::string& folder, std::string_view name) {
+  const NameFault own = FolderEntryFault(name);
+  return own == NameFault::kNone && NamesAnotherEntry(folder, name) ? NameFault::kAlias : own;
+}
+
 }  // namespace file_helpers

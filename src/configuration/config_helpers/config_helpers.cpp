@@ -46,12 +46,14 @@ std::string PluginRepoDir() { return platform::Join({ConfigDir(), "plugins"}); }
 std::string PluginRepoCacheDir() { return platform::Join({PluginRepoDir(), ".cache"}); }
 std::string PluginsConfigFilePath() { return platform::Join({PluginRepoDir(), kStoreName}); }
 
-errs::Result<> ValidatePluginName(std::string_view name) {
+namespace {
+
+// The verdict on a plug-in name whose fault as a file name is `fault`.
+errs::Result<> judgePluginName(std::string_view name, file_helpers::NameFault fault) {
   const auto refused = [name](std::string_view why) {
     return errs::Fail("invalid plug-in name '" + std::string(name) + "': " + std::string(why));
   };
   using file_helpers::NameFault;
-  const NameFault fault = file_helpers::PlainNameFault(name);
   // A leading "." also keeps the name off the plug-ins folder's own entries, the update cache ".cache" among them.
   if (fault == NameFault::kEmpty || fault == NameFault::kSeparator || name.starts_with('.')) {
     return refused("must be a single path component not beginning with '.'");
@@ -62,15 +64,23 @@ errs::Result<> ValidatePluginName(std::string_view name) {
       return refused("must not hold '?', '*', '\"', '<', '>', '|' or control characters");
     case NameFault::kNotUTF8: return refused("must be UTF-8 text");
     case NameFault::kDevice: return refused("names a device that Windows reserves");
+    case NameFault::kAlias: return refused("is the short name of another entry of the plug-ins folder");
     default: break;
   }
   if (namesTheStore(name)) return refused("names the installed plug-ins' document");
   return {};
 }
 
+}  // namespace
+
+errs::Result<> ValidatePluginName(std::string_view name) {
+  return judgePluginName(name, file_helpers::PlainNameFault(name));
+}
+
 errs::Result<std::string> PluginDir(std::string_view name) {
-  if (auto valid = ValidatePluginName(name); !valid) return errs::Fail(valid.error());
-  return platform::Join({PluginRepoDir(), name});
+  const std::string repo = PluginRepoDir();
+  if (auto valid = judgePluginName(name, file_helpers::PlainNameFaultIn(repo, name)); !valid) return errs::Fail(valid.error());
+  return platform::Join({repo, name});
 }
 
 errs::Result<std::string> PluginBinaryLocation(std::string_view name) {

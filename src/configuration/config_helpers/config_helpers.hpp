@@ -25,7 +25,8 @@ std::string PluginsConfigFilePath();  // <config>/plugins/config.json
 /// neither "." nor ".." nor the update cache ".cache"), and not the installed-plug-ins document
 /// "config.json" or a file beside it ("config.json.lock") in any letter case.
 errs::Result<> ValidatePluginName(std::string_view name);
-/// <config>/plugins/<name>; refuses a name that is not one plain path component.
+/// <config>/plugins/<name>; refuses a name ValidatePluginName refuses, and one that is the short name of
+/// another entry of the folder (file_helpers::PlainNameFaultIn).
 errs::Result<std::string> PluginDir(std::string_view name);
 /// <config>/plugins/<name>/<name> followed by the platform's executable suffix.
 errs::Result<std::string> PluginBinaryLocation(std::string_view name);

@@ -159,8 +159,8 @@ TEST(DiskPersistor, SaveDoesNotCreateTheFolder) {
   textDoc doc;
   auto saved = persistor.Save(doc);
   ASSERT_FALSE(saved);
-  // The error names the file that could not be made, not the document.
-  EXPECT_EQ(saved.error().Text(), "open " + tmp.Sub("missing/.config.json.tmp-XXXXXX") + ": no such file or directory");
+  // The error names the document, never the temporary copy that could not be made.
+  EXPECT_EQ(saved.error().Text(), "open " + tmp.Sub("missing/config.json") + ": no such file or directory");
   EXPECT_FALSE(std::filesystem::exists(tmp.Sub("missing")));
 }
 

@@ -88,6 +88,8 @@ errs::Result<> CertDownloadCommand::Run(cliapp::Context& ctx) const {
         frame::Failure("Failed to get SSL certificate: {{.ID}}.\n", frame::IDValues("ID", *id), cert.error()));
   }
   const std::string commonName = cert->commonName.value_or("");
+  // Each file is named as the system makes the common name (on Windows "*.example.com" is "_.example.com").
+  const std::string stem = file_helpers::FolderEntryName(commonName);
   struct Part {
     const char* extension;
     const std::optional<std::string>& contents;
@@ -106,7 +108,7 @@ errs::Result<> CertDownloadCommand::Run(cliapp::Context& ctx) const {
   std::string failures;
   for (const auto& part : parts) {
     if (!part.always && !part.contents) continue;
-    const std::string file = commonName + part.extension;
+    const std::string file = stem + part.extension;
     // The common name is judged as a name of its own: ".." or "x." is no name of the folder, whatever follows.
     auto written = file_helpers::FolderEntryFault(commonName) == file_helpers::NameFault::kNone
                        ? WriteLocalFile(file, part.contents.value_or(""), part.mode)

@@ -32,7 +32,9 @@ errs::Error NotPlainFileName(std::string_view name) {
 }
 
 errs::Result<> WriteLocalFile(const std::string& name, const std::string& contents, unsigned mode) {
-  if (file_helpers::FolderEntryFault(name) != file_helpers::NameFault::kNone) return errs::Fail(NotPlainFileName(name));
+  if (file_helpers::FolderEntryFaultIn("", name) != file_helpers::NameFault::kNone) {
+    return errs::Fail(NotPlainFileName(name));
+  }
   // A link in the current folder is refused, not replaced.
   if (file_helpers::EntryAt(name) == file_helpers::EntryKind::Link) {
     return errs::Fail(errs::FromErrno(ELOOP, "open " + name));

@@ -46,8 +46,8 @@ errs::Error NotPlainFileName(std::string_view name);
 /// Writes `contents` to the file `name` of the working folder, created with `mode` or replaced; a
 /// file replaced with the owner-only mode 0600 gets that mode before any byte is written. A link is
 /// never followed, and a name that is no entry of the folder as spelt on every system
-/// (file_helpers::FolderEntryFault: a separator, a drive or stream colon, "." or "..", a final dot or
-/// blank, a control character, a device name) is refused.
+/// (file_helpers::FolderEntryFaultIn: a separator, a drive or stream colon, "." or "..", a final dot or
+/// blank, a control character, a device name, or another entry's short name) is refused.
 errs::Result<> WriteLocalFile(const std::string& name, const std::string& contents, unsigned mode);
 
 }  // namespace dravine::security

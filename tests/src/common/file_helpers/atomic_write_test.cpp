@@ -20,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -150,13 +149,11 @@ std::string makeNode(const std::filesystem::path& path, mode_t kind, dev_t devic
 // or in a child whose folder "small" is a 16 KiB file system of its own.
 enum class Runs { Here, AsNobody, OnAFullDisk };
 
-// The save's error (its temporary names' random part as XXXXXX), or "saved"; then, after a line "--", the
-// folder's entries and what a pipe's reader got.
+// The save's error, or "saved"; then, after a line "--", the folder's entries and what a pipe's reader got.
 std::string saveAndLook(const std::filesystem::path& dir, const std::string& path, std::string_view bytes,
                         bool userFile) {
   auto written = file_helpers::WriteFileAtomic(path, bytes, {.mode = 0600, .userFile = userFile});
-  static const std::regex random(R"(\.tmp-[A-Za-z0-9]{6})");
-  std::string out = written ? "saved" : std::regex_replace(written.error().Text(), random, ".tmp-XXXXXX");
+  std::string out = written ? "saved" : written.error().Text();
   out += "\n--\n";
   for (const auto& line : describe(dir)) out += line + "\n";
   if (const std::string read = drainPipeReader(); !read.empty()) out += "read=" + read + "\n";
@@ -293,7 +290,7 @@ TEST(WriteFileAtomic, ASaveReplacesOnlyARegularFileOrNothingAndWritesADeviceTheU
       {"a link to a folder the user names", link("link", "."), "link", true, "open %D/link: is a directory\n--\nlink l>.\n"},
       {"a dangling link", link("link", "nowhere"), "link", false, "saved\n--\nlink l>nowhere\nnowhere f=new bytes\n"},
       {"a dangling link into a missing folder", link("link", "missing/f"), "link", true,
-       "open %D/missing/.f.tmp-XXXXXX: no such file or directory\n--\nlink l>missing/f\n"},
+       "open %D/missing/f: no such file or directory\n--\nlink l>missing/f\n"},
       {"a link loop", both(link("a", "b"), link("b", "a")), "a", true,
        "open %D/a: too many levels of symbolic links\n--\na l>b\nb l>a\n"},
       {"a link to a regular file", both(file, link("link", "target")), "link", false,
@@ -314,9 +311,9 @@ TEST(WriteFileAtomic, ASaveReplacesOnlyARegularFileOrNothingAndWritesADeviceTheU
        "twin", false, "saved\n--\ntarget f=old\ntwin f=new bytes\n"},
       {"nothing", nothing, "new", true, "saved\n--\nnew f=new bytes\n"},
       {"a file in a read-only folder", readOnlyFolder, "ro/f", true,
-       "open %D/ro/.f.tmp-XXXXXX: permission denied\n--\nro d\nro/f f=old\n", Runs::AsNobody},
+       "open %D/ro/f: permission denied\n--\nro d\nro/f f=old\n", Runs::AsNobody},
       {"a full disk", smallDisk, "small/f", false,
-       "write %D/small/.f.tmp-XXXXXX: no space left on device\n--\nsmall d\nsmall/f f=old\n", Runs::OnAFullDisk},
+       "write %D/small/f: no space left on device\n--\nsmall d\nsmall/f f=old\n", Runs::OnAFullDisk},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -350,7 +347,7 @@ TEST(WriteFileAtomic, FailuresLeaveThePathAsItWasAndNoTemporaryFile) {
 
   auto missing = file_helpers::WriteFileAtomic(tmp.Sub("none/f"), "x");
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().Text(), "open " + tmp.Sub("none/.f.tmp-XXXXXX") + ": no such file or directory");
+  EXPECT_EQ(missing.error().Text(), "open " + tmp.Sub("none/f") + ": no such file or directory");
 
   auto slash = file_helpers::WriteFileAtomic(tmp.Sub("folder/"), "x");
   ASSERT_FALSE(slash);
@@ -480,8 +477,7 @@ TEST(WriteFileAtomic, AFailedWriteKeepsTheOldFileAndTheModeWasOwnerOnlyFromTheFi
       1, onFileTooLarge, [&] { return file_helpers::WriteFileAtomic(path, "new content", {.mode = 0600}); });
 
   ASSERT_FALSE(written);
-  EXPECT_TRUE(written.error().Text().starts_with("write " + tmp.Sub(".secret.tmp-"))) << written.error().Text();
-  EXPECT_TRUE(written.error().Text().ends_with(": file too large")) << written.error().Text();
+  EXPECT_EQ(written.error().Text(), "write " + path + ": file too large");
   EXPECT_EQ(ReadWholeFile(path), "old content");
   EXPECT_EQ(modeOf(path), 0644u);
   EXPECT_EQ(names(tmp), std::vector<std::string>{"secret"});

@@ -11,7 +11,12 @@
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/platform.hpp"
 #include "common/platform/utf8_path.hpp"
+#include "support/read_file.hpp"
 #include "support/scoped_env.hpp"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace file_helpers {
 namespace {
@@ -181,6 +186,78 @@ TEST(PlainFileNames, NamesAReplyGivesStayInTheirFolderOnEverySystem) {
     EXPECT_EQ(listed, creatable ? "inner\n" + platform::PathToUTF8(std::filesystem::path("inner") / platform::PathFromUTF8(c.name)) + "\n"
                                 : "inner\n");
   }
+}
+
+// A name a reply gives is made as the system can make it: on Windows each character it refuses to create
+// becomes "_", elsewhere the name stays as spelt; the file made is listed back under that name.
+TEST(PlainFileNames, EachSystemMakesAReplysNameItsOwnWay) {
+  const struct Case {
+    std::string name, asSpelt, windows;
+  } cases[] = {
+      {"*.example.com", "*.example.com", "_.example.com"},
+      {"a?b*c", "a?b*c", "a_b_c"},
+      {"\"q\"<a>|b", "\"q\"<a>|b", "_q__a__b"},
+      {"caf\xc3\xa9.example", "caf\xc3\xa9.example", "caf\xc3\xa9.example"},
+      {"\xef\xbc\x8a.example", "\xef\xbc\x8a.example", "\xef\xbc\x8a.example"},  // full-width asterisk
+      {"two.example", "two.example", "two.example"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.name));
+    EXPECT_EQ(FolderEntryName(c.name, EntryNaming::kAsSpelt), c.asSpelt);
+    EXPECT_EQ(FolderEntryName(c.name, EntryNaming::kWindows), c.windows);
+    const std::string made = FolderEntryName(c.name);
+#if defined(_WIN32)
+    EXPECT_EQ(made, c.windows);
+#else
+    EXPECT_EQ(made, c.asSpelt);
+#endif
+    test_support::ScopedTempDir folder;
+    ASSERT_TRUE(WriteFileAtomic(platform::Join({platform::PathToUTF8(folder.Path()), made + ".crt"}), "x"));
+    std::string listed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      listed += platform::PathToUTF8(entry.path().filename()) + "\n";
+    }
+    EXPECT_EQ(listed, made + ".crt\n");
+  }
+}
+
+// A name that the system resolves to another existing entry (on Windows the short name of a long-named
+// file) is no name of its own in that folder: a write under it would replace the other file.
+TEST(PlainFileNames, TheShortNameOfAnotherEntryIsRefusedInItsFolder) {
+  test_support::ScopedTempDir folder;
+  const std::string dir = platform::PathToUTF8(folder.Path());
+  const std::string longName = "longcertificatename.crt";
+  ASSERT_TRUE(WriteFileAtomic(platform::Join({dir, longName}), "kept"));
+#if defined(_WIN32)
+  const std::wstring longPath = platform::PathFromUTF8(platform::Join({dir, longName})).wstring();
+  std::wstring shortPath(MAX_PATH, L'\0');
+  shortPath.resize(::GetShortPathNameW(longPath.c_str(), shortPath.data(), MAX_PATH));
+  const std::string shortName = platform::PathToUTF8(std::filesystem::path(shortPath).filename());
+  ASSERT_NE(shortName, longName);
+  const bool aliases = true;
+#else
+  const std::string shortName = "LONGCE~1.CRT";
+  const bool aliases = false;
+#endif
+  const struct Case {
+    std::string name;
+    NameFault plain, entry;  // PlainNameFaultIn, FolderEntryFaultIn
+  } cases[] = {
+      {longName, NameFault::kNone, NameFault::kNone},
+      {"LONGCERTIFICATENAME.CRT", NameFault::kNone, NameFault::kNone},  // letter case alone
+      {shortName, aliases ? NameFault::kAlias : NameFault::kNone, aliases ? NameFault::kAlias : NameFault::kNone},
+      {"missing.crt", NameFault::kNone, NameFault::kNone},
+      {"*.crt", NameFault::kRefusedCharacter, NameFault::kNone},  // a pattern finds no entry of its own
+      {"..", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},  // the folder's parent: a fault of its own
+      {".", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.name));
+    EXPECT_EQ(NamesAnotherEntry(dir, c.name), c.plain == NameFault::kAlias);
+    EXPECT_EQ(static_cast<int>(PlainNameFaultIn(dir, c.name)), static_cast<int>(c.plain));
+    EXPECT_EQ(static_cast<int>(FolderEntryFaultIn(dir, c.name)), static_cast<int>(c.entry));
+  }
+  EXPECT_EQ(test_support::ReadWholeFile(platform::Join({dir, longName})), "kept");
 }
 
 }  // namespace
