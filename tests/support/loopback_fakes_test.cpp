@@ -1,3 +1,4 @@
+#include "support/fake_ntlm_proxy.hpp"
 #include "support/stall_server.hpp"
 
 #include <arpa/inet.h>
@@ -5,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,22 +26,33 @@ int connectTo(int port) {
   return -1;
 }
 
-// A connection the peer has made counts at once, open or already closed again, before the server's thread
-// would have come to it on its own.
-TEST(StallServer, CountsEachConnectionMadeBeforeItAnswers) {
-  test_support::StallServer server;
-  std::vector<int> kept;
-  for (int i = 1; i <= 40; ++i) {
-    const int fd = connectTo(server.Port());
-    ASSERT_GE(fd, 0);
-    if (i % 2 == 0) {
-      ::close(fd);
-    } else {
-      kept.push_back(fd);
+// A connection the peer has made counts at once, open or already closed again, before the fake's own thread
+// would have come to it.
+TEST(LoopbackFakes, CountEachConnectionMadeBeforeTheyAnswer) {
+  test_support::StallServer stall;
+  ntlm_test::FakeNtlmProxy proxy(stall.Port(), ntlm_test::FakeServerSide());
+  struct Case {
+    std::string name;
+    int port;
+    std::function<int()> counted;
+  } cases[] = {
+      {"stall server", stall.Port(), [&] { return stall.Accepted(); }},
+      {"NTLM proxy", proxy.Port(), [&] { return static_cast<int>(proxy.Connections()); }},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> kept;
+    for (int i = 1; i <= 40; ++i) {
+      const int fd = connectTo(c.port);
+      ASSERT_GE(fd, 0) << c.name;
+      if (i % 2 == 0) {
+        ::close(fd);
+      } else {
+        kept.push_back(fd);
+      }
+      ASSERT_EQ(c.counted(), i) << c.name;
     }
-    ASSERT_EQ(server.Accepted(), i);
+    for (int fd : kept) ::close(fd);
   }
-  for (int fd : kept) ::close(fd);
 }
 
 // With the hang-up, a greeting that starts no request line ends the connection; a request head is kept and
