@@ -5,8 +5,24 @@
 
 namespace command_registry {
 
+namespace {
+
+thread_local std::uint64_t wordsCompared = 0;
+
+bool same(std::string_view a, std::string_view b) {
+  ++wordsCompared;
+  return a == b;
+}
+
+}  // namespace
+
+std::uint64_t WordsCompared() { return wordsCompared; }
+
+bool Namespace::WordEqual::operator()(std::string_view a, std::string_view b) const noexcept { return same(a, b); }
+
 bool Namespace::AnswersTo(std::string_view word) const {
-  return Name == word || std::find(Aliases.begin(), Aliases.end(), word) != Aliases.end();
+  return same(Name, word) ||
+         std::any_of(Aliases.begin(), Aliases.end(), [word](const std::string& alias) { return same(alias, word); });
 }
 
 std::vector<std::string> Namespace::NameAndAliases() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,10 @@
 #include "common/errs/errs.hpp"
 
 namespace command_registry {
+
+/// The words of children that look-ups by word have compared with the word sought, on the calling thread
+/// so far: the registry's work, which does not depend on how busy the machine is.
+std::uint64_t WordsCompared();
 
 class Namespace {
  public:
@@ -99,8 +104,13 @@ class Namespace {
     using is_transparent = void;
     std::size_t operator()(std::string_view word) const noexcept { return std::hash<std::string_view>{}(word); }
   };
+  // Counted in WordsCompared.
+  struct WordEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+  };
   template <class T>
-  using ByWord = std::unordered_map<std::string, T, WordHash, std::equal_to<>>;
+  using ByWord = std::unordered_map<std::string, T, WordHash, WordEqual>;
 
   std::vector<std::shared_ptr<Namespace>> subNamespaces_;
   std::vector<std::shared_ptr<Command>> subCommands_;

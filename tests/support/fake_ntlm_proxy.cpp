@@ -2,12 +2,14 @@
 #include "support/fake_ntlm_proxy.hpp"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <atomic>
 #include <mutex>
@@ -127,6 +129,7 @@ struct FakeNtlmProxy::Impl {
   std::atomic<bool> stopping{false};
   std::thread acceptor;
   mutable std::mutex mu;
+  std::mutex acceptMu;  // one taker of connections at a time: the accepting thread or Connections()
   std::vector<std::thread> workers;
   std::vector<int> fds;
   std::vector<ProxiedConnect> connects;
@@ -296,12 +299,15 @@ struct FakeNtlmProxy::Impl {
     }
   }
 
-  void acceptLoop() {
-    while (!stopping) {
-      pollfd p{listener, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
+  // Takes in every connection waiting on the (non-blocking) listener, each served on a thread of its own.
+  void acceptWaiting() {
+    std::lock_guard taking(acceptMu);
+    for (;;) {
+      const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        return;  // none left waiting
+      }
       track(fd);
       std::lock_guard lock(mu);
       int connection = ++connections;
@@ -309,6 +315,14 @@ struct FakeNtlmProxy::Impl {
         serve(fd, connection);
         ::shutdown(fd, SHUT_RDWR);
       });
+    }
+  }
+
+  void acceptLoop() {
+    while (!stopping) {
+      pollfd p{listener, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      acceptWaiting();
     }
   }
 };
@@ -322,7 +336,8 @@ FakeNtlmProxy::FakeNtlmProxy(int targetPort, ServerSideFactory serverSide, Proxy
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(impl_->listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(impl_->listener, 16) != 0) {
+  if (::bind(impl_->listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(impl_->listener, 16) != 0 ||
+      ::fcntl(impl_->listener, F_SETFL, ::fcntl(impl_->listener, F_GETFL) | O_NONBLOCK) != 0) {
     throw std::runtime_error("fake proxy: cannot listen");
   }
   socklen_t len = sizeof a;
@@ -357,6 +372,7 @@ std::vector<std::string> FakeNtlmProxy::Problems() const {
 }
 
 size_t FakeNtlmProxy::Connections() const {
+  impl_->acceptWaiting();
   std::lock_guard lock(impl_->mu);
   return static_cast<size_t>(impl_->connections);
 }

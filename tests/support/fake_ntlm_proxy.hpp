@@ -57,6 +57,8 @@ class FakeNtlmProxy {
   std::vector<ProxiedConnect> Connects() const;
   /// Checks that failed (a message that is not what the proxy expected).
   std::vector<std::string> Problems() const;
+  /// The connections accepted so far, with every one waiting for the proxy taken in first: a connection the
+  /// peer has made counts however late the accepting thread would have come to it.
   size_t Connections() const;
 
  private:

@@ -17,19 +17,20 @@ inline double ThreadSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-/// The processor time of `work(8 * n)` over that of `work(n)`, each the least of `runs` runs, taken in
-/// turns: about 8 for a cost linear in n, about 64 for a quadratic one. Only the calling thread's own time
-/// counts: the work must run on it.
-inline double EightfoldGrowth(const std::function<void(int)>& work, int n, int runs = 3) {
+/// The growth of a measure that only the work raises (ThreadSeconds by default, or a count of operations the
+/// code under test keeps) from `work(n)` to `work(8 * n)`, each the least of `runs` runs, taken in turns: about
+/// 8 for a cost linear in n, about 64 for a quadratic one. The work must run on the calling thread.
+inline double EightfoldGrowth(const std::function<void(int)>& work, int n,
+                              const std::function<double()>& measure = ThreadSeconds, int runs = 3) {
   double small = std::numeric_limits<double>::max(), large = small;
-  auto time = [&](int size) {
-    const double start = ThreadSeconds();
+  auto cost = [&](int size) {
+    const double start = measure();
     work(size);
-    return ThreadSeconds() - start;
+    return measure() - start;
   };
   for (int i = 0; i < runs; ++i) {
-    small = std::min(small, time(n));
-    large = std::min(large, time(8 * n));
+    small = std::min(small, cost(n));
+    large = std::min(large, cost(8 * n));
   }
   return large / std::max(small, 1e-9);
 }

@@ -631,7 +631,8 @@ TEST(CommandRegistryLazy, APluginWhoseHostIsMissingIsLoadedAtOnce) {
 }
 
 // A plug-in with n commands and n namespaces costs about n look-ups to register, not n scans of what is
-// there: eight times as many take well under 64 times as long.
+// there: eight times as many take about eight times the comparisons of words, far from 64 times. Counted, not
+// timed, so that a busy machine cannot stretch it.
 TEST(CommandRegistry, RegistrationCostGrowsLinearlyWithThePlugin) {
   auto registerPlugin = [](int n) {
     plugin::PluginMetadata big{.Name = "big"};
@@ -648,7 +649,10 @@ TEST(CommandRegistry, RegistrationCostGrowsLinearlyWithThePlugin) {
     ASSERT_NE(reg->Namespace("big s" + last), nullptr);
     ASSERT_EQ(reg->Namespace("big")->SubCommands().size(), static_cast<std::size_t>(n));
   };
-  EXPECT_LT(test_support::EightfoldGrowth(registerPlugin, 2000), 24.0);
+  const auto compared = [] { return static_cast<double>(WordsCompared()); };
+  const double growth = test_support::EightfoldGrowth(registerPlugin, 2000, compared, 1);
+  EXPECT_GT(growth, 4.0) << "the registration compares words";
+  EXPECT_LT(growth, 12.0) << "linear is about 8, quadratic about 64";
 }
 
 }  // namespace

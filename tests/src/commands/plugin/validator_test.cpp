@@ -1,6 +1,7 @@
 // The plug-in validator against a scratch registry: every message of its rules, and what passes.
 #include <gtest/gtest.h>
 
+#include "command_registry/namespace.hpp"
 #include "command_registry/registry.hpp"
 #include "commands/plugin/helpers/validator.hpp"
 #include "commands/plugin/plugin.hpp"
@@ -196,7 +197,8 @@ TEST(PluginValidator, ANewBuildIsCheckedWithoutItsOldEntry) {
 }
 
 // The check of a plug-in with n commands and n namespaces costs about n look-ups, not n scans: eight times as
-// many take well under 64 times as long, also with an installed plug-in of as many beside it.
+// many take about eight times the registry's comparisons of words, far from 64 times, also with an installed
+// plug-in of as many beside it. Counted, not timed, so that a busy machine cannot stretch it.
 TEST(PluginValidator, CheckCostGrowsLinearlyWithThePlugin) {
   auto plugin = [](const std::string& name, int n) {
     ::plugin::PluginMetadata m;
@@ -213,7 +215,10 @@ TEST(PluginValidator, CheckCostGrowsLinearlyWithThePlugin) {
   auto check = [&](int n) {
     EXPECT_TRUE(PluginValidator({}, {plugin("installed", n)}, &factory).Validate(plugin("big", n)));
   };
-  EXPECT_LT(test_support::EightfoldGrowth(check, 1000), 24.0);
+  const auto compared = [] { return static_cast<double>(command_registry::WordsCompared()); };
+  const double growth = test_support::EightfoldGrowth(check, 1000, compared, 1);
+  EXPECT_GT(growth, 4.0) << "the check compares words";
+  EXPECT_LT(growth, 12.0) << "linear is about 8, quadratic about 64";
 }
 
 }  // namespace

@@ -175,17 +175,20 @@ TEST(ProcessRun, AChildEndingWithItsParentIsSentSIGTERMWhenTheParentIsKilled) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 }
 
+// The child finishes only once the test lets it (or, should Start wait for it, after some seconds on its
+// own): Start has returned while the child still waits, whatever the machine's load.
 TEST(ProcessStart, ReturnsWithoutWaitingAndTheChildRunsOn) {
   ScopedTempDir dir;
-  std::string marker = dir.Sub("marker");
-  process::Program program = shell("sleep 0.5; echo \"$1\" > \"$2\"", {"finished", marker});
+  std::string marker = dir.Sub("marker"), go = dir.Sub("go");
+  process::Program program = shell(
+      "i=0; while [ ! -e \"$3\" ] && [ $i -lt 300 ]; do sleep 0.05; i=$((i+1)); done; echo \"$1\" > \"$2\"",
+      {"finished", marker, go});
   program.Streams = process::Stdio::Null;
-  auto before = std::chrono::steady_clock::now();
   auto started = process::Start(program);
   ASSERT_TRUE(started) << started.error().Text();
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(400));
   EXPECT_FALSE(std::filesystem::exists(marker));
-  for (int i = 0; i < 100 && readFile(marker).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::ofstream(go).put('\n');
+  for (int i = 0; i < 200 && readFile(marker).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(readFile(marker), "finished\n");
 }
 

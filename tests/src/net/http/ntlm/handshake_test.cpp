@@ -367,7 +367,10 @@ TEST(NtlmHandshake, AnHttpsProxyIsRefusedInEverySpellingOfItsScheme) {
 // message goes out to a proxy the client cannot use); what one dials the other dials. An https proxy is the
 // one the NTLM transport alone refuses, its TLS session being no socket to hand over.
 TEST(NtlmHandshake, BothTransportsTakeTheProxyParsesVerdictOfEachSpelling) {
-  test_support::StallServer proxy("HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  // A SOCKS or TLS greeting never ends a head for the proxy to answer: it hangs up on those once it has
+  // taken the connection in, so every dialled case ends by the proxy's doing, after it has counted it.
+  test_support::StallServer proxy("HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+                                  true);
   const std::string at = "127.0.0.1:" + std::to_string(proxy.Port());
   const std::string unsupported = "invalid proxy URL in HTTPS_PROXY: Unsupported proxy scheme";
   const std::string noSlashes = "invalid proxy URL in HTTPS_PROXY: a scheme must be followed by \"//\"";
@@ -405,15 +408,15 @@ TEST(NtlmHandshake, BothTransportsTakeTheProxyParsesVerdictOfEachSpelling) {
       Transport transport;
       if (ntlm) transport.SetProxyDialer(NewProxyDialer(fakeDialer(log)));
       Request req = get("https://platform.example/x");
-      // A SOCKS or TLS greeting never ends a head the stalling proxy answers: the deadline ends those.
-      req.Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+      // A bound for a client that would wait on the proxy, which none of the cases should.
+      req.Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
       const int before = proxy.Accepted();
       auto resp = transport.RoundTrip(req);
       ASSERT_FALSE(resp);
       const std::string& want = ntlm ? c.ntlm : c.plain;
       if (want.empty()) {
         EXPECT_FALSE(resp.error().Text().starts_with("invalid proxy URL")) << resp.error().Text();
-        EXPECT_GT(proxy.Accepted(), before);
+        EXPECT_GT(proxy.Accepted(), before) << resp.error().Text();
       } else {
         EXPECT_EQ(resp.error().Text(), want);
         EXPECT_EQ(proxy.Accepted(), before);
