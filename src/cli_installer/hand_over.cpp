@@ -11,7 +11,6 @@
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/platform.hpp"
 #include "common/process/program_image.hpp"
-#include "configuration/document_files.hpp"
 #include "i18n/i18n.hpp"
 
 namespace cli_installer {
@@ -73,7 +72,7 @@ HandOver ReplacingHandOver(std::string executable) {
     // An update killed while it wrote leaves its new file behind; one younger than a minute may belong to an
     // update running now in another process.
     const std::string newPrefix = file_helpers::AtomicTempPrefix(baseName(*target), kNewTag);
-    configuration::files::RemoveStaleFiles(platform::Dir(*target), newPrefix, 6);
+    file_helpers::RemoveStaleFiles(platform::Dir(*target), newPrefix, 6);
     auto bytes = readRelease(path);
     if (!bytes) return errs::Fail(cannotReplace(*target, bytes.error()));
     // Bytes the system would not start would leave no client to run, nor to update itself again.

@@ -37,7 +37,7 @@ HandOver InstallerHandOver(process::Launcher& launcher);
 /// executable stays. Bytes that are no program this system starts (process::HoldsSystemProgram) replace
 /// nothing: the result is process::BadProgramFormat of the download. The new files that earlier updates
 /// left beside the executable (".<name>.new-XXXXXX") are removed first, as the stores remove their
-/// temporary files (configuration::files::RemoveStaleFiles). `quiet` changes nothing, since nothing is asked.
+/// temporary files (file_helpers::RemoveStaleFiles). `quiet` changes nothing, since nothing is asked.
 HandOver ReplacingHandOver(std::string executable);
 
 /// This system's hand-over (hand_over_posix.cpp, hand_over_windows.cpp); `executable` as for
