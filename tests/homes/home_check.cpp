@@ -2,7 +2,8 @@
 // path, a new write through file_helpers::OpenFile, tree removal, the environment, the standard C++
 // streams, renames, copies, removals of single entries, the temporary folder and its unique names, and
 // program starts. A name is seen in every spelling: qualified by std::filesystem, by any alias of it
-// (declared in any scanned file) or by nothing under a using-directive of it, in a using-declaration,
+// (declared in any scanned file), by a namespace that takes it in by a using-directive, or by nothing
+// under a using-directive of any of these, in a using-declaration,
 // with blanks around "::", and taken by name as a function pointer. Comments, string and character
 // literals and #include lines are blanked first, so only code is matched. Each offence outside an entry of
 // the allow-list is printed as "<file>:<line>: ..."; an allow-list entry that matches nothing is an offence
@@ -284,10 +285,42 @@ void eachKeyword(const std::string& code, std::string_view keyword, Each each) {
   }
 }
 
+// The namespace whose body holds the offset directly (not inside a function or a class of it): its name
+// (the last part of "namespace a::b {"), or "".
+std::string namespaceAround(const std::string& code, std::size_t at) {
+  int depth = 0;
+  for (std::size_t i = at; i-- > 0;) {
+    if (code[i] == '}') ++depth;
+    if (code[i] != '{' || depth-- > 0) continue;
+    std::size_t end = skipBack(code, i);
+    std::string name;
+    for (;;) {  // "a::b", read backwards
+      const std::size_t start = wordStart(code, end);
+      if (start == end) return "";
+      if (name.empty()) name = code.substr(start, end - start);
+      end = skipBack(code, start);
+      if (end >= 2 && code[end - 1] == ':' && code[end - 2] == ':') {
+        end = skipBack(code, end - 2);
+        continue;
+      }
+      const std::size_t keyword = wordStart(code, end);
+      return keyword < end && code.compare(keyword, end - keyword, "namespace") == 0 ? name : "";
+    }
+  }
+  return "";
+}
+
 // Adds the aliases of std::filesystem that `code` declares ("namespace fs = std::filesystem;", also of an
-// alias known already); whether it added any.
+// alias known already), and the namespaces that take in its names ("namespace my { using namespace
+// std::filesystem; }" makes my::rename std::filesystem's); whether it added any.
 bool collectAliases(const std::string& code, Aliases& aliases) {
   bool added = false;
+  eachKeyword(code, "using", [&](std::size_t at) {
+    const std::size_t directive = skipAhead(code, at);
+    if (wordAt(code, directive) != "namespace" || !aliases.contains(lastPartUpToSemicolon(code, directive + 9))) return;
+    const std::string around = namespaceAround(code, at);
+    if (!around.empty() && aliases.insert(around).second) added = true;
+  });
   eachKeyword(code, "namespace", [&](std::size_t at) {
     at = skipAhead(code, at);
     const std::string name = wordAt(code, at);
