@@ -3,8 +3,8 @@
 // streams, renames, copies, removals of single entries, the temporary folder and its unique names, and
 // program starts. A name is seen in every spelling: qualified by std::filesystem, by any alias of it
 // (declared in any scanned file), by a namespace that takes it in by a using-directive, or by nothing
-// under a using-directive of any of these, in a using-declaration,
-// with blanks around "::", and taken by name as a function pointer. Comments, string and character
+// under a using-directive of any of these; in a using-declaration, with blanks around "::", and taken by
+// name as a function pointer. Comments, string and character
 // literals and #include lines are blanked first, so only code is matched. Each offence outside an entry of
 // the allow-list is printed as "<file>:<line>: ..."; an allow-list entry that matches nothing is an offence
 // too, so the list stays as short as the tree.
