@@ -3,6 +3,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "common/encoding/encoding.hpp"
 #include "common/platform/local_time.hpp"
 #include "infra/session/internal.hpp"
 #include "infra/session/session.hpp"
@@ -50,7 +51,14 @@ std::vector<std::string> SentSecrets(const Session& sess, const std::vector<data
   for (const auto& arg : args) collectSecrets(arg, false, out);
   if (!sess.APIKey.empty()) out.push_back(sess.APIKey);
   if (!sess.AuthToken.empty()) out.push_back(sess.AuthToken);
+  if (std::string basic = BasicCredentials(sess); !basic.empty()) out.push_back(std::move(basic));
   return out;
+}
+
+std::string BasicCredentials(const Session& sess) {
+  if (!sess.APIKey.empty()) return encoding::Base64StdEncode(sess.UserName + ":" + sess.APIKey);
+  if (!sess.AuthToken.empty()) return encoding::Base64StdEncode(std::to_string(sess.UserId) + ":" + sess.AuthToken);
+  return "";
 }
 
 std::ostream* SetDebugLogOutput(std::ostream* out) {

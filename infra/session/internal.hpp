@@ -31,10 +31,13 @@ std::ostream* SetDebugLogOutput(std::ostream* out);
 // ---- Secrets sent --------------------------------------------------------------------------------
 
 class Session;
-/// The secret values a call sends: every text and number below an argument marked secret, at any depth, and
-/// the session's API key and token. The debug log masks them in the call's reply too, where a server echoes
+/// The secret values a call sends: every text and number below an argument marked secret, at any depth, the
+/// session's API key and token, and the Basic credentials made of them (BasicCredentials). The debug log masks them in the call's reply too, where a server echoes
 /// them (text::MaskKnownValues, with datatypes::kMasked).
 std::vector<std::string> SentSecrets(const Session& sess, const std::vector<datatypes::Value>& args);
+/// The credentials of a REST call's "Authorization: Basic" header: base64 of "user:API key", or of "user id:token"
+/// for a session with a token and no key; "" for a session with neither.
+std::string BasicCredentials(const Session& sess);
 
 // ---- Retry policy --------------------------------------------------------------------------------
 

@@ -153,11 +153,8 @@ errs::Result<std::string> makeHTTPRequest(Session& sess, const std::string& path
   auto request = net::http::NewRequest(verb, parsed->String(), body);
   if (!request) return std::unexpected(dv::MakeError(0, "", "", request.error()));
 
-  if (!sess.APIKey.empty()) {
-    request->Header.Set("Authorization", "Basic " + encoding::Base64StdEncode(sess.UserName + ":" + sess.APIKey));
-  } else if (!sess.AuthToken.empty()) {
-    request->Header.Set("Authorization",
-                        "Basic " + encoding::Base64StdEncode(std::to_string(sess.UserId) + ":" + sess.AuthToken));
+  if (const std::string basic = BasicCredentials(sess); !basic.empty()) {
+    request->Header.Set("Authorization", "Basic " + basic);
   }
   request->Header.Set("User-Agent", sess.UserAgent());
   for (const auto& [name, value] : sess.Headers) request->Header.Set(name, value);

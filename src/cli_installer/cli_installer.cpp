@@ -30,13 +30,18 @@ class installer final : public Installer {
   errs::Result<> Update(const CLI& release, bool quiet) override {
     cleanTempArea(config_helpers::TempDir());
     ui_.Say(i18n::T("Installing version '{{.Version}}'...", text::Map{{"Version", release.Version}}));
-    auto path = download(release);
+    std::string folder;
+    auto path = download(release, folder);
     if (!path) return errs::Fail(path.error());
-    return handOver_.Install(*path, quiet);
+    auto installed = handOver_.Install(*path, quiet);
+    if (!handOver_.KeepsDownload) file_helpers::RemoveTree(folder);
+    return installed;
   }
 
  private:
-  errs::Result<std::string> download(const CLI& release) {
+  // Downloads the release's binary into a new folder under the temporary area, named in `folder`. A download
+  // that fails takes its folder with it; one whose checksum does not match stays for the next cleaning.
+  errs::Result<std::string> download(const CLI& release, std::string& folder) {
     auto binary = release.Binaries.find(handOver_.Platform);
     if (binary == release.Binaries.end()) {
       return errs::Fail(i18n::T("No binary is available for your {{.OS}} {{.ARCH}} operating system.",
@@ -57,8 +62,10 @@ class installer final : public Installer {
     downloader::FileDownloader fetcher = http::NewFileDownloader(pattern, *config_, ui_.Writer());
     // The installer is run as it arrives: never fetch it without certificate checks.
     fetcher.Client = http::NewVerifyingDownloadClient(*config_);
+    folder = pattern;
     downloader::DownloadResult got = fetcher.DownloadTo(binary->second.Url, handOver_.FileName);
     if (got.Error) {
+      file_helpers::RemoveTree(folder);
       return errs::Fail(i18n::T("An error occurred when downloading the binary:\n{{.Error}}\nTry again later.",
                                 text::Map{{"Error", got.Error->Text()}}));
     }

@@ -47,7 +47,9 @@ class Installer {
   virtual ~Installer();
   /// Downloads the release's binary for the hand-over's platform into a new folder under the
   /// configuration folder's "tmp" and verifies its SHA-1, then hands over to it (see HandOver).
-  /// `quiet` asks for an unattended installation.
+  /// `quiet` asks for an unattended installation. The folder goes with the download when the download
+  /// fails and once the hand-over is done with it (HandOver::KeepsDownload); a download whose checksum does
+  /// not match stays for the next cleaning.
   virtual errs::Result<> Update(const CLI& release, bool quiet) = 0;
 };
 

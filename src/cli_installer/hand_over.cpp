@@ -3,6 +3,7 @@
 #include "cli_installer/hand_over.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <string_view>
 #include <utility>
@@ -12,13 +13,12 @@
 #include "common/platform/platform.hpp"
 #include "common/process/program_image.hpp"
 #include "i18n/i18n.hpp"
+#include "veltric/env.hpp"
 
 namespace cli_installer {
 namespace {
 
 constexpr unsigned kReleaseMode = 0755;
-// The largest downloaded release that replaces the running executable.
-constexpr std::size_t kMaxReleaseSize = std::size_t{1} << 30;
 
 errs::Error cannotReplace(const std::string& target, const errs::Error& cause) {
   return errs::New(i18n::T("Unable to replace {{.Path}} with the new version. Error: {{.Error}}",
@@ -30,20 +30,30 @@ constexpr std::string_view kNewTag = "new";
 
 std::string baseName(const std::string& path) { return path.substr(path.find_last_of(platform::kSeparator) + 1); }
 
-// Reads `source`, the bytes that are to replace the executable.
-errs::Result<std::string> readRelease(const std::string& source) { return file_helpers::ReadUserFile(source, kMaxReleaseSize); }
+// How long a new executable has to tell its version before it may replace the client, and the most it may
+// write meanwhile.
+constexpr std::chrono::seconds kVersionTimeout{10};
+constexpr std::size_t kVersionMaxOutput = 64 * 1024;
 
-// Writes `bytes` to a new file beside `target` (mode 0755, synced) and renames it over `target`.
-// On a failure the new file is removed and `target` is left as it was.
-errs::Result<> replaceExecutable(std::string_view bytes, const std::string& target) {
-  return file_helpers::WriteFileAtomic(target, bytes, {.mode = kReleaseMode, .replaceReadOnly = true, .tempTag = kNewTag});
+// Whether the program at `program` starts on this system and tells its version: "--version" ends with 0
+// and writes some text, within kVersionTimeout. It runs with a configuration folder of its own, made in
+// `scratch` and removed after, so that it reads and writes nothing of the client's.
+errs::Result<bool> tellsItsVersion(const std::string& program, const std::string& scratch) {
+  std::string home = platform::Join({scratch, "home-XXXXXX"});
+  if (!file_helpers::MakeUniqueFolder(home)) return errs::Fail(errs::FromErrno(errno, "mkdir " + home));
+  process::Program probe{program, {"--version"}, {{std::string(veltric::EnvConfigHome.Names()[0]), home}},
+                         process::Stdio::Null};
+  probe.EndWithParent = true;
+  auto ran = process::RunAndCapture(probe, kVersionTimeout, kVersionMaxOutput);
+  file_helpers::RemoveTree(home);
+  return ran && ran->ExitCode == 0 && ran->Output.find_first_not_of(" \t\r\n") != std::string::npos;
 }
 
 }  // namespace
 
 HandOver InstallerHandOver(process::Launcher& launcher) {
   // Saved under the name the download gives it, so that its kind (.exe, .msi) is the one the system runs.
-  HandOver windows{"win64", "windows", "amd64", "", nullptr};
+  HandOver windows{"win64", "windows", "amd64", "", nullptr, true};
   windows.Install = [&launcher](const std::string& path, bool quiet) -> errs::Result<> {
     if (!file_helpers::SetMode(path, kReleaseMode)) return errs::Fail(errs::FromErrno(errno, "chmod " + path));
     // The command processor runs no device path ("\\?\C:\..."): it gets the file's own path.
@@ -60,11 +70,11 @@ HandOver InstallerHandOver(process::Launcher& launcher) {
   return windows;
 }
 
-HandOver ReplacingHandOver(std::string executable) {
+HandOver ReplacingHandOver(std::string executable, std::size_t largest) {
   HandOver replacing{std::string(platform::PlatformName()), std::string(platform::OSName()),
                      std::string(platform::ArchName()),
-                     "talvanecloud-installer" + std::string(platform::ExecutableSuffix()), nullptr};
-  replacing.Install = [executable = std::move(executable)](const std::string& path, bool) -> errs::Result<> {
+                     "talvanecloud-installer" + std::string(platform::ExecutableSuffix()), nullptr, false};
+  replacing.Install = [executable = std::move(executable), largest](const std::string& path, bool) -> errs::Result<> {
     auto own = executable.empty() ? process::Executable() : errs::Result<std::string>(executable);
     if (!own) return errs::Fail(cannotReplace(executable, own.error()));
     auto target = process::EvalSymlinks(*own);
@@ -73,13 +83,18 @@ HandOver ReplacingHandOver(std::string executable) {
     // update running now in another process.
     const std::string newPrefix = file_helpers::AtomicTempPrefix(baseName(*target), kNewTag);
     file_helpers::RemoveStaleFiles(platform::Dir(*target), newPrefix, 6);
-    auto bytes = readRelease(path);
-    if (!bytes) return errs::Fail(cannotReplace(*target, bytes.error()));
-    // Bytes the system would not start would leave no client to run, nor to update itself again.
-    if (auto program = process::HoldsSystemProgram(*bytes, path); !program) return errs::Fail(program.error());
-    if (auto replaced = replaceExecutable(*bytes, *target); !replaced) {
-      return errs::Fail(cannotReplace(*target, replaced.error()));
-    }
+    // Copied beside the executable a block at a time; dropped on every way out but the commit.
+    auto copy = file_helpers::PrepareFileCopy(path, *target, largest,
+                                              {.mode = kReleaseMode, .replaceReadOnly = true, .tempTag = kNewTag});
+    if (!copy) return errs::Fail(cannotReplace(*target, copy.error()));
+    // Bytes the system would not start, or a program it cannot start (an interpreter or a library it lacks),
+    // would leave no client to run, nor to update itself again: the copy is started once first, where it
+    // is to run.
+    if (auto program = process::FileHoldsSystemProgram(path); !program) return errs::Fail(program.error());
+    auto starts = tellsItsVersion(copy->Path(), platform::Dir(path));
+    if (!starts) return errs::Fail(cannotReplace(*target, starts.error()));
+    if (!*starts) return errs::Fail(process::BadProgramFormat(path));
+    if (auto replaced = copy->Commit(); !replaced) return errs::Fail(cannotReplace(*target, replaced.error()));
     return {};
   };
   return replacing;

@@ -1,6 +1,7 @@
 // How a downloaded and verified release takes over from the running client on each system.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -21,6 +22,9 @@ struct HandOver {
   std::string FileName;
   /// Puts the verified download at `path` to work; `quiet` asks for an unattended installation.
   std::function<errs::Result<>(const std::string& path, bool quiet)> Install;
+  /// The download is what Install starts and leaves running (an installer): it stays where it was saved.
+  /// Otherwise the installer removes the download's folder once Install has returned, whatever it gave.
+  bool KeepsDownload = false;
 };
 
 /// The release is an installer program for Windows x86-64, saved under the name the download gives it
@@ -32,13 +36,19 @@ struct HandOver {
 /// program from), which is never handed over.
 HandOver InstallerHandOver(process::Launcher& launcher);
 
-/// The release is the new executable itself: it is written (mode 0755) over `executable`, or over the
-/// running executable when that is empty, a link followed to the file it names; on a failure the old
-/// executable stays. Bytes that are no program this system starts (process::HoldsSystemProgram) replace
-/// nothing: the result is process::BadProgramFormat of the download. The new files that earlier updates
-/// left beside the executable (".<name>.new-XXXXXX") are removed first, as the stores remove their
-/// temporary files (file_helpers::RemoveStaleFiles). `quiet` changes nothing, since nothing is asked.
-HandOver ReplacingHandOver(std::string executable);
+/// The largest downloaded release that replaces the running executable: 1 GiB.
+inline constexpr std::size_t kMaxReleaseSize = std::size_t{1} << 30;
+
+/// The release is the new executable itself: it is copied (mode 0755, a block at a time) beside
+/// `executable`, or beside the running executable when that is empty, a link followed to the file it
+/// names, and renamed over it; on a failure the old executable stays byte for byte. A download of more than
+/// `largest` bytes is refused. Bytes that are no program this system starts (process::FileHoldsSystemProgram),
+/// and a program that does not start here or tell its version (its "--version", given 10 seconds and a
+/// configuration folder of its own beside the download, removed after) replace nothing: the result is
+/// process::BadProgramFormat of the download. The new files that earlier updates left beside the
+/// executable (".<name>.new-XXXXXX") are removed first, as the stores remove their temporary files
+/// (file_helpers::RemoveStaleFiles). `quiet` changes nothing, since nothing is asked.
+HandOver ReplacingHandOver(std::string executable, std::size_t largest = kMaxReleaseSize);
 
 /// This system's hand-over (hand_over_posix.cpp, hand_over_windows.cpp); `executable` as for
 /// ReplacingHandOver where the release replaces the executable.

@@ -188,7 +188,7 @@ errs::Error handleAuthError(const errs::Error& err) {
 errs::Result<std::string> readAPIKeyFile(const std::string& path) {
   auto expanded = util::ExpandHome(path);
   if (!expanded) return errs::Fail(expanded.error());
-  auto content = file_helpers::ReadUserFile(*expanded);
+  auto content = file_helpers::ReadUserText(*expanded);
   if (!content) return errs::Fail(content.error());
   if (!content->starts_with("{")) return content;
   models::APIKeyFile file;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/jsonrec/fields.hpp"
+#include "common/jsonrec/list.hpp"
 
 namespace models {
 
@@ -65,9 +66,10 @@ struct CertificateParams {
   }
 };
 
+/// A domain's certificate chain. The intermediates keep an absent or null list apart from [].
 struct DomainCertificate {
   CertificateFields Cert;
-  std::vector<CertificateFields> Intermediates;
+  jsonrec::List<CertificateFields> Intermediates;
 
   static constexpr auto JSONFields() {
     return jsonrec::Fields{jsonrec::Field{"cert", &DomainCertificate::Cert},

@@ -66,12 +66,17 @@ const jsonrec::Json& entriesOf(const jsonrec::Json& store) {
   return it != store.end() && it->is_object() ? *it : none;
 }
 
-// A save of the store. When the file no longer holds `base` (the store as last loaded or saved),
-// another process has saved since: the plug-in entries changed from `base` (added, replaced or
-// removed) are made on the file's entries instead, and the other entries stay as the file has them.
+// The entries as the document held them where the refresh at first use replaced them in memory.
+using AsLoaded = std::map<std::string, plugin::PluginMetadata>;
+
+// A save of the store. The plug-in entries changed from `base` (the store as last loaded or saved:
+// added, replaced or removed) are made on the file's entries, and the other entries stay as the file
+// has them; an entry the refresh replaced is written as refreshed where the file still holds it as it
+// was loaded (another process may have installed it anew since).
 class storeSave : public configuration::DataInterface {
  public:
-  storeSave(PluginData& data, const std::optional<jsonrec::Json>& base) : data_(data), base_(base) {}
+  storeSave(PluginData& data, const std::optional<jsonrec::Json>& base, const AsLoaded& asLoaded)
+      : data_(data), base_(base), asLoaded_(asLoaded) {}
   errs::Result<std::string> Marshal() override { return jsonrec::Marshal(merged_ ? *merged_ : data_, 2); }
   errs::Result<> Unmarshal(std::string_view) override { return errs::Fail("storeSave: write only"); }
   void Rebase(const std::optional<std::string>& onDisk) override {
@@ -86,12 +91,21 @@ class storeSave : public configuration::DataInterface {
     const jsonrec::Json ours = jsonrec::ToJson(data_);
     jsonrec::Json merged{{"Plugins", configuration::MergeChanges(entriesOf(*base_), entriesOf(ours), jsonrec::Copy(*entries))}};
     PluginData record;
-    if (jsonrec::FromJson(merged, record)) merged_ = std::move(record);
+    if (!jsonrec::FromJson(merged, record)) return;
+    for (const auto& [name, loaded] : asLoaded_) {
+      auto refreshed = data_.Plugins.find(name);
+      auto onFile = record.Plugins.find(name);
+      if (refreshed != data_.Plugins.end() && onFile != record.Plugins.end() && onFile->second == loaded) {
+        onFile->second = refreshed->second;
+      }
+    }
+    merged_ = std::move(record);
   }
 
  private:
   PluginData& data_;
   const std::optional<jsonrec::Json>& base_;
+  const AsLoaded& asLoaded_;
   std::optional<PluginData> merged_;
 };
 
@@ -166,7 +180,7 @@ class pluginsConfig : public PluginsConfig {
       if (auto saved = write(); !saved) load_.ReportAfterLoad(saved.error());
     }
     reloadMetadata(fresh);
-    remember();  // fresh metadata is no change of this run's
+    remember();  // the refresh is written apart from this run's changes (storeSave)
     return {};
   }
 
@@ -196,17 +210,20 @@ class pluginsConfig : public PluginsConfig {
     return found;
   }
 
-  // Each plug-in's answer replaces its stored metadata, in memory only. A plug-in that does not
-  // answer, answers with no metadata or under another name keeps what was stored: its entry, folder
-  // and executable are all keyed by the stored name.
+  // Each plug-in's answer replaces its stored metadata in memory; it reaches the document with the
+  // next change made through the store. A plug-in that does not answer, answers with no metadata or
+  // under another name keeps what was stored: its entry, folder and executable are all keyed by the
+  // stored name.
   void reloadMetadata(const std::set<std::string>& skip) {
     for (auto& [name, stored] : data_.Plugins) {
       if (skip.contains(name)) continue;
+      plugin::PluginMetadata loaded = stored;
       if (auto binary = config_helpers::PluginBinaryLocation(name)) {
         auto answered = LoadPluginMetadata(*commander_, *binary);
         if (answered && answered->Name == name) stored = std::move(*answered);
       }
       stored = NormalizePluginMetadata(std::move(stored));
+      if (!(stored == loaded)) asLoaded_.insert_or_assign(name, std::move(loaded));
     }
   }
 
@@ -217,8 +234,9 @@ class pluginsConfig : public PluginsConfig {
     return saved;
   }
   errs::Result<> write() {
-    storeSave doc(data_, base_);
+    storeSave doc(data_, base_, asLoaded_);
     if (auto saved = persistor_->Save(doc); !saved) return saved;
+    asLoaded_.clear();
     remember();
     return {};
   }
@@ -251,6 +269,7 @@ class pluginsConfig : public PluginsConfig {
 
   PluginData data_;
   std::optional<jsonrec::Json> base_;  // unknown until loaded: a save then writes the store whole
+  AsLoaded asLoaded_;                   // the refreshed entries not yet written
   bool baseIsData_ = false;            // base_ is stale: the entries held are the base
   configuration::StoreLoad load_;  // the one-time load, its failure, and where failures go
   std::shared_mutex lock_;

@@ -168,14 +168,38 @@ TEST_F(CertE2E, RemoveOnThePublicCloud) {
             "region=us-south");
 }
 
+// The legacy console's reply is no certificate only when it is absent, or has every text empty and no
+// "intermediate" list at all; an empty list is a list, so the (empty) certificate table is shown.
+TEST_F(CertE2E, LegacyShowTellsNoCertificateFromAnEmptyOne) {
+  legacy();
+  const std::string getting = "Getting certificate info on domain 'example.com'...\n";
+  const std::string none = getting + "No certificate was found on domain 'example.com'.\n";
+  const std::string shown = getting + "OK\n\nCertificate:\n";
+  const struct {
+    std::string body;
+    std::string want;
+  } cases[] = {
+      {"null", none},
+      {"{}", none},
+      {R"({"cert":{}})", none},
+      {R"({"cert":{"Version":"","Subject":{"CN":""},"Issuer":""},"intermediate":null})", none},
+      {R"({"intermediate":[]})", shown + "\n"},
+      {R"({"cert":{},"intermediate":[]})", shown + "\n"},
+      {R"({"intermediate":[{}]})", shown + "Intermediate Certificate:\n\n"},
+      {R"({"cert":{"Version":"3"}})", shown + "               Version:   3\n\n"},
+      {R"({"cert":{"Subject":{"CN":"leaf"}},"intermediate":null})", shown + "               Subject:   CN=leaf\n\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    platform_.Route("GET", "/rest/certs/info/example.com", Reply{200, {{"Content-Type", "application/json"}}, c.body});
+    auto r = Run({"account", "domain-cert", "example.com"});
+    ASSERT_EQ(r.exitCode, 0) << r.err << AllRequests();
+    EXPECT_EQ(Trimmed(r.out), c.want);
+  }
+}
+
 TEST_F(CertE2E, LegacyConsoleOnOtherClouds) {
   legacy();
-  platform_.Route("GET", "/rest/certs/info/example.com", JSONReply({{"cert", json::object()}}));
-  auto empty = Run({"account", "domain-cert", "example.com"});
-  ASSERT_EQ(empty.exitCode, 0) << empty.err << AllRequests();
-  EXPECT_EQ(empty.out,
-            "Getting certificate info on domain 'example.com'...\nNo certificate was found on domain 'example.com'.\n");
-
   platform_.Route("PUT", "/rest/certs/org-1", Reply{200, {}, "{}"});
   auto add = Run({"app", "domain-cert-add", "example.com", "-k", file("key.pem"), "-c", file("cert.pem"), "-p", "pass",
                   "-t", file("ca.pem")});

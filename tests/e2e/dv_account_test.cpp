@@ -1359,15 +1359,28 @@ TEST_F(DvUserTest, EditDetailsAndPermissions) {
   auto noTemplate = Run({"dv", "user", "edit-details", "5"});
   EXPECT_EQ(noTemplate.exitCode, 1);
   EXPECT_EQ(noTemplate.err, "Incorrect Usage: json template is required.\n");
-  server_.Route("PUT", Path("User_Customer", "editObject", 5), Reply{500, {}, R"({"error":"nope","code":"E"})"});
-  auto failed = Run({"dv", "user", "edit-details", "5", "--template", R"({"firstname":"Zed"})"});
-  EXPECT_EQ(failed.exitCode, 2);
-  EXPECT_EQ(failed.err, "Failed to update user 5.\nE: nope (HTTP 500)\n");
-  EXPECT_EQ(Calls().back().Parameters, json::array({{{"firstName", "Zed"}}}));
-  server_.Route("PUT", Path("User_Customer", "editObject", 5), Json(true));
-  auto edited = Run({"dv", "user", "edit-details", "5", "--template", R"({"firstname":"Zed"})"});
-  EXPECT_EQ(edited.exitCode, 0) << edited.err;
-  EXPECT_EQ(edited.out, "User 5 updated successfully.\n");
+  // However the service refuses, the failure is the one line, without the service's own text.
+  const Reply refusals[] = {
+      Reply{500, {}, R"({"error":"nope","code":"E"})"},
+      Reply{404, {}, R"({"error":"Unable to find object with id of '5'.","code":"Dravine_Exception_ObjectNotFound"})"},
+      Reply{500, {}, "<html>down</html>"},
+      Reply{500, {}, ""},
+  };
+  for (const auto& refusal : refusals) {
+    server_.Route("PUT", Path("User_Customer", "editObject", 5), refusal);
+    auto failed = Run({"dv", "user", "edit-details", "5", "--template", R"({"firstName":"N"})"});
+    EXPECT_EQ(failed.exitCode, 2) << refusal.Body;
+    EXPECT_EQ(failed.out, "") << refusal.Body;
+    EXPECT_EQ(failed.err, "Failed to update user 5.\n") << refusal.Body;
+    EXPECT_EQ(Calls().back().Parameters, json::array({{{"firstName", "N"}}}));
+  }
+  for (const bool result : {true, false}) {  // the boolean result is not looked at
+    server_.Route("PUT", Path("User_Customer", "editObject", 5), Json(result));
+    auto edited = Run({"dv", "user", "edit-details", "5", "--template", R"({"firstname":"Zed"})"});
+    EXPECT_EQ(edited.exitCode, 0) << edited.err;
+    EXPECT_EQ(edited.out, "User 5 updated successfully.\n");
+    EXPECT_EQ(Calls().back().Parameters, json::array({{{"firstName", "Zed"}}}));
+  }
 
   server_.Route("GET", Path("User_Customer_CustomerPermission_Permission", "getAllObjects"),
                 Json(json::array({{{"keyName", "TICKET_VIEW"}, {"name", "View tickets"}},

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -439,7 +440,7 @@ TEST_F(DvHardwareTest, ListOrdersByLinkedKeysAndTimesAndShowsAbsentLinksEmpty) {
     std::string sortby;
     std::vector<int> order;  // positions in rows
   } cases[] = {
-      {"created", {0, 1, 2, 3}}, {"os", {0, 3, 1, 2}},      {"created_by", {3, 1, 0, 2}},
+      {"created", {0, 1, 2, 3}}, {"os", {0, 3, 1, 2}},      {"created_by", {0, 3, 2, 1}},
       {"ipmi_ip", {0, 3, 1, 2}}, {"id", {0, 3, 2, 1}},      {"hostname", {2, 1, 0, 3}},
   };
   for (const auto& c : cases) {
@@ -449,6 +450,38 @@ TEST_F(DvHardwareTest, ListOrdersByLinkedKeysAndTimesAndShowsAbsentLinksEmpty) {
     std::string want = header;
     for (int i : c.order) want += rows[i];
     EXPECT_EQ(Trimmed(listed.out), want) << c.sortby;
+  }
+}
+
+// A server without the sort key is placed by the two servers' ids in each comparison it takes part in.
+TEST_F(DvHardwareTest, ListPlacesAServerWithoutTheSortKeyByItsId) {
+  const json keyed = {{"hardwareStatus", {{"status", "ACTIVE"}}}, {"datacenter", {{"name", "dal13"}}}};
+  auto server = [&](int id, bool withKey) {
+    json s = {{"id", id}, {"hostname", "h" + std::to_string(id)}};
+    if (withKey) s.update(keyed);
+    return s;
+  };
+  struct Case {
+    json servers;
+    std::vector<std::string> ids;
+  } cases[] = {
+      {json::array({server(1, true), server(2, false)}), {"1", "2"}},
+      {json::array({server(2, true), server(1, false)}), {"1", "2"}},
+      {json::array({server(2, false), server(1, true)}), {"1", "2"}},
+      {json::array({server(2, false), server(1, false)}), {"1", "2"}},
+  };
+  for (const std::string sortby : {"status", "datacenter"}) {
+    for (const auto& c : cases) {
+      route("GET", "Account", "getHardware", 0, JSONReply(c.servers));
+      const auto listed = Run({"dv", "hardware", "list", "--sortby", sortby});
+      ASSERT_EQ(listed.exitCode, 0) << listed.err;
+      std::vector<std::string> ids;
+      std::istringstream lines(listed.out);
+      std::string line;
+      std::getline(lines, line);
+      while (std::getline(lines, line)) ids.push_back(line.substr(0, line.find(' ')));
+      EXPECT_EQ(ids, c.ids) << sortby << " " << c.servers.dump();
+    }
   }
 }
 

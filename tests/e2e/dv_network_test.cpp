@@ -878,6 +878,40 @@ TEST_F(DvNetworkTest, SecurityGroupRuleBodies) {
   EXPECT_EQ(result.err, std::string("Failed to add rule to security group 4.\n") + kDeniedText + "\n");
 }
 
+// A record without the sort key is placed by the two records' Ids in each comparison it takes part in.
+TEST_F(DvNetworkTest, SecurityGroupListingsPlaceARecordWithoutTheSortKeyByItsId) {
+  struct Case {
+    std::string path;
+    std::vector<std::string> args;
+    std::string records;
+    std::vector<std::string> ids;
+  };
+  const std::string rules = Path("Network_SecurityGroup", "getRules", 7);
+  const std::string groups = Path("Network_SecurityGroup", "getAllObjects");
+  const std::vector<std::string> ruleList = {"dv", "securitygroup", "rule-list", "7", "--sortby"};
+  auto with = [](std::vector<std::string> args, const char* key) {
+    args.push_back(key);
+    return args;
+  };
+  const Case cases[] = {
+      {rules, with(ruleList, "remoteIp"), R"([{"id":1,"remoteIp":"a"},{"id":2}])", {"1", "2"}},
+      {rules, with(ruleList, "remoteIp"), R"([{"id":2,"remoteIp":"a"},{"id":1}])", {"1", "2"}},
+      {rules, with(ruleList, "remoteIp"), R"([{"id":2,"remoteIp":"b"},{"id":1,"remoteIp":"a"}])", {"1", "2"}},
+      {rules, with(ruleList, "remoteIp"), R"([{"id":1,"remoteIp":"b"},{"id":2,"remoteIp":"a"}])", {"2", "1"}},
+      {rules, with(ruleList, "remoteIp"), R"([{"id":2},{"id":1}])", {"1", "2"}},
+      {rules, with(ruleList, "portRangeMin"), R"([{"id":3,"portRangeMin":22},{"id":4}])", {"3", "4"}},
+      {rules, with(ruleList, "portRangeMin"), R"([{"id":4},{"id":3,"portRangeMin":22}])", {"3", "4"}},
+      {groups, {"dv", "securitygroup", "list", "--sortby", "name"}, R"([{"id":5,"name":"a"},{"id":6}])", {"5", "6"}},
+      {groups, {"dv", "securitygroup", "list", "--sortby", "name"}, R"([{"id":6},{"id":5,"name":"a"}])", {"5", "6"}},
+  };
+  for (const auto& c : cases) {
+    Serve("GET", c.path, c.records);
+    const auto result = Run(c.args);
+    ASSERT_EQ(result.exitCode, 0) << c.records << result.err;
+    EXPECT_EQ(firstColumn(result.out), c.ids) << c.args.back() << " " << c.records;
+  }
+}
+
 TEST_F(DvNetworkTest, SecurityGroupRuleListAndRemove) {
   Serve("GET", Path("Network_SecurityGroup", "getRules", 4), R"([
     {"id":12,"remoteGroupId":9,"direction":"egress","ethertype":"IPv6"},

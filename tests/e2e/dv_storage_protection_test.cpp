@@ -893,7 +893,7 @@ TEST_F(DvStorageProtectionTest, ReplicaOrderPlacesTheOrderAndPrintsTheReceipt) {
   }
 }
 
-TEST_F(DvStorageProtectionTest, SnapshotOrderPricesByTheGivenTier) {
+TEST_F(DvStorageProtectionTest, SnapshotOrderPricesBlockByTheGivenTierAndFileByTheVolumesOwn) {
   Answer("GET", Path("Product_Package", "getAllObjects"), storagePackage());
   Answer("POST", Path("Product_Order", "placeOrder"),
          {{"orderId", 9002},
@@ -905,31 +905,38 @@ TEST_F(DvStorageProtectionTest, SnapshotOrderPricesByTheGivenTier) {
           {"storageTierLevel", "READHEAVY_TIER"},
           {"storageType", {{"keyName", "ENDURANCE_STORAGE"}}},
           {"serviceResource", {{"datacenter", {{"id", 138124}}}}}});
+  // Block orders the space at the tier given; file only checks --tier and orders tier 0, which prices the
+  // space at the volume's own tier (price 20; tier 4 is price 19).
   struct Case {
     std::vector<std::string> options;
     std::string input;
-    std::int64_t price;  // 0: nothing ordered
+    std::int64_t blockPrice, filePrice;  // 0: nothing ordered
     std::string complexType;
   };
   const std::string question = "This action will incur charges on your account. Continue?> ";
   const Case cases[] = {
-      {{"-s", "100"}, "n\n", 0, ""},
-      {{"-s", "100"}, "y\n", 20, "Dravine_Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace"},
+      {{"-s", "100"}, "n\n", 0, 0, ""},
+      {{"-s", "100"}, "y\n", 20, 20, "Dravine_Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace"},
       {{"-s", "100", "-t", "4", "-f"},
        "",
        19,
+       20,
        "Dravine_Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace"},
       {{"-s", "100", "--tier", "4.0", "-u", "--force"},
        "",
        19,
+       20,
        "Dravine_Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace_Upgrade"},
       {{"-s", "100", "-t", "0", "-f"},
        "",
        20,
+       20,
        "Dravine_Container_Product_Order_Network_Storage_Enterprise_SnapshotSpace"},
   };
   for (const char* kind : kKinds) {
+    const bool block = std::string(kind) == "block";
     for (const auto& c : cases) {
+      const std::int64_t price = block ? c.blockPrice : c.filePrice;
       std::vector<std::string> args = {"dv", kind, "snapshot-order", "5"};
       args.insert(args.end(), c.options.begin(), c.options.end());
       const std::size_t before = server_.Requests().size();
@@ -937,7 +944,7 @@ TEST_F(DvStorageProtectionTest, SnapshotOrderPricesByTheGivenTier) {
       const std::string line = ::testing::PrintToString(args);
       EXPECT_EQ(result.exitCode, 0) << line << result.err;
       const std::string asked = c.input.empty() ? "" : question + c.input;
-      if (c.price == 0) {
+      if (price == 0) {
         EXPECT_EQ(result.out, asked + "Aborted.\n") << line;
         EXPECT_EQ(server_.Requests().size(), before) << line;
         continue;
@@ -949,7 +956,7 @@ TEST_F(DvStorageProtectionTest, SnapshotOrderPricesByTheGivenTier) {
       EXPECT_EQ(calls[before + 1].Mask,
                 "mask[serviceResource.datacenter.id,billingItem,storageTierLevel,storageType.keyName,iops]");
       const json& order = calls.back().Parameters[0];
-      EXPECT_EQ(priceIds(order), std::vector<std::int64_t>{c.price}) << line;
+      EXPECT_EQ(priceIds(order), std::vector<std::int64_t>{price}) << line;
       EXPECT_EQ(order["complexType"], c.complexType) << line;
       EXPECT_EQ(order["volumeId"], 5);
       EXPECT_EQ(order["location"], "138124");

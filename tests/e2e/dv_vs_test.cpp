@@ -871,23 +871,39 @@ TEST_F(DvVsDnsSyncTest, AThenPtrAndTheFailureLast) {
   EXPECT_EQ(calls[4].Parameters, json::parse(R"([{"id":31,"host":"3","type":"ptr","data":"web.x.org","ttl":7200}])"));
 }
 
-TEST_F(DvVsDnsSyncTest, PtrAloneNeedsNoZone) {
-  // The server's domain is no zone of the account: only the forward records would need it.
-  server_.Route("GET", Path("Account", "getDomains"), ok("[]"));
+TEST_F(DvVsDnsSyncTest, PtrAloneStillLooksUpTheZone) {
   auto result = Run({"dv", "vs", "dns-sync", "5", "--ptr", "--ttl", "0", "-f"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "OK\nSynchronized PTR record for virtual server instance: 5.\n");
   EXPECT_EQ(Paths(), (std::vector<std::string>{"GET " + Path("Virtual_Guest", "getObject", 5),
+                                               "GET " + Path("Account", "getDomains"),
                                                "GET " + Path("Virtual_Guest", "getReverseDomainRecords", 5),
                                                "PUT " + Path("Dns_Domain_ResourceRecord", "editObject", 31)}));
   EXPECT_EQ(Calls().back().Parameters[0]["ttl"], 0);
+}
 
-  const std::size_t before = Calls().size();
-  result = Run({"dv", "vs", "dns-sync", "5", "--aaaa-record", "-f"});
-  EXPECT_EQ(result.exitCode, 2);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "Failed to get zone ID from zone name: x.org.\nFailed to find ID for domain: x.org on your account.\n");
-  EXPECT_EQ(Calls().size(), before + 2);  // the server and the zone, no record touched
+TEST_F(DvVsDnsSyncTest, ADomainThatIsNoZoneOfTheAccountTouchesNoRecord) {
+  server_.Route("GET", Path("Account", "getDomains"), ok("[]"));
+  const std::vector<std::string> flagSets[] = {
+      {"--ptr"}, {"-a"}, {"--aaaa-record"}, {}, {"-a", "--ptr"}, {"--ptr", "--aaaa-record"}, {"--ptr", "--ttl", "0"},
+  };
+  for (const auto& flags : flagSets) {
+    std::vector<std::string> args = {"dv", "vs", "dns-sync", "5", "-f"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    const std::size_t before = Calls().size();
+    const auto result = Run(args);
+    const std::string line = ::testing::PrintToString(flags);
+    EXPECT_EQ(result.exitCode, 2) << line;
+    EXPECT_EQ(result.out, "") << line;
+    EXPECT_EQ(result.err,
+              "Failed to get zone ID from zone name: x.org.\nFailed to find ID for domain: x.org on your account.\n")
+        << line;
+    const auto paths = Paths();
+    EXPECT_EQ(std::vector<std::string>(paths.begin() + before, paths.end()),
+              (std::vector<std::string>{"GET " + Path("Virtual_Guest", "getObject", 5),
+                                        "GET " + Path("Account", "getDomains")}))
+        << line;
+  }
 }
 
 TEST_F(DvVsDnsSyncTest, AaaaAloneAndItsFailure) {

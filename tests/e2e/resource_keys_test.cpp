@@ -144,9 +144,36 @@ TEST_F(KeyCommands, ServiceKeysFiltersBySource) {
   auto noneOfAlias = run({"service-keys", "--alias-id", "al-1"});
   ASSERT_EQ(noneOfAlias.exitCode, 0) << noneOfAlias.err;
   EXPECT_EQ(noneOfAlias.out.substr(noneOfAlias.out.find('\n') + 1), "No service key found\n");
-  EXPECT_EQ(run({"service-keys", "--alias-id", "al-1", "--output", "json"}).out, "[]\n");
-  serveKeys(json::array());
-  EXPECT_EQ(run({"service-keys", "--output", "json"}).out, "[]\n");
+}
+
+// In JSON form the listing goes out as it came, so a group without keys prints null; the keys a source
+// flag keeps are a list, also when none is kept or the group has none.
+TEST_F(KeyCommands, ServiceKeysInJSONFormPrintNullForNoListing) {
+  server_.Route("GET", "/v2/resource_aliases/al-1",
+                JSONReply({{"id", "al-1"}, {"crn", "crn:v1:veltric:public:db:us-south:a/acc-guid:alias-1::"}}));
+  const std::vector<std::string> byAlias = {"service-keys", "--alias-id", "al-1", "--output", "json"};
+  const std::vector<std::string> all = {"service-keys", "--output", "json"};
+  const struct {
+    json keys;
+    std::vector<std::string> args;
+    std::string want;
+  } cases[] = {
+      {json::array(), all, "null\n"},
+      {json::array(), byAlias, "[]\n"},
+      {json::array({key("k1", "one")}), byAlias, "[]\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys.dump() + " " + c.args[1]);
+    serveKeys(c.keys);
+    auto listed = run(c.args);
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out, c.want);
+  }
+  serveKeys(json::array({key("k1", "one")}));
+  auto one = run(all);
+  ASSERT_EQ(one.exitCode, 0) << one.err;
+  ASSERT_TRUE(json::parse(one.out).is_array());
+  EXPECT_EQ(json::parse(one.out)[0]["name"], "one");
 }
 
 TEST_F(KeyCommands, UpdateAndDeleteAskUnlessForced) {

@@ -1,6 +1,6 @@
 // The Linux client's self-update: "update -f" run from a copy of the client, the release record's "linux64"
 // binary served by a release service on 127.0.0.1, which takes the copy's place only when it is a program
-// this system starts.
+// this system starts and that tells its version when started here; the download goes on every way out.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -65,15 +65,22 @@ class SelfUpdate : public ::testing::Test {
     return runCopy({"update", "-f"});
   }
 
-  // The one download folder under the configuration folder's "tmp".
-  fs::path downloadFolder() const {
-    std::vector<fs::path> found;
+  // What is left in the configuration folder's "tmp".
+  std::vector<std::string> tempArea() const {
+    std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(cli_.ConfigHome() / "tmp", ec)) {
-      if (entry.path().filename().string().starts_with("vt_")) found.push_back(entry.path());
+    for (const auto& entry : fs::recursive_directory_iterator(cli_.ConfigHome() / "tmp", ec)) {
+      names.push_back(entry.path().lexically_relative(cli_.ConfigHome() / "tmp").string());
     }
-    EXPECT_EQ(found.size(), 1u);
-    return found.empty() ? fs::path() : found.front();
+    return names;
+  }
+
+  // The file the update said it saved the download in.
+  static std::string savedIn(const std::string& out) {
+    const std::string tag = "Saved in ";
+    const std::size_t at = out.find(tag);
+    if (at == std::string::npos) return "";
+    return out.substr(at + tag.size(), out.find('\n', at) - at - tag.size());
   }
 
   test_support::ProcessResult runCopy(const std::vector<std::string>& args) {
@@ -118,10 +125,11 @@ TEST_F(SelfUpdate, AReleaseThatIsNoProgramLeavesTheClientAsItWas) {
     publish(c.bytes);
     auto r = updateCopy();
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-    const std::string saved = (downloadFolder() / "talvanecloud-installer").string();
+    const std::string saved = savedIn(r.out);  // its checksum matched
+    EXPECT_THAT(saved, ::testing::EndsWith("/talvanecloud-installer"));
     EXPECT_THAT(r.out, HasSubstr("Installing version '99.0.0'...\nDownloading...\n"));
-    EXPECT_THAT(r.out, HasSubstr("Saved in " + saved + "\n"));  // its checksum matched
     EXPECT_EQ(r.err, "FAILED\nfork/exec " + saved + ": exec format error\n\n");
+    EXPECT_EQ(tempArea(), std::vector<std::string>{}) << "the refused download stays";
     EXPECT_TRUE(fs::equivalent(copy_, test_support::ClientFile())) << "the client was replaced";
     EXPECT_EQ(fs::status(copy_).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
     EXPECT_EQ(binFolder(), std::vector<std::string>{"talvanecloud"});
@@ -130,11 +138,11 @@ TEST_F(SelfUpdate, AReleaseThatIsNoProgramLeavesTheClientAsItWas) {
   }
 }
 
-// A program is installed in the client's place (a small one built with the tests), and the new files that
-// updates killed while they wrote left beside it go (those older than a minute: a younger one may be an update
-// running now).
+// A program is installed in the client's place (a small one built with the tests, which tells its version),
+// and the new files that updates killed while they wrote left beside it go (those older than a minute: a
+// younger one may be an update running now).
 TEST_F(SelfUpdate, AProgramReleaseReplacesTheClientAndWhatKilledUpdatesLeft) {
-  const std::string release = fileBytes(test_support::PluginFile(TC_E2E_PLUGIN));
+  const std::string release = fileBytes(TC_E2E_RELEASE_VERSION);
   ASSERT_FALSE(release.empty());
   publish(release);
   const fs::path bin = copy_.parent_path();
@@ -148,6 +156,72 @@ TEST_F(SelfUpdate, AProgramReleaseReplacesTheClientAndWhatKilledUpdatesLeft) {
   EXPECT_TRUE(fileBytes(copy_) == release);
   EXPECT_EQ(fs::status(copy_).permissions() & fs::perms::all, static_cast<fs::perms>(0755));
   EXPECT_EQ(binFolder(), (std::vector<std::string>{".talvanecloud.new-Ef34Gh", "talvanecloud"}));
+}
+
+// A release is started once, with "--version", before it takes the client's place: one that this system
+// cannot start (its interpreter or a library it needs is not there), that fails, writes no version or never
+// ends replaces nothing, and the client stays byte for byte, runs and can update itself again. Whatever the
+// outcome, the download and the release's own configuration folder go from "tmp".
+TEST_F(SelfUpdate, AReleaseReplacesTheClientOnlyWhenItStartsHereAndTellsItsVersion) {
+  struct Case {
+    const char* name;
+    const char* program;
+    bool replaces;
+  } cases[] = {
+      {"a program that tells its version", TC_E2E_RELEASE_VERSION, true},
+      {"a program whose interpreter is not there", TC_E2E_RELEASE_FOREIGN_INTERPRETER, false},
+      {"a program that needs a library that is not there", TC_E2E_RELEASE_MISSING_LIBRARY, false},
+      {"a program that writes nothing", TC_E2E_RELEASE_SILENT, false},
+      {"a program whose --version fails", TC_E2E_RELEASE_FAILS, false},
+      {"a program that never ends", TC_E2E_RELEASE_HANGS, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string release = fileBytes(c.program);
+    ASSERT_FALSE(release.empty());
+    publish(release);
+    auto r = updateCopy();
+    const std::string saved = savedIn(r.out);
+    EXPECT_THAT(saved, ::testing::EndsWith("/talvanecloud-installer")) << r.out;
+    EXPECT_EQ(tempArea(), std::vector<std::string>{});
+    EXPECT_EQ(binFolder(), std::vector<std::string>{"talvanecloud"});
+    if (c.replaces) {
+      EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_TRUE(fileBytes(copy_) == release);
+      auto version = runCopy({"--version"});
+      EXPECT_EQ(version.out, "talvanecloud version 99.0.0+e2e\n");
+      continue;
+    }
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_THAT(r.out, HasSubstr(std::to_string(release.size()) + " bytes downloaded\n"));
+    EXPECT_EQ(r.err, "FAILED\nfork/exec " + saved + ": exec format error\n\n");
+    EXPECT_TRUE(fs::equivalent(copy_, test_support::ClientFile())) << "the client was replaced";
+    auto version = runCopy({"--version"});
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_THAT(version.out, HasSubstr("version 0.13.1"));
+  }
+}
+
+// The release goes from the download to the new file a block at a time: the client's peak memory stays far
+// below the release's size.
+TEST_F(SelfUpdate, AReleaseIsNeverHeldWholeInMemory) {
+  constexpr std::size_t kPadding = std::size_t{128} << 20;
+  std::string release = fileBytes(TC_E2E_RELEASE_VERSION);
+  ASSERT_FALSE(release.empty());
+  release.resize(release.size() + kPadding, '\0');  // bytes after the program's segments, never loaded
+  publish(release);
+  fs::remove(copy_);
+  fs::create_hard_link(test_support::ClientFile(), copy_);
+  const fs::path report = cli_.ConfigHome() / "peak-memory";
+  std::vector<std::string> argv{TC_E2E_PEAK_MEMORY, report.string()};
+  for (const std::string& word : test_support::LaunchCommand(copy_.string())) argv.push_back(word);
+  argv.insert(argv.end(), {"update", "-f"});
+  auto r = test_support::RunProcess(argv, cli_.Options());
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(fileBytes(copy_) == release);
+  const std::size_t peakKiB = std::stoul(fileBytes(report));
+  EXPECT_LT(peakKiB * 1024, kPadding / 2);
 }
 
 }  // namespace

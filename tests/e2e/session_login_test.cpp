@@ -535,9 +535,14 @@ TEST_F(LoginE2ETest, APIKeysFromFilesAndTheEnvironment) {
   std::ofstream(dir / "key.json") << R"({"name":"k","apikey":"good-key","createdAt":"x"})";
   std::ofstream(dir / "raw.txt") << "good-key\n";
   std::ofstream(dir / "broken.json") << "{not json";
+  // As Windows PowerShell 5 writes them: the key with CRLF in UTF-16 LE behind its mark, and a key file
+  // in UTF-8 behind its mark; UTF-16 cut short is no key.
+  std::ofstream(dir / "ps.txt", std::ios::binary) << std::string("\xFF\xFEg\0o\0o\0d\0-\0k\0e\0y\0\r\0\n\0", 22);
+  std::ofstream(dir / "marked.json", std::ios::binary) << "\xEF\xBB\xBF" R"({"name":"k","apikey":"good-key"})" "\r\n";
+  std::ofstream(dir / "cut.txt", std::ios::binary) << std::string("\xFF\xFEg\0o\0o", 7);
 
   auto sentKey = [&] { return lastGrant("urn:talvane:params:oauth:grant-type:apikey")["apikey"]; };
-  for (const std::string& file : std::vector<std::string>{"key.json", "raw.txt"}) {
+  for (const std::string& file : std::vector<std::string>{"key.json", "raw.txt", "ps.txt", "marked.json"}) {
     auto out = cli_.Run({"login", "--apikey", "@" + test_support::ClientPath(dir / file)});
     ASSERT_EQ(out.exitCode, 0) << file << out.out << out.err;
     EXPECT_EQ(sentKey(), "good-key") << file;
@@ -550,6 +555,7 @@ TEST_F(LoginE2ETest, APIKeysFromFilesAndTheEnvironment) {
     std::string file;
     std::string reason;
   } cases[] = {{"broken.json", "invalid API key file"},
+               {"cut.txt", test_support::ClientPath(dir / "cut.txt") + " is not valid UTF-16 text: an odd number of bytes."},
                {"missing.json", "open " + test_support::ClientPath(dir / "missing.json") + ": no such file or directory"}};
   for (const auto& c : cases) {
     const std::string path = test_support::ClientPath(dir / c.file);

@@ -86,6 +86,8 @@ struct PeImage {
   std::uint16_t characteristics = 0x0022;  // an executable image, large addresses
   std::size_t sections = 2;
   std::size_t overlay = 0;
+  std::uint32_t imageSize = 0x3000;  // SizeOfImage: the headers and the sections in memory
+  std::uint16_t subsystem = 3;        // IMAGE_SUBSYSTEM_WINDOWS_CUI
 
   std::string Bytes() const {
     using detail::put;
@@ -102,7 +104,9 @@ struct PeImage {
     put(bytes, kStart + 22, characteristics, 2);
     const std::size_t optional = kStart + 24;
     put(bytes, optional, wide ? 0x20b : 0x10b, 2);
+    put(bytes, optional + 56, imageSize, 4);
     put(bytes, optional + 60, kHeaders, 4);  // SizeOfHeaders
+    put(bytes, optional + 68, subsystem, 2);
     const std::size_t table = optional + optionalSize;
     for (std::size_t i = 0; i < sections; ++i) {
       put(bytes, table + i * 40 + 16, kRaw, 4);                 // SizeOfRawData

@@ -248,27 +248,28 @@ TC_DV_KEY(VirtualGuestByBackendIp, text(&r, &R::primaryBackendIpAddress))
 
 // ---- The rank ----------------------------------------------------------------------------------
 
-/// Where a record stands in an order: without the key first, those by Id (absent Id first); then by
-/// the key.
-template <class K>
+/// Where a record stands in an order: by the key when both records have it. Otherwise, for an order
+/// that falls back to Id, by the two Ids (an absent Id first); for the others, the record without the
+/// key first, two such records by Id.
+template <class K, Absent rule>
 struct Rank {
   std::optional<K> key;
   std::optional<std::int64_t> id;
 
   friend bool operator<(const Rank& a, const Rank& b) {
-    if (a.key.has_value() != b.key.has_value()) return !a.key.has_value();
-    if (!a.key) return a.id < b.id;
-    return *a.key < *b.key;
+    if (a.key && b.key) return *a.key < *b.key;
+    if constexpr (rule == Absent::First) {
+      if (a.key.has_value() != b.key.has_value()) return !a.key.has_value();
+    }
+    return a.id < b.id;
   }
 };
 
 template <class Order>
 auto rankOf(const typename Order::Record& r) {
   using K = typename decltype(Key<Order>::Of(r))::value_type;
-  Rank<K> rank{Key<Order>::Of(r), std::nullopt};
-  if constexpr (requires { r.id; }) {
-    if (!rank.key) rank.id = r.id;
-  }
+  Rank<K, Order::kAbsent> rank{Key<Order>::Of(r), std::nullopt};
+  if constexpr (requires { r.id; }) rank.id = r.id;
   return rank;
 }
 
@@ -296,7 +297,7 @@ void SortAdapter<Order>::Sort() {
   std::vector<std::pair<RankType, std::size_t>> ranks;
   ranks.reserve(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) ranks.emplace_back(rankOf<Order>(records[i]), i);
-  std::stable_sort(ranks.begin(), ranks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  MergeSort(ranks, [](const auto& a, const auto& b) { return a.first < b.first; });
   constexpr std::size_t kPlaced = static_cast<std::size_t>(-1);
   for (std::size_t start = 0; start < records.size(); ++start) {
     if (ranks[start].second == kPlaced) continue;
@@ -319,7 +320,7 @@ void SortAdapter<Order>::Sort() {
   }
 }
 
-#define TC_DV_SORT_INSTANTIATE(Name, RecordType) template class SortAdapter<orders::Name>;
+#define TC_DV_SORT_INSTANTIATE(Name, RecordType, Rule) template class SortAdapter<orders::Name>;
 TC_DV_SORT_ADAPTERS(TC_DV_SORT_INSTANTIATE)
 #undef TC_DV_SORT_INSTANTIATE
 

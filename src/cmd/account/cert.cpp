@@ -48,9 +48,10 @@ void print(dependency::UI& ui, const models::DomainCertificate& certificate) {
   ui.Say("");
 }
 
+// No certificate: every text empty and no intermediate list at all (an empty list is a list).
 bool isEmpty(const models::DomainCertificate& c) {
   const auto& f = c.Cert;
-  return c.Intermediates.empty() && f.Version.empty() && f.SerialNumber.empty() && f.SignatureAlgorithm.empty() &&
+  return c.Intermediates.IsNull() && f.Version.empty() && f.SerialNumber.empty() && f.SignatureAlgorithm.empty() &&
          f.SubjectPublicKeyAlgorithm.empty() && f.SubjectPublicKeyBitLength.empty() && f.NotBefore.empty() &&
          f.NotAfter.empty() && f.Subject.Value.empty() && f.Issuer.Value.empty();
 }

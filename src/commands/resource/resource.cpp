@@ -211,7 +211,7 @@ errs::Result<text::Map> ParseParametersFlag(const std::string& value) {
   const std::string written = value.substr(1);
   auto path = util::ExpandHome(written);
   if (!path) return errs::Fail(errs::Wrap(T("Could not read file '{{.File}}': ", text::Map{{"File", written}}), path.error()));
-  auto bytes = file_helpers::ReadUserFile(*path);
+  auto bytes = file_helpers::ReadUserText(*path);
   if (!bytes) return errs::Fail(errs::Wrap(T("Could not read file '{{.File}}': ", text::Map{{"File", *path}}), bytes.error()));
   return objectMembers(*bytes, [&](const errs::Error& cause) {
     return errs::Wrap(T("File '{{.File}}' is not a valid JSON file.\nError: ", text::Map{{"File", *path}}), cause);

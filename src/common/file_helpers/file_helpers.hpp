@@ -46,6 +46,24 @@ class RefusedFileError : public errs::ErrorBase {
 /// again for up to a second.
 errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit = kMaxUserFileSize);
 
+/// A file named for a text value whose UTF-16 text (after its byte-order mark) is invalid.
+class InvalidUTF16Error : public errs::ErrorBase {
+ public:
+  InvalidUTF16Error(std::string path, std::string problem) : path_(std::move(path)), problem_(std::move(problem)) {}
+  /// "<path> is not valid UTF-16 text: <problem>."
+  std::string Error() const override { return path_ + " is not valid UTF-16 text: " + problem_ + "."; }
+
+ private:
+  std::string path_;
+  std::string problem_;
+};
+
+/// The text of a file the user names for a value (the "@" and path of an API key, of parameters, of
+/// extras), read as ReadUserFile reads it: a UTF-8 byte-order mark is dropped, and text in UTF-16 (little
+/// or big endian) behind its byte-order mark is given in UTF-8; its line breaks stay as they are. An odd
+/// number of UTF-16 bytes or an unpaired surrogate is an InvalidUTF16Error. Other bytes come unchanged.
+errs::Result<std::string> ReadUserText(const std::string& path, std::size_t limit = kMaxUserFileSize);
+
 /// A save that failed while its bytes went out: the write, sync or close of the new file, or of the device
 /// or pipe written in place. Its text is the failed step's ("write <temp>: ...", an errs::SystemError),
 /// which it wraps; the file at the path is left as it was.
@@ -175,6 +193,8 @@ class PreparedFile {
   /// Renames the copy over the file, as WriteFileAtomic's last step does (the one step that changes the
   /// file); on a failure the copy is removed and the file is left as it was.
   errs::Result<> Commit();
+  /// Where the copy lies until Commit (a program can be started from there first); "" once committed.
+  const std::string& Path() const { return temp_; }
 
  private:
   friend struct preparedAccess;
@@ -193,6 +213,12 @@ class PreparedFile {
 /// <temp> <target>: ...", once the wait of kHeldFileWait is over), so that saves prepared together are
 /// refused before any of them changes a file.
 errs::Result<PreparedFile> PrepareFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how = {});
+
+/// PrepareFileAtomic of the bytes of the file at `source`, read as ReadUserFileBlocks reads them (the same
+/// refusals and errors, `limit` included), a block at a time: what the copy holds in memory stays one block
+/// whatever the file's size.
+errs::Result<PreparedFile> PrepareFileCopy(const std::string& source, const std::string& path, std::size_t limit,
+                                           const AtomicWrite& how = {});
 
 /// Copies a regular file, giving the destination the source's permission bits. A source that is
 /// not a regular file fails with "<source> is not a regular file." and the destination is untouched.

@@ -205,6 +205,18 @@ errs::Result<PreparedFile> PrepareFileAtomic(const std::string& named, std::stri
                      [&](int fd, const std::string& temp) { return WriteAll(fd, bytes, temp); });
 }
 
+errs::Result<PreparedFile> PrepareFileCopy(const std::string& source, const std::string& named, std::size_t limit,
+                                           const AtomicWrite& how) {
+  if (named.empty() || named.back() == '/') return errs::Fail(errs::FromErrno(EISDIR, "open " + named));
+  AtomicWrite replacing = how;
+  replacing.userFile = false;
+  auto plan = PlanSave(named, replacing);
+  if (!plan) return errs::Fail(plan.error());
+  return prepareWith(plan->target, replacing, [&](int fd, const std::string& temp) {
+    return ReadUserFileBlocks(source, [&](std::string_view block) { return WriteAll(fd, block, temp); }, limit);
+  });
+}
+
 int WriteFully(int fd, std::string_view bytes, BrokenPipe broken) {
   if (broken == BrokenPipe::Signal) return writeLoop(fd, bytes);
   sigset_t pipeSignal;

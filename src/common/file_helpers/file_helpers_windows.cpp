@@ -295,6 +295,13 @@ errs::Result<PreparedFile> PrepareFileAtomic(const std::string& path, std::strin
   return prepareWith(path, how, [&](int fd, const std::string& temp) { return WriteAll(fd, bytes, temp); });
 }
 
+errs::Result<PreparedFile> PrepareFileCopy(const std::string& source, const std::string& path, std::size_t limit,
+                                           const AtomicWrite& how) {
+  return prepareWith(path, how, [&](int fd, const std::string& temp) {
+    return ReadUserFileBlocks(source, [&](std::string_view block) { return WriteAll(fd, block, temp); }, limit);
+  });
+}
+
 errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {
   return replaceWith(path, how, [&](int fd, const std::string& temp) -> errs::Result<> {
     auto written = WriteAll(fd, bytes, temp);

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <thread>
 
 #include "common/platform/environment.hpp"
@@ -424,6 +425,28 @@ ImageKind SystemImage() {
 }
 
 errs::Error BadProgramFormat(const std::string& path) { return errs::FromErrno(ENOEXEC, "fork/exec " + path); }
+
+errs::Result<> FileHoldsSystemProgram(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat info {};
+  bool program = false;
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    const ReadAt read = [fd](std::uint64_t offset, std::span<unsigned char> into) {
+      std::size_t done = 0;
+      while (done < into.size()) {
+        const ssize_t got = ::pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+      }
+      return true;
+    };
+    program = !FindImageFault(SystemImage(), static_cast<std::uint64_t>(info.st_size), read);
+  }
+  if (fd >= 0) ::close(fd);
+  if (!program) return errs::Fail(BadProgramFormat(path));
+  return {};
+}
 
 errs::Result<> SystemStarts(const std::string& path) {
   if (isExecutableFile(path)) return {};

@@ -609,6 +609,11 @@ ImageKind SystemImage() { return kAMD64Image; }
 
 errs::Error BadProgramFormat(const std::string& path) { return FromSystemError(ERROR_BAD_EXE_FORMAT, "fork/exec " + path); }
 
+errs::Result<> FileHoldsSystemProgram(const std::string& path) {
+  if (!isFile(path) || !programImage(path)) return errs::Fail(BadProgramFormat(path));
+  return {};
+}
+
 errs::Result<> SystemStarts(const std::string& path) {
   if (!StartsFrom(path)) return errs::Fail(FromSystemError(ERROR_FILENAME_EXCED_RANGE, "fork/exec " + path));
   if (!isFile(path)) return errs::Fail(FromSystemError(ERROR_FILE_NOT_FOUND, "fork/exec " + path));

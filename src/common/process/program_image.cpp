@@ -110,6 +110,8 @@ constexpr std::uint64_t kFileHeader = 24;  // the signature and the COFF header
 constexpr std::uint64_t kSection = 40;
 constexpr std::uint16_t kExecutableImage = 0x0002;  // IMAGE_FILE_EXECUTABLE_IMAGE
 constexpr std::uint16_t kDll = 0x2000;              // IMAGE_FILE_DLL
+constexpr std::uint16_t kGui = 2;                   // IMAGE_SUBSYSTEM_WINDOWS_GUI
+constexpr std::uint16_t kConsole = 3;               // IMAGE_SUBSYSTEM_WINDOWS_CUI
 
 std::optional<ImageFault> fault(const ImageKind& kind, std::uint64_t size, const ReadAt& read) {
   std::array<unsigned char, kDosHeader> dos{};
@@ -124,14 +126,19 @@ std::optional<ImageFault> fault(const ImageKind& kind, std::uint64_t size, const
   if (file.at(4, 2) != kind.machine) return ImageFault::OtherMachine;
   const std::uint64_t sections = file.at(6, 2), optionalSize = file.at(20, 2), traits = file.at(22, 2);
   if ((traits & kExecutableImage) == 0 || (traits & kDll) != 0) return ImageFault::NotAProgram;
-  // The optional header up to SizeOfHeaders (at 60) and the subsystem fields: 112 bytes in PE32+, 96 in PE32.
+  // The optional header up to SizeOfImage (at 56), SizeOfHeaders (at 60), Subsystem (at 68) and the fields
+  // after it: 112 bytes in PE32+, 96 in PE32.
   const std::uint64_t optional = start + kFileHeader;
   if (optionalSize < (kind.wide ? 112U : 96U)) return ImageFault::NotAnImage;
   if (!inside(optional, optionalSize, size)) return ImageFault::CutShort;
-  std::array<unsigned char, 64> fields{};
+  std::array<unsigned char, 72> fields{};
   if (!read(optional, fields)) return ImageFault::CutShort;
   const Fields optionalHeader(fields, true);
   if (optionalHeader.at(0, 2) != (kind.wide ? 0x20bU : 0x10bU)) return ImageFault::OtherMachine;
+  // Nothing to map (SizeOfImage 0), or a subsystem other than the Windows GUI and console ones (a driver,
+  // an EFI or POSIX image): the system starts no process from it.
+  const std::uint64_t subsystem = optionalHeader.at(68, 2);
+  if (optionalHeader.at(56, 4) == 0 || (subsystem != kGui && subsystem != kConsole)) return ImageFault::NotAProgram;
   if (optionalHeader.at(60, 4) > size) return ImageFault::CutShort;  // SizeOfHeaders
   const std::uint64_t table = optional + optionalSize;
   if (!inside(table, sections * kSection, size)) return ImageFault::CutShort;

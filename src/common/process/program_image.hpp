@@ -39,7 +39,8 @@ enum class ImageFault {
   NotAnImage,
   /// An image for another machine, class or byte order.
   OtherMachine,
-  /// An image of the format that is no program: a library, an object file, a core dump, nothing to load.
+  /// An image of the format that is no program: a library, an object file, a core dump, nothing to load, a
+  /// driver or firmware image.
   NotAProgram,
   /// The image's headers, or what it loads, lie past the end of the file.
   CutShort,
@@ -53,8 +54,9 @@ using ReadAt = std::function<bool(std::uint64_t offset, std::span<unsigned char>
 /// position-independent one (ET_DYN with an interpreter, or marked DF_1_PIE: a shared library is neither),
 /// with at least one segment to load, and whose program headers and every segment they load lie inside the
 /// file. PE: "MZ", the "PE" signature and the file header inside the file, the kind's machine and optional
-/// header (PE32+ for a wide kind), an executable image that is no DLL, and the headers and each section's
-/// raw data inside the file (bytes after the last section are allowed: an installer's payload).
+/// header (PE32+ for a wide kind), an executable image that is no DLL, with a size in memory (SizeOfImage) and
+/// of the Windows GUI or console subsystem (a native, POSIX or EFI image starts no process), and the headers
+/// and each section's raw data inside the file (bytes after the last section are allowed: an installer's payload).
 std::optional<ImageFault> FindImageFault(const ImageKind& kind, std::uint64_t size, const ReadAt& read);
 /// The same for bytes in memory.
 std::optional<ImageFault> FindImageFault(const ImageKind& kind, std::string_view bytes);
@@ -67,5 +69,8 @@ errs::Error BadProgramFormat(const std::string& path);
 /// Whether `bytes`, the contents of the file at `path`, are a program this system starts (FindImageFault with
 /// SystemImage()); else BadProgramFormat(path).
 errs::Result<> HoldsSystemProgram(std::string_view bytes, const std::string& path);
+/// The same for the file at `path`, of which only the headers and the tables they name are read; a file that
+/// is not a regular one or cannot be read holds none. Defined per system.
+errs::Result<> FileHoldsSystemProgram(const std::string& path);
 
 }  // namespace process

@@ -13,9 +13,12 @@ namespace text {
 /// ordinary words and numbers of a reply.
 inline constexpr std::size_t kShortestMaskedValue = 4;
 
-/// `text` with every occurrence of each value replaced by `mask`: the value as it is, and as a JSON string
-/// (also with "<", ">" and "&" escaped) or an XML text spells it. Values shorter than kShortestMaskedValue
-/// are not searched for; where two values match at one place the longer one is masked.
+/// `text` with every stretch that reads as one of the values replaced by `mask`: the value as it is, as a
+/// JSON string's content after its escapes (any escape, \uXXXX in either case, surrogate pairs), as XML text
+/// after its references (decimal and hexadecimal character references, the named entities) or as a form or
+/// query value after its percent-escapes ("+" a blank). Each stretch is read in one of these ways, and masked
+/// whole. Values shorter than kShortestMaskedValue are not searched for; where two values match at one
+/// place the longer stretch is masked. One pass over the text, each place tried against each value.
 std::string MaskKnownValues(std::string_view text, std::span<const std::string> values, std::string_view mask);
 
 }  // namespace text

@@ -500,11 +500,13 @@ TEST_F(Rest, DebugLogMasksSecretsAndCredentials) {
   EXPECT_TRUE(text.size() > 20 && text[4] == '/' && text[7] == '/' && text[13] == ':' && text[19] == ' ') << text;
 }
 
-// A reply that echoes a secret the call sent (an argument marked secret, the session's key) shows it masked;
-// values shorter than the shortest one searched for, and the rest of the reply, stay as they came.
+// A reply that echoes a secret the call sent (an argument marked secret, the session's key, the Basic credentials
+// of the request's header) shows it masked; values shorter than the shortest one searched for, and the rest of
+// the reply, stay as they came.
 TEST_F(Rest, DebugLogMasksTheSentSecretsWhereTheReplyEchoesThem) {
   server.Route("POST", "/Dravine_User_Customer/getPortalLoginToken.json",
                Reply{500, {}, R"({"error":"Password hunter2 or q\"uote-1 of joe with the-api-key is wrong, not abc",)"
+                              R"("request":"Authorization: Basic am9lOnRoZS1hcGkta2V5",)"
                               R"("code":"Dravine_Exception_Public"})"});
   std::ostringstream log;
   SetDebugLogOutput(&log);
@@ -520,10 +522,12 @@ TEST_F(Rest, DebugLogMasksTheSentSecretsWhereTheReplyEchoesThem) {
   SetDebugLogOutput(nullptr);
   const std::string text = log.str();
   EXPECT_NE(text.find(R"([DEBUG] Response:  {"error":"Password ******** or ******** of joe with ******** is wrong, )"
-                      R"(not abc","code":"Dravine_Exception_Public"})"),
+                      R"(not abc","request":"Authorization: Basic ********","code":"Dravine_Exception_Public"})"),
             std::string::npos)
       << text;
-  for (const char* secret : {"hunter2", "uote-1", "the-api-key"}) EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+  for (const char* secret : {"hunter2", "uote-1", "the-api-key", "am9lOnRoZS1hcGkta2V5"}) {
+    EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+  }
 }
 
 // An endpoint with user information is logged with its password shown as every traced URL shows one.

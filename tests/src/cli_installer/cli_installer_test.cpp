@@ -38,14 +38,24 @@ test_support::ElfImage systemProgram() {
   image.machine = kind.machine;
   return image;
 }
-const std::string kBody = systemProgram().Bytes();
 constexpr const char* kOld = "#!/bin/sh\necho old release\n";
 
 std::string readFile(const std::string& path) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// A release that this system starts and that tells its version.
+const std::string kBody = readFile(TC_RELEASE_PROGRAM);
+
+// The file the installer said it saved the download in.
+std::string savedIn(const std::string& said) {
+  const std::string tag = "Saved in ";
+  const std::size_t at = said.find(tag);
+  if (at == std::string::npos) return "";
+  return said.substr(at + tag.size(), said.find('\n', at) - at - tag.size());
 }
 
 void age(const std::string& path, std::chrono::hours hours) {
@@ -109,11 +119,11 @@ TEST_F(InstallerTest, DownloadsUnderFixedNameVerifiesAndReplacesTheExecutable) {
   auto result = update(release(encoding::SHA1Hex(kBody)), false);
   ASSERT_TRUE(result) << result.error().Text();
 
-  auto folders = downloadFolders();
-  ASSERT_EQ(folders.size(), 1u);
-  fs::path saved = folders[0] / "talvanecloud-installer";
-  EXPECT_EQ(readFile(saved.string()), kBody);
-  EXPECT_EQ(fs::status(saved).permissions() & fs::perms::all, static_cast<fs::perms>(0600));  // a download is owner-only
+  // Saved under the fixed name in a folder of its own, which goes once the release has replaced the executable.
+  const fs::path saved = savedIn(out.str());
+  EXPECT_EQ(saved.filename(), "talvanecloud-installer");
+  EXPECT_EQ(saved.parent_path().parent_path(), fs::path(home.Sub("tmp")));
+  EXPECT_TRUE(downloadFolders().empty());
   EXPECT_FALSE(fs::exists(home.Sub("evil.sh")));
   EXPECT_FALSE(fs::exists(home.Sub("tmp/evil.sh")));
 
@@ -184,11 +194,12 @@ TEST_F(InstallerTest, AReleaseThatIsNoProgramReplacesNothing) {
     serve(c.bytes);
     auto result = update(release(encoding::SHA1Hex(c.bytes)), true);
     ASSERT_FALSE(result);
-    auto folders = downloadFolders();
-    ASSERT_EQ(folders.size(), 1u);
-    const std::string saved = (folders[0] / "talvanecloud-installer").string();
+    const std::string saved = savedIn(out.str());
+    EXPECT_THAT(saved, ::testing::EndsWith("/talvanecloud-installer"));
     EXPECT_EQ(result.error().Text(), "fork/exec " + saved + ": exec format error");
     EXPECT_THAT(out.str(), ::testing::EndsWith("Saved in " + saved + "\n"));  // the checksum matched
+    EXPECT_TRUE(downloadFolders().empty());
+    out.str("");
     EXPECT_EQ(readFile(executable), kOld);
     EXPECT_EQ(fs::status(executable).permissions() & fs::perms::all, static_cast<fs::perms>(0700));
     EXPECT_EQ(binFolder(), std::vector<std::string>{"talvanecloud"});
@@ -275,6 +286,22 @@ TEST_F(InstallerTest, DownloadErrorIsReported) {
   EXPECT_EQ(result.error().Text(),
             "An error occurred when downloading the binary:\nUnexpected response code 404\nTry again later.");
   EXPECT_EQ(readFile(executable), kOld);
+  EXPECT_TRUE(downloadFolders().empty());  // the failed download's folder goes with it
+}
+
+// A release past the size the hand-over takes replaces nothing, and its download goes: refused as a file
+// of that size is refused.
+TEST_F(InstallerTest, AReleasePastTheLargestSizeReplacesNothingAndItsDownloadGoes) {
+  const std::size_t largest = kBody.size() - 1;
+  auto result = cli_installer::NewCLIInstaller(*ui, config, cli_installer::ReplacingHandOver(executable, largest))
+                    ->Update(release(encoding::SHA1Hex(kBody)), true);
+  ASSERT_FALSE(result);
+  const std::string saved = savedIn(out.str());
+  EXPECT_EQ(result.error().Text(), "Unable to replace " + executable + " with the new version. Error: " + saved +
+                                       " is larger than " + std::to_string(largest) + " bytes.");
+  EXPECT_EQ(readFile(executable), kOld);
+  EXPECT_EQ(binFolder(), std::vector<std::string>{"talvanecloud"});
+  EXPECT_TRUE(downloadFolders().empty());
 }
 
 TEST_F(InstallerTest, CertificatesAreCheckedEvenWhenConfigurationSkipsThem) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -288,6 +289,54 @@ TEST_F(refreshFixture, AnswersReplaceStoredMetadataInMemoryUnderTheirOwnNameOnly
   EXPECT_EQ(plugins[3].Namespaces[0].ParentName, "a");  // normalised
   EXPECT_EQ(commander->ran.size(), 4u);
   EXPECT_EQ(readFile(home.Sub("plugins/config.json")), before);  // nothing saved
+  EXPECT_TRUE(errors.empty());
+}
+
+// The refreshed metadata reaches the document with the next change made through the store, whichever
+// change it is; an entry another run has saved anew or removed since the load stays as that run left it.
+TEST_F(refreshFixture, TheRefreshReachesTheDocumentWithTheNextChange) {
+  enum class Meanwhile { Nothing, Reinstalled, Removed };
+  struct Case {
+    const char* name;
+    std::function<void(PluginsConfig&)> change;
+    Meanwhile other;  // what another run saves of "fresh" between the load and the change
+    int wantFreshMajor;  // 0: no entry
+  };
+  const Case cases[] = {
+      {"set another", [](PluginsConfig& s) { ASSERT_TRUE(s.SetPlugin({.Name = "added"})); }, Meanwhile::Nothing, 4},
+      {"remove another", [](PluginsConfig& s) { ASSERT_TRUE(s.RemovePlugin({"other"})); }, Meanwhile::Nothing, 4},
+      {"remove none", [](PluginsConfig& s) { ASSERT_TRUE(s.RemovePlugin({"nothing"})); }, Meanwhile::Nothing, 4},
+      {"reinstalled meanwhile", [](PluginsConfig& s) { ASSERT_TRUE(s.RemovePlugin({"other"})); }, Meanwhile::Reinstalled, 7},
+      {"removed meanwhile", [](PluginsConfig& s) { ASSERT_TRUE(s.SetPlugin({.Name = "added"})); }, Meanwhile::Removed, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeDocument(R"({"Plugins":{"fresh":{"Name":"fresh","Version":{"Major":1}},"other":{"Name":"other"}}})");
+    executable("fresh", R"({"Name":"fresh","Version":{"Major":4},"Commands":[{"Name":"l","Alias":"ll"}]})");
+    auto store = refreshing();
+    auto held = store->GetPlugin({"fresh"});
+    ASSERT_TRUE(held && *held);
+    EXPECT_EQ((*held)->Version.Major, 4);
+    if (c.other != Meanwhile::Nothing) {
+      auto otherRun = NewPluginsConfigFromPersistor(
+          std::make_shared<configuration::DiskPersistor>(home.Sub("plugins/config.json")), [](const errs::Error&) {},
+          std::make_shared<tableCommander>());
+      ASSERT_TRUE(c.other == Meanwhile::Reinstalled ? otherRun->SetPlugin({.Name = "fresh", .Version = {7, 0, 0}})
+                                                    : otherRun->RemovePlugin({"fresh"}));
+    }
+    c.change(*store);
+
+    auto onFile = jsonrec::Parse(readFile(home.Sub("plugins/config.json")));
+    ASSERT_TRUE(onFile);
+    const auto entries = onFile->value("Plugins", jsonrec::Json::object());
+    ASSERT_EQ(entries.contains("fresh"), c.wantFreshMajor != 0);
+    if (c.wantFreshMajor == 0) continue;
+    const auto& fresh = entries.at("fresh");
+    EXPECT_EQ(fresh.value("Version", jsonrec::Json::object()).value("Major", 0), c.wantFreshMajor);
+    if (c.other == Meanwhile::Nothing) {  // normalised
+      EXPECT_NE(jsonrec::Dump(fresh.value("Commands", jsonrec::Json())).find(R"("Aliases":["ll"])"), std::string::npos);
+    }
+  }
   EXPECT_TRUE(errors.empty());
 }
 

@@ -12,10 +12,12 @@ namespace dravine::block {
 void BindProtection(Kind kind, ActionTable& table, const frame::Deps& deps) {
   const std::string prefix = std::string(KindName(kind)) + "-";
   // The command record each run takes: the host commands also get the network manager, the orders the
-  // CLI name for their usage hints.
+  // CLI name for their usage hints and whether the volume kind orders snapshot space at the tier given.
   const storage::Command plain{deps.UI, deps.StorageManager, nullptr, ""};
   const storage::Command hosts{deps.UI, deps.StorageManager, deps.NetworkManager, ""};
-  auto ordering = [deps] { return storage::Command{deps.UI, deps.StorageManager, nullptr, deps.Context->CLIName()}; };
+  auto ordering = [deps, kind] {
+    return storage::Command{deps.UI, deps.StorageManager, nullptr, deps.Context->CLIName(), kind == Kind::Block};
+  };
 
   table[prefix + "access-authorize"] = [kind, hosts](cliapp::Context& ctx) {
     return storage::RunAccessAuthorize(kind, hosts, ctx);

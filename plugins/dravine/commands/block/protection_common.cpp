@@ -522,8 +522,8 @@ errs::Result<> RunSnapshotOrder(Kind kind, const Command& cmd, const cliapp::Con
   auto yes = frame::ConfirmUnlessForced(ctx, *cmd.UI, kChargesQuestion);
   if (!yes) return errs::Fail(yes.error());
   if (!*yes) return {};
-  auto receipt = cmd.StorageManager->OrderSnapshotSpace(std::string(KindName(kind)), *volume, size, tier, iops,
-                                                        ctx.Bool("upgrade"));
+  auto receipt = cmd.StorageManager->OrderSnapshotSpace(std::string(KindName(kind)), *volume, size,
+                                                        cmd.OrdersSnapshotTier ? tier : 0, iops, ctx.Bool("upgrade"));
   if (!receipt) {
     return errs::Fail(frame::Failure(
         "Failed to order snapshot space for volume {{.VolumeID}}.Please verify your options and try again.\n",

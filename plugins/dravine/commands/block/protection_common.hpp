@@ -49,6 +49,9 @@ struct Command {
   std::shared_ptr<managers::StorageManager> StorageManager;
   std::shared_ptr<managers::NetworkManager> NetworkManager;  // access-authorize and access-revoke only
   std::string CLIName;                                       // the orders' usage hints
+  // Whether snapshot-order orders the --tier given (block); otherwise the tier is only checked and the
+  // order carries 0, which prices the space at the volume's own tier (file).
+  bool OrdersSnapshotTier = false;
 };
 
 // The runs. Each checks the positional arguments and options in its command's order, asks where its

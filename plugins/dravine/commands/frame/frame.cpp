@@ -114,13 +114,13 @@ void ListingRank::NumberInText(const std::optional<std::string>& key) {
   }
 }
 
-void ListingRank::Id(const std::optional<std::int64_t>& recordId) {
-  if (!hasKey) id = recordId;
-}
+void ListingRank::Id(const std::optional<std::int64_t>& recordId) { id = recordId; }
 
 bool ListingRank::operator<(const ListingRank& other) const {
-  if (hasKey != other.hasKey) return !hasKey;
-  if (!hasKey) return id < other.id;
+  if (!hasKey || !other.hasKey) {
+    if (absent == utils::Absent::First && hasKey != other.hasKey) return !hasKey;
+    return id < other.id;
+  }
   if (notANumber != other.notANumber) return !notANumber;
   if (number != other.number) return number < other.number;
   if (unsignedNumber != other.unsignedNumber) return unsignedNumber < other.unsignedNumber;
@@ -141,7 +141,7 @@ void ListedRows::Print(terminal::UI& ui, std::vector<std::string> headers) {
   // The rows' positions are sorted, not their ranks, which are many times their size.
   std::vector<std::size_t> order(ranks_.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) { return ranks_[a] < ranks_[b]; });
+  utils::MergeSort(order, [this](std::size_t a, std::size_t b) { return ranks_[a] < ranks_[b]; });
   (void)std::move(ranks_).Take();  // no longer needed: its storage goes
   auto table = ui.Table(std::move(headers));
   const std::size_t width = columns_.size();

@@ -22,6 +22,7 @@
 #include "infra/datatypes/time.hpp"
 #include "infra/session/session.hpp"
 #include "plugins/dravine/managers/frame.hpp"
+#include "plugins/dravine/utils/sort.hpp"
 #include "plugins/dravine/utils/utils.hpp"
 #include "plugin/plugin_context.hpp"
 #include "terminal/ui.hpp"
@@ -161,11 +162,13 @@ void PrintColumns(terminal::UI& ui, std::vector<std::string> headers, const std:
 }
 
 /// Where a listed record stands in a --sortby order when only its cells are kept, ranked as the listing
-/// orders of utils rank records: records without the key first, among themselves by id (an absent id first);
-/// then by the key, numbers by value, times as instants, texts byte-wise, and numbers held as text (texts that
-/// read as an integer first, by value, then the others byte-wise). One listing ranks every record by the same
-/// key, so only that key's kind counts.
+/// orders of utils rank records: two records with the key by the key, numbers by value, times as instants,
+/// texts byte-wise, and numbers held as text (texts that read as an integer first, by value, then the others
+/// byte-wise). A record without the key is, under `absent` ById (the rule of the utils order the column
+/// follows), compared with any other by the two ids; otherwise it comes first, among such records by id (an
+/// absent id first in both). One listing ranks every record by the same key, so only that key's kind counts.
 struct ListingRank {
+  utils::Absent absent = utils::Absent::First;
   bool hasKey = false;
   bool notANumber = false;  // a number held as text that reads as none
   std::int64_t number = 0;
@@ -180,7 +183,7 @@ struct ListingRank {
   void Instant(const std::optional<datatypes::Time>& key);
   void Text(const std::optional<std::string>& key);
   void NumberInText(const std::optional<std::string>& key);
-  /// The record's id, which counts when it lacks the key.
+  /// The record's id, which counts where one of two records compared lacks the key.
   void Id(const std::optional<std::int64_t>& recordId);
   bool operator<(const ListingRank& other) const;
 };

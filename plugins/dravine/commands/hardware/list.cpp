@@ -8,6 +8,7 @@
 
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
+#include "plugins/dravine/utils/sort.hpp"
 #include "plugins/dravine/utils/utils.hpp"
 
 namespace dravine::hardware {
@@ -24,8 +25,8 @@ std::vector<std::string> sortColumns() {
   return all;
 }
 
-/// The server's rank in the order of the --sortby column; nothing for a sort column without an order
-/// ("tags").
+/// The server's rank in the order of the --sortby column, with the rule of its utils order for a server
+/// without the key; nothing for a sort column without an order ("tags").
 std::optional<frame::ListingRank> rankOf(const managers::ListedHardware& s, const std::string& column) {
   frame::ListingRank rank;
   if (column.empty() || column == "hostname") {
@@ -38,6 +39,7 @@ std::optional<frame::ListingRank> rankOf(const managers::ListedHardware& s, cons
     rank.Text(s.domain);
   } else if (column == "datacenter") {
     if (s.datacenter) rank.Text(s.datacenter->member);
+    rank.absent = utils::HardwareByLocation::kAbsent;
   } else if (column == "cpu") {
     rank.Number(s.processorPhysicalCoreAmount);
   } else if (column == "memory") {
@@ -46,6 +48,7 @@ std::optional<frame::ListingRank> rankOf(const managers::ListedHardware& s, cons
     if (const auto* os = s.operatingSystem.get(); os && os->member && os->member->member) {
       rank.Text(os->member->member->member);
     }
+    rank.absent = utils::HardwareByOS::kAbsent;
   } else if (column == "public_ip") {
     rank.Text(s.primaryIpAddress);
   } else if (column == "private_ip") {
@@ -56,8 +59,10 @@ std::optional<frame::ListingRank> rankOf(const managers::ListedHardware& s, cons
     rank.Instant(s.provisionDate);
   } else if (column == "created_by") {
     if (const auto* user = frame::OrderedBy(s.billingItem)) rank.Text(*user);
+    rank.absent = utils::HardwareByCreatedBy::kAbsent;
   } else if (column == "status") {
     if (s.hardwareStatus) rank.Text(s.hardwareStatus->member);
+    rank.absent = utils::HardwareByStatus::kAbsent;
   } else {
     return std::nullopt;
   }

@@ -54,7 +54,7 @@ errs::Result<datatypes::Container_Product_Order> ReadExtras(const std::string& e
   datatypes::Container_Product_Order container;
   std::string text = extras;
   if (extras.starts_with("@")) {
-    auto contents = file_helpers::ReadUserFile(extras.substr(1));
+    auto contents = file_helpers::ReadUserText(extras.substr(1));
     if (!contents) {
       return errs::Fail(frame::ExitError(
           i18n::T("failed reading file") + " " + extras + ": " + contents.error().Text(), 1));

@@ -158,10 +158,9 @@ errs::Result<> EditCommand::Run(cliapp::Context& ctx) const {
                                        1));
   }
   const text::Value values = frame::IDValues("UserID", *id);
+  // The failure is told in one line, without the service's own error text.
   if (auto edited = UserManager->EditUser(*tmpl, *id); !edited) {
-    return errs::Fail(frame::ExitError(i18n::T("Failed to update user {{.UserID}}.", values) + "\n" +
-                                           edited.error().Text(),
-                                       2));
+    return errs::Fail(frame::ExitError(i18n::T("Failed to update user {{.UserID}}.", values), 2));
   }
   UI->Say(i18n::T("User {{.UserID}} updated successfully.", values));
   return {};

@@ -33,16 +33,13 @@ errs::Result<> DnsSyncCommand::Run(cliapp::Context& ctx) const {
   const std::int64_t ttl = ctx.IsSet("ttl") ? ctx.Int("ttl") : 7200;
   if (!a && !aaaa && !ptr) a = ptr = true;
 
-  // Only the forward records live in the server's zone; PTR alone needs no zone.
-  std::int64_t zoneId = 0;
-  if (a || aaaa) {
-    const std::string zone = server->domain.value_or("");
-    auto found = DNSManager->GetZoneIdFromName(zone);
-    if (!found) {
-      return errs::Fail(frame::Failure("Failed to get zone ID from zone name: {{.Zone}}.\n", text::Map{{"Zone", zone}},
-                                       found.error()));
-    }
-    zoneId = *found;
+  // The server's domain must be a zone of the account whatever records were asked for, PTR alone too;
+  // without it nothing is touched.
+  const std::string zone = server->domain.value_or("");
+  auto zoneId = DNSManager->GetZoneIdFromName(zone);
+  if (!zoneId) {
+    return errs::Fail(frame::Failure("Failed to get zone ID from zone name: {{.Zone}}.\n", text::Map{{"Zone", zone}},
+                                     zoneId.error()));
   }
 
   std::vector<std::string> failures;
@@ -54,7 +51,7 @@ errs::Result<> DnsSyncCommand::Run(cliapp::Context& ctx) const {
     }
   };
   if (a) {
-    report(DNSManager->SyncARecord(*server, zoneId, ttl),
+    report(DNSManager->SyncARecord(*server, *zoneId, ttl),
            "Synchronized A record for virtual server instance: {{.VsId}}.",
            "Failed to synchronize A record for virtual server instance: {{.VsId}}.\n");
   }
@@ -63,7 +60,7 @@ errs::Result<> DnsSyncCommand::Run(cliapp::Context& ctx) const {
            "Failed to synchronize PTR record for virtual server instance: {{.VsId}}.\n");
   }
   if (aaaa) {
-    report(DNSManager->SyncAAAARecord(*server, zoneId, ttl),
+    report(DNSManager->SyncAAAARecord(*server, *zoneId, ttl),
            "Synchronized AAAA record for virtual server instance: {{.VsId}}.",
            "Failed to synchronize AAAA record for virtual server instance: {{.VsId}}.\n");
   }

@@ -108,8 +108,10 @@ errs::Result<> ServiceKeys::Run(command_registry::Context& context) {
   query.ResourceGroupID = *groupID;
   auto keys = keys_->List(query);
   if (!keys) return errs::Fail(keys.error());
+  bool filtered = false;
   for (const char* flag : {"instance-id", "instance-name", "alias-id", "alias-name"}) {
     if (!context.IsSet(flag)) continue;
+    filtered = true;
     auto source = getCRN(*instances_, *aliases_, *ui_, *config_, context.String(flag), flag);
     if (!source) return errs::Fail(source.error());
     if (!*source) return {};
@@ -120,7 +122,11 @@ errs::Result<> ServiceKeys::Run(command_registry::Context& context) {
     *keys = std::move(kept);
     break;
   }
-  if (*format == "JSON") return uihelpers::PrintPrettyJSON(*ui_, *keys);
+  if (*format == "JSON") {
+    // The listing goes out as it came: no keys at all is no list. The kept keys of a filter are a list.
+    if (!filtered && keys->empty()) return uihelpers::PrintPrettyJSON(*ui_, jsonrec::Json(nullptr));
+    return uihelpers::PrintPrettyJSON(*ui_, *keys);
+  }
   printServiceKeys(*keys);
   return {};
 }

@@ -88,6 +88,12 @@ TEST_F(ParametersTest, FilesAfterAnAtSignWithTheHomeFolderExpanded) {
   ASSERT_TRUE(fromHome) << fromHome.error().Text();
   EXPECT_EQ(fromHome->at("a").String(), "map[b:<nil>]");
   EXPECT_TRUE(ParseParametersFlag("@" + write("null.json", "null")).value().empty());
+  // A file is read as the text it holds, also behind a byte-order mark (file_helpers::ReadUserText).
+  for (const std::string& marked : {std::string("\xEF\xBB\xBF{\"a\":1}\r\n"), std::string("\xFE\xFF\0{\0\"\0a\0\"\0:\0001\0}", 16)}) {
+    auto parsed = ParseParametersFlag("@" + write("marked.json", marked));
+    ASSERT_TRUE(parsed) << parsed.error().Text();
+    EXPECT_EQ(parsed->at("a").String(), "1");
+  }
 
   EXPECT_EQ(ParseParametersFlag("@").error().Text().rfind("Could not read file '': ", 0), 0u);
   auto other = ParseParametersFlag("@~other/p.json");

@@ -12,10 +12,8 @@
 #include "commands/update_command.hpp"
 #include "common/encoding/encoding.hpp"
 #include "common/platform/platform.hpp"
-#include "common/process/program_image.hpp"
 #include "session_fixture.hpp"
 #include "support/fake_server.hpp"
-#include "support/program_images.hpp"
 
 namespace logout_update_test {
 namespace {
@@ -85,14 +83,10 @@ class UpdateTest : public ::testing::Test, protected session_test::SessionTest {
     return std::string(std::istreambuf_iterator<char>(file), {});
   }
   static constexpr const char* kOld = "old client";
-  // A release this system starts (no one runs it).
+  // A release this system starts and that tells its version, as the update starts it before it installs it.
   const std::string kNew = [] {
-    const process::ImageKind kind = process::SystemImage();
-    test_support::ElfImage image;
-    image.wide = kind.wide;
-    image.little = kind.littleEndian;
-    image.machine = kind.machine;
-    return image.Bytes();
+    std::ifstream file(TC_RELEASE_PROGRAM, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
   }();
 
   // The latest release; its binary for this platform is served with a matching checksum.

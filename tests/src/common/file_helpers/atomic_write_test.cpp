@@ -386,6 +386,47 @@ TEST(PrepareFileAtomic, TheFileChangesOnlyAtTheCommit) {
   EXPECT_EQ(names(tmp), (std::vector<std::string>{"doc", "folder"}));
 }
 
+// A prepared copy of a file holds its bytes, runs from where it lies before its commit, and a source that
+// ReadUserFileBlocks refuses (past the limit, no regular file, missing) leaves nothing beside the target.
+TEST(PrepareFileCopy, CopiesTheSourceBesideTheTargetOrNothing) {
+  ScopedTempDir tmp, bin;
+  std::string content(200000, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7);
+  std::ofstream(tmp.Sub("source"), std::ios::binary) << content;
+  std::ofstream(bin.Sub("program")) << "old";
+  {
+    auto copy = file_helpers::PrepareFileCopy(tmp.Sub("source"), bin.Sub("program"), content.size(), {.mode = 0755});
+    ASSERT_TRUE(copy) << copy.error().Text();
+    EXPECT_EQ(ReadWholeFile(copy->Path()), content);
+    EXPECT_EQ(modeOf(copy->Path()), 0755u);
+    EXPECT_EQ(ReadWholeFile(bin.Sub("program")), "old");
+    ASSERT_TRUE(copy->Commit());
+    EXPECT_EQ(copy->Path(), "");
+  }
+  EXPECT_EQ(ReadWholeFile(bin.Sub("program")), content);
+  EXPECT_EQ(names(bin), std::vector<std::string>{"program"});
+
+  struct Case {
+    const char* name;
+    std::string source;
+    std::size_t limit;
+    std::string error;
+  } cases[] = {
+      {"past the limit", tmp.Sub("source"), content.size() - 1,
+       tmp.Sub("source") + " is larger than " + std::to_string(content.size() - 1) + " bytes."},
+      {"a folder", bin.Path().string(), content.size(), bin.Path().string() + " is not a regular file."},
+      {"missing", tmp.Sub("missing"), content.size(), "open " + tmp.Sub("missing") + ": no such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto copy = file_helpers::PrepareFileCopy(c.source, bin.Sub("program"), c.limit, {.mode = 0755});
+    ASSERT_FALSE(copy);
+    EXPECT_EQ(copy.error().Text(), c.error);
+    EXPECT_EQ(ReadWholeFile(bin.Sub("program")), content);
+    EXPECT_EQ(names(bin), std::vector<std::string>{"program"});
+  }
+}
+
 TEST(WriteFileAtomic, AReadOnlyFileIsReplacedOnlyWhenAsked) {
   ScopedTempDir tmp;
   const std::string path = tmp.Sub("ro");

@@ -128,6 +128,42 @@ TEST(ProgramImage, OnlyAWholeProgramForTheKindsMachineIsOne) {
   }
 }
 
+// Only the Windows GUI and console subsystems start a process; an image with nothing to map (SizeOfImage 0)
+// starts none either.
+TEST(ProgramImage, AWindowsImageStartsOnlyOfAProcessSubsystemWithSomethingToMap) {
+  struct Case {
+    const char* name;
+    std::uint32_t imageSize;
+    std::uint16_t subsystem;
+    std::optional<ImageFault> fault;
+  } cases[] = {
+      {"a console program", 0x3000, 3, std::nullopt},
+      {"a GUI program", 0x3000, 2, std::nullopt},
+      {"SizeOfImage 0", 0, 3, ImageFault::NotAProgram},
+      {"SizeOfImage 0 of a GUI program", 0, 2, ImageFault::NotAProgram},
+      {"no subsystem", 0x3000, 0, ImageFault::NotAProgram},
+      {"native", 0x3000, 1, ImageFault::NotAProgram},
+      {"OS/2 console", 0x3000, 5, ImageFault::NotAProgram},
+      {"POSIX", 0x3000, 7, ImageFault::NotAProgram},
+      {"Windows CE", 0x3000, 9, ImageFault::NotAProgram},
+      {"an EFI application", 0x3000, 10, ImageFault::NotAProgram},
+      {"an EFI boot driver", 0x3000, 11, ImageFault::NotAProgram},
+      {"an EFI runtime driver", 0x3000, 12, ImageFault::NotAProgram},
+      {"an EFI ROM", 0x3000, 13, ImageFault::NotAProgram},
+      {"a boot application", 0x3000, 16, ImageFault::NotAProgram},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PeImage image;
+    image.imageSize = c.imageSize;
+    image.subsystem = c.subsystem;
+    EXPECT_EQ(process::FindImageFault(process::kAMD64Image, image.Bytes()), c.fault);
+    image.wide = false;
+    image.machine = 0x14c;
+    EXPECT_EQ(process::FindImageFault(ImageKind{ImageFormat::PE, false, true, 0x14c}, image.Bytes()), c.fault) << "PE32";
+  }
+}
+
 // The program this test runs in is one this system starts; its first 4 KiB, whole headers, are not.
 TEST(ProgramImage, TheOwnExecutableIsThisSystemsProgramUntilCut) {
   auto own = process::Executable();
@@ -150,6 +186,14 @@ TEST(ProgramImage, TheOwnExecutableIsThisSystemsProgramUntilCut) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().Text(), process::BadProgramFormat("release").Text());
   EXPECT_EQ(refused.error().Text().rfind("fork/exec release: ", 0), 0u) << refused.error().Text();
+  // The same read from the file: the own executable holds one, a folder or a missing file none.
+  EXPECT_TRUE(process::FileHoldsSystemProgram(*own));
+  const std::string folder = platform::PathToUTF8(std::filesystem::path(platform::PathFromUTF8(*own)).parent_path());
+  for (const std::string& path : {folder, folder + "/no-such-release"}) {
+    const auto none = process::FileHoldsSystemProgram(path);
+    ASSERT_FALSE(none) << path;
+    EXPECT_EQ(none.error().Text(), process::BadProgramFormat(path).Text());
+  }
 }
 
 }  // namespace

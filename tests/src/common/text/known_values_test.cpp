@@ -33,5 +33,67 @@ TEST(MaskKnownValues, MasksEachValueAsTextJSONAndXMLSpellItAndLeavesShortOnes) {
   }
 }
 
+// A value is masked wherever a stretch of the text reads as it: a JSON string after any of its escapes, XML
+// text after its references, a form or query value after its percent-escapes. The whole stretch goes.
+TEST(MaskKnownValues, MasksEveryStretchThatDecodesToAValue) {
+  const struct {
+    const char* name;
+    std::string value;
+    std::string text;  // the value spelt in it, masked as "***"
+  } cases[] = {
+      {"JSON escaped solidus", "PwEcho/Canary/7x", R"({"errorMessage":"Password PwEcho\/Canary\/7x is bad"})"},
+      {"JSON \\u of a non-ASCII letter", "PwEchoGr\u00fc\u00dfe7x", R"({"m":"Password PwEchoGr\u00fc\u00dfe7x is bad"})"},
+      {"JSON \\u in upper-case hex", "PwEchoGr\u00fc\u00dfe7x", R"({"m":"Password PwEchoGr\u00FC\u00DFe7x is bad"})"},
+      {"JSON \\u of every letter, mixed-case hex", "Pw-Ab/c", R"({"m":"Password \u0050\u0077\u002d\u0041\u0062\u002F\u0063 is bad"})"},
+      {"JSON surrogate pair of a letter past the BMP", "Pw\U0001D49C-7x", R"({"m":"Password Pw\uD835\udc9c-7x is bad"})"},
+      {"JSON line separator", "Pw\u2028sep-7x", R"({"m":"Password Pw\u2028sep-7x is bad"})"},
+      {"JSON next line", "Pw\u0085nel-7x", R"({"m":"Password Pw\u0085nel-7x is bad"})"},
+      {"JSON backspace, form feed and quote", "Pw\b\f\"x-7x", R"({"m":"Password Pw\b\f\"x-7x is bad"})"},
+      {"JSON control character as \\u", "Pw\x01x-7x", R"({"m":"Password Pw\u0001x-7x is bad"})"},
+      {"XML decimal reference", "PwEcho/Canary/7x", "<faultString>Password PwEcho&#47;Canary&#47;7x is bad</faultString>"},
+      {"XML decimal reference of a non-ASCII letter", "PwGr\u00fc\u00dfe7x",
+       "<faultString>Password PwGr&#252;&#223;e7x is bad</faultString>"},
+      {"XML hexadecimal reference, either case", "PwGr\u00fc\u00dfe7x",
+       "<faultString>Password PwGr&#xFC;&#Xdf;e7x is bad</faultString>"},
+      {"XML reference past the BMP", "Pw\U0001D49C-7x", "<faultString>Password Pw&#x1D49C;-7x is bad</faultString>"},
+      {"XML named entities", "a<b>&\"'c", "<faultString>Password a&lt;b&gt;&amp;&quot;&apos;c is bad</faultString>"},
+      {"form value with %20 where + was sent", "Pw Echo 7x", "error=bad&password=Pw%20Echo%207x&user=bob"},
+      {"form value with +", "Pw Echo 7x", "error=bad&password=Pw+Echo+7x&user=bob"},
+      {"query value with escapes in either case", "Pw/Echo:7x", "/login?password=Pw%2fEcho%3A7x&user=bob"},
+      {"query value with kept characters escaped", "PwEcho-7x", "/login?password=%50w%45cho%2D7x&user=bob"},
+      {"Basic credentials of user and key", "Ym9iOlB3RWNoby9DYW5hcnkvN3g=",
+       R"({"error":"Authorization: Basic Ym9iOlB3RWNoby9DYW5hcnkvN3g= is refused"})"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> values{c.value};
+    const std::string masked = text::MaskKnownValues(c.text, values, "***");
+    EXPECT_NE(masked.find("***"), std::string::npos) << c.name << ": " << masked;
+    EXPECT_EQ(masked.find("7x"), std::string::npos) << c.name << ": " << masked;
+    EXPECT_EQ(masked.find("Pw"), std::string::npos) << c.name << ": " << masked;
+    EXPECT_TRUE(masked.find(" is bad") != std::string::npos || masked.find("&user=bob") != std::string::npos ||
+                masked.find(" is refused") != std::string::npos)
+        << c.name << ": " << masked;
+  }
+}
+
+// Text that only looks like an escape of a value, or decodes to something else, stays as it came.
+TEST(MaskKnownValues, LeavesStretchesThatDecodeToOtherText) {
+  const struct {
+    const char* name;
+    std::string value;
+    std::string text;
+  } cases[] = {
+      {"an unpaired surrogate", "Pw\U0001D49C-7x", R"("Pw\uD835-7x")"},
+      {"a reference with no semicolon", "PwGr\u00fce7x", "PwGr&#252e7x"},
+      {"an escape of another letter", "PwEcho/7x", R"("PwEcho\u002e7x")"},
+      {"an unknown JSON escape", "PwEcho/7x", R"("PwEcho\q7x")"},
+      {"a cut-off percent-escape", "PwEcho/7x", "PwEcho%2"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> values{c.value};
+    EXPECT_EQ(text::MaskKnownValues(c.text, values, "***"), c.text) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace known_values_test

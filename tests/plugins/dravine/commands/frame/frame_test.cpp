@@ -11,6 +11,7 @@
 #include "common/paging/held_items.hpp"
 #include "support/held_bound.hpp"
 #include "infra/dv/dv.hpp"
+#include "plugins/dravine/utils/sort.hpp"
 #include "terminal/color.hpp"
 #include "terminal/ui.hpp"
 
@@ -166,6 +167,32 @@ TEST(FrameTest, ListingRanksOrderAsTheRecordOrdersDo) {
   for (const auto& [a, b] : {std::pair{numberInText("7"), numberInText("007")}, {number(4, 1), number(4, 2)}}) {
     EXPECT_FALSE(a < b);
     EXPECT_FALSE(b < a);
+  }
+}
+
+// Where the column's order falls back to Id, every comparison with a record without the key goes by the ids.
+TEST(FrameTest, ListingRanksThatFallBackToIdCompareByIdWhereAKeyIsAbsent) {
+  using Rank = dravine::frame::ListingRank;
+  auto text = [](std::optional<std::string> key, std::optional<std::int64_t> id) {
+    Rank r;
+    r.absent = utils::Absent::ById;
+    r.Text(key);
+    r.Id(id);
+    return r;
+  };
+  struct Case {
+    const char* name;
+    Rank before, after;
+  } cases[] = {
+      {"key on both: the key, not the ids", text("a", 2), text("b", 1)},
+      {"key on the lower id only", text("a", 1), text(std::nullopt, 2)},
+      {"key on the higher id only", text(std::nullopt, 1), text("a", 2)},
+      {"key on neither", text(std::nullopt, 1), text(std::nullopt, 2)},
+      {"an absent id first", text("a", std::nullopt), text(std::nullopt, 1)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(c.before < c.after) << c.name;
+    EXPECT_FALSE(c.after < c.before) << c.name;
   }
 }
 
