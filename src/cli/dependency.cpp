@@ -2,12 +2,11 @@
 #include "cli/dependency.hpp"
 
 #include <array>
-#include <filesystem>
 #include <utility>
 
 #include "api/repository_locator.hpp"
 #include "cli/cli.hpp"
-#include "common/platform/utf8_path.hpp"
+#include "common/file_helpers/file_system.hpp"
 #include "common/rest/rest.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "http/http.hpp"
@@ -83,11 +82,8 @@ void clearPluginsConflitWithBuiltins(plugins_config::PluginsConfig& store, const
     (void)store.RemovePlugin({name});
     auto dir = config_helpers::PluginDir(name);
     if (!dir) continue;
-    const std::filesystem::path target = platform::PathFromUTF8(*dir + ".deprecated");
-    std::error_code ignored;
-    // rename(2) would replace an empty folder; a move onto an existing folder must fail instead.
-    if (std::filesystem::exists(target, ignored)) continue;
-    std::filesystem::rename(platform::PathFromUTF8(*dir), target, ignored);
+    // Never onto anything already there (a plain rename would replace an empty folder).
+    (void)file_helpers::RenameFolder(*dir, *dir + ".deprecated");
   }
 }
 

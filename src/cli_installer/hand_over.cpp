@@ -12,7 +12,6 @@
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/platform.hpp"
 #include "common/process/program_image.hpp"
-#include "configuration/document_files.hpp"
 #include "i18n/i18n.hpp"
 #include "veltric/env.hpp"
 
@@ -83,7 +82,7 @@ HandOver ReplacingHandOver(std::string executable, std::size_t largest) {
     // An update killed while it wrote leaves its new file behind; one younger than a minute may belong to an
     // update running now in another process.
     const std::string newPrefix = file_helpers::AtomicTempPrefix(baseName(*target), kNewTag);
-    configuration::files::RemoveStaleFiles(platform::Dir(*target), newPrefix, 6);
+    file_helpers::RemoveStaleFiles(platform::Dir(*target), newPrefix, 6);
     // Copied beside the executable a block at a time; dropped on every way out but the commit.
     auto copy = file_helpers::PrepareFileCopy(path, *target, largest,
                                               {.mode = kReleaseMode, .replaceReadOnly = true, .tempTag = kNewTag});

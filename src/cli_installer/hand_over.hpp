@@ -47,7 +47,7 @@ inline constexpr std::size_t kMaxReleaseSize = std::size_t{1} << 30;
 /// configuration folder of its own beside the download, removed after) replace nothing: the result is
 /// process::BadProgramFormat of the download. The new files that earlier updates left beside the
 /// executable (".<name>.new-XXXXXX") are removed first, as the stores remove their temporary files
-/// (configuration::files::RemoveStaleFiles). `quiet` changes nothing, since nothing is asked.
+/// (file_helpers::RemoveStaleFiles). `quiet` changes nothing, since nothing is asked.
 HandOver ReplacingHandOver(std::string executable, std::size_t largest = kMaxReleaseSize);
 
 /// This system's hand-over (hand_over_posix.cpp, hand_over_windows.cpp); `executable` as for

@@ -37,7 +37,7 @@ file_helpers::AtomicWrite documentWrite(const std::string& target) {
 // A writer killed mid-save leaves its temporary file behind, holding a partial copy of the document;
 // one younger than a minute may belong to a save running now in another process.
 void removeStaleCopies(const std::string& target) {
-  files::RemoveStaleFiles(platform::Dir(target), tempPrefix(baseName(target)), 6);
+  file_helpers::RemoveStaleFiles(platform::Dir(target), tempPrefix(baseName(target)), 6);
 }
 
 // Writes `bytes` to a fresh temporary file beside `target` and renames it over `target`. A document that
@@ -103,9 +103,10 @@ std::optional<std::string> moveAside(const std::string& path) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string aside = attempt == 0 ? base : base + "-" + std::to_string(attempt);
     // Never replaces an earlier copy of the same second.
-    const files::Renamed renamed = files::RenameNoReplace(path, aside);
-    if (renamed == files::Renamed::Taken) continue;
-    if (renamed == files::Renamed::Failed) return std::nullopt;
+    if (!file_helpers::RenameFolder(path, aside)) {
+      if (errno == EEXIST) continue;
+      return std::nullopt;
+    }
     files::MakeOwnerOnly(aside);
     return aside;
   }

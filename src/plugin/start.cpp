@@ -2,13 +2,14 @@
 #include "plugin/start.hpp"
 
 #include <array>
-#include <iostream>
+#include <ostream>
 
 #include "configuration/config_helpers/config_helpers.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "configuration/saves.hpp"
 #include "configuration/store_failures.hpp"
 #include "sdk/i18n/i18n.hpp"
+#include "terminal/stream.hpp"
 
 namespace plugin {
 namespace {
@@ -35,8 +36,10 @@ errs::Result<> StartWithArgs(Plugin& plugin, const std::vector<std::string>& arg
   if (args.size() == 1 && args[0] == "SendMetadata") {
     PluginMetadata metadata = plugin.GetMetadata();
     metadata.SDKVersion = SDKVersion();
-    std::cout << MarshalMetadata(metadata) << std::flush;
-    std::cout.clear();  // a failed write is ignored
+    // JSON escapes every control character, so the terminal's filter passes it byte for byte.
+    std::ostream& out = terminal::Stdout();
+    out << MarshalMetadata(metadata) << std::flush;
+    out.clear();  // a failed write is ignored
     return {};
   }
   auto failures = std::make_shared<configuration::StoreFailures>();

@@ -1,8 +1,6 @@
 // "plugin install": a plug-in from a repository, an address or a local file, through a temporary
 // folder, the metadata probe and the validator into the configuration folder.
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include "commands/plugin/plugin.hpp"
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
+#include "common/platform/platform.hpp"
 #include "common/platform/utf8_path.hpp"
 #include "common/process/process.hpp"
 #include "common/text/strings.hpp"
@@ -27,7 +26,6 @@
 namespace commands::plugin {
 namespace {
 
-namespace fs = std::filesystem;
 using command_registry::BoolFlag;
 using command_registry::StringFlag;
 using i18n::T;
@@ -51,11 +49,9 @@ TmpDir::~TmpDir() {
 }
 
 errs::Result<std::unique_ptr<TmpDir>> createTmpDir() {
-  std::error_code ec;
-  fs::path base = fs::temp_directory_path(ec);
-  if (ec) base = "/tmp";
-  helpers::RemoveStaleDownloadFolders(platform::PathToUTF8(base));  // left by runs that were killed
-  std::string pattern = platform::PathToUTF8(base / (std::string(helpers::kTmpDirPrefix) + "XXXXXX"));
+  const std::string base = file_helpers::TempFolder();
+  helpers::RemoveStaleDownloadFolders(base);  // left by runs that were killed
+  std::string pattern = platform::Join({base, std::string(helpers::kTmpDirPrefix) + "XXXXXX"});
   if (!file_helpers::MakeUniqueFolder(pattern)) {
     return errs::Fail(T("Unable to create the temporary directory for saving binary. Error: {{.Error}}",
                         text::Map{{"Error", errs::FromErrno(errno, "mkdir " + pattern).Text()}}));

@@ -34,7 +34,8 @@ PreparedFile::PreparedFile(PreparedFile&& other) noexcept
     : temp_(std::exchange(other.temp_, {})),
       target_(std::move(other.target_)),
       prefix_(std::move(other.prefix_)),
-      clearReadOnly_(other.clearReadOnly_) {}
+      clearReadOnly_(other.clearReadOnly_),
+      held_(std::exchange(other.held_, nullptr)) {}
 
 PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept {
   if (this != &other) {
@@ -43,6 +44,7 @@ PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept {
     target_ = std::move(other.target_);
     prefix_ = std::move(other.prefix_);
     clearReadOnly_ = other.clearReadOnly_;
+    held_ = std::exchange(other.held_, nullptr);
   }
   return *this;
 }

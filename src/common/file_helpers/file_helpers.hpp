@@ -181,7 +181,9 @@ std::string AtomicTempPrefix(std::string_view name, std::string_view tag = "tmp"
 errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how = {});
 
 /// A new copy of a file, written, synced and closed beside it by PrepareFileAtomic, not yet in its place.
-/// Dropped without Commit, the copy is removed and the file is left as it was.
+/// Dropped without Commit, the copy is removed and the file is left as it was. On Windows the file it
+/// replaces is held open for deletion from the prepare to the commit (sharing everything), so that no
+/// program comes to hold it without sharing its deletion in between: the rename can happen.
 class PreparedFile {
  public:
   PreparedFile() = default;
@@ -201,11 +203,15 @@ class PreparedFile {
   std::string target_;  // the file it replaces
   std::string prefix_;  // the temporary files' prefix (a file held on Windows is moved aside under it)
   bool clearReadOnly_ = false;  // Windows: the read-only file in the way is cleared first
+  void* held_ = nullptr;        // Windows: the file it replaces, open for deletion until the commit
 };
 
 /// WriteFileAtomic up to its rename: the new copy of the file at `path` is written beside it, and Commit
 /// puts it in place. Only a regular file or nothing is replaced (`how.userFile` writes nothing in place
-/// here); the errors are WriteFileAtomic's.
+/// here); the errors are WriteFileAtomic's. On Windows the file it replaces must be open to deletion, as
+/// its rename needs: one another program holds without sharing its deletion fails the prepare ("rename
+/// <temp> <target>: ...", once the wait of kHeldFileWait is over), so that saves prepared together are
+/// refused before any of them changes a file.
 errs::Result<PreparedFile> PrepareFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how = {});
 
 /// PrepareFileAtomic of the bytes of the file at `source`, read as ReadUserFileBlocks reads them (the same

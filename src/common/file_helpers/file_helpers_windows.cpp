@@ -128,6 +128,26 @@ DWORD moveOver(const std::wstring& from, const std::wstring& to, const std::stri
   }
 }
 
+// Opens the file `path` for deletion, sharing everything, as its rename will: it opens only while every
+// holder of the file shares its deletion, and while it stays open no one opens the file without that. On a
+// sharing violation or denied access (a holder without that sharing) it tries again, with growing pauses,
+// within kReplaceBudget. The handle, or INVALID_HANDLE_VALUE with the system's error code in `code`.
+HANDLE holdForRename(const std::wstring& path, DWORD& code) {
+  const auto deadline = std::chrono::steady_clock::now() + kReplaceBudget;
+  std::chrono::milliseconds pause{2};
+  for (;;) {
+    const HANDLE held = ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (held != INVALID_HANDLE_VALUE) return held;
+    code = ::GetLastError();
+    if (code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED) return held;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return held;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
+}
+
 errs::Result<PreparedFile> prepareWith(const std::string& path, const AtomicWrite& how, const Filler& fill);
 
 errs::Result<> replaceWith(const std::string& path, const AtomicWrite& how, const Filler& fill) {
@@ -139,13 +159,18 @@ errs::Result<> replaceWith(const std::string& path, const AtomicWrite& how, cons
 }  // namespace
 
 struct preparedAccess {
-  static PreparedFile make(std::string temp, std::string target, std::string prefix, bool clearReadOnly) {
+  static PreparedFile make(std::string temp, std::string target, std::string prefix, bool clearReadOnly, HANDLE held) {
     PreparedFile file;
     file.temp_ = std::move(temp);
     file.target_ = std::move(target);
     file.prefix_ = std::move(prefix);
     file.clearReadOnly_ = clearReadOnly;
+    file.held_ = held;
     return file;
+  }
+  static void release(PreparedFile& file) {
+    if (file.held_ != nullptr) ::CloseHandle(static_cast<HANDLE>(file.held_));
+    file.held_ = nullptr;
   }
 };
 
@@ -204,7 +229,16 @@ errs::Result<PreparedFile> prepareWith(const std::string& path, const AtomicWrit
   if (::_close(closing) != 0) return unwritten("close " + path);
   // The read-only bit goes on after the last write; a read-only file in the way is cleared at the rename.
   if ((mode & 0200) == 0 && ::_wchmod(wideTemp.c_str(), _S_IREAD) != 0) return failErrno("chmod " + path);
-  return preparedAccess::make(temp, path, prefix, existingFile && (existing & FILE_ATTRIBUTE_READONLY) != 0);
+  // The rename must be able to happen before anything is renamed: the file in the way is held for it.
+  HANDLE held = nullptr;
+  if (existingFile) {
+    DWORD code = ERROR_SUCCESS;
+    held = holdForRename(target, code);
+    if (held == INVALID_HANDLE_VALUE) {
+      return fail(platform::windows::FromSystemError(code, "rename " + path));
+    }
+  }
+  return preparedAccess::make(temp, path, prefix, existingFile && (existing & FILE_ATTRIBUTE_READONLY) != 0, held);
 }
 
 // Whether the open descriptor is a regular file, and its size.
@@ -238,7 +272,9 @@ errs::Result<> PreparedFile::Commit() {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
   }
-  if (const DWORD code = moveOver(Widen(temp_), target, prefix_); code != ERROR_SUCCESS) {
+  const DWORD code = moveOver(Widen(temp_), target, prefix_);
+  preparedAccess::release(*this);
+  if (code != ERROR_SUCCESS) {
     auto failed = platform::windows::FromSystemError(code, "rename " + target_);
     discard();
     return errs::Fail(std::move(failed));
@@ -248,6 +284,7 @@ errs::Result<> PreparedFile::Commit() {
 }
 
 void PreparedFile::discard() {
+  preparedAccess::release(*this);
   if (temp_.empty()) return;
   const std::wstring temp = Widen(temp_);
   ::_wchmod(temp.c_str(), _S_IREAD | _S_IWRITE);

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "common/platform/utf8_path.hpp"
 
@@ -31,6 +33,22 @@ std::optional<fs::path> listedOtherwise(const fs::path& path) {
 }
 
 }  // namespace
+
+void RemoveStaleFiles(const std::string& dir, std::string_view prefix, std::size_t extra) {
+  // One younger than a minute may belong to a save running now in another process.
+  const auto limit = std::chrono::system_clock::now() - std::chrono::minutes(1);
+  std::vector<std::string> stale;
+  std::error_code ec;
+  for (fs::directory_iterator it(platform::PathFromUTF8(dir), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = platform::PathToUTF8(it->path().filename());
+    if (name.size() != prefix.size() + extra || !name.starts_with(prefix)) continue;
+    const std::string path = platform::PathToUTF8(it->path());
+    if (EntryAt(path) != EntryKind::File || !OwnedByUser(path)) continue;
+    const auto changed = ModifiedAt(path);
+    if (changed && *changed < limit) stale.push_back(path);
+  }
+  for (const auto& path : stale) RemoveFile(path);
+}
 
 bool ReplaceFileAs(const std::string& from, const std::string& to) {
   const fs::path target = platform::PathFromUTF8(to);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace file_helpers {
 
@@ -57,9 +58,14 @@ bool RenameFile(const std::string& from, const std::string& to);
 /// that file is moved aside first and removed once the new one is in; if the move fails, it is put back.
 /// On failure `to` is left as it was.
 bool ReplaceFileAs(const std::string& from, const std::string& to);
-/// Renames a folder to a path where nothing stands (EEXIST when anything does). On Windows a rename that
-/// is denied while a file inside is open (a scanner, an indexer) is tried again for up to a second.
+/// Renames a folder, or a file or a link (itself), to a path where nothing stands (EEXIST when anything
+/// does). On Windows a rename that is denied while the entry or a file inside is open (a scanner, an
+/// indexer) is tried again for up to a second.
 bool RenameFolder(const std::string& from, const std::string& to);
+/// Removes the regular files of `dir` whose names are `prefix` and `extra` more characters, that belong to
+/// this user and were last changed more than a minute ago: what writers killed mid-save left. Errors are
+/// ignored.
+void RemoveStaleFiles(const std::string& dir, std::string_view prefix, std::size_t extra);
 /// Whether the entry at the path itself (a link not followed) belongs to the user this process runs as;
 /// on Windows, whether its owner is the process's user or the owner the process gives new entries.
 bool OwnedByUser(const std::string& path);

@@ -125,8 +125,10 @@ class pairHalf {
 /// Two stores whose documents one operation changes together (the configuration's two documents): a
 /// flush writes the waiting changes of both or of neither. Both new copies are written and synced
 /// before either is renamed into place, so a document that cannot be written (a full disk, a folder
-/// or a device at its path) leaves the other as it was; what remains is a rename failing between the
-/// two renames, which the second half reports. A change one of them refused (its load failed) keeps
+/// or a device at its path) leaves the other as it was; a document another program holds so that it
+/// cannot be renamed (Windows, without sharing its deletion) fails its prepare alike. What remains is a
+/// rename failing between the two renames: the failed half reports it, and the other, if it comes after,
+/// is not renamed (its change dropped). A change one of them refused (its load failed) keeps
 /// the other's waiting changes from being written for the rest of the run.
 class storePair {
  public:
@@ -160,13 +162,23 @@ class storePair {
       }
       prepared[i] = std::move(*made);
     }
-    // The renames are the commit point.
+    // The renames are the commit point. One that fails ends the commit: the saves after it are dropped
+    // unrenamed, as a save that could not be prepared drops them.
+    bool failed = false;
     for (int i = 0; i < 2; ++i) {
       if (!prepared[i]) continue;
+      if (failed) {
+        prepared[i].reset();
+        halves_[i]->drop();
+        continue;
+      }
       auto committed = prepared[i]->Commit();
       prepared[i].reset();
       halves_[i]->settle(committed.has_value());
-      if (!committed) halves_[i]->report(committed.error());
+      if (!committed) {
+        halves_[i]->report(committed.error());
+        failed = true;
+      }
     }
   }
 
