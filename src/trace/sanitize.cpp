@@ -10,6 +10,7 @@
 
 #include "trace/trace.hpp"
 
+#include "common/encoding/encoding.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "common/jsonrec/first_value.hpp"
 #include "common/text/strings.hpp"
@@ -126,12 +127,20 @@ std::optional<size_t> jsonValueEnd(std::string_view s, size_t pos) {
 }
 
 // Notes a masked header value: as it was written and, when it is a scheme's credentials ("Bearer <token>"),
-// the part after the scheme.
+// the part after the scheme; Basic credentials also decoded, "user:password" and the password.
 void noteHeader(Masked* masked, std::string_view value) {
   if (masked == nullptr) return;
   while (!value.empty() && jsonrec::IsBlank(value.back())) value.remove_suffix(1);
   masked->emplace_back(value);
-  if (const size_t blank = value.find(' '); blank != std::string_view::npos) masked->emplace_back(value.substr(blank + 1));
+  const size_t blank = value.find(' ');
+  if (blank == std::string_view::npos) return;
+  const std::string_view credentials = value.substr(blank + 1);
+  masked->emplace_back(credentials);
+  if (text::ToLowerASCII(value.substr(0, blank)) != "basic") return;
+  if (auto decoded = encoding::Base64StdDecode(credentials)) {
+    if (const size_t colon = decoded->find(':'); colon != std::string::npos) masked->push_back(decoded->substr(colon + 1));
+    masked->push_back(std::move(*decoded));
+  }
 }
 
 std::string maskHeaders(std::string_view input, Masked* masked) {
@@ -165,9 +174,16 @@ std::string maskFormFields(std::string_view input, Masked* masked) {
     out.append(input.substr(copied, eq + 1 - copied));
     out += kPrivateDataHidden;
     if (masked != nullptr) {
+      // The value as masked, and up to its first blank or line break, where a request line's query ends.
       const std::string_view value = input.substr(eq + 1, valueEnd - eq - 1);
-      masked->emplace_back(value);
-      if (auto decoded = net::url::QueryUnescape(value)) masked->push_back(std::move(*decoded));
+      auto note = [&](std::string_view v) {
+        masked->emplace_back(v);
+        if (auto decoded = net::url::QueryUnescape(v)) masked->push_back(std::move(*decoded));
+      };
+      note(value);
+      if (const size_t blank = value.find_first_of(" \t\r\n"); blank != std::string_view::npos) {
+        note(value.substr(0, blank));
+      }
     }
     copied = valueEnd;
     handled = amp == std::string_view::npos ? input.size() : amp + 1;

@@ -46,22 +46,26 @@ class RefusedFileError : public errs::ErrorBase {
 /// again for up to a second.
 errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit = kMaxUserFileSize);
 
-/// A file named for a text value whose UTF-16 text (after its byte-order mark) is invalid.
-class InvalidUTF16Error : public errs::ErrorBase {
+/// A file named for a text value whose UTF-16 or UTF-32 text (after its byte-order mark) is invalid.
+class InvalidUTFError : public errs::ErrorBase {
  public:
-  InvalidUTF16Error(std::string path, std::string problem) : path_(std::move(path)), problem_(std::move(problem)) {}
-  /// "<path> is not valid UTF-16 text: <problem>."
-  std::string Error() const override { return path_ + " is not valid UTF-16 text: " + problem_ + "."; }
+  InvalidUTFError(std::string path, std::string encoding, std::string problem)
+      : path_(std::move(path)), encoding_(std::move(encoding)), problem_(std::move(problem)) {}
+  /// "<path> is not valid <UTF-16 or UTF-32> text: <problem>."
+  std::string Error() const override { return path_ + " is not valid " + encoding_ + " text: " + problem_ + "."; }
 
  private:
   std::string path_;
+  std::string encoding_;
   std::string problem_;
 };
 
 /// The text of a file the user names for a value (the "@" and path of an API key, of parameters, of
-/// extras), read as ReadUserFile reads it: a UTF-8 byte-order mark is dropped, and text in UTF-16 (little
-/// or big endian) behind its byte-order mark is given in UTF-8; its line breaks stay as they are. An odd
-/// number of UTF-16 bytes or an unpaired surrogate is an InvalidUTF16Error. Other bytes come unchanged.
+/// extras), read as ReadUserFile reads it: a UTF-8 byte-order mark is dropped, and text in UTF-16 or UTF-32
+/// (little or big endian) behind its byte-order mark is given in UTF-8; its line breaks stay as they are.
+/// UTF-16 of an odd number of bytes or with an unpaired surrogate, and UTF-32 of a length that is no
+/// multiple of four or with a number that is no code point, are an InvalidUTFError. Other bytes come
+/// unchanged.
 errs::Result<std::string> ReadUserText(const std::string& path, std::size_t limit = kMaxUserFileSize);
 
 /// A save that failed while its bytes went out: the write, sync or close of the new file, or of the device

@@ -1,4 +1,4 @@
-// The text of a file the user names for a value: byte-order marks and UTF-16.
+// The text of a file the user names for a value: byte-order marks, UTF-16 and UTF-32.
 #include <string_view>
 
 #include "common/file_helpers/file_helpers.hpp"
@@ -11,10 +11,13 @@ namespace {
 constexpr std::string_view kUTF8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUTF16LEMark = "\xFF\xFE";
 constexpr std::string_view kUTF16BEMark = "\xFE\xFF";
+// A UTF-16 LE mark followed by U+0000, which no text begins with, is the UTF-32 LE mark.
+constexpr std::string_view kUTF32LEMark{"\xFF\xFE\x00\x00", 4};
+constexpr std::string_view kUTF32BEMark{"\x00\x00\xFE\xFF", 4};
 
 // The UTF-16 units of `bytes` (after the mark) in UTF-8.
 errs::Result<std::string> fromUTF16(std::string_view bytes, bool bigEndian, const std::string& path) {
-  if (bytes.size() % 2 != 0) return errs::Fail(errs::Make<InvalidUTF16Error>(path, "an odd number of bytes"));
+  if (bytes.size() % 2 != 0) return errs::Fail(errs::Make<InvalidUTFError>(path, "UTF-16", "an odd number of bytes"));
   auto unit = [&](std::size_t at) -> char16_t {
     const auto first = static_cast<unsigned char>(bytes[at]);
     const auto second = static_cast<unsigned char>(bytes[at + 1]);
@@ -22,7 +25,7 @@ errs::Result<std::string> fromUTF16(std::string_view bytes, bool bigEndian, cons
   };
   auto unpaired = [&](std::size_t at) {
     // The offset counts the mark's two bytes, as a look at the file shows it.
-    return errs::Fail(errs::Make<InvalidUTF16Error>(path, "an unpaired surrogate at byte " + std::to_string(at + 2)));
+    return errs::Fail(errs::Make<InvalidUTFError>(path, "UTF-16", "an unpaired surrogate at byte " + std::to_string(at + 2)));
   };
   std::string text;
   text.reserve(bytes.size() + bytes.size() / 2);
@@ -41,6 +44,28 @@ errs::Result<std::string> fromUTF16(std::string_view bytes, bool bigEndian, cons
   return text;
 }
 
+// The UTF-32 units of `bytes` (after the mark) in UTF-8.
+errs::Result<std::string> fromUTF32(std::string_view bytes, bool bigEndian, const std::string& path) {
+  if (bytes.size() % 4 != 0) {
+    return errs::Fail(errs::Make<InvalidUTFError>(path, "UTF-32", "a length that is no multiple of four"));
+  }
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size(); at += 4) {
+    char32_t unit = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const auto byte = static_cast<unsigned char>(bytes[at + (bigEndian ? i : 3 - i)]);
+      unit = (unit << 8) | byte;
+    }
+    if (unit > 0x10FFFF || (unit >= 0xD800 && unit <= 0xDFFF)) {
+      // The offset counts the mark's four bytes.
+      return errs::Fail(errs::Make<InvalidUTFError>(path, "UTF-32", "no code point at byte " + std::to_string(at + 4)));
+    }
+    text::AppendRune(text, unit);
+  }
+  return text;
+}
+
 }  // namespace
 
 errs::Result<std::string> ReadUserText(const std::string& path, std::size_t limit) {
@@ -48,6 +73,8 @@ errs::Result<std::string> ReadUserText(const std::string& path, std::size_t limi
   if (!bytes) return bytes;
   const std::string_view content = *bytes;
   if (content.starts_with(kUTF8Mark)) return bytes->substr(kUTF8Mark.size());
+  if (content.starts_with(kUTF32LEMark)) return fromUTF32(content.substr(4), false, path);
+  if (content.starts_with(kUTF32BEMark)) return fromUTF32(content.substr(4), true, path);
   if (content.starts_with(kUTF16LEMark)) return fromUTF16(content.substr(2), false, path);
   if (content.starts_with(kUTF16BEMark)) return fromUTF16(content.substr(2), true, path);
   return bytes;

@@ -4,22 +4,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
+#include <functional>
 #include <utility>
+#include <vector>
 
 namespace text {
 namespace {
-
-// How a stretch of the text is read besides as it is written: as a JSON string's content, as XML text, or as
-// a form or query value.
-enum class Syntax { Json, Xml, Percent };
-constexpr Syntax kSyntaxes[] = {Syntax::Json, Syntax::Xml, Syntax::Percent};
 
 // One unit of the text as read: the bytes it stands for and how many bytes of the text it takes.
 struct Unit {
   std::array<char, 4> bytes{};
   std::size_t size = 0;      // of bytes
-  std::size_t consumed = 0;  // 0: the text there is no unit of its syntax
+  std::size_t consumed = 0;  // 0: no unit there
 };
 
 int hexDigit(char c) {
@@ -107,16 +103,19 @@ Unit xmlReference(std::string_view s, std::size_t at) {
   static constexpr std::pair<std::string_view, char> kNamed[] = {
       {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
   const std::string_view rest = s.substr(at);
+  if (rest.size() < 4 || std::string_view("#aglq").find(rest[1]) == std::string_view::npos) return {};
   for (const auto& [name, c] : kNamed) {
     if (rest.starts_with(name)) return byteUnit(c, name.size());
   }
-  if (rest.size() < 4 || rest[1] != '#') return {};
+  if (rest[1] != '#') return {};
   const bool hex = rest[2] == 'x' || rest[2] == 'X';
   std::size_t i = hex ? 3 : 2;
   const std::size_t first = i;
+  // Leading zeros stand for nothing, however many; eight digits after them reach past the last code point.
+  while (i < rest.size() && rest[i] == '0') ++i;
+  const std::size_t significant = i;
   std::uint32_t cp = 0;
-  // Eight digits reach past the last code point whatever the leading zeros, and keep each reference short.
-  for (; i < rest.size() && i - first < 8; ++i) {
+  for (; i < rest.size() && i - significant < 8; ++i) {
     const int d = hex ? hexDigit(rest[i]) : (rest[i] >= '0' && rest[i] <= '9' ? rest[i] - '0' : -1);
     if (d < 0) break;
     cp = cp * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
@@ -125,104 +124,144 @@ Unit xmlReference(std::string_view s, std::size_t at) {
   return codePointUnit(cp, i + 1);
 }
 
-// Whether `c` opens an escape of `syntax`.
-bool opensEscape(char c, Syntax syntax) {
-  switch (syntax) {
-    case Syntax::Json: return c == '\\';
-    case Syntax::Xml: return c == '&';
-    case Syntax::Percent: return c == '%' || c == '+';
-  }
-  return false;
-}
+// The escapes a reading of the text decodes; every other byte, and an opener that opens no escape of the
+// reading (a "\q", a lone "&" or "%"), reads as itself.
+struct Reading {
+  bool json = false;     // JSON string escapes
+  bool xml = false;      // XML references
+  bool percent = false;  // percent-escapes
+  bool plus = false;     // "+" as a blank
+};
+// Each format alone, and all of them at once for a value spelt by more than one (a query in a JSON string:
+// "Pw\/x%20y"); "+" as a blank and as itself, as a form and a path write it.
+constexpr Reading kReadings[] = {
+    {.json = true},
+    {.xml = true},
+    {.percent = true, .plus = true},
+    {.percent = true},
+    {.json = true, .xml = true, .percent = true, .plus = true},
+    {.json = true, .xml = true, .percent = true},
+};
 
-// The escape at `at` as `syntax` reads it; a "%" that opens none is itself.
-Unit escapeAt(std::string_view s, std::size_t at, Syntax syntax) {
-  switch (syntax) {
-    case Syntax::Json: return jsonEscape(s, at);
-    case Syntax::Xml: return xmlReference(s, at);
-    case Syntax::Percent:
-      if (s[at] == '+') return byteUnit(' ', 1);
+// The escape at `at` as the reading decodes it, or no unit.
+Unit escapeAt(std::string_view s, std::size_t at, const Reading& reading) {
+  switch (s[at]) {
+    case '\\': return reading.json ? jsonEscape(s, at) : Unit{};
+    case '&': return reading.xml ? xmlReference(s, at) : Unit{};
+    case '+': return reading.plus ? byteUnit(' ', 1) : Unit{};
+    case '%':
+      if (!reading.percent) return {};
       if (const long byte = hexNumber(s, at + 1, 2); byte >= 0) return byteUnit(static_cast<char>(byte), 3);
-      break;
+      return {};
+    default: return {};
   }
-  return byteUnit(s[at], 1);
 }
 
-// The length of the stretch of `s` from `at` that `syntax` reads as `value`, or 0.
-std::size_t matchLength(std::string_view s, std::size_t at, std::string_view value, Syntax syntax) {
-  std::size_t pos = at;
-  std::size_t matched = 0;
-  while (matched < value.size()) {
-    if (pos >= s.size()) return 0;
-    if (!opensEscape(s[pos], syntax)) {
-      if (s[pos] != value[matched]) return 0;
-      ++pos;
-      ++matched;
-      continue;
-    }
-    const Unit u = escapeAt(s, pos, syntax);
-    if (u.consumed == 0 || value.size() - matched < u.size ||
-        std::memcmp(u.bytes.data(), value.data() + matched, u.size) != 0) {
-      return 0;
-    }
-    matched += u.size;
-    pos += u.consumed;
+// An escape as a reading decoded it: where its bytes are in the text read and where it is in the text.
+struct Escape {
+  std::size_t decoded = 0;
+  std::size_t size = 0;
+  std::size_t source = 0;
+  std::size_t consumed = 0;
+};
+
+// The text as a reading reads it, and the escapes it decoded; between them the bytes are the text's.
+struct Decoded {
+  std::string bytes;
+  std::vector<Escape> escapes;
+
+  // The stretch of the text the bytes [begin, end) come from; a unit they take part of counts whole.
+  std::pair<std::size_t, std::size_t> Source(std::size_t begin, std::size_t end) const {
+    return {unit(begin).first, unit(end - 1).second};
   }
-  return pos - at;
+
+ private:
+  std::pair<std::size_t, std::size_t> unit(std::size_t at) const {
+    auto after = std::upper_bound(escapes.begin(), escapes.end(), at,
+                                  [](std::size_t pos, const Escape& e) { return pos < e.decoded; });
+    if (after == escapes.begin()) return {at, at + 1};
+    const Escape& e = *std::prev(after);
+    if (at < e.decoded + e.size) return {e.source, e.source + e.consumed};
+    const std::size_t source = e.source + e.consumed + (at - e.decoded - e.size);
+    return {source, source + 1};
+  }
+};
+
+Decoded decode(std::string_view s, const Reading& reading) {
+  std::array<bool, 256> opens{};
+  if (reading.json) opens['\\'] = true;
+  if (reading.xml) opens['&'] = true;
+  if (reading.percent) opens['%'] = true;
+  if (reading.plus) opens['+'] = true;
+  Decoded d;
+  std::size_t copied = 0;
+  for (std::size_t at = 0; at < s.size(); ++at) {
+    if (!opens[static_cast<unsigned char>(s[at])]) continue;
+    const Unit u = escapeAt(s, at, reading);
+    if (u.consumed == 0) continue;
+    if (d.bytes.empty()) d.bytes.reserve(s.size());
+    d.bytes.append(s.substr(copied, at - copied));
+    d.escapes.push_back({.decoded = d.bytes.size(), .size = u.size, .source = at, .consumed = u.consumed});
+    d.bytes.append(u.bytes.data(), u.size);
+    at += u.consumed - 1;
+    copied = at + 1;
+  }
+  if (!d.escapes.empty()) d.bytes.append(s.substr(copied));
+  return d;
+}
+
+// Notes the stretch [begin, end) of every place `haystack` holds a value; `span` gives the stretch of the
+// text a found range of `haystack` takes.
+template <typename Span>
+void findValues(std::string_view haystack, std::span<const std::string> values, const Span& span,
+                std::vector<std::pair<std::size_t, std::size_t>>& found) {
+  for (const std::string& value : values) {
+    if (value.size() < kShortestMaskedValue || value.size() > haystack.size()) continue;
+    const std::boyer_moore_horspool_searcher searcher(value.begin(), value.end());
+    const std::size_t first = found.size();
+    for (auto it = haystack.begin();;) {
+      it = std::search(it, haystack.end(), searcher);
+      if (it == haystack.end()) break;
+      const auto at = static_cast<std::size_t>(it - haystack.begin());
+      const std::pair<std::size_t, std::size_t> stretch = span(at, at + value.size());
+      // The value's places come in order: one that overlaps the last extends it ("aaaa" in "aaaaaa").
+      if (found.size() > first && stretch.first < found.back().second) {
+        found.back().second = std::max(found.back().second, stretch.second);
+      } else {
+        found.push_back(stretch);
+      }
+      ++it;
+    }
+  }
 }
 
 }  // namespace
 
 std::string MaskKnownValues(std::string_view text, std::span<const std::string> values, std::string_view mask) {
-  // The bytes a stretch that reads as a value can open with: the value's first byte, or what opens an escape.
-  std::array<bool, 256> opens{};
-  bool any = false;
-  for (const std::string& value : values) {
-    if (value.size() < kShortestMaskedValue) continue;
-    opens[static_cast<unsigned char>(value.front())] = true;
-    any = true;
+  if (std::none_of(values.begin(), values.end(),
+                   [](const std::string& v) { return v.size() >= kShortestMaskedValue; })) {
+    return std::string(text);
   }
-  if (!any) return std::string(text);
-  std::array<bool, 256> escapes{};
-  for (const char c : {'\\', '&', '%', '+'}) {
-    opens[static_cast<unsigned char>(c)] = true;
-    escapes[static_cast<unsigned char>(c)] = true;
+  std::vector<std::pair<std::size_t, std::size_t>> found;
+  findValues(text, values, [](std::size_t begin, std::size_t end) { return std::pair{begin, end}; }, found);
+  for (const Reading& reading : kReadings) {
+    const Decoded d = decode(text, reading);
+    if (d.escapes.empty()) continue;  // reads as written
+    findValues(d.bytes, values, [&](std::size_t begin, std::size_t end) { return d.Source(begin, end); }, found);
   }
+  if (found.empty()) return std::string(text);
 
+  // Stretches that overlap are masked as one, so no part of a value shows; stretches that only touch (a
+  // value echoed twice in a row) are masked each.
+  std::sort(found.begin(), found.end());
   std::string out;
   std::size_t copied = 0;
-  std::size_t nextEscape = 0;  // the first byte at or after `at` that opens an escape, or text.size()
-  for (std::size_t at = 0; at < text.size();) {
-    if (!opens[static_cast<unsigned char>(text[at])]) {
-      ++at;
-      continue;
-    }
-    if (nextEscape < at) {
-      nextEscape = at;
-      while (nextEscape < text.size() && !escapes[static_cast<unsigned char>(text[nextEscape])]) ++nextEscape;
-    }
-    // Where two values match at one place, the longer stretch is masked.
-    std::size_t longest = 0;
-    for (const std::string& value : values) {
-      if (value.size() < kShortestMaskedValue) continue;
-      if (text.size() - at >= value.size() && std::memcmp(text.data() + at, value.data(), value.size()) == 0) {
-        longest = std::max(longest, value.size());
-      }
-      // Until its first escape a stretch reads as it is written: the other readings differ from that only
-      // where an escape comes within the value's length.
-      if (nextEscape >= at + value.size()) continue;
-      for (const Syntax syntax : kSyntaxes) {
-        longest = std::max(longest, matchLength(text, at, value, syntax));
-      }
-    }
-    if (longest == 0) {
-      ++at;
-      continue;
-    }
-    out.append(text.substr(copied, at - copied));
+  for (std::size_t i = 0; i < found.size();) {
+    auto [begin, end] = found[i];
+    for (++i; i < found.size() && found[i].first < end; ++i) end = std::max(end, found[i].second);
+    out.append(text.substr(copied, begin - copied));
     out += mask;
-    at += longest;
-    copied = at;
+    copied = end;
   }
   out.append(text.substr(copied));
   return out;

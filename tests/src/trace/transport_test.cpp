@@ -88,9 +88,9 @@ TEST(TraceLoggingTransport, DumpsRequestAndResponseMasked) {
   EXPECT_NE(trace.Text().find("Content-Type: application/json\r\n"), std::string::npos);
 }
 
-// A reply that echoes a secret its request sent (a form field, a JSON member, a credential header) shows it
-// masked, as the request spells it and as it reads decoded; a value shorter than the shortest one searched for
-// ("abc") and the rest of the reply stay.
+// A reply that echoes a secret its request sent (a form field, a JSON member, a credential header, the last
+// field of the query, the password of Basic credentials) shows it masked, as the request spells it and as it
+// reads decoded; a value shorter than the shortest one searched for ("abc") and the rest of the reply stay.
 TEST(TraceLoggingTransport, TheRequestsSecretsAreMaskedWhereTheReplyEchoesThem) {
   FakeServer server;
   server.Route("POST", "/identity/token",
@@ -99,6 +99,9 @@ TEST(TraceLoggingTransport, TheRequestsSecretsAreMaskedWhereTheReplyEchoesThem) 
   server.Route("POST", "/v1/keys",
                Reply{400, {{"Content-Type", "application/json"}},
                      R"({"message":"apikey k\"ey-9\u003c1 refused; k\"ey-9<1"})"});
+  server.Route("GET", "/v1/query",
+               Reply{401, {{"Content-Type", "application/json"}},
+                     R"({"message":"key q-Secret-77 and password pw-Basic-88 (Ym9iOnB3LUJhc2ljLTg4) of bob refused"})"});
   TraceBuffer trace;
   auto transport = NewTraceLoggingTransport(std::make_shared<net::http::Transport>());
   net::http::Request form;
@@ -114,6 +117,10 @@ TEST(TraceLoggingTransport, TheRequestsSecretsAreMaskedWhereTheReplyEchoesThem) 
   json.Header.Set("Content-Type", "application/json");
   json.Body = R"({"name":"k","apikey":"k\"ey-9<1"})";
   ASSERT_TRUE(transport->RoundTrip(json));
+  net::http::Request query;
+  query.URL = server.URL() + "/v1/query?x=1&apikey=q-Secret-77";
+  query.Header.Set("Authorization", "Basic Ym9iOnB3LUJhc2ljLTg4");
+  ASSERT_TRUE(transport->RoundTrip(query));
 
   const std::string text = trace.Text();
   EXPECT_NE(text.find(R"({"errorMessage":"Password [PRIVATE DATA HIDDEN] is not valid for bob ([PRIVATE DATA HIDDEN], )"
@@ -122,7 +129,12 @@ TEST(TraceLoggingTransport, TheRequestsSecretsAreMaskedWhereTheReplyEchoesThem) 
       << text;
   EXPECT_NE(text.find(R"({"message":"apikey [PRIVATE DATA HIDDEN] refused; [PRIVATE DATA HIDDEN]"})"), std::string::npos)
       << text;
-  for (const char* secret : {"pw-Secret1", "Secret/2", "Secret%2F2", "tok-123456", "ey-9"}) {
+  EXPECT_NE(text.find(R"({"message":"key [PRIVATE DATA HIDDEN] and password [PRIVATE DATA HIDDEN] )"
+                      R"(([PRIVATE DATA HIDDEN]) of bob refused"})"),
+            std::string::npos)
+      << text;
+  for (const char* secret : {"pw-Secret1", "Secret/2", "Secret%2F2", "tok-123456", "ey-9", "q-Secret", "pw-Basic",
+                             "Ym9iOnB3"}) {
     EXPECT_EQ(text.find(secret), std::string::npos) << secret;
   }
 }

@@ -60,6 +60,15 @@ std::string utf16(std::u32string_view text, bool bigEndian) {
   return units(out, bigEndian);
 }
 
+// UTF-32 units as bytes in the given order.
+std::string utf32(std::u32string_view text, bool bigEndian) {
+  std::string out;
+  for (char32_t r : text) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>(r >> (8 * (bigEndian ? 3 - i : i)));
+  }
+  return out;
+}
+
 std::string write(const ScopedTempDir& tmp, const std::string& name, const std::string& bytes) {
   std::ofstream(tmp.Sub(name), std::ios::binary) << bytes;
   return tmp.Sub(name);
@@ -82,6 +91,8 @@ TEST(ReadUserText, ReadsEveryMarkAndUTFAsUTF8Text) {
       {"UTF-8 mark", [](std::u32string_view t) { return "\xEF\xBB\xBF" + utf8(t); }},
       {"UTF-16 LE mark", [](std::u32string_view t) { return "\xFF\xFE" + utf16(t, false); }},
       {"UTF-16 BE mark", [](std::u32string_view t) { return "\xFE\xFF" + utf16(t, true); }},
+      {"UTF-32 LE mark", [](std::u32string_view t) { return utf32(U"\uFEFF", false) + utf32(t, false); }},
+      {"UTF-32 BE mark", [](std::u32string_view t) { return utf32(U"\uFEFF", true) + utf32(t, true); }},
   };
   for (const auto& form : forms) {
     for (const auto& content : contents) {
@@ -93,20 +104,27 @@ TEST(ReadUserText, ReadsEveryMarkAndUTFAsUTF8Text) {
   }
 }
 
-// UTF-16 that cannot be text fails with the file's name and the fault; anything without a mark, also
+// UTF-16 or UTF-32 that cannot be text fails with the file's name and the fault; anything without a mark, also
 // UTF-16 without one or bytes that are no UTF-8, comes as it is; the reader's own refusals stay.
-TEST(ReadUserText, RefusesInvalidUTF16AndLeavesOtherBytesAlone) {
+TEST(ReadUserText, RefusesInvalidUTFTextAndLeavesOtherBytesAlone) {
   ScopedTempDir tmp;
   const struct {
     const char* name;
     std::string bytes;
     std::string fault;  // empty: read unchanged
   } cases[] = {
-      {"odd length", "\xFF\xFE" + utf16(U"key\n", false) + "k", "an odd number of bytes"},
-      {"odd length BE", std::string("\xFE\xFF\x00", 3), "an odd number of bytes"},
-      {"high surrogate at the end", "\xFF\xFE" + units(u"ke\xD834", false), "an unpaired surrogate at byte 6"},
-      {"high surrogate before text", "\xFE\xFF" + units(u"\xD834k", true), "an unpaired surrogate at byte 2"},
-      {"low surrogate alone", "\xFF\xFE" + units(u"k\xDD1E", false), "an unpaired surrogate at byte 4"},
+      {"odd length", "\xFF\xFE" + utf16(U"key\n", false) + "k", "UTF-16 text: an odd number of bytes"},
+      {"odd length BE", std::string("\xFE\xFF\x00", 3), "UTF-16 text: an odd number of bytes"},
+      {"high surrogate at the end", "\xFF\xFE" + units(u"ke\xD834", false), "UTF-16 text: an unpaired surrogate at byte 6"},
+      {"high surrogate before text", "\xFE\xFF" + units(u"\xD834k", true), "UTF-16 text: an unpaired surrogate at byte 2"},
+      {"low surrogate alone", "\xFF\xFE" + units(u"k\xDD1E", false), "UTF-16 text: an unpaired surrogate at byte 4"},
+      {"UTF-32 cut short", utf32(U"\uFEFFkey", false) + "k", "UTF-32 text: a length that is no multiple of four"},
+      {"UTF-32 mark only cut short", std::string("\x00\x00\xFE\xFF\x00", 5),
+       "UTF-32 text: a length that is no multiple of four"},
+      {"UTF-32 past the last code point", utf32(U"\uFEFFk", true) + std::string("\x00\x11\x00\x00", 4),
+       "UTF-32 text: no code point at byte 8"},
+      {"UTF-32 surrogate", utf32(U"\uFEFF", false) + std::string("\x00\xD8\x00\x00", 4),
+       "UTF-32 text: no code point at byte 4"},
       {"UTF-16 without a mark", utf16(U"key", false), ""},
       {"invalid UTF-8", "ke\xC3y\xFF", ""},
       {"a mark's first byte only", "\xEF\xBBkey", ""},
@@ -121,8 +139,8 @@ TEST(ReadUserText, RefusesInvalidUTF16AndLeavesOtherBytesAlone) {
       continue;
     }
     ASSERT_FALSE(read);
-    ASSERT_NE(read.error().As<file_helpers::InvalidUTF16Error>(), nullptr);
-    EXPECT_EQ(read.error().Text(), path + " is not valid UTF-16 text: " + c.fault + ".");
+    ASSERT_NE(read.error().As<file_helpers::InvalidUTFError>(), nullptr);
+    EXPECT_EQ(read.error().Text(), path + " is not valid " + c.fault + ".");
   }
   std::filesystem::create_directory(tmp.Sub("folder"));
   auto folder = file_helpers::ReadUserText(tmp.Sub("folder"));
