@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/text/strconv.hpp"
+
 namespace text {
 namespace {
 
@@ -48,26 +50,11 @@ Unit byteUnit(char c, std::size_t consumed) {
 // The UTF-8 bytes of a code point; no unit for a surrogate or a number past the last code point.
 Unit codePointUnit(std::uint32_t cp, std::size_t consumed) {
   Unit u;
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return u;
-  if (cp < 0x80) {
-    u.bytes[0] = static_cast<char>(cp);
-    u.size = 1;
-  } else if (cp < 0x800) {
-    u.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-    u.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    u.size = 2;
-  } else if (cp < 0x10000) {
-    u.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-    u.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    u.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    u.size = 3;
-  } else {
-    u.bytes[0] = static_cast<char>(0xF0 | (cp >> 18));
-    u.bytes[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    u.bytes[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    u.bytes[3] = static_cast<char>(0x80 | (cp & 0x3F));
-    u.size = 4;
-  }
+  if (!ValidRune(cp)) return u;
+  std::string spelt;
+  AppendRune(spelt, cp);
+  std::copy(spelt.begin(), spelt.end(), u.bytes.begin());
+  u.size = spelt.size();
   u.consumed = consumed;
   return u;
 }

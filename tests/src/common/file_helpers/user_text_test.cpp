@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/file_helpers/file_helpers.hpp"
+#include "common/text/strconv.hpp"
 #include "support/scoped_env.hpp"
 
 namespace user_text_test {
@@ -15,23 +16,7 @@ using test_support::ScopedTempDir;
 
 std::string utf8(std::u32string_view text) {
   std::string out;
-  for (char32_t r : text) {
-    if (r < 0x80) {
-      out += static_cast<char>(r);
-    } else if (r < 0x800) {
-      out += static_cast<char>(0xC0 | (r >> 6));
-      out += static_cast<char>(0x80 | (r & 0x3F));
-    } else if (r < 0x10000) {
-      out += static_cast<char>(0xE0 | (r >> 12));
-      out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (r & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (r >> 18));
-      out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (r & 0x3F));
-    }
-  }
+  for (char32_t r : text) text::AppendRune(out, r);
   return out;
 }
 
