@@ -218,13 +218,18 @@ int waitFor(pid_t pid) {
 // kept in gPendingSignal), -1 when there is none; a negative ID below -1 names the child's process group.
 std::atomic<pid_t> gForwardTo{-1};
 std::atomic<int> gPendingSignal{0};
-// An interrupt passed on to a group (which the terminal no longer reaches), for the client to end by after.
-std::atomic<bool> gInterrupted{false};
+// Whether the child leads a group of its own, and the first signal for it, which the client ends by once
+// the group is gone.
+std::atomic<bool> gToGroup{false};
+std::atomic<int> gEndedBy{0};
 
 void forwardSignal(int sig) {
   const int savedErrno = errno;
   const pid_t child = gForwardTo.load();
-  if (sig == SIGINT) gInterrupted.store(true);
+  if (gToGroup.load()) {
+    int none = 0;
+    gEndedBy.compare_exchange_strong(none, sig);
+  }
   if (child > 0 || child < -1) {
     ::kill(child, sig);
   } else {
@@ -236,13 +241,15 @@ void forwardSignal(int sig) {
 constexpr int kForwardedSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // While alive, SIGTERM and SIGHUP to the client go to the child instead, which the client goes on
-// waiting for: asked to end, the client does not leave the child running behind it.
+// waiting for: asked to end, the client does not leave the child running behind it. A child that leads a
+// group of its own (a captured run) gets them at its group, and so does an interrupt.
 class ForwardSignals {
  public:
   /// `group`: the child leads a process group of its own, which gets the signals, an interrupt too.
   explicit ForwardSignals(bool group = false) : count_(group ? 3 : 2) {
     gPendingSignal.store(0);
-    gInterrupted.store(false);
+    gEndedBy.store(0);
+    gToGroup.store(group);
     gForwardTo.store(0);
     struct sigaction action {};
     action.sa_handler = forwardSignal;
@@ -257,9 +264,10 @@ class ForwardSignals {
   ~ForwardSignals() {
     for (size_t i = 0; i < count_; ++i) ::sigaction(kForwardedSignals[i], &previous_[i], nullptr);
     gForwardTo.store(-1);
+    gToGroup.store(false);
   }
-  /// Whether an interrupt was passed on.
-  static bool Interrupted() { return gInterrupted.load(); }
+  /// The first signal passed on to a group; 0 when none was.
+  static int EndedBy() { return gEndedBy.load(); }
   ForwardSignals(const ForwardSignals&) = delete;
   ForwardSignals& operator=(const ForwardSignals&) = delete;
 
@@ -385,9 +393,13 @@ errs::Result<Captured> captureInGroup(const Program& program, std::chrono::milli
 errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::milliseconds timeout, size_t maxOutput) {
   configuration::FlushSaves();
   auto captured = captureInGroup(program, timeout, maxOutput);
-  // The terminal's interrupt reaches the client alone now: passed on to the program's group, it ends the
-  // client too, as it would have without the program, once the group is gone.
-  if (ForwardSignals::Interrupted()) ::raise(SIGINT);
+  // A signal that asked the client to end meanwhile was passed on to the group, and whatever the program gave
+  // is no result. The terminal's interrupt reaches the client alone, the program's group being its own: once
+  // the group is gone it ends the client as it would have without the program.
+  if (const int sig = ForwardSignals::EndedBy(); sig != 0) {
+    if (sig == SIGINT) ::raise(sig);
+    return errs::Fail(program.Path + ": " + ::strsignal(sig));
+  }
   return captured;
 }
 
