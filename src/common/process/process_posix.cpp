@@ -218,8 +218,8 @@ int waitFor(pid_t pid) {
 // kept in gPendingSignal), -1 when there is none; a negative ID below -1 names the child's process group.
 std::atomic<pid_t> gForwardTo{-1};
 std::atomic<int> gPendingSignal{0};
-// Whether the child leads a group of its own, and the first signal for it, which the client ends by once
-// the group is gone.
+// Whether the child leads a group of its own, and the first signal passed on to it (the run then gives no
+// result; an interrupt ends the client once the group is gone).
 std::atomic<bool> gToGroup{false};
 std::atomic<int> gEndedBy{0};
 
