@@ -1,8 +1,14 @@
 // A release of the client as the self-update tests publish it, in the form its build names
 // (TC_RELEASE_FORM): one that tells its version, one that writes nothing, one whose "--version" fails and
-// one that never ends. Linked, by the build, also against an interpreter or a library that is not there.
+// one that never ends, and one that tells its version but leaves a child holding its output (the child's
+// process ID written to the file TC_E2E_RELEASE_CHILD_PID names). Linked, by the build, also against an
+// interpreter or a library that is not there.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -10,6 +16,7 @@
 #define TC_RELEASE_SILENT 1
 #define TC_RELEASE_FAILS 2
 #define TC_RELEASE_HANGS 3
+#define TC_RELEASE_LEAVES_CHILD 4
 
 #ifdef TC_RELEASE_LIBRARY
 int e2eReleaseLibrary();  // defined in a library the release does not find
@@ -31,6 +38,15 @@ int main(int argc, char** argv) {
 #elif TC_RELEASE_FORM == TC_RELEASE_HANGS
   // Up to the tests' hang limit (tests/support/hang_limit.hpp).
   std::this_thread::sleep_for(std::chrono::seconds(300));
+  return 0;
+#elif TC_RELEASE_FORM == TC_RELEASE_LEAVES_CHILD
+  std::puts("talvanecloud version 99.0.0+e2e");
+  std::fflush(stdout);
+  if (::fork() == 0) {
+    if (const char* file = std::getenv("TC_E2E_RELEASE_CHILD_PID")) std::ofstream(file) << ::getpid() << "\n";
+    std::this_thread::sleep_for(std::chrono::seconds(300));
+    ::_exit(0);
+  }
   return 0;
 #endif
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -34,6 +35,19 @@ std::string fileBytes(const fs::path& path) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// Whether the process `pid` has ended (gone, or a zombie nobody reaps) or ends within the time a kill takes
+// to land even on a loaded machine.
+bool endsSoon(int pid) {
+  const fs::path stat = "/proc/" + std::to_string(pid) + "/stat";
+  for (int tries = 0; tries < 1000; ++tries) {
+    const std::string line = fileBytes(stat);
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos || line.compare(close, 3, ") Z") == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
 }
 
 class SelfUpdate : public ::testing::Test {
@@ -161,7 +175,8 @@ TEST_F(SelfUpdate, AProgramReleaseReplacesTheClientAndWhatKilledUpdatesLeft) {
 // A release is started once, with "--version", before it takes the client's place: one that this system
 // cannot start (its interpreter or a library it needs is not there), that fails, writes no version or never
 // ends replaces nothing, and the client stays byte for byte, runs and can update itself again. Whatever the
-// outcome, the download and the release's own configuration folder go from "tmp".
+// outcome, the download and the release's own configuration folder go from "tmp", and nothing the release
+// started is left running (a child it leaves holding its output ends with it).
 TEST_F(SelfUpdate, AReleaseReplacesTheClientOnlyWhenItStartsHereAndTellsItsVersion) {
   struct Case {
     const char* name;
@@ -174,16 +189,24 @@ TEST_F(SelfUpdate, AReleaseReplacesTheClientOnlyWhenItStartsHereAndTellsItsVersi
       {"a program that writes nothing", TC_E2E_RELEASE_SILENT, false},
       {"a program whose --version fails", TC_E2E_RELEASE_FAILS, false},
       {"a program that never ends", TC_E2E_RELEASE_HANGS, false},
+      {"a program that leaves a child holding its output", TC_E2E_RELEASE_LEAVES_CHILD, false},
   };
+  const fs::path childPid = cli_.ConfigHome() / "release-child-pid";
+  cli_.SetEnv("TC_E2E_RELEASE_CHILD_PID", childPid.string());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string release = fileBytes(c.program);
     ASSERT_FALSE(release.empty());
     publish(release);
+    fs::remove(childPid);
     auto r = updateCopy();
     const std::string saved = savedIn(r.out);
     EXPECT_THAT(saved, ::testing::EndsWith("/talvanecloud-installer")) << r.out;
     EXPECT_EQ(tempArea(), std::vector<std::string>{});
+    if (fs::exists(childPid)) {
+      const std::string pid = fileBytes(childPid).substr(0, fileBytes(childPid).find('\n'));
+      EXPECT_TRUE(endsSoon(std::stoi(pid))) << "the release's child " << pid << " runs on";
+    }
     EXPECT_EQ(binFolder(), std::vector<std::string>{"talvanecloud"});
     if (c.replaces) {
       EXPECT_EQ(r.exitCode, 0) << r.out << r.err;

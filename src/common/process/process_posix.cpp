@@ -131,6 +131,7 @@ errs::Result<pid_t> forkEndingWithParent(const std::string& path, char* const ar
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     // The parent may have gone before the request: then nothing would ever send the signal.
     if (::getppid() != parent) ::_exit(128 + SIGTERM);
+    if (captureFd >= 0) ::setpgid(0, 0);  // a captured run leads a group of its own, as spawn says
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -180,6 +181,11 @@ errs::Result<pid_t> spawn(const Program& program, bool detached, int captureFd =
   posix_spawnattr_setsigmask(&setup.attr, &mask);
   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
   if (detached) flags |= POSIX_SPAWN_SETSID;
+  // A captured run leads a process group of its own, so that whatever it starts can be ended with it.
+  if (captureFd >= 0) {
+    flags |= POSIX_SPAWN_SETPGROUP;
+    posix_spawnattr_setpgroup(&setup.attr, 0);
+  }
   posix_spawnattr_setflags(&setup.attr, flags);
   if (program.Streams == Stdio::Null) {
     posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
@@ -208,15 +214,23 @@ int waitFor(pid_t pid) {
   return -1;
 }
 
-// The waited-for child that SIGTERM and SIGHUP are passed on to: 0 while it is being started (a
-// signal is then kept in gPendingSignal), -1 when there is none.
+// The waited-for child that signals are passed on to: 0 while it is being started (a signal is then
+// kept in gPendingSignal), -1 when there is none; a negative ID below -1 names the child's process group.
 std::atomic<pid_t> gForwardTo{-1};
 std::atomic<int> gPendingSignal{0};
+// Whether the child leads a group of its own, and the first signal passed on to it (the run then gives no
+// result; an interrupt ends the client once the group is gone).
+std::atomic<bool> gToGroup{false};
+std::atomic<int> gEndedBy{0};
 
 void forwardSignal(int sig) {
   const int savedErrno = errno;
   const pid_t child = gForwardTo.load();
-  if (child > 0) {
+  if (gToGroup.load()) {
+    int none = 0;
+    gEndedBy.compare_exchange_strong(none, sig);
+  }
+  if (child > 0 || child < -1) {
     ::kill(child, sig);
   } else {
     gPendingSignal.store(sig);
@@ -224,38 +238,48 @@ void forwardSignal(int sig) {
   errno = savedErrno;
 }
 
-constexpr int kForwardedSignals[] = {SIGTERM, SIGHUP};
+constexpr int kForwardedSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // While alive, SIGTERM and SIGHUP to the client go to the child instead, which the client goes on
-// waiting for: asked to end, the client does not leave the child running behind it.
+// waiting for: asked to end, the client does not leave the child running behind it. A child that leads a
+// group of its own (a captured run) gets them at its group, and so does an interrupt.
 class ForwardSignals {
  public:
-  ForwardSignals() {
+  /// `group`: the child leads a process group of its own, which gets the signals, an interrupt too.
+  explicit ForwardSignals(bool group = false) : count_(group ? 3 : 2) {
     gPendingSignal.store(0);
+    gEndedBy.store(0);
+    gToGroup.store(group);
     gForwardTo.store(0);
     struct sigaction action {};
     action.sa_handler = forwardSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < std::size(kForwardedSignals); ++i) {
+    for (size_t i = 0; i < count_; ++i) {
       ::sigaction(kForwardedSignals[i], nullptr, &previous_[i]);
       // An ignored signal (nohup) stays ignored, for the child too.
       if (previous_[i].sa_handler != SIG_IGN) ::sigaction(kForwardedSignals[i], &action, nullptr);
     }
   }
   ~ForwardSignals() {
-    for (size_t i = 0; i < std::size(kForwardedSignals); ++i) ::sigaction(kForwardedSignals[i], &previous_[i], nullptr);
+    for (size_t i = 0; i < count_; ++i) ::sigaction(kForwardedSignals[i], &previous_[i], nullptr);
     gForwardTo.store(-1);
+    gToGroup.store(false);
   }
+  /// The first signal passed on to a group; 0 when none was.
+  static int EndedBy() { return gEndedBy.load(); }
   ForwardSignals(const ForwardSignals&) = delete;
   ForwardSignals& operator=(const ForwardSignals&) = delete;
 
+  /// The child started; a group's leader: its group gets the signals.
   void Started(pid_t child) {
-    gForwardTo.store(child);
-    if (int sig = gPendingSignal.exchange(0); sig != 0) ::kill(child, sig);
+    const pid_t to = count_ == std::size(kForwardedSignals) ? -child : child;
+    gForwardTo.store(to);
+    if (int sig = gPendingSignal.exchange(0); sig != 0) ::kill(to, sig);
   }
 
  private:
+  std::size_t count_;
   struct sigaction previous_[std::size(kForwardedSignals)] {};
 };
 
@@ -291,11 +315,14 @@ errs::Result<> OpenURL(const std::string& url, Launcher& launcher) {
   return launcher.Start({"xdg-open", {url}, {}, Stdio::Null});
 }
 
-errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::milliseconds timeout, size_t maxOutput) {
-  configuration::FlushSaves();
+namespace {
+
+// RunAndCapture with the signals passed on: the child leads a process group of its own, and the group is
+// killed on every way out, before the child is reaped (so that its ID cannot name another group yet).
+errs::Result<Captured> captureInGroup(const Program& program, std::chrono::milliseconds timeout, size_t maxOutput) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return errs::Fail(errs::FromErrno(errno, "pipe"));
-  ForwardSignals forward;  // asked to end meanwhile, the client does not leave the program behind
+  ForwardSignals forward(true);  // asked to end meanwhile, the client leaves nothing of the program behind
   auto pid = spawn(program, false, fds[1]);
   ::close(fds[1]);
   if (!pid) {
@@ -303,6 +330,7 @@ errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::millis
     return errs::Fail(pid.error());
   }
   forward.Started(*pid);
+  const auto endGroup = [group = *pid] { ::kill(-group, SIGKILL); };
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   Captured out;
   std::optional<std::string> failure;
@@ -336,26 +364,43 @@ errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::millis
   }
   ::close(fds[0]);
   if (failure) {
-    ::kill(*pid, SIGKILL);
+    endGroup();
     waitFor(*pid);
     return errs::Fail(program.Path + ": " + *failure);
   }
-  // The output is closed; the program may still be ending, or have left a child holding nothing.
+  // The output is closed; the program may still be ending, or have left a child holding nothing. Its end is
+  // seen without reaping it, so that its group is still its own when killed.
   for (;;) {
-    int status = 0;
-    const pid_t done = ::waitpid(*pid, &status, WNOHANG);
-    if (done == *pid) {
-      out.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : (WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1);
+    siginfo_t info{};
+    const int seen = ::waitid(P_PID, static_cast<id_t>(*pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (seen == 0 && info.si_pid == *pid) {
+      endGroup();
+      out.ExitCode = waitFor(*pid);
       return out;
     }
-    if (done < 0 && errno != EINTR) return errs::Fail(errs::FromErrno(errno, "wait " + program.Path));
+    if (seen < 0 && errno != EINTR) return errs::Fail(errs::FromErrno(errno, "wait " + program.Path));
     if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(*pid, SIGKILL);
+      endGroup();
       waitFor(*pid);
       return errs::Fail(program.Path + ": timed out after " + std::to_string(timeout.count() / 1000) + " s");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+}  // namespace
+
+errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::milliseconds timeout, size_t maxOutput) {
+  configuration::FlushSaves();
+  auto captured = captureInGroup(program, timeout, maxOutput);
+  // A signal that asked the client to end meanwhile was passed on to the group, and whatever the program gave
+  // is no result. The terminal's interrupt reaches the client alone, the program's group being its own: once
+  // the group is gone it ends the client as it would have without the program.
+  if (const int sig = ForwardSignals::EndedBy(); sig != 0) {
+    if (sig == SIGINT) ::raise(sig);
+    return errs::Fail(program.Path + ": " + ::strsignal(sig));
+  }
+  return captured;
 }
 
 std::string OwnProgram(const std::string& argument0) { return argument0; }

@@ -321,4 +321,65 @@ TEST(RunAndCapture, CapturesOutputWithinItsBounds) {
   EXPECT_FALSE(process::RunAndCapture(missing, 1s, 10));
 }
 
+// Whether the process `pid` has ended (gone, or a zombie nobody reaps), waiting for a kill to land.
+bool endsSoon(const std::string& pid) {
+  const std::string stat = "/proc/" + pid + "/stat";
+  for (int tries = 0; tries < 1000; ++tries) {
+    std::ifstream in(stat);
+    std::string line;
+    std::getline(in, line);
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos || line.compare(close, 3, ") Z") == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// What the program started in the background ends with it, whether it held the output, closed it, or the
+// client was asked to end meanwhile (the run then gives no result).
+TEST(RunAndCapture, NothingTheProgramStartedRunsOnAfterIt) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* name;
+    const char* code;  // writes its background child's ID to the file "$0"
+    std::chrono::milliseconds timeout;
+    bool terminated;  // SIGTERM reaches the client once the child is there
+    bool succeeds;
+  } cases[] = {
+      {"a child holding the output", "sleep 300 & echo $! > \"$0\"; echo version", 300ms, false, false},
+      {"a child that closed the output", "(exec >/dev/null; sleep 300) & echo $! > \"$0\"; echo version", 10s, false,
+       true},
+      {"asked to end meanwhile", "sleep 300 & echo $! > \"$0\"; echo version; wait", 10s, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    const std::string pidFile = dir.Sub("child");
+    process::Program program = captureShell(c.code);
+    program.Args.push_back(pidFile);
+    std::thread terminate;
+    if (c.terminated) {
+      // Only while the run is on: its handler passes the signal on.
+      terminate = std::thread([&pidFile] {
+        std::error_code none;
+        for (int tries = 0; tries < 15000; ++tries) {
+          if (const auto size = std::filesystem::file_size(pidFile, none); !none && size >= 2) {
+            ::kill(::getpid(), SIGTERM);
+            return;
+          }
+          std::this_thread::sleep_for(2ms);
+        }
+      });
+    }
+    auto ran = process::RunAndCapture(program, c.timeout, 1024);
+    if (terminate.joinable()) terminate.join();
+    EXPECT_EQ(static_cast<bool>(ran), c.succeeds) << (ran ? ran->Output : ran.error().Text());
+    std::ifstream in(pidFile);
+    std::string pid;
+    std::getline(in, pid);
+    ASSERT_FALSE(pid.empty());
+    EXPECT_TRUE(endsSoon(pid)) << "the program's child " << pid << " runs on";
+  }
+}
+
 }  // namespace
