@@ -37,7 +37,8 @@ errs::Result<std::string> readRelease(const std::string& source) { return file_h
 // Writes `bytes` to a new file beside `target` (mode 0755, synced) and renames it over `target`.
 // On a failure the new file is removed and `target` is left as it was.
 errs::Result<> replaceExecutable(std::string_view bytes, const std::string& target) {
-  return file_helpers::WriteFileAtomic(target, bytes, {.mode = kReleaseMode, .replaceReadOnly = true, .tempTag = kNewTag});
+  return file_helpers::WriteFileAtomic(
+      target, bytes, file_helpers::AtomicWrite::StoreDocument(kReleaseMode).ReplacingReadOnly().TaggedTemp(kNewTag));
 }
 
 }  // namespace
