@@ -215,7 +215,8 @@ void PutSecret(Members& out, std::string_view name, const M& member, Flags... fl
   if (auto it = out.find(name); it != out.end()) it->second.MarkSecret();
 }
 
-/// A null leaves the member absent; a struct fills the record (made present first).
+/// A null leaves the member absent; a struct fills the record (made present first, its block charged to the
+/// held records).
 template <class T>
 bool Take(const Source& in, Box<T>& member, DecodeState& st) {
   if (in.IsNull()) {
@@ -226,7 +227,13 @@ bool Take(const Source& in, Box<T>& member, DecodeState& st) {
     st.Mismatch(in, T::kTypeName);
     return true;
   }
-  if (!member) member.emplace();
+  if (!member) {
+    if (!paging::Hold(sizeof(T) + paging::kBlockHeaderBytes)) {
+      if (!st.Failed()) st.Fail(paging::TooManyItems());
+      return true;
+    }
+    member.emplace();
+  }
   DecodeRecord(in, *member, st);
   return true;
 }
@@ -268,3 +275,7 @@ errs::Result<> SetComplexType(T&& value) {
 }
 
 }  // namespace datatypes
+
+// A held record owns no more than its decoder charges: its lists and boxed records, as they are read.
+template <datatypes::RecordType R>
+struct paging::HeapOf<R> : paging::OwnsNoMore {};
