@@ -399,6 +399,26 @@ TEST_F(HeldBoundWalk, CatalogsTreesAreChargedForTheirNodes) {
   EXPECT_TRUE(listed.error().Is<paging::TooManyItemsError>()) << listed.error().Text();
 }
 
+// An infrastructure record's boxed member is charged as it is made: a list whose own storage fits the room
+// left is refused once the boxes do not.
+TEST_F(HeldBoundWalk, BoxedRecordsAreChargedAsTheyAreDecoded) {
+  using datatypes::testing::Order;
+  using datatypes::testing::Tag;
+  constexpr std::size_t items = 1000;
+  std::string body = "[";
+  for (std::size_t i = 0; i < items; ++i) body += i ? ",{\"tag\":{}}" : "{\"tag\":{}}";
+  body += "]";
+  const std::uint64_t list = items * sizeof(Order);
+  const std::uint64_t boxes = items * (sizeof(Tag) + paging::kBlockHeaderBytes);
+  paging::BoundHeld(true);
+  paging::SetHeld({0, paging::kHeldBaseBytes - list - boxes / 2});
+  std::vector<Order> orders;
+  datatypes::DecodeState st("json");
+  datatypes::Out(orders).Decode(datatypes::ReadJSON(body)->Root(), st);
+  ASSERT_TRUE(st.Failed());
+  EXPECT_TRUE(st.Error()->Is<paging::TooManyItemsError>()) << st.Error()->Text();
+}
+
 // A command of a plug-in's table, made anew for each run.
 struct TableCommand {
   std::string family;
