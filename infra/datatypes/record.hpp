@@ -186,6 +186,9 @@ requires(!std::same_as<T, std::uint8_t>) void FromValue(const Source& in, std::v
 // ---- Record and list members ---------------------------------------------------------------------
 
 namespace detail {
+/// Charges a boxed record's block of `size` bytes to the held records; false, with the error kept, past the
+/// bound.
+bool HoldBox(std::size_t size, DecodeState& st);
 // The untyped halves of Put, compiled once rather than for each record and list type.
 /// Sets the member `name` to `value`.
 void PutValue(Members& out, std::string_view name, Value value);
@@ -228,10 +231,7 @@ bool Take(const Source& in, Box<T>& member, DecodeState& st) {
     return true;
   }
   if (!member) {
-    if (!paging::Hold(sizeof(T) + paging::kBlockHeaderBytes)) {
-      if (!st.Failed()) st.Fail(paging::TooManyItems());
-      return true;
-    }
+    if (!detail::HoldBox(sizeof(T), st)) return true;
     member.emplace();
   }
   DecodeRecord(in, *member, st);
