@@ -10,6 +10,12 @@
 
 namespace datatypes {
 
+bool detail::HoldBox(std::size_t size, DecodeState& st) {
+  if (paging::Hold(size + paging::kBlockHeaderBytes)) return true;
+  if (!st.Failed()) st.Fail(paging::TooManyItems());
+  return false;
+}
+
 std::string_view TypePrefix() { return TC_INFRA_TYPE_PREFIX; }
 
 std::string APITypeName(const Entity& record) { return std::string(TypePrefix()) + std::string(record.TypeName()); }

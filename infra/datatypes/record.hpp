@@ -186,6 +186,9 @@ requires(!std::same_as<T, std::uint8_t>) void FromValue(const Source& in, std::v
 // ---- Record and list members ---------------------------------------------------------------------
 
 namespace detail {
+/// Charges a boxed record's block of `size` bytes to the held records; false, with the error kept, past the
+/// bound.
+bool HoldBox(std::size_t size, DecodeState& st);
 // The untyped halves of Put, compiled once rather than for each record and list type.
 /// Sets the member `name` to `value`.
 void PutValue(Members& out, std::string_view name, Value value);
@@ -215,7 +218,8 @@ void PutSecret(Members& out, std::string_view name, const M& member, Flags... fl
   if (auto it = out.find(name); it != out.end()) it->second.MarkSecret();
 }
 
-/// A null leaves the member absent; a struct fills the record (made present first).
+/// A null leaves the member absent; a struct fills the record (made present first, its block charged to the
+/// held records).
 template <class T>
 bool Take(const Source& in, Box<T>& member, DecodeState& st) {
   if (in.IsNull()) {
@@ -226,7 +230,10 @@ bool Take(const Source& in, Box<T>& member, DecodeState& st) {
     st.Mismatch(in, T::kTypeName);
     return true;
   }
-  if (!member) member.emplace();
+  if (!member) {
+    if (!detail::HoldBox(sizeof(T), st)) return true;
+    member.emplace();
+  }
   DecodeRecord(in, *member, st);
   return true;
 }
@@ -268,3 +275,7 @@ errs::Result<> SetComplexType(T&& value) {
 }
 
 }  // namespace datatypes
+
+// A held record owns no more than its decoder charges: its lists and boxed records, as they are read.
+template <datatypes::RecordType R>
+struct paging::HeapOf<R> : paging::OwnsNoMore {};

@@ -42,7 +42,16 @@ std::function<std::optional<errs::Error>()> UnderivedEndpoint(std::shared_ptr<pl
 }
 
 errs::Result<> JSONValueTarget::Decode(const jsonrec::Json& value) {
+  if (!paging::Hold(paging::HeapBytes(value))) return errs::Fail(paging::TooManyItems());
   Value = jsonrec::Copy(value);
+  return {};
+}
+
+errs::Result<> JSONValueTarget::DecodeText(std::string_view text) {
+  auto parsed = jsonrec::Parse(text);
+  if (!parsed) return errs::Fail(parsed.error());
+  if (!paging::Hold(paging::HeapBytes(*parsed))) return errs::Fail(paging::TooManyItems());
+  Value = std::move(*parsed);
   return {};
 }
 

@@ -45,10 +45,12 @@ class ResourceNotFoundError : public errs::ErrorBase {
 errs::Error handleErrorResponse(int status, std::string_view body);
 
 
-/// A reply body kept as one JSON value.
+/// A reply body kept as one JSON value: a tree charged to the held records (TooManyItemsError past the bound).
 class JSONValueTarget : public rest::ValueTarget {
  public:
   errs::Result<> Decode(const jsonrec::Json& value) override;
+  /// The parsed value kept as it is, never copied.
+  errs::Result<> DecodeText(std::string_view text) override;
   jsonrec::Json Value;
 };
 

@@ -84,8 +84,8 @@ HandOver ReplacingHandOver(std::string executable, std::size_t largest) {
     const std::string newPrefix = file_helpers::AtomicTempPrefix(baseName(*target), kNewTag);
     file_helpers::RemoveStaleFiles(platform::Dir(*target), newPrefix, 6);
     // Copied beside the executable a block at a time; dropped on every way out but the commit.
-    auto copy = file_helpers::PrepareFileCopy(path, *target, largest,
-                                              {.mode = kReleaseMode, .replaceReadOnly = true, .tempTag = kNewTag});
+    const auto how = file_helpers::AtomicWrite::StoreDocument(kReleaseMode).ReplacingReadOnly().TaggedTemp(kNewTag);
+    auto copy = file_helpers::PrepareFileCopy(path, *target, largest, how);
     if (!copy) return errs::Fail(cannotReplace(*target, copy.error()));
     // Bytes the system would not start, or a program it cannot start (an interpreter or a library it lacks),
     // would leave no client to run, nor to update itself again: the copy is started once first, where it

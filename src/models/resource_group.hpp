@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/jsonrec/fields.hpp"
+#include "common/paging/held_items.hpp"
 #include "models/cf.hpp"
 
 namespace models {
@@ -108,3 +109,7 @@ struct QuotaDefinition {
 };
 
 }  // namespace models
+
+// A held resource group owns no more than its decoder charges (its lists, as they are read).
+template <>
+struct paging::HeapOf<models::ResourceGroup> : paging::OwnsNoMore {};

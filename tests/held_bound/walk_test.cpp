@@ -7,18 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
+#include <set>
+#include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/clients/api_client.hpp"
+#include "cliapp/app.hpp"
 #include "api/clients/paging.hpp"
 #include "common/jsonrec/codec.hpp"
 #include "common/paging/held_items.hpp"
@@ -28,11 +35,15 @@
 #include "infra/datatypes/json.hpp"
 #include "infra/datatypes/result.hpp"
 #include "plugin/plugin_context.hpp"
+#include "plugins/catalog/api/api.hpp"
 #include "plugins/catalog/commands/commands.hpp"
+#include "plugins/catalog/commands/specs.hpp"
 #include "plugins/catalog/models/models.hpp"
 #include "plugins/common/client.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/managers/frame.hpp"
+#include "plugins/kerrow/commands/commands.hpp"
+#include "plugins/kerrow/commands/specs.hpp"
 #include "support/fake_server.hpp"
 #include "support/held_bound.hpp"
 #include "support/many_items.hpp"
@@ -124,6 +135,16 @@ struct Item {
                            jsonrec::Field{"created", &Item::Created}, jsonrec::Field{"updated", &Item::Updated}};
   }
 };
+}  // namespace
+}  // namespace held_bound_walk_test
+
+// A held item owns no more than its decoder charges (it has no lists).
+template <>
+struct paging::HeapOf<held_bound_walk_test::Item> : paging::OwnsNoMore {};
+
+namespace held_bound_walk_test {
+namespace {
+
 struct Page {
   std::vector<Item> Items;
   static constexpr auto JSONFields() { return jsonrec::Fields{jsonrec::Field{"items", &Page::Items}}; }
@@ -353,6 +374,223 @@ TEST_F(HeldBoundWalk, EveryDecodingAndOutputFormRefusesPastATinyBoundAndHoldsNoM
     std::filesystem::remove("results.csv");
   }
   std::filesystem::current_path(previous);
+}
+
+// Catalog's listing of its items as trees: each tree is charged for what it owns, so a few trees of many nodes
+// pass a bound that their own size in the list leaves room for.
+TEST_F(HeldBoundWalk, CatalogsTreesAreChargedForTheirNodes) {
+  std::string item = "{\"a\":[";
+  for (int i = 0; i < 50; ++i) item += i ? ",{}" : "{}";
+  item += "]}";
+  std::string body = "{\"resources\":[";
+  for (int i = 0; i < 200; ++i) body += (i ? "," : "") + item;
+  body += "]}";
+  server_.Route("GET", "/api/v1", Reply{200, {{"Content-Type", "application/json"}}, body});
+  env_.Set("RESOURCE_CATALOG_ENDPOINT", server_.URL());
+  auto repository = catalog::api::NewResourceCatalogRepository(context_);
+
+  // The room left once the reply is in: far more than the list's own storage (a node for each item),
+  // far less than the trees.
+  constexpr std::uint64_t room = 64 << 10;
+  paging::BoundHeld(true);
+  paging::SetHeld({0, paging::kHeldBaseBytes - room + paging::kHeldPerReceivedByte * body.size()});
+  auto listed = repository->SearchRaw(std::nullopt, false);
+  ASSERT_FALSE(listed) << listed->size() << " trees kept";
+  EXPECT_TRUE(listed.error().Is<paging::TooManyItemsError>()) << listed.error().Text();
+}
+
+// An infrastructure record's boxed member is charged as it is made: a list whose own storage fits the room
+// left is refused once the boxes do not.
+TEST_F(HeldBoundWalk, BoxedRecordsAreChargedAsTheyAreDecoded) {
+  using datatypes::testing::Order;
+  using datatypes::testing::Tag;
+  constexpr std::size_t items = 1000;
+  std::string body = "[";
+  for (std::size_t i = 0; i < items; ++i) body += i ? ",{\"tag\":{}}" : "{\"tag\":{}}";
+  body += "]";
+  const std::uint64_t list = items * sizeof(Order);
+  const std::uint64_t boxes = items * (sizeof(Tag) + paging::kBlockHeaderBytes);
+  paging::BoundHeld(true);
+  paging::SetHeld({0, paging::kHeldBaseBytes - list - boxes / 2});
+  std::vector<Order> orders;
+  datatypes::DecodeState st("json");
+  datatypes::Out(orders).Decode(datatypes::ReadJSON(body)->Root(), st);
+  ASSERT_TRUE(st.Failed());
+  EXPECT_TRUE(st.Error()->Is<paging::TooManyItemsError>()) << st.Error()->Text();
+}
+
+// A command of a plug-in's table, made anew for each run.
+struct TableCommand {
+  std::string family;
+  plugincommon::CommandSpec spec;
+  std::function<std::unique_ptr<plugincommon::Command>()> make;
+};
+
+std::vector<TableCommand> tableCommands(std::string family, std::span<const plugincommon::CommandSpec> specs,
+                                        std::vector<std::unique_ptr<plugincommon::Command>> (*commands)()) {
+  std::vector<TableCommand> out;
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    out.push_back({family, specs[i], [commands, i] { return std::move(commands()[i]); }});
+  }
+  return out;
+}
+
+// The words a command's usage names before its first option (an "A or B" is one word), as placeholders.
+std::vector<std::string> positionalWords(const plugincommon::CommandSpec& spec) {
+  std::istringstream usage{std::string(spec.Usage)};
+  std::vector<std::string> words;
+  bool afterName = false;
+  for (std::string word; usage >> word;) {
+    if (!afterName) {
+      afterName = word == spec.Name;
+      continue;
+    }
+    if (word.starts_with('[')) break;
+    if (word == "or") {
+      usage >> word;
+      continue;
+    }
+    words.push_back("x");
+  }
+  return words;
+}
+
+// The output forms a command offers: its default one, and each form its output option's text names.
+std::vector<std::vector<std::string>> outputForms(const plugincommon::CommandSpec& spec) {
+  std::vector<std::vector<std::string>> forms{{}};
+  for (const auto& flag : spec.Flags) {
+    if (flag.Name != "output") continue;
+    std::string usage(flag.Usage);
+    for (auto& c : usage) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* form : {"json", "csv"}) {
+      if (usage.find(form) != std::string::npos) forms.push_back({"--output", form});
+    }
+  }
+  return forms;
+}
+
+// Every command of the plug-ins' tables, in each output form it offers, against a fake that answers every
+// request with a reply of many empty items, under one tiny bound: a listing added to a table is walked with
+// the others.
+class HeldBoundTableWalk : public test_support::HeldBoundTest {
+ protected:
+  HeldBoundTableWalk() {
+    server_.Otherwise([this](const test_support::RecordedRequest&) {
+      return Reply{200, {{"Content-Type", "application/json"}}, body_};
+    });
+    for (const char* name : {"RESOURCE_CATALOG_ENDPOINT", "KERROW_ENDPOINT", "IAM_ENDPOINT", "RESOURCE_CONTROLLER_ENDPOINT",
+                             "RESOURCE_MANAGER_ENDPOINT", "CF_ADMIN_ENDPOINT"}) {
+      env_.Set(name, server_.URL());
+    }
+    std::filesystem::create_directories(home_.Path() / ".cf");
+    std::ofstream(home_.Path() / ".cf" / "config.json")
+        << "{\"ConfigVersion\":3,\"Target\":\"" << server_.URL() << "\",\"APIVersion\":\"2.150.0\","
+        << "\"AccessToken\":\"bearer cf-token\",\"RefreshToken\":\"cf-refresh\","
+        << "\"OrganizationFields\":{\"GUID\":\"org\",\"Name\":\"my-org\"},"
+        << "\"SpaceFields\":{\"GUID\":\"space\",\"Name\":\"my-space\"}}";
+    exit_ = cliapp::OsExiter();
+    cliapp::OsExiter() = [](int) {};
+  }
+  ~HeldBoundTableWalk() override { cliapp::OsExiter() = exit_; }
+
+  // Logged in, an account, a resource group and a Cloud Foundry org and space targeted; the Cloud Foundry
+  // one the public one or a Kerrow.
+  void logIn(bool kerrow) {
+    std::ofstream(home_.Path() / "config.json")
+        << "{\"APIEndpoint\":\"" << server_.URL() << "\",\"CloudType\":\"public\",\"CloudName\":\"veltric\","
+        << "\"Region\":\"us-south\",\"IAMEndpoint\":\"" << server_.URL() << "\","
+        << "\"IAMToken\":\"Bearer eyJhbGciOiJub25lIn0.eyJpYW1faWQiOiJJQk1pZC0xIiwiZXhwIjo0MTAyNDQ0ODAwfQ.sig\","
+        << "\"IAMRefreshToken\":\"refresh\",\"Account\":{\"GUID\":\"acc\",\"Name\":\"A\",\"Owner\":\"o\"},"
+        << "\"ResourceGroup\":{\"GUID\":\"rg\",\"Name\":\"dev\"},\"KerrowTargeted\":" << (kerrow ? "true" : "false")
+        << ",\"CheckCLIVersionDisabled\":true,\"UsageStatsDisabled\":true}";
+    config_ = core_config::NewCoreConfig([](const errs::Error& err) { ADD_FAILURE() << err.Text(); });
+    context_ = plugin::createPluginContext(home_.Sub("plugins/p"), config_);
+  }
+
+  // Runs the command line in the command's own application, as its plug-in does; the command's result.
+  errs::Result<> run(const TableCommand& table, const std::vector<std::string>& args, Written& w) {
+    auto command = table.make();
+    const auto metadata = command->GetMetadata();
+    std::shared_ptr<terminal::UI> ui = std::move(w.ui);
+    std::optional<errs::Result<>> ran;
+    cliapp::App app;
+    app.Name = table.family;
+    app.ReturnUsageErrors = true;
+    app.Writer = &w.out;
+    app.ErrWriter = &w.err;
+    cliapp::Command c;
+    c.Name = metadata.Name;
+    c.Flags = metadata.Flags;
+    c.Action = [&](cliapp::Context& ctx) -> errs::Result<> {
+      command->Setup(ui, context_);
+      ran = command->Run(ctx);
+      return {};
+    };
+    app.Commands.push_back(std::move(c));
+    std::vector<std::string> words{table.family, metadata.Name};
+    words.insert(words.end(), args.begin(), args.end());
+    auto parsed = app.Run(words);
+    if (ran) return *ran;
+    return parsed;
+  }
+
+  const std::string body_ = test_support::EmptyItems(kItems, "resources");
+  FakeServer server_;
+  test_support::ScopedConfigHome home_;
+  test_support::ScopedEnv env_;
+  std::shared_ptr<core_config::Repository> config_;
+  std::shared_ptr<plugin::PluginContext> context_;
+  cliapp::ExitFunc exit_;
+};
+
+TEST_F(HeldBoundTableWalk, EveryPluginCommandInEachOutputFormRefusesPastATinyBoundOrHoldsNoMore) {
+  test_support::ScopedTempDir folder;  // where a command's file would be written
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  std::vector<TableCommand> commands = tableCommands("catalog", catalog::commands::CommandSpecs(), catalog::commands::getCommands);
+  for (auto& command : tableCommands("kerrow", kerrow::commands::CommandSpecs(), kerrow::commands::getCommands)) {
+    commands.push_back(std::move(command));
+  }
+  std::set<std::string> refused;
+  for (const bool kerrow : {false, true}) {
+    logIn(kerrow);
+    for (const TableCommand& command : commands) {
+      for (const auto& form : outputForms(command.spec)) {
+        std::vector<std::string> args = positionalWords(command.spec);
+        args.insert(args.end(), form.begin(), form.end());
+        std::string name = command.family + " " + std::string(command.spec.Name);
+        if (kerrow) name = "(Kerrow targeted) " + name;
+        for (const auto& word : args) name += " " + word;
+        Written w;
+        paging::BoundHeld(true);
+        paging::SetHeld({0, paging::kHeldBaseBytes - kRoom});
+        const std::int64_t before = heapInUse.load();
+        heapPeak.store(before);
+        const auto result = run(command, args, w);
+        const std::int64_t grown = heapPeak.load() - before;
+        const std::uint64_t received = paging::Held().received;
+
+        // Refused: nothing of the items written (a table or list of them repeats a line).
+        if (paging::HeldOver() || (!result && result.error().Is<paging::TooManyItemsError>())) {
+          refused.insert(name);
+          std::set<std::string> lines;
+          std::istringstream out(w.out.str());
+          for (std::string line; std::getline(out, line);) {
+            EXPECT_TRUE(line.empty() || lines.insert(line).second) << name << " wrote items: " << line;
+          }
+        }
+        // Never more held than the bound allowed.
+        EXPECT_LE(grown, static_cast<std::int64_t>(kRoom + paging::kHeldPerReceivedByte * received) + kSlack)
+            << name << " (received " << received << " bytes)";
+        paging::BoundHeld(false);
+        paging::SetHeld({});
+      }
+    }
+  }
+  std::filesystem::current_path(previous);
+  // The walk reached the listings: the fake's items were read, past the bound.
+  EXPECT_TRUE(refused.contains("catalog search x --output json")) << ::testing::PrintToString(refused);
+  EXPECT_TRUE(refused.contains("kerrow environments")) << ::testing::PrintToString(refused);
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ struct FakeServer::Impl {
   int port = 0;
   mutable std::mutex mutex;
   std::vector<RouteEntry> routes;
+  std::shared_ptr<Handler> otherwise;
   std::vector<RecordedRequest> requests;
   std::set<std::pair<std::string, int>> connections;
 
@@ -179,6 +180,7 @@ struct FakeServer::Impl {
           break;
         }
       }
+      if (!handler) handler = otherwise;
     }
     Reply reply = handler && *handler ? (*handler)(rec) : Reply{404, {}, "not found"};
     if (reply.Delay.count() > 0) std::this_thread::sleep_for(reply.Delay);
@@ -266,6 +268,11 @@ void FakeServer::Route(std::string method, std::string path, Handler handler) {
   }
   impl_->routes.push_back(
       RouteEntry{std::move(method), std::move(path), std::make_shared<Handler>(std::move(handler))});
+}
+
+void FakeServer::Otherwise(Handler handler) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->otherwise = std::make_shared<Handler>(std::move(handler));
 }
 
 void FakeServer::Route(std::string method, std::string path, Reply reply) {

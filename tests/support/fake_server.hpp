@@ -58,6 +58,8 @@ class FakeServer {
   void Route(std::string method, std::string path, Handler handler);
   /// Shorthand for a fixed reply.
   void Route(std::string method, std::string path, Reply reply);
+  /// Answers every request that no route answers (404 without it).
+  void Otherwise(Handler handler);
 
   /// "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT", without a trailing slash.
   std::string URL() const;

@@ -36,10 +36,13 @@ errs::Result<> Entry::Run(cliapp::Context& ctx) {
     return {};
   }
   if (json) {
-    jsonrec::Json value = children ? jsonrec::Json(jsonrec::Json::array()) : jsonrec::Copy(entries->front());
-    if (children) {
-      for (const auto& entry : *entries) value.push_back(jsonrec::Copy(entry));
+    // The trees are written as they were read, never copied.
+    if (!children) {
+      ui->Say(jsonrec::DumpSorted(entries->front(), 4));
+      return {};
     }
+    jsonrec::Json value = jsonrec::Json::array();
+    for (auto& entry : *entries) value.push_back(std::move(entry));
     ui->Say(jsonrec::DumpSorted(value, 4));
     return {};
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/jsonrec/fields.hpp"
+#include "common/paging/held_items.hpp"
 #include "models/resource/catalog.hpp"
 
 namespace catalog::models {
@@ -218,3 +219,7 @@ struct Entry {
 };
 
 }  // namespace catalog::models
+
+// A held entry owns no more than its decoder charges (its lists, as they are read).
+template <>
+struct paging::HeapOf<catalog::models::Entry> : paging::OwnsNoMore {};

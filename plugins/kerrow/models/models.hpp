@@ -13,6 +13,7 @@
 #include "api/iampap/iampapv1/models.hpp"
 #include "api/resources/account_resources.hpp"
 #include "common/jsonrec/fields.hpp"
+#include "common/paging/held_items.hpp"
 #include "crn/crn.hpp"
 #include "models/account.hpp"
 #include "models/cf.hpp"
@@ -549,3 +550,9 @@ using OrgRole = std::string;
 using SpaceRole = std::string;
 
 }  // namespace kerrow::models
+
+// A held environment or entry owns no more than its decoder charges (its lists, as they are read).
+template <>
+struct paging::HeapOf<kerrow::models::EnvInfo> : paging::OwnsNoMore {};
+template <>
+struct paging::HeapOf<kerrow::models::Entry> : paging::OwnsNoMore {};

@@ -147,6 +147,12 @@ struct AtomicWrite {
     how.replaceReadOnly = true;
     return how;
   }
+  /// The same write, its temporary file named with `tag` (`tempTag`).
+  constexpr AtomicWrite TaggedTemp(std::string_view tag) const {
+    AtomicWrite how = *this;
+    how.tempTag = tag;
+    return how;
+  }
 };
 
 /// What a save does where a path leads.

@@ -507,3 +507,45 @@ void AppendDump(std::string& out, const Json& value, int indent, std::size_t dep
 }
 
 }  // namespace jsonrec
+
+namespace paging {
+
+std::uint64_t HeapOf<jsonrec::Json>::Bytes(const jsonrec::Json& tree) {
+  using Json = jsonrec::Json;
+  // A block of `size` bytes, none when empty.
+  const auto block = [](std::uint64_t size) { return size == 0 ? 0 : size + kBlockHeaderBytes; };
+  std::uint64_t bytes = 0;
+  std::vector<const Json*> pending{&tree};  // walked without recursion: a tree may be deep
+  while (!pending.empty()) {
+    const Json& node = *pending.back();
+    pending.pop_back();
+    switch (node.type()) {
+      case Json::value_t::object: {
+        const auto& members = static_cast<const Json::object_t::Container&>(node.get_ref<const Json::object_t&>());
+        bytes += block(sizeof(Json::object_t)) + block(members.capacity() * sizeof(Json::object_t::value_type));
+        for (const auto& [key, value] : members) {
+          bytes += TextBlockBytes(key);
+          pending.push_back(&value);
+        }
+        break;
+      }
+      case Json::value_t::array: {
+        const auto& items = node.get_ref<const Json::array_t&>();
+        bytes += block(sizeof(Json::array_t)) + block(items.capacity() * sizeof(Json));
+        for (const auto& item : items) pending.push_back(&item);
+        break;
+      }
+      case Json::value_t::string:
+        bytes += block(sizeof(Json::string_t)) + TextBlockBytes(node.get_ref<const Json::string_t&>());
+        break;
+      case Json::value_t::binary:
+        bytes += block(sizeof(Json::binary_t)) + block(node.get_binary().capacity());
+        break;
+      default:
+        break;
+    }
+  }
+  return bytes;
+}
+
+}  // namespace paging

@@ -22,6 +22,7 @@
 #include "common/jsonrec/errors.hpp"
 #include "common/jsonrec/fields.hpp"
 #include "common/jsonrec/list.hpp"
+#include "common/paging/held_items.hpp"
 
 namespace jsonrec {
 
@@ -169,6 +170,16 @@ errs::Result<> Unmarshal(std::string_view bytes, T& out) {
 }
 
 }  // namespace jsonrec
+
+namespace paging {
+/// A tree owns the block of each object, array, text and binary node, their storage (an object's members
+/// with their keys' own blocks, an array's items) and the texts' own blocks; a number, boolean or null is
+/// kept inside its node.
+template <>
+struct HeapOf<jsonrec::Json> {
+  static std::uint64_t Bytes(const jsonrec::Json& tree);
+};
+}  // namespace paging
 
 #include "common/jsonrec/codec_impl.hpp"
 

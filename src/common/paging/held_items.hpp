@@ -9,10 +9,12 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -88,25 +90,52 @@ bool HoldSize(const List& list, std::size_t size) {
   return Hold(std::uint64_t{size} * sizeof(typename List::value_type));
 }
 
-/// The heap blocks an item of a held list owns beyond its own size: a text's own block, a list's storage
-/// and what its items own; none for any other item (a record's members are charged as it is decoded).
-inline std::uint64_t HeapBytes(const std::string& text) { return TextBlockBytes(text); }
+/// The heap blocks an item of a held list owns beyond its own size. Every type held says what that is, by a
+/// specialisation of HeapOf beside it with `static std::uint64_t Bytes(const T&)`; a type held without one
+/// does not compile. A record whose members are all charged as its decoder fills them (its lists) owns no
+/// more: its specialisation derives from OwnsNoMore, with the reason beside it.
 template <class T>
-std::uint64_t HeapBytes(const T&) {
-  return 0;
-}
+struct HeapOf;
+
+struct OwnsNoMore {
+  static constexpr std::uint64_t Bytes(const auto&) { return 0; }
+};
+
+/// A type that says what it owns, so that it can be held.
 template <class T>
-std::uint64_t HeapBytes(const std::vector<T>& list) {
-  std::uint64_t bytes = list.capacity() == 0 ? 0 : std::uint64_t{list.capacity()} * sizeof(T) + kBlockHeaderBytes;
-  for (const auto& item : list) bytes += HeapBytes(item);
-  return bytes;
+concept HeldItem = requires(const T& item) {
+  { HeapOf<T>::Bytes(item) } -> std::convertible_to<std::uint64_t>;
+};
+
+template <HeldItem T>
+std::uint64_t HeapBytes(const T& item) {
+  return HeapOf<T>::Bytes(item);
 }
 
+/// A number owns nothing.
+template <class T>
+  requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+struct HeapOf<T> : OwnsNoMore {};
+/// A text, its own block.
+template <>
+struct HeapOf<std::string> {
+  static std::uint64_t Bytes(const std::string& text) { return TextBlockBytes(text); }
+};
+/// A list, its storage and what its items own.
+template <HeldItem T>
+struct HeapOf<std::vector<T>> {
+  static std::uint64_t Bytes(const std::vector<T>& list) {
+    std::uint64_t bytes = list.capacity() == 0 ? 0 : std::uint64_t{list.capacity()} * sizeof(T) + kBlockHeaderBytes;
+    for (const auto& item : list) bytes += HeapBytes(item);
+    return bytes;
+  }
+};
+
 /// A list of held records that charges its own growth (HoldMore) and each item's own blocks (HeapBytes),
-/// the record types' overloads found beside them. Once a charge is refused, or the bound is passed by any
+/// as HeapOf says beside each type held. Once a charge is refused, or the bound is passed by any
 /// charge of the run, it drops what it holds and refuses every later item with TooManyItemsError. It is
 /// never copied: a copy would hold what nothing charged.
-template <class T>
+template <HeldItem T>
 class HeldList {
  public:
   using value_type = T;

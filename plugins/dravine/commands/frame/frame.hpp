@@ -187,8 +187,16 @@ struct ListingRank {
   void Id(const std::optional<std::int64_t>& recordId);
   bool operator<(const ListingRank& other) const;
 };
+
+}  // namespace dravine::frame
+
 /// The heap a rank owns: its text's own block.
-inline std::uint64_t HeapBytes(const ListingRank& rank) { return paging::TextBlockBytes(rank.text); }
+template <>
+struct paging::HeapOf<dravine::frame::ListingRank> {
+  static std::uint64_t Bytes(const dravine::frame::ListingRank& rank) { return TextBlockBytes(rank.text); }
+};
+
+namespace dravine::frame {
 
 /// A listing kept as its table's cells while the records arrive (each record can be dropped once added),
 /// with each row's rank. What it keeps is held (paging::HeldList, paging::HeldText): past the bound of held

@@ -134,9 +134,9 @@ errs::Result<text::Map> askParams(terminal::UI& ui) {
   return params;
 }
 
-// Creates or replaces the file the user named with exactly these permission bits.
-errs::Result<> writeFile(const std::string& path, const std::string& bytes, mode_t mode) {
-  return file_helpers::WriteFileAtomic(path, bytes, {.mode = mode, .userFile = true});
+// Creates or replaces the file the user named with exactly the permission bits `how` gives.
+errs::Result<> writeFile(const std::string& path, const std::string& bytes, const file_helpers::AtomicWrite& how) {
+  return file_helpers::WriteFileAtomic(path, bytes, how.NamedByUser());
 }
 
 }  // namespace
@@ -169,8 +169,8 @@ errs::Result<> CreateCommand::Run(cliapp::Context& ctx) const {
     const std::string path = ctx.String("export");
     const std::string json = datatypes::EncodeJSON(datatypes::EncodeRecord(guest));
     // User data copied from a liked server stays readable by its owner only.
-    const mode_t mode = guest.userData ? 0600 : 0644;
-    if (auto written = writeFile(path, json, mode); !written) {
+    const auto how = guest.userData ? file_helpers::AtomicWrite::Secret(0600) : file_helpers::AtomicWrite::StoreDocument(0644);
+    if (auto written = writeFile(path, json, how); !written) {
       return errs::Fail(
           usage(T("Failed to write virtual server template file to: {{.Template}}.", text::Map{{"Template", path}}) +
                 written.error().Text()));

@@ -18,6 +18,15 @@ namespace {
 struct Listed {
   std::array<char, 256> body{};
 };
+}  // namespace
+}  // namespace managers
+
+// A listed record owns nothing beyond its own bytes.
+template <>
+struct paging::HeapOf<managers::Listed> : paging::OwnsNoMore {};
+
+namespace managers {
+namespace {
 
 // A handle whose page is the offset it names.
 struct PagedHandle {
