@@ -34,6 +34,8 @@
 #include "helpers/uihelpers/pretty_json.hpp"
 #include "infra/datatypes/json.hpp"
 #include "infra/datatypes/result.hpp"
+#include "infra/session/session.hpp"
+#include "net/http/transport.hpp"
 #include "plugin/plugin_context.hpp"
 #include "plugins/catalog/api/api.hpp"
 #include "plugins/catalog/commands/commands.hpp"
@@ -42,6 +44,9 @@
 #include "plugins/common/client.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/managers/frame.hpp"
+#include "plugins/dravine/metadata/records.hpp"
+#include "plugins/dravine/plugin/action_table.hpp"
+#include "plugins/dravine/plugin/plugin.hpp"
 #include "plugins/kerrow/commands/commands.hpp"
 #include "plugins/kerrow/commands/specs.hpp"
 #include "support/fake_server.hpp"
@@ -535,6 +540,7 @@ class HeldBoundTableWalk : public test_support::HeldBoundTest {
   }
 
   const std::string body_ = test_support::EmptyItems(kItems, "resources");
+  const std::string dvBody_ = test_support::EmptyItems(kItems);
   FakeServer server_;
   test_support::ScopedConfigHome home_;
   test_support::ScopedEnv env_;
@@ -591,6 +597,141 @@ TEST_F(HeldBoundTableWalk, EveryPluginCommandInEachOutputFormRefusesPastATinyBou
   // The walk reached the listings: the fake's items were read, past the bound.
   EXPECT_TRUE(refused.contains("catalog search x --output json")) << ::testing::PrintToString(refused);
   EXPECT_TRUE(refused.contains("kerrow environments")) << ::testing::PrintToString(refused);
+}
+
+// A leaf command of the dv records: the words that reach it, and its record.
+struct DvCommand {
+  std::vector<std::string> words;
+  const dravine::metadata::CommandRecord* record;
+};
+
+std::vector<DvCommand> dvCommands() {
+  namespace md = dravine::metadata;
+  std::vector<DvCommand> out;
+  for (const auto& top : md::MetadataCommands()) {
+    const std::string group(md::Text(top.Name));
+    if (top.SubcommandCount == 0) {
+      out.push_back({{"dv", group}, &top});
+      continue;
+    }
+    for (const auto& sub : md::Subcommands(top)) out.push_back({{"dv", group, std::string(md::Text(sub.Name))}, &sub});
+  }
+  return out;
+}
+
+// A dv command's arguments: "1" for each word its usage's first line names outside brackets, a value for each option its text
+// marks required, and force where it would ask to confirm.
+std::vector<std::string> dvArguments(const dravine::metadata::CommandRecord& record) {
+  namespace md = dravine::metadata;
+  std::string_view usage = md::Text(record.Usage);
+  std::istringstream line{std::string(usage.substr(0, usage.find('\n')))};
+  std::vector<std::string> args;
+  bool afterName = false;
+  int bracketed = 0;
+  for (std::string word; line >> word;) {
+    if (!afterName) {
+      afterName = word == md::Text(record.Name);
+      continue;
+    }
+    const bool opens = word.starts_with('['), closes = word.ends_with(']') || word.ends_with("].");
+    if (bracketed == 0 && !opens) args.push_back("1");
+    bracketed += (opens ? 1 : 0) - (closes ? 1 : 0);
+  }
+  for (const auto& flag : md::Flags(record)) {
+    std::string_view name = md::Text(flag.Name);
+    if (const auto comma = name.rfind(','); comma != std::string_view::npos) name.remove_prefix(comma + 1);
+    while (name.starts_with(' ')) name.remove_prefix(1);
+    const std::string option = (name.size() == 1 ? "-" : "--") + std::string(name);
+    if (name == "force") {
+      args.push_back(option);
+    } else if (md::Text(flag.Description).find("[required]") != std::string_view::npos) {
+      args.push_back(option);
+      switch (flag.Kind) {
+        case md::FlagKind::Bool:
+          break;
+        case md::FlagKind::String:
+        case md::FlagKind::StringList:
+          args.push_back("x");
+          break;
+        case md::FlagKind::Int:
+        case md::FlagKind::Float:
+        case md::FlagKind::IntList:
+          args.push_back("1");
+          break;
+      }
+    }
+  }
+  return args;
+}
+
+// Every dv command bound in the plug-in's action table, run as its dispatcher runs it on a REST session on a
+// fake whose every answer is a list of many empty records: a listing added to the records is walked with
+// the others.
+TEST_F(HeldBoundTableWalk, EveryDvCommandRefusesPastATinyBoundOrHoldsNoMore) {
+  test_support::ScopedTempDir folder;  // where a command's file would be written
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  // Many records for the first few calls of a run, then none: a listing that pages on without bound ends.
+  std::atomic<int> calls{0};
+  server_.Otherwise([this, &calls](const test_support::RecordedRequest&) {
+    return Reply{200, {{"Content-Type", "application/json"}}, ++calls <= 8 ? dvBody_ : std::string("[]")};
+  });
+  logIn(false);
+  const auto sess = std::make_shared<session::Session>();
+  sess->Endpoint = server_.URL() + "/rest/v3.1";
+  sess->UserName = "user";
+  sess->APIKey = "key";
+  sess->HTTPClient = std::make_shared<net::http::Client>(std::make_shared<net::http::Transport>());
+  const dravine::ActionTable bound = dravine::BindActions(dravine::NewDeps(context_, terminal::NewStdUI(), sess));
+  std::set<std::string> refused;
+  for (const DvCommand& command : dvCommands()) {
+    const std::string key = dravine::metadata::ActionKey(*command.record);
+    if (!bound.contains(key)) continue;  // a record the table binds no action to
+    std::vector<std::string> words = command.words;
+    const std::vector<std::string> args = dvArguments(*command.record);
+    words.insert(words.end(), args.begin(), args.end());
+    std::string name;
+    for (const auto& word : words) name += (name.empty() ? "" : " ") + word;
+
+    Written w;
+    std::shared_ptr<terminal::UI> ui = std::move(w.ui);
+    const dravine::ActionTable table = dravine::BindActions(dravine::NewDeps(context_, ui, sess));
+    std::optional<errs::Result<>> ran;
+    cliapp::App app = dravine::NewApp(*context_, [&](cliapp::Context& ctx) -> errs::Result<> {
+      ran = table.at(key)(ctx);
+      return {};
+    });
+    app.Writer = &w.out;
+    app.ErrWriter = &w.err;
+    calls = 0;
+    paging::BoundHeld(true);
+    paging::SetHeld({0, paging::kHeldBaseBytes - kRoom});
+    const std::int64_t before = heapInUse.load();
+    heapPeak.store(before);
+    const auto parsed = app.Run(words);
+    const std::int64_t grown = heapPeak.load() - before;
+    const std::uint64_t received = paging::Held().received;
+    const errs::Result<> result = ran ? *ran : parsed;
+
+    if (paging::HeldOver() || (!result && result.error().Is<paging::TooManyItemsError>())) {
+      refused.insert(name);
+      std::set<std::string> lines;
+      std::istringstream out(w.out.str());
+      for (std::string line; std::getline(out, line);) {
+        EXPECT_TRUE(line.empty() || lines.insert(line).second) << name << " wrote items: " << line;
+      }
+    }
+    EXPECT_LE(grown, static_cast<std::int64_t>(kRoom + paging::kHeldPerReceivedByte * received) + kSlack)
+        << name << " (received " << received << " bytes)";
+    paging::BoundHeld(false);
+    paging::SetHeld({});
+  }
+  std::filesystem::current_path(previous);
+  // The walk reached the listings: the fake's records were read, past the bound.
+  for (const char* listing : {"dv vs list", "dv hardware list", "dv block volume-list", "dv file volume-list",
+                              "dv vlan list", "dv image list"}) {
+    EXPECT_TRUE(refused.contains(listing)) << listing << " in " << ::testing::PrintToString(refused);
+  }
 }
 
 }  // namespace
