@@ -498,6 +498,31 @@ class HeldBoundTableWalk : public test_support::HeldBoundTest {
   }
   ~HeldBoundTableWalk() override { cliapp::OsExiter() = exit_; }
 
+  // Runs one command line under the tiny bound: refused, it wrote nothing of the items (a table or list of
+  // them repeats a line), and it never held more than the bound allowed.
+  static void walkOne(const std::string& name, const Written& w, const std::function<errs::Result<>()>& run,
+                      std::set<std::string>& refused) {
+    paging::BoundHeld(true);
+    paging::SetHeld({0, paging::kHeldBaseBytes - kRoom});
+    const std::int64_t before = heapInUse.load();
+    heapPeak.store(before);
+    const errs::Result<> result = run();
+    const std::int64_t grown = heapPeak.load() - before;
+    const std::uint64_t received = paging::Held().received;
+    if (paging::HeldOver() || (!result && result.error().Is<paging::TooManyItemsError>())) {
+      refused.insert(name);
+      std::set<std::string> lines;
+      std::istringstream out(w.out.str());
+      for (std::string line; std::getline(out, line);) {
+        EXPECT_TRUE(line.empty() || lines.insert(line).second) << name << " wrote items: " << line;
+      }
+    }
+    EXPECT_LE(grown, static_cast<std::int64_t>(kRoom + paging::kHeldPerReceivedByte * received) + kSlack)
+        << name << " (received " << received << " bytes)";
+    paging::BoundHeld(false);
+    paging::SetHeld({});
+  }
+
   // Logged in, an account, a resource group and a Cloud Foundry org and space targeted; the Cloud Foundry
   // one the public one or a Kerrow.
   void logIn(bool kerrow) {
@@ -568,28 +593,7 @@ TEST_F(HeldBoundTableWalk, EveryPluginCommandInEachOutputFormRefusesPastATinyBou
         if (kerrow) name = "(Kerrow targeted) " + name;
         for (const auto& word : args) name += " " + word;
         Written w;
-        paging::BoundHeld(true);
-        paging::SetHeld({0, paging::kHeldBaseBytes - kRoom});
-        const std::int64_t before = heapInUse.load();
-        heapPeak.store(before);
-        const auto result = run(command, args, w);
-        const std::int64_t grown = heapPeak.load() - before;
-        const std::uint64_t received = paging::Held().received;
-
-        // Refused: nothing of the items written (a table or list of them repeats a line).
-        if (paging::HeldOver() || (!result && result.error().Is<paging::TooManyItemsError>())) {
-          refused.insert(name);
-          std::set<std::string> lines;
-          std::istringstream out(w.out.str());
-          for (std::string line; std::getline(out, line);) {
-            EXPECT_TRUE(line.empty() || lines.insert(line).second) << name << " wrote items: " << line;
-          }
-        }
-        // Never more held than the bound allowed.
-        EXPECT_LE(grown, static_cast<std::int64_t>(kRoom + paging::kHeldPerReceivedByte * received) + kSlack)
-            << name << " (received " << received << " bytes)";
-        paging::BoundHeld(false);
-        paging::SetHeld({});
+        walkOne(name, w, [&] { return run(command, args, w); }, refused);
       }
     }
   }
@@ -704,27 +708,10 @@ TEST_F(HeldBoundTableWalk, EveryDvCommandRefusesPastATinyBoundOrHoldsNoMore) {
     app.Writer = &w.out;
     app.ErrWriter = &w.err;
     calls = 0;
-    paging::BoundHeld(true);
-    paging::SetHeld({0, paging::kHeldBaseBytes - kRoom});
-    const std::int64_t before = heapInUse.load();
-    heapPeak.store(before);
-    const auto parsed = app.Run(words);
-    const std::int64_t grown = heapPeak.load() - before;
-    const std::uint64_t received = paging::Held().received;
-    const errs::Result<> result = ran ? *ran : parsed;
-
-    if (paging::HeldOver() || (!result && result.error().Is<paging::TooManyItemsError>())) {
-      refused.insert(name);
-      std::set<std::string> lines;
-      std::istringstream out(w.out.str());
-      for (std::string line; std::getline(out, line);) {
-        EXPECT_TRUE(line.empty() || lines.insert(line).second) << name << " wrote items: " << line;
-      }
-    }
-    EXPECT_LE(grown, static_cast<std::int64_t>(kRoom + paging::kHeldPerReceivedByte * received) + kSlack)
-        << name << " (received " << received << " bytes)";
-    paging::BoundHeld(false);
-    paging::SetHeld({});
+    walkOne(name, w, [&]() -> errs::Result<> {
+      const auto parsed = app.Run(words);
+      return ran ? *ran : parsed;
+    }, refused);
   }
   std::filesystem::current_path(previous);
   // The walk reached the listings: the fake's records were read, past the bound.
