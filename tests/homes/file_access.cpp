@@ -1,0 +1,52 @@
+// file_helpers' reads and writes: no file stream, C file open or raw open of a path, and no OpenFile for a new
+// write, outside it.
+#include "rules.hpp"
+
+namespace home_check {
+
+namespace {
+
+constexpr std::string_view kReadOrWrite =
+    "read files with file_helpers::ReadUserFile, write them with file_helpers::WriteFileAtomic";
+
+const Names kFileStreams{"ifstream",  "ofstream",       "fstream",        "wifstream",     "wofstream", "wfstream",
+                         "basic_ifstream", "basic_ofstream", "basic_fstream", "filebuf", "wfilebuf", "basic_filebuf"};
+const Names kCFileOpens{"fopen",   "_wfopen", "fopen_s",  "_wfopen_s", "freopen",
+                        "_wfreopen", "fdopen", "_fdopen", "_wfdopen", "tmpfile"};
+// The system's opens of a path; `open` and `_open`, which our own types also name, only globally qualified or
+// called with the system's flags.
+const Names kRawOpens{"open",   "_open",      "_wopen",      "_sopen",      "_wsopen",    "_sopen_s", "_wsopen_s",
+                      "openat", "creat",      "CreateFile",  "CreateFileA", "CreateFileW", "CreateFile2"};
+
+std::string_view judge(const Site& site) {
+  if (site.member) return "";
+  const std::string_view word = site.word;
+  if (kFileStreams.contains(word) && (site.Std() || site.Unqualified())) return "file-stream";
+  if (kCFileOpens.contains(word) && site.call && site.StdOrNone()) return "c-file";
+  if (kRawOpens.contains(word) && site.call) {
+    if (site.Global()) return "raw-open";
+    if (site.Unqualified() && word != "open" && word != "_open") return "raw-open";
+    if (site.Unqualified() &&
+        site.ArgumentsHold([](std::string_view w) { return w.starts_with("O_") || w.starts_with("_O_"); })) {
+      return "raw-open";
+    }
+  }
+  if (word == "OpenFile" && site.call &&
+      site.ArgumentsHold([](std::string_view w) { return w == "Append" || w == "CreateNew"; })) {
+    return "open-for-write";
+  }
+  return "";
+}
+
+}  // namespace
+
+const Home& FileAccess() {
+  static const Home home{{{"file-stream", kReadOrWrite},
+                          {"c-file", kReadOrWrite},
+                          {"raw-open", "open files through file_helpers (ReadUserFile, WriteFileAtomic, OpenFile for reading)"},
+                          {"open-for-write", "write files with file_helpers::WriteFileAtomic"}},
+                         judge};
+  return home;
+}
+
+}  // namespace home_check
