@@ -1,4 +1,5 @@
-// platform's environment: no read or change of the environment outside platform::GetEnv and SetEnv.
+// platform's environment: no read or change of the environment outside platform::GetEnv and SetEnv, called,
+// taken as a function pointer or declared by a using.
 #include "rules.hpp"
 
 namespace home_check {
@@ -15,7 +16,7 @@ const Names kEnvironment{
 std::string_view judge(const Site& site) {
   if (site.member || !kEnvironment.contains(site.word) || !site.StdOrNone()) return "";
   // The environment's own variables are seen wherever they are named.
-  if (site.word.find("environ") != std::string_view::npos || site.call) return "environment";
+  if (site.word.find("environ") != std::string_view::npos || site.call || site.NamesCFunction()) return "environment";
   return "";
 }
 

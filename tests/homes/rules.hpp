@@ -25,7 +25,7 @@ const Home& FileAccess();
 const Home& FileEntries();
 // platform's environment.
 const Home& Environment();
-// terminal's streams: the standard C++ streams.
+// terminal's streams: the standard C++ streams, the C library's and the standard descriptors.
 const Home& TerminalOutput();
 // process' launcher: program starts.
 const Home& ProgramStart();

@@ -123,6 +123,30 @@ bool usesNamespace(const std::string& code, const Names& names) {
   return uses;
 }
 
+// The names the using-declarations of `code` take from one of `names` ("using std::cout, std::cerr;").
+Names usingDeclared(const std::string& code, const Names& names) {
+  Names declared;
+  eachKeyword(code, "using", [&](std::size_t at) {
+    std::vector<std::string> parts;  // of the qualified name being read
+    for (at = skipAhead(code, at); at < code.size(); at = skipAhead(code, at)) {
+      if (code.compare(at, 2, "::") == 0) {
+        at += 2;
+      } else if (IsWordChar(code[at])) {
+        parts.push_back(wordAt(code, at));
+        at += parts.back().size();
+        if (parts.size() == 1 && parts.front() == "namespace") return;
+      } else if (code[at] == ',' || code[at] == ';') {
+        if (parts.size() >= 2 && names.contains(parts[parts.size() - 2])) declared.insert(parts.back());
+        parts.clear();
+        if (code[at++] == ';') break;
+      } else {
+        return;  // an alias declaration, a using-enum, anything but names
+      }
+    }
+  });
+  return declared;
+}
+
 // The matching opening bracket of the closing one at `close`, or npos.
 std::size_t matchBack(const std::string& code, std::size_t close) {
   const char closing = code[close];
@@ -156,7 +180,10 @@ std::string functionOpenedAt(const std::string& code, std::size_t brace) {
       at = skipBack(code, k - 2);
       break;
     }
-    if (!IsWordChar(c) && !std::isspace(static_cast<unsigned char>(c)) && std::string_view(":<>,*&").find(c) == std::string_view::npos) break;
+    if (!IsWordChar(c) && !std::isspace(static_cast<unsigned char>(c)) &&
+        std::string_view(":<>,*&").find(c) == std::string_view::npos) {
+      break;
+    }
   }
   for (;;) {
     if (at == 0 || (code[at - 1] != ')' && code[at - 1] != '}')) return "";
@@ -302,12 +329,17 @@ std::string FunctionAt(const std::vector<Body>& bodies, std::size_t at) {
 }
 
 
-bool Namespaces::Collect(const std::string& code) { return collectAliases(code, filesystem); }
+bool Namespaces::Collect(const std::string& code) {
+  const bool addedStd = collectAliases(code, std);
+  return collectAliases(code, filesystem) || addedStd;
+}
 
 Code::Code(std::string blanked, const Namespaces& known)
     : text(std::move(blanked)),
       namespaces(known),
-      usesFilesystem(usesNamespace(text, known.filesystem)) {}
+      usesStd(usesNamespace(text, known.std)),
+      usesFilesystem(usesNamespace(text, known.filesystem)),
+      usingStd(usingDeclared(text, known.std)) {}
 
 Site::Site(const Code& source, std::size_t from, std::size_t to)
     : code(source), word(source.text.data() + from, to - from), from_(from), to_(to) {
@@ -323,6 +355,8 @@ Site::Site(const Code& source, std::size_t from, std::size_t to)
   at = skipAhead(text, to);
   call = at < text.size() && text[at] == '(';
 }
+
+bool Site::Std() const { return code.namespaces.std.contains(qualifier); }
 
 bool Site::Filesystem() const { return code.namespaces.filesystem.contains(qualifier); }
 

@@ -19,11 +19,12 @@ std::string BlankNonCode(const std::string& in);
 
 bool IsWordChar(char c);
 
-// The namespaces that are std::filesystem under another name, wherever in the scanned files they are declared:
-// filesystem itself (as std::filesystem and std::experimental::filesystem end), every alias of one
-// ("namespace fs = std::filesystem;", an alias of an alias too), and every namespace that takes in its names
-// by a using-directive ("namespace my { using namespace std::filesystem; }" makes my::rename its).
+// The namespaces that are std, or std::filesystem, under another name, wherever in the scanned files they are
+// declared: the namespace itself (filesystem as std::filesystem and std::experimental::filesystem end), every
+// alias of one ("namespace fs = std::filesystem;", an alias of an alias too), and every namespace that takes
+// in its names by a using-directive ("namespace my { using namespace std; }" makes my::cout std's).
 struct Namespaces {
+  Names std{"std"};
   Names filesystem{"filesystem"};
   // Adds what the blanked `code` declares; whether it added any.
   bool Collect(const std::string& code);
@@ -35,7 +36,9 @@ struct Code {
 
   std::string text;
   const Namespaces& namespaces;
-  bool usesFilesystem;  // a using-directive of std::filesystem or of a namespace that stands for it
+  bool usesStd;         // a using-directive of std or of a namespace that stands for it
+  bool usesFilesystem;  // of std::filesystem or of a namespace that stands for it
+  Names usingStd;       // the names a using-declaration takes from std ("using std::cout;")
 };
 
 // An identifier of the code and what stands around it.
@@ -51,7 +54,8 @@ class Site {
 
   bool Unqualified() const { return qualifier.empty(); }
   bool Global() const { return qualifier == "::"; }
-  bool Std() const { return qualifier == "std"; }
+  // Qualified by std, or by a namespace that stands for it.
+  bool Std() const;
   bool StdOrNone() const { return Unqualified() || Global() || Std(); }
   // Qualified by std::filesystem, or by a namespace that stands for it.
   bool Filesystem() const;

@@ -1,4 +1,6 @@
-// terminal's streams: no text to the terminal outside them through the standard C++ streams.
+// terminal's streams: no text to the terminal outside them, through the standard C++ streams (std-qualified,
+// or unqualified under a using-directive of std or a using-declaration of the stream), the C library's
+// standard streams and what writes to them, or the standard descriptors and handles.
 #include "rules.hpp"
 
 namespace home_check {
@@ -6,16 +8,39 @@ namespace home_check {
 namespace {
 
 const Names kStandardStreams{"cout", "cerr", "clog", "wcout", "wcerr", "wclog"};
+// The C library's writers to standard output or standard error, which take no stream.
+const Names kStandardWriters{"printf",  "vprintf", "printf_s", "vprintf_s", "wprintf", "vwprintf", "wprintf_s",
+                             "vwprintf_s", "puts", "_putws",   "putchar",   "putwchar", "perror",  "_wperror",
+                             "_cputs",  "_cputws", "_cprintf", "_cwprintf", "_putch",  "_putwch"};
+// The standard streams and descriptors themselves, whatever is done with them (fprintf(stderr, ...),
+// fwrite(..., stdout), fputs(..., stdout), a FILE* or descriptor kept for later).
+const Names kStandardOutputs{"stdout", "stderr", "STDOUT_FILENO", "STDERR_FILENO", "STD_OUTPUT_HANDLE",
+                             "STD_ERROR_HANDLE"};
+// The writes to a descriptor, seen when it is 1 or 2.
+const Names kDescriptorWrites{"write", "_write", "WriteFully", "WriteAll"};
 
 std::string_view judge(const Site& site) {
-  if (!site.member && kStandardStreams.contains(site.word) && site.Std()) return "standard-stream";
+  if (site.member) return "";
+  const std::string_view word = site.word;
+  if (kStandardStreams.contains(word)) {
+    if (site.Std()) return "standard-stream";
+    const bool takenIn = site.code.usesStd || site.code.usingStd.contains(word);
+    if ((site.Unqualified() || site.Global()) && takenIn && !site.Declared()) return "standard-stream";
+  }
+  if (kStandardWriters.contains(word) && site.NamesCFunction()) return "standard-stream";
+  if (kStandardOutputs.contains(word)) return "standard-stream";
+  if (kDescriptorWrites.contains(word) && site.call) {
+    const std::string fd = site.FirstArgument();
+    if (fd == "1" || fd == "2") return "standard-stream";
+  }
   return "";
 }
 
 }  // namespace
 
 const Home& TerminalOutput() {
-  static const Home home{{{"standard-stream", "write to the terminal with terminal::Stdout()/Stderr() or the UI"}}, judge};
+  static const Home home{{{"standard-stream", "write to the terminal with terminal::Stdout()/Stderr() or the UI"}},
+                         judge};
   return home;
 }
 
