@@ -1,6 +1,7 @@
 // terminal's streams: no text to the terminal outside them, through the standard C++ streams (std-qualified,
-// or unqualified under a using-directive of std or a using-declaration of the stream), the C library's
-// standard streams and what writes to them, or the standard descriptors and handles.
+// or unqualified under a using-directive of std or a using-declaration of the stream) and std::print, the C
+// library's standard streams and what writes to them, the console's writes, or the standard descriptors and
+// handles.
 #include "rules.hpp"
 
 namespace home_check {
@@ -12,6 +13,11 @@ const Names kStandardStreams{"cout", "cerr", "clog", "wcout", "wcerr", "wclog"};
 const Names kStandardWriters{"printf",  "vprintf", "printf_s", "vprintf_s", "wprintf", "vwprintf", "wprintf_s",
                              "vwprintf_s", "puts", "_putws",   "putchar",   "putwchar", "perror",  "_wperror",
                              "_cputs",  "_cputws", "_cprintf", "_cwprintf", "_putch",  "_putwch"};
+// The standard library's writers to standard output, which our own code also names: std's, or called where a
+// using takes them in.
+const Names kStdPrints{"print", "println", "vprint_unicode", "vprint_nonunicode"};
+// The console's writes, which no code of ours is named after.
+const Names kConsoleWrites{"WriteConsole", "WriteConsoleA", "WriteConsoleW"};
 // The standard streams and descriptors themselves, whatever is done with them (fprintf(stderr, ...),
 // fwrite(..., stdout), fputs(..., stdout), a FILE* or descriptor kept for later).
 const Names kStandardOutputs{"stdout", "stderr", "STDOUT_FILENO", "STDERR_FILENO", "STD_OUTPUT_HANDLE",
@@ -22,12 +28,13 @@ const Names kDescriptorWrites{"write", "_write", "WriteFully", "WriteAll"};
 std::string_view judge(const Site& site) {
   if (site.member) return "";
   const std::string_view word = site.word;
-  if (kStandardStreams.contains(word)) {
-    if (site.Std()) return "standard-stream";
-    const bool takenIn = site.code.usesStd || site.code.usingStd.contains(word);
-    if ((site.Unqualified() || site.Global()) && takenIn && !site.Declared()) return "standard-stream";
-  }
+  // std's own names: qualified by it, or unqualified where a using takes them in.
+  const bool takenIn = (site.Unqualified() || site.Global()) && !site.Declared() &&
+                       (site.code.usesStd || site.code.usingStd.contains(word));
+  if (kStandardStreams.contains(word) && (site.Std() || takenIn)) return "standard-stream";
+  if (kStdPrints.contains(word) && (site.Std() || (takenIn && (site.call || site.HandedOn())))) return "standard-stream";
   if (kStandardWriters.contains(word) && site.NamesCFunction()) return "standard-stream";
+  if (kConsoleWrites.contains(word) && site.StdOrNone()) return "standard-stream";
   if (kStandardOutputs.contains(word)) return "standard-stream";
   if (kDescriptorWrites.contains(word) && site.call) {
     const std::string fd = site.FirstArgument();
