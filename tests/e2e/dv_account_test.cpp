@@ -1488,6 +1488,54 @@ TEST_F(DvUserTest, EditDetailsAndPermissions) {
   EXPECT_EQ(copied.out, "Permissions updated successfully: \n");
 }
 
+// Copying another user's permissions adds the source's first, then reads the catalogue and removes what the
+// source lacks, also when that is nothing; the first failure stops it, so a failed add removes nothing.
+TEST_F(DvUserTest, CopyingPermissionsAddsThenRemovesWhatTheSourceLacks) {
+  const std::string catalogue = Path("User_Customer_CustomerPermission_Permission", "getAllObjects");
+  const std::string source = Path("User_Customer", "getPermissions", 8);
+  const std::string add = Path("User_Customer", "addBulkPortalPermission", 9);
+  const std::string remove = Path("User_Customer", "removeBulkPortalPermission", 9);
+  server_.Route("GET", catalogue,
+                Json(json::array({{{"keyName", "TICKET_VIEW"}, {"name", "View tickets"}},
+                                  {{"keyName", "ACCOUNT_SUMMARY_VIEW"}, {"name", "View summary"}}})));
+  server_.Route("POST", remove, Json(true));
+  const json ticket = {{"keyName", "TICKET_VIEW"}, {"name", "View tickets"}};
+  const json summary = {{"keyName", "ACCOUNT_SUMMARY_VIEW"}, {"name", "View summary"}};
+  struct Case {
+    std::string name;
+    json sourceHolds;
+    Reply addReply;
+    int exitCode;
+    std::string out, err;
+    std::vector<std::pair<std::string, json>> sent;  // each request's path and parameters, in order
+  };
+  const Case cases[] = {
+      {"copied", json::array({ticket}), Json(true), 0, "Permissions updated successfully: \n", "",
+       {{catalogue, nullptr}, {source, nullptr}, {add, json::array({json::array({ticket})})}, {catalogue, nullptr},
+        {remove, json::array({json::array({{{"keyName", "ACCOUNT_SUMMARY_VIEW"}, {"name", "View summary"}}}), nullptr})}}},
+      {"nothing to remove", json::array({ticket, summary}), Json(false), 0, "Permissions updated successfully: \n", "",
+       {{catalogue, nullptr}, {source, nullptr}, {add, json::array({json::array({summary, ticket})})}, {catalogue, nullptr},
+        {remove, json::array({json::array(), nullptr})}}},
+      {"add fails", json::array({ticket}), Reply{500, {}, R"({"error":"denied","code":"E"})"}, 1, "",
+       "Failed to update permissions: E: denied (HTTP 500)\n",
+       {{catalogue, nullptr}, {source, nullptr}, {add, json::array({json::array({ticket})})}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.Route("GET", source, Json(c.sourceHolds));
+    server_.Route("POST", add, c.addReply);
+    const std::size_t before = Calls().size();
+    auto r = Run({"dv", "user", "edit-permissions", "9", "--from-user", "8"});
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    const auto calls = Calls();
+    std::vector<std::pair<std::string, json>> sent;
+    for (std::size_t i = before; i < calls.size(); ++i) sent.emplace_back(calls[i].Path, calls[i].Parameters);
+    EXPECT_EQ(sent, c.sent);
+  }
+}
+
 TEST_F(DvUserTest, PermissionsOfAMasterUser) {
   server_.Route("GET", Path("User_Customer", "getObject", 5),
                 Json({{"id", 5},
