@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/file_helpers/prepared_save.hpp"
 #include "common/file_helpers/temp_name.hpp"
 #include "common/platform/utf8_path.hpp"
 
@@ -50,6 +51,17 @@ PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept {
 }
 
 PreparedFile::~PreparedFile() { discard(); }
+
+errs::Result<PreparedFile> PrepareFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {
+  return detail::PrepareFilled(path, how, [&](int fd, const std::string& shown) { return WriteAll(fd, bytes, shown); });
+}
+
+errs::Result<PreparedFile> PrepareFileCopy(const std::string& source, const std::string& path, std::size_t limit,
+                                           const AtomicWrite& how) {
+  return detail::PrepareFilled(path, how, [&](int fd, const std::string& shown) {
+    return ReadUserFileBlocks(source, [&](std::string_view block) { return WriteAll(fd, block, shown); }, limit);
+  });
+}
 
 errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit) {
   std::string bytes;
