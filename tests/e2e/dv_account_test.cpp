@@ -885,9 +885,11 @@ TEST_F(DvSecurityTest, CertificateFilesAreReadBeforeAndWrittenWithTheirModes) {
   EXPECT_EQ(modeOf(Work() / "blocked.key"), 0600);
 }
 
-// A common name is a name of the working folder on every system: one that would lead out of it, to a drive, a
-// share, a stream or a device, or that Windows would shorten to another, fails each of its writes; a wildcard
-// name is written where the system can make it.
+// A common name is judged by the rule of the system the files are written on. One that would lead out of the
+// working folder, or is the folder itself, fails each of its writes everywhere; one that leads to a drive, a
+// share, a stream or a device on Windows, or that Windows would shorten to another, fails there and is a plain
+// name elsewhere, under which the four files are written; a wildcard name is written where the system can
+// make it.
 TEST_F(DvSecurityTest, CertificateFilesStayInTheWorkingFolderWhateverTheCommonName) {
   const auto inner = Work() / "inner";
   std::filesystem::create_directories(inner);
@@ -902,25 +904,55 @@ TEST_F(DvSecurityTest, CertificateFilesStayInTheWorkingFolderWhateverTheCommonNa
     for (const auto& entry : entries) listed += entry + "\n";
     return listed;
   };
-  for (const std::string name : {"..\\evil", "..\\..\\evil", "C:evil", "\\\\server\\x", "a:b", "evil.crt:stream", "CON",
-                                 "nul", "Com1.example", "..", ".", "evil.", "evil ", "../evil", "/tmp/evil"}) {
-    SCOPED_TRACE(name);
+  const struct Case {
+    std::string name;
+    bool refusedEverywhere;
+  } cases[] = {
+      {"..", true}, {".", true}, {"../evil", true}, {"/tmp/evil", true}, {"evil/", true},
+      // Windows' devices, in any letter case and with extensions.
+      {"con.example.com", false}, {"aux", false}, {"nul.example.org", false}, {"com1.corp.net", false},
+      {"lpt1", false}, {"CON", false}, {"nul", false}, {"Com1.example", false}, {"LPT\u00b9.example", false},
+      // A final dot or blank, which Windows drops.
+      {"example.com.", false}, {"example.com ", false}, {"evil.", false}, {"evil ", false},
+      // Drives, shares, streams and the other separator of Windows.
+      {"..\\evil", false}, {"..\\..\\evil", false}, {"C:evil", false}, {"\\\\server\\x", false}, {"a:b", false},
+      {"evil.crt:stream", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     server_.Route("GET", Path("Security_Certificate", "getObject", 5),
                   Json({{"id", 5},
-                        {"commonName", name},
+                        {"commonName", c.name},
                         {"certificate", "C"},
                         {"privateKey", "K"},
                         {"intermediateCertificate", "I"},
                         {"certificateSigningRequest", "R"}}));
     auto r = Run({"dv", "security", "cert-download", "5"});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, "");
-    const std::string refused = "'" + name + "' is not a plain file name.\n";
-    EXPECT_EQ(r.err, "Failed to write certificate to file: " + name + ".crt.\n" + refused +
-                         "Failed to write private key to file: " + name + ".key.\n" + refused +
-                         "Failed to write intermediate certificate to file: " + name + ".icc.\n" + refused +
-                         "Failed to write certificate signing request to file: " + name + ".csr.\n" + refused);
-    EXPECT_EQ(tree(), "inner\n");
+    if (c.refusedEverywhere || test_support::WindowsClient()) {
+      EXPECT_EQ(r.exitCode, 2);
+      EXPECT_EQ(r.out, "");
+      const std::string refused = "'" + c.name + "' is not a plain file name.\n";
+      EXPECT_EQ(r.err, "Failed to write certificate to file: " + c.name + ".crt.\n" + refused +
+                           "Failed to write private key to file: " + c.name + ".key.\n" + refused +
+                           "Failed to write intermediate certificate to file: " + c.name + ".icc.\n" + refused +
+                           "Failed to write certificate signing request to file: " + c.name + ".csr.\n" + refused);
+      EXPECT_EQ(tree(), "inner\n");
+      continue;
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "OK\nSSL certificate files are downloaded.\n");
+    std::set<std::string> files;
+    for (const std::string extension : {".crt", ".key", ".icc", ".csr"}) files.insert("inner/" + c.name + extension);
+    std::string listed = "inner\n";
+    for (const auto& file : files) listed += file + "\n";
+    EXPECT_EQ(tree(), listed);
+    const std::pair<std::string, std::string> written[] = {{".crt", "C"}, {".key", "K"}, {".icc", "I"}, {".csr", "R"}};
+    for (const auto& [extension, contents] : written) {
+      const auto file = inner / (c.name + extension);
+      EXPECT_EQ(test_support::ReadWholeFile(file.string()), contents) << extension;
+      EXPECT_EQ(modeOf(file), extension == ".key" ? 0600 : 0644) << extension;
+      std::filesystem::remove(file);
+    }
   }
 
   server_.Route("GET", Path("Security_Certificate", "getObject", 5),
