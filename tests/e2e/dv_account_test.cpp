@@ -968,6 +968,40 @@ TEST_F(DvSecurityTest, CertificateFilesStayInTheWorkingFolderWhateverTheCommonNa
   EXPECT_EQ(test_support::ReadWholeFile((inner / (stem + ".key")).string()), "K");
 }
 
+// A common name whose files fit the working folder is written, however little room is left beside them for
+// a temporary name: 240 characters, one byte each, three bytes each and four bytes each (two UTF-16 units).
+TEST_F(DvSecurityTest, ALongCommonNameWhoseFilesFitTheFolderIsWritten) {
+  test_support::ProcessOptions& options = cli_.Options();
+  options.workingDir = Work().string();
+  const auto repeated = [](std::string_view piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  for (const std::string& name : {std::string(240, 'n'), std::string(251, 'n'), repeated("\xe6\x97\xa5", 80),
+                                 repeated("\xf0\x9f\x98\x80", 60)}) {
+    SCOPED_TRACE(name.size());
+    server_.Route("GET", Path("Security_Certificate", "getObject", 5),
+                  Json({{"id", 5},
+                        {"commonName", name},
+                        {"certificate", "C"},
+                        {"privateKey", "K"},
+                        {"intermediateCertificate", "I"},
+                        {"certificateSigningRequest", "R"}}));
+    auto r = Run({"dv", "security", "cert-download", "5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "OK\nSSL certificate files are downloaded.\n");
+    std::set<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(Work())) entries.insert(entry.path().filename().string());
+    EXPECT_EQ(entries, (std::set<std::string>{name + ".crt", name + ".csr", name + ".icc", name + ".key"}));
+    const std::pair<std::string, std::string> written[] = {{".crt", "C"}, {".key", "K"}, {".icc", "I"}, {".csr", "R"}};
+    for (const auto& [extension, contents] : written) {
+      EXPECT_EQ(test_support::ReadWholeFile((Work() / (name + extension)).string()), contents) << extension;
+      std::filesystem::remove(Work() / (name + extension));
+    }
+  }
+}
+
 // A common name that is the short name of another file of the working folder (Windows finds
 // "longcertificatename.crt" under "LONG~35A.CRT" too) is no name of its own: that file is never replaced.
 TEST_F(DvSecurityTest, CertificateFilesNeverReplaceTheFileWhoseShortNameIsTheCommonName) {
@@ -993,11 +1027,11 @@ TEST_F(DvSecurityTest, CertificateFilesNeverReplaceTheFileWhoseShortNameIsTheCom
 }
 
 // A write that fails names the file asked for, whether the user named it or a reply did, never the
-// temporary file beside it: a name with room for itself but not for a temporary name fails there.
+// temporary file beside it: a name one byte too long for the folder fails there.
 TEST_F(DvSecurityTest, AFailedWriteNamesTheFileAskedFor) {
   test_support::ProcessOptions& options = cli_.Options();
   options.workingDir = Work().string();
-  const std::string name(245, 'n');
+  const std::string name(252, 'n');
   server_.Route("GET", Path("Security_Certificate", "getObject", 5),
                 Json({{"id", 5}, {"commonName", name}, {"certificate", "C"}, {"privateKey", "K"}}));
   server_.Route("GET", Path("Security_Ssh_Key", "getObject", 3),

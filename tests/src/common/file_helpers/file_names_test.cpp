@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -181,6 +182,66 @@ TEST(PlainFileNames, EachSystemMakesAReplysNameItsOwnWay) {
     }
     EXPECT_EQ(listed, made + ".crt\n");
   }
+}
+
+// A save's temporary file is named no longer than the file itself, or than 64, in bytes and in UTF-16 units
+// (what Windows counts), its name cut at a character's start: whatever fits its folder is written by every
+// writer over the prepared save. A short name keeps the whole prefix the removal of stale copies looks for.
+TEST(PlainFileNames, ANameThatFitsItsFolderHasRoomForItsTemporaryFile) {
+  EXPECT_EQ(AtomicTempPrefix("config.json"), ".config.json.tmp-");
+  EXPECT_EQ(AtomicTempPrefix("talvanecloud", "new"), ".talvanecloud.new-");
+  EXPECT_EQ(AtomicTempPrefix(std::string(52, 'n')), "." + std::string(52, 'n') + ".tmp-");  // 64 with its suffix
+  EXPECT_EQ(AtomicTempPrefix(std::string(53, 'n')), "." + std::string(52, 'n') + ".tmp-");
+  EXPECT_EQ(AtomicTempPrefix(std::string(255, 'n')), "." + std::string(243, 'n') + ".tmp-");
+  const auto repeated = [](std::string_view piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  const auto units = [](std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) {
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) count += static_cast<unsigned char>(c) >= 0xF0 ? 2 : 1;
+    }
+    return count;
+  };
+  test_support::ScopedTempDir sources;
+  const std::string source = platform::Join({platform::PathToUTF8(sources.Path()), "source"});
+  ASSERT_TRUE(WriteFileAtomic(source, "copied"));
+  for (const std::string& name : {std::string("x"), std::string(52, 'n'), std::string(53, 'n'), std::string(240, 'n') + ".crt",
+                                 std::string(255, 'n'), repeated("\xe6\x97\xa5", 85), repeated("\xf0\x9f\x98\x80", 63) + "abc",
+                                 "abc" + repeated("\xc3\xa9", 126)}) {
+    SCOPED_TRACE(name.size());
+    const std::string temp = AtomicTempPrefix(name) + "ABCDEF";
+    EXPECT_LE(temp.size(), std::max<std::size_t>(name.size(), 64));
+    EXPECT_LE(units(temp), std::max<std::size_t>(units(name), 64));
+    EXPECT_EQ(static_cast<int>(PlainNameFault(temp)), static_cast<int>(NameFault::kNone));  // whole characters
+    test_support::ScopedTempDir folder;
+    const std::string path = platform::Join({platform::PathToUTF8(folder.Path()), name});
+    auto written = WriteFileAtomic(path, "written");
+    ASSERT_TRUE(written) << written.error().Text();
+    EXPECT_EQ(test_support::ReadWholeFile(path), "written");
+    auto prepared = PrepareFileAtomic(path, "prepared");
+    ASSERT_TRUE(prepared) << prepared.error().Text();
+    EXPECT_EQ(platform::PathToUTF8(platform::PathFromUTF8(prepared->Path()).filename()).substr(0, temp.size() - 6),
+              AtomicTempPrefix(name));
+    ASSERT_TRUE(prepared->Commit());
+    EXPECT_EQ(test_support::ReadWholeFile(path), "prepared");
+    auto copy = PrepareFileCopy(source, path, 16);
+    ASSERT_TRUE(copy) << copy.error().Text();
+    ASSERT_TRUE(copy->Commit());
+    EXPECT_EQ(test_support::ReadWholeFile(path), "copied");
+    std::string listed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) listed += platform::PathToUTF8(entry.path().filename());
+    EXPECT_EQ(listed, name);
+  }
+  // One byte more than the folder takes: the write fails, naming the file asked for.
+  test_support::ScopedTempDir folder;
+  const std::string tooLong = platform::Join({platform::PathToUTF8(folder.Path()), std::string(256, 'n')});
+  auto refused = WriteFileAtomic(tooLong, "x");
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().Text().starts_with("open " + tooLong + ": ")) << refused.error().Text();
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
 // A name that the system resolves to another existing entry (on Windows the short name of a long-named
