@@ -135,14 +135,19 @@ TEST(UserManager, PermissionCopyAddsThenRemovesWhatTheSourceLacks) {
     const std::size_t before = api.Count();
     auto copied = manager->PermissionFromUser(1, 2);
     EXPECT_EQ(copied.has_value(), !c.addFails && !c.removeFails);
-    if (!copied) EXPECT_NE(copied.error().Text().find("Dravine_Exception_Public"), std::string::npos);
+    if (!copied) {
+      EXPECT_NE(copied.error().Text().find("Dravine_Exception_Public"), std::string::npos);
+    }
     const auto requests = api.Server.Requests();
     ASSERT_EQ(requests.size(), before + c.paths.size());
     for (std::size_t i = 0; i < c.paths.size(); ++i) {
       const auto& sent = requests[before + i];
       EXPECT_EQ(sent.Path, c.paths[i]) << i;
-      if (sent.Path == add) EXPECT_EQ(testing::Decode(sent).Parameters, c.added);
-      if (sent.Path == remove) EXPECT_EQ(testing::Decode(sent).Parameters, c.removed);
+      if (sent.Path == add) {
+        EXPECT_EQ(testing::Decode(sent).Parameters, c.added);
+      } else if (sent.Path == remove) {
+        EXPECT_EQ(testing::Decode(sent).Parameters, c.removed);
+      }
     }
   }
 }
