@@ -885,9 +885,11 @@ TEST_F(DvSecurityTest, CertificateFilesAreReadBeforeAndWrittenWithTheirModes) {
   EXPECT_EQ(modeOf(Work() / "blocked.key"), 0600);
 }
 
-// A common name is a name of the working folder on every system: one that would lead out of it, to a drive, a
-// share, a stream or a device, or that Windows would shorten to another, fails each of its writes; a wildcard
-// name is written where the system can make it.
+// A common name is judged by the rule of the system the files are written on. One that would lead out of the
+// working folder, or is the folder itself, fails each of its writes everywhere; one that leads to a drive, a
+// share, a stream or a device on Windows, or that Windows would shorten to another, fails there and is a plain
+// name elsewhere, under which the four files are written; a wildcard name is written where the system can
+// make it.
 TEST_F(DvSecurityTest, CertificateFilesStayInTheWorkingFolderWhateverTheCommonName) {
   const auto inner = Work() / "inner";
   std::filesystem::create_directories(inner);
@@ -902,25 +904,55 @@ TEST_F(DvSecurityTest, CertificateFilesStayInTheWorkingFolderWhateverTheCommonNa
     for (const auto& entry : entries) listed += entry + "\n";
     return listed;
   };
-  for (const std::string name : {"..\\evil", "..\\..\\evil", "C:evil", "\\\\server\\x", "a:b", "evil.crt:stream", "CON",
-                                 "nul", "Com1.example", "..", ".", "evil.", "evil ", "../evil", "/tmp/evil"}) {
-    SCOPED_TRACE(name);
+  const struct Case {
+    std::string name;
+    bool refusedEverywhere;
+  } cases[] = {
+      {"..", true}, {".", true}, {"../evil", true}, {"/tmp/evil", true}, {"evil/", true},
+      // Windows' devices, in any letter case and with extensions.
+      {"con.example.com", false}, {"aux", false}, {"nul.example.org", false}, {"com1.corp.net", false},
+      {"lpt1", false}, {"CON", false}, {"nul", false}, {"Com1.example", false}, {"LPT\u00b9.example", false},
+      // A final dot or blank, which Windows drops.
+      {"example.com.", false}, {"example.com ", false}, {"evil.", false}, {"evil ", false},
+      // Drives, shares, streams and the other separator of Windows.
+      {"..\\evil", false}, {"..\\..\\evil", false}, {"C:evil", false}, {"\\\\server\\x", false}, {"a:b", false},
+      {"evil.crt:stream", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     server_.Route("GET", Path("Security_Certificate", "getObject", 5),
                   Json({{"id", 5},
-                        {"commonName", name},
+                        {"commonName", c.name},
                         {"certificate", "C"},
                         {"privateKey", "K"},
                         {"intermediateCertificate", "I"},
                         {"certificateSigningRequest", "R"}}));
     auto r = Run({"dv", "security", "cert-download", "5"});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, "");
-    const std::string refused = "'" + name + "' is not a plain file name.\n";
-    EXPECT_EQ(r.err, "Failed to write certificate to file: " + name + ".crt.\n" + refused +
-                         "Failed to write private key to file: " + name + ".key.\n" + refused +
-                         "Failed to write intermediate certificate to file: " + name + ".icc.\n" + refused +
-                         "Failed to write certificate signing request to file: " + name + ".csr.\n" + refused);
-    EXPECT_EQ(tree(), "inner\n");
+    if (c.refusedEverywhere || test_support::WindowsClient()) {
+      EXPECT_EQ(r.exitCode, 2);
+      EXPECT_EQ(r.out, "");
+      const std::string refused = "'" + c.name + "' is not a plain file name.\n";
+      EXPECT_EQ(r.err, "Failed to write certificate to file: " + c.name + ".crt.\n" + refused +
+                           "Failed to write private key to file: " + c.name + ".key.\n" + refused +
+                           "Failed to write intermediate certificate to file: " + c.name + ".icc.\n" + refused +
+                           "Failed to write certificate signing request to file: " + c.name + ".csr.\n" + refused);
+      EXPECT_EQ(tree(), "inner\n");
+      continue;
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "OK\nSSL certificate files are downloaded.\n");
+    std::set<std::string> files;
+    for (const std::string extension : {".crt", ".key", ".icc", ".csr"}) files.insert("inner/" + c.name + extension);
+    std::string listed = "inner\n";
+    for (const auto& file : files) listed += file + "\n";
+    EXPECT_EQ(tree(), listed);
+    const std::pair<std::string, std::string> written[] = {{".crt", "C"}, {".key", "K"}, {".icc", "I"}, {".csr", "R"}};
+    for (const auto& [extension, contents] : written) {
+      const auto file = inner / (c.name + extension);
+      EXPECT_EQ(test_support::ReadWholeFile(file.string()), contents) << extension;
+      EXPECT_EQ(modeOf(file), extension == ".key" ? 0600 : 0644) << extension;
+      std::filesystem::remove(file);
+    }
   }
 
   server_.Route("GET", Path("Security_Certificate", "getObject", 5),
@@ -934,6 +966,40 @@ TEST_F(DvSecurityTest, CertificateFilesStayInTheWorkingFolderWhateverTheCommonNa
   EXPECT_EQ(tree(), "inner\n" + inInner + ".crt\n" + inInner + ".key\n");
   EXPECT_EQ(test_support::ReadWholeFile((inner / (stem + ".crt")).string()), "C");
   EXPECT_EQ(test_support::ReadWholeFile((inner / (stem + ".key")).string()), "K");
+}
+
+// A common name whose files fit the working folder is written, however little room is left beside them for
+// a temporary name: 240 characters, one byte each, three bytes each and four bytes each (two UTF-16 units).
+TEST_F(DvSecurityTest, ALongCommonNameWhoseFilesFitTheFolderIsWritten) {
+  test_support::ProcessOptions& options = cli_.Options();
+  options.workingDir = Work().string();
+  const auto repeated = [](std::string_view piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  for (const std::string& name : {std::string(240, 'n'), std::string(251, 'n'), repeated("\xe6\x97\xa5", 80),
+                                 repeated("\xf0\x9f\x98\x80", 60)}) {
+    SCOPED_TRACE(name.size());
+    server_.Route("GET", Path("Security_Certificate", "getObject", 5),
+                  Json({{"id", 5},
+                        {"commonName", name},
+                        {"certificate", "C"},
+                        {"privateKey", "K"},
+                        {"intermediateCertificate", "I"},
+                        {"certificateSigningRequest", "R"}}));
+    auto r = Run({"dv", "security", "cert-download", "5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "OK\nSSL certificate files are downloaded.\n");
+    std::set<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(Work())) entries.insert(entry.path().filename().string());
+    EXPECT_EQ(entries, (std::set<std::string>{name + ".crt", name + ".csr", name + ".icc", name + ".key"}));
+    const std::pair<std::string, std::string> written[] = {{".crt", "C"}, {".key", "K"}, {".icc", "I"}, {".csr", "R"}};
+    for (const auto& [extension, contents] : written) {
+      EXPECT_EQ(test_support::ReadWholeFile((Work() / (name + extension)).string()), contents) << extension;
+      std::filesystem::remove(Work() / (name + extension));
+    }
+  }
 }
 
 // A common name that is the short name of another file of the working folder (Windows finds
@@ -961,11 +1027,11 @@ TEST_F(DvSecurityTest, CertificateFilesNeverReplaceTheFileWhoseShortNameIsTheCom
 }
 
 // A write that fails names the file asked for, whether the user named it or a reply did, never the
-// temporary file beside it: a name with room for itself but not for a temporary name fails there.
+// temporary file beside it: a name one byte too long for the folder fails there.
 TEST_F(DvSecurityTest, AFailedWriteNamesTheFileAskedFor) {
   test_support::ProcessOptions& options = cli_.Options();
   options.workingDir = Work().string();
-  const std::string name(245, 'n');
+  const std::string name(252, 'n');
   server_.Route("GET", Path("Security_Certificate", "getObject", 5),
                 Json({{"id", 5}, {"commonName", name}, {"certificate", "C"}, {"privateKey", "K"}}));
   server_.Route("GET", Path("Security_Ssh_Key", "getObject", 3),
@@ -1486,6 +1552,54 @@ TEST_F(DvUserTest, EditDetailsAndPermissions) {
   auto copied = Run({"dv", "user", "edit-permissions", "5", "--from-user", "6"});
   EXPECT_EQ(copied.exitCode, 0) << copied.err;
   EXPECT_EQ(copied.out, "Permissions updated successfully: \n");
+}
+
+// Copying another user's permissions adds the source's first, then reads the catalogue and removes what the
+// source lacks, also when that is nothing; the first failure stops it, so a failed add removes nothing.
+TEST_F(DvUserTest, CopyingPermissionsAddsThenRemovesWhatTheSourceLacks) {
+  const std::string catalogue = Path("User_Customer_CustomerPermission_Permission", "getAllObjects");
+  const std::string source = Path("User_Customer", "getPermissions", 8);
+  const std::string add = Path("User_Customer", "addBulkPortalPermission", 9);
+  const std::string remove = Path("User_Customer", "removeBulkPortalPermission", 9);
+  server_.Route("GET", catalogue,
+                Json(json::array({{{"keyName", "TICKET_VIEW"}, {"name", "View tickets"}},
+                                  {{"keyName", "ACCOUNT_SUMMARY_VIEW"}, {"name", "View summary"}}})));
+  server_.Route("POST", remove, Json(true));
+  const json ticket = {{"keyName", "TICKET_VIEW"}, {"name", "View tickets"}};
+  const json summary = {{"keyName", "ACCOUNT_SUMMARY_VIEW"}, {"name", "View summary"}};
+  struct Case {
+    std::string name;
+    json sourceHolds;
+    Reply addReply;
+    int exitCode;
+    std::string out, err;
+    std::vector<std::pair<std::string, json>> sent;  // each request's path and parameters, in order
+  };
+  const Case cases[] = {
+      {"copied", json::array({ticket}), Json(true), 0, "Permissions updated successfully: \n", "",
+       {{catalogue, nullptr}, {source, nullptr}, {add, json::array({json::array({ticket})})}, {catalogue, nullptr},
+        {remove, json::array({json::array({{{"keyName", "ACCOUNT_SUMMARY_VIEW"}, {"name", "View summary"}}}), nullptr})}}},
+      {"nothing to remove", json::array({ticket, summary}), Json(false), 0, "Permissions updated successfully: \n", "",
+       {{catalogue, nullptr}, {source, nullptr}, {add, json::array({json::array({summary, ticket})})}, {catalogue, nullptr},
+        {remove, json::array({json::array(), nullptr})}}},
+      {"add fails", json::array({ticket}), Reply{500, {}, R"({"error":"denied","code":"E"})"}, 1, "",
+       "Failed to update permissions: E: denied (HTTP 500)\n",
+       {{catalogue, nullptr}, {source, nullptr}, {add, json::array({json::array({ticket})})}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.Route("GET", source, Json(c.sourceHolds));
+    server_.Route("POST", add, c.addReply);
+    const std::size_t before = Calls().size();
+    auto r = Run({"dv", "user", "edit-permissions", "9", "--from-user", "8"});
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    const auto calls = Calls();
+    std::vector<std::pair<std::string, json>> sent;
+    for (std::size_t i = before; i < calls.size(); ++i) sent.emplace_back(calls[i].Path, calls[i].Parameters);
+    EXPECT_EQ(sent, c.sent);
+  }
 }
 
 TEST_F(DvUserTest, PermissionsOfAMasterUser) {

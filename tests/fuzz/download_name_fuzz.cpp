@@ -1,10 +1,10 @@
 // Fuzz harness: arbitrary bytes as a reply's Content-Disposition value (up to the first newline) and the
-// path of its URL (the rest). The name a download is saved under is one plain file name: never empty, without
-// a separator, a colon, a control character or another character Windows refuses, UTF-8, not ending with a dot
-// or blank; joined to the folder it lies directly inside it. The header's name, as a plain second reading of the
-// value finds it, wins whenever anything of it is usable. A name given by the caller passes only when it is such
-// a name and not a device's. Device names, and the names of a few replies, are checked against a table of known
-// answers.
+// path of its URL (the rest). The name a download is saved under is one file name of this system: never
+// empty, "." or "..", without a separator or a control character (on Windows also without a colon or another
+// character Windows refuses, UTF-8, not ending with a dot or blank); joined to the folder it lies directly
+// inside it. The header's name, as a plain second reading of the value finds it, wins whenever anything of it
+// is usable. A name given by the caller passes only when it is such a name (on Windows and not a device's).
+// Device names, and the names of a few replies, are checked against a table of known answers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,41 +18,57 @@
 
 namespace {
 
-// Known answers: the name a reply is saved under, and whether a name given by the caller passes.
+// Known answers: the name a reply is saved under, and whether a name given by the caller passes, on a POSIX
+// system and on Windows.
 struct Named {
-  std::string_view disposition, urlPath, saved;
+  std::string_view disposition, urlPath, posix, windows;
 };
 constexpr Named kSaved[] = {
-    {R"(attachment; filename="tool.bin")", "dl/other.exe", "tool.bin"},
-    {"attachment; filename=CON", "dl/setup.exe", "setup.exe"},
-    {"attachment; filename=NUL .txt", "dl/com9.exe", "index.html"},
-    {"attachment; filename=c:aux", "dl/auxiliary", "auxiliary"},
-    {"attachment; filename=Lpt3.tar.gz", "dl/COM0", "index.html"},
-    {"attachment; filename=conout$", "dl/lpt\u00b2.exe", "index.html"},
-    {R"(attachment; filename="setup.exe:stream")", "dl/tool.exe", "tool.exe"},
-    {R"(attachment; filename="x.exe::$DATA")", "dl/tool.exe", "tool.exe"},
-    {"attachment; filename=\xff\xfe.exe", "dl/tool.exe", "tool.exe"},
-    {"attachment; filename=com10", "dl/prn.txt", "com10"},
-    {R"(attachment; filename="..\..\console.dll")", "", "console.dll"},
-    {"inline", "dl/x/", "x"},
-    {"attachment; filename=. .", "", "index.html"},
+    {R"(attachment; filename="tool.bin")", "dl/other.exe", "tool.bin", "tool.bin"},
+    {"attachment; filename=CON", "dl/setup.exe", "CON", "setup.exe"},
+    {"attachment; filename=NUL .txt", "dl/com9.exe", "NUL .txt", "index.html"},
+    {"attachment; filename=c:aux", "dl/auxiliary", "c:aux", "auxiliary"},
+    {"attachment; filename=Lpt3.tar.gz", "dl/COM0", "Lpt3.tar.gz", "index.html"},
+    {"attachment; filename=conout$", "dl/lpt\u00b2.exe", "conout$", "index.html"},
+    {R"(attachment; filename="setup.exe:stream")", "dl/tool.exe", "setup.exe:stream", "tool.exe"},
+    {R"(attachment; filename="x.exe::$DATA")", "dl/tool.exe", "x.exe::$DATA", "tool.exe"},
+    {"attachment; filename=\xff\xfe.exe", "dl/tool.exe", "\xff\xfe.exe", "tool.exe"},
+    {"attachment; filename=a*b.exe", "dl/tool.exe", "a*b.exe", "a_b.exe"},
+    {"attachment; filename=x\x01.exe", "dl/tool.exe", "tool.exe", "tool.exe"},
+    {"attachment; filename=com10", "dl/prn.txt", "com10", "com10"},
+    {R"(attachment; filename="..\..\console.dll")", "", "console.dll", "console.dll"},
+    {"inline", "dl/x/", "x", "x"},
+    {"attachment; filename=. .", "", ". .", "index.html"},
+    {"attachment; filename=..", "dl/..", "index.html", "index.html"},
     // The first piece that begins with "filename=" exactly gives the name, every quote off both its ends.
-    {"attachment; filename=first.bin; filename=second.bin", "dl/u.bin", "first.bin"},
-    {R"(attachment; filename=""two.bin"")", "dl/u.bin", "two.bin"},
-    {"attachment; FILENAME=upper.bin", "dl/u.bin", "u.bin"},
-    {"attachment; Filename=upper.bin; filename=lower.bin", "dl/u.bin", "lower.bin"},
-    {"attachment; filename*=UTF-8''ext.bin", "dl/u.bin", "u.bin"},
-    {"attachment; filename = spaced.bin", "dl/u.bin", "u.bin"},
-    {"attachment;filename=x.bin ;", "dl/u.bin", "x.bin"},
+    {"attachment; filename=first.bin; filename=second.bin", "dl/u.bin", "first.bin", "first.bin"},
+    {R"(attachment; filename=""two.bin"")", "dl/u.bin", "two.bin", "two.bin"},
+    {"attachment; FILENAME=upper.bin", "dl/u.bin", "u.bin", "u.bin"},
+    {"attachment; Filename=upper.bin; filename=lower.bin", "dl/u.bin", "lower.bin", "lower.bin"},
+    {"attachment; filename*=UTF-8''ext.bin", "dl/u.bin", "u.bin", "u.bin"},
+    {"attachment; filename = spaced.bin", "dl/u.bin", "u.bin", "u.bin"},
+    {"attachment;filename=x.bin ;", "dl/u.bin", "x.bin", "x.bin"},
 };
-constexpr std::pair<std::string_view, bool> kGiven[] = {
-    {"CON", false},    {"con.txt", false}, {"Aux  .log", false}, {"LPT1", false},  {"com9.x.y", false},
-    {"nul.", false},   {"PRN", false},     {"COM0", false},      {"com10", true},  {"lpt", true},
-    {"conin", true},   {"x.con", true},    {"a/b", false},       {"..", false},    {" ", false},
-    {"x.bin", true},   {"c:x", false},     {"CONIN$", false},    {"conout$.log", false},
-    {"com\u00b9", false}, {"LPT\u00b3.x", false}, {"com\u00b4", true}, {"caf\xe9.txt", false},
-    {"a<b.exe", false}, {"x?.exe", false},  {"p|ipe", false},     {"x.exe ", false}, {"tab\t.x", false},
+struct Given {
+  std::string_view name;
+  bool posix, windows;  // passes there
 };
+constexpr Given kGiven[] = {
+    {"CON", true, false},         {"con.txt", true, false},     {"Aux  .log", true, false}, {"LPT1", true, false},
+    {"com9.x.y", true, false},    {"nul.", true, false},        {"PRN", true, false},       {"COM0", true, false},
+    {"com10", true, true},        {"lpt", true, true},          {"conin", true, true},      {"x.con", true, true},
+    {"a/b", false, false},        {"..", false, false},         {".", false, false},        {"", false, false},
+    {" ", true, false},           {"x.bin", true, true},        {"c:x", true, false},       {"CONIN$", true, false},
+    {"conout$.log", true, false}, {"com\u00b9", true, false},   {"LPT\u00b3.x", true, false}, {"com\u00b4", true, true},
+    {"caf\xe9.txt", true, false}, {"a<b.exe", true, false},     {"x?.exe", true, false},    {"p|ipe", true, false},
+    {"x.exe ", true, false},      {"tab\t.x", false, false},    {"a\\b", true, false},
+};
+
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
 
 bool knownAnswersHold(const std::string& folder) {
   for (const Named& c : kSaved) {
@@ -60,10 +76,10 @@ bool knownAnswersHold(const std::string& folder) {
     reply.StatusCode = 200;
     reply.Header.Set("Content-Disposition", std::string(c.disposition));
     reply.URL = "http://127.0.0.1/" + std::string(c.urlPath);
-    if (downloader::determinOutputName(reply) != c.saved) return false;
+    if (downloader::determinOutputName(reply) != (kWindows ? c.windows : c.posix)) return false;
   }
-  for (const auto& [name, passes] : kGiven) {
-    if (downloader::SavePath(folder, std::string(name)).has_value() != passes) return false;
+  for (const Given& c : kGiven) {
+    if (downloader::SavePath(folder, std::string(c.name)).has_value() != (kWindows ? c.windows : c.posix)) return false;
   }
   return true;
 }
@@ -107,12 +123,14 @@ std::string headerName(std::string_view disposition) {
   return "";
 }
 
+// A file name of this system, as spelt.
 bool isPlain(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
   for (char c : name) {
-    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    if (control || std::string_view("/\\:?*\"<>|").find(c) != std::string_view::npos) return false;
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '/') return false;
+    if (kWindows && std::string_view("\\:?*\"<>|").find(c) != std::string_view::npos) return false;
   }
-  return !name.empty() && !name.ends_with('.') && !name.ends_with(' ') && isUTF8(name);
+  return !kWindows || (!name.ends_with('.') && !name.ends_with(' ') && isUTF8(name));
 }
 
 // The path is the folder's file of that name, and nothing above or beside the folder.
@@ -148,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!plain.empty() && (!isPlain(plain) || downloader::PlainFileName(plain) != plain)) std::abort();
   const std::string given(input);
   auto givenPath = downloader::SavePath(folder, given);
-  // A name of plain form is refused only as one the reader takes for no file name (a device).
+  // A name of plain form is refused only as one the reader takes for no file name (a device of Windows).
   if (givenPath ? !isPlain(given) : isPlain(given) && !downloader::PlainFileName(given).empty()) std::abort();
   if (givenPath && !insideFolder(folder, given, *givenPath)) std::abort();
   return 0;

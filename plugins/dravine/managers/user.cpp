@@ -140,6 +140,7 @@ errs::Result<> userManager::ListUsers(const std::function<void(ListedUser&)>& ta
 errs::Result<> userManager::PermissionFromUser(std::int64_t targetId, std::int64_t sourceId) {
   auto source = GetUserPermissions(sourceId);
   if (!source) return std::unexpected(source.error());
+  if (auto added = AddPermission(targetId, *source); !added) return std::unexpected(added.error());
   auto catalogue = GetAllPermission();
   if (!catalogue) return std::unexpected(catalogue.error());
   std::vector<Permission> extra;
@@ -147,7 +148,6 @@ errs::Result<> userManager::PermissionFromUser(std::int64_t targetId, std::int64
     if (!keyNameSearch(*source, permission.keyName.value_or(""))) extra.push_back(permission);
   }
   if (auto removed = RemovePermission(targetId, extra); !removed) return std::unexpected(removed.error());
-  if (auto added = AddPermission(targetId, *source); !added) return std::unexpected(added.error());
   return {};
 }
 

@@ -68,8 +68,9 @@ class UserManager {
   /// The account's users in the one reply, each decoded as ListedUser and handed to `take` as it is read; a
   /// failing call has handed over the users read before the fault.
   virtual errs::Result<> ListUsers(const std::function<void(ListedUser&)>& take) = 0;
-  /// Gives the target exactly the source's permissions: the extra ones removed first, then the
-  /// source's added, so a failure never leaves the target with more rights than before.
+  /// Gives the target exactly the source's permissions: the source's read and added, then the catalogue
+  /// read and every permission of it the source lacks removed (also when none is). The first failure stops
+  /// it, and what was done before stays: a failed add removes nothing, a failed removal keeps the added.
   virtual errs::Result<> PermissionFromUser(std::int64_t targetId, std::int64_t sourceId) = 0;
   virtual errs::Result<bool> RemovePermission(std::int64_t userId, const std::vector<Permission>& permissions) = 0;
 };

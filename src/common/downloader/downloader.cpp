@@ -138,14 +138,15 @@ errs::Result<> FileDownloader::RemoveDir() {
 
 std::string PlainFileName(std::string_view suggested) {
   if (size_t cut = suggested.find_last_of("/\\"); cut != std::string_view::npos) suggested.remove_prefix(cut + 1);
-  return file_helpers::IsPlainName(suggested) ? std::string(suggested) : std::string();
+  std::string made = file_helpers::FolderEntryName(suggested);
+  return file_helpers::FolderEntryFault(made) == file_helpers::NameFault::kNone ? made : std::string();
 }
 
 errs::Result<std::string> SavePath(const std::string& saveDir, const std::string& name) {
   // A plain file name is one component: joined to the folder, it lies directly inside it, whatever the
   // folder's spelling (a device path "\\?\C:\..." among them).
   const std::string path = platform::Join({saveDir, name});
-  if (file_helpers::PlainNameFaultIn(saveDir, name) != file_helpers::NameFault::kNone) {
+  if (file_helpers::FolderEntryFaultIn(saveDir, name) != file_helpers::NameFault::kNone) {
     return errs::Fail(errs::FromErrno(EINVAL, "open " + path));
   }
   return path;

@@ -65,14 +65,15 @@ struct FileDownloader {
 /// A downloader saving into `saveDir`, with an empty header, the default client and no progress.
 FileDownloader New(std::string saveDir);
 
-/// A name suggested by a reply as one plain file name: the text after the last "/" or "\", or "" when
-/// that is no plain file name (file_helpers::PlainNameFault: empty, "." or "..", a final dot or blank, a
-/// drive or stream colon "x.exe:stream", a character Windows refuses such as "a<b.exe", text that is not
-/// UTF-8, a device name "nul.txt").
+/// A name suggested by a reply as one file name of this system: the text after the last "/" or "\", as
+/// this system makes it (file_helpers::FolderEntryName: on Windows "a<b.exe" is "a_b.exe"), or "" when that
+/// is no bare file name by this system's rule (file_helpers::FolderEntryFault: empty, "." or "..", a
+/// control character; on Windows also a final dot or blank, a drive or stream colon "x.exe:stream", text
+/// that is not UTF-8, a device name "nul.txt").
 std::string PlainFileName(std::string_view suggested);
 /// The path of the file `name` in `saveDir`; an error ("open <path>: invalid argument") when `name` is not
-/// a plain file name (one that PlainFileName gives back unchanged) or is the short name of another entry of
-/// the folder (file_helpers::PlainNameFaultIn).
+/// a bare file name of this system as spelt (one that PlainFileName gives back unchanged) or is the short
+/// name of another entry of the folder (file_helpers::FolderEntryFaultIn).
 errs::Result<std::string> SavePath(const std::string& saveDir, const std::string& name);
 
 /// The file name a reply suggests (see DownloadTo), for a response whose URL is the final one.

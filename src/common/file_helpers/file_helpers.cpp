@@ -2,12 +2,14 @@
 // and where a save goes.
 #include "common/file_helpers/file_helpers.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <random>
 #include <system_error>
 #include <utility>
 
+#include "common/file_helpers/prepared_save.hpp"
 #include "common/file_helpers/temp_name.hpp"
 #include "common/platform/utf8_path.hpp"
 
@@ -19,15 +21,45 @@ std::string RandomTempSuffix() {
   static constexpr std::string_view kChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937_64 engine{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> pick(0, kChars.size() - 1);
-  std::string out(6, ' ');
+  std::string out(kTempSuffixLength, ' ');
   for (char& c : out) c = kChars[pick(engine)];
   return out;
 }
 
 }  // namespace detail
 
+namespace {
+
+// How long a temporary name may be when the name it stands for is shorter.
+constexpr std::size_t kShortTempName = 64;
+
+// The UTF-16 units of UTF-8 text, in which Windows counts a name's length: one per character, two for one
+// past U+FFFF (a four-byte sequence).
+std::size_t utf16Units(std::string_view text) {
+  std::size_t units = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+}  // namespace
+
 std::string AtomicTempPrefix(std::string_view name, std::string_view tag) {
-  return "." + std::string(name) + "." + std::string(tag) + "-";
+  // The temporary name is no longer than the name it stands for, or than kShortTempName, in bytes (the
+  // POSIX systems' measure) and in UTF-16 units (Windows'): whatever fits the folder has room for its
+  // temporary file. What the name loses is cut at a character's start.
+  const std::size_t added = 3 + tag.size() + detail::kTempSuffixLength;
+  const std::size_t bytes = std::max(name.size(), kShortTempName);
+  const std::size_t units = std::max(utf16Units(name), kShortTempName);
+  std::string_view kept = name;
+  while (!kept.empty() && (kept.size() + added > bytes || utf16Units(kept) + added > units)) {
+    std::size_t end = kept.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(kept[end]) & 0xC0) == 0x80) --end;
+    kept = kept.substr(0, end);
+  }
+  return "." + std::string(kept) + "." + std::string(tag) + "-";
 }
 
 PreparedFile::PreparedFile(PreparedFile&& other) noexcept
@@ -50,6 +82,17 @@ PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept {
 }
 
 PreparedFile::~PreparedFile() { discard(); }
+
+errs::Result<PreparedFile> PrepareFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {
+  return detail::PrepareFilled(path, how, [&](int fd, const std::string& shown) { return WriteAll(fd, bytes, shown); });
+}
+
+errs::Result<PreparedFile> PrepareFileCopy(const std::string& source, const std::string& path, std::size_t limit,
+                                           const AtomicWrite& how) {
+  return detail::PrepareFilled(path, how, [&](int fd, const std::string& shown) {
+    return ReadUserFileBlocks(source, [&](std::string_view block) { return WriteAll(fd, block, shown); }, limit);
+  });
+}
 
 errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit) {
   std::string bytes;

@@ -118,7 +118,8 @@ struct AtomicWrite {
   /// An existing regular file that the process may not write is replaced too; otherwise it is
   /// refused with "open <path>: permission denied" and left alone.
   bool replaceReadOnly = false;
-  /// The temporary file is ".<name>.<tag>-" followed by six random characters.
+  /// The temporary file is AtomicTempPrefix of the name and the tag, ".<name>.<tag>-" for a short name,
+  /// followed by six random characters.
   std::string_view tempTag = "tmp";
   /// The user named the path (a --file value, an export): a character device or a named pipe there, or
   /// where its links lead, gets the bytes in place (so "/dev/stdout" prints them); otherwise such a node
@@ -175,7 +176,10 @@ struct SavePlan {
 /// or a named pipe too unless `how.userFile`.
 errs::Result<SavePlan> PlanSave(const std::string& path, const AtomicWrite& how = {});
 
-/// The prefix of the temporary files that WriteFileAtomic makes for the file `name` with `tag`.
+/// The prefix of the temporary files that WriteFileAtomic makes for the file `name` with `tag`, which six
+/// random characters follow: ".<name>.<tag>-", with `name` cut short (at a character's start) where the
+/// temporary name would be longer than both `name` and 64, in bytes or in UTF-16 units. So a name that
+/// fits its folder has room for its temporary file.
 std::string AtomicTempPrefix(std::string_view name, std::string_view tag = "tmp");
 
 /// Replaces the file at `path` by one holding exactly `bytes`: a new file is written in the same folder

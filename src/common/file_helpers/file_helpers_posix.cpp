@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/file_helpers/prepared_save.hpp"
 #include "common/file_helpers/temp_name.hpp"
 
 namespace file_helpers {
@@ -81,8 +82,7 @@ errs::Result<> readBlocks(int fd, const std::string& path, std::size_t limit, co
   }
 }
 
-// Fills the open file; `shown` is the file its errors name.
-using Filler = std::function<errs::Result<>(int fd, const std::string& shown)>;
+using detail::Filler;
 
 // Writes into the character device or named pipe at `path` where it stands. A pipe that no one reads
 // fails at once instead of waiting for a reader; a node that is no longer one of the two gives nothing.
@@ -196,27 +196,18 @@ void PreparedFile::discard() {
   temp_.clear();
 }
 
-errs::Result<PreparedFile> PrepareFileAtomic(const std::string& named, std::string_view bytes, const AtomicWrite& how) {
+namespace detail {
+
+errs::Result<PreparedFile> PrepareFilled(const std::string& named, const AtomicWrite& how, const Filler& fill) {
   if (named.empty() || named.back() == '/') return errs::Fail(errs::FromErrno(EISDIR, "open " + named));
   AtomicWrite replacing = how;
   replacing.userFile = false;
   auto plan = PlanSave(named, replacing);
   if (!plan) return errs::Fail(plan.error());
-  return prepareWith(plan->target, replacing,
-                     [&](int fd, const std::string& shown) { return WriteAll(fd, bytes, shown); });
+  return prepareWith(plan->target, replacing, fill);
 }
 
-errs::Result<PreparedFile> PrepareFileCopy(const std::string& source, const std::string& named, std::size_t limit,
-                                           const AtomicWrite& how) {
-  if (named.empty() || named.back() == '/') return errs::Fail(errs::FromErrno(EISDIR, "open " + named));
-  AtomicWrite replacing = how;
-  replacing.userFile = false;
-  auto plan = PlanSave(named, replacing);
-  if (!plan) return errs::Fail(plan.error());
-  return prepareWith(plan->target, replacing, [&](int fd, const std::string& temp) {
-    return ReadUserFileBlocks(source, [&](std::string_view block) { return WriteAll(fd, block, temp); }, limit);
-  });
-}
+}  // namespace detail
 
 int WriteFully(int fd, std::string_view bytes, BrokenPipe broken) {
   if (broken == BrokenPipe::Signal) return writeLoop(fd, bytes);

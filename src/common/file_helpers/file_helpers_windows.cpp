@@ -15,6 +15,7 @@
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_names.hpp"
 #include "common/file_helpers/file_system.hpp"
+#include "common/file_helpers/prepared_save.hpp"
 #include "common/file_helpers/temp_name.hpp"
 #include "common/platform/windows.hpp"
 
@@ -78,8 +79,7 @@ errs::Result<> copyBytes(int from, int to, const std::string& src, const std::st
 
 bool isSlash(char c) { return c == '\\' || c == '/'; }
 
-// Fills the open file; `shown` is the file its errors name.
-using Filler = std::function<errs::Result<>(int fd, const std::string& shown)>;
+using detail::Filler;
 
 // How long a replace waits for another process that holds the target open without sharing its deletion.
 constexpr std::chrono::milliseconds kReplaceBudget = kHeldFileWait;
@@ -292,15 +292,8 @@ void PreparedFile::discard() {
   temp_.clear();
 }
 
-errs::Result<PreparedFile> PrepareFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {
-  return prepareWith(path, how, [&](int fd, const std::string& shown) { return WriteAll(fd, bytes, shown); });
-}
-
-errs::Result<PreparedFile> PrepareFileCopy(const std::string& source, const std::string& path, std::size_t limit,
-                                           const AtomicWrite& how) {
-  return prepareWith(path, how, [&](int fd, const std::string& temp) {
-    return ReadUserFileBlocks(source, [&](std::string_view block) { return WriteAll(fd, block, temp); }, limit);
-  });
+errs::Result<PreparedFile> detail::PrepareFilled(const std::string& path, const AtomicWrite& how, const Filler& fill) {
+  return prepareWith(path, how, fill);
 }
 
 errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how) {

@@ -1,4 +1,4 @@
-// The rules of file names that every system keeps as they are.
+// The rules of file names, and how a reply's name is made on each system.
 #include "common/file_helpers/file_names.hpp"
 
 #include "common/text/strconv.hpp"
@@ -55,14 +55,12 @@ bool NamesADevice(std::string_view name) {
   return number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
-namespace {
-
-NameFault nameFault(std::string_view name, std::string_view refusedPrintable) {
+NameFault PlainNameFault(std::string_view name) {
   if (name.empty()) return NameFault::kEmpty;
   if (name.find_first_of("/\\:") != std::string_view::npos) return NameFault::kSeparator;
   if (name.ends_with('.') || name.ends_with(' ')) return NameFault::kFinalDotOrBlank;
   for (char c : name) {
-    if (controlCharacter(static_cast<unsigned char>(c)) || refusedPrintable.find(c) != std::string_view::npos) {
+    if (controlCharacter(static_cast<unsigned char>(c)) || kWindowsRefused.find(c) != std::string_view::npos) {
       return NameFault::kRefusedCharacter;
     }
   }
@@ -71,15 +69,20 @@ NameFault nameFault(std::string_view name, std::string_view refusedPrintable) {
   return NameFault::kNone;
 }
 
-}  // namespace
+NameFault FolderEntryFault(std::string_view name, NamingSystem system) {
+  if (system == NamingSystem::kWindows) return PlainNameFault(name);
+  if (name.empty()) return NameFault::kEmpty;
+  if (name.find('/') != std::string_view::npos) return NameFault::kSeparator;
+  if (name == "." || name == "..") return NameFault::kFolderItself;
+  for (char c : name) {
+    if (controlCharacter(static_cast<unsigned char>(c))) return NameFault::kRefusedCharacter;
+  }
+  return NameFault::kNone;
+}
 
-NameFault PlainNameFault(std::string_view name) { return nameFault(name, kWindowsRefused); }
-
-NameFault FolderEntryFault(std::string_view name) { return nameFault(name, {}); }
-
-std::string FolderEntryName(std::string_view name, EntryNaming naming) {
+std::string FolderEntryName(std::string_view name, NamingSystem system) {
   std::string made(name);
-  if (naming == EntryNaming::kWindows) {
+  if (system == NamingSystem::kWindows) {
     for (char& c : made) {
       if (kWindowsRefused.find(c) != std::string_view::npos) c = '_';
     }

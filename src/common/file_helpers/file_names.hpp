@@ -1,5 +1,6 @@
-// The rules of file names that every system keeps as they are, and how a system makes and finds the entry
-// of a name a reply gives (file_names_posix.cpp, file_names_windows.cpp).
+// The rules of file names: the one every system keeps (Windows'), each system's own for a name written
+// there once, and how a system makes and finds the entry of a name a reply gives (file_names_posix.cpp,
+// file_names_windows.cpp).
 #pragma once
 
 #include <string>
@@ -21,47 +22,50 @@ bool NamesADevice(std::string_view name);
 enum class NameFault {
   kNone,
   kEmpty,
-  kSeparator,         // "/", "\" or ":" (a drive or a stream: "x.exe:stream")
+  kSeparator,         // "/", "\" or ":" (a drive or a stream: "x.exe:stream"); on POSIX systems "/" alone
   kFinalDotOrBlank,   // Windows drops a final "." or blank: "x.exe." is "x.exe", "." and ".." the folders
-  kRefusedCharacter,  // ? * " < > | and the control characters, which no Windows file name holds
+  kFolderItself,      // "." or "..", the folder or its parent (POSIX systems; Windows' rule finds the final dot)
+  kRefusedCharacter,  // the control characters (NUL among them), and ? * " < > |, which no Windows file name holds
   kNotUTF8,
   kDevice,            // NamesADevice
   kAlias,             // NamesAnotherEntry, judged in a folder only (PlainNameFaultIn, FolderEntryFaultIn)
 };
 
-/// The first of the faults above that the name has, in the order listed, or kNone.
+/// The first of the faults above that the name has, in the order listed, or kNone: Windows' rule of a file
+/// name, which every other system can keep too. For a name that moves with a configuration folder between
+/// systems (a plug-in's).
 NameFault PlainNameFault(std::string_view name);
 inline bool IsPlainName(std::string_view name) { return PlainNameFault(name) == NameFault::kNone; }
 
-/// Why a name is not one entry of the folder it is written in, under the name as spelt, on any system: the
-/// faults of PlainNameFault but for the characters ? * " < > |, which only Windows refuses to create (the
-/// write fails there) and which lead nowhere else on any system; so a file named after a wildcard name
-/// ("*.example.com") is made where the system can make it. For a name that is written once, on this
-/// system, into a folder the user chose (not moved with a configuration folder).
-NameFault FolderEntryFault(std::string_view name);
-
-/// How a system makes the entry of a name held to FolderEntryFault.
-enum class EntryNaming {
-  kAsSpelt,  // the name as it is
-  kWindows,  // each character Windows refuses to create (? * " < > |) as "_": "*.example.com" is "_.example.com"
+/// The systems whose rules of a file name differ.
+enum class NamingSystem {
+  kPosix,    // one path component: not empty, ".", or "..", no "/" and no control character
+  kWindows,  // PlainNameFault
 };
 
-/// This system's: kWindows on Windows, kAsSpelt on the others.
-EntryNaming SystemEntryNaming();
+/// This system's: kWindows on Windows, kPosix on the others.
+NamingSystem SystemNaming();
 
-/// The name under which `name`, held to FolderEntryFault, is made in a folder by `naming`.
-std::string FolderEntryName(std::string_view name, EntryNaming naming = SystemEntryNaming());
+/// Why `name`, as spelt, is no bare file name of a folder on `system`, by that system's rule (the control
+/// characters refused on both). For a name written once, on this system, into a folder the user chose (not
+/// moved with a configuration folder): a name a reply gives, made by FolderEntryName first.
+NameFault FolderEntryFault(std::string_view name, NamingSystem system = SystemNaming());
+
+/// The name under which `system` makes the file of a name a reply gives: on Windows each character it
+/// refuses to create (? * " < > |) as "_" ("*.example.com" is "_.example.com"), elsewhere the name as spelt.
+/// What is made is then judged by FolderEntryFault.
+std::string FolderEntryName(std::string_view name, NamingSystem system = SystemNaming());
 
 /// Whether this system resolves `name` in `folder` ("" for the working folder) to an existing entry of
 /// another name, letter case aside: on Windows the short name of an entry with a long one ("LONG~35A.CRT" for
 /// "longcertificatename.crt"), so a write would replace that entry. On the other systems a name finds only
 /// the entry spelt so. A name that is nothing there, cannot be looked up, or has a fault of its own
-/// (FolderEntryFault, or a character Windows refuses) is none.
+/// (PlainNameFault) is none.
 bool NamesAnotherEntry(const std::string& folder, std::string_view name);
 
 /// PlainNameFault and FolderEntryFault of `name` as an entry of `folder`: kAlias when the name has no fault
 /// of its own but NamesAnotherEntry. Every name a reply gives for an entry of a folder is judged by these
-/// (certificate files, download names, plug-in folders).
+/// (certificate files and download names by FolderEntryFaultIn, plug-in folders by PlainNameFaultIn).
 NameFault PlainNameFaultIn(const std::string& folder, std::string_view name);
 NameFault FolderEntryFaultIn(const std::string& folder, std::string_view name);
 

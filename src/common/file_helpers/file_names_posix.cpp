@@ -3,7 +3,7 @@
 
 namespace file_helpers {
 
-EntryNaming SystemEntryNaming() { return EntryNaming::kAsSpelt; }
+NamingSystem SystemNaming() { return NamingSystem::kPosix; }
 
 bool NamesAnotherEntry(const std::string&, std::string_view) { return false; }
 

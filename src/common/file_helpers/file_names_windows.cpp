@@ -8,12 +8,12 @@
 
 namespace file_helpers {
 
-EntryNaming SystemEntryNaming() { return EntryNaming::kWindows; }
+NamingSystem SystemNaming() { return NamingSystem::kWindows; }
 
 bool NamesAnotherEntry(const std::string& folder, std::string_view name) {
   // A name with a fault of its own leads elsewhere ("..") or nowhere, and the search reads ? * " < > as
   // patterns: such a name is no other entry's.
-  if (FolderEntryFault(name) != NameFault::kNone || name.find_first_of("?*\"<>|") != std::string_view::npos) return false;
+  if (PlainNameFault(name) != NameFault::kNone) return false;
   const std::string path = folder.empty() ? std::string(name) : platform::Join({folder, name});
   WIN32_FIND_DATAW found{};
   const HANDLE search = ::FindFirstFileW(platform::windows::Widen(path).c_str(), &found);

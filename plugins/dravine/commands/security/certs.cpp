@@ -109,8 +109,9 @@ errs::Result<> CertDownloadCommand::Run(cliapp::Context& ctx) const {
   for (const auto& part : parts) {
     if (!part.always && !part.contents) continue;
     const std::string file = stem + part.extension;
-    // The common name is judged as a name of its own: ".." or "x." is no name of the folder, whatever follows.
-    auto written = file_helpers::FolderEntryFault(commonName) == file_helpers::NameFault::kNone
+    // The common name is judged as a name of its own: ".." (or "x." on Windows) is no name of the folder,
+    // whatever follows.
+    auto written = file_helpers::FolderEntryFault(stem) == file_helpers::NameFault::kNone
                        ? WriteLocalFile(file, part.contents.value_or(""), part.mode)
                        : errs::Result<>(errs::Fail(NotPlainFileName(commonName)));
     if (written) continue;

@@ -45,9 +45,10 @@ errs::Error NotPlainFileName(std::string_view name);
 
 /// Writes `contents` to the file `name` of the working folder, created with `mode` or replaced; a
 /// file replaced with the owner-only mode 0600 gets that mode before any byte is written. A link is
-/// never followed, and a name that is no entry of the folder as spelt on every system
-/// (file_helpers::FolderEntryFaultIn: a separator, a drive or stream colon, "." or "..", a final dot or
-/// blank, a control character, a device name, or another entry's short name) is refused.
+/// never followed, and a name that is no entry of the folder as spelt by this system's rule is refused
+/// (file_helpers::FolderEntryFaultIn: everywhere "." or "..", a "/" or a control character; on Windows
+/// also a "\" or a drive or stream colon, a final dot or blank, a character it refuses, a device name, or
+/// another entry's short name).
 errs::Result<> WriteLocalFile(const std::string& name, const std::string& contents, unsigned mode);
 
 }  // namespace dravine::security

@@ -1,5 +1,5 @@
 // Tests of the user manager against a fake API on 127.0.0.1: one table of its calls, permission
-// names, the permission copy (removal before addition) and the activity filters.
+// names, the permission copy (addition, then removal) and the activity filters.
 #include "plugins/dravine/managers/user.hpp"
 
 #include <gtest/gtest.h>
@@ -95,28 +95,61 @@ TEST(UserManager, PermissionNamesAndSortedLists) {
   }
 }
 
-TEST(UserManager, PermissionCopyRemovesBeforeItAdds) {
+TEST(UserManager, PermissionCopyAddsThenRemovesWhatTheSourceLacks) {
   FakeAPI api;
   auto manager = NewUserManager(api.Rest());
+  const std::string add = FakeAPI::Path("User_Customer", "addBulkPortalPermission", 1);
+  const std::string remove = FakeAPI::Path("User_Customer", "removeBulkPortalPermission", 1);
+  const std::string source = FakeAPI::Path("User_Customer", "getPermissions", 2);
   api.Server.Route("GET", kCatalogue, Reply{200, {}, R"([{"keyName":"B"},{"keyName":"A"},{"keyName":"C"}])"});
-  api.Server.Route("GET", FakeAPI::Path("User_Customer", "getPermissions", 2), Reply{200, {}, R"([{"keyName":"C","name":"c"}])"});
-  api.Server.Route("POST", FakeAPI::Path("User_Customer", "removeBulkPortalPermission", 1), Reply{200, {}, "true"});
-  api.Server.Route("POST", FakeAPI::Path("User_Customer", "addBulkPortalPermission", 1), Reply{200, {}, "true"});
-  ASSERT_TRUE(manager->PermissionFromUser(1, 2).has_value());
-  auto requests = api.Server.Requests();
-  ASSERT_EQ(requests.size(), 4u);
-  EXPECT_EQ(requests[2].Path, FakeAPI::Path("User_Customer", "removeBulkPortalPermission", 1));
-  EXPECT_EQ(testing::Decode(requests[2]).Parameters, (json{{{{"keyName", "A"}}, {{"keyName", "B"}}}, nullptr}));
-  EXPECT_EQ(requests[3].Path, FakeAPI::Path("User_Customer", "addBulkPortalPermission", 1));
-  EXPECT_EQ(testing::Decode(requests[3]).Parameters, (json{{{{"keyName", "C"}, {"name", "c"}}}}));
-
-  // A failed removal adds nothing.
-  api.Server.Route("POST", FakeAPI::Path("User_Customer", "removeBulkPortalPermission", 1), Reply{500, {}, kApiError});
-  const std::size_t before = api.Count();
-  auto failed = manager->PermissionFromUser(1, 2);
-  ASSERT_FALSE(failed.has_value());
-  EXPECT_NE(failed.error().Text().find("Dravine_Exception_Public"), std::string::npos);
-  EXPECT_EQ(api.Count(), before + 3);
+  api.Server.Route("POST", remove, Reply{200, {}, "true"});
+  api.Server.Route("POST", add, Reply{200, {}, "false"});  // the flag is not looked at
+  struct Case {
+    std::string name, sourceReply;
+    bool addFails, removeFails;
+    std::vector<std::string> paths;  // the requests, in order
+    json added, removed;             // the parameters of the add and the removal
+  };
+  const Case cases[] = {
+      {"copied", R"([{"keyName":"C","name":"c"}])", false, false,
+       {source, add, kCatalogue, remove}, json{{{{"keyName", "C"}, {"name", "c"}}}},
+       json{{{{"keyName", "A"}}, {{"keyName", "B"}}}, nullptr}},
+      // The source holds the whole catalogue: the removal is sent, empty.
+      {"nothing to remove", R"([{"keyName":"C"},{"keyName":"A"},{"keyName":"B"}])", false, false,
+       {source, add, kCatalogue, remove}, json{{{{"keyName", "A"}}, {{"keyName", "B"}}, {{"keyName", "C"}}}},
+       json{json::array(), nullptr}},
+      // The source holds none: an empty add, and the whole catalogue removed.
+      {"source without permissions", "[]", false, false, {source, add, kCatalogue, remove}, json{json::array()},
+       json{{{{"keyName", "A"}}, {{"keyName", "B"}}, {{"keyName", "C"}}}, nullptr}},
+      // A failed add stops the copy: nothing is removed.
+      {"add fails", R"([{"keyName":"C"}])", true, false, {source, add}, json{{{{"keyName", "C"}}}}, nullptr},
+      // A failed removal keeps what was added.
+      {"removal fails", R"([{"keyName":"C"}])", false, true, {source, add, kCatalogue, remove},
+       json{{{{"keyName", "C"}}}}, json{{{{"keyName", "A"}}, {{"keyName", "B"}}}, nullptr}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    api.Server.Route("GET", source, Reply{200, {}, c.sourceReply});
+    api.Server.Route("POST", add, c.addFails ? Reply{500, {}, kApiError} : Reply{200, {}, "false"});
+    api.Server.Route("POST", remove, c.removeFails ? Reply{500, {}, kApiError} : Reply{200, {}, "true"});
+    const std::size_t before = api.Count();
+    auto copied = manager->PermissionFromUser(1, 2);
+    EXPECT_EQ(copied.has_value(), !c.addFails && !c.removeFails);
+    if (!copied) {
+      EXPECT_NE(copied.error().Text().find("Dravine_Exception_Public"), std::string::npos);
+    }
+    const auto requests = api.Server.Requests();
+    ASSERT_EQ(requests.size(), before + c.paths.size());
+    for (std::size_t i = 0; i < c.paths.size(); ++i) {
+      const auto& sent = requests[before + i];
+      EXPECT_EQ(sent.Path, c.paths[i]) << i;
+      if (sent.Path == add) {
+        EXPECT_EQ(testing::Decode(sent).Parameters, c.added);
+      } else if (sent.Path == remove) {
+        EXPECT_EQ(testing::Decode(sent).Parameters, c.removed);
+      }
+    }
+  }
 }
 
 TEST(UserManager, UsernamesAndActivity) {

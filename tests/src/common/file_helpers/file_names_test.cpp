@@ -1,11 +1,13 @@
-// The rule of plain file names, on every system (also built for Windows, tests/windows, where each name
-// the rule accepts is made in a folder and listed back as it is spelt).
+// The rules of file names, each system's judged on every system (also built for Windows, tests/windows):
+// each name this system's rule accepts is made in a folder and listed back as it is spelt.
 #include "common/file_helpers/file_names.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
@@ -21,170 +23,130 @@
 namespace file_helpers {
 namespace {
 
-TEST(PlainFileNames, OneRuleRefusesWhatSomeSystemWouldNotKeepAsSpelt) {
+// Each system's rule of a bare file name, both judged here whatever the system (pure functions): Windows'
+// (which PlainNameFault keeps on every system) and the POSIX systems' (empty, "." or "..", a "/" or a control
+// character). What this system's rule accepts is made in a folder and listed there as spelt, and nothing lands
+// beside the folder or under another name.
+TEST(PlainFileNames, EachSystemsRuleOfABareFileName) {
+  constexpr NameFault kNone = NameFault::kNone;
   const struct Case {
     std::string name;
-    NameFault fault;
-  } cases[] = {
-      {"", NameFault::kEmpty},
-      // Separators, drives and streams.
-      {"a/b", NameFault::kSeparator},
-      {"a\\b", NameFault::kSeparator},
-      {"/", NameFault::kSeparator},
-      {"C:x.exe", NameFault::kSeparator},
-      {"c:", NameFault::kSeparator},
-      {"x.exe:stream", NameFault::kSeparator},
-      {"x.exe::$DATA", NameFault::kSeparator},
-      // A final dot or blank, which Windows drops.
-      {".", NameFault::kFinalDotOrBlank},
-      {"..", NameFault::kFinalDotOrBlank},
-      {"...", NameFault::kFinalDotOrBlank},
-      {" ", NameFault::kFinalDotOrBlank},
-      {"x.exe.", NameFault::kFinalDotOrBlank},
-      {"x.exe ", NameFault::kFinalDotOrBlank},
-      {"x.exe. .", NameFault::kFinalDotOrBlank},
-      {"nul.", NameFault::kFinalDotOrBlank},
-      // Characters no Windows file name holds.
-      {"a<b.exe", NameFault::kRefusedCharacter},
-      {"a>b.exe", NameFault::kRefusedCharacter},
-      {"x?.exe", NameFault::kRefusedCharacter},
-      {"*.exe", NameFault::kRefusedCharacter},
-      {"\"q\"uote.exe", NameFault::kRefusedCharacter},
-      {"p|ipe.exe", NameFault::kRefusedCharacter},
-      {std::string("nul\0.exe", 8), NameFault::kRefusedCharacter},
-      {"tab\t.exe", NameFault::kRefusedCharacter},
-      {"line\n.exe", NameFault::kRefusedCharacter},
-      {"esc\x1b[31m.exe", NameFault::kRefusedCharacter},
-      {"\x1f.exe", NameFault::kRefusedCharacter},
-      {"del\x7f.exe", NameFault::kRefusedCharacter},
-      // Text that is not UTF-8: a stray byte, an overlong form, a surrogate, a cut sequence.
-      {"\xff.exe", NameFault::kNotUTF8},
-      {"caf\xe9.exe", NameFault::kNotUTF8},
-      {"\xc0\xaf.exe", NameFault::kNotUTF8},
-      {"\xed\xa0\x80.exe", NameFault::kNotUTF8},
-      {"x\xe2\x82", NameFault::kNotUTF8},
-      // Devices, in any letter case, with extensions and blanks before them.
-      {"CON", NameFault::kDevice},
-      {"nul.txt", NameFault::kDevice},
-      {"Aux.tar.gz", NameFault::kDevice},
-      {"prn .txt", NameFault::kDevice},
-      {"com0", NameFault::kDevice},
-      {"COM9.exe", NameFault::kDevice},
-      {"LpT1.log", NameFault::kDevice},
-      {"com\xc2\xb9", NameFault::kDevice},
-      {"lpt\xc2\xb3.log", NameFault::kDevice},
-      {"CONIN$", NameFault::kDevice},
-      {"conout$.txt", NameFault::kDevice},
-      // Names that only look like one of the above.
-      {"x.exe", NameFault::kNone},
-      {".hidden", NameFault::kNone},
-      {" lead.exe", NameFault::kNone},
-      {"a..b", NameFault::kNone},
-      {"name with blanks.exe", NameFault::kNone},
-      {"caf\xc3\xa9.exe", NameFault::kNone},
-      {"\xe6\x97\xa5\xe6\x9c\xac.txt", NameFault::kNone},
-      {"\xef\xbc\x9f.exe", NameFault::kNone},  // full-width question mark
-      {"a#b%c&d'e+f,g;h=i@j[k]l^m_n`o{p}q~r!s$.exe", NameFault::kNone},
-      {"console.exe", NameFault::kNone},
-      {"conin.txt", NameFault::kNone},
-      {"nul_.txt", NameFault::kNone},
-      {"com10.txt", NameFault::kNone},
-      {"lpt.txt", NameFault::kNone},
-      {"com\xe2\x81\xb4.txt", NameFault::kNone},  // superscript four
-      {"my.con", NameFault::kNone},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.name));
-    EXPECT_EQ(static_cast<int>(PlainNameFault(c.name)), static_cast<int>(c.fault));
-    EXPECT_EQ(IsPlainName(c.name), c.fault == NameFault::kNone);
-    if (c.fault != NameFault::kNone) continue;
-    // The folder lists the file under the name it was made with.
-    test_support::ScopedTempDir folder;
-    const std::string path = platform::Join({platform::PathToUTF8(folder.Path()), c.name});
-    const int fd = OpenFile(path, OpenFor::CreateNew, 0600);
-    ASSERT_GE(fd, 0) << path;
-    CloseFile(fd);
-    std::string listed;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-      listed += platform::PathToUTF8(entry.path().filename()) + (entry.is_regular_file() ? "" : " (not a file)");
-    }
-    EXPECT_EQ(listed, c.name);
-  }
-}
-
-// A name a reply gives for a file of the working folder (a certificate's common name) has one verdict on
-// every system. What the rule accepts is made in the folder as spelt, or, for a character Windows will not
-// create, fails there; nothing ever lands beside the folder or under another name.
-TEST(PlainFileNames, NamesAReplyGivesStayInTheirFolderOnEverySystem) {
-  const struct Case {
-    std::string name;
-    NameFault entry, plain;  // FolderEntryFault, PlainNameFault
+    NameFault windows, posix;
   } cases[] = {
       {"", NameFault::kEmpty, NameFault::kEmpty},
-      // Ways out of the folder, or to another volume, share or stream.
-      {"..\\evil", NameFault::kSeparator, NameFault::kSeparator},
-      {"..\\..\\evil", NameFault::kSeparator, NameFault::kSeparator},
+      // Separators, drives, shares and streams, ways out of the folder.
+      {"a/b", NameFault::kSeparator, NameFault::kSeparator},
+      {"/", NameFault::kSeparator, NameFault::kSeparator},
       {"../evil", NameFault::kSeparator, NameFault::kSeparator},
       {"/etc/evil", NameFault::kSeparator, NameFault::kSeparator},
-      {"C:evil", NameFault::kSeparator, NameFault::kSeparator},
-      {"\\\\server\\x", NameFault::kSeparator, NameFault::kSeparator},
-      {"a:b", NameFault::kSeparator, NameFault::kSeparator},
-      {"x.crt::$DATA", NameFault::kSeparator, NameFault::kSeparator},
-      {"*\\evil", NameFault::kSeparator, NameFault::kSeparator},
-      // The folder itself, its parent, or a name Windows shortens to another.
-      {".", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},
-      {"..", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},
-      {"evil.", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},
-      {"example.com.", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},
-      {"evil ", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},
-      {"evil. .", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},
-      // Devices.
-      {"CON", NameFault::kDevice, NameFault::kDevice},
-      {"nul.txt", NameFault::kDevice, NameFault::kDevice},
-      {"Com1.example.com", NameFault::kDevice, NameFault::kDevice},
-      {"aux .example", NameFault::kDevice, NameFault::kDevice},
-      {"lpt\xc2\xb2", NameFault::kDevice, NameFault::kDevice},
-      // A NUL byte cuts the name; control characters; bytes that are no text (an overlong "..").
-      {std::string("evil\0.crt", 9), NameFault::kRefusedCharacter, NameFault::kRefusedCharacter},
-      {"line\nbreak", NameFault::kRefusedCharacter, NameFault::kRefusedCharacter},
-      {"esc\x1b[31m", NameFault::kRefusedCharacter, NameFault::kRefusedCharacter},
-      {"del\x7f", NameFault::kRefusedCharacter, NameFault::kRefusedCharacter},
-      {"\xc0\xae\xc0\xae", NameFault::kNotUTF8, NameFault::kNotUTF8},
-      {"caf\xe9", NameFault::kNotUTF8, NameFault::kNotUTF8},
-      {"nul.*", NameFault::kDevice, NameFault::kRefusedCharacter},
-      // Names of the folder: the wildcard characters Windows alone refuses to create are the system's to refuse.
-      {"*.example.com", NameFault::kNone, NameFault::kRefusedCharacter},
-      {"a?b", NameFault::kNone, NameFault::kRefusedCharacter},
-      {"\"q\"", NameFault::kNone, NameFault::kRefusedCharacter},
-      {"<a>|b", NameFault::kNone, NameFault::kRefusedCharacter},
-      {"two.example", NameFault::kNone, NameFault::kNone},
-      {"..crt", NameFault::kNone, NameFault::kNone},
-      {".hidden", NameFault::kNone, NameFault::kNone},
-      {" lead", NameFault::kNone, NameFault::kNone},
-      {"caf\xc3\xa9.example", NameFault::kNone, NameFault::kNone},
-      {"console.example", NameFault::kNone, NameFault::kNone},
+      {"a\\b", NameFault::kSeparator, kNone},
+      {"..\\evil", NameFault::kSeparator, kNone},
+      {"..\\..\\evil", NameFault::kSeparator, kNone},
+      {"\\\\server\\x", NameFault::kSeparator, kNone},
+      {"*\\evil", NameFault::kSeparator, kNone},
+      {"C:x.exe", NameFault::kSeparator, kNone},
+      {"c:", NameFault::kSeparator, kNone},
+      {"a:b", NameFault::kSeparator, kNone},
+      {"x.exe:stream", NameFault::kSeparator, kNone},
+      {"x.exe::$DATA", NameFault::kSeparator, kNone},
+      // The folder itself, its parent, and a final dot or blank, which Windows drops.
+      {".", NameFault::kFinalDotOrBlank, NameFault::kFolderItself},
+      {"..", NameFault::kFinalDotOrBlank, NameFault::kFolderItself},
+      {"...", NameFault::kFinalDotOrBlank, kNone},
+      {" ", NameFault::kFinalDotOrBlank, kNone},
+      {"x.exe.", NameFault::kFinalDotOrBlank, kNone},
+      {"example.com.", NameFault::kFinalDotOrBlank, kNone},
+      {"x.exe ", NameFault::kFinalDotOrBlank, kNone},
+      {"x.exe. .", NameFault::kFinalDotOrBlank, kNone},
+      {"nul.", NameFault::kFinalDotOrBlank, kNone},
+      // Characters no Windows file name holds.
+      {"a<b.exe", NameFault::kRefusedCharacter, kNone},
+      {"a>b.exe", NameFault::kRefusedCharacter, kNone},
+      {"x?.exe", NameFault::kRefusedCharacter, kNone},
+      {"*.exe", NameFault::kRefusedCharacter, kNone},
+      {"*.example.com", NameFault::kRefusedCharacter, kNone},
+      {"\"q\"uote.exe", NameFault::kRefusedCharacter, kNone},
+      {"p|ipe.exe", NameFault::kRefusedCharacter, kNone},
+      {"nul.*", NameFault::kRefusedCharacter, kNone},
+      // A NUL byte cuts the name, and the control characters, on every system.
+      {std::string("nul\0.exe", 8), NameFault::kRefusedCharacter, NameFault::kRefusedCharacter},
+      {std::string("\0", 1), NameFault::kRefusedCharacter, NameFault::kRefusedCharacter},
+      {"tab\t.exe", NameFault::kRefusedCharacter, NameFault::kRefusedCharacter},
+      {"line\n.exe", NameFault::kRefusedCharacter, NameFault::kRefusedCharacter},
+      {"esc\x1b[31m.exe", NameFault::kRefusedCharacter, NameFault::kRefusedCharacter},
+      {"\x1f.exe", NameFault::kRefusedCharacter, NameFault::kRefusedCharacter},
+      {"del\x7f.exe", NameFault::kRefusedCharacter, NameFault::kRefusedCharacter},
+      // Text that is not UTF-8: a stray byte, an overlong form (of ".."), a surrogate, a cut sequence.
+      {"\xff.exe", NameFault::kNotUTF8, kNone},
+      {"caf\xe9.exe", NameFault::kNotUTF8, kNone},
+      {"\xc0\xaf.exe", NameFault::kNotUTF8, kNone},
+      {"\xc0\xae\xc0\xae", NameFault::kNotUTF8, kNone},
+      {"\xed\xa0\x80.exe", NameFault::kNotUTF8, kNone},
+      {"x\xe2\x82", NameFault::kNotUTF8, kNone},
+      // Devices, in any letter case, with extensions and blanks before them.
+      {"CON", NameFault::kDevice, kNone},
+      {"con.example.com", NameFault::kDevice, kNone},
+      {"aux", NameFault::kDevice, kNone},
+      {"nul.example.org", NameFault::kDevice, kNone},
+      {"com1.corp.net", NameFault::kDevice, kNone},
+      {"lpt1", NameFault::kDevice, kNone},
+      {"nul.txt", NameFault::kDevice, kNone},
+      {"Aux.tar.gz", NameFault::kDevice, kNone},
+      {"prn .txt", NameFault::kDevice, kNone},
+      {"aux .example", NameFault::kDevice, kNone},
+      {"com0", NameFault::kDevice, kNone},
+      {"COM9.exe", NameFault::kDevice, kNone},
+      {"LpT1.log", NameFault::kDevice, kNone},
+      {"com\xc2\xb9", NameFault::kDevice, kNone},
+      {"lpt\xc2\xb2", NameFault::kDevice, kNone},
+      {"lpt\xc2\xb3.log", NameFault::kDevice, kNone},
+      {"CONIN$", NameFault::kDevice, kNone},
+      {"conout$.txt", NameFault::kDevice, kNone},
+      // Names that only look like one of the above.
+      {"x.exe", kNone, kNone},
+      {".hidden", kNone, kNone},
+      {"..crt", kNone, kNone},
+      {" lead.exe", kNone, kNone},
+      {"a..b", kNone, kNone},
+      {"name with blanks.exe", kNone, kNone},
+      {"caf\xc3\xa9.exe", kNone, kNone},
+      {"\xe6\x97\xa5\xe6\x9c\xac.txt", kNone, kNone},
+      {"\xef\xbc\x9f.exe", kNone, kNone},  // full-width question mark
+      {"a#b%c&d'e+f,g;h=i@j[k]l^m_n`o{p}q~r!s$.exe", kNone, kNone},
+      {"console.exe", kNone, kNone},
+      {"conin.txt", kNone, kNone},
+      {"nul_.txt", kNone, kNone},
+      {"com10.txt", kNone, kNone},
+      {"lpt.txt", kNone, kNone},
+      {"com\xe2\x81\xb4.txt", kNone, kNone},  // superscript four
+      {"my.con", kNone, kNone},
   };
+#if defined(_WIN32)
+  constexpr bool windows = true;
+#else
+  constexpr bool windows = false;
+#endif
+  EXPECT_EQ(SystemNaming(), windows ? NamingSystem::kWindows : NamingSystem::kPosix);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.name));
-    EXPECT_EQ(static_cast<int>(FolderEntryFault(c.name)), static_cast<int>(c.entry));
-    EXPECT_EQ(static_cast<int>(PlainNameFault(c.name)), static_cast<int>(c.plain));
-    if (c.entry != NameFault::kNone) continue;
+    EXPECT_EQ(static_cast<int>(PlainNameFault(c.name)), static_cast<int>(c.windows));
+    EXPECT_EQ(IsPlainName(c.name), c.windows == kNone);
+    EXPECT_EQ(static_cast<int>(FolderEntryFault(c.name, NamingSystem::kWindows)), static_cast<int>(c.windows));
+    EXPECT_EQ(static_cast<int>(FolderEntryFault(c.name, NamingSystem::kPosix)), static_cast<int>(c.posix));
+    const NameFault here = windows ? c.windows : c.posix;
+    EXPECT_EQ(static_cast<int>(FolderEntryFault(c.name)), static_cast<int>(here));
+    if (here != kNone) continue;
     test_support::ScopedTempDir outer;
     const std::filesystem::path inner = outer.Path() / "inner";
     std::filesystem::create_directory(inner);
     const auto written = WriteFileAtomic(platform::Join({platform::PathToUTF8(inner), c.name}), "x");
+    EXPECT_TRUE(written.has_value()) << (written ? "" : written.error().Text());
     std::string listed;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(outer.Path())) {
-      listed += platform::PathToUTF8(std::filesystem::relative(entry.path(), outer.Path())) + "\n";
+      listed += platform::PathToUTF8(std::filesystem::relative(entry.path(), outer.Path())) +
+                (entry.is_directory() || entry.is_regular_file() ? "" : " (not a file)") + "\n";
     }
-#if defined(_WIN32)
-    const bool creatable = c.plain == NameFault::kNone;
-#else
-    const bool creatable = true;
-#endif
-    EXPECT_EQ(written.has_value(), creatable) << (written ? "" : written.error().Text());
-    EXPECT_EQ(listed, creatable ? "inner\n" + platform::PathToUTF8(std::filesystem::path("inner") / platform::PathFromUTF8(c.name)) + "\n"
-                                : "inner\n");
+    EXPECT_EQ(listed, "inner\n" + platform::PathToUTF8(std::filesystem::path("inner") / platform::PathFromUTF8(c.name)) + "\n");
   }
 }
 
@@ -203,8 +165,9 @@ TEST(PlainFileNames, EachSystemMakesAReplysNameItsOwnWay) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.name));
-    EXPECT_EQ(FolderEntryName(c.name, EntryNaming::kAsSpelt), c.asSpelt);
-    EXPECT_EQ(FolderEntryName(c.name, EntryNaming::kWindows), c.windows);
+    EXPECT_EQ(FolderEntryName(c.name, NamingSystem::kPosix), c.asSpelt);
+    EXPECT_EQ(FolderEntryName(c.name, NamingSystem::kWindows), c.windows);
+    EXPECT_EQ(static_cast<int>(FolderEntryFault(c.windows, NamingSystem::kWindows)), static_cast<int>(NameFault::kNone));
     const std::string made = FolderEntryName(c.name);
 #if defined(_WIN32)
     EXPECT_EQ(made, c.windows);
@@ -221,6 +184,66 @@ TEST(PlainFileNames, EachSystemMakesAReplysNameItsOwnWay) {
   }
 }
 
+// A save's temporary file is named no longer than the file itself, or than 64, in bytes and in UTF-16 units
+// (what Windows counts), its name cut at a character's start: whatever fits its folder is written by every
+// writer over the prepared save. A short name keeps the whole prefix the removal of stale copies looks for.
+TEST(PlainFileNames, ANameThatFitsItsFolderHasRoomForItsTemporaryFile) {
+  EXPECT_EQ(AtomicTempPrefix("config.json"), ".config.json.tmp-");
+  EXPECT_EQ(AtomicTempPrefix("talvanecloud", "new"), ".talvanecloud.new-");
+  EXPECT_EQ(AtomicTempPrefix(std::string(52, 'n')), "." + std::string(52, 'n') + ".tmp-");  // 64 with its suffix
+  EXPECT_EQ(AtomicTempPrefix(std::string(53, 'n')), "." + std::string(52, 'n') + ".tmp-");
+  EXPECT_EQ(AtomicTempPrefix(std::string(255, 'n')), "." + std::string(243, 'n') + ".tmp-");
+  const auto repeated = [](std::string_view piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  const auto units = [](std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) {
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) count += static_cast<unsigned char>(c) >= 0xF0 ? 2 : 1;
+    }
+    return count;
+  };
+  test_support::ScopedTempDir sources;
+  const std::string source = platform::Join({platform::PathToUTF8(sources.Path()), "source"});
+  ASSERT_TRUE(WriteFileAtomic(source, "copied"));
+  for (const std::string& name : {std::string("x"), std::string(52, 'n'), std::string(53, 'n'), std::string(240, 'n') + ".crt",
+                                 std::string(255, 'n'), repeated("\xe6\x97\xa5", 85), repeated("\xf0\x9f\x98\x80", 63) + "abc",
+                                 "abc" + repeated("\xc3\xa9", 126)}) {
+    SCOPED_TRACE(name.size());
+    const std::string temp = AtomicTempPrefix(name) + "ABCDEF";
+    EXPECT_LE(temp.size(), std::max<std::size_t>(name.size(), 64));
+    EXPECT_LE(units(temp), std::max<std::size_t>(units(name), 64));
+    EXPECT_EQ(static_cast<int>(PlainNameFault(temp)), static_cast<int>(NameFault::kNone));  // whole characters
+    test_support::ScopedTempDir folder;
+    const std::string path = platform::Join({platform::PathToUTF8(folder.Path()), name});
+    auto written = WriteFileAtomic(path, "written");
+    ASSERT_TRUE(written) << written.error().Text();
+    EXPECT_EQ(test_support::ReadWholeFile(path), "written");
+    auto prepared = PrepareFileAtomic(path, "prepared");
+    ASSERT_TRUE(prepared) << prepared.error().Text();
+    EXPECT_EQ(platform::PathToUTF8(platform::PathFromUTF8(prepared->Path()).filename()).substr(0, temp.size() - 6),
+              AtomicTempPrefix(name));
+    ASSERT_TRUE(prepared->Commit());
+    EXPECT_EQ(test_support::ReadWholeFile(path), "prepared");
+    auto copy = PrepareFileCopy(source, path, 16);
+    ASSERT_TRUE(copy) << copy.error().Text();
+    ASSERT_TRUE(copy->Commit());
+    EXPECT_EQ(test_support::ReadWholeFile(path), "copied");
+    std::string listed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) listed += platform::PathToUTF8(entry.path().filename());
+    EXPECT_EQ(listed, name);
+  }
+  // One byte more than the folder takes: the write fails, naming the file asked for.
+  test_support::ScopedTempDir folder;
+  const std::string tooLong = platform::Join({platform::PathToUTF8(folder.Path()), std::string(256, 'n')});
+  auto refused = WriteFileAtomic(tooLong, "x");
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().Text().starts_with("open " + tooLong + ": ")) << refused.error().Text();
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
 // A name that the system resolves to another existing entry (on Windows the short name of a long-named
 // file) is no name of its own in that folder: a write under it would replace the other file.
 TEST(PlainFileNames, TheShortNameOfAnotherEntryIsRefusedInItsFolder) {
@@ -234,7 +257,7 @@ TEST(PlainFileNames, TheShortNameOfAnotherEntryIsRefusedInItsFolder) {
   shortPath.resize(::GetShortPathNameW(longPath.c_str(), shortPath.data(), MAX_PATH));
   const std::string shortName = platform::PathToUTF8(std::filesystem::path(shortPath).filename());
   ASSERT_NE(shortName, longName);
-  const bool aliases = true;
+  const bool aliases = true;  // and the Windows rule
 #else
   const std::string shortName = "LONGCE~1.CRT";
   const bool aliases = false;
@@ -247,9 +270,11 @@ TEST(PlainFileNames, TheShortNameOfAnotherEntryIsRefusedInItsFolder) {
       {"LONGCERTIFICATENAME.CRT", NameFault::kNone, NameFault::kNone},  // letter case alone
       {shortName, aliases ? NameFault::kAlias : NameFault::kNone, aliases ? NameFault::kAlias : NameFault::kNone},
       {"missing.crt", NameFault::kNone, NameFault::kNone},
-      {"*.crt", NameFault::kRefusedCharacter, NameFault::kNone},  // a pattern finds no entry of its own
-      {"..", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},  // the folder's parent: a fault of its own
-      {".", NameFault::kFinalDotOrBlank, NameFault::kFinalDotOrBlank},
+      // A pattern finds no entry of its own; it is a name on POSIX systems.
+      {"*.crt", NameFault::kRefusedCharacter, aliases ? NameFault::kRefusedCharacter : NameFault::kNone},
+      // The folder's parent and the folder: a fault of their own.
+      {"..", NameFault::kFinalDotOrBlank, aliases ? NameFault::kFinalDotOrBlank : NameFault::kFolderItself},
+      {".", NameFault::kFinalDotOrBlank, aliases ? NameFault::kFinalDotOrBlank : NameFault::kFolderItself},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.name));

@@ -1,4 +1,4 @@
-// Local files of the security commands: plain names only, modes from the start, links not followed.
+// Local files of the security commands: names of the folder only, modes from the start, links not followed.
 #include "plugins/dravine/commands/security/security.hpp"
 
 #include <gtest/gtest.h>
@@ -35,18 +35,26 @@ class LocalFiles : public ::testing::Test {
   std::filesystem::path dir_, previous_;
 };
 
+// Only the names this system makes in the folder as spelt: on Linux, Windows' devices, drives, streams,
+// backslashes and final dots are plain names.
 TEST_F(LocalFiles, OnlyNamesOfTheFolderAreWritten) {
   const std::pair<std::string, bool> names[] = {
-      {"a.example", true},     {"..crt", true},     {"*.example.com.crt", true}, {"", false},
-      {".", false},            {"..", false},       {"../x", false},             {"a/b", false},
-      {"..\\evil.crt", false}, {"C:evil.crt", false}, {"nul.crt", false},         {std::string("a\0b", 3), false},
+      {"a.example", true},     {"..crt", true},         {"*.example.com.crt", true}, {"..\\evil.crt", true},
+      {"C:evil.crt", true},    {"nul.crt", true},       {"con.example.com.crt", true}, {"lpt1.key", true},
+      {"x.crt:stream", true},  {"example.com..crt", true}, {"", false},              {".", false},
+      {"..", false},           {"../x", false},         {"a/b", false},              {std::string("a\0b", 3), false},
+      {"line\nbreak.crt", false},
   };
   for (const auto& [name, plain] : names) {
+    SCOPED_TRACE(testing::PrintToString(name));
     auto written = WriteLocalFile(name, "x", 0644);
-    EXPECT_EQ(written.has_value(), plain) << name;
-    if (!plain) {
-      EXPECT_EQ(written.error().Text(), "'" + name + "' is not a plain file name.") << name;
+    if (plain) {
+      ASSERT_TRUE(written) << written.error().Text();
+      EXPECT_EQ(read(name), "x");
+      continue;
     }
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().Text(), "'" + name + "' is not a plain file name.");
   }
 }
 
