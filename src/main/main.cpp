@@ -16,6 +16,7 @@
 
 int main(int argc, char** argv) {
   platform::PrepareStandardStreams();
+  platform::PrepareSignals();
   // The consoles' modes and colours as they are now come back however the process ends.
   terminal::PrepareConsoles();
   // Everything the client and its built-in plug-ins write to the standard streams goes through the terminal's filter.

@@ -18,4 +18,10 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 /// pipes and sockets are handles, never those descriptors.
 void PrepareStandardStreams();
 
+/// Undoes the signal dispositions a parent may leave the process that break its own children, before it
+/// starts any: on POSIX systems an ignored SIGCHLD (the system then reaps every child at its end, so no wait
+/// can tell how one ended) goes back to its default; the launched programs inherit the same. Nothing on
+/// Windows.
+void PrepareSignals();
+
 }  // namespace platform

@@ -1,8 +1,9 @@
-// POSIX systems hand the arguments over as bytes and never change what is written.
+// POSIX systems hand the arguments over as bytes and never change what is written; an ignored SIGCHLD is undone.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "common/platform/startup.hpp"
 
@@ -23,6 +24,15 @@ void PrepareStandardStreams() {
       ::close(opened);
     }
   }
+}
+
+void PrepareSignals() {
+  struct sigaction current {};
+  if (::sigaction(SIGCHLD, nullptr, &current) != 0 || current.sa_handler != SIG_IGN) return;
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(SIGCHLD, &byDefault, nullptr);
 }
 
 }  // namespace platform

@@ -84,4 +84,6 @@ void PrepareStandardStreams() {
   }
 }
 
+void PrepareSignals() {}
+
 }  // namespace platform

@@ -91,10 +91,13 @@ class CaptureLimitError : public errs::ErrorBase {
 /// into memory, and waits at most `timeout` for it to end. A program still running then, or one that
 /// writes more than `maxOutput` bytes, is killed and gives a CaptureLimitError; one that cannot be started
 /// gives the start's error.
-/// On POSIX systems it leads a process group of its own, killed once it has ended or been killed, so that
-/// nothing it started runs on (a child holding its output ends the wait at the time limit). A termination
-/// or hang-up signal that reaches the client meanwhile goes to that group and the run gives an error; so
-/// does an interrupt, which then ends the client as it would have without the program.
+/// On POSIX systems it leads a process group of its own, killed on every way out (once it has ended, at the
+/// time limit, when it cannot be waited for), so that nothing it started runs on (a child holding its output
+/// ends the wait at the time limit). An interrupt, termination or hang-up signal that reaches the client
+/// meanwhile goes to that group, and once the group is gone it ends the client as it would have without the
+/// program (process::WatchEndSignals: the saves written, then the signal's default action); the call does not
+/// return then. On Windows Ctrl+C and Ctrl+Break reach the program, which shares the client's console, as they
+/// reach the client, which its control handlers end.
 errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::milliseconds timeout, size_t maxOutput);
 
 /// The own executable's path with symbolic links resolved (from /proc/self/exe).

@@ -22,7 +22,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <thread>
 
@@ -280,6 +279,9 @@ class ForwardSignals {
     gForwardTo.store(to);
     if (int sig = gPendingSignal.exchange(0); sig != 0) ::kill(to, sig);
   }
+  /// The child is about to be reaped: from now on its ID may name another process or group, so nothing is
+  /// passed on to it (a group's signals are still noted for EndedBy).
+  void Ended() { gForwardTo.store(0); }
 
  private:
   std::size_t count_;
@@ -320,20 +322,70 @@ errs::Result<> OpenURL(const std::string& url, Launcher& launcher) {
 
 namespace {
 
-// RunAndCapture with the signals passed on: the child leads a process group of its own, and the group is
-// killed on every way out, before the child is reaped (so that its ID cannot name another group yet).
+// Ends the client by `sig`, which asked it to end while it ran a program, with what the client does on that
+// signal: the handler in force raised on this thread, then this thread waits; every handler the client keeps
+// for it ends the process, the end-signal watch's from a thread of its own once the saves are written. Without
+// a handler, the signal's default action.
+[[noreturn]] void endBy(int sig) {
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  struct sigaction current {};
+  ::sigaction(sig, nullptr, &current);
+  if (current.sa_handler == SIG_IGN) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(sig, &byDefault, nullptr);
+  }
+  ::raise(sig);
+  for (;;) ::pause();
+}
+
+// A captured program's process group, ended on every way out: signals no longer passed on to it, the group
+// killed, then its leader reaped (so that the leader's ID cannot name another group before the kill).
+class EndedGroup {
+ public:
+  EndedGroup(pid_t leader, ForwardSignals& forward) : leader_(leader), forward_(forward) {}
+  ~EndedGroup() { (void)End(); }
+  EndedGroup(const EndedGroup&) = delete;
+  EndedGroup& operator=(const EndedGroup&) = delete;
+
+  /// Ends the group: the leader's exit status, or 128 + the signal that ended it (also given in `signal`);
+  /// -1 when it cannot be waited for (already reaped: the system does that itself while SIGCHLD is ignored)
+  /// or was ended before.
+  int End(int* signal = nullptr) {
+    if (leader_ <= 0) return -1;
+    const pid_t leader = std::exchange(leader_, -1);
+    forward_.Ended();
+    ::kill(-leader, SIGKILL);
+    return waitFor(leader, signal);
+  }
+
+ private:
+  pid_t leader_;
+  ForwardSignals& forward_;
+};
+
+// Closes a descriptor on every way out.
+struct ClosedOnExit {
+  int fd;
+  ~ClosedOnExit() { ::close(fd); }
+};
+
+// RunAndCapture with the signals passed on: the child leads a process group of its own, ended on every way
+// out.
 errs::Result<Captured> captureInGroup(const Program& program, std::chrono::milliseconds timeout, size_t maxOutput) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return errs::Fail(errs::FromErrno(errno, "pipe"));
+  const ClosedOnExit readEnd{fds[0]};
   ForwardSignals forward(true);  // asked to end meanwhile, the client leaves nothing of the program behind
   auto pid = spawn(program, false, fds[1]);
   ::close(fds[1]);
-  if (!pid) {
-    ::close(fds[0]);
-    return errs::Fail(pid.error());
-  }
+  if (!pid) return errs::Fail(pid.error());
   forward.Started(*pid);
-  const auto endGroup = [group = *pid] { ::kill(-group, SIGKILL); };
+  EndedGroup group(*pid, forward);
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   Captured out;
   std::optional<std::string> failure;
@@ -368,10 +420,7 @@ errs::Result<Captured> captureInGroup(const Program& program, std::chrono::milli
     }
     out.Output.append(buffer, static_cast<size_t>(got));
   }
-  ::close(fds[0]);
   if (failure) {
-    endGroup();
-    waitFor(*pid);
     if (passed) return errs::Fail(errs::Make<CaptureLimitError>(*passed, program.Path + ": " + *failure));
     return errs::Fail(program.Path + ": " + *failure);
   }
@@ -381,14 +430,15 @@ errs::Result<Captured> captureInGroup(const Program& program, std::chrono::milli
     siginfo_t info{};
     const int seen = ::waitid(P_PID, static_cast<id_t>(*pid), &info, WEXITED | WNOHANG | WNOWAIT);
     if (seen == 0 && info.si_pid == *pid) {
-      endGroup();
-      out.ExitCode = waitFor(*pid, &out.Signal);
+      out.ExitCode = group.End(&out.Signal);
       return out;
     }
-    if (seen < 0 && errno != EINTR) return errs::Fail(errs::FromErrno(errno, "wait " + program.Path));
+    if (seen < 0 && errno != EINTR) {
+      const errs::Error failed = errs::FromErrno(errno, "wait " + program.Path);
+      group.End();
+      return errs::Fail(failed);
+    }
     if (std::chrono::steady_clock::now() >= deadline) {
-      endGroup();
-      waitFor(*pid);
       return errs::Fail(errs::Make<CaptureLimitError>(
           CaptureLimitError::Limit::Time, program.Path + ": timed out after " + std::to_string(timeout.count() / 1000) + " s"));
     }
@@ -402,12 +452,9 @@ errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::millis
   configuration::FlushSaves();
   auto captured = captureInGroup(program, timeout, maxOutput);
   // A signal that asked the client to end meanwhile was passed on to the group, and whatever the program gave
-  // is no result. The terminal's interrupt reaches the client alone, the program's group being its own: once
-  // the group is gone it ends the client as it would have without the program.
-  if (const int sig = ForwardSignals::EndedBy(); sig != 0) {
-    if (sig == SIGINT) ::raise(sig);
-    return errs::Fail(program.Path + ": " + ::strsignal(sig));
-  }
+  // is no result; the terminal's interrupt reaches the client alone, the program's group being its own. Once
+  // the group is gone the signal ends the client as it would have without the program.
+  if (const int sig = ForwardSignals::EndedBy(); sig != 0) endBy(sig);
   return captured;
 }
 

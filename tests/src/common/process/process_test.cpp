@@ -335,21 +335,18 @@ bool endsSoon(const std::string& pid) {
   return false;
 }
 
-// What the program started in the background ends with it, whether it held the output, closed it, or the
-// client was asked to end meanwhile (the run then gives no result).
+// What the program started in the background ends with it, whether it held the output or closed it (a signal
+// that asks the client to end meanwhile: captured_signals_test.cpp).
 TEST(RunAndCapture, NothingTheProgramStartedRunsOnAfterIt) {
   using namespace std::chrono_literals;
   struct Case {
     const char* name;
     const char* code;  // writes its background child's ID to the file "$0"
     std::chrono::milliseconds timeout;
-    bool terminated;  // SIGTERM reaches the client once the child is there
     bool succeeds;
   } cases[] = {
-      {"a child holding the output", "sleep 300 & echo $! > \"$0\"; echo version", 300ms, false, false},
-      {"a child that closed the output", "(exec >/dev/null; sleep 300) & echo $! > \"$0\"; echo version", 10s, false,
-       true},
-      {"asked to end meanwhile", "sleep 300 & echo $! > \"$0\"; echo version; wait", 10s, true, false},
+      {"a child holding the output", "sleep 300 & echo $! > \"$0\"; echo version", 300ms, false},
+      {"a child that closed the output", "(exec >/dev/null; sleep 300) & echo $! > \"$0\"; echo version", 10s, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -357,22 +354,7 @@ TEST(RunAndCapture, NothingTheProgramStartedRunsOnAfterIt) {
     const std::string pidFile = dir.Sub("child");
     process::Program program = captureShell(c.code);
     program.Args.push_back(pidFile);
-    std::thread terminate;
-    if (c.terminated) {
-      // Only while the run is on: its handler passes the signal on.
-      terminate = std::thread([&pidFile] {
-        std::error_code none;
-        for (int tries = 0; tries < 15000; ++tries) {
-          if (const auto size = std::filesystem::file_size(pidFile, none); !none && size >= 2) {
-            ::kill(::getpid(), SIGTERM);
-            return;
-          }
-          std::this_thread::sleep_for(2ms);
-        }
-      });
-    }
     auto ran = process::RunAndCapture(program, c.timeout, 1024);
-    if (terminate.joinable()) terminate.join();
     EXPECT_EQ(static_cast<bool>(ran), c.succeeds) << (ran ? ran->Output : ran.error().Text());
     std::ifstream in(pidFile);
     std::string pid;

@@ -1,0 +1,145 @@
+// A captured run's ends that leave the caller's process: a signal that asks the client to end while the program
+// runs ends it once the program's group is gone, and a program that cannot be waited for leaves nothing of
+// its group running. Each case runs in a child copy of the test, whose signal dispositions it changes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "common/process/end_signals.hpp"
+#include "common/process/process.hpp"
+#include "support/scoped_env.hpp"
+
+namespace captured_signals_test {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::ScopedTempDir;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Whether the process `pid` has ended (gone, or a zombie nobody reaps), waiting for a kill to land.
+bool endsSoon(const std::string& pid) {
+  const std::string stat = "/proc/" + pid + "/stat";
+  for (int tries = 0; tries < 1000; ++tries) {
+    std::ifstream in(stat);
+    std::string line;
+    std::getline(in, line);
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos || line.compare(close, 3, ") Z") == 0) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+// Waits until the file holds a line, at most a minute.
+bool holdsALine(const std::string& path) {
+  for (int tries = 0; tries < 30000; ++tries) {
+    if (readFile(path).find('\n') != std::string::npos) return true;
+    std::this_thread::sleep_for(2ms);
+  }
+  return false;
+}
+
+// The shell runs `code` with the file "$0" as its argument 0.
+process::Program shellWith(const std::string& code, const std::string& file) {
+  process::Program program;
+  program.Path = "/bin/sh";
+  program.Args = {"-c", code, file};
+  return program;
+}
+
+std::string gSaved;  // the file the end-signal step makes
+
+void markSaved() { std::ofstream(gSaved) << "saved\n"; }
+
+// An interrupt, termination or hang-up signal to the client while the program runs reaches the program's group;
+// once that is gone it ends the client as it would have without the program: by the signal's default action,
+// or through the end-signal watch, whose step runs first. The call never returns to go on with the run.
+TEST(CapturedRunSignals, EachEndSignalEndsTheCallerOnceTheProgramsGroupIsGone) {
+  struct Case {
+    const char* name;
+    int sig;
+    bool watched;  // the end-signal watch is on
+    const char* code;
+  };
+  // A background child of a shell without job control ignores interrupts, so it is the one that keeps the output.
+  const char* kHolds = "sleep 300 & echo $! > \"$0\"; wait";
+  const char* kLetsGo = "sleep 300 >/dev/null & echo $! > \"$0\"; wait";
+  const Case cases[] = {
+      {"SIGTERM, a child holding the output", SIGTERM, false, kHolds},
+      {"SIGHUP, a child holding the output", SIGHUP, false, kHolds},
+      {"SIGINT", SIGINT, false, kLetsGo},
+      {"SIGTERM, watched", SIGTERM, true, kHolds},
+      {"SIGHUP, watched", SIGHUP, true, kHolds},
+      {"SIGINT, watched", SIGINT, true, kLetsGo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    const std::string pidFile = dir.Sub("child");
+    const std::string returned = dir.Sub("returned");
+    gSaved = dir.Sub("saved");
+    const pid_t caller = ::fork();
+    ASSERT_GE(caller, 0);
+    if (caller == 0) {
+      ::signal(c.sig, SIG_DFL);  // whatever the test's own parent left
+      if (c.watched) process::WatchEndSignals(&markSaved);
+      std::thread signal([&] {
+        if (holdsALine(pidFile)) ::kill(::getpid(), c.sig);
+      });
+      signal.detach();
+      auto ran = process::RunAndCapture(shellWith(c.code, pidFile), 60s, 1024);
+      std::ofstream(returned) << (ran ? "ran" : ran.error().Text()) << "\n";
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(caller, &status, 0), caller);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "status " << status;
+    EXPECT_EQ(readFile(returned), "") << "the run went on";
+    EXPECT_EQ(readFile(gSaved), c.watched ? "saved\n" : "");
+    std::string pid = readFile(pidFile);
+    ASSERT_FALSE(pid.empty());
+    pid.pop_back();
+    EXPECT_TRUE(endsSoon(pid)) << "the program's child " << pid << " runs on";
+  }
+}
+
+// With SIGCHLD ignored the system reaps the program at its end, so its end cannot be waited for: the run gives
+// that error, and what the program started in its group is ended all the same.
+TEST(CapturedRunSignals, AProgramThatCannotBeWaitedForLeavesNothingOfItsGroupRunning) {
+  ScopedTempDir dir;
+  const std::string pidFile = dir.Sub("child");
+  const std::string result = dir.Sub("result");
+  const pid_t caller = ::fork();
+  ASSERT_GE(caller, 0);
+  if (caller == 0) {
+    ::signal(SIGCHLD, SIG_IGN);
+    auto ran = process::RunAndCapture(shellWith("sleep 300 >/dev/null & echo $! > \"$0\"", pidFile), 60s, 1024);
+    std::ofstream(result) << (ran ? "ran" : ran.error().Text());
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(caller, &status, 0), caller);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(readFile(result), "wait /bin/sh: no child processes");
+  std::string pid = readFile(pidFile);
+  ASSERT_FALSE(pid.empty());
+  pid.pop_back();
+  EXPECT_TRUE(endsSoon(pid)) << "the program's child " << pid << " runs on";
+}
+
+}  // namespace
+}  // namespace captured_signals_test
