@@ -119,6 +119,8 @@ int Run(const std::vector<std::string>& args) {
   }
   // A failure while the failure is reported waits for no one.
   onRunThread = false;
+  // A run asked to end meanwhile ends by that signal, reporting nothing more.
+  process::AwaitEnd();
   if (!failure) failure = takeLater();
   return failure ? Report(*failure) : 0;
 }

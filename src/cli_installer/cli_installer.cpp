@@ -8,6 +8,7 @@
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/platform.hpp"
+#include "common/process/end_signals.hpp"
 #include "common/platform/utf8_path.hpp"
 #include "common/text/strings.hpp"
 #include "configuration/config_helpers/config_helpers.hpp"
@@ -30,8 +31,10 @@ class installer final : public Installer {
   errs::Result<> Update(const CLI& release, bool quiet) override {
     cleanTempArea(config_helpers::TempDir());
     ui_.Say(i18n::T("Installing version '{{.Version}}'...", text::Map{{"Version", release.Version}}));
+    // The download's folder, removed by an end signal until it is removed or kept.
+    process::RemovedOnEnd removal;
     std::string folder;
-    auto path = download(release, folder);
+    auto path = download(release, folder, removal);
     if (!path) return errs::Fail(path.error());
     auto installed = handOver_.Install(*path, quiet);
     if (!handOver_.KeepsDownload) file_helpers::RemoveTree(folder);
@@ -39,9 +42,10 @@ class installer final : public Installer {
   }
 
  private:
-  // Downloads the release's binary into a new folder under the temporary area, named in `folder`. A download
-  // that fails takes its folder with it; one whose checksum does not match stays for the next cleaning.
-  errs::Result<std::string> download(const CLI& release, std::string& folder) {
+  // Downloads the release's binary into a new folder under the temporary area, named in `folder` and
+  // registered in `removal`. A download that fails takes its folder with it; one whose checksum does not
+  // match stays for the next cleaning.
+  errs::Result<std::string> download(const CLI& release, std::string& folder, process::RemovedOnEnd& removal) {
     auto binary = release.Binaries.find(handOver_.Platform);
     if (binary == release.Binaries.end()) {
       return errs::Fail(i18n::T("No binary is available for your {{.OS}} {{.ARCH}} operating system.",
@@ -53,8 +57,14 @@ class installer final : public Installer {
     std::string tempArea = config_helpers::TempDir();
     (void)platform::MkdirAll(tempArea, 0700);
     std::string pattern = platform::Join({tempArea, std::string(kTempPrefix) + "XXXXXX"});
-    if (!file_helpers::MakeUniqueFolder(pattern)) {
-      auto err = errs::FromErrno(errno, "mkdir " + pattern);
+    int failed = EINTR;  // what an end signal before the folder's making gives
+    removal = process::RemovedOnEnd::Made([&] {
+      if (file_helpers::MakeUniqueFolder(pattern)) return pattern;
+      failed = errno;
+      return std::string();
+    });
+    if (!removal) {
+      auto err = errs::FromErrno(failed, "mkdir " + pattern);
       return errs::Fail(i18n::T("Unable to create the temporary directory for saving binary. Error: {{.Error}}",
                                 text::Map{{"Error", err.Text()}}));
     }
@@ -72,6 +82,7 @@ class installer final : public Installer {
     ui_.Say(i18n::T("{{.Count}} bytes downloaded", text::Map{{"Count", got.Bytes}}));
 
     if (!helpers::CheckSha1(got.Path, binary->second.Checksum)) {
+      removal = {};
       return errs::Fail(
           i18n::T("The downloaded binary is possibly corrupt. The computed checksum doesn't match its metadata."));
     }

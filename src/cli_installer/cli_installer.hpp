@@ -49,7 +49,7 @@ class Installer {
   /// configuration folder's "tmp" and verifies its SHA-1, then hands over to it (see HandOver).
   /// `quiet` asks for an unattended installation. The folder goes with the download when the download
   /// fails and once the hand-over is done with it (HandOver::KeepsDownload); a download whose checksum does
-  /// not match stays for the next cleaning.
+  /// not match stays for the next cleaning. Until then an end signal removes it too (process::RemovedOnEnd).
   virtual errs::Result<> Update(const CLI& release, bool quiet) = 0;
 };
 

@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/platform.hpp"
+#include "common/process/end_signals.hpp"
 #include "common/process/program_image.hpp"
 #include "i18n/i18n.hpp"
 #include "veltric/env.hpp"
@@ -34,19 +36,58 @@ std::string baseName(const std::string& path) { return path.substr(path.find_las
 // write meanwhile.
 constexpr std::chrono::seconds kVersionTimeout{10};
 constexpr std::size_t kVersionMaxOutput = 64 * 1024;
+// The exit status of a program whose loader could not start it (an interpreter or a library it lacks).
+constexpr int kLoaderFailed = 127;
 
-// Whether the program at `program` starts on this system and tells its version: "--version" ends with 0
-// and writes some text, within kVersionTimeout. It runs with a configuration folder of its own, made in
-// `scratch` and removed after, so that it reads and writes nothing of the client's.
-errs::Result<bool> tellsItsVersion(const std::string& program, const std::string& scratch) {
+// An update cut short by an end signal, which ends the run before this is reported.
+errs::Error interrupted(const std::string& path) { return errs::FromErrno(EINTR, "copy " + path); }
+
+// Whether the program at `program`, the copy of the release saved at `release`, starts on this system and
+// tells its version: "--version" ends with 0 and writes some text, at most kVersionMaxOutput bytes, within
+// kVersionTimeout. A program the system does not start (nor its loader: exit status 127) fails as a start
+// of the release would (process::BadProgramFormat); each other failure names its cause. It runs with a
+// configuration folder of its own, made in `scratch` and removed after, so that it reads and writes nothing
+// of the client's.
+errs::Result<> tellsItsVersion(const std::string& program, const std::string& release, const std::string& scratch,
+                               const std::string& target) {
   std::string home = platform::Join({scratch, "home-XXXXXX"});
-  if (!file_helpers::MakeUniqueFolder(home)) return errs::Fail(errs::FromErrno(errno, "mkdir " + home));
+  if (!file_helpers::MakeUniqueFolder(home)) {
+    return errs::Fail(cannotReplace(target, errs::FromErrno(errno, "mkdir " + home)));
+  }
   process::Program probe{program, {"--version"}, {{std::string(veltric::EnvConfigHome.Names()[0]), home}},
                          process::Stdio::Null};
   probe.EndWithParent = true;
   auto ran = process::RunAndCapture(probe, kVersionTimeout, kVersionMaxOutput);
   file_helpers::RemoveTree(home);
-  return ran && ran->ExitCode == 0 && ran->Output.find_first_not_of(" \t\r\n") != std::string::npos;
+  using i18n::T;
+  const auto named = [&release](text::Map values) {
+    values.emplace("Path", release);
+    return values;
+  };
+  if (!ran) {
+    if (const auto* limit = ran.error().As<process::CaptureLimitError>()) {
+      if (limit->Passed() == process::CaptureLimitError::Limit::Time) {
+        return errs::Fail(T("The new version {{.Path}} did not tell its version within {{.Seconds}} seconds.",
+                            named({{"Seconds", kVersionTimeout.count()}})));
+      }
+      return errs::Fail(T("The new version {{.Path}} wrote more than {{.Bytes}} bytes when asked for its version.",
+                          named({{"Bytes", kVersionMaxOutput}})));
+    }
+    return errs::Fail(process::BadProgramFormat(release));
+  }
+  if (ran->Signal != 0) {
+    return errs::Fail(T("The new version {{.Path}} was ended by signal {{.Signal}} when asked for its version.",
+                        named({{"Signal", ran->Signal}})));
+  }
+  if (ran->ExitCode == kLoaderFailed) return errs::Fail(process::BadProgramFormat(release));
+  if (ran->ExitCode != 0) {
+    return errs::Fail(T("The new version {{.Path}} ended with exit status {{.Status}} when asked for its version.",
+                        named({{"Status", ran->ExitCode}})));
+  }
+  if (ran->Output.find_first_not_of(" \t\r\n") == std::string::npos) {
+    return errs::Fail(T("The new version {{.Path}} wrote nothing when asked for its version.", named({})));
+  }
+  return {};
 }
 
 }  // namespace
@@ -83,18 +124,30 @@ HandOver ReplacingHandOver(std::string executable, std::size_t largest) {
     // update running now in another process.
     const std::string newPrefix = file_helpers::AtomicTempPrefix(baseName(*target), kNewTag);
     file_helpers::RemoveStaleFiles(platform::Dir(*target), newPrefix, 6);
-    // Copied beside the executable a block at a time; dropped on every way out but the commit.
+    // Copied beside the executable a block at a time, and removed on every way out but the commit: an end
+    // signal meanwhile removes it too. The registration outlives the copy, which goes first.
     const auto how = file_helpers::AtomicWrite::StoreDocument(kReleaseMode).ReplacingReadOnly().TaggedTemp(kNewTag);
-    auto copy = file_helpers::PrepareFileCopy(path, *target, largest, how);
-    if (!copy) return errs::Fail(cannotReplace(*target, copy.error()));
+    process::RemovedOnEnd removal;
+    std::optional<errs::Result<file_helpers::PreparedFile>> copy;
+    removal = process::RemovedOnEnd::Made([&] {
+      copy = file_helpers::PrepareFileCopy(path, *target, largest, how);
+      return *copy ? (*copy)->Path() : std::string();
+    });
+    if (!copy) return errs::Fail(cannotReplace(*target, interrupted(path)));
+    if (!*copy) return errs::Fail(cannotReplace(*target, copy->error()));
+    file_helpers::PreparedFile& release = **copy;
     // Bytes the system would not start, or a program it cannot start (an interpreter or a library it lacks),
-    // would leave no client to run, nor to update itself again: the copy is started once first, where it
-    // is to run.
-    if (auto program = process::FileHoldsSystemProgram(path); !program) return errs::Fail(program.error());
-    auto starts = tellsItsVersion(copy->Path(), platform::Dir(path));
-    if (!starts) return errs::Fail(cannotReplace(*target, starts.error()));
-    if (!*starts) return errs::Fail(process::BadProgramFormat(path));
-    if (auto replaced = copy->Commit(); !replaced) return errs::Fail(cannotReplace(*target, replaced.error()));
+    // would leave no client to run, nor to update itself again: what is to replace the client, the copy, is
+    // looked at and started once first, where it is to run.
+    if (!process::FileHoldsSystemProgram(release.Path())) return errs::Fail(process::BadProgramFormat(path));
+    if (auto starts = tellsItsVersion(release.Path(), path, platform::Dir(path), *target); !starts) {
+      return errs::Fail(starts.error());
+    }
+    errs::Result<> replaced;
+    if (!removal.KeepWith([&] { replaced = release.Commit(); })) {
+      return errs::Fail(cannotReplace(*target, interrupted(path)));
+    }
+    if (!replaced) return errs::Fail(cannotReplace(*target, replaced.error()));
     return {};
   };
   return replacing;

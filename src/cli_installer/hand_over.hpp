@@ -42,12 +42,16 @@ inline constexpr std::size_t kMaxReleaseSize = std::size_t{1} << 30;
 /// The release is the new executable itself: it is copied (mode 0755, a block at a time) beside
 /// `executable`, or beside the running executable when that is empty, a link followed to the file it
 /// names, and renamed over it; on a failure the old executable stays byte for byte. A download of more than
-/// `largest` bytes is refused. Bytes that are no program this system starts (process::FileHoldsSystemProgram),
-/// and a program that does not start here or tell its version (its "--version", given 10 seconds and a
-/// configuration folder of its own beside the download, removed after) replace nothing: the result is
-/// process::BadProgramFormat of the download. The new files that earlier updates left beside the
-/// executable (".<name>.new-XXXXXX") are removed first, as the stores remove their temporary files
-/// (file_helpers::RemoveStaleFiles). `quiet` changes nothing, since nothing is asked.
+/// `largest` bytes is refused. The copy is what is looked at and started: bytes that are no program this
+/// system starts (process::FileHoldsSystemProgram), or a program that does not start here (nor its loader:
+/// exit status 127), replace nothing and give process::BadProgramFormat of the download; so does a program
+/// that does not tell its version (its "--version", given 10 seconds, 64 KiB of output and a configuration
+/// folder of its own beside the download, removed after), with a message naming why: it ran past the time,
+/// wrote more, ended with another exit status or by a signal, or wrote nothing. The copy is registered with
+/// process::RemovedOnEnd from its making to its rename, which waits for no end signal taken meanwhile. The
+/// new files that earlier updates left beside the executable (".<name>.new-XXXXXX") are removed first, as
+/// the stores remove their temporary files (file_helpers::RemoveStaleFiles). `quiet` changes nothing, since
+/// nothing is asked.
 HandOver ReplacingHandOver(std::string executable, std::size_t largest = kMaxReleaseSize);
 
 /// This system's hand-over (hand_over_posix.cpp, hand_over_windows.cpp); `executable` as for

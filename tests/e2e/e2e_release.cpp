@@ -1,8 +1,11 @@
 // A release of the client as the self-update tests publish it, in the form its build names
 // (TC_RELEASE_FORM): one that tells its version, one that writes nothing, one whose "--version" fails and
 // one that never ends, and one that tells its version but leaves a child holding its output (the child's
-// process ID written to the file TC_E2E_RELEASE_CHILD_PID names). Linked, by the build, also against an
-// interpreter or a library that is not there.
+// process ID written to the file TC_E2E_RELEASE_CHILD_PID names); one whose "--version" makes the file
+// TC_E2E_RELEASE_MARKER names and then waits to be ended, one that writes more than the 64 KiB a version may
+// take and one that is killed by a signal. Linked, by the build, also against an interpreter or a library
+// that is not there.
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +20,9 @@
 #define TC_RELEASE_FAILS 2
 #define TC_RELEASE_HANGS 3
 #define TC_RELEASE_LEAVES_CHILD 4
+#define TC_RELEASE_MARKS 5
+#define TC_RELEASE_FLOODS 6
+#define TC_RELEASE_KILLED 7
 
 #ifdef TC_RELEASE_LIBRARY
 int e2eReleaseLibrary();  // defined in a library the release does not find
@@ -47,6 +53,19 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(300));
     ::_exit(0);
   }
+  return 0;
+#elif TC_RELEASE_FORM == TC_RELEASE_MARKS
+  if (const char* file = std::getenv("TC_E2E_RELEASE_MARKER")) std::ofstream(file) << ::getpid() << "\n";
+  std::this_thread::sleep_for(std::chrono::seconds(300));
+  return 0;
+#elif TC_RELEASE_FORM == TC_RELEASE_FLOODS
+  const std::string line(1023, 'v');
+  for (int i = 0; i < 65; ++i) std::puts(line.c_str());
+  return 0;
+#elif TC_RELEASE_FORM == TC_RELEASE_KILLED
+  std::puts("talvanecloud version 99.0.0+e2e");
+  std::fflush(stdout);
+  ::kill(::getpid(), SIGKILL);
   return 0;
 #endif
 }

@@ -77,6 +77,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     result.err = std::string("fork: ") + std::strerror(errno);
     return result;
   }
+  if (options.started) options.started(pid);
 
   // Feed the input and drain both outputs together so neither side blocks on a full pipe.
   size_t written = 0;
@@ -149,6 +150,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     result.exitCode = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
     result.exitCode = 128 + WTERMSIG(status);
+    result.signal = WTERMSIG(status);
   }
   return result;
 }

@@ -14,6 +14,7 @@ namespace test_support {
 
 struct ProcessResult {
   int exitCode = -1;     // the child's exit status, or 128 + signal when killed by one
+  int signal = 0;        // the signal that ended the child, 0 when it exited
   std::string out;       // standard output
   std::string err;       // standard error
   bool timedOut = false;
@@ -31,6 +32,9 @@ struct ProcessOptions {
   /// Asked about every 20 ms while the child runs: once it gives true, the child is killed (SIGKILL) and
   /// its output read on to its end. Null: never.
   std::function<bool()> killWhen;
+  /// Called on the test's thread once the child has started, with its process ID, before its output is read
+  /// (a watcher of the child's own starts there). Null: nothing.
+  std::function<void(int pid)> started;
   /// Run in the child once its standard streams are the pipes, just before the program starts (system calls
   /// only: the child is a copy of a process with threads). A program's start that it fails ends with 126.
   std::function<bool()> inChild;

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -89,6 +91,14 @@ using BlockReader = std::function<errs::Result<>(std::string_view block)>;
 /// order, in blocks of at most kUserFileBlock bytes, without keeping them: what the read holds stays one
 /// block whatever the file's size.
 errs::Result<> ReadUserFileBlocks(const std::string& path, const BlockReader& each, std::size_t limit = kMaxUserFileSize);
+
+/// Reads `into.size()` bytes at `offset` of an open file: false when they are not all there.
+using PartReader = std::function<bool(std::uint64_t offset, std::span<unsigned char> into)>;
+/// Opens the file at `path` as ReadUserFile does (the same refusals and errors, whatever its size) and hands
+/// `use` its size and a reader of its bytes at any offset, valid while `use` runs: for a file of which only
+/// parts are read (a program image's headers and the tables they name), never the whole.
+errs::Result<> ReadFileParts(const std::string& path,
+                             const std::function<void(std::uint64_t size, const PartReader& read)>& use);
 
 /// What a write to a pipe whose reader has gone does.
 enum class BrokenPipe {

@@ -237,21 +237,57 @@ errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, 
   });
 }
 
-errs::Result<> ReadUserFileBlocks(const std::string& path, const BlockReader& each, std::size_t limit) {
+namespace {
+
+// Opens the file at `path` for reading as the user-file reads do: what is not a regular file, or is larger
+// than `limit`, is refused. The descriptor; the file's size in `size`.
+errs::Result<int> openUserFile(const std::string& path, std::uintmax_t limit, std::uint64_t& size) {
   // O_NONBLOCK keeps the open of a named pipe from waiting for a writer; the pipe is refused below.
   fdCloser in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
   struct stat info {};
   if (::fstat(in.get(), &info) != 0) return errs::Fail(errs::FromErrno(errno, "stat " + path));
   const auto refuse = [&](RefusedFileError::Reason reason) {
-    return errs::Fail(errs::Make<RefusedFileError>(reason, path, limit));
+    return errs::Fail(errs::Make<RefusedFileError>(reason, path, static_cast<std::size_t>(limit)));
   };
   if (!S_ISREG(info.st_mode)) return refuse(RefusedFileError::Reason::NotRegular);
   if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > limit) {
     return refuse(RefusedFileError::Reason::TooLarge);
   }
   if (const int flags = ::fcntl(in.get(), F_GETFL); flags >= 0) ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK);
+  size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+  return in.release();
+}
+
+}  // namespace
+
+errs::Result<> ReadUserFileBlocks(const std::string& path, const BlockReader& each, std::size_t limit) {
+  std::uint64_t size = 0;
+  auto opened = openUserFile(path, limit, size);
+  if (!opened) return errs::Fail(opened.error());
+  fdCloser in(*opened);
   return readBlocks(in.get(), path, limit, each);
+}
+
+errs::Result<> ReadFileParts(const std::string& path,
+                             const std::function<void(std::uint64_t size, const PartReader& read)>& use) {
+  std::uint64_t size = 0;
+  auto opened = openUserFile(path, std::numeric_limits<std::uintmax_t>::max(), size);
+  if (!opened) return errs::Fail(opened.error());
+  fdCloser in(*opened);
+  const PartReader read = [fd = in.get()](std::uint64_t offset, std::span<unsigned char> into) {
+    std::size_t done = 0;
+    while (done < into.size()) {
+      if (offset + done > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+      const ssize_t got = ::pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      done += static_cast<std::size_t>(got);
+    }
+    return true;
+  };
+  use(size, read);
+  return {};
 }
 
 bool FileExists(const std::string& path) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_names.hpp"
@@ -37,6 +38,7 @@ class fdCloser {
   fdCloser(const fdCloser&) = delete;
   fdCloser& operator=(const fdCloser&) = delete;
   int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -304,9 +306,13 @@ errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, 
   });
 }
 
-errs::Result<> ReadUserFileBlocks(const std::string& path, const BlockReader& each, std::size_t limit) {
+namespace {
+
+// Opens the file at `path` for reading as the user-file reads do: what is not a regular file, or is larger
+// than `limit`, is refused. The descriptor; the file's size in `size`.
+errs::Result<int> openUserFile(const std::string& path, std::uint64_t limit, std::uint64_t& size) {
   const auto refuse = [&](RefusedFileError::Reason reason) {
-    return errs::Fail(errs::Make<RefusedFileError>(reason, path, limit));
+    return errs::Fail(errs::Make<RefusedFileError>(reason, path, static_cast<std::size_t>(limit)));
   };
   // While another process renames its new copy over the file, opening it is denied for a moment: tried
   // again, with growing pauses, within kReplaceBudget.
@@ -318,15 +324,45 @@ errs::Result<> ReadUserFileBlocks(const std::string& path, const BlockReader& ea
     pause = std::min(pause * 2, std::chrono::milliseconds(50));
     fd = openRead(path);
   }
+  if (fd < 0 && isFolder(path)) return refuse(RefusedFileError::Reason::NotRegular);
+  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
   fdCloser in(fd);
-  if (in.get() < 0 && isFolder(path)) return refuse(RefusedFileError::Reason::NotRegular);
-  if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
   bool regular = false;
-  auto size = regularSize(in.get(), path, regular);
-  if (!size) return errs::Fail(size.error());
+  auto known = regularSize(in.get(), path, regular);
+  if (!known) return errs::Fail(known.error());
   if (!regular) return refuse(RefusedFileError::Reason::NotRegular);
-  if (*size > limit) return refuse(RefusedFileError::Reason::TooLarge);
+  if (*known > limit) return refuse(RefusedFileError::Reason::TooLarge);
+  size = *known;
+  return in.release();
+}
+
+}  // namespace
+
+errs::Result<> ReadUserFileBlocks(const std::string& path, const BlockReader& each, std::size_t limit) {
+  std::uint64_t size = 0;
+  auto opened = openUserFile(path, limit, size);
+  if (!opened) return errs::Fail(opened.error());
+  fdCloser in(*opened);
   return readBlocks(in.get(), path, limit, each);
+}
+
+errs::Result<> ReadFileParts(const std::string& path,
+                             const std::function<void(std::uint64_t size, const PartReader& read)>& use) {
+  std::uint64_t size = 0;
+  auto opened = openUserFile(path, UINT64_MAX, size);
+  if (!opened) return errs::Fail(opened.error());
+  fdCloser in(*opened);
+  const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(in.get()));
+  const PartReader read = [file](std::uint64_t offset, std::span<unsigned char> into) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xffffffffU);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    return into.size() <= MAXDWORD &&
+           ::ReadFile(file, into.data(), static_cast<DWORD>(into.size()), &got, &at) && got == into.size();
+  };
+  use(size, read);
+  return {};
 }
 
 bool FileExists(const std::string& path) { return ::GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }

@@ -1,6 +1,10 @@
 // The last step before an interrupt, termination or hang-up signal ends the process
-// (end_signals_posix.cpp, end_signals_windows.cpp).
+// (end_signals.cpp, end_signals_posix.cpp, end_signals_windows.cpp).
 #pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
 
 namespace process {
 
@@ -9,7 +13,44 @@ namespace process {
 /// have; another such signal while `beforeEnd` runs ends the process at once. A signal the process
 /// ignores (nohup) stays ignored, and those who take a signal over for a while (IgnoreInterrupts,
 /// the child's signal forwarding, the hidden-input watcher) give it back to this watch afterwards.
+/// Before `beforeEnd`, the watch removes what is registered with RemovedOnEnd.
 /// Meant to be called once, at the start of a run; a later call only changes `beforeEnd`.
 void WatchEndSignals(void (*beforeEnd)());
+
+/// Whether an end signal has been taken: the watch is ending the process.
+bool Ending();
+
+/// When an end signal has been taken, waits for the watch to end the process by it, so that a run asked to
+/// end ends by the signal and in no other way; returns at once otherwise.
+void AwaitEnd();
+
+/// A file or a folder that a run made and removes on every way out (a download, a new file not yet in its
+/// place): while it is registered, the end-signal watch removes it, with everything inside it, before the
+/// signal ends the process, once. Registering starts the watch (with the step WatchEndSignals gave, if any).
+/// Dropping the registration leaves the entry where it is: its owner removes it, or keeps it.
+class RemovedOnEnd {
+ public:
+  RemovedOnEnd() = default;
+  RemovedOnEnd(RemovedOnEnd&& other) noexcept;
+  RemovedOnEnd& operator=(RemovedOnEnd&& other) noexcept;
+  ~RemovedOnEnd();
+
+  /// Runs `make`, which makes the entry and gives its path (empty: it made none), and registers that path
+  /// as one step: an end signal meanwhile waits for the registration and then removes the entry. Once an
+  /// end signal has been taken, `make` does not run and nothing is registered.
+  static RemovedOnEnd Made(const std::function<std::string()>& make);
+
+  /// Runs `keep`, which puts the entry in its place (or leaves it for good), and drops the registration as
+  /// one step, unless an end signal has been taken: then `keep` does not run, the registration stays, and
+  /// the result is false.
+  bool KeepWith(const std::function<void()>& keep);
+
+  /// Whether a path is registered.
+  explicit operator bool() const { return id_ != 0; }
+
+ private:
+  explicit RemovedOnEnd(std::uint64_t id) : id_(id) {}
+  std::uint64_t id_ = 0;
+};
 
 }  // namespace process

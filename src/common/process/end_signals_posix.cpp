@@ -9,7 +9,10 @@
 #include <atomic>
 #include <cerrno>
 #include <iterator>
+#include <mutex>
 #include <thread>
+
+#include "common/process/end_watch.hpp"
 
 namespace process {
 namespace {
@@ -49,6 +52,7 @@ void watch(int fd) {
     const ssize_t n = ::read(fd, &byte, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n != 1) return;
+    detail::RemoveRegistered();
     if (auto* beforeEnd = gBeforeEnd.load()) beforeEnd();
     endBy(byte);
   }
@@ -58,6 +62,19 @@ void watch(int fd) {
 
 void WatchEndSignals(void (*beforeEnd)()) {
   gBeforeEnd.store(beforeEnd);
+  detail::StartEndWatch();
+}
+
+bool Ending() { return gEnding.load(); }
+
+void AwaitEnd() {
+  if (!gEnding.load()) return;
+  for (;;) ::pause();  // the watch ends the process
+}
+
+void detail::StartEndWatch() {
+  static std::mutex starting;
+  std::lock_guard guard(starting);
   if (gPipe.load() >= 0) return;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return;

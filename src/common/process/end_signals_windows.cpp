@@ -6,11 +6,14 @@
 
 #include <atomic>
 
+#include "common/process/end_watch.hpp"
+
 namespace process {
 namespace {
 
 std::atomic<void (*)()> gBeforeEnd{nullptr};
 std::atomic<bool> gEnding{false};
+std::atomic<bool> gWatching{false};
 
 BOOL WINAPI onControlEvent(DWORD event) {
   switch (event) {
@@ -20,6 +23,7 @@ BOOL WINAPI onControlEvent(DWORD event) {
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
       if (!gEnding.exchange(true)) {
+        detail::RemoveRegistered();
         if (auto* beforeEnd = gBeforeEnd.load()) beforeEnd();
       }
       return FALSE;
@@ -31,8 +35,19 @@ BOOL WINAPI onControlEvent(DWORD event) {
 }  // namespace
 
 void WatchEndSignals(void (*beforeEnd)()) {
-  const bool first = gBeforeEnd.exchange(beforeEnd) == nullptr;
-  if (first) ::SetConsoleCtrlHandler(onControlEvent, TRUE);
+  gBeforeEnd.store(beforeEnd);
+  detail::StartEndWatch();
+}
+
+bool Ending() { return gEnding.load(); }
+
+void AwaitEnd() {
+  if (!gEnding.load()) return;
+  for (;;) ::Sleep(INFINITE);  // the next control handler ends the process
+}
+
+void detail::StartEndWatch() {
+  if (!gWatching.exchange(true)) ::SetConsoleCtrlHandler(onControlEvent, TRUE);
 }
 
 }  // namespace process

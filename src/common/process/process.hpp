@@ -68,12 +68,29 @@ errs::Result<> OpenURL(const std::string& url, Launcher& launcher);
 /// to its standard output.
 struct Captured {
   int ExitCode = 0;
+  /// The signal that ended the program (POSIX systems); 0 when it exited.
+  int Signal = 0;
   std::string Output;
+};
+
+/// A captured run whose program passed one of its bounds and was killed: "<path>: timed out after <n> s",
+/// "<path>: output larger than <n> bytes".
+class CaptureLimitError : public errs::ErrorBase {
+ public:
+  enum class Limit { Time, Output };
+  CaptureLimitError(Limit limit, std::string text) : limit_(limit), text_(std::move(text)) {}
+  std::string Error() const override { return text_; }
+  Limit Passed() const { return limit_; }
+
+ private:
+  Limit limit_;
+  std::string text_;
 };
 
 /// Starts the program with its standard input and error on /dev/null and its standard output read
 /// into memory, and waits at most `timeout` for it to end. A program still running then, or one that
-/// writes more than `maxOutput` bytes, is killed and gives an error; so does one that cannot be started.
+/// writes more than `maxOutput` bytes, is killed and gives a CaptureLimitError; one that cannot be started
+/// gives the start's error.
 /// On POSIX systems it leads a process group of its own, killed on every way out (once it has ended, at the
 /// time limit, when it cannot be waited for), so that nothing it started runs on (a child holding its output
 /// ends the wait at the time limit). An interrupt, termination or hang-up signal that reaches the client

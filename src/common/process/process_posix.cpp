@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
-#include <span>
 #include <thread>
 
 #include "common/platform/environment.hpp"
@@ -203,13 +202,17 @@ errs::Result<pid_t> spawn(const Program& program, bool detached, int captureFd =
   return pid;
 }
 
-int waitFor(pid_t pid) {
+// The child's exit status, or 128 + the signal that ended it (also given in `signal`).
+int waitFor(pid_t pid, int* signal = nullptr) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  if (WIFSIGNALED(status)) {
+    if (signal != nullptr) *signal = WTERMSIG(status);
+    return 128 + WTERMSIG(status);
+  }
   return -1;
 }
 
@@ -349,14 +352,15 @@ class EndedGroup {
   EndedGroup(const EndedGroup&) = delete;
   EndedGroup& operator=(const EndedGroup&) = delete;
 
-  /// Ends the group: the leader's exit status, or 128 + the signal that ended it; -1 when it cannot be
-  /// waited for (already reaped: the system does that itself while SIGCHLD is ignored) or was ended before.
-  int End() {
+  /// Ends the group: the leader's exit status, or 128 + the signal that ended it (also given in `signal`);
+  /// -1 when it cannot be waited for (already reaped: the system does that itself while SIGCHLD is ignored)
+  /// or was ended before.
+  int End(int* signal = nullptr) {
     if (leader_ <= 0) return -1;
     const pid_t leader = std::exchange(leader_, -1);
     forward_.Ended();
     ::kill(-leader, SIGKILL);
-    return waitFor(leader);
+    return waitFor(leader, signal);
   }
 
  private:
@@ -385,11 +389,13 @@ errs::Result<Captured> captureInGroup(const Program& program, std::chrono::milli
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   Captured out;
   std::optional<std::string> failure;
+  std::optional<CaptureLimitError::Limit> passed;
   char buffer[64 * 1024];
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       failure = "timed out after " + std::to_string(timeout.count() / 1000) + " s";
+      passed = CaptureLimitError::Limit::Time;
       break;
     }
     struct pollfd wait {fds[0], POLLIN, 0};
@@ -409,18 +415,22 @@ errs::Result<Captured> captureInGroup(const Program& program, std::chrono::milli
     if (got == 0) break;  // the program closed its output
     if (out.Output.size() + static_cast<size_t>(got) > maxOutput) {
       failure = "output larger than " + std::to_string(maxOutput) + " bytes";
+      passed = CaptureLimitError::Limit::Output;
       break;
     }
     out.Output.append(buffer, static_cast<size_t>(got));
   }
-  if (failure) return errs::Fail(program.Path + ": " + *failure);
+  if (failure) {
+    if (passed) return errs::Fail(errs::Make<CaptureLimitError>(*passed, program.Path + ": " + *failure));
+    return errs::Fail(program.Path + ": " + *failure);
+  }
   // The output is closed; the program may still be ending, or have left a child holding nothing. Its end is
   // seen without reaping it, so that its group is still its own when killed.
   for (;;) {
     siginfo_t info{};
     const int seen = ::waitid(P_PID, static_cast<id_t>(*pid), &info, WEXITED | WNOHANG | WNOWAIT);
     if (seen == 0 && info.si_pid == *pid) {
-      out.ExitCode = group.End();
+      out.ExitCode = group.End(&out.Signal);
       return out;
     }
     if (seen < 0 && errno != EINTR) {
@@ -429,7 +439,8 @@ errs::Result<Captured> captureInGroup(const Program& program, std::chrono::milli
       return errs::Fail(failed);
     }
     if (std::chrono::steady_clock::now() >= deadline) {
-      return errs::Fail(program.Path + ": timed out after " + std::to_string(timeout.count() / 1000) + " s");
+      return errs::Fail(errs::Make<CaptureLimitError>(
+          CaptureLimitError::Limit::Time, program.Path + ": timed out after " + std::to_string(timeout.count() / 1000) + " s"));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -514,28 +525,6 @@ ImageKind SystemImage() {
 }
 
 errs::Error BadProgramFormat(const std::string& path) { return errs::FromErrno(ENOEXEC, "fork/exec " + path); }
-
-errs::Result<> FileHoldsSystemProgram(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat info {};
-  bool program = false;
-  if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    const ReadAt read = [fd](std::uint64_t offset, std::span<unsigned char> into) {
-      std::size_t done = 0;
-      while (done < into.size()) {
-        const ssize_t got = ::pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<std::size_t>(got);
-      }
-      return true;
-    };
-    program = !FindImageFault(SystemImage(), static_cast<std::uint64_t>(info.st_size), read);
-  }
-  if (fd >= 0) ::close(fd);
-  if (!program) return errs::Fail(BadProgramFormat(path));
-  return {};
-}
 
 errs::Result<> SystemStarts(const std::string& path) {
   if (isExecutableFile(path)) return {};

@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
-#include <span>
 #include <thread>
 
 #include "common/file_helpers/file_helpers.hpp"
@@ -68,25 +67,6 @@ bool hasSeparator(std::string_view path) { return path.find_first_of("/\\:") != 
 bool isFile(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-// Whether the file holds a program image the system starts (FindImageFault with SystemImage()). Text, "MZ"
-// alone, a DLL, an image for another machine or one cut short under a program's name is no program.
-bool programImage(const std::string& path) {
-  const Handle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return false;
-  const ReadAt read = [&file](std::uint64_t offset, std::span<unsigned char> into) {
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset & 0xffffffffU);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD got = 0;
-    return into.size() <= MAXDWORD &&
-           ::ReadFile(file.get(), into.data(), static_cast<DWORD>(into.size()), &got, &at) && got == into.size();
-  };
-  return !FindImageFault(SystemImage(), static_cast<std::uint64_t>(size.QuadPart), read);
 }
 
 // The suffixes that make a file a command (PATHEXT, lower case).
@@ -369,10 +349,12 @@ errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::millis
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   Captured out;
   std::optional<std::string> failure;
+  std::optional<CaptureLimitError::Limit> passed;
   char buffer[64 * 1024];
   for (;;) {
     if (std::chrono::steady_clock::now() >= deadline) {
       failure = timedOut(timeout);
+      passed = CaptureLimitError::Limit::Time;
       break;
     }
     DWORD available = 0;
@@ -396,6 +378,7 @@ errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::millis
     }
     if (out.Output.size() + got > maxOutput) {
       failure = "output larger than " + std::to_string(maxOutput) + " bytes";
+      passed = CaptureLimitError::Limit::Output;
       break;
     }
     out.Output.append(buffer, got);
@@ -404,11 +387,13 @@ errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::millis
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (::WaitForSingleObject(process, static_cast<DWORD>(std::max<long long>(left.count(), 0))) != WAIT_OBJECT_0) {
       failure = timedOut(timeout);
+      passed = CaptureLimitError::Limit::Time;
     }
   }
   if (failure) {
     ::TerminateProcess(process, 1);
     ::WaitForSingleObject(process, INFINITE);
+    if (passed) return errs::Fail(errs::Make<CaptureLimitError>(*passed, program.Path + ": " + *failure));
     return errs::Fail(program.Path + ": " + *failure);
   }
   auto code = waitFor(process, program.Path);
@@ -609,11 +594,6 @@ ImageKind SystemImage() { return kAMD64Image; }
 
 errs::Error BadProgramFormat(const std::string& path) { return FromSystemError(ERROR_BAD_EXE_FORMAT, "fork/exec " + path); }
 
-errs::Result<> FileHoldsSystemProgram(const std::string& path) {
-  if (!isFile(path) || !programImage(path)) return errs::Fail(BadProgramFormat(path));
-  return {};
-}
-
 errs::Result<> SystemStarts(const std::string& path) {
   if (!StartsFrom(path)) return errs::Fail(FromSystemError(ERROR_FILENAME_EXCED_RANGE, "fork/exec " + path));
   if (!isFile(path)) return errs::Fail(FromSystemError(ERROR_FILE_NOT_FOUND, "fork/exec " + path));
@@ -628,7 +608,7 @@ errs::Result<> SystemStarts(const std::string& path) {
     if (std::find(suffixes.begin(), suffixes.end(), suffix) != suffixes.end()) {
       // A program's name (.exe, .com) on a file that holds no program: the command processor would end
       // without starting anything.
-      if ((suffix == ".exe" || suffix == ".com") && !programImage(path)) return errs::Fail(BadProgramFormat(path));
+      if (suffix == ".exe" || suffix == ".com") return FileHoldsSystemProgram(path);
       return {};
     }
     // Another kind of file is opened by the program the system associates with it.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "common/file_helpers/file_helpers.hpp"
+
 namespace process {
 namespace {
 
@@ -169,8 +171,12 @@ std::optional<ImageFault> FindImageFault(const ImageKind& kind, std::string_view
   return FindImageFault(kind, bytes.size(), read);
 }
 
-errs::Result<> HoldsSystemProgram(std::string_view bytes, const std::string& path) {
-  if (FindImageFault(SystemImage(), bytes)) return errs::Fail(BadProgramFormat(path));
+errs::Result<> FileHoldsSystemProgram(const std::string& path) {
+  bool program = false;
+  const auto read = file_helpers::ReadFileParts(path, [&program](std::uint64_t size, const ReadAt& at) {
+    program = !FindImageFault(SystemImage(), size, at);
+  });
+  if (!read || !program) return errs::Fail(BadProgramFormat(path));
   return {};
 }
 

@@ -66,11 +66,9 @@ std::optional<ImageFault> FindImageFault(const ImageKind& kind, std::string_view
 /// ERROR_BAD_EXE_FORMAT). Defined per system.
 errs::Error BadProgramFormat(const std::string& path);
 
-/// Whether `bytes`, the contents of the file at `path`, are a program this system starts (FindImageFault with
-/// SystemImage()); else BadProgramFormat(path).
-errs::Result<> HoldsSystemProgram(std::string_view bytes, const std::string& path);
-/// The same for the file at `path`, of which only the headers and the tables they name are read; a file that
-/// is not a regular one or cannot be read holds none. Defined per system.
+/// Whether the file at `path` holds a program this system starts (FindImageFault with SystemImage()), of
+/// which only the headers and the tables they name are read (file_helpers::ReadFileParts); else
+/// BadProgramFormat(path). A file that is not a regular one or cannot be read holds none.
 errs::Result<> FileHoldsSystemProgram(const std::string& path);
 
 }  // namespace process

@@ -3,6 +3,9 @@
 #include "common/process/program_image.hpp"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include "common/platform/utf8_path.hpp"
 #include "common/process/process.hpp"
 #include "support/program_images.hpp"
+#include "support/scoped_env.hpp"
 
 namespace program_image_test {
 namespace {
@@ -181,18 +185,31 @@ TEST(ProgramImage, TheOwnExecutableIsThisSystemsProgramUntilCut) {
   };
   EXPECT_EQ(process::FindImageFault(process::SystemImage(), size, within(size)), std::nullopt);
   EXPECT_EQ(process::FindImageFault(process::SystemImage(), 4096, within(4096)), ImageFault::CutShort);
-  // What the system would not start fails as a start of it fails.
-  const auto refused = process::HoldsSystemProgram("hello world", "release");
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().Text(), process::BadProgramFormat("release").Text());
-  EXPECT_EQ(refused.error().Text().rfind("fork/exec release: ", 0), 0u) << refused.error().Text();
-  // The same read from the file: the own executable holds one, a folder or a missing file none.
+  // What the system would not start fails as a start of it fails: text, the headers cut short, a folder, a
+  // missing file, and a named pipe, which is refused without waiting for a writer. Only the own executable
+  // holds one.
   EXPECT_TRUE(process::FileHoldsSystemProgram(*own));
-  const std::string folder = platform::PathToUTF8(std::filesystem::path(platform::PathFromUTF8(*own)).parent_path());
-  for (const std::string& path : {folder, folder + "/no-such-release"}) {
+  test_support::ScopedTempDir dir;
+  const std::string text = dir.Sub("release"), cut = dir.Sub("cut");
+  std::ofstream(platform::PathFromUTF8(text), std::ios::binary) << "hello world";
+  {
+    std::string head(4096, '\0');
+    in.clear();
+    in.seekg(0);
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    std::ofstream(platform::PathFromUTF8(cut), std::ios::binary) << head;
+  }
+  std::vector<std::string> refused{text, cut, dir.Path().string(), dir.Sub("no-such-release")};
+#if !defined(_WIN32)
+  const std::string pipe = dir.Sub("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  refused.push_back(pipe);
+#endif
+  for (const std::string& path : refused) {
     const auto none = process::FileHoldsSystemProgram(path);
     ASSERT_FALSE(none) << path;
     EXPECT_EQ(none.error().Text(), process::BadProgramFormat(path).Text());
+    EXPECT_EQ(none.error().Text().rfind("fork/exec " + path + ": ", 0), 0u) << none.error().Text();
   }
 }
 
