@@ -161,31 +161,27 @@ void PrintColumns(terminal::UI& ui, std::vector<std::string> headers, const std:
   table->Print();
 }
 
-/// Where a listed record stands in a --sortby order when only its cells are kept, ranked as the listing
-/// orders of utils rank records: two records with the key by the key, numbers by value, times as instants,
-/// texts byte-wise, and numbers held as text (texts that read as an integer first, by value, then the others
-/// byte-wise). A record without the key is, under `absent` ById (the rule of the utils order the column
-/// follows), compared with any other by the two ids; otherwise it comes first, among such records by id (an
-/// absent id first in both). One listing ranks every record by the same key, so only that key's kind counts.
-struct ListingRank {
-  utils::Absent absent = utils::Absent::First;
-  bool hasKey = false;
-  bool notANumber = false;  // a number held as text that reads as none
-  std::int64_t number = 0;
-  std::uint64_t unsignedNumber = 0;
-  std::int64_t unix = 0;
-  std::int32_t nanos = 0;
-  std::string text;
-  std::optional<std::int64_t> id;
+/// Where a listed record stands in its --sortby order when only its cells are kept: the record's rank in
+/// the utils order (utils::RankerOf), compared as every listing order compares, with its text key copied,
+/// as the record goes once its row is added. The default rank is the same for every record (the reply's
+/// order).
+class ListingRank {
+ public:
+  ListingRank() = default;
+  explicit ListingRank(const utils::Rank& rank) : rank_(rank), text_(rank.TextKey()) { rank_.ViewText({}); }
 
-  void Number(const std::optional<std::int64_t>& key);
-  void Number(const std::optional<std::uint64_t>& key);
-  void Instant(const std::optional<datatypes::Time>& key);
-  void Text(const std::optional<std::string>& key);
-  void NumberInText(const std::optional<std::string>& key);
-  /// The record's id, which counts where one of two records compared lacks the key.
-  void Id(const std::optional<std::int64_t>& recordId);
-  bool operator<(const ListingRank& other) const;
+  /// The rank, viewing the copied text.
+  utils::Rank Key() const {
+    utils::Rank rank = rank_;
+    rank.ViewText(text_);
+    return rank;
+  }
+  const std::string& Text() const { return text_; }
+  friend bool operator<(const ListingRank& a, const ListingRank& b) { return a.Key() < b.Key(); }
+
+ private:
+  utils::Rank rank_;
+  std::string text_;
 };
 
 }  // namespace dravine::frame
@@ -193,7 +189,7 @@ struct ListingRank {
 /// The heap a rank owns: its text's own block.
 template <>
 struct paging::HeapOf<dravine::frame::ListingRank> {
-  static std::uint64_t Bytes(const dravine::frame::ListingRank& rank) { return TextBlockBytes(rank.text); }
+  static std::uint64_t Bytes(const dravine::frame::ListingRank& rank) { return TextBlockBytes(rank.Text()); }
 };
 
 namespace dravine::frame {
