@@ -74,31 +74,46 @@ struct Deps {
   std::shared_ptr<managers::CallAPIManager> CallAPIManager;
 };
 
+namespace detail {
+/// What a slot runs: the table's dependencies and the run step of the slot's command type. Every slot is of
+/// this one type, so the action table's function wrappers are compiled once, not once per command.
+struct SlotAction {
+  Deps deps;
+  errs::Result<> (*run)(const Deps&, cliapp::Context&);
+
+  errs::Result<> operator()(cliapp::Context& ctx) const { return run(deps, ctx); }
+};
+
+/// A fresh command of type Cmd, given the UI and, for each member of that name it has, the plug-in context and
+/// the table's manager, run once.
+template <class Cmd>
+errs::Result<> RunSlot(const Deps& deps, cliapp::Context& ctx) {
+  Cmd command;
+  command.UI = deps.UI;
+  if constexpr (requires { command.Context; }) command.Context = deps.Context;
+  if constexpr (requires { command.VirtualServerManager; }) command.VirtualServerManager = deps.VirtualServerManager;
+  if constexpr (requires { command.ImageManager; }) command.ImageManager = deps.ImageManager;
+  if constexpr (requires { command.NetworkManager; }) command.NetworkManager = deps.NetworkManager;
+  if constexpr (requires { command.FirewallManager; }) command.FirewallManager = deps.FirewallManager;
+  if constexpr (requires { command.DNSManager; }) command.DNSManager = deps.DNSManager;
+  if constexpr (requires { command.StorageManager; }) command.StorageManager = deps.StorageManager;
+  if constexpr (requires { command.SecurityManager; }) command.SecurityManager = deps.SecurityManager;
+  if constexpr (requires { command.CDNManager; }) command.CDNManager = deps.CDNManager;
+  if constexpr (requires { command.IPSECManager; }) command.IPSECManager = deps.IPSECManager;
+  if constexpr (requires { command.LoadBalancerManager; }) command.LoadBalancerManager = deps.LoadBalancerManager;
+  if constexpr (requires { command.HardwareServerManager; }) command.HardwareServerManager = deps.HardwareServerManager;
+  if constexpr (requires { command.OrderManager; }) command.OrderManager = deps.OrderManager;
+  if constexpr (requires { command.UserManager; }) command.UserManager = deps.UserManager;
+  if constexpr (requires { command.CallAPIManager; }) command.CallAPIManager = deps.CallAPIManager;
+  return command.Run(ctx);
+}
+}  // namespace detail
+
 /// The slot of one command type: a fresh command per run, given the UI and, for each member of that name
 /// it has, the plug-in context and the table's manager.
 template <class Cmd>
 cliapp::ActionFunc Slot(const Deps& deps) {
-  return [deps](cliapp::Context& ctx) {
-    Cmd command;
-    command.UI = deps.UI;
-    if constexpr (requires { command.Context; }) command.Context = deps.Context;
-    if constexpr (requires { command.VirtualServerManager; }) command.VirtualServerManager = deps.VirtualServerManager;
-    if constexpr (requires { command.ImageManager; }) command.ImageManager = deps.ImageManager;
-    if constexpr (requires { command.NetworkManager; }) command.NetworkManager = deps.NetworkManager;
-    if constexpr (requires { command.FirewallManager; }) command.FirewallManager = deps.FirewallManager;
-    if constexpr (requires { command.DNSManager; }) command.DNSManager = deps.DNSManager;
-    if constexpr (requires { command.StorageManager; }) command.StorageManager = deps.StorageManager;
-    if constexpr (requires { command.SecurityManager; }) command.SecurityManager = deps.SecurityManager;
-    if constexpr (requires { command.CDNManager; }) command.CDNManager = deps.CDNManager;
-    if constexpr (requires { command.IPSECManager; }) command.IPSECManager = deps.IPSECManager;
-    if constexpr (requires { command.LoadBalancerManager; }) command.LoadBalancerManager = deps.LoadBalancerManager;
-    if constexpr (requires { command.HardwareServerManager; })
-      command.HardwareServerManager = deps.HardwareServerManager;
-    if constexpr (requires { command.OrderManager; }) command.OrderManager = deps.OrderManager;
-    if constexpr (requires { command.UserManager; }) command.UserManager = deps.UserManager;
-    if constexpr (requires { command.CallAPIManager; }) command.CallAPIManager = deps.CallAPIManager;
-    return command.Run(ctx);
-  };
+  return detail::SlotAction{deps, &detail::RunSlot<Cmd>};
 }
 
 /// An exit error with the message as given (already translated) and the code.
