@@ -202,7 +202,11 @@ TEST_F(DvSortTest, EveryListingPlacesARecordWithoutTheKeyByItsColumnsRule) {
       std::string reply = listing.wrap;
       reply.replace(reply.find('%'), 1,
                     "[" + (keyedSent ? listing.keyed + "," + listing.bare : listing.bare + "," + listing.keyed) + "]");
-      server_.Route("GET", listing.path, Reply{200, {}, reply});
+      // A paged read gets both on its first page and nothing after.
+      server_.Route("GET", listing.path, [reply](const test_support::RecordedRequest& r) {
+        const auto limit = dv_testing::Decode(r).ResultLimit;
+        return Reply{200, {}, limit.empty() || limit.starts_with("0,") ? reply : "[]"};
+      });
       std::vector<std::string> args = listing.args;
       if (column.sortby[0] != '\0') args.insert(args.end(), {"--sortby", column.sortby});
       const auto result = Run(args);
