@@ -441,15 +441,7 @@ errs::Result<> RunSnapshotList(const Command& cmd, const cliapp::Context& ctx) {
   }
   // The sort key is read only after the fetch.
   const std::string sortby = ctx.String("sortby");
-  if (sortby == "id" || sortby == "ID") {
-    utils::SnapshotsById(*snapshots).Sort();
-  } else if (sortby == "name") {
-    utils::SnapshotsByName(*snapshots).Sort();
-  } else if (sortby == "created") {
-    utils::SnapshotsByCreated(*snapshots).Sort();
-  } else if (sortby == "size_bytes") {
-    utils::SnapshotsBySize(*snapshots).Sort();
-  } else if (!sortby.empty()) {
+  if (!utils::SortByColumn<utils::Listing::Snapshots>(*snapshots, sortby) && !sortby.empty()) {
     return errs::Fail(
         usage(i18n::T("Incorrect Usage: --sortby {{.Column}} is not supported.", Map{{"Column", sortby}})));
   }

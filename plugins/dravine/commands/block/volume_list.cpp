@@ -6,6 +6,7 @@
 #include "common/text/strings.hpp"
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
+#include "plugins/dravine/utils/sort.hpp"
 #include "plugins/dravine/utils/utils.hpp"
 
 namespace dravine::block {
@@ -71,38 +72,6 @@ std::string VolumeCell(const managers::ListedVolume& volume, std::string_view co
   return "";
 }
 
-frame::ListingRank VolumeRank(const managers::ListedVolume& volume, std::string_view sortby) {
-  frame::ListingRank rank;
-  if (sortby.empty()) return rank;
-  if (sortby == "id") {
-    rank.Number(volume.id);
-  } else if (sortby == "username") {
-    rank.Text(volume.username);
-  } else if (sortby == "datacenter") {
-    if (volume.serviceResource && volume.serviceResource->member) rank.Text(volume.serviceResource->member->member);
-  } else if (sortby == "storage_type") {
-    if (volume.storageType) rank.Text(volume.storageType->member);
-  } else if (sortby == "capacity_gb") {
-    rank.Number(volume.capacityGb);
-  } else if (sortby == "bytes_used") {
-    rank.NumberInText(volume.bytesUsed);
-  } else if (sortby == "ip_addr") {
-    rank.Text(volume.serviceResourceBackendIpAddress);
-  } else if (sortby == "lunId") {
-    rank.NumberInText(volume.lunId);
-  } else if (sortby == "active_transactions") {
-    rank.Number(volume.activeTransactionCount);
-  } else if (sortby == "created_by") {
-    if (const auto* user = frame::OrderedBy(volume.billingItem)) rank.Text(*user);
-  } else if (sortby == "mount_addr") {
-    rank.Text(volume.fileNetworkMountAddress);
-  } else {
-    return rank;
-  }
-  rank.Id(volume.id);
-  return rank;
-}
-
 errs::Result<> RunVolumeList(Kind kind, terminal::UI& ui, managers::StorageManager& storage,
                              const cliapp::Context& ctx) {
   const std::string sortby = ctx.String("sortby");
@@ -110,12 +79,15 @@ errs::Result<> RunVolumeList(Kind kind, terminal::UI& ui, managers::StorageManag
   auto columns = validateColumns(sortby, ctx.StringSlice("columns"), lists.defaults, lists.optional, lists.sortable);
   if (!columns) return errs::Fail(frame::ExitError(i18n::T("Incorrect Usage: ") + columns.error().Text(), 1));
 
+  // Without a sort column every volume ranks the same (the reply's order).
+  const auto rankOf = utils::RankerOf<utils::Listing::Volumes, managers::ListedVolume>(sortby);
   frame::ListedRows listed(*columns);
   auto read = storage.ListVolumePages(KindName(kind), ctx.String("datacenter"), ctx.String("username"),
                                       ctx.String("storage-type"), ctx.Int("order"),
-                                      [&listed, &sortby](std::vector<managers::ListedVolume>& page) {
+                                      [&listed, rankOf](std::vector<managers::ListedVolume>& page) {
                                         for (const auto& volume : page) {
-                                          listed.Add(volume, VolumeRank(volume, sortby), VolumeCell);
+                                          listed.Add(volume, rankOf ? frame::ListingRank(rankOf(volume)) : frame::ListingRank(),
+                                                     VolumeCell);
                                         }
                                       });
   if (!read) return errs::Fail(frame::Failure("Failed to list volumes on your account.\n", {}, read.error()));

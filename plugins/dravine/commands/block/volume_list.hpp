@@ -37,10 +37,6 @@ const VolumeColumns& VolumeListColumns(Kind kind);
 /// way to it (service resource, storage type, the order's user record) is absent.
 std::string VolumeCell(const managers::ListedVolume& volume, std::string_view column);
 
-/// A volume's rank in the order of a sortable column of either kind; no key, or an unknown one, ranks every
-/// volume the same (the reply's order).
-frame::ListingRank VolumeRank(const managers::ListedVolume& volume, std::string_view sortby);
-
 /// Columns checked before anything is sent (code 1); a failed listing code 2; the table's headers are the
 /// column names themselves.
 errs::Result<> RunVolumeList(Kind kind, terminal::UI& ui, managers::StorageManager& storage,

@@ -76,15 +76,7 @@ errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
     UI->Say(i18n::T("No CDN accounts are found."));
     return {};
   }
-  if (sortby == "name") {
-    utils::AccountByName(*accounts).Sort();
-  } else if (sortby == "type") {
-    utils::AccountByType(*accounts).Sort();
-  } else if (sortby == "created") {
-    utils::AccountByCreated(*accounts).Sort();
-  } else {
-    utils::AccountById(*accounts).Sort();
-  }
+  utils::SortByColumn<utils::Listing::Accounts>(*accounts, sortby.empty() ? std::string_view("id") : sortby);
   auto table = UI->Table({i18n::T("ID"), i18n::T("Account Name"), i18n::T("Type"), i18n::T("Created"), i18n::T("Notes")});
   for (const auto& account : *accounts) {
     table->Add({utils::FormatIntPointer(account.id), utils::FormatStringPointer(account.cdnAccountName),

@@ -83,52 +83,6 @@ void Succeed(terminal::UI& ui, std::string_view success, const text::Value& valu
 
 text::Value IDValues(std::string_view name, std::int64_t id) { return text::Map{{std::string(name), id}}; }
 
-void ListingRank::Number(const std::optional<std::int64_t>& key) {
-  hasKey = key.has_value();
-  number = key.value_or(0);
-}
-
-void ListingRank::Number(const std::optional<std::uint64_t>& key) {
-  hasKey = key.has_value();
-  unsignedNumber = key.value_or(0);
-}
-
-void ListingRank::Instant(const std::optional<datatypes::Time>& key) {
-  hasKey = key.has_value();
-  if (key) unix = key->Unix, nanos = key->Nanos;
-}
-
-void ListingRank::Text(const std::optional<std::string>& key) {
-  hasKey = key.has_value();
-  if (key) text = *key;
-}
-
-void ListingRank::NumberInText(const std::optional<std::string>& key) {
-  hasKey = key.has_value();
-  if (!key) return;
-  if (auto n = utils::IntegerInText(*key)) {
-    number = *n;
-  } else {
-    notANumber = true;
-    text = *key;
-  }
-}
-
-void ListingRank::Id(const std::optional<std::int64_t>& recordId) { id = recordId; }
-
-bool ListingRank::operator<(const ListingRank& other) const {
-  if (!hasKey || !other.hasKey) {
-    if (absent == utils::Absent::First && hasKey != other.hasKey) return !hasKey;
-    return id < other.id;
-  }
-  if (notANumber != other.notANumber) return !notANumber;
-  if (number != other.number) return number < other.number;
-  if (unsignedNumber != other.unsignedNumber) return unsignedNumber < other.unsignedNumber;
-  if (unix != other.unix) return unix < other.unix;
-  if (nanos != other.nanos) return nanos < other.nanos;
-  return text < other.text;
-}
-
 // One of the three was refused: the rows are whole in none, so all go.
 void ListedRows::drop() {
   cells_.Drop();

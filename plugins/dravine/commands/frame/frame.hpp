@@ -74,31 +74,46 @@ struct Deps {
   std::shared_ptr<managers::CallAPIManager> CallAPIManager;
 };
 
+namespace detail {
+/// What a slot runs: the table's dependencies and the run step of the slot's command type. Every slot is of
+/// this one type, so the action table's function wrappers are compiled once, not once per command.
+struct SlotAction {
+  Deps deps;
+  errs::Result<> (*run)(const Deps&, cliapp::Context&);
+
+  errs::Result<> operator()(cliapp::Context& ctx) const { return run(deps, ctx); }
+};
+
+/// A fresh command of type Cmd, given the UI and, for each member of that name it has, the plug-in context and
+/// the table's manager, run once.
+template <class Cmd>
+errs::Result<> RunSlot(const Deps& deps, cliapp::Context& ctx) {
+  Cmd command;
+  command.UI = deps.UI;
+  if constexpr (requires { command.Context; }) command.Context = deps.Context;
+  if constexpr (requires { command.VirtualServerManager; }) command.VirtualServerManager = deps.VirtualServerManager;
+  if constexpr (requires { command.ImageManager; }) command.ImageManager = deps.ImageManager;
+  if constexpr (requires { command.NetworkManager; }) command.NetworkManager = deps.NetworkManager;
+  if constexpr (requires { command.FirewallManager; }) command.FirewallManager = deps.FirewallManager;
+  if constexpr (requires { command.DNSManager; }) command.DNSManager = deps.DNSManager;
+  if constexpr (requires { command.StorageManager; }) command.StorageManager = deps.StorageManager;
+  if constexpr (requires { command.SecurityManager; }) command.SecurityManager = deps.SecurityManager;
+  if constexpr (requires { command.CDNManager; }) command.CDNManager = deps.CDNManager;
+  if constexpr (requires { command.IPSECManager; }) command.IPSECManager = deps.IPSECManager;
+  if constexpr (requires { command.LoadBalancerManager; }) command.LoadBalancerManager = deps.LoadBalancerManager;
+  if constexpr (requires { command.HardwareServerManager; }) command.HardwareServerManager = deps.HardwareServerManager;
+  if constexpr (requires { command.OrderManager; }) command.OrderManager = deps.OrderManager;
+  if constexpr (requires { command.UserManager; }) command.UserManager = deps.UserManager;
+  if constexpr (requires { command.CallAPIManager; }) command.CallAPIManager = deps.CallAPIManager;
+  return command.Run(ctx);
+}
+}  // namespace detail
+
 /// The slot of one command type: a fresh command per run, given the UI and, for each member of that name
 /// it has, the plug-in context and the table's manager.
 template <class Cmd>
 cliapp::ActionFunc Slot(const Deps& deps) {
-  return [deps](cliapp::Context& ctx) {
-    Cmd command;
-    command.UI = deps.UI;
-    if constexpr (requires { command.Context; }) command.Context = deps.Context;
-    if constexpr (requires { command.VirtualServerManager; }) command.VirtualServerManager = deps.VirtualServerManager;
-    if constexpr (requires { command.ImageManager; }) command.ImageManager = deps.ImageManager;
-    if constexpr (requires { command.NetworkManager; }) command.NetworkManager = deps.NetworkManager;
-    if constexpr (requires { command.FirewallManager; }) command.FirewallManager = deps.FirewallManager;
-    if constexpr (requires { command.DNSManager; }) command.DNSManager = deps.DNSManager;
-    if constexpr (requires { command.StorageManager; }) command.StorageManager = deps.StorageManager;
-    if constexpr (requires { command.SecurityManager; }) command.SecurityManager = deps.SecurityManager;
-    if constexpr (requires { command.CDNManager; }) command.CDNManager = deps.CDNManager;
-    if constexpr (requires { command.IPSECManager; }) command.IPSECManager = deps.IPSECManager;
-    if constexpr (requires { command.LoadBalancerManager; }) command.LoadBalancerManager = deps.LoadBalancerManager;
-    if constexpr (requires { command.HardwareServerManager; })
-      command.HardwareServerManager = deps.HardwareServerManager;
-    if constexpr (requires { command.OrderManager; }) command.OrderManager = deps.OrderManager;
-    if constexpr (requires { command.UserManager; }) command.UserManager = deps.UserManager;
-    if constexpr (requires { command.CallAPIManager; }) command.CallAPIManager = deps.CallAPIManager;
-    return command.Run(ctx);
-  };
+  return detail::SlotAction{deps, &detail::RunSlot<Cmd>};
 }
 
 /// An exit error with the message as given (already translated) and the code.
@@ -161,31 +176,27 @@ void PrintColumns(terminal::UI& ui, std::vector<std::string> headers, const std:
   table->Print();
 }
 
-/// Where a listed record stands in a --sortby order when only its cells are kept, ranked as the listing
-/// orders of utils rank records: two records with the key by the key, numbers by value, times as instants,
-/// texts byte-wise, and numbers held as text (texts that read as an integer first, by value, then the others
-/// byte-wise). A record without the key is, under `absent` ById (the rule of the utils order the column
-/// follows), compared with any other by the two ids; otherwise it comes first, among such records by id (an
-/// absent id first in both). One listing ranks every record by the same key, so only that key's kind counts.
-struct ListingRank {
-  utils::Absent absent = utils::Absent::First;
-  bool hasKey = false;
-  bool notANumber = false;  // a number held as text that reads as none
-  std::int64_t number = 0;
-  std::uint64_t unsignedNumber = 0;
-  std::int64_t unix = 0;
-  std::int32_t nanos = 0;
-  std::string text;
-  std::optional<std::int64_t> id;
+/// Where a listed record stands in its --sortby order when only its cells are kept: the record's rank in
+/// the utils order (utils::RankerOf), compared as every listing order compares, with its text key copied,
+/// as the record goes once its row is added. The default rank is the same for every record (the reply's
+/// order).
+class ListingRank {
+ public:
+  ListingRank() = default;
+  explicit ListingRank(const utils::Rank& rank) : rank_(rank), text_(rank.TextKey()) { rank_.ViewText({}); }
 
-  void Number(const std::optional<std::int64_t>& key);
-  void Number(const std::optional<std::uint64_t>& key);
-  void Instant(const std::optional<datatypes::Time>& key);
-  void Text(const std::optional<std::string>& key);
-  void NumberInText(const std::optional<std::string>& key);
-  /// The record's id, which counts where one of two records compared lacks the key.
-  void Id(const std::optional<std::int64_t>& recordId);
-  bool operator<(const ListingRank& other) const;
+  /// The rank, viewing the copied text.
+  utils::Rank Key() const {
+    utils::Rank rank = rank_;
+    rank.ViewText(text_);
+    return rank;
+  }
+  const std::string& Text() const { return text_; }
+  friend bool operator<(const ListingRank& a, const ListingRank& b) { return a.Key() < b.Key(); }
+
+ private:
+  utils::Rank rank_;
+  std::string text_;
 };
 
 }  // namespace dravine::frame
@@ -193,7 +204,7 @@ struct ListingRank {
 /// The heap a rank owns: its text's own block.
 template <>
 struct paging::HeapOf<dravine::frame::ListingRank> {
-  static std::uint64_t Bytes(const dravine::frame::ListingRank& rank) { return TextBlockBytes(rank.text); }
+  static std::uint64_t Bytes(const dravine::frame::ListingRank& rank) { return TextBlockBytes(rank.Text()); }
 };
 
 namespace dravine::frame {

@@ -25,51 +25,6 @@ std::vector<std::string> sortColumns() {
   return all;
 }
 
-/// The server's rank in the order of the --sortby column, with the rule of its utils order for a server
-/// without the key; nothing for a sort column without an order ("tags").
-std::optional<frame::ListingRank> rankOf(const managers::ListedHardware& s, const std::string& column) {
-  frame::ListingRank rank;
-  if (column.empty() || column == "hostname") {
-    rank.Text(s.hostname);
-  } else if (column == "id") {
-    rank.Number(s.id);
-  } else if (column == "guid") {
-    rank.Text(s.globalIdentifier);
-  } else if (column == "domain") {
-    rank.Text(s.domain);
-  } else if (column == "datacenter") {
-    if (s.datacenter) rank.Text(s.datacenter->member);
-    rank.absent = utils::HardwareByLocation::kAbsent;
-  } else if (column == "cpu") {
-    rank.Number(s.processorPhysicalCoreAmount);
-  } else if (column == "memory") {
-    rank.Number(s.memoryCapacity);
-  } else if (column == "os") {
-    if (const auto* os = s.operatingSystem.get(); os && os->member && os->member->member) {
-      rank.Text(os->member->member->member);
-    }
-    rank.absent = utils::HardwareByOS::kAbsent;
-  } else if (column == "public_ip") {
-    rank.Text(s.primaryIpAddress);
-  } else if (column == "private_ip") {
-    rank.Text(s.primaryBackendIpAddress);
-  } else if (column == "ipmi_ip") {
-    rank.Text(s.networkManagementIpAddress);
-  } else if (column == "created") {
-    rank.Instant(s.provisionDate);
-  } else if (column == "created_by") {
-    if (const auto* user = frame::OrderedBy(s.billingItem)) rank.Text(*user);
-    rank.absent = utils::HardwareByCreatedBy::kAbsent;
-  } else if (column == "status") {
-    if (s.hardwareStatus) rank.Text(s.hardwareStatus->member);
-    rank.absent = utils::HardwareByStatus::kAbsent;
-  } else {
-    return std::nullopt;
-  }
-  rank.Id(s.id);
-  return rank;
-}
-
 /// The cell of one column; a cell whose record on the way is absent is the empty text.
 std::string cell(const managers::ListedHardware& s, std::string_view column) {
   if (column == "id") return utils::FormatIntPointer(s.id);
@@ -114,10 +69,13 @@ errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
   query.Owner = ctx.String("owner");
   query.OrderId = ctx.Int("order");
   // Each server becomes its row as it is read; a sort column without an order is refused once the read is done.
-  const bool ordered = rankOf(managers::ListedHardware{}, sortby).has_value();
+  // Without a sort column by host name; "tags" has no order.
+  const auto rankOf = utils::RankerOf<utils::Listing::Hardware, managers::ListedHardware>(
+      sortby.empty() ? std::string_view("hostname") : std::string_view(sortby));
+  const bool ordered = rankOf != nullptr;
   frame::ListedRows listed(*columns);
   auto read = HardwareServerManager->ListHardware(query, [&](const managers::ListedHardware& server) {
-    if (ordered) listed.Add(server, *rankOf(server, sortby), cell);
+    if (ordered) listed.Add(server, frame::ListingRank(rankOf(server)), cell);
   });
   if (!read) {
     return errs::Fail(frame::Failure("Failed to get hardware servers on your account.\n", text::Value(),

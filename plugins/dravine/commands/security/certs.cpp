@@ -137,15 +137,7 @@ errs::Result<> CertListCommand::Run(cliapp::Context& ctx) const {
   }
   auto certs = SecurityManager->ListCertificates(status);
   if (!certs) return errs::Fail(frame::Failure("Failed to list SSL certificates on your account.\n", {}, certs.error()));
-  if (sortBy == "id" || sortBy == "ID") {
-    utils::CertById(*certs).Sort();
-  } else if (sortBy == "common_name") {
-    utils::CertByCommonName(*certs).Sort();
-  } else if (sortBy == "days_until_expire") {
-    utils::CertByValidityDays(*certs).Sort();
-  } else if (sortBy == "note") {
-    utils::CertByNotes(*certs).Sort();
-  }
+  utils::SortByColumn<utils::Listing::Certs>(*certs, sortBy);
   auto table = UI->Table({i18n::T("ID"), i18n::T("common_name"), i18n::T("days_until_expire"), i18n::T("note")});
   for (const auto& cert : *certs) {
     table->Add({utils::FormatIntPointer(cert.id), utils::FormatStringPointer(cert.commonName),

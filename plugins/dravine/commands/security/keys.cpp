@@ -63,15 +63,7 @@ errs::Result<> KeyListCommand::Run(cliapp::Context& ctx) const {
   auto keys = SecurityManager->ListSSHKeys("");
   if (!keys) return errs::Fail(frame::Failure("Failed to list SSH keys on your account.\n", {}, keys.error()));
   const std::string sortBy = ctx.String("sortby");
-  if (sortBy == "id" || sortBy == "ID") {
-    utils::KeyById(*keys).Sort();
-  } else if (sortBy == "label") {
-    utils::KeyByLabel(*keys).Sort();
-  } else if (sortBy == "fingerprint") {
-    utils::KeyByFingerprint(*keys).Sort();
-  } else if (sortBy == "note") {
-    utils::KeyByNotes(*keys).Sort();
-  } else if (!sortBy.empty()) {
+  if (!utils::SortByColumn<utils::Listing::Keys>(*keys, sortBy) && !sortBy.empty()) {
     return errs::Fail(frame::ExitError(
         i18n::T("Incorrect Usage: --sortby {{.Column}} is not supported.", text::Map{{"Column", sortBy}}), 1));
   }

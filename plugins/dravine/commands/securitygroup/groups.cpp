@@ -50,15 +50,7 @@ errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
     UI->Say(T("No security groups are found."));
     return {};
   }
-  if (sortby == "name") {
-    utils::GroupByName(*groups).Sort();
-  } else if (sortby == "description") {
-    utils::GroupByDescription(*groups).Sort();
-  } else if (sortby == "created") {
-    utils::GroupByCreated(*groups).Sort();
-  } else {
-    utils::GroupById(*groups).Sort();
-  }
+  utils::SortByColumn<utils::Listing::Groups>(*groups, sortby.empty() ? std::string_view("id") : sortby);
   auto table = UI->Table({T("ID"), T("Name"), T("Description"), T("Created")});
   for (const auto& group : *groups) {
     table->Add({utils::FormatIntPointer(group.id), utils::FormatStringPointer(group.name),

@@ -120,13 +120,7 @@ errs::Result<> InterfaceListCommand::Run(cliapp::Context& ctx) const {
     return {};
   }
   auto& bindings = *group->networkComponentBindings;
-  if (sortby == "virtualServerId") {
-    utils::InterfaceByVSId(bindings).Sort();
-  } else if (sortby == "hostname") {
-    utils::InterfaceByVSHost(bindings).Sort();
-  } else {
-    utils::InterfaceByInterfaceId(bindings).Sort();
-  }
+  utils::SortByColumn<utils::Listing::Interfaces>(bindings, sortby.empty() ? std::string_view("id") : sortby);
   auto table = UI->Table({T("ID"), T("Server ID"), T("Hostname"), T("Interface"), T("IP address")});
   for (const auto& binding : bindings) {
     const auto* component = binding.networkComponent.get();

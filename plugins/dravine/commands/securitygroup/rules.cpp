@@ -122,23 +122,7 @@ errs::Result<> RuleListCommand::Run(cliapp::Context& ctx) const {
     UI->Say(T("No rules are found for security group {{.GroupID}}.", values));
     return {};
   }
-  if (sortby == "remoteIp") {
-    utils::RuleByRemoteIp(*rules).Sort();
-  } else if (sortby == "remoteGroupId") {
-    utils::RuleByRemoteGroupId(*rules).Sort();
-  } else if (sortby == "direction") {
-    utils::RuleByDirection(*rules).Sort();
-  } else if (sortby == "ethertype") {
-    utils::RuleByEtherType(*rules).Sort();
-  } else if (sortby == "portRangeMin") {
-    utils::RuleByMinPort(*rules).Sort();
-  } else if (sortby == "portRangeMax") {
-    utils::RuleByMaxPort(*rules).Sort();
-  } else if (sortby == "protocol") {
-    utils::RuleByProtocol(*rules).Sort();
-  } else {
-    utils::RuleById(*rules).Sort();
-  }
+  utils::SortByColumn<utils::Listing::Rules>(*rules, sortby.empty() ? std::string_view("id") : sortby);
   auto table = UI->Table({T("ID"), T("Remote IP"), T("Remote Group ID"), T("Direction"), T("Ether Type"),
                           T("Port Range Min"), T("Port Range Max"), T("Protocol")});
   for (const auto& rule : *rules) {

@@ -13,6 +13,7 @@
 #include "plugins/dravine/commands/frame/order_cost.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
 #include "plugins/dravine/managers/network.hpp"
+#include "plugins/dravine/utils/sort.hpp"
 #include "plugins/dravine/utils/utils.hpp"
 
 namespace dravine::subnet {
@@ -37,35 +38,6 @@ std::string identifier(const datatypes::Network_Subnet& subnet) {
 const std::vector<std::string> kColumns{"id", "identifier", "type", "network_space", "datacenter", "vlan_id",
                                         "IPs", "hardware", "vs"};
 
-/// The subnet's rank in the order of the --sortby column (none: by id); nothing for an unknown column.
-std::optional<frame::ListingRank> rankOf(const managers::ListedAccountSubnet& s, const std::string& column) {
-  frame::ListingRank rank;
-  const auto* vlan = s.networkVlan.get();
-  if (column.empty() || column == "id" || column == "ID") {
-    rank.Number(s.id);
-  } else if (column == "identifier") {
-    rank.Text(s.networkIdentifier);
-  } else if (column == "type") {
-    rank.Text(s.subnetType);
-  } else if (column == "network_space") {
-    if (vlan != nullptr) rank.Text(vlan->networkSpace);
-  } else if (column == "datacenter") {
-    if (s.datacenter) rank.Text(s.datacenter->member);
-  } else if (column == "vlan_id") {
-    if (vlan != nullptr) rank.Number(vlan->id);
-  } else if (column == "IPs") {
-    rank.Number(s.ipAddresses.count);
-  } else if (column == "hardware") {
-    rank.Number(s.hardware.count);
-  } else if (column == "vs") {
-    rank.Number(s.virtualGuests.count);
-  } else {
-    return std::nullopt;
-  }
-  rank.Id(s.id);
-  return rank;
-}
-
 /// The cell of one column; a cell whose VLAN or datacenter is absent is the empty text, an absent list counts 0.
 std::string cell(const managers::ListedAccountSubnet& s, std::string_view column) {
   const auto* vlan = s.networkVlan.get();
@@ -86,12 +58,15 @@ errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
   const std::int64_t version = ctx.IsSet("v4") ? 4 : ctx.IsSet("v6") ? 6 : 0;
   const std::string sortby = ctx.String("sortby");
   // Each subnet becomes its row as it is read; an unknown sort column is refused once the read is done.
-  const bool ordered = rankOf(managers::ListedAccountSubnet{}, sortby).has_value();
+  // Without a sort column by id.
+  const auto rankOf = utils::RankerOf<utils::Listing::Subnets, managers::ListedAccountSubnet>(
+      sortby.empty() ? std::string_view("id") : std::string_view(sortby));
+  const bool ordered = rankOf != nullptr;
   frame::ListedRows listed(kColumns);
   auto read = NetworkManager->ListSubnets(ctx.String("identifier"), ctx.String("datacenter"), version,
                                           ctx.String("subnet-type"), ctx.String("network-space"), ctx.Int("order"),
                                           [&](const managers::ListedAccountSubnet& subnet) {
-                                            if (ordered) listed.Add(subnet, *rankOf(subnet, sortby), cell);
+                                            if (ordered) listed.Add(subnet, frame::ListingRank(rankOf(subnet)), cell);
                                           });
   if (!read) return errs::Fail(frame::Failure("Failed to list subnets on your account.\n", {}, read.error()));
   if (!ordered) {

@@ -3,6 +3,7 @@
 #include "plugins/dravine/commands/frame/frame.hpp"
 #include "plugins/dravine/commands/virtual/vs.hpp"
 #include "plugins/dravine/i18n/i18n.hpp"
+#include "plugins/dravine/utils/sort.hpp"
 #include "plugins/dravine/utils/utils.hpp"
 
 namespace dravine::vs {
@@ -13,29 +14,6 @@ const std::vector<std::string> kDefaultColumns = {"id",        "hostname",   "do
 const std::vector<std::string> kOptionalColumns = {"guid", "power_state", "created_by", "tags"};
 const std::vector<std::string> kSortColumns = {"id",     "hostname",  "domain",     "cpu",
                                                "memory", "public_ip", "private_ip", "datacenter"};
-
-frame::ListingRank rankOf(const managers::ListedInstance& g, const std::string& key) {
-  frame::ListingRank rank;
-  if (key == "id") {
-    rank.Number(g.id);
-  } else if (key == "domain") {
-    rank.Text(g.domain);
-  } else if (key == "datacenter") {
-    if (g.datacenter) rank.Text(g.datacenter->member);
-  } else if (key == "cpu") {
-    rank.Number(g.maxCpu);
-  } else if (key == "memory") {
-    rank.Number(g.maxMemory);
-  } else if (key == "public_ip") {
-    rank.Text(g.primaryIpAddress);
-  } else if (key == "private_ip") {
-    rank.Text(g.primaryBackendIpAddress);
-  } else {
-    rank.Text(g.hostname);
-  }
-  rank.Id(g.id);
-  return rank;
-}
 
 // The cell of one column; a value whose record is missing gives the empty text.
 std::string cell(const managers::ListedInstance& g, const std::string& column) {
@@ -83,10 +61,14 @@ errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
   query.Network = ctx.Int("network");
   query.OrderId = ctx.Int("order");
   query.Tags = ctx.StringSlice("tag");
+  // Without a sort column (or with one that has no order) by host name.
+  using Listed = managers::ListedInstance;
+  auto rankOf = utils::RankerOf<utils::Listing::VirtualGuests, Listed>(sortby);
+  if (rankOf == nullptr) rankOf = utils::RankerOf<utils::Listing::VirtualGuests, Listed>("hostname");
   frame::ListedRows listed(*columns);
   auto read = VirtualServerManager->ListInstancePages(
-      query, [&listed, &sortby](std::vector<managers::ListedInstance>& page) {
-        for (const auto& server : page) listed.Add(server, rankOf(server, sortby), cell);
+      query, [&listed, rankOf](std::vector<managers::ListedInstance>& page) {
+        for (const auto& server : page) listed.Add(server, frame::ListingRank(rankOf(server)), cell);
       });
   if (!read) {
     return errs::Fail(frame::Failure("Failed to list virtual server instances on your account.\n", {}, read.error()));

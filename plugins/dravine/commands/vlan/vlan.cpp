@@ -40,23 +40,7 @@ errs::Result<> ListCommand::Run(cliapp::Context& ctx) const {
   if (!vlans) return errs::Fail(frame::Failure("Failed to list VLANs on your account.\n", {}, vlans.error()));
 
   const std::string sortby = ctx.String("sortby");
-  if (sortby == "id" || sortby == "ID") {
-    utils::VlanById(*vlans).Sort();
-  } else if (sortby == "number") {
-    utils::VlanByNumber(*vlans).Sort();
-  } else if (sortby == "name") {
-    utils::VlanByName(*vlans).Sort();
-  } else if (sortby == "firewall") {
-    utils::VlanByFirewall(*vlans).Sort();
-  } else if (sortby == "datacenter") {
-    utils::VlanByDatacenter(*vlans).Sort();
-  } else if (sortby == "hardware") {
-    utils::VlanByHardwareCount(*vlans).Sort();
-  } else if (sortby == "virtual_servers") {
-    utils::VlanByVirtualServerCount(*vlans).Sort();
-  } else if (sortby == "public_ips") {
-    utils::VlanByPublicIPCount(*vlans).Sort();
-  } else if (!sortby.empty()) {
+  if (!utils::SortByColumn<utils::Listing::Vlans>(*vlans, sortby) && !sortby.empty()) {
     return errs::Fail(frame::ExitError(
         T("Incorrect Usage: --sortby {{.Column}} is not supported.", text::Map{{"Column", sortby}}), 1));
   }

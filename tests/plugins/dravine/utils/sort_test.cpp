@@ -340,7 +340,7 @@ void checkOrder(const char* name) {
 }
 
 TEST(DravineSortOrders, EveryOrderIsAsymmetricAndSortingKeepsEveryRecord) {
-#define TC_CHECK_ORDER(Name, RecordType, Rule) checkOrder<Name>(#Name);
+#define TC_CHECK_ORDER(Name, List, RecordType, Rule, Columns) checkOrder<Name>(#Name);
   TC_DV_SORT_ADAPTERS(TC_CHECK_ORDER)
 #undef TC_CHECK_ORDER
 }

@@ -119,28 +119,28 @@ TEST(FrameTest, NotFoundIsTheKindOfTheAPIErrorNotItsText) {
 TEST(FrameTest, ListingRanksOrderAsTheRecordOrdersDo) {
   using Rank = dravine::frame::ListingRank;
   auto number = [](std::optional<std::int64_t> key, std::optional<std::int64_t> id = std::nullopt) {
-    Rank r;
+    utils::Rank r;
     r.Number(key);
     r.Id(id);
-    return r;
+    return Rank(r);
   };
   auto numberInText = [](std::optional<std::string> key, std::optional<std::int64_t> id = std::nullopt) {
-    Rank r;
+    utils::Rank r;
     r.NumberInText(key);
     r.Id(id);
-    return r;
+    return Rank(r);
   };
   auto unsignedNumber = [](std::uint64_t key) {
-    Rank r;
+    utils::Rank r;
     r.Number(std::optional<std::uint64_t>(key));
-    return r;
+    return Rank(r);
   };
   auto instant = [](std::int64_t unix, std::int32_t nanos) {
-    Rank r;
+    utils::Rank r;
     datatypes::Time t;
     t.Unix = unix, t.Nanos = nanos;
     r.Instant(t);
-    return r;
+    return Rank(r);
   };
   struct Case {
     const char* name;
@@ -174,11 +174,10 @@ TEST(FrameTest, ListingRanksOrderAsTheRecordOrdersDo) {
 TEST(FrameTest, ListingRanksThatFallBackToIdCompareByIdWhereAKeyIsAbsent) {
   using Rank = dravine::frame::ListingRank;
   auto text = [](std::optional<std::string> key, std::optional<std::int64_t> id) {
-    Rank r;
-    r.absent = utils::Absent::ById;
+    utils::Rank r(utils::Absent::ById);
     r.Text(key);
     r.Id(id);
-    return r;
+    return Rank(r);
   };
   struct Case {
     const char* name;
@@ -208,9 +207,9 @@ TEST(FrameTest, ListedRowsPrintTheCellsInRankOrderKeepingTiesInArrivalOrder) {
   };
   const Item items[] = {{"c", 2}, {"a", 1}, {"b", 2}, {"", 0}};
   for (const auto& item : items) {
-    dravine::frame::ListingRank rank;
+    utils::Rank rank;
     rank.Number(std::optional<std::int64_t>(item.size));
-    rows.Add(item, rank, [](const Item& i, const std::string& column) {
+    rows.Add(item, dravine::frame::ListingRank(rank), [](const Item& i, const std::string& column) {
       return column == "name" ? i.name : std::to_string(i.size);
     });
   }
@@ -248,9 +247,9 @@ TEST_F(ListedRowsHeld, PastTheBoundOfHeldRecordsAreDroppedAndNotPrinted) {
       auto ui = terminal::NewUI(in, out, err);
       dravine::frame::ListedRows rows({"a", "b"});
       for (int i = 0; i < c.rows; ++i) {
-        dravine::frame::ListingRank rank;
+        utils::Rank rank;
         rank.Text(c.rankText);
-        rows.Add(c.cell, rank, [](const std::string& cell, const std::string&) { return cell; });
+        rows.Add(c.cell, dravine::frame::ListingRank(rank), [](const std::string& cell, const std::string&) { return cell; });
       }
       // Once the bound was passed nothing more is kept, however many bytes arrive later.
       if (!widened) paging::Received(std::uint64_t{1} << 30);
