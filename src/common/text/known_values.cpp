@@ -2,24 +2,22 @@
 //
 // Each reading of the text (as it is, JSON escapes, XML or HTML references, percent-escapes, some at once,
 // each twice) is decoded as a stream of units, each unit the bytes it reads as and the stretch of the text it
-// takes, and the stream goes through one Aho-Corasick automaton of all the values. A layer that reads the
-// output of another is decoded over that output, held once, and its stretches are found by decoding the
-// layer below again in step. So nothing is held per escape or per value found but a mark of two bits per
-// byte of the text.
+// takes, and the stream goes through one Aho-Corasick automaton of all the values. A reading of a reading's
+// output is decoded over that output, held once, and its stretches are found by decoding the first again in
+// step. So nothing is held per escape or per value found but a mark per byte of the text.
 #include "common/text/known_values.hpp"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <deque>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "common/text/hex_digits.hpp"
 #include "common/text/html_references.hpp"
 #include "common/text/strconv.hpp"
+#include "common/text/strings.hpp"
 
 namespace text {
 namespace {
@@ -106,8 +104,6 @@ constexpr Reading kReadings[] = {
     {.json = true, .html = true, .percent = true, .plus = true},
     {.json = true, .html = true, .percent = true},
 };
-// How many times a reading decodes what it decoded (JSON text in a JSON string, a value percent-encoded twice).
-constexpr int kLayers = 2;
 
 // A JSON string's escape at the start of `s` (a backslash): the short ones, and \uXXXX in either case, a
 // surrogate pair of two of them standing for one code point. The bytes it takes, or 0.
@@ -287,145 +283,146 @@ class Decoder {
   bool decoded_ = false;
 };
 
-// The stretch of the text each byte of a layer's output reads, asked for bytes in order: the layer is decoded
-// again, in step with the one above it, over the layer below (none: over the text).
+// The stretch of the text each byte of a reading's output takes, asked for bytes in order: the reading is
+// decoded again, in step with the reading of its output.
 class Map {
  public:
-  Map(Decoder decoder, Map* below) : decoder_(decoder), below_(below) {}
+  explicit Map(Decoder decoder) : decoder_(decoder) {}
 
-  std::pair<std::size_t, std::size_t> At(std::size_t i) {
+  const Unit& At(std::size_t i) {
     while (i >= start_ + unit_.size) {
       start_ += unit_.size;
       decoder_.Next(unit_);
-      stretch_ = below_ == nullptr ? std::pair{unit_.begin, unit_.end}
-                                   : std::pair{below_->At(unit_.begin).first, below_->At(unit_.end - 1).second};
     }
-    return stretch_;
+    return unit_;
   }
 
  private:
   Decoder decoder_;
-  Map* below_;
   Unit unit_;
   std::size_t start_ = 0;  // of unit_ in the output
-  std::pair<std::size_t, std::size_t> stretch_;
 };
 
-// One Aho-Corasick automaton of the values: a trie with its edges sorted by byte, a failure link per state and
-// the length of the longest value that ends in it.
+// One Aho-Corasick automaton of the values: a trie whose states are numbered breadth first, so that each
+// state's children, sorted by byte, are consecutive (the child of edge e is state e + 1), with a failure link
+// per state and the length of the longest value that ends in it.
 class Automaton {
  public:
   // The values of kShortestMaskedValue bytes up to `longest`.
   Automaton(std::span<const std::string> values, std::size_t longest) {
-    std::vector<std::string_view> kept;
+    // The trie as the values build it: each state's children in a list sorted by byte.
+    struct Node {
+      std::uint32_t child = 0;
+      std::uint32_t sibling = 0;
+      std::uint32_t end = 0;  // the length of the value it spells, or 0
+      unsigned char byte = 0;
+    };
+    std::vector<Node> trie(1);
     for (const std::string& v : values) {
-      if (v.size() >= kShortestMaskedValue && v.size() <= longest) kept.emplace_back(v);
-    }
-    std::sort(kept.begin(), kept.end());
-    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-    std::vector<std::uint32_t> ends{0};          // per state, the length of the value it spells, or 0
-    std::vector<std::tuple<std::uint32_t, unsigned char, std::uint32_t>> edges;  // from, byte, to
-    std::vector<std::uint32_t> path{0};          // the states along the last value
-    std::string_view last;
-    for (const std::string_view v : kept) {
-      const std::size_t shared = static_cast<std::size_t>(std::mismatch(v.begin(), v.end(), last.begin(), last.end()).first - v.begin());
-      path.resize(shared + 1);
-      for (std::size_t k = shared; k < v.size(); ++k) {
-        const auto state = static_cast<std::uint32_t>(ends.size());
-        ends.push_back(0);
-        edges.emplace_back(path.back(), static_cast<unsigned char>(v[k]), state);
-        path.push_back(state);
+      if (v.size() < kShortestMaskedValue || v.size() > longest) continue;
+      std::uint32_t s = 0;
+      for (const char ch : v) {
+        const auto c = static_cast<unsigned char>(ch);
+        std::uint32_t before = 0;
+        std::uint32_t at = trie[s].child;
+        for (; at != 0 && trie[at].byte < c; at = trie[at].sibling) before = at;
+        if (at == 0 || trie[at].byte != c) {
+          const auto added = static_cast<std::uint32_t>(trie.size());
+          trie.push_back({.sibling = at, .byte = c});
+          (before != 0 ? trie[before].sibling : trie[s].child) = added;
+          at = added;
+        }
+        s = at;
       }
-      ends[path.back()] = static_cast<std::uint32_t>(v.size());
+      trie[s].end = static_cast<std::uint32_t>(v.size());
       longest_ = std::max(longest_, v.size());
-      last = v;
     }
-    std::sort(edges.begin(), edges.end());
-    const std::size_t states = ends.size();
-    first_.assign(states + 1, 0);
-    bytes_.reserve(edges.size());
-    to_.reserve(edges.size());
-    for (const auto& [from, byte, to] : edges) {
-      ++first_[from + 1];
-      bytes_.push_back(byte);
-      to_.push_back(to);
-      if (from == 0) root_[byte] = to;
+    // Breadth first: `order` holds the trie's states by their new numbers.
+    const std::size_t states = trie.size();
+    std::vector<std::uint32_t> order{0};
+    order.reserve(states);
+    states_.resize(states + 1);
+    bytes_.resize(states - 1);
+    for (std::size_t q = 0; q < states; ++q) {
+      states_[q].first = static_cast<std::uint32_t>(order.size() - 1);
+      for (std::uint32_t c = trie[order[q]].child; c != 0; c = trie[c].sibling) {
+        bytes_[order.size() - 1] = trie[c].byte;
+        if (q == 0) root_[trie[c].byte] = static_cast<std::uint32_t>(order.size());
+        order.push_back(c);
+      }
     }
-    for (std::size_t s = 0; s < states; ++s) first_[s + 1] += first_[s];
-    // Failure links breadth first: a state's link is found from its parent's, which is shallower.
-    fail_.assign(states, 0);
-    longestAt_.assign(states, 0);
-    std::vector<std::uint32_t> queue{0};
+    states_[states].first = static_cast<std::uint32_t>(states - 1);
+    // Failure links: a state's is found from its parent's, which is shallower, as is the link itself.
     std::size_t steps = 0;
-    for (std::size_t q = 0; q < queue.size(); ++q) {
-      const std::uint32_t s = queue[q];
-      for (std::uint32_t e = first_[s]; e < first_[s + 1]; ++e) {
-        const std::uint32_t t = to_[e];
-        fail_[t] = s == 0 ? 0 : Step(fail_[s], bytes_[e], steps);
-        longestAt_[t] = ends[t] != 0 ? ends[t] : longestAt_[fail_[t]];
-        queue.push_back(t);
+    for (std::size_t q = 0; q < states; ++q) {
+      for (std::uint32_t e = states_[q].first; e < states_[q + 1].first; ++e) {
+        State& t = states_[e + 1];
+        t.fail = q == 0 ? 0 : Step(states_[q].fail, bytes_[e], steps);
+        t.longest = trie[order[e + 1]].end != 0 ? trie[order[e + 1]].end : states_[t.fail].longest;
       }
     }
   }
 
   bool Empty() const { return longest_ == 0; }
   std::size_t Longest() const { return longest_; }
-  std::size_t Bytes() const { return first_.size() * 16 + bytes_.size() * 5 + sizeof root_; }
+  std::size_t Bytes() const { return states_.size() * (sizeof(State) + 1) + sizeof root_; }
 
   // The state after `c`; counts each move.
   std::uint32_t Step(std::uint32_t s, unsigned char c, std::size_t& steps) const {
     for (;;) {
       ++steps;
       if (s == 0) return root_[c];
-      const auto begin = bytes_.begin() + first_[s];
-      const auto end = bytes_.begin() + first_[s + 1];
-      if (const auto it = std::lower_bound(begin, end, c); it != end && *it == c) return to_[static_cast<std::size_t>(it - bytes_.begin())];
-      s = fail_[s];
+      const auto begin = bytes_.begin() + states_[s].first;
+      const auto end = bytes_.begin() + states_[s + 1].first;
+      if (const auto it = std::lower_bound(begin, end, c); it != end && *it == c) {
+        return static_cast<std::uint32_t>(it - bytes_.begin()) + 1;
+      }
+      s = states_[s].fail;
     }
   }
   // The length of the longest value that ends in state `s`, or 0.
-  std::size_t LongestAt(std::uint32_t s) const { return longestAt_[s]; }
+  std::uint32_t LongestAt(std::uint32_t s) const { return states_[s].longest; }
 
  private:
   std::size_t longest_ = 0;
   std::array<std::uint32_t, 256> root_{};
-  std::vector<std::uint32_t> first_;  // per state, its first edge
-  std::vector<unsigned char> bytes_;  // per edge
-  std::vector<std::uint32_t> to_;     // per edge
-  std::vector<std::uint32_t> fail_;
-  std::vector<std::uint32_t> longestAt_;
+  struct State {
+    std::uint32_t first = 0;    // its first edge
+    std::uint32_t fail = 0;     // the state of the longest proper suffix of its text that one spells
+    std::uint32_t longest = 0;  // the length of the longest value its text ends in, or 0
+  };
+  std::vector<State> states_;         // and one past the last, for the end of the last state's edges
+  std::vector<unsigned char> bytes_;  // per edge, sorted within a state's
 };
 
-// The bytes of the text to mask: a mark per byte, and where one stretch only touches the one before it (a
-// value echoed twice in a row), so that each is masked apart.
+// The bytes of the text to mask, one mark each: 0 none, 1 masked, 2 masked and the first of a stretch that only
+// touches the one before it (a value echoed twice in a row), so that each is masked apart.
 class Marks {
  public:
   explicit Marks(std::size_t size) : size_(size) {}
 
   // Marks [begin, end): it joins every stretch it overlaps.
   void Mark(std::size_t begin, std::size_t end) {
-    if (masked_.empty()) {
-      masked_.assign(size_, false);
-      touching_.assign(size_, false);
-    }
-    if (begin > 0 && masked_[begin - 1] && !masked_[begin]) touching_[begin] = true;
-    if (end < size_ && masked_[end] && !masked_[end - 1]) touching_[end] = true;
-    for (std::size_t i = begin + 1; i < end; ++i) touching_[i] = false;
-    for (std::size_t i = begin; i < end; ++i) masked_[i] = true;
+    if (marks_.empty()) marks_.assign(size_, 0);
+    const bool touches = begin > 0 && marks_[begin - 1] != 0 && marks_[begin] == 0;
+    const bool first = touches || marks_[begin] == 2;
+    if (end < size_ && marks_[end] != 0 && marks_[end - 1] == 0) marks_[end] = 2;
+    std::fill(marks_.begin() + static_cast<std::ptrdiff_t>(begin), marks_.begin() + static_cast<std::ptrdiff_t>(end), 1);
+    if (first) marks_[begin] = 2;
   }
-  bool Empty() const { return masked_.empty(); }
+  bool Empty() const { return marks_.empty(); }
 
   std::string Apply(std::string_view text, std::string_view mask) const {
     std::string out;
     std::size_t copied = 0;
     for (std::size_t i = 0; i < size_;) {
-      if (!masked_[i]) {
+      if (marks_[i] == 0) {
         ++i;
         continue;
       }
       out.append(text.substr(copied, i - copied));
       out += mask;
-      for (++i; i < size_ && masked_[i] && !touching_[i]; ++i) {
+      for (++i; i < size_ && marks_[i] == 1; ++i) {
       }
       copied = i;
     }
@@ -435,8 +432,7 @@ class Marks {
 
  private:
   std::size_t size_;
-  std::vector<bool> masked_;
-  std::vector<bool> touching_;
+  std::string marks_;
 };
 
 // Feeds a reading's bytes through the automaton and marks the stretch of the text each value found reads:
@@ -456,8 +452,9 @@ class Matcher {
   }
   // The reading's end.
   void Finish() {
-    for (const auto& [begin, end] : pending_) marks_.Mark(begin, end);
+    for (; head_ < pending_.size(); ++head_) marks_.Mark(pending_[head_].first, pending_[head_].second);
     pending_.clear();
+    head_ = 0;
     state_ = 0;
     fed_ = 0;
   }
@@ -468,11 +465,14 @@ class Matcher {
     // A later value ends at a later byte and begins at most Longest() - 1 bytes before it.
     const std::size_t longest = automaton_.Longest();
     const std::size_t reach = fed_ + 1 >= longest ? begins_[(fed_ + 1 - longest) & (begins_.size() - 1)] : 0;
-    while (!pending_.empty() && pending_.front().second <= reach) {
-      marks_.Mark(pending_.front().first, pending_.front().second);
-      pending_.pop_front();
+    for (; head_ < pending_.size() && pending_[head_].second <= reach; ++head_) {
+      marks_.Mark(pending_[head_].first, pending_[head_].second);
     }
-    while (!pending_.empty() && begin < pending_.back().second) {
+    if (head_ == pending_.size()) {
+      pending_.clear();
+      head_ = 0;
+    }
+    while (pending_.size() > head_ && begin < pending_.back().second) {
       begin = std::min(begin, pending_.back().first);
       pending_.pop_back();
     }
@@ -485,7 +485,8 @@ class Matcher {
   std::vector<std::size_t> begins_;  // of the last bytes fed, a ring
   std::size_t fed_ = 0;
   std::uint32_t state_ = 0;
-  std::deque<std::pair<std::size_t, std::size_t>> pending_;
+  std::vector<std::pair<std::size_t, std::size_t>> pending_;  // from head_ on, joined while a later one may reach them
+  std::size_t head_ = 0;
 };
 
 // What a reading found in its output: whether it decoded an escape, and the openers the output holds.
@@ -494,46 +495,37 @@ struct Pass {
   unsigned openers = 0;
 };
 
-// Reads the text with `reading` `layers` times over, each layer reading the output of the one below, and feeds
-// the last layer's output to the matcher.
-// `highBytes`: how many bytes of the text are 0x80 and up, which windows-1252 reads as up to three.
-Pass readAndMatch(std::string_view text, const Reading& reading, int layers, bool in1252, std::size_t highBytes,
+// Reads the text with `reading`, or `twice` (the second time over the first's output, held once), and feeds
+// the output to the matcher. `highBytes`: how many bytes of the text are 0x80 and up, which windows-1252 reads
+// as up to three.
+Pass readAndMatch(std::string_view text, const Reading& reading, bool twice, bool in1252, std::size_t highBytes,
                   Matcher& matcher, MaskWork& work, std::size_t fixedBytes) {
-  std::vector<std::string> outputs;  // of the layers below the last
-  std::vector<Map> maps;             // of those outputs' bytes in the text
-  outputs.reserve(static_cast<std::size_t>(layers));
-  maps.reserve(static_cast<std::size_t>(layers));
-  std::size_t held = fixedBytes;
-  std::string_view in = text;
-  for (int layer = 1; layer <= layers; ++layer) {
-    Decoder decoder(in, reading, in1252 && layer == 1, in1252, work.steps);
-    Unit u;
-    if (layer < layers) {
-      std::string& out = outputs.emplace_back();
-      out.reserve(in.size() + (in1252 && layer == 1 ? 2 * highBytes : 0));
-      while (decoder.Next(u)) out.append(u.bytes.data(), u.size);
-      held += out.capacity();
-      Map* below = maps.empty() ? nullptr : &maps.back();
-      maps.emplace_back(Decoder(in, reading, in1252 && layer == 1, in1252, work.steps), below);
-      in = out;
-      continue;
-    }
-    work.heldBytes = std::max(work.heldBytes, held);
-    Map* below = maps.empty() ? nullptr : &maps.back();
-    Pass pass;
-    while (decoder.Next(u)) {
-      std::pair stretch{u.begin, u.end};
-      if (below != nullptr) stretch = {below->At(u.begin).first, below->At(u.end - 1).second};
-      for (std::size_t k = 0; k < u.size; ++k) {
-        pass.openers |= openerBit(u.bytes[k]);
-        matcher.Feed(static_cast<unsigned char>(u.bytes[k]), stretch.first, stretch.second);
-      }
-    }
-    pass.decoded = decoder.Decoded();
-    matcher.Finish();
-    return pass;
+  std::string once;
+  Unit u;
+  if (twice) {
+    Decoder decoder(text, reading, in1252, in1252, work.steps);
+    once.reserve(text.size() + (in1252 ? 2 * highBytes : 0));
+    while (decoder.Next(u)) once.append(u.bytes.data(), u.size);
   }
-  return {};
+  work.heldBytes = std::max(work.heldBytes, fixedBytes + once.capacity());
+  Map first(Decoder(text, reading, in1252, in1252, work.steps));
+  Decoder decoder(twice ? std::string_view(once) : text, reading, in1252 && !twice, in1252, work.steps);
+  Pass pass;
+  while (decoder.Next(u)) {
+    std::size_t begin = u.begin;
+    std::size_t end = u.end;
+    if (twice) {
+      begin = first.At(u.begin).begin;
+      end = first.At(u.end - 1).end;
+    }
+    for (std::size_t k = 0; k < u.size; ++k) {
+      pass.openers |= openerBit(u.bytes[k]);
+      matcher.Feed(static_cast<unsigned char>(u.bytes[k]), begin, end);
+    }
+  }
+  pass.decoded = decoder.Decoded();
+  matcher.Finish();
+  return pass;
 }
 
 // Whether a Content-Type names a charset HTML reads as windows-1252 (ISO-8859-1 and US-ASCII among them).
@@ -541,15 +533,15 @@ bool declaresWindows1252(std::string_view contentType) {
   static constexpr std::string_view kLabels =
       " ansi_x3.4-1968 ascii cp1252 cp819 csisolatin1 ibm819 iso-8859-1 iso-ir-100 iso8859-1 iso88591 iso_8859-1"
       " iso_8859-1:1987 l1 latin1 us-ascii windows-1252 x-cp1252 ";
-  std::string lower(contentType);
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  const std::string lower = ToLowerASCII(contentType);
   const std::size_t at = lower.find("charset=");
   if (at == std::string::npos) return false;
-  std::string_view value = std::string_view(lower).substr(at + 8);
-  value = value.substr(0, value.find(';'));
-  while (!value.empty() && (value.back() == ' ' || value.back() == '"')) value.remove_suffix(1);
-  while (!value.empty() && (value.front() == ' ' || value.front() == '"')) value.remove_prefix(1);
-  return !value.empty() && kLabels.find(" " + std::string(value) + " ") != std::string_view::npos;
+  const std::string_view value = Trim(std::string_view(lower).substr(at + 8, lower.find(';', at) - at - 8), " \"");
+  for (std::size_t label = kLabels.find(value); !value.empty() && label != std::string_view::npos;
+       label = kLabels.find(value, label + 1)) {
+    if (kLabels[label - 1] == ' ' && kLabels[label + value.size()] == ' ') return true;
+  }
+  return false;
 }
 
 // Whether a percent-escape of the text stands for a byte from 0x80.
@@ -593,7 +585,7 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
                         (declaresWindows1252(contentType) || (high != 0 && !isUtf8(text)) || escapesHighByte(text));
   for (const bool in1252 : {false, true}) {
     if (in1252 && !read1252) break;
-    if (!in1252 || high != 0) readAndMatch(text, Reading{}, 1, in1252, high, matcher, cost, fixedBytes);
+    if (!in1252 || high != 0) readAndMatch(text, Reading{}, false, in1252, high, matcher, cost, fixedBytes);
     std::array<Pass, std::size(kReadings)> once;
     for (std::size_t i = 0; i < std::size(kReadings); ++i) {
       const Reading& reading = kReadings[i];
@@ -602,11 +594,11 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
       if (within == Reading{}) continue;
       std::size_t same = 0;
       while (same < i && !(kReadings[same].Within(present) == within)) ++same;
-      once[i] = same < i ? once[same] : readAndMatch(text, within, 1, in1252, high, matcher, cost, fixedBytes);
-      // Read again what decoded into an opener of the reading.
-      Pass pass = once[i];
-      for (int layers = 2; layers <= kLayers && pass.decoded && (pass.openers & reading.Openers()) != 0; ++layers) {
-        pass = readAndMatch(text, reading, layers, in1252, high, matcher, cost, fixedBytes);
+      once[i] = same < i ? once[same] : readAndMatch(text, within, false, in1252, high, matcher, cost, fixedBytes);
+      // Read again what decoded into an opener of the reading (JSON text in a JSON string, a value
+      // percent-encoded twice).
+      if (once[i].decoded && (once[i].openers & reading.Openers()) != 0) {
+        readAndMatch(text, reading, true, in1252, high, matcher, cost, fixedBytes);
       }
     }
   }

@@ -144,9 +144,14 @@ TEST(MaskKnownValues, ReadsTheCharsetAReplyDeclares) {
     bool masked;
   } cases[] = {
       {"ISO-8859-1 declared", "text/html; charset=ISO-8859-1", "PwGr\u00fc\u00dfe7x", "<p>PwGr\xfc\xdf" "e7x</p>", true},
-      {"latin1, quoted, blanks", "application/json ; CHARSET = \"latin1\"", "PwGr\u00fc\u00dfe7x",
-       R"({"m":"PwGr)" "\xfc\xdf" R"(e7x"})", true},
+      {"latin1, quoted, of bytes that are UTF-8 too", "application/json; CHARSET=\"latin1\"", "PwGr\u00c3\u00bce7x",
+       "{\"m\":\"PwGr\u00fce7x\"}", true},
       {"windows-1252 declared", "text/xml;charset=windows-1252", "Pw\u20ac\u2014x7x", "<s>Pw\x80\x97x7x</s>", true},
+      {"windows-1252 declared, of bytes that are UTF-8 too", "text/xml;charset=windows-1252",
+       "Pw\u00e2\u20ac\u201cx7x", "<s>Pw\u2013x7x</s>", true},
+      {"US-ASCII declared, read as windows-1252 as HTML does", "text/html; charset=us-ascii", "PwGr\u00c3\u00bce7x",
+       "PwGr\u00fce7x", true},
+      {"another charset declared", "text/html; charset=koi8-r", "PwGr\u00c3\u00bce7x", "PwGr\u00fce7x", false},
       {"ISO-8859-1 read as windows-1252, as HTML does", "text/html; charset=iso-8859-1", "Pw\u20acx7x", "Pw\x80x7x",
        true},
       {"a percent-escape of an ISO-8859-1 byte", "text/html; charset=ISO-8859-1", "PwGr\u00fce7x", "?p=PwGr%FCe7x",
