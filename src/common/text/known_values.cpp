@@ -94,7 +94,9 @@ struct Reading {
   bool operator==(const Reading&) const = default;
 };
 // Each format alone, and JSON, HTML and percent-escapes at once for a value spelt by more than one (a query in
-// a JSON string: "Pw\/x%20y"); "+" as a blank and as itself, as a form and a path write it.
+// a JSON string: "Pw\/x%20y"); "+" as a blank and as itself, as a form and a path write it. Those marked in
+// kReadTwice are read again over what they decoded (JSON text in a JSON string, a value percent-encoded
+// twice, HTML escaped twice), "+" a blank: the others would read the same text but for a rare byte.
 constexpr Reading kReadings[] = {
     {.json = true},
     {.xml = true},
@@ -104,6 +106,8 @@ constexpr Reading kReadings[] = {
     {.json = true, .html = true, .percent = true, .plus = true},
     {.json = true, .html = true, .percent = true},
 };
+constexpr bool kReadTwice[] = {true, false, true, true, false, true, false};
+static_assert(std::size(kReadTwice) == std::size(kReadings));
 
 // A JSON string's escape at the start of `s` (a backslash): the short ones, and \uXXXX in either case, a
 // surrogate pair of two of them standing for one code point. The bytes it takes, or 0.
@@ -495,29 +499,23 @@ struct Pass {
   unsigned openers = 0;
 };
 
-// Reads the text with `reading`, or `twice` (the second time over the first's output, held once), and feeds
-// the output to the matcher. `highBytes`: how many bytes of the text are 0x80 and up, which windows-1252 reads
-// as up to three.
-Pass readAndMatch(std::string_view text, const Reading& reading, bool twice, bool in1252, std::size_t highBytes,
-                  Matcher& matcher, MaskWork& work, std::size_t fixedBytes) {
-  std::string once;
-  Unit u;
-  if (twice) {
-    Decoder decoder(text, reading, in1252, in1252, work.steps);
-    once.reserve(text.size() + (in1252 ? 2 * highBytes : 0));
-    while (decoder.Next(u)) once.append(u.bytes.data(), u.size);
-  }
-  work.heldBytes = std::max(work.heldBytes, fixedBytes + once.capacity());
+// Reads the text with `reading`, or, given `once`, its output `once` of the text (held once, its stretches found
+// by decoding the text again in step), and feeds the output to the matcher; keeps the output in `keep` when given.
+Pass readAndMatch(std::string_view text, const std::string* once, const Reading& reading, bool in1252,
+                  Matcher& matcher, MaskWork& work, std::size_t fixedBytes, std::string* keep) {
   Map first(Decoder(text, reading, in1252, in1252, work.steps));
-  Decoder decoder(twice ? std::string_view(once) : text, reading, in1252 && !twice, in1252, work.steps);
+  Decoder decoder(once != nullptr ? std::string_view(*once) : text, reading, in1252 && once == nullptr, in1252,
+                  work.steps);
   Pass pass;
+  Unit u;
   while (decoder.Next(u)) {
     std::size_t begin = u.begin;
     std::size_t end = u.end;
-    if (twice) {
+    if (once != nullptr) {
       begin = first.At(u.begin).begin;
       end = first.At(u.end - 1).end;
     }
+    if (keep != nullptr) keep->append(u.bytes.data(), u.size);
     for (std::size_t k = 0; k < u.size; ++k) {
       pass.openers |= openerBit(u.bytes[k]);
       matcher.Feed(static_cast<unsigned char>(u.bytes[k]), begin, end);
@@ -525,6 +523,8 @@ Pass readAndMatch(std::string_view text, const Reading& reading, bool twice, boo
   }
   pass.decoded = decoder.Decoded();
   matcher.Finish();
+  work.heldBytes = std::max(work.heldBytes, fixedBytes + (once != nullptr ? once->capacity() : 0) +
+                                                (keep != nullptr ? keep->capacity() : 0));
   return pass;
 }
 
@@ -585,7 +585,7 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
                         (declaresWindows1252(contentType) || (high != 0 && !isUtf8(text)) || escapesHighByte(text));
   for (const bool in1252 : {false, true}) {
     if (in1252 && !read1252) break;
-    if (!in1252 || high != 0) readAndMatch(text, Reading{}, false, in1252, high, matcher, cost, fixedBytes);
+    if (!in1252 || high != 0) readAndMatch(text, nullptr, Reading{}, in1252, matcher, cost, fixedBytes, nullptr);
     std::array<Pass, std::size(kReadings)> once;
     for (std::size_t i = 0; i < std::size(kReadings); ++i) {
       const Reading& reading = kReadings[i];
@@ -594,11 +594,15 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
       if (within == Reading{}) continue;
       std::size_t same = 0;
       while (same < i && !(kReadings[same].Within(present) == within)) ++same;
-      once[i] = same < i ? once[same] : readAndMatch(text, within, false, in1252, high, matcher, cost, fixedBytes);
-      // Read again what decoded into an opener of the reading (JSON text in a JSON string, a value
-      // percent-encoded twice).
-      if (once[i].decoded && (once[i].openers & reading.Openers()) != 0) {
-        readAndMatch(text, reading, true, in1252, high, matcher, cost, fixedBytes);
+      // Read again, in UTF-8, what decoded into an opener of the reading.
+      const bool twice = kReadTwice[i] && !in1252;
+      std::string output;
+      if (twice) output.reserve(text.size());  // no reading but windows-1252's is longer than what it reads
+      once[i] = same < i && !twice ? once[same]
+                                   : readAndMatch(text, nullptr, within, in1252, matcher, cost, fixedBytes,
+                                                  twice ? &output : nullptr);
+      if (twice && once[i].decoded && (once[i].openers & reading.Openers()) != 0) {
+        readAndMatch(text, &output, reading, false, matcher, cost, fixedBytes, nullptr);
       }
     }
   }
