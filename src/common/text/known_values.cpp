@@ -508,6 +508,7 @@ Pass readAndMatch(std::string_view text, const std::string* once, const Reading&
                   work.steps);
   Pass pass;
   Unit u;
+  if (keep != nullptr) keep->reserve(text.size());  // no reading but windows-1252's is longer than what it reads
   while (decoder.Next(u)) {
     std::size_t begin = u.begin;
     std::size_t end = u.end;
@@ -587,6 +588,8 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
     if (in1252 && !read1252) break;
     if (!in1252 || high != 0) readAndMatch(text, nullptr, Reading{}, in1252, matcher, cost, fixedBytes, nullptr);
     std::array<Pass, std::size(kReadings)> once;
+    std::array<std::pair<Reading, Reading>, std::size(kReadings)> readTwice;  // as the text and its output hold them
+    std::size_t twiceRead = 0;
     for (std::size_t i = 0; i < std::size(kReadings); ++i) {
       const Reading& reading = kReadings[i];
       // A reading of what the text holds: one that reads it as another does is read once.
@@ -597,13 +600,20 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
       // Read again, in UTF-8, what decoded into an opener of the reading.
       const bool twice = kReadTwice[i] && !in1252;
       std::string output;
-      if (twice) output.reserve(text.size());  // no reading but windows-1252's is longer than what it reads
-      once[i] = same < i && !twice ? once[same]
-                                   : readAndMatch(text, nullptr, within, in1252, matcher, cost, fixedBytes,
-                                                  twice ? &output : nullptr);
-      if (twice && once[i].decoded && (once[i].openers & reading.Openers()) != 0) {
-        readAndMatch(text, &output, reading, false, matcher, cost, fixedBytes, nullptr);
+      once[i] = same < i ? once[same]
+                         : readAndMatch(text, nullptr, within, in1252, matcher, cost, fixedBytes, twice ? &output : nullptr);
+      if (!twice || !once[i].decoded || (once[i].openers & reading.Openers()) == 0) continue;
+      const std::pair pair{within, reading.Within(once[i].openers)};
+      if (std::find(readTwice.begin(), readTwice.begin() + static_cast<std::ptrdiff_t>(twiceRead), pair) !=
+          readTwice.begin() + static_cast<std::ptrdiff_t>(twiceRead)) {
+        continue;
       }
+      readTwice[twiceRead++] = pair;
+      if (output.empty()) {
+        Decoder decoder(text, within, false, false, cost.steps);
+        for (Unit u; decoder.Next(u);) output.append(u.bytes.data(), u.size);
+      }
+      readAndMatch(text, &output, reading, false, matcher, cost, fixedBytes, nullptr);
     }
   }
   if (marks.Empty()) return std::string(text);
