@@ -62,7 +62,7 @@ char32_t windows1252(unsigned char b) {
 
 // The bytes that open an escape, one bit each.
 constexpr unsigned kBackslash = 1, kAmpersand = 2, kPercent = 4, kPlus = 8;
-unsigned openerBit(char c) {
+[[gnu::always_inline]] inline unsigned openerBit(char c) {
   switch (c) {
     case '\\': return kBackslash;
     case '&': return kAmpersand;
@@ -234,8 +234,24 @@ class Decoder {
         steps_(steps) {}
 
   // The next unit, its stretch in the text read; false at its end.
-  bool Next(Unit& u) {
+  [[gnu::always_inline]] bool Next(Unit& u) {
     if (at_ >= in_.size()) return false;
+    const auto c = static_cast<unsigned char>(in_[at_]);
+    if ((openerBit(static_cast<char>(c)) & openers_) == 0 && (c < 0x80 || !raw1252_)) {
+      putByte(u, c);
+      u.begin = at_;
+      u.end = ++at_;
+      ++steps_;
+      return true;
+    }
+    return next(u);
+  }
+  // Whether an escape was decoded.
+  bool Decoded() const { return decoded_; }
+
+ private:
+  // The unit at an opener or a byte of windows-1252.
+  [[gnu::noinline]] bool next(Unit& u) {
     const auto c = static_cast<unsigned char>(in_[at_]);
     std::size_t taken = (openerBit(static_cast<char>(c)) & openers_) != 0 ? escape(u) : 0;
     if (taken == 0) {
@@ -254,10 +270,7 @@ class Decoder {
     steps_ += taken;
     return true;
   }
-  // Whether an escape was decoded.
-  bool Decoded() const { return decoded_; }
 
- private:
   std::size_t escape(Unit& u) const {
     const std::string_view s = in_.substr(at_);
     switch (s[0]) {
@@ -372,9 +385,16 @@ class Automaton {
   std::size_t Bytes() const { return states_.size() * (sizeof(State) + 1) + sizeof root_; }
 
   // The state after `c`; counts each move.
-  std::uint32_t Step(std::uint32_t s, unsigned char c, std::size_t& steps) const {
-    for (;;) {
-      ++steps;
+  [[gnu::always_inline]] std::uint32_t Step(std::uint32_t s, unsigned char c, std::size_t& steps) const {
+    ++steps;
+    return s == 0 ? root_[c] : stepFrom(s, c, steps);
+  }
+  // The length of the longest value that ends in state `s`, or 0.
+  std::uint32_t LongestAt(std::uint32_t s) const { return states_[s].longest; }
+
+ private:
+  [[gnu::noinline]] std::uint32_t stepFrom(std::uint32_t s, unsigned char c, std::size_t& steps) const {
+    for (;; ++steps) {
       if (s == 0) return root_[c];
       const auto begin = bytes_.begin() + states_[s].first;
       const auto end = bytes_.begin() + states_[s + 1].first;
@@ -384,10 +404,7 @@ class Automaton {
       s = states_[s].fail;
     }
   }
-  // The length of the longest value that ends in state `s`, or 0.
-  std::uint32_t LongestAt(std::uint32_t s) const { return states_[s].longest; }
 
- private:
   std::size_t longest_ = 0;
   std::array<std::uint32_t, 256> root_{};
   struct State {
@@ -447,7 +464,7 @@ class Matcher {
   Matcher(const Automaton& automaton, Marks& marks, std::size_t& steps)
       : automaton_(automaton), marks_(marks), steps_(steps), begins_(std::bit_ceil(automaton.Longest())) {}
 
-  void Feed(unsigned char c, std::size_t begin, std::size_t end) {
+  [[gnu::always_inline]] void Feed(unsigned char c, std::size_t begin, std::size_t end) {
     begins_[fed_++ & (begins_.size() - 1)] = begin;
     state_ = automaton_.Step(state_, c, steps_);
     if (const std::size_t length = automaton_.LongestAt(state_); length != 0) {
