@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/jsonrec/utf8_numbers.hpp"
+#include "common/text/hex_digits.hpp"
 #include "infra/datatypes/json.hpp"
 #include "infra/datatypes/readers.hpp"
 
@@ -26,13 +27,6 @@ using detail::Token;
 using Tokens = JsonTokens;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int hexValue(char c) {
-  if (isDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 /// The number of tokens the reading of valid JSON text makes (one per string, name, other scalar and
 /// container), counted ahead so that the token list is made at its size once: grown as it fills, a long
@@ -308,14 +302,7 @@ class Reader {
 
   // Four hex digits at the read position, or -1.
   int hex4() const {
-    if (end_ - p_ < 4) return -1;
-    int v = 0;
-    for (int i = 0; i < 4; ++i) {
-      const int h = hexValue(p_[i]);
-      if (h < 0) return -1;
-      v = v * 16 + h;
-    }
-    return v;
+    return static_cast<int>(text::HexNumber(std::string_view(p_, static_cast<std::size_t>(end_ - p_)), 4));
   }
 
   bool pushString(const char* s, std::size_t size) {

@@ -180,8 +180,9 @@ errs::Result<std::string> makeHTTPRequest(Session& sess, const std::string& path
   reply->Body = std::move(received.body);
   if (sess.Debug) {
     DebugPrintln({"[DEBUG] Status Code: ", std::to_string(reply->StatusCode)});
-    DebugPrintln({"[DEBUG] Response: ", text::MaskKnownValues(datatypes::MaskJSONMembers(reply->Body, secretMembers),
-                                                              sentSecrets, datatypes::kMasked)});
+    DebugPrintln({"[DEBUG] Response: ",
+                  text::MaskKnownValues(datatypes::MaskJSONMembers(reply->Body, secretMembers), sentSecrets,
+                                        datatypes::kMasked, reply->Header.Get("Content-Type"))});
   }
   if (reply->StatusCode < 200 || reply->StatusCode > 299) {
     return std::unexpected(responseError(reply->StatusCode, reply->Body));

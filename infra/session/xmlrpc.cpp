@@ -43,7 +43,7 @@ std::string dumpResponse(const net::http::Response& reply, std::span<const std::
     for (const auto& value : values) out += name + ": " + value + "\r\n";
   }
   return text::MaskKnownValues(out + "\r\n" + datatypes::MaskXmlRpcMembers(reply.Body, secretMembers), sentSecrets,
-                               datatypes::kMasked);
+                               datatypes::kMasked, reply.Header.Get("Content-Type"));
 }
 
 /// Sends through the process's one transport and logs each request (credentials masked) and reply.

@@ -169,7 +169,7 @@ void TraceLoggingTransport::dumpResponse(const Response& response, std::chrono::
   double elapsed = std::chrono::duration<double, std::milli>(now - start).count();
   Logger()->Printf("\n%s [%s] %s %.0fms\n%s\n", terminal::HeaderColor(sdk::i18n::T("RESPONSE:")), FormatTime(now),
                    terminal::HeaderColor(sdk::i18n::T("Elapsed:")), elapsed,
-                   text::MaskKnownValues(Sanitize(dump), sent, kPrivateDataHidden));
+                   text::MaskKnownValues(Sanitize(dump), sent, kPrivateDataHidden, response.Header.Get("Content-Type")));
 }
 
 }  // namespace trace

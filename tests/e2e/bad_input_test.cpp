@@ -122,98 +122,118 @@ TEST_F(BadInputTest, TracedSecretsAreMaskedWhateverTheSpacing) {
 
 // A server that echoes a secret the client sent, in any spelling its reply's format allows (or as the Basic
 // credentials made of it), finds it masked: in the core's trace file (a login's password, a refresh's token)
-// and in dv's debug log (a REST fault, an XML-RPC fault).
+// and in dv's debug log (of a REST call and of an XML-RPC call). Each reading is served on each of the three:
+// a JSON, XML, HTML or plain reply, in the charset its Content-Type declares, with layers nested in it.
 TEST_F(BadInputTest, TracedRepliesMaskTheSentSecretsInEverySpellingTheyEcho) {
   enum class Road { Login, Refresh, DvRest, DvXmlRpc };
+  const std::vector<Road> everyRoad{Road::Login, Road::DvRest, Road::DvXmlRpc};
+  const auto jsonFault = [](const std::string& text) {
+    return R"({"errorCode":"VTNIM0602E","errorMessage":")" + text + R"(","error":")" + text +
+           R"(","code":"Dravine_Exception_Public"})";
+  };
+  const auto xmlFault = [](const std::string& text) {
+    return "<?xml version=\"1.0\"?><methodResponse><fault><value><struct><member><name>faultCode</name><value>"
+           "<string>Dravine_Exception_Public</string></value></member><member><name>faultString</name><value>"
+           "<string>" + text + "</string></value></member></struct></value></fault></methodResponse>";
+  };
+  const auto htmlPage = [](const std::string& text) {
+    return "<!DOCTYPE html><html><head><title>Refused</title></head><body><p>" + text + "</p></body></html>";
+  };
   const struct {
     const char* name;
-    Road road;
-    std::string secret;  // every one begins with "PwEcho"
-    std::string echo;    // the secret as the reply spells it
+    std::vector<Road> roads;
+    std::string secret;       // every one begins with "PwEcho"
+    std::string echo;         // the secret as the reply spells it
+    std::string contentType;  // of the reply
+    std::string (*body)(const std::string& text);
   } cases[] = {
-      {"login, escaped solidus", Road::Login, "PwEcho/Canary/7x", R"(PwEcho\/Canary\/7x)"},
-      {"login, \\u of non-ASCII letters", Road::Login, "PwEchoGr\u00fc\u00dfe7x", R"(PwEchoGr\u00fc\u00dfe7x)"},
-      {"login, \\u in upper-case hex", Road::Login, "PwEchoGr\u00fc\u00dfe7x", R"(PwEchoGr\u00FC\u00DFe7x)"},
-      {"login, %20 where + was sent", Road::Login, "PwEcho Canary 7x", "PwEcho%20Canary%207x"},
-      {"refresh, escaped solidus", Road::Refresh, "PwEchoRefresh/Token/7x", R"(PwEchoRefresh\/Token\/7x)"},
-      {"dv REST, escaped solidus", Road::DvRest, "PwEcho/Canary/7x", R"(PwEcho\/Canary\/7x)"},
-      {"dv REST, \\u of non-ASCII letters", Road::DvRest, "PwEchoGr\u00fc\u00dfe7x", R"(PwEchoGr\u00fc\u00DFe7x)"},
-      {"dv REST, the request's Basic credentials", Road::DvRest, "PwEcho/Canary/7x",
-       "Authorization: Basic Ym9iOlB3RWNoby9DYW5hcnkvN3g="},
-      {"dv XML-RPC, decimal reference", Road::DvXmlRpc, "PwEcho/Canary/7x", "PwEcho&#47;Canary&#47;7x"},
-      {"dv XML-RPC, decimal reference of a letter", Road::DvXmlRpc, "PwEchoGr\u00fc\u00dfe7x", "PwEchoGr&#252;&#223;e7x"},
-      {"dv XML-RPC, hexadecimal reference", Road::DvXmlRpc, "PwEchoGr\u00fc\u00dfe7x", "PwEchoGr&#xFC;&#xdf;e7x"},
+      {"JSON, escaped solidus", everyRoad, "PwEcho/Canary/7x", R"(PwEcho\/Canary\/7x)", "application/json", +jsonFault},
+      {"JSON, \\u of non-ASCII letters", everyRoad, "PwEchoGr\u00fc\u00dfe7x", R"(PwEchoGr\u00fc\u00DFe7x)",
+       "application/json", +jsonFault},
+      {"XML, decimal reference", everyRoad, "PwEcho/Canary/7x", "PwEcho&#47;Canary&#47;7x", "text/xml", +xmlFault},
+      {"XML, hexadecimal reference of a letter", everyRoad, "PwEchoGr\u00fc\u00dfe7x", "PwEchoGr&#xFC;&#xdf;e7x",
+       "text/xml", +xmlFault},
+      {"percent-escapes, %20 where + was sent", everyRoad, "PwEcho Canary 7x", "PwEcho%20Canary%207x", "text/plain",
+       +htmlPage},
+      {"HTML named references", everyRoad, "PwEchoGr\u00fc\u00dfe7x", "PwEchoGr&uuml;&szlig;e7x", "text/html", +htmlPage},
+      {"HTML numeric references without ;", everyRoad, "PwEchoGr\u00fc\u00dfe7x", "PwEchoGr&#252&#223e7x",
+       "text/html", +htmlPage},
+      {"ISO-8859-1 declared", everyRoad, "PwEchoGr\u00fc\u00dfe7x", "PwEchoGr\xfc\xdf" "e7x",
+       "text/html; charset=ISO-8859-1", +htmlPage},
+      {"windows-1252 declared", everyRoad, "PwEcho\u20acCanary\u20147x", "PwEcho\x80" "Canary\x97" "7x",
+       "application/json; charset=windows-1252", +jsonFault},
+      {"JSON inside a JSON string", everyRoad, "PwEcho/Canary\"7x", R"(PwEcho\\\/Canary\\\"7x)", "application/json",
+       +jsonFault},
+      {"percent-encoded twice", everyRoad, "PwEcho/Canary 7x", "PwEcho%252FCanary%25207x", "text/plain", +htmlPage},
+      {"refresh, escaped solidus", {Road::Refresh}, "PwEchoRefresh/Token/7x", R"(PwEchoRefresh\/Token\/7x)",
+       "application/json", +jsonFault},
+      {"dv REST, the request's Basic credentials", {Road::DvRest}, "PwEcho/Canary/7x",
+       "Authorization: Basic Ym9iOlB3RWNoby9DYW5hcnkvN3g=", "application/json", +jsonFault},
   };
   const std::string basicOfBob = "Ym9iOlB3RWNoby9DYW5hcnkvN3g=";  // bob:PwEcho/Canary/7x
   const fs::path traceFile = cli_.ConfigHome() / "trace.log";
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    FakeServer server;
-    const std::string text = "Password " + c.echo + " is not valid for bob";
-    const Reply fault{400, {{"Content-Type", "application/json"}},
-                      R"({"errorCode":"VTNIM0602E","errorMessage":")" + text + R"("})"};
-    for (const char* name : {"IAM_ENDPOINT", "ZIDO_ENDPOINT", "ACCOUNT_MANAGEMENT_ENDPOINT",
-                             "RESOURCE_MANAGER_ENDPOINT", "RESOURCE_CATALOG_ENDPOINT"}) {
-      cli_.SetEnv(name, server.URL());
-    }
-    std::vector<std::string> command;
-    if (c.road == Road::Login || c.road == Road::Refresh) {
-      fs::remove(traceFile);
-      cli_.SetEnv("TALVANECLOUD_TRACE", test_support::ClientPath(traceFile));
-      server.Route("POST", "/identity/token", fault);
-      server.Route("GET", "/v2/info",
-                   Reply{200, {{"Content-Type", "application/json"}},
-                         R"({"region":"us-south","console_endpoint":"https://console.example.test"})"});
-      server.Route("GET", "/v2/regions",
-                   Reply{200, {{"Content-Type", "application/json"}},
-                         R"([{"id":"talvane:yp:us-south","name":"us-south","type":"public"}])"});
-      // A refused token: the command refreshes it.
-      server.Route("GET", "/v1/resource_groups",
-                   Reply{401, {{"Content-Type", "application/json"}}, R"({"errorCode":"BXNIM0407E"})"});
-      if (c.road == Road::Login) {
-        write("config.json", "{}");
-        command = {"login", "-a", server.URL(), "-u", "bob", "-p", c.secret};
-      } else {
-        const nlohmann::json session{
-            {"APIEndpoint", "https://cloud.talvane.com"},
-            {"IAMEndpoint", server.URL()},
-            {"CloudType", "public"},
-            {"IAMToken", "bearer " + session_e2e::accessToken({{"email", "bob@example.test"}, {"exp", 1000}})},
-            {"IAMRefreshToken", c.secret},
-            {"Account", {{"GUID", "1001"}, {"Name", "Acme"}, {"Owner", "owner-1"}}}};
-        write("config.json", session.dump());
-        command = {"target", "-g", "dev"};
+    for (const Road road : c.roads) {
+      SCOPED_TRACE(std::string(c.name) + " on road " + std::to_string(static_cast<int>(road)));
+      FakeServer server;
+      const std::string body = c.body("Password " + c.echo + " is not valid for bob");
+      for (const char* name : {"IAM_ENDPOINT", "ZIDO_ENDPOINT", "ACCOUNT_MANAGEMENT_ENDPOINT",
+                               "RESOURCE_MANAGER_ENDPOINT", "RESOURCE_CATALOG_ENDPOINT"}) {
+        cli_.SetEnv(name, server.URL());
       }
-    } else {
-      cli_.SetEnv("TALVANECLOUD_TRACE", "true");
-      write("plugins/dravine/config.json",
-            nlohmann::json{{"DravineUsername", "bob"}, {"DravineApiKey", c.secret}}.dump());
-      if (c.road == Road::DvRest) {
-        cli_.SetEnv("ENV_DV_API_ENDPOINT", server.URL() + "/rest/v3.1");
-        server.Route("GET", "/rest/v3.1/Dravine_Account.json",
-                     Reply{500, {}, R"({"error":")" + text + R"(","code":"Dravine_Exception_Public"})"});
+      std::vector<std::string> command;
+      if (road == Road::Login || road == Road::Refresh) {
+        fs::remove(traceFile);
+        cli_.SetEnv("TALVANECLOUD_TRACE", test_support::ClientPath(traceFile));
+        server.Route("POST", "/identity/token", Reply{400, {{"Content-Type", c.contentType}}, body});
+        server.Route("GET", "/v2/info",
+                     Reply{200, {{"Content-Type", "application/json"}},
+                           R"({"region":"us-south","console_endpoint":"https://console.example.test"})"});
+        server.Route("GET", "/v2/regions",
+                     Reply{200, {{"Content-Type", "application/json"}},
+                           R"([{"id":"talvane:yp:us-south","name":"us-south","type":"public"}])"});
+        // A refused token: the command refreshes it.
+        server.Route("GET", "/v1/resource_groups",
+                     Reply{401, {{"Content-Type", "application/json"}}, R"({"errorCode":"BXNIM0407E"})"});
+        if (road == Road::Login) {
+          write("config.json", "{}");
+          command = {"login", "-a", server.URL(), "-u", "bob", "-p", c.secret};
+        } else {
+          const nlohmann::json session{
+              {"APIEndpoint", "https://cloud.talvane.com"},
+              {"IAMEndpoint", server.URL()},
+              {"CloudType", "public"},
+              {"IAMToken", "bearer " + session_e2e::accessToken({{"email", "bob@example.test"}, {"exp", 1000}})},
+              {"IAMRefreshToken", c.secret},
+              {"Account", {{"GUID", "1001"}, {"Name", "Acme"}, {"Owner", "owner-1"}}}};
+          write("config.json", session.dump());
+          command = {"target", "-g", "dev"};
+        }
       } else {
-        cli_.SetEnv("ENV_DV_API_ENDPOINT", server.URL() + "/xmlrpc/v3.1");
-        server.Route("POST", "/xmlrpc/v3.1/Dravine_Account",
-                     Reply{200, {{"Content-Type", "text/xml"}},
-                           "<?xml version=\"1.0\"?><methodResponse><fault><value><struct><member><name>faultCode"
-                           "</name><value><string>Dravine_Exception_Public</string></value></member><member><name>"
-                           "faultString</name><value><string>" + text +
-                               "</string></value></member></struct></value></fault></methodResponse>"});
+        cli_.SetEnv("TALVANECLOUD_TRACE", "true");
+        write("plugins/dravine/config.json",
+              nlohmann::json{{"DravineUsername", "bob"}, {"DravineApiKey", c.secret}}.dump());
+        if (road == Road::DvRest) {
+          cli_.SetEnv("ENV_DV_API_ENDPOINT", server.URL() + "/rest/v3.1");
+          server.Route("GET", "/rest/v3.1/Dravine_Account.json", Reply{500, {{"Content-Type", c.contentType}}, body});
+        } else {
+          cli_.SetEnv("ENV_DV_API_ENDPOINT", server.URL() + "/xmlrpc/v3.1");
+          server.Route("POST", "/xmlrpc/v3.1/Dravine_Account", Reply{200, {{"Content-Type", c.contentType}}, body});
+        }
+        command = {"dv", "call-api", "Account", "getObject"};
       }
-      command = {"dv", "call-api", "Account", "getObject"};
-    }
-    const auto run = cli_.Run(command);
-    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    ASSERT_FALSE(server.Requests().empty()) << run.out << run.err;
-    // dv's log is the standard error before the command's own error, which tells the server's text as it is.
-    const std::size_t error = run.err.rfind("Dravine_Exception_Public: Password ");
-    const std::string trace = c.road == Road::Login || c.road == Road::Refresh ? slurp(traceFile)
-                              : error == std::string::npos                      ? run.err
-                                                                                : run.err.substr(0, error);
-    EXPECT_THAT(trace, HasSubstr(" is not valid for bob")) << run.out << run.err;
-    for (const std::string& spelling : {std::string("PwEcho"), c.echo, basicOfBob}) {
-      EXPECT_EQ(trace.find(spelling), std::string::npos) << spelling << " in:\n" << trace;
+      const auto run = cli_.Run(command);
+      EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+      ASSERT_FALSE(server.Requests().empty()) << run.out << run.err;
+      // dv's log is the standard error before the command's own error, which tells the server's text as it is.
+      const std::size_t error = run.err.rfind("Dravine_Exception_Public: Password ");
+      const std::string trace = road == Road::Login || road == Road::Refresh ? slurp(traceFile)
+                                : error == std::string::npos                 ? run.err
+                                                                             : run.err.substr(0, error);
+      EXPECT_THAT(trace, HasSubstr(" is not valid for bob")) << run.out << run.err;
+      for (const std::string& spelling : {std::string("PwEcho"), c.echo, basicOfBob}) {
+        EXPECT_EQ(trace.find(spelling), std::string::npos) << spelling << " in:\n" << trace;
+      }
     }
   }
 }

@@ -14,19 +14,13 @@
 #include "common/jsonrec/codec.hpp"
 #include "common/jsonrec/first_value.hpp"
 #include "common/jsonrec/utf8_numbers.hpp"
+#include "common/text/hex_digits.hpp"
 
 namespace jsonrec {
 namespace {
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-int hexValue(unsigned char c) {
-  if (isDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // A byte in single quotes for syntax errors: the byte is taken as a code point (so 0xE9 is 'é'),
 // with backslash escapes for quotes, the backslash and control characters.
@@ -381,16 +375,7 @@ class Parser {
   }
 
   // Four hex digits at the read position, or -1 (nothing consumed).
-  int peekHex4() const {
-    if (in_.size() - pos_ < 4) return -1;
-    int v = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-      int h = hexValue(static_cast<unsigned char>(in_[pos_ + i]));
-      if (h < 0) return -1;
-      v = v * 16 + h;
-    }
-    return v;
-  }
+  int peekHex4() const { return static_cast<int>(text::HexNumber(in_.substr(pos_), 4)); }
 
   // Reads a string literal into `out` (only checks it when null).
   bool scanString(std::string* out) {
@@ -457,7 +442,7 @@ class Parser {
         case 'u': {
           ++pos_;
           for (std::size_t i = 0; i < 4; ++i) {
-            if (pos_ + i < in_.size() && hexValue(static_cast<unsigned char>(in_[pos_ + i])) >= 0) continue;
+            if (pos_ + i < in_.size() && text::HexDigit(in_[pos_ + i]) >= 0) continue;
             pos_ += i;
             return (fail(at(), "in \\u hexadecimal character escape"), false);
           }

@@ -1,114 +1,75 @@
 // Masking of known secret values in a text, wherever a stretch of it reads as one of them.
+//
+// Each reading of the text (as it is, JSON escapes, XML or HTML references, percent-escapes, some at once,
+// each twice) is decoded as a stream of units, each unit the bytes it reads as and the stretch of the text it
+// takes, and the stream goes through one Aho-Corasick automaton of all the values. A reading of a reading's
+// output is decoded over that output, held once, and its stretches are found by decoding the first again in
+// step. So nothing is held per escape or per value found but a mark per byte of the text.
 #include "common/text/known_values.hpp"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
-#include <functional>
 #include <utility>
 #include <vector>
 
+#include "common/text/hex_digits.hpp"
+#include "common/text/html_references.hpp"
 #include "common/text/strconv.hpp"
+#include "common/text/strings.hpp"
 
 namespace text {
 namespace {
 
-// One unit of the text as read: the bytes it stands for and how many bytes of the text it takes.
+// One unit of a text as a reading reads it: the UTF-8 bytes it stands for and the stretch [begin, end) of the
+// text it takes.
 struct Unit {
   std::array<char, 4> bytes{};
-  std::size_t size = 0;      // of bytes
-  std::size_t consumed = 0;  // 0: no unit there
+  std::size_t size = 0;
+  std::size_t begin = 0;
+  std::size_t end = 0;
 };
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The number the `digits` hexadecimal digits at `at` spell (either case), or -1.
-long hexNumber(std::string_view s, std::size_t at, std::size_t digits) {
-  if (s.size() - at < digits) return -1;
-  long n = 0;
-  for (std::size_t i = 0; i < digits; ++i) {
-    const int d = hexDigit(s[at + i]);
-    if (d < 0) return -1;
-    n = n * 16 + d;
-  }
-  return n;
-}
-
-Unit byteUnit(char c, std::size_t consumed) {
-  Unit u;
-  u.bytes[0] = c;
+void putByte(Unit& u, unsigned char c) {
+  u.bytes[0] = static_cast<char>(c);
   u.size = 1;
-  u.consumed = consumed;
-  return u;
 }
 
-// The UTF-8 bytes of a code point; no unit for a surrogate or a number past the last code point.
-Unit codePointUnit(std::uint32_t cp, std::size_t consumed) {
-  Unit u;
-  if (!ValidRune(cp)) return u;
-  std::string spelt;
-  AppendRune(spelt, cp);
-  std::copy(spelt.begin(), spelt.end(), u.bytes.begin());
-  u.size = spelt.size();
-  u.consumed = consumed;
-  return u;
+// The UTF-8 bytes of a code point; false for a surrogate or a number past the last code point.
+bool putRune(Unit& u, char32_t cp) {
+  if (!ValidRune(cp)) return false;
+  if (cp < 0x80) {
+    putByte(u, static_cast<unsigned char>(cp));
+    return true;
+  }
+  std::size_t n = cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+  u.size = n;
+  for (std::size_t i = n; i-- > 1; cp >>= 6) u.bytes[i] = static_cast<char>(0x80 | (cp & 0x3F));
+  u.bytes[0] = static_cast<char>((0xF00u >> n) | cp);
+  return true;
 }
 
-// A JSON string's escape at `at` (a backslash): the short ones, and \uXXXX in either case, a surrogate pair
-// of two of them standing for one code point.
-Unit jsonEscape(std::string_view s, std::size_t at) {
-  if (s.size() - at < 2) return {};
-  switch (s[at + 1]) {
-    case '"': return byteUnit('"', 2);
-    case '\\': return byteUnit('\\', 2);
-    case '/': return byteUnit('/', 2);
-    case 'b': return byteUnit('\b', 2);
-    case 'f': return byteUnit('\f', 2);
-    case 'n': return byteUnit('\n', 2);
-    case 'r': return byteUnit('\r', 2);
-    case 't': return byteUnit('\t', 2);
-    case 'u': break;
-    default: return {};
-  }
-  const long unit = hexNumber(s, at + 2, 4);
-  if (unit < 0) return {};
-  if (unit < 0xD800 || unit > 0xDBFF) return codePointUnit(static_cast<std::uint32_t>(unit), 6);
-  if (s.size() - at < 12 || s[at + 6] != '\\' || s[at + 7] != 'u') return {};
-  const long low = hexNumber(s, at + 8, 4);
-  if (low < 0xDC00 || low > 0xDFFF) return {};
-  return codePointUnit(static_cast<std::uint32_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00)), 12);
+// Windows-1252's characters for the bytes 0x80 to 0x9F (the five it leaves out stand for the C1 controls, as
+// HTML reads them); from 0xA0 on a byte is the code point of its number, as in ISO-8859-1.
+char32_t windows1252(unsigned char b) {
+  static constexpr char16_t kC1[32] = {
+      0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021, 0x2C6,  0x2030, 0x160,
+      0x2039, 0x152,  0x8D,   0x17D,  0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
+  return b >= 0x80 && b < 0xA0 ? kC1[b - 0x80] : b;
 }
 
-// An XML reference at `at` (an ampersand): decimal or hexadecimal (either case) character references and
-// the named entities.
-Unit xmlReference(std::string_view s, std::size_t at) {
-  static constexpr std::pair<std::string_view, char> kNamed[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-  const std::string_view rest = s.substr(at);
-  if (rest.size() < 4 || std::string_view("#aglq").find(rest[1]) == std::string_view::npos) return {};
-  for (const auto& [name, c] : kNamed) {
-    if (rest.starts_with(name)) return byteUnit(c, name.size());
+// The bytes that open an escape, one bit each.
+constexpr unsigned kBackslash = 1, kAmpersand = 2, kPercent = 4, kPlus = 8;
+[[gnu::always_inline]] inline unsigned openerBit(char c) {
+  switch (c) {
+    case '\\': return kBackslash;
+    case '&': return kAmpersand;
+    case '%': return kPercent;
+    case '+': return kPlus;
+    default: return 0;
   }
-  if (rest[1] != '#') return {};
-  const bool hex = rest[2] == 'x' || rest[2] == 'X';
-  std::size_t i = hex ? 3 : 2;
-  const std::size_t first = i;
-  // Leading zeros stand for nothing, however many; eight digits after them reach past the last code point.
-  while (i < rest.size() && rest[i] == '0') ++i;
-  const std::size_t significant = i;
-  std::uint32_t cp = 0;
-  for (; i < rest.size() && i - significant < 8; ++i) {
-    const int d = hex ? hexDigit(rest[i]) : (rest[i] >= '0' && rest[i] <= '9' ? rest[i] - '0' : -1);
-    if (d < 0) break;
-    cp = cp * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
-  }
-  if (i == first || i >= rest.size() || rest[i] != ';') return {};
-  return codePointUnit(cp, i + 1);
 }
 
 // The escapes a reading of the text decodes; every other byte, and an opener that opens no escape of the
@@ -116,142 +77,564 @@ Unit xmlReference(std::string_view s, std::size_t at) {
 struct Reading {
   bool json = false;     // JSON string escapes
   bool xml = false;      // XML references
+  bool html = false;     // HTML references
   bool percent = false;  // percent-escapes
   bool plus = false;     // "+" as a blank
+
+  unsigned Openers() const {
+    return (json ? kBackslash : 0) | (xml || html ? kAmpersand : 0) | (percent ? kPercent : 0) |
+           (plus ? kPlus : 0);
+  }
+  // The reading of a text that holds only the openers `present`.
+  Reading Within(unsigned present) const {
+    const bool amp = (present & kAmpersand) != 0;
+    return {.json = json && (present & kBackslash) != 0, .xml = xml && amp, .html = html && amp,
+            .percent = percent && (present & kPercent) != 0, .plus = plus && (present & kPlus) != 0};
+  }
+  bool operator==(const Reading&) const = default;
 };
-// Each format alone, and all of them at once for a value spelt by more than one (a query in a JSON string:
-// "Pw\/x%20y"); "+" as a blank and as itself, as a form and a path write it.
+// Each format alone, and JSON, HTML and percent-escapes at once for a value spelt by more than one (a query in
+// a JSON string: "Pw\/x%20y"); "+" as a blank and as itself, as a form and a path write it. Those marked in
+// kReadTwice are read again over what they decoded (JSON text in a JSON string, a value percent-encoded
+// twice, HTML escaped twice), "+" a blank: the others would read the same text but for a rare byte.
 constexpr Reading kReadings[] = {
     {.json = true},
     {.xml = true},
+    {.html = true},
     {.percent = true, .plus = true},
     {.percent = true},
-    {.json = true, .xml = true, .percent = true, .plus = true},
-    {.json = true, .xml = true, .percent = true},
+    {.json = true, .html = true, .percent = true, .plus = true},
+    {.json = true, .html = true, .percent = true},
 };
+constexpr bool kReadTwice[] = {true, false, true, true, false, true, false};
+static_assert(std::size(kReadTwice) == std::size(kReadings));
 
-// The escape at `at` as the reading decodes it, or no unit.
-Unit escapeAt(std::string_view s, std::size_t at, const Reading& reading) {
-  switch (s[at]) {
-    case '\\': return reading.json ? jsonEscape(s, at) : Unit{};
-    case '&': return reading.xml ? xmlReference(s, at) : Unit{};
-    case '+': return reading.plus ? byteUnit(' ', 1) : Unit{};
-    case '%':
-      if (!reading.percent) return {};
-      if (const long byte = hexNumber(s, at + 1, 2); byte >= 0) return byteUnit(static_cast<char>(byte), 3);
-      return {};
-    default: return {};
+// A JSON string's escape at the start of `s` (a backslash): the short ones, and \uXXXX in either case, a
+// surrogate pair of two of them standing for one code point. The bytes it takes, or 0.
+std::size_t jsonEscape(std::string_view s, Unit& u) {
+  static constexpr std::string_view kShort = "\"\\/bfnrt";
+  static constexpr std::string_view kMeant = "\"\\/\b\f\n\r\t";
+  if (s.size() < 2) return 0;
+  if (s[1] != 'u') {
+    const std::size_t k = kShort.find(s[1]);
+    if (k == std::string_view::npos) return 0;
+    putByte(u, static_cast<unsigned char>(kMeant[k]));
+    return 2;
   }
+  const long unit = HexNumber(s.substr(2), 4);
+  if (unit < 0) return 0;
+  if (unit < 0xD800 || unit > 0xDBFF) return putRune(u, static_cast<char32_t>(unit)) ? 6 : 0;
+  if (s.size() < 12 || s[6] != '\\' || s[7] != 'u') return 0;
+  const long low = HexNumber(s.substr(8), 4);
+  if (low < 0xDC00 || low > 0xDFFF) return 0;
+  return putRune(u, static_cast<char32_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00))) ? 12 : 0;
 }
 
-// An escape as a reading decoded it: where its bytes are in the text read and where it is in the text.
-struct Escape {
-  std::size_t decoded = 0;
+// The digits of a numeric character reference, after its "&#": decimal, or hexadecimal (either case) after
+// an "x" or "X", any number of them; the code point (0x110000 for one past the last), the bytes taken with a
+// ";" that follows, and whether one did. No bytes: no digits.
+struct Numeric {
+  char32_t cp = 0;
   std::size_t size = 0;
-  std::size_t source = 0;
-  std::size_t consumed = 0;
+  bool semicolon = false;
+};
+Numeric numericReference(std::string_view s) {
+  const bool hex = !s.empty() && (s[0] == 'x' || s[0] == 'X');
+  std::size_t i = hex ? 1 : 0;
+  const std::size_t first = i;
+  char32_t cp = 0;
+  for (; i < s.size(); ++i) {
+    const int d = hex ? HexDigit(s[i]) : s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1;
+    if (d < 0) break;
+    cp = std::min<char32_t>(cp * (hex ? 16 : 10) + static_cast<char32_t>(d), 0x110000);
+  }
+  if (i == first) return {};
+  const bool semicolon = i < s.size() && s[i] == ';';
+  return {.cp = cp, .size = i + (semicolon ? 1 : 0), .semicolon = semicolon};
+}
+
+// An XML reference at the start of `s` (an ampersand): a decimal or hexadecimal character reference with its
+// ";", or one of the named entities.
+std::size_t xmlReference(std::string_view s, Unit& u) {
+  static constexpr std::string_view kNames[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
+  static constexpr std::string_view kChars = "&<>\"'";
+  const std::string_view rest = s.substr(1);
+  for (std::size_t i = 0; i < std::size(kNames); ++i) {
+    if (rest.starts_with(kNames[i])) return putByte(u, static_cast<unsigned char>(kChars[i])), kNames[i].size() + 1;
+  }
+  if (!rest.starts_with('#')) return 0;
+  const Numeric n = numericReference(rest.substr(1));
+  return n.semicolon && putRune(u, n.cp) ? n.size + 2 : 0;
+}
+
+// An HTML name of the table: its code point, and whether HTML reads it without its ";" too.
+struct HtmlName {
+  bool found = false;
+  bool legacy = false;
+  char32_t cp = 0;
+};
+HtmlName findHtmlName(std::string_view name) {
+  const std::string_view table = detail::kHtmlReferences;
+  const auto high = [&](std::size_t at) { return static_cast<unsigned char>(table[at]) >= 0x80; };
+  std::size_t lo = 0;
+  std::size_t hi = table.size();
+  while (lo < hi) {
+    std::size_t at = lo + (hi - lo) / 2;
+    while (at > lo && (high(at) || !high(at - 1))) --at;  // back to the start of its record
+    std::size_t end = at;
+    while (!high(end)) ++end;
+    const std::string_view there = table.substr(at, end - at);
+    if (name == there) {
+      const unsigned first = static_cast<unsigned char>(table[end]) & 0x7F;
+      const bool legacy = first >= 0x60;
+      return {.found = true, .legacy = legacy,
+              .cp = ((first & (legacy ? 0x1Fu : 0x7Fu)) << 7) | (static_cast<unsigned char>(table[end + 1]) & 0x7Fu)};
+    }
+    if (name < there) {
+      hi = at;
+    } else {
+      lo = end + 2;
+    }
+  }
+  return {};
+}
+
+bool isAsciiAlnum(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+
+// A character reference at the start of `s` (an ampersand), as HTML reads one in text: a numeric one with or
+// without its ";" (0, a surrogate or a number past the last code point the replacement character, 0x80 to
+// 0x9F windows-1252's characters), a name with its ";", or the longest name HTML reads without it.
+std::size_t htmlReference(std::string_view s, Unit& u) {
+  const std::string_view rest = s.substr(1);
+  if (rest.starts_with('#')) {
+    const Numeric n = numericReference(rest.substr(1));
+    if (n.size == 0) return 0;
+    const char32_t cp = n.cp == 0 || !ValidRune(n.cp) ? kRuneError : n.cp < 0xA0 ? windows1252(static_cast<unsigned char>(n.cp)) : n.cp;
+    putRune(u, cp);
+    return n.size + 2;
+  }
+  std::size_t n = 0;
+  while (n < rest.size() && n <= detail::kLongestHtmlName && isAsciiAlnum(rest[n])) ++n;
+  if (n < rest.size() && rest[n] == ';' && n <= detail::kLongestHtmlName) {
+    if (const HtmlName name = findHtmlName(rest.substr(0, n)); name.found) return putRune(u, name.cp), n + 2;
+  }
+  for (std::size_t k = std::min(n, detail::kLongestLegacyHtmlName); k >= 2; --k) {
+    if (const HtmlName name = findHtmlName(rest.substr(0, k)); name.legacy) return putRune(u, name.cp), k + 1;
+  }
+  return 0;
+}
+
+// A reading of a text as a stream of units.
+class Decoder {
+ public:
+  // `raw1252`: the text's own bytes from 0x80 are windows-1252 (a reading of the reply itself, not of a
+  // layer below, which is UTF-8 already); `escaped1252`: so are the bytes of its percent-escapes.
+  Decoder(std::string_view in, const Reading& reading, bool raw1252, bool escaped1252, std::size_t& steps)
+      : in_(in), reading_(reading), openers_(reading.Openers()), raw1252_(raw1252), escaped1252_(escaped1252),
+        steps_(steps) {}
+
+  // The next unit, its stretch in the text read; false at its end.
+  [[gnu::always_inline]] bool Next(Unit& u) {
+    if (at_ >= in_.size()) return false;
+    const auto c = static_cast<unsigned char>(in_[at_]);
+    if ((openerBit(static_cast<char>(c)) & openers_) == 0 && (c < 0x80 || !raw1252_)) {
+      putByte(u, c);
+      u.begin = at_;
+      u.end = ++at_;
+      ++steps_;
+      return true;
+    }
+    return next(u);
+  }
+  // Whether an escape was decoded.
+  bool Decoded() const { return decoded_; }
+
+ private:
+  // The unit at an opener or a byte of windows-1252.
+  [[gnu::noinline]] bool next(Unit& u) {
+    const auto c = static_cast<unsigned char>(in_[at_]);
+    std::size_t taken = (openerBit(static_cast<char>(c)) & openers_) != 0 ? escape(u) : 0;
+    if (taken == 0) {
+      if (c < 0x80 || !raw1252_) {
+        putByte(u, c);
+      } else {
+        putRune(u, windows1252(c));
+      }
+      taken = 1;
+    } else {
+      decoded_ = true;
+    }
+    u.begin = at_;
+    at_ += taken;
+    u.end = at_;
+    steps_ += taken;
+    return true;
+  }
+
+  std::size_t escape(Unit& u) const {
+    const std::string_view s = in_.substr(at_);
+    switch (s[0]) {
+      case '\\': return jsonEscape(s, u);
+      case '&': return reading_.html ? htmlReference(s, u) : xmlReference(s, u);
+      case '+': return putByte(u, ' '), 1;
+      default: {  // '%'
+        const long byte = HexNumber(s.substr(1), 2);
+        if (byte < 0) return 0;
+        if (byte < 0x80 || !escaped1252_) {
+          putByte(u, static_cast<unsigned char>(byte));
+        } else {
+          putRune(u, windows1252(static_cast<unsigned char>(byte)));
+        }
+        return 3;
+      }
+    }
+  }
+
+  std::string_view in_;
+  Reading reading_;
+  unsigned openers_;
+  bool raw1252_;
+  bool escaped1252_;
+  std::size_t& steps_;
+  std::size_t at_ = 0;
+  bool decoded_ = false;
 };
 
-// The text as a reading reads it, and the escapes it decoded; between them the bytes are the text's.
-struct Decoded {
-  std::string bytes;
-  std::vector<Escape> escapes;
+// The stretch of the text each byte of a reading's output takes, asked for bytes in order: the reading is
+// decoded again, in step with the reading of its output.
+class Map {
+ public:
+  explicit Map(Decoder decoder) : decoder_(decoder) {}
 
-  // The stretch of the text the bytes [begin, end) come from; a unit they take part of counts whole.
-  std::pair<std::size_t, std::size_t> Source(std::size_t begin, std::size_t end) const {
-    return {unit(begin).first, unit(end - 1).second};
+  const Unit& At(std::size_t i) {
+    while (i >= start_ + unit_.size) {
+      start_ += unit_.size;
+      decoder_.Next(unit_);
+    }
+    return unit_;
   }
 
  private:
-  std::pair<std::size_t, std::size_t> unit(std::size_t at) const {
-    auto after = std::upper_bound(escapes.begin(), escapes.end(), at,
-                                  [](std::size_t pos, const Escape& e) { return pos < e.decoded; });
-    if (after == escapes.begin()) return {at, at + 1};
-    const Escape& e = *std::prev(after);
-    if (at < e.decoded + e.size) return {e.source, e.source + e.consumed};
-    const std::size_t source = e.source + e.consumed + (at - e.decoded - e.size);
-    return {source, source + 1};
-  }
+  Decoder decoder_;
+  Unit unit_;
+  std::size_t start_ = 0;  // of unit_ in the output
 };
 
-Decoded decode(std::string_view s, const Reading& reading) {
-  std::array<bool, 256> opens{};
-  if (reading.json) opens['\\'] = true;
-  if (reading.xml) opens['&'] = true;
-  if (reading.percent) opens['%'] = true;
-  if (reading.plus) opens['+'] = true;
-  Decoded d;
-  std::size_t copied = 0;
-  for (std::size_t at = 0; at < s.size(); ++at) {
-    if (!opens[static_cast<unsigned char>(s[at])]) continue;
-    const Unit u = escapeAt(s, at, reading);
-    if (u.consumed == 0) continue;
-    if (d.bytes.empty()) d.bytes.reserve(s.size());
-    d.bytes.append(s.substr(copied, at - copied));
-    d.escapes.push_back({.decoded = d.bytes.size(), .size = u.size, .source = at, .consumed = u.consumed});
-    d.bytes.append(u.bytes.data(), u.size);
-    at += u.consumed - 1;
-    copied = at + 1;
-  }
-  if (!d.escapes.empty()) d.bytes.append(s.substr(copied));
-  return d;
-}
-
-// Notes the stretch [begin, end) of every place `haystack` holds a value; `span` gives the stretch of the
-// text a found range of `haystack` takes.
-template <typename Span>
-void findValues(std::string_view haystack, std::span<const std::string> values, const Span& span,
-                std::vector<std::pair<std::size_t, std::size_t>>& found) {
-  for (const std::string& value : values) {
-    if (value.size() < kShortestMaskedValue || value.size() > haystack.size()) continue;
-    const std::boyer_moore_horspool_searcher searcher(value.begin(), value.end());
-    const std::size_t first = found.size();
-    for (auto it = haystack.begin();;) {
-      it = std::search(it, haystack.end(), searcher);
-      if (it == haystack.end()) break;
-      const auto at = static_cast<std::size_t>(it - haystack.begin());
-      const std::pair<std::size_t, std::size_t> stretch = span(at, at + value.size());
-      // The value's places come in order: one that overlaps the last extends it ("aaaa" in "aaaaaa").
-      if (found.size() > first && stretch.first < found.back().second) {
-        found.back().second = std::max(found.back().second, stretch.second);
-      } else {
-        found.push_back(stretch);
+// One Aho-Corasick automaton of the values: a trie whose states are numbered breadth first, so that each
+// state's children, sorted by byte, are consecutive (the child of edge e is state e + 1), with a failure link
+// per state and the length of the longest value that ends in it.
+class Automaton {
+ public:
+  // The values of kShortestMaskedValue bytes up to `longest`.
+  Automaton(std::span<const std::string> values, std::size_t longest) {
+    // The trie as the values build it: each state's children in a list sorted by byte.
+    struct Node {
+      std::uint32_t child = 0;
+      std::uint32_t sibling = 0;
+      std::uint32_t end = 0;  // the length of the value it spells, or 0
+      unsigned char byte = 0;
+    };
+    std::vector<Node> trie(1);
+    for (const std::string& v : values) {
+      if (v.size() < kShortestMaskedValue || v.size() > longest) continue;
+      std::uint32_t s = 0;
+      for (const char ch : v) {
+        const auto c = static_cast<unsigned char>(ch);
+        std::uint32_t before = 0;
+        std::uint32_t at = trie[s].child;
+        for (; at != 0 && trie[at].byte < c; at = trie[at].sibling) before = at;
+        if (at == 0 || trie[at].byte != c) {
+          const auto added = static_cast<std::uint32_t>(trie.size());
+          trie.push_back({.sibling = at, .byte = c});
+          (before != 0 ? trie[before].sibling : trie[s].child) = added;
+          at = added;
+        }
+        s = at;
       }
-      ++it;
+      trie[s].end = static_cast<std::uint32_t>(v.size());
+      longest_ = std::max(longest_, v.size());
+    }
+    // Breadth first: `order` holds the trie's states by their new numbers.
+    const std::size_t states = trie.size();
+    std::vector<std::uint32_t> order{0};
+    order.reserve(states);
+    states_.resize(states + 1);
+    bytes_.resize(states - 1);
+    for (std::size_t q = 0; q < states; ++q) {
+      states_[q].first = static_cast<std::uint32_t>(order.size() - 1);
+      for (std::uint32_t c = trie[order[q]].child; c != 0; c = trie[c].sibling) {
+        bytes_[order.size() - 1] = trie[c].byte;
+        if (q == 0) root_[trie[c].byte] = static_cast<std::uint32_t>(order.size());
+        order.push_back(c);
+      }
+    }
+    states_[states].first = static_cast<std::uint32_t>(states - 1);
+    // Failure links: a state's is found from its parent's, which is shallower, as is the link itself.
+    std::size_t steps = 0;
+    for (std::size_t q = 0; q < states; ++q) {
+      for (std::uint32_t e = states_[q].first; e < states_[q + 1].first; ++e) {
+        State& t = states_[e + 1];
+        t.fail = q == 0 ? 0 : Step(states_[q].fail, bytes_[e], steps);
+        t.longest = trie[order[e + 1]].end != 0 ? trie[order[e + 1]].end : states_[t.fail].longest;
+      }
     }
   }
+
+  bool Empty() const { return longest_ == 0; }
+  std::size_t Longest() const { return longest_; }
+  std::size_t Bytes() const { return states_.size() * (sizeof(State) + 1) + sizeof root_; }
+
+  // The state after `c`; counts each move.
+  [[gnu::always_inline]] std::uint32_t Step(std::uint32_t s, unsigned char c, std::size_t& steps) const {
+    ++steps;
+    return s == 0 ? root_[c] : stepFrom(s, c, steps);
+  }
+  // The length of the longest value that ends in state `s`, or 0.
+  std::uint32_t LongestAt(std::uint32_t s) const { return states_[s].longest; }
+
+ private:
+  [[gnu::noinline]] std::uint32_t stepFrom(std::uint32_t s, unsigned char c, std::size_t& steps) const {
+    for (;; ++steps) {
+      if (s == 0) return root_[c];
+      const auto begin = bytes_.begin() + states_[s].first;
+      const auto end = bytes_.begin() + states_[s + 1].first;
+      if (const auto it = std::lower_bound(begin, end, c); it != end && *it == c) {
+        return static_cast<std::uint32_t>(it - bytes_.begin()) + 1;
+      }
+      s = states_[s].fail;
+    }
+  }
+
+  std::size_t longest_ = 0;
+  std::array<std::uint32_t, 256> root_{};
+  struct State {
+    std::uint32_t first = 0;    // its first edge
+    std::uint32_t fail = 0;     // the state of the longest proper suffix of its text that one spells
+    std::uint32_t longest = 0;  // the length of the longest value its text ends in, or 0
+  };
+  std::vector<State> states_;         // and one past the last, for the end of the last state's edges
+  std::vector<unsigned char> bytes_;  // per edge, sorted within a state's
+};
+
+// The bytes of the text to mask, one mark each: 0 none, 1 masked, 2 masked and the first of a stretch that only
+// touches the one before it (a value echoed twice in a row), so that each is masked apart.
+class Marks {
+ public:
+  explicit Marks(std::size_t size) : size_(size) {}
+
+  // Marks [begin, end): it joins every stretch it overlaps.
+  void Mark(std::size_t begin, std::size_t end) {
+    if (marks_.empty()) marks_.assign(size_, 0);
+    const bool touches = begin > 0 && marks_[begin - 1] != 0 && marks_[begin] == 0;
+    const bool first = touches || marks_[begin] == 2;
+    if (end < size_ && marks_[end] != 0 && marks_[end - 1] == 0) marks_[end] = 2;
+    std::fill(marks_.begin() + static_cast<std::ptrdiff_t>(begin), marks_.begin() + static_cast<std::ptrdiff_t>(end), 1);
+    if (first) marks_[begin] = 2;
+  }
+  bool Empty() const { return marks_.empty(); }
+
+  std::string Apply(std::string_view text, std::string_view mask) const {
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < size_;) {
+      if (marks_[i] == 0) {
+        ++i;
+        continue;
+      }
+      out.append(text.substr(copied, i - copied));
+      out += mask;
+      for (++i; i < size_ && marks_[i] == 1; ++i) {
+      }
+      copied = i;
+    }
+    out.append(text.substr(copied));
+    return out;
+  }
+
+ private:
+  std::size_t size_;
+  std::string marks_;
+};
+
+// Feeds a reading's bytes through the automaton and marks the stretch of the text each value found reads:
+// from the first byte of the value's first unit to the last of its last. Places that overlap are joined
+// while no later one can reach them, then marked, so each byte is marked once per reading.
+class Matcher {
+ public:
+  Matcher(const Automaton& automaton, Marks& marks, std::size_t& steps)
+      : automaton_(automaton), marks_(marks), steps_(steps), begins_(std::bit_ceil(automaton.Longest())) {}
+
+  [[gnu::always_inline]] void Feed(unsigned char c, std::size_t begin, std::size_t end) {
+    begins_[fed_++ & (begins_.size() - 1)] = begin;
+    state_ = automaton_.Step(state_, c, steps_);
+    if (const std::size_t length = automaton_.LongestAt(state_); length != 0) {
+      found(begins_[(fed_ - length) & (begins_.size() - 1)], end);
+    }
+  }
+  // The reading's end.
+  void Finish() {
+    for (; head_ < pending_.size(); ++head_) marks_.Mark(pending_[head_].first, pending_[head_].second);
+    pending_.clear();
+    head_ = 0;
+    state_ = 0;
+    fed_ = 0;
+  }
+  std::size_t Bytes() const { return begins_.size() * sizeof(std::size_t); }
+
+ private:
+  void found(std::size_t begin, std::size_t end) {
+    // A later value ends at a later byte and begins at most Longest() - 1 bytes before it.
+    const std::size_t longest = automaton_.Longest();
+    const std::size_t reach = fed_ + 1 >= longest ? begins_[(fed_ + 1 - longest) & (begins_.size() - 1)] : 0;
+    for (; head_ < pending_.size() && pending_[head_].second <= reach; ++head_) {
+      marks_.Mark(pending_[head_].first, pending_[head_].second);
+    }
+    if (head_ == pending_.size()) {
+      pending_.clear();
+      head_ = 0;
+    }
+    while (pending_.size() > head_ && begin < pending_.back().second) {
+      begin = std::min(begin, pending_.back().first);
+      pending_.pop_back();
+    }
+    pending_.emplace_back(begin, end);
+  }
+
+  const Automaton& automaton_;
+  Marks& marks_;
+  std::size_t& steps_;
+  std::vector<std::size_t> begins_;  // of the last bytes fed, a ring
+  std::size_t fed_ = 0;
+  std::uint32_t state_ = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> pending_;  // from head_ on, joined while a later one may reach them
+  std::size_t head_ = 0;
+};
+
+// What a reading found in its output: whether it decoded an escape, and the openers the output holds.
+struct Pass {
+  bool decoded = false;
+  unsigned openers = 0;
+};
+
+// Reads the text with `reading`, or, given `once`, its output `once` of the text (held once, its stretches found
+// by decoding the text again in step), and feeds the output to the matcher; keeps the output in `keep` when given.
+Pass readAndMatch(std::string_view text, const std::string* once, const Reading& reading, bool in1252,
+                  Matcher& matcher, MaskWork& work, std::size_t fixedBytes, std::string* keep) {
+  Map first(Decoder(text, reading, in1252, in1252, work.steps));
+  Decoder decoder(once != nullptr ? std::string_view(*once) : text, reading, in1252 && once == nullptr, in1252,
+                  work.steps);
+  Pass pass;
+  Unit u;
+  if (keep != nullptr) keep->reserve(text.size());  // no reading but windows-1252's is longer than what it reads
+  while (decoder.Next(u)) {
+    std::size_t begin = u.begin;
+    std::size_t end = u.end;
+    if (once != nullptr) {
+      begin = first.At(u.begin).begin;
+      end = first.At(u.end - 1).end;
+    }
+    if (keep != nullptr) keep->append(u.bytes.data(), u.size);
+    for (std::size_t k = 0; k < u.size; ++k) {
+      pass.openers |= openerBit(u.bytes[k]);
+      matcher.Feed(static_cast<unsigned char>(u.bytes[k]), begin, end);
+    }
+  }
+  pass.decoded = decoder.Decoded();
+  matcher.Finish();
+  work.heldBytes = std::max(work.heldBytes, fixedBytes + (once != nullptr ? once->capacity() : 0) +
+                                                (keep != nullptr ? keep->capacity() : 0));
+  return pass;
+}
+
+// Whether a Content-Type names a charset HTML reads as windows-1252 (ISO-8859-1 and US-ASCII among them).
+bool declaresWindows1252(std::string_view contentType) {
+  static constexpr std::string_view kLabels =
+      " ansi_x3.4-1968 ascii cp1252 cp819 csisolatin1 ibm819 iso-8859-1 iso-ir-100 iso8859-1 iso88591 iso_8859-1"
+      " iso_8859-1:1987 l1 latin1 us-ascii windows-1252 x-cp1252 ";
+  const std::string lower = ToLowerASCII(contentType);
+  const std::size_t at = lower.find("charset=");
+  if (at == std::string::npos) return false;
+  const std::string_view value = Trim(std::string_view(lower).substr(at + 8, lower.find(';', at) - at - 8), " \"");
+  for (std::size_t label = kLabels.find(value); !value.empty() && label != std::string_view::npos;
+       label = kLabels.find(value, label + 1)) {
+    if (kLabels[label - 1] == ' ' && kLabels[label + value.size()] == ' ') return true;
+  }
+  return false;
+}
+
+// Whether a percent-escape of the text stands for a byte from 0x80.
+bool escapesHighByte(std::string_view s) {
+  for (std::size_t at = s.find('%'); at != std::string_view::npos; at = s.find('%', at + 1)) {
+    if (HexNumber(s.substr(at + 1), 2) >= 0x80) return true;
+  }
+  return false;
+}
+
+bool isUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const DecodedRune r = DecodeRune(s.substr(i));
+    if (r.rune == kRuneError && r.width == 1) return false;
+    i += r.width;
+  }
+  return true;
 }
 
 }  // namespace
 
-std::string MaskKnownValues(std::string_view text, std::span<const std::string> values, std::string_view mask) {
-  if (std::none_of(values.begin(), values.end(),
-                   [](const std::string& v) { return v.size() >= kShortestMaskedValue; })) {
-    return std::string(text);
+std::string MaskKnownValues(std::string_view text, std::span<const std::string> values, std::string_view mask,
+                            std::string_view contentType, MaskWork* work) {
+  MaskWork own;
+  MaskWork& cost = work != nullptr ? *work : own;
+  // A unit of the text reads as at most four bytes: a longer value cannot be found.
+  const Automaton automaton(values, 4 * text.size());
+  if (automaton.Empty()) return std::string(text);
+  unsigned present = 0;
+  std::size_t high = 0;
+  for (const char c : text) {
+    present |= openerBit(c);
+    high += static_cast<unsigned char>(c) >= 0x80 ? 1 : 0;
   }
-  std::vector<std::pair<std::size_t, std::size_t>> found;
-  findValues(text, values, [](std::size_t begin, std::size_t end) { return std::pair{begin, end}; }, found);
-  for (const Reading& reading : kReadings) {
-    const Decoded d = decode(text, reading);
-    if (d.escapes.empty()) continue;  // reads as written
-    findValues(d.bytes, values, [&](std::size_t begin, std::size_t end) { return d.Source(begin, end); }, found);
+  Marks marks(text.size());
+  Matcher matcher(automaton, marks, cost.steps);
+  const std::size_t fixedBytes = automaton.Bytes() + matcher.Bytes() + text.size() / 4;
+  // Windows-1252 where the reply declares it, or where its bytes, or those of its percent-escapes, may be
+  // no UTF-8 (its charset unknown).
+  const bool read1252 = (high != 0 || (present & kPercent) != 0) &&
+                        (declaresWindows1252(contentType) || (high != 0 && !isUtf8(text)) || escapesHighByte(text));
+  for (const bool in1252 : {false, true}) {
+    if (in1252 && !read1252) break;
+    if (!in1252 || high != 0) readAndMatch(text, nullptr, Reading{}, in1252, matcher, cost, fixedBytes, nullptr);
+    std::array<Pass, std::size(kReadings)> once;
+    std::array<std::pair<Reading, Reading>, std::size(kReadings)> readTwice;  // as the text and its output hold them
+    std::size_t twiceRead = 0;
+    for (std::size_t i = 0; i < std::size(kReadings); ++i) {
+      const Reading& reading = kReadings[i];
+      // A reading of what the text holds: one that reads it as another does is read once.
+      const Reading within = reading.Within(present);
+      if (within == Reading{}) continue;
+      std::size_t same = 0;
+      while (same < i && !(kReadings[same].Within(present) == within)) ++same;
+      // Read again, in UTF-8, what decoded into an opener of the reading.
+      const bool twice = kReadTwice[i] && !in1252;
+      std::string output;
+      once[i] = same < i ? once[same]
+                         : readAndMatch(text, nullptr, within, in1252, matcher, cost, fixedBytes, twice ? &output : nullptr);
+      if (!twice || !once[i].decoded || (once[i].openers & reading.Openers()) == 0) continue;
+      const std::pair pair{within, reading.Within(once[i].openers)};
+      if (std::find(readTwice.begin(), readTwice.begin() + static_cast<std::ptrdiff_t>(twiceRead), pair) !=
+          readTwice.begin() + static_cast<std::ptrdiff_t>(twiceRead)) {
+        continue;
+      }
+      readTwice[twiceRead++] = pair;
+      if (output.empty()) {
+        Decoder decoder(text, within, false, false, cost.steps);
+        for (Unit u; decoder.Next(u);) output.append(u.bytes.data(), u.size);
+      }
+      readAndMatch(text, &output, reading, false, matcher, cost, fixedBytes, nullptr);
+    }
   }
-  if (found.empty()) return std::string(text);
-
-  // Stretches that overlap are masked as one, so no part of a value shows; stretches that only touch (a
-  // value echoed twice in a row) are masked each.
-  std::sort(found.begin(), found.end());
-  std::string out;
-  std::size_t copied = 0;
-  for (std::size_t i = 0; i < found.size();) {
-    auto [begin, end] = found[i];
-    for (++i; i < found.size() && found[i].first < end; ++i) end = std::max(end, found[i].second);
-    out.append(text.substr(copied, begin - copied));
-    out += mask;
-    copied = end;
-  }
-  out.append(text.substr(copied));
-  return out;
+  if (marks.Empty()) return std::string(text);
+  return marks.Apply(text, mask);
 }
 
 }  // namespace text

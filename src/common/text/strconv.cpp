@@ -58,13 +58,6 @@ void appendEscapedRune(std::string& out, char32_t r, char quote, bool asciiOnly)
   }
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // One character of a quoted literal at s[i]: appends it to out (escapes resolved) and advances i.
 bool unquoteOne(std::string_view s, size_t& i, char quote, std::string& out) {
   unsigned char c = static_cast<unsigned char>(s[i]);
@@ -101,13 +94,9 @@ bool unquoteOne(std::string_view s, size_t& i, char quote, std::string& out) {
     case 'u':
     case 'U': {
       size_t n = e == 'x' ? 2 : e == 'u' ? 4 : 8;
-      if (i + n > s.size()) return false;
-      uint32_t v = 0;
-      for (size_t k = 0; k < n; ++k) {
-        int h = hexValue(s[i + k]);
-        if (h < 0) return false;
-        v = v * 16 + static_cast<uint32_t>(h);
-      }
+      const long digits = HexNumber(s.substr(i), n);
+      if (digits < 0) return false;
+      const auto v = static_cast<uint32_t>(digits);
       i += n;
       if (e == 'x') {
         out += static_cast<char>(v);

@@ -78,6 +78,20 @@ TEST(MaskKnownValues, MasksEveryStretchThatDecodesToAValue) {
        "/next?auth=Ym9i+OlB3%2FRWNo%3D%3D&user=bob"},
       {"Basic credentials of user and key", "Ym9iOlB3RWNoby9DYW5hcnkvN3g=",
        R"({"error":"Authorization: Basic Ym9iOlB3RWNoby9DYW5hcnkvN3g= is refused"})"},
+      {"HTML named references", "PwGr\u00fc\u00dfe7x", "<p>Password PwGr&uuml;&szlig;e7x is bad</p>"},
+      {"HTML names of ASCII punctuation", "Pw/Echo@7x.", "<p>Password Pw&sol;Echo&commat;7x&period; is bad</p>"},
+      {"HTML names of symbols and Greek letters", "Pw\u20ac\u03c0\u2260x7x", "<p>Password Pw&euro;&pi;&ne;x7x is bad</p>"},
+      {"HTML names read without their semicolon", "PwGr\u00fc\u00dfe&7x", "<p>Password PwGr&uuml&szlig;e&amp7x is bad</p>"},
+      {"HTML numeric references without their semicolon", "PwGr\u00fc\u00dfe7x", "<p>Password PwGr&#252&#xdf;e7x is bad</p>"},
+      {"HTML decimal reference without a semicolon before a letter", "PwGr\u00fce7x", "<p>Password PwGr&#252e7x is bad</p>"},
+      {"HTML numeric references of windows-1252's characters", "Pw\u20ac\u2013x7x", "<p>Password Pw&#128;&#x96;x7x is bad</p>"},
+      {"HTML escaped twice", "PwGr\u00fc<e7x", "<p>Password PwGr&amp;uuml;&amp;lt;e7x is bad</p>"},
+      {"JSON text inside a JSON string", "Pw\"Echo/7x",
+       R"({"m":"{\"m\":\"Password Pw\\\"Echo\\\/7x is bad\"}"})"},
+      {"JSON \\u inside a JSON string", "PwGr\u00fce7x", R"({"m":"{\"m\":\"Password PwGr\\u00fce7x is bad\"}"})"},
+      {"percent-encoded twice", "Pw/Echo 7x", "error=bad&password=Pw%252FEcho%25207x&user=bob"},
+      {"percent-encoded twice, + for the blank", "Pw/Echo 7x", "error=bad&password=Pw%252FEcho%2B7x&user=bob"},
+      {"a query in a JSON string in a JSON string", "Pw/Echo 7x", R"({"m":"{\"m\":\"Password Pw%2F\\u0045cho%207x is bad\"}"})"},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> values{c.value};
@@ -99,7 +113,6 @@ TEST(MaskKnownValues, LeavesStretchesThatDecodeToOtherText) {
     std::string text;
   } cases[] = {
       {"an unpaired surrogate", "Pw\U0001D49C-7x", R"("Pw\uD835-7x")"},
-      {"a reference with no semicolon", "PwGr\u00fce7x", "PwGr&#252e7x"},
       {"an escape of another letter", "PwEcho/7x", R"("PwEcho\u002e7x")"},
       {"an unknown JSON escape", "PwEcho/7x", R"("PwEcho\q7x")"},
       {"a cut-off percent-escape", "PwEcho/7x", "PwEcho%2"},
@@ -107,10 +120,116 @@ TEST(MaskKnownValues, LeavesStretchesThatDecodeToOtherText) {
       {"a reference past the last code point", "PwGr\u00fce7x", "PwGr&#x0110000;e7x"},
       {"a bare ampersand where a letter was sent", "PwEcho/7x", "PwEcho&7x"},
       {"a blank where a plus was sent", "PwEcho+7x", "PwEcho 7x"},
+      {"an HTML name in another case", "PwGr\u00fce7x", "PwGr&UUML;e7x"},
+      {"a name HTML reads only with its semicolon", "Pw\u20ace7x", "Pw&euroe7x"},
+      {"a name HTML does not know", "PwGr\u00fce7x", "PwGr&zuuml;e7x"},
+      {"a longer name that begins with one read without its semicolon", "PwGr\u00fce7x", "PwGr&uumlaut;e7x"},
+      {"a numeric reference without digits", "PwGr\u00fce7x", "PwGr&#;e7x"},
+      {"percent-encoded three times", "Pw/Echo7x", "Pw%25252FEcho7x"},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> values{c.value};
     EXPECT_EQ(text::MaskKnownValues(c.text, values, "***"), c.text) << c.name;
+  }
+}
+
+// A reply whose Content-Type declares ISO-8859-1 or windows-1252 (by any label HTML reads as windows-1252), or
+// whose bytes are no UTF-8, is read in windows-1252 too: its bytes and its percent-escapes' bytes.
+TEST(MaskKnownValues, ReadsTheCharsetAReplyDeclares) {
+  const struct {
+    const char* name;
+    std::string contentType;
+    std::string value;
+    std::string text;
+    bool masked;
+  } cases[] = {
+      {"ISO-8859-1 declared", "text/html; charset=ISO-8859-1", "PwGr\u00fc\u00dfe7x", "<p>PwGr\xfc\xdf" "e7x</p>", true},
+      {"latin1, quoted, of bytes that are UTF-8 too", "application/json; CHARSET=\"latin1\"", "PwGr\u00c3\u00bce7x",
+       "{\"m\":\"PwGr\u00fce7x\"}", true},
+      {"windows-1252 declared", "text/xml;charset=windows-1252", "Pw\u20ac\u2014x7x", "<s>Pw\x80\x97x7x</s>", true},
+      {"windows-1252 declared, of bytes that are UTF-8 too", "text/xml;charset=windows-1252",
+       "Pw\u00e2\u20ac\u201cx7x", "<s>Pw\u2013x7x</s>", true},
+      {"US-ASCII declared, read as windows-1252 as HTML does", "text/html; charset=us-ascii", "PwGr\u00c3\u00bce7x",
+       "PwGr\u00fce7x", true},
+      {"another charset declared", "text/html; charset=koi8-r", "PwGr\u00c3\u00bce7x", "PwGr\u00fce7x", false},
+      {"ISO-8859-1 read as windows-1252, as HTML does", "text/html; charset=iso-8859-1", "Pw\u20acx7x", "Pw\x80x7x",
+       true},
+      {"a percent-escape of an ISO-8859-1 byte", "text/html; charset=ISO-8859-1", "PwGr\u00fce7x", "?p=PwGr%FCe7x",
+       true},
+      {"a reference in an ISO-8859-1 page", "text/html; charset=ISO-8859-1", "PwGr\u00fc\u00dfe7x",
+       "PwGr&uuml;\xdf" "e7x", true},
+      {"bytes that are no UTF-8, no charset declared", "", "PwGr\u00fc\u00dfe7x", "PwGr\xfc\xdf" "e7x", true},
+      {"bytes that are no UTF-8, UTF-8 declared", "text/plain; charset=utf-8", "PwGr\u00fce7x", "PwGr\xfc" "e7x", true},
+      {"UTF-8 declared and read as UTF-8", "application/json; charset=utf-8", "PwGr\u00fce7x", "PwGr\u00fce7x", true},
+      {"UTF-8 bytes not read as windows-1252 unless declared", "application/json", "PwGr\u00c3\u00bce7x",
+       "PwGr\u00fce7x", false},
+      {"UTF-8 bytes read as declared windows-1252", "text/html; charset=windows-1252", "PwGr\u00c3\u00bce7x",
+       "PwGr\u00fce7x", true},
+      {"a percent-escape of an ISO-8859-1 byte, no charset declared", "application/json", "PwGr\u00fce7x",
+       "PwGr%FCe7x", true},
+      {"percent-escapes of UTF-8, no charset declared", "", "PwGr\u00fce7x", "PwGr%C3%BCe7x", true},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> values{c.value};
+    EXPECT_EQ(text::MaskKnownValues(c.text, values, "***", c.contentType).find("7x") == std::string::npos, c.masked)
+        << c.name;
+  }
+}
+
+// The masking's work grows with the text only: not with the number or length of the values, nor with the
+// escapes the text holds, which are read without a record of their own. Each hostile form is read at two
+// sizes; at the larger one its steps per byte stay the same, and under a fixed bound.
+TEST(MaskKnownValues, WorksInTimeAndMemoryLinearInTheText) {
+  std::vector<std::string> manyValues;
+  for (int i = 0; i < 4000; ++i) manyValues.push_back("argument-" + std::to_string(i) + "-of-the-call");
+  const std::vector<std::string> longValue{"b" + std::string(4095, 'a')};
+  const std::vector<std::string> selfOverlapping{std::string(256, 'a')};
+  const std::vector<std::string> password{"PwEcho/Canary/7x"};
+  const auto valueBytes = [](const std::vector<std::string>& values) {
+    double bytes = 0;
+    for (const std::string& v : values) bytes += static_cast<double>(v.size());
+    return bytes;
+  };
+  const auto repeat = [](std::string_view piece, std::size_t size) {
+    std::string s;
+    while (s.size() < size) s += piece;
+    return s;
+  };
+  const struct {
+    const char* name;
+    std::string piece;  // repeated to the text's size
+    const std::vector<std::string>* values;
+    std::string contentType;
+  } cases[] = {
+      {"a plain text", "x", &password, ""},
+      {"every byte an escape", "+", &password, ""},
+      {"every byte nearly a long value", "a", &longValue, ""},
+      {"a value found at every byte", "a", &selfOverlapping, ""},
+      {"thousands of values nearly found", "argument-1-of-the-cal ", &manyValues, ""},
+      {"thousands of values found", "argument-17-of-the-call", &manyValues, ""},
+      {"escapes that decode into more of them", "\\\\\\\\u0025&amp;amp;%2525+%2B", &password, ""},
+      {"HTML names nearly known", "&frac12x&aaaaaaaaaaaaaaaaaaaaaaaaa&notin", &password, "text/html"},
+      {"references of many digits", "&#x0000000000000000000000000000000000fc;&#99999999999999999999", &password, ""},
+      {"every reading and charset at once", "\\\\\\\\u0025&amp;#x26;%2525+&uuml&#252\xfc\\/", &password,
+       "text/html; charset=ISO-8859-1"},
+  };
+  constexpr std::size_t kSmall = 64 * 1024;
+  constexpr std::size_t kLarge = 4 * kSmall;
+  // Fixed bounds of the design: a few dozen readings of the text, two moves of the search per byte each.
+  constexpr double kStepsPerByte = 160;
+  constexpr double kHeldPerByte = 2;
+  for (const auto& c : cases) {
+    double perByte[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      const std::string text = repeat(c.piece, i == 0 ? kSmall : kLarge);
+      text::MaskWork work;
+      text::MaskKnownValues(text, *c.values, "***", c.contentType, &work);
+      perByte[i] = static_cast<double>(work.steps) / static_cast<double>(text.size());
+      EXPECT_LE(perByte[i], kStepsPerByte) << c.name;
+      EXPECT_LE(work.heldBytes, kHeldPerByte * static_cast<double>(text.size()) + 64 * valueBytes(*c.values) + (1 << 20))
+          << c.name;
+    }
+    EXPECT_LE(perByte[1], perByte[0] * 1.05 + 1) << c.name;
   }
 }
 
