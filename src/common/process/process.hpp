@@ -44,7 +44,9 @@ class Launcher {
   virtual ~Launcher();
   /// Starts the program and waits for it: its exit status, or 128 + the signal that ended it.
   /// An error only when it could not be started. SIGTERM and SIGHUP that reach the client
-  /// meanwhile are passed on to the program, and the wait goes on.
+  /// meanwhile are passed on to the program, and the wait goes on; one that comes when no program can
+  /// get it (its start failed, or it has ended) is sent to no process and ends the client as it would
+  /// have without the program (the call does not return then).
   virtual errs::Result<int> Run(const Program& program) = 0;
   /// Starts the program in a session of its own and returns without waiting for it; it may
   /// outlive the client. An error only when it could not be started.

@@ -28,12 +28,22 @@
 
 #include "common/platform/environment.hpp"
 #include "common/process/program_image.hpp"
+#include "common/process/run_moments.hpp"
 #include "configuration/saves.hpp"
 
 extern char** environ;
 
 namespace process {
+
+namespace detail {
+void (*gAtRunMoment)(RunMoment) = nullptr;
+}  // namespace detail
+
 namespace {
+
+void atRunMoment(detail::RunMoment moment) {
+  if (auto* hook = detail::gAtRunMoment) hook(moment);
+}
 
 bool isExecutableFile(const std::string& path) {
   struct stat st {};
@@ -267,6 +277,9 @@ class ForwardSignals {
   }
   /// The first signal passed on to a group; 0 when none was.
   static int EndedBy() { return gEndedBy.load(); }
+  /// Once the handlers are back: the last signal that came while there was no child to pass it on to (before
+  /// the start, or once the child had ended) and that Started did not hand over; 0 when none did.
+  static int Unpassed() { return gPendingSignal.load(); }
   ForwardSignals(const ForwardSignals&) = delete;
   ForwardSignals& operator=(const ForwardSignals&) = delete;
 
@@ -285,15 +298,58 @@ class ForwardSignals {
   struct sigaction previous_[std::size(kForwardedSignals)] {};
 };
 
+// Ends the client by `sig`, which asked it to end while it ran a program, with what the client does on that
+// signal: the handler in force raised on this thread, then this thread waits; every handler the client keeps
+// for it ends the process, the end-signal watch's from a thread of its own once the saves are written. Without
+// a handler, the signal's default action.
+[[noreturn]] void endBy(int sig) {
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  struct sigaction current {};
+  ::sigaction(sig, nullptr, &current);
+  if (current.sa_handler == SIG_IGN) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(sig, &byDefault, nullptr);
+  }
+  ::raise(sig);
+  for (;;) ::pause();
+}
+
+// Waits for the child to end and reaps it, passing nothing on to it from the moment it has ended: once reaped,
+// its ID may name another process.
+int waitEnded(pid_t pid, ForwardSignals& forward) {
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  forward.Ended();
+  return waitFor(pid);
+}
+
 class PosixLauncher final : public Launcher {
  public:
   errs::Result<int> Run(const Program& program) override {
     configuration::FlushSaves();  // the child may read the configuration
-    ForwardSignals forward;
-    auto pid = spawn(program, false);
-    if (!pid) return errs::Fail(pid.error());
-    forward.Started(*pid);
-    return waitFor(*pid);
+    errs::Result<int> ran = 0;
+    {
+      ForwardSignals forward;
+      auto pid = spawn(program, false);
+      if (!pid) {
+        atRunMoment(detail::RunMoment::kStartFailed);
+        ran = errs::Fail(pid.error());
+      } else {
+        forward.Started(*pid);
+        ran = waitEnded(*pid, forward);
+        atRunMoment(detail::RunMoment::kReaped);
+      }
+    }
+    // A signal that came while no program could get it (its start failed, or it had ended) was passed on to
+    // none: it ends the client as it would have without the program.
+    if (const int sig = ForwardSignals::Unpassed(); sig != 0) endBy(sig);
+    return ran;
   }
 
   errs::Result<> Start(const Program& program) override {
@@ -318,27 +374,6 @@ errs::Result<> OpenURL(const std::string& url, Launcher& launcher) {
 }
 
 namespace {
-
-// Ends the client by `sig`, which asked it to end while it ran a program, with what the client does on that
-// signal: the handler in force raised on this thread, then this thread waits; every handler the client keeps
-// for it ends the process, the end-signal watch's from a thread of its own once the saves are written. Without
-// a handler, the signal's default action.
-[[noreturn]] void endBy(int sig) {
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, sig);
-  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  struct sigaction current {};
-  ::sigaction(sig, nullptr, &current);
-  if (current.sa_handler == SIG_IGN) {
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
-    ::sigaction(sig, &byDefault, nullptr);
-  }
-  ::raise(sig);
-  for (;;) ::pause();
-}
 
 // A captured program's process group, ended on every way out: signals no longer passed on to it, the group
 // killed, then its leader reaped (so that the leader's ID cannot name another group before the kill).
