@@ -79,8 +79,8 @@ struct Captured {
 /// On POSIX systems it leads a process group of its own, killed on every way out (once it has ended, at the
 /// time limit, when it cannot be waited for), so that nothing it started runs on (a child holding its output
 /// ends the wait at the time limit). An interrupt, termination or hang-up signal that reaches the client
-/// meanwhile goes to that group, and once the group is gone it ends the client as it would have without the
-/// program (process::WatchEndSignals: the saves written, then the signal's default action); the call does not
+/// meanwhile goes to that group (which is killed when it has not ended by the signal within two seconds), and
+/// once the group is gone it ends the client as it would have without the program (process::WatchEndSignals: the saves written, then the signal's default action); the call does not
 /// return then. On Windows Ctrl+C and Ctrl+Break reach the program, which shares the client's console, as they
 /// reach the client, which its control handlers end.
 errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::milliseconds timeout, size_t maxOutput);

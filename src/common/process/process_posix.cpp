@@ -405,6 +405,9 @@ struct ClosedOnExit {
   ~ClosedOnExit() { ::close(fd); }
 };
 
+// How long a captured program's group has to end by a signal passed on to it before it is killed.
+constexpr std::chrono::seconds kEndGrace{2};
+
 // RunAndCapture with the signals passed on: the child leads a process group of its own, ended on every way
 // out.
 errs::Result<Captured> captureInGroup(const Program& program, std::chrono::milliseconds timeout, size_t maxOutput) {
@@ -417,12 +420,22 @@ errs::Result<Captured> captureInGroup(const Program& program, std::chrono::milli
   if (!pid) return errs::Fail(pid.error());
   forward.Started(*pid);
   EndedGroup group(*pid, forward);
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  // Once a signal has been passed on, the group has kEndGrace to end by it; then it is ended, so that a program
+  // that ignores the signal, or a child of it that holds the output, does not keep the client to the time limit.
+  bool passedOn = false;
+  const auto endsBy = [&] {
+    if (!passedOn && ForwardSignals::EndedBy() != 0) {
+      passedOn = true;
+      deadline = std::min(deadline, std::chrono::steady_clock::now() + kEndGrace);
+    }
+    return deadline;
+  };
   Captured out;
   std::optional<std::string> failure;
   char buffer[64 * 1024];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(endsBy() - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       failure = "timed out after " + std::to_string(timeout.count() / 1000) + " s";
       break;
@@ -463,7 +476,7 @@ errs::Result<Captured> captureInGroup(const Program& program, std::chrono::milli
       group.End();
       return errs::Fail(failed);
     }
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (std::chrono::steady_clock::now() >= endsBy()) {
       return errs::Fail(program.Path + ": timed out after " + std::to_string(timeout.count() / 1000) + " s");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
