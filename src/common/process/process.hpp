@@ -76,6 +76,8 @@ struct Captured {
 /// Starts the program with its standard input and error on /dev/null and its standard output read
 /// into memory, and waits at most `timeout` for it to end. A program still running then, or one that
 /// writes more than `maxOutput` bytes, is killed and gives an error; so does one that cannot be started.
+/// An output whose end the pipe already holds at the limit is taken (the client may have been stopped past
+/// it while the program answered).
 /// On POSIX systems it leads a process group of its own, killed on every way out (once it has ended, at the
 /// time limit, when it cannot be waited for), so that nothing it started runs on (a child holding its output
 /// ends the wait at the time limit). An interrupt, termination or hang-up signal that reaches the client

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -405,6 +406,28 @@ struct ClosedOnExit {
   ~ClosedOnExit() { ::close(fd); }
 };
 
+// What the pipe of a captured program held at the time limit: its end with it, more to come, or too much.
+enum class Held { kEnded, kMore, kTooLarge };
+
+// Takes the bytes the pipe holds now into `into` (no read waits), and whether its end follows them.
+Held takeHeld(int fd, std::string& into, size_t maxOutput) {
+  int count = 0;
+  if (::ioctl(fd, FIONREAD, &count) != 0) return Held::kMore;
+  char buffer[64 * 1024];
+  for (auto left = static_cast<size_t>(count); left > 0;) {
+    const ssize_t got = ::read(fd, buffer, std::min(left, sizeof buffer));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return Held::kMore;
+    if (into.size() + static_cast<size_t>(got) > maxOutput) return Held::kTooLarge;
+    into.append(buffer, static_cast<size_t>(got));
+    left -= static_cast<size_t>(got);
+  }
+  struct pollfd end {fd, POLLIN, 0};
+  const bool ended = ::poll(&end, 1, 0) == 1 && (end.revents & POLLHUP) != 0 && ::ioctl(fd, FIONREAD, &count) == 0 &&
+                     count == 0;
+  return ended ? Held::kEnded : Held::kMore;
+}
+
 // How long a captured program's group has to end by a signal passed on to it before it is killed.
 constexpr std::chrono::seconds kEndGrace{2};
 
@@ -437,7 +460,12 @@ errs::Result<Captured> captureInGroup(const Program& program, std::chrono::milli
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(endsBy() - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
-      failure = "timed out after " + std::to_string(timeout.count() / 1000) + " s";
+      // A client stopped past the limit (SIGTSTP) while the program answered still takes that answer: what
+      // the pipe holds now, when its end follows.
+      const Held held = passedOn ? Held::kMore : takeHeld(fds[0], out.Output, maxOutput);
+      if (held == Held::kEnded) break;
+      failure = held == Held::kTooLarge ? "output larger than " + std::to_string(maxOutput) + " bytes"
+                                        : "timed out after " + std::to_string(timeout.count() / 1000) + " s";
       break;
     }
     struct pollfd wait {fds[0], POLLIN, 0};

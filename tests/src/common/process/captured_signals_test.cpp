@@ -125,6 +125,33 @@ TEST(CapturedRunSignals, EachEndSignalEndsTheCallerOnceTheProgramsGroupIsGone) {
   }
 }
 
+// A client stopped (SIGTSTP, SIGSTOP) while the program answers, and continued past the time limit, takes the
+// answer the program gave: the output the pipe holds, and its end.
+TEST(CapturedRunSignals, AClientContinuedPastTheTimeLimitTakesTheAnswerGiven) {
+  ScopedTempDir dir;
+  const std::string answered = dir.Sub("answered");
+  const std::string result = dir.Sub("result");
+  constexpr auto kLimit = 3s;
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t caller = ::fork();
+  ASSERT_GE(caller, 0);
+  if (caller == 0) {
+    auto ran = process::RunAndCapture(shellWith("kill -STOP $PPID; printf answer; : > \"$0\"", answered), kLimit, 1024);
+    std::ofstream(result) << (ran ? std::to_string(ran->ExitCode) + " " + ran->Output : ran.error().Text());
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(caller, &status, WUNTRACED), caller);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+  for (int tries = 0; tries < 30000 && !std::filesystem::exists(answered); ++tries) std::this_thread::sleep_for(2ms);
+  EXPECT_TRUE(std::filesystem::exists(answered)) << "the program never answered";
+  std::this_thread::sleep_until(started + kLimit + 100ms);  // the limit is past while the caller is stopped
+  ::kill(caller, SIGCONT);
+  ASSERT_EQ(::waitpid(caller, &status, 0), caller);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(readFile(result), "0 answer");
+}
+
 // With SIGCHLD ignored the system reaps the program at its end, so its end cannot be waited for: the run gives
 // that error, and what the program started in its group is ended all the same.
 TEST(CapturedRunSignals, AProgramThatCannotBeWaitedForLeavesNothingOfItsGroupRunning) {
