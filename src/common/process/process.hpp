@@ -44,7 +44,9 @@ class Launcher {
   virtual ~Launcher();
   /// Starts the program and waits for it: its exit status, or 128 + the signal that ended it.
   /// An error only when it could not be started. SIGTERM and SIGHUP that reach the client
-  /// meanwhile are passed on to the program, and the wait goes on.
+  /// meanwhile are passed on to the program, and the wait goes on; one that comes when no program can
+  /// get it (its start failed, or it has ended) is sent to no process and ends the client as it would
+  /// have without the program (the call does not return then).
   virtual errs::Result<int> Run(const Program& program) = 0;
   /// Starts the program in a session of its own and returns without waiting for it; it may
   /// outlive the client. An error only when it could not be started.
@@ -90,12 +92,13 @@ class CaptureLimitError : public errs::ErrorBase {
 /// Starts the program with its standard input and error on /dev/null and its standard output read
 /// into memory, and waits at most `timeout` for it to end. A program still running then, or one that
 /// writes more than `maxOutput` bytes, is killed and gives a CaptureLimitError; one that cannot be started
-/// gives the start's error.
+/// gives the start's error. An output whose end the pipe already holds at the limit is taken (the client may
+/// have been stopped past it while the program answered).
 /// On POSIX systems it leads a process group of its own, killed on every way out (once it has ended, at the
 /// time limit, when it cannot be waited for), so that nothing it started runs on (a child holding its output
 /// ends the wait at the time limit). An interrupt, termination or hang-up signal that reaches the client
-/// meanwhile goes to that group, and once the group is gone it ends the client as it would have without the
-/// program (process::WatchEndSignals: the saves written, then the signal's default action); the call does not
+/// meanwhile goes to that group (which is killed when it has not ended by the signal within two seconds), and
+/// once the group is gone it ends the client as it would have without the program (process::WatchEndSignals: the saves written, then the signal's default action); the call does not
 /// return then. On Windows Ctrl+C and Ctrl+Break reach the program, which shares the client's console, as they
 /// reach the client, which its control handlers end.
 errs::Result<Captured> RunAndCapture(const Program& program, std::chrono::milliseconds timeout, size_t maxOutput);

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,12 +28,22 @@
 
 #include "common/platform/environment.hpp"
 #include "common/process/program_image.hpp"
+#include "common/process/run_moments.hpp"
 #include "configuration/saves.hpp"
 
 extern char** environ;
 
 namespace process {
+
+namespace detail {
+void (*gAtRunMoment)(RunMoment) = nullptr;
+}  // namespace detail
+
 namespace {
+
+void atRunMoment(detail::RunMoment moment) {
+  if (auto* hook = detail::gAtRunMoment) hook(moment);
+}
 
 bool isExecutableFile(const std::string& path) {
   struct stat st {};
@@ -270,6 +281,9 @@ class ForwardSignals {
   }
   /// The first signal passed on to a group; 0 when none was.
   static int EndedBy() { return gEndedBy.load(); }
+  /// Once the handlers are back: the last signal that came while there was no child to pass it on to (before
+  /// the start, or once the child had ended) and that Started did not hand over; 0 when none did.
+  static int Unpassed() { return gPendingSignal.load(); }
   ForwardSignals(const ForwardSignals&) = delete;
   ForwardSignals& operator=(const ForwardSignals&) = delete;
 
@@ -288,15 +302,58 @@ class ForwardSignals {
   struct sigaction previous_[std::size(kForwardedSignals)] {};
 };
 
+// Ends the client by `sig`, which asked it to end while it ran a program, with what the client does on that
+// signal: the handler in force raised on this thread, then this thread waits; every handler the client keeps
+// for it ends the process, the end-signal watch's from a thread of its own once the saves are written. Without
+// a handler, the signal's default action.
+[[noreturn]] void endBy(int sig) {
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  struct sigaction current {};
+  ::sigaction(sig, nullptr, &current);
+  if (current.sa_handler == SIG_IGN) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(sig, &byDefault, nullptr);
+  }
+  ::raise(sig);
+  for (;;) ::pause();
+}
+
+// Waits for the child to end and reaps it, passing nothing on to it from the moment it has ended: once reaped,
+// its ID may name another process.
+int waitEnded(pid_t pid, ForwardSignals& forward) {
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  forward.Ended();
+  return waitFor(pid);
+}
+
 class PosixLauncher final : public Launcher {
  public:
   errs::Result<int> Run(const Program& program) override {
     configuration::FlushSaves();  // the child may read the configuration
-    ForwardSignals forward;
-    auto pid = spawn(program, false);
-    if (!pid) return errs::Fail(pid.error());
-    forward.Started(*pid);
-    return waitFor(*pid);
+    errs::Result<int> ran = 0;
+    {
+      ForwardSignals forward;
+      auto pid = spawn(program, false);
+      if (!pid) {
+        atRunMoment(detail::RunMoment::kStartFailed);
+        ran = errs::Fail(pid.error());
+      } else {
+        forward.Started(*pid);
+        ran = waitEnded(*pid, forward);
+        atRunMoment(detail::RunMoment::kReaped);
+      }
+    }
+    // A signal that came while no program could get it (its start failed, or it had ended) was passed on to
+    // none: it ends the client as it would have without the program.
+    if (const int sig = ForwardSignals::Unpassed(); sig != 0) endBy(sig);
+    return ran;
   }
 
   errs::Result<> Start(const Program& program) override {
@@ -321,27 +378,6 @@ errs::Result<> OpenURL(const std::string& url, Launcher& launcher) {
 }
 
 namespace {
-
-// Ends the client by `sig`, which asked it to end while it ran a program, with what the client does on that
-// signal: the handler in force raised on this thread, then this thread waits; every handler the client keeps
-// for it ends the process, the end-signal watch's from a thread of its own once the saves are written. Without
-// a handler, the signal's default action.
-[[noreturn]] void endBy(int sig) {
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, sig);
-  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  struct sigaction current {};
-  ::sigaction(sig, nullptr, &current);
-  if (current.sa_handler == SIG_IGN) {
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
-    ::sigaction(sig, &byDefault, nullptr);
-  }
-  ::raise(sig);
-  for (;;) ::pause();
-}
 
 // A captured program's process group, ended on every way out: signals no longer passed on to it, the group
 // killed, then its leader reaped (so that the leader's ID cannot name another group before the kill).
@@ -374,6 +410,31 @@ struct ClosedOnExit {
   ~ClosedOnExit() { ::close(fd); }
 };
 
+// What the pipe of a captured program held at the time limit: its end with it, more to come, or too much.
+enum class Held { kEnded, kMore, kTooLarge };
+
+// Takes the bytes the pipe holds now into `into` (no read waits), and whether its end follows them.
+Held takeHeld(int fd, std::string& into, size_t maxOutput) {
+  int count = 0;
+  if (::ioctl(fd, FIONREAD, &count) != 0) return Held::kMore;
+  char buffer[64 * 1024];
+  for (auto left = static_cast<size_t>(count); left > 0;) {
+    const ssize_t got = ::read(fd, buffer, std::min(left, sizeof buffer));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return Held::kMore;
+    if (into.size() + static_cast<size_t>(got) > maxOutput) return Held::kTooLarge;
+    into.append(buffer, static_cast<size_t>(got));
+    left -= static_cast<size_t>(got);
+  }
+  struct pollfd end {fd, POLLIN, 0};
+  const bool ended = ::poll(&end, 1, 0) == 1 && (end.revents & POLLHUP) != 0 && ::ioctl(fd, FIONREAD, &count) == 0 &&
+                     count == 0;
+  return ended ? Held::kEnded : Held::kMore;
+}
+
+// How long a captured program's group has to end by a signal passed on to it before it is killed.
+constexpr std::chrono::seconds kEndGrace{2};
+
 // RunAndCapture with the signals passed on: the child leads a process group of its own, ended on every way
 // out.
 errs::Result<Captured> captureInGroup(const Program& program, std::chrono::milliseconds timeout, size_t maxOutput) {
@@ -386,16 +447,35 @@ errs::Result<Captured> captureInGroup(const Program& program, std::chrono::milli
   if (!pid) return errs::Fail(pid.error());
   forward.Started(*pid);
   EndedGroup group(*pid, forward);
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  // Once a signal has been passed on, the group has kEndGrace to end by it; then it is ended, so that a program
+  // that ignores the signal, or a child of it that holds the output, does not keep the client to the time limit.
+  bool passedOn = false;
+  const auto endsBy = [&] {
+    if (!passedOn && ForwardSignals::EndedBy() != 0) {
+      passedOn = true;
+      deadline = std::min(deadline, std::chrono::steady_clock::now() + kEndGrace);
+    }
+    return deadline;
+  };
   Captured out;
   std::optional<std::string> failure;
   std::optional<CaptureLimitError::Limit> passed;
   char buffer[64 * 1024];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(endsBy() - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
-      failure = "timed out after " + std::to_string(timeout.count() / 1000) + " s";
-      passed = CaptureLimitError::Limit::Time;
+      // A client stopped past the limit (SIGTSTP) while the program answered still takes that answer: what
+      // the pipe holds now, when its end follows.
+      const Held held = passedOn ? Held::kMore : takeHeld(fds[0], out.Output, maxOutput);
+      if (held == Held::kEnded) break;
+      if (held == Held::kTooLarge) {
+        failure = "output larger than " + std::to_string(maxOutput) + " bytes";
+        passed = CaptureLimitError::Limit::Output;
+      } else {
+        failure = "timed out after " + std::to_string(timeout.count() / 1000) + " s";
+        passed = CaptureLimitError::Limit::Time;
+      }
       break;
     }
     struct pollfd wait {fds[0], POLLIN, 0};
@@ -438,7 +518,7 @@ errs::Result<Captured> captureInGroup(const Program& program, std::chrono::milli
       group.End();
       return errs::Fail(failed);
     }
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (std::chrono::steady_clock::now() >= endsBy()) {
       return errs::Fail(errs::Make<CaptureLimitError>(
           CaptureLimitError::Limit::Time, program.Path + ": timed out after " + std::to_string(timeout.count() / 1000) + " s"));
     }

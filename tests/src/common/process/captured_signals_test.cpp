@@ -67,7 +67,8 @@ void markSaved() { std::ofstream(gSaved) << "saved\n"; }
 
 // An interrupt, termination or hang-up signal to the client while the program runs reaches the program's group;
 // once that is gone it ends the client as it would have without the program: by the signal's default action,
-// or through the end-signal watch, whose step runs first. The call never returns to go on with the run.
+// or through the end-signal watch, whose step runs first. The call never returns to go on with the run, and a
+// program that does not end by the signal (nor its child holding the output) keeps it waiting a moment only.
 TEST(CapturedRunSignals, EachEndSignalEndsTheCallerOnceTheProgramsGroupIsGone) {
   struct Case {
     const char* name;
@@ -78,6 +79,8 @@ TEST(CapturedRunSignals, EachEndSignalEndsTheCallerOnceTheProgramsGroupIsGone) {
   // A background child of a shell without job control ignores interrupts, so it is the one that keeps the output.
   const char* kHolds = "sleep 300 & echo $! > \"$0\"; wait";
   const char* kLetsGo = "sleep 300 >/dev/null & echo $! > \"$0\"; wait";
+  // A program that ignores what it is passed, and whose child does too, holding the output.
+  const char* kIgnores = "trap '' INT TERM HUP; sleep 300 & echo $! > \"$0\"; wait";
   const Case cases[] = {
       {"SIGTERM, a child holding the output", SIGTERM, false, kHolds},
       {"SIGHUP, a child holding the output", SIGHUP, false, kHolds},
@@ -85,6 +88,9 @@ TEST(CapturedRunSignals, EachEndSignalEndsTheCallerOnceTheProgramsGroupIsGone) {
       {"SIGTERM, watched", SIGTERM, true, kHolds},
       {"SIGHUP, watched", SIGHUP, true, kHolds},
       {"SIGINT, watched", SIGINT, true, kLetsGo},
+      {"SIGINT, a child ignoring it holds the output", SIGINT, false, kHolds},
+      {"SIGTERM, a program ignoring it", SIGTERM, false, kIgnores},
+      {"SIGHUP, a program ignoring it, watched", SIGHUP, true, kIgnores},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,6 +98,7 @@ TEST(CapturedRunSignals, EachEndSignalEndsTheCallerOnceTheProgramsGroupIsGone) {
     const std::string pidFile = dir.Sub("child");
     const std::string returned = dir.Sub("returned");
     gSaved = dir.Sub("saved");
+    const auto started = std::chrono::steady_clock::now();
     const pid_t caller = ::fork();
     ASSERT_GE(caller, 0);
     if (caller == 0) {
@@ -108,6 +115,7 @@ TEST(CapturedRunSignals, EachEndSignalEndsTheCallerOnceTheProgramsGroupIsGone) {
     int status = 0;
     ASSERT_EQ(::waitpid(caller, &status, 0), caller);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "status " << status;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << "the client waited for the program's time limit";
     EXPECT_EQ(readFile(returned), "") << "the run went on";
     EXPECT_EQ(readFile(gSaved), c.watched ? "saved\n" : "");
     std::string pid = readFile(pidFile);
@@ -115,6 +123,33 @@ TEST(CapturedRunSignals, EachEndSignalEndsTheCallerOnceTheProgramsGroupIsGone) {
     pid.pop_back();
     EXPECT_TRUE(endsSoon(pid)) << "the program's child " << pid << " runs on";
   }
+}
+
+// A client stopped (SIGTSTP, SIGSTOP) while the program answers, and continued past the time limit, takes the
+// answer the program gave: the output the pipe holds, and its end.
+TEST(CapturedRunSignals, AClientContinuedPastTheTimeLimitTakesTheAnswerGiven) {
+  ScopedTempDir dir;
+  const std::string answered = dir.Sub("answered");
+  const std::string result = dir.Sub("result");
+  constexpr auto kLimit = 3s;
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t caller = ::fork();
+  ASSERT_GE(caller, 0);
+  if (caller == 0) {
+    auto ran = process::RunAndCapture(shellWith("kill -STOP $PPID; printf answer; : > \"$0\"", answered), kLimit, 1024);
+    std::ofstream(result) << (ran ? std::to_string(ran->ExitCode) + " " + ran->Output : ran.error().Text());
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(caller, &status, WUNTRACED), caller);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+  for (int tries = 0; tries < 30000 && !std::filesystem::exists(answered); ++tries) std::this_thread::sleep_for(2ms);
+  EXPECT_TRUE(std::filesystem::exists(answered)) << "the program never answered";
+  std::this_thread::sleep_until(started + kLimit + 100ms);  // the limit is past while the caller is stopped
+  ::kill(caller, SIGCONT);
+  ASSERT_EQ(::waitpid(caller, &status, 0), caller);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(readFile(result), "0 answer");
 }
 
 // With SIGCHLD ignored the system reaps the program at its end, so its end cannot be waited for: the run gives

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "common/process/end_signals.hpp"
+#include "common/process/run_moments.hpp"
 #include "support/scoped_env.hpp"
 
 namespace {
@@ -95,6 +97,61 @@ TEST(ProcessRun, StartFailureIsAnError) {
   auto notOnPath = process::Start({"tc-no-such-command-anywhere", {}, {}, process::Stdio::Null});
   ASSERT_FALSE(notOnPath);
   EXPECT_EQ(notOnPath.error().Text(), "exec: \"tc-no-such-command-anywhere\": executable file not found in $PATH");
+}
+
+int gRaised = 0;                          // the signal the run's moment raises
+process::detail::RunMoment gRaisedAt{};   // and the moment
+std::string gSaved;                       // the file the end-signal step makes
+
+void raiseAtMoment(process::detail::RunMoment moment) {
+  if (moment == gRaisedAt) ::raise(gRaised);
+}
+
+void markSaved() { std::ofstream(gSaved) << "saved\n"; }
+
+// A termination or hang-up signal that reaches the client while Run holds its handlers but no program can get
+// it (the start failed, or the program has been reaped and its ID may name another process) is sent to no
+// process: it ends the client as it would have without the program, through the end-signal watch when that is
+// on. The call does not return then.
+TEST(ProcessRun, ASignalNoProgramCanGetEndsTheCaller) {
+  using Moment = process::detail::RunMoment;
+  const struct Case {
+    const char* name;
+    Moment at;
+    int sig;
+    bool watched;
+  } cases[] = {
+      {"SIGTERM as the start fails", Moment::kStartFailed, SIGTERM, false},
+      {"SIGHUP as the start fails", Moment::kStartFailed, SIGHUP, false},
+      {"SIGTERM once the program is reaped", Moment::kReaped, SIGTERM, false},
+      {"SIGHUP once the program is reaped", Moment::kReaped, SIGHUP, false},
+      {"SIGTERM once the program is reaped, watched", Moment::kReaped, SIGTERM, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    const std::string returned = dir.Sub("returned");
+    gSaved = dir.Sub("saved");
+    const pid_t caller = ::fork();
+    ASSERT_GE(caller, 0);
+    if (caller == 0) {
+      ::signal(c.sig, SIG_DFL);
+      if (c.watched) process::WatchEndSignals(&markSaved);
+      gRaised = c.sig;
+      gRaisedAt = c.at;
+      process::detail::gAtRunMoment = &raiseAtMoment;
+      const process::Program program =
+          c.at == Moment::kStartFailed ? process::Program{"/nonexistent/tc-program", {}, {}, process::Stdio::Null} : shell("exit 0");
+      auto ran = process::Run(program);
+      std::ofstream(returned) << (ran ? std::to_string(*ran) : ran.error().Text()) << "\n";
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(caller, &status, 0), caller);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "status " << status;
+    EXPECT_EQ(readFile(returned), "") << "the run went on";
+    EXPECT_EQ(readFile(gSaved), c.watched ? "saved\n" : "");
+  }
 }
 
 TEST(ProcessRun, BareNameIsFoundOnPath) {
