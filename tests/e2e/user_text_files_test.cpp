@@ -99,7 +99,7 @@ json pluginMetadata(const std::string& name) {
           {"Version", {{"Major", 1}, {"Minor", 2}, {"Build", 3}}},
           {"MinCliVersion", {{"Major", 0}, {"Minor", 0}, {"Build", 0}}},
           {"Namespaces", json::array()},
-          {"Commands", json::array()},
+          {"Commands", {{{"Namespace", ""}, {"Name", "version"}, {"Description", "Version"}}}},
           {"SDKVersion", {{"Major", 0}, {"Minor", 2}, {"Build", 0}}}};
 }
 
@@ -209,9 +209,10 @@ TEST_F(UserTextFilesTest, EveryTextFileIsReadBehindItsMark) {
   const std::string zone =
       "$ORIGIN shop.test.\n$TTL 7200\n@ IN NS ns1.platform.test.\nweb 300 IN A 10.0.0.1\n@ IN MX 10 mail.shop.test.\n";
   const std::string vsTemplate =
-      "{\n  \"datacenter\": {\"name\": \"dal13\"},\n  \"domain\": \"x.org\",\n  \"hostname\": \"web\",\n"
-      "  \"hourlyBillingFlag\": true,\n  \"localDiskFlag\": true,\n  \"maxMemory\": 4096,\n"
-      "  \"operatingSystemReferenceCode\": \"UBUNTU_20_64\",\n  \"startCpus\": 2\n}\n";
+      "{\n  \"datacenter\": {\"name\": \"dal13\"},\n  \"dedicatedAccountHostOnlyFlag\": false,\n"
+      "  \"domain\": \"x.org\",\n  \"hostname\": \"web\",\n  \"hourlyBillingFlag\": true,\n  \"localDiskFlag\": true,\n"
+      "  \"maxMemory\": 4096,\n  \"operatingSystemReferenceCode\": \"UBUNTU_20_64\",\n"
+      "  \"privateNetworkOnlyFlag\": false,\n  \"startCpus\": 2\n}\n";
   const std::string hwTemplate =
       "{\n  \"billing\": \"hourly\",\n  \"datacenter\": \"dal13\",\n  \"domain\": \"x.org\",\n  \"hostname\": \"db1\",\n"
       "  \"noPublic\": false,\n  \"osName\": \"UBUNTU_20\",\n  \"portSpeed\": 100,\n  \"size\": \"S1\"\n}\n";
@@ -367,8 +368,11 @@ TEST_F(UserTextFilesTest, EveryConfigurationDocumentIsReadBehindItsMark) {
          EXPECT_THAT(r.out, HasSubstr("my-org"));
          EXPECT_THAT(r.out, HasSubstr("my-space"));
        }},
-      {"plugins/config.json", {"plugin", "list"},
-       [](const ProcessResult& r, std::size_t) { EXPECT_THAT(r.out, HasSubstr("echo")); }},
+      {"plugins/config.json", {"plugin", "list", "-c"},
+       [](const ProcessResult& r, std::size_t) {
+         EXPECT_EQ(r.out, "Listing installed plug-ins...\n\nPlugin Name   Version   Command Name   Command Help   \n"
+                          "echo          1.2.3      version       Version   \n\n");
+       }},
       {"plugins/dravine/config.json", {"dv", "security", "sshkey-add", "k", "-k", "ssh-ed25519 AAAA"},
        [&](const ProcessResult&, std::size_t since) {
          const auto requests = server_.Requests();

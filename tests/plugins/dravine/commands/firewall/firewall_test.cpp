@@ -2,6 +2,7 @@
 // the edit flow with a stub editor.
 #include "plugins/dravine/commands/firewall/firewall.hpp"
 #include "plugins/dravine/commands/firewall/bind.hpp"
+#include "plugins/dravine/commands/firewall/rulefile.hpp"
 
 #include <sys/stat.h>
 
