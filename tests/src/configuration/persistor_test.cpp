@@ -217,9 +217,10 @@ TEST(DiskPersistor, ADocumentBehindAMarkIsTheDocumentItHolds) {
     for (char c : text) out += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
     return out;
   };
-  const std::string saved[] = {"\xEF\xBB\xBF" + text, "\xFF\xFE" + utf16(false), "\xFE\xFF" + utf16(true)};
-  for (const auto& bytes : saved) {
-    SCOPED_TRACE(bytes.substr(0, 2));
+  const std::pair<const char*, std::string> saved[] = {
+      {"UTF-8 mark", "\xEF\xBB\xBF" + text}, {"UTF-16 LE mark", "\xFF\xFE" + utf16(false)}, {"UTF-16 BE mark", "\xFE\xFF" + utf16(true)}};
+  for (const auto& [name, bytes] : saved) {
+    SCOPED_TRACE(name);
     ScopedTempDir tmp;
     const std::string path = tmp.Sub("config.json");
     std::ofstream(path, std::ios::binary) << bytes;
