@@ -124,7 +124,12 @@ errs::Result<std::optional<std::string>> ReadDocument(const std::string& path) {
   constexpr int kReads = 3;
   for (int read = 1;; ++read) {
     auto bytes = file_helpers::ReadUserFile(path);
-    if (bytes) return std::optional<std::string>(std::move(*bytes));
+    if (bytes) {
+      // A document an editor saved with a byte-order mark, or in UTF-16 or UTF-32 behind one, is the document
+      // it holds. Invalid UTF-16 or UTF-32 stays as it was read: bytes that do not decode.
+      (void)file_helpers::ToUserText(*bytes, path);
+      return std::optional<std::string>(std::move(*bytes));
+    }
     if (!notFound(bytes.error())) return errs::Fail(bytes.error());
     if (file_helpers::EntryAt(path) == file_helpers::EntryKind::Missing) return std::optional<std::string>();
     if (read == kReads) return errs::Fail(bytes.error());

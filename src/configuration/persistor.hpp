@@ -62,8 +62,10 @@ class Persistor {
   virtual errs::Result<std::unique_ptr<PreparedSave>> Prepare(DataInterface& data);
 };
 
-/// The bytes of the document or store file at `path`, read by file_helpers::ReadUserFile (a regular
-/// file, within its bound, never waiting on a named pipe); nothing when nothing stands at the path (a
+/// The text of the document or store file at `path`, read by file_helpers::ReadUserFile (a regular
+/// file, within its bound, never waiting on a named pipe) and turned into text as a file the user names is
+/// (file_helpers::ToUserText: a byte-order mark dropped, UTF-16 and UTF-32 behind theirs in UTF-8; bytes
+/// that are no valid UTF-16 or UTF-32 as they were read); nothing when nothing stands at the path (a
 /// dangling link is something). Any other failure is the error.
 errs::Result<std::optional<std::string>> ReadDocument(const std::string& path);
 

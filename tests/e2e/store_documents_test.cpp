@@ -161,7 +161,11 @@ const std::vector<Form>& forms() {
       {"null", [](const fs::path& p, const fs::path&) { writeBytes(p, "null"); }, Outcome::Replaced},
       {"truncated", [](const fs::path& p, const fs::path&) { writeBytes(p, R"({"APIEndpoint": "https://x.test",)"); },
        Outcome::KeptAside},
+      // Behind a byte-order mark, the document it holds (user_text_files_test reads each store behind each mark).
       {"a byte-order mark", [](const fs::path& p, const fs::path&) { writeBytes(p, "\xEF\xBB\xBF{}"); },
+       Outcome::Replaced},
+      {"truncated behind a byte-order mark",
+       [](const fs::path& p, const fs::path&) { writeBytes(p, "\xEF\xBB\xBF{\"APIEndpoint\": \"https://x.test\","); },
        Outcome::KeptAside},
       {"a list at the top", [](const fs::path& p, const fs::path&) { writeBytes(p, R"([{"Plugins": {}}])"); },
        Outcome::KeptAside},

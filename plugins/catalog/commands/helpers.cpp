@@ -226,7 +226,7 @@ errs::Result<jsonrec::Json> readParameters(const std::string& value) {
   };
   if (value.starts_with("{") && value.ends_with("}")) return parseObject(value);
   if (value.ends_with(".json") || value.ends_with(".txt")) {
-    auto bytes = file_helpers::ReadUserFile(value);
+    auto bytes = file_helpers::ReadUserText(value);
     if (!bytes) return errs::Fail(errors::ErrUnableToReadFile());
     return parseObject(*bytes);
   }

@@ -125,7 +125,7 @@ errs::Result<std::int64_t> GetDedicatedHostPriceId(const std::vector<datatypes::
 
 errs::Result<datatypes::Virtual_Guest> getParamsFromTemplate(datatypes::Virtual_Guest& virtualGuest,
                                                              const std::string& path) {
-  auto text = file_helpers::ReadUserFile(path);
+  auto text = file_helpers::ReadUserText(path);
   if (!text) return std::unexpected(text.error());
   auto document = datatypes::ReadJSON(*text);
   if (!document) return std::unexpected(document.error());

@@ -253,6 +253,8 @@ void printField(terminal::Table& table, const std::string& label, const FieldVal
 errs::Result<std::string> getContent(const std::string& path) {
   const text::Map names{{"FileName", path}};
   if (!file_helpers::FileExists(path)) return errs::Fail(T("File '{{.FileName}}' does not exist.", names));
+  // Sent as the file's bytes, base64-encoded whole (a certificate, a key or a trust store, PEM or binary): no
+  // text is read out of it.
   auto bytes = file_helpers::ReadUserFile(path);
   // Whatever keeps the file from being read (a folder, pipe, device, oversized file or permission) is this text.
   if (!bytes) return errs::Fail(T("Could not open '{{.FileName}}'. Check your permission and try again.", names));

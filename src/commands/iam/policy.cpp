@@ -74,7 +74,7 @@ void printV1NormalResource(std::ostream& out, const iampapv1::Resource& resource
 errs::Result<iampapv1::Policy> ReadV1PolicyFile(const std::string& path) {
   auto expanded = util::ExpandHome(path);
   if (!expanded) return errs::Fail(expanded.error());
-  auto bytes = file_helpers::ReadUserFile(*expanded);
+  auto bytes = file_helpers::ReadUserText(*expanded);
   if (!bytes) return errs::Fail(bytes.error());
   iampapv1::Policy policy;
   if (auto decoded = jsonrec::Unmarshal(*bytes, policy); !decoded) {

@@ -62,13 +62,17 @@ class InvalidUTFError : public errs::ErrorBase {
   std::string problem_;
 };
 
-/// The text of a file the user names for a value (the "@" and path of an API key, of parameters, of
-/// extras), read as ReadUserFile reads it: a UTF-8 byte-order mark is dropped, and text in UTF-16 or UTF-32
-/// (little or big endian) behind its byte-order mark is given in UTF-8; its line breaks stay as they are.
-/// UTF-16 of an odd number of bytes or with an unpaired surrogate, and UTF-32 of a length that is no
-/// multiple of four or with a number that is no code point, are an InvalidUTFError. Other bytes come
-/// unchanged.
+/// The text of a file the user names that the client reads or sends as text (the "@" and path of an API
+/// key, of parameters, of extras; a policy, a template, user data, a zone, a key or a certificate), read as
+/// ReadUserFile reads it: a UTF-8 byte-order mark is dropped, and text in UTF-16 or UTF-32 (little or big
+/// endian) behind its byte-order mark is given in UTF-8; its line breaks stay as they are. UTF-16 of an
+/// odd number of bytes or with an unpaired surrogate, and UTF-32 of a length that is no multiple of four or
+/// with a number that is no code point, are an InvalidUTFError. Other bytes come unchanged.
 errs::Result<std::string> ReadUserText(const std::string& path, std::size_t limit = kMaxUserFileSize);
+
+/// The step of ReadUserText after the read: `bytes`, read from the file at `path` (named in the error),
+/// become the text they hold. On an InvalidUTFError they are left as they are.
+errs::Result<> ToUserText(std::string& bytes, const std::string& path);
 
 /// A save that failed while its bytes went out: the write, sync or close of the new file, or of the device
 /// or pipe written in place. Its text is the failed step's ("write <temp>: ...", an errs::SystemError),

@@ -1,5 +1,6 @@
 // The text of a file the user names for a value: byte-order marks, UTF-16 and UTF-32.
 #include <string_view>
+#include <utility>
 
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/text/strconv.hpp"
@@ -68,15 +69,33 @@ errs::Result<std::string> fromUTF32(std::string_view bytes, bool bigEndian, cons
 
 }  // namespace
 
+errs::Result<> ToUserText(std::string& bytes, const std::string& path) {
+  const std::string_view content = bytes;
+  errs::Result<std::string> text;
+  if (content.starts_with(kUTF8Mark)) {
+    bytes.erase(0, kUTF8Mark.size());
+    return {};
+  }
+  if (content.starts_with(kUTF32LEMark)) {
+    text = fromUTF32(content.substr(4), false, path);
+  } else if (content.starts_with(kUTF32BEMark)) {
+    text = fromUTF32(content.substr(4), true, path);
+  } else if (content.starts_with(kUTF16LEMark)) {
+    text = fromUTF16(content.substr(2), false, path);
+  } else if (content.starts_with(kUTF16BEMark)) {
+    text = fromUTF16(content.substr(2), true, path);
+  } else {
+    return {};
+  }
+  if (!text) return errs::Fail(text.error());
+  bytes = std::move(*text);
+  return {};
+}
+
 errs::Result<std::string> ReadUserText(const std::string& path, std::size_t limit) {
   auto bytes = ReadUserFile(path, limit);
   if (!bytes) return bytes;
-  const std::string_view content = *bytes;
-  if (content.starts_with(kUTF8Mark)) return bytes->substr(kUTF8Mark.size());
-  if (content.starts_with(kUTF32LEMark)) return fromUTF32(content.substr(4), false, path);
-  if (content.starts_with(kUTF32BEMark)) return fromUTF32(content.substr(4), true, path);
-  if (content.starts_with(kUTF16LEMark)) return fromUTF16(content.substr(2), false, path);
-  if (content.starts_with(kUTF16BEMark)) return fromUTF16(content.substr(2), true, path);
+  if (auto text = ToUserText(*bytes, path); !text) return errs::Fail(text.error());
   return bytes;
 }
 

@@ -176,6 +176,7 @@ TEST(DiskPersistor, LoadMovesAnUndecodableDocumentAside) {
       {std::string(10001, '[') + std::string(10001, ']'), true},  // deeper than the reader takes
       {R"({"Name":"kept","Count":"two"})", false},        // a field of the wrong type: the rest decodes
       {"  \n", false},                                    // nothing to keep
+      {std::string("\xFF\xFE{\0}", 5), true},                // UTF-16 of an odd number of bytes: kept as read
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes.substr(0, 40));
@@ -204,6 +205,40 @@ TEST(DiskPersistor, LoadMovesAnUndecodableDocumentAside) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
     EXPECT_THAT(err, ::testing::HasSubstr("'" + path + "' could not be read"));
     EXPECT_THAT(err, ::testing::HasSubstr("moved to '" + tmp.Sub(aside[0]) + "'"));
+  }
+}
+
+// A document an editor saved behind a byte-order mark, or in UTF-16 behind its mark, is the document it holds:
+// loaded as it is, nothing moved aside; a save writes it without the mark, merged with what it held.
+TEST(DiskPersistor, ADocumentBehindAMarkIsTheDocumentItHolds) {
+  const std::string text = "{\"Name\":\"kept\",\"Count\":1}\r\n";
+  auto utf16 = [&](bool bigEndian) {
+    std::string out;
+    for (char c : text) out += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+    return out;
+  };
+  const std::pair<const char*, std::string> saved[] = {
+      {"UTF-8 mark", "\xEF\xBB\xBF" + text}, {"UTF-16 LE mark", "\xFF\xFE" + utf16(false)}, {"UTF-16 BE mark", "\xFE\xFF" + utf16(true)}};
+  for (const auto& [name, bytes] : saved) {
+    SCOPED_TRACE(name);
+    ScopedTempDir tmp;
+    const std::string path = tmp.Sub("config.json");
+    std::ofstream(path, std::ios::binary) << bytes;
+    configuration::DiskPersistor persistor(path);
+    jsonDoc doc;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(persistor.Load(doc));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(doc.record.Name, "kept");
+    EXPECT_EQ(doc.record.Count, 1);
+    EXPECT_EQ(slurp(path), bytes);
+    EXPECT_TRUE(named(tmp.Path(), "config.json.corrupt-").empty());
+    auto onDisk = configuration::ReadDocument(path);
+    ASSERT_TRUE(onDisk && *onDisk);
+    EXPECT_EQ(**onDisk, text);
+    doc.record.Count = 2;
+    ASSERT_TRUE(persistor.Save(doc));
+    EXPECT_EQ(slurp(path), R"({"Name":"kept","Count":2})");
   }
 }
 

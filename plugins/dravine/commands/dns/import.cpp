@@ -10,9 +10,10 @@
 namespace dravine::dns {
 namespace {
 
-/// The whole file, refused past 16 MiB (file_helpers::kMaxUserFileSize) and when it is not a regular file.
+/// The whole file as text (file_helpers::ReadUserText: behind a byte-order mark too), refused past 16 MiB
+/// (file_helpers::kMaxUserFileSize) and when it is not a regular file.
 errs::Result<std::string> ReadZoneFile(const std::string& path) {
-  auto bytes = file_helpers::ReadUserFile(path);
+  auto bytes = file_helpers::ReadUserText(path);
   if (!bytes) {
     const auto* refused = bytes.error().As<file_helpers::RefusedFileError>();
     if (refused != nullptr && refused->Why() == file_helpers::RefusedFileError::Reason::TooLarge) {

@@ -170,7 +170,7 @@ errs::Result<std::unique_ptr<RulesFile>> RulesFile::Create(std::string_view cont
 RulesFile::~RulesFile() { file_helpers::RemoveFile(path_); }
 
 std::string RulesFile::Read() const {
-  auto text = file_helpers::ReadUserFile(path_);
+  auto text = file_helpers::ReadUserText(path_);
   return text ? std::move(*text) : std::string();
 }
 

@@ -40,7 +40,8 @@ class RulesFile {
   RulesFile& operator=(const RulesFile&) = delete;
 
   const std::string& Path() const { return path_; }
-  /// The whole file as it is now; empty when it cannot be read.
+  /// The whole file as it is now, as the text the editor saved (file_helpers::ReadUserText: behind a byte-order
+  /// mark too); empty when it cannot be read.
   std::string Read() const;
 
  private:

@@ -28,7 +28,7 @@ bool ValidPortSpeed(std::int64_t speed) {
 errs::Result<std::string> UserDataOption(const cliapp::Context& ctx) {
   if (!ctx.IsSet("userfile")) return ctx.String("userdata");
   const std::string path = ctx.String("userfile");
-  auto content = file_helpers::ReadUserFile(path);
+  auto content = file_helpers::ReadUserText(path);
   if (!content) {
     return errs::Fail(ExitError(
         i18n::T("Failed to read user data file: {{.File}}.\n", text::Map{{"File", path}}) + content.error().Text(), 1));

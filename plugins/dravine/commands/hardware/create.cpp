@@ -128,7 +128,7 @@ errs::Result<text::Map> paramsOfTemplate(const std::string& path) {
         i18n::T("Incorrect Usage: Template file: {{.Location}} does not exist.", text::Map{{"Location", path}}), 1));
   }
   const text::Value file = text::Map{{"File", path}};
-  auto bytes = file_helpers::ReadUserFile(path);
+  auto bytes = file_helpers::ReadUserText(path);
   if (!bytes) {
     return errs::Fail(
         frame::ExitError(i18n::T("Failed to read template file: {{.File}}.\n", file) + bytes.error().Text(), 1));

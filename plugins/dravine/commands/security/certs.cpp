@@ -39,7 +39,7 @@ errs::Result<> fill(const cliapp::Context& ctx, datatypes::Security_Certificate&
   for (const auto& m : kMaterials) {
     if (!ctx.IsSet(m.flag)) continue;
     const std::string file = ctx.String(m.flag);
-    auto contents = file_helpers::ReadUserFile(file);
+    auto contents = file_helpers::ReadUserText(file);
     if (!contents) return errs::Fail(frame::Failure(m.readFailure, FileValues(file), contents.error()));
     cert.*m.field = std::move(*contents);
   }

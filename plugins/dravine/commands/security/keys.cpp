@@ -32,7 +32,7 @@ errs::Result<> KeyAddCommand::Run(cliapp::Context& ctx) const {
   std::string keyText = ctx.String("key");
   if (file) {
     const std::string name = ctx.String("in-file");
-    auto contents = file_helpers::ReadUserFile(name);
+    auto contents = file_helpers::ReadUserText(name);
     if (!contents) {
       return errs::Fail(frame::Failure("Failed to read SSH key from file: {{.File}}.\n", FileValues(name), contents.error()));
     }

@@ -192,7 +192,7 @@ errs::Result<> CreateCommand::Run(cliapp::Context& ctx) const {
   if (ctx.IsSet("userdata")) userData = ctx.String("userdata");
   if (ctx.IsSet("userfile")) {
     const std::string path = ctx.String("userfile");
-    auto content = file_helpers::ReadUserFile(path);
+    auto content = file_helpers::ReadUserText(path);
     if (!content) {
       return errs::Fail(usage(T("Failed to read user data from file: {{.File}}.", text::Map{{"File", path}})));
     }

@@ -2,6 +2,7 @@
 // the edit flow with a stub editor.
 #include "plugins/dravine/commands/firewall/firewall.hpp"
 #include "plugins/dravine/commands/firewall/bind.hpp"
+#include "plugins/dravine/commands/firewall/rulefile.hpp"
 
 #include <sys/stat.h>
 
@@ -395,6 +396,45 @@ TEST_F(FirewallCommandTest, EditSubmitsNothingWhenDeclinedOrUnreadable) {
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().Text(), c.message);
     EXPECT_EQ(ExitCode(result.error()), c.code);
+  }
+}
+
+// An editor that saves the file behind a byte-order mark, or in UTF-16 behind its mark, leaves the rules of the
+// text it saved: the mark makes no rule of its own, and the file is shown as that text.
+TEST_F(FirewallCommandTest, EditReadsTheFileAnEditorSavedBehindAMark) {
+  const std::string text = std::string(kRuleSeparator) +
+                           "action: deny\nsource_ip_address: 10.0.0.1\ndestination_port_range_start: 80\n" +
+                           std::string(kRuleSeparator);
+  auto utf16 = [&](bool bigEndian) {
+    std::string out;
+    for (char c : text) {
+      out += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+    }
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+  } saved[] = {
+      {"UTF-8 mark", "\xEF\xBB\xBF" + text},
+      {"UTF-16 LE mark", "\xFF\xFE" + utf16(false)},
+      {"UTF-16 BE mark", "\xFE\xFF" + utf16(true)},
+  };
+  StubEditor editor;
+  EditCommand command;
+  command.Launcher = &editor;
+  for (const auto& s : saved) {
+    SCOPED_TRACE(s.name);
+    editor.edit = [&](const std::string&) { return s.bytes; };
+    ASSERT_TRUE(Run(command, {"vlan:4"}, "y\n").has_value());
+    EXPECT_TRUE(out_.str().starts_with(text + "\nWould you like to submit the rules. Continue?")) << out_.str();
+    ASSERT_EQ(manager_->sentVlanRules.size(), 1u);
+    const auto& sent = manager_->sentVlanRules[0];
+    EXPECT_EQ(sent.orderValue, 1);
+    EXPECT_EQ(sent.action, "deny");
+    EXPECT_EQ(sent.sourceIpAddress, "10.0.0.1");
+    EXPECT_EQ(sent.destinationPortRangeStart, 80);
+    EXPECT_FALSE(sent.protocol.has_value());
   }
 }
 
