@@ -22,10 +22,10 @@
 namespace text {
 namespace {
 
-// One unit of a text as a reading reads it: the UTF-8 bytes it stands for and the stretch [begin, end) of the
-// text it takes.
+// One unit of a text as a reading reads it: the UTF-8 bytes it stands for (an HTML name may stand for two
+// characters) and the stretch [begin, end) of the text it takes.
 struct Unit {
-  std::array<char, 4> bytes{};
+  std::array<char, 8> bytes{};
   std::size_t size = 0;
   std::size_t begin = 0;
   std::size_t end = 0;
@@ -36,18 +36,25 @@ void putByte(Unit& u, unsigned char c) {
   u.size = 1;
 }
 
-// The UTF-8 bytes of a code point; false for a surrogate or a number past the last code point.
-bool putRune(Unit& u, char32_t cp) {
+// Adds the UTF-8 bytes of a code point to the unit's; false for a surrogate or a number past the last code point.
+bool addRune(Unit& u, char32_t cp) {
   if (!ValidRune(cp)) return false;
+  char* out = u.bytes.data() + u.size;
   if (cp < 0x80) {
-    putByte(u, static_cast<unsigned char>(cp));
+    *out = static_cast<char>(cp);
+    ++u.size;
     return true;
   }
   std::size_t n = cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-  u.size = n;
-  for (std::size_t i = n; i-- > 1; cp >>= 6) u.bytes[i] = static_cast<char>(0x80 | (cp & 0x3F));
-  u.bytes[0] = static_cast<char>((0xF00u >> n) | cp);
+  u.size += n;
+  for (std::size_t i = n; i-- > 1; cp >>= 6) out[i] = static_cast<char>(0x80 | (cp & 0x3F));
+  out[0] = static_cast<char>((0xF00u >> n) | cp);
   return true;
+}
+// The UTF-8 bytes of a code point; false for a surrogate or a number past the last code point.
+bool putRune(Unit& u, char32_t cp) {
+  u.size = 0;
+  return addRune(u, cp);
 }
 
 // Windows-1252's characters for the bytes 0x80 to 0x9F (the five it leaves out stand for the C1 controls, as
@@ -167,11 +174,17 @@ std::size_t xmlReference(std::string_view s, Unit& u) {
   return n.semicolon && putRune(u, n.cp) ? n.size + 2 : 0;
 }
 
-// An HTML name of the table: its code point, and whether HTML reads it without its ";" too.
+// An HTML name of the table: its one or two code points, and whether HTML reads it without its ";" too.
 struct HtmlName {
   bool found = false;
   bool legacy = false;
   char32_t cp = 0;
+  char32_t second = 0;  // or 0
+
+  void Put(Unit& u) const {
+    putRune(u, cp);
+    if (second != 0) addRune(u, second);
+  }
 };
 HtmlName findHtmlName(std::string_view name) {
   const std::string_view table = detail::kHtmlReferences;
@@ -185,10 +198,14 @@ HtmlName findHtmlName(std::string_view name) {
     while (!high(end)) ++end;
     const std::string_view there = table.substr(at, end - at);
     if (name == there) {
-      const unsigned first = static_cast<unsigned char>(table[end]) & 0x7F;
-      const bool legacy = first >= 0x60;
-      return {.found = true, .legacy = legacy,
-              .cp = ((first & (legacy ? 0x1Fu : 0x7Fu)) << 7) | (static_cast<unsigned char>(table[end + 1]) & 0x7Fu)};
+      const unsigned flags = static_cast<unsigned char>(table[end]);
+      const auto codePoint = [&](std::size_t from) {
+        char32_t cp = 0;
+        for (std::size_t k = from; k < from + 3; ++k) cp = (cp << 7) | (static_cast<unsigned char>(table[k]) & 0x7Fu);
+        return cp;
+      };
+      return {.found = true, .legacy = (flags & 1) != 0, .cp = codePoint(end + 1),
+              .second = (flags & 2) != 0 ? codePoint(end + 4) : 0};
     }
     if (name < there) {
       hi = at;
@@ -216,10 +233,10 @@ std::size_t htmlReference(std::string_view s, Unit& u) {
   std::size_t n = 0;
   while (n < rest.size() && n <= detail::kLongestHtmlName && isAsciiAlnum(rest[n])) ++n;
   if (n < rest.size() && rest[n] == ';' && n <= detail::kLongestHtmlName) {
-    if (const HtmlName name = findHtmlName(rest.substr(0, n)); name.found) return putRune(u, name.cp), n + 2;
+    if (const HtmlName name = findHtmlName(rest.substr(0, n)); name.found) return name.Put(u), n + 2;
   }
   for (std::size_t k = std::min(n, detail::kLongestLegacyHtmlName); k >= 2; --k) {
-    if (const HtmlName name = findHtmlName(rest.substr(0, k)); name.legacy) return putRune(u, name.cp), k + 1;
+    if (const HtmlName name = findHtmlName(rest.substr(0, k)); name.legacy) return name.Put(u), k + 1;
   }
   return 0;
 }
@@ -325,8 +342,8 @@ class Map {
 // per state and the length of the longest value that ends in it.
 class Automaton {
  public:
-  // The values of kShortestMaskedValue bytes up to `longest`.
-  Automaton(std::span<const std::string> values, std::size_t longest) {
+  // The values, and the other spellings of them, of kShortestMaskedValue bytes up to `longest`.
+  Automaton(std::span<const std::string> values, std::span<const std::string> spellings, std::size_t longest) {
     // The trie as the values build it: each state's children in a list sorted by byte.
     struct Node {
       std::uint32_t child = 0;
@@ -335,8 +352,8 @@ class Automaton {
       unsigned char byte = 0;
     };
     std::vector<Node> trie(1);
-    for (const std::string& v : values) {
-      if (v.size() < kShortestMaskedValue || v.size() > longest) continue;
+    const auto add = [&](const std::string& v) {
+      if (v.size() < kShortestMaskedValue || v.size() > longest) return;
       std::uint32_t s = 0;
       for (const char ch : v) {
         const auto c = static_cast<unsigned char>(ch);
@@ -353,7 +370,9 @@ class Automaton {
       }
       trie[s].end = static_cast<std::uint32_t>(v.size());
       longest_ = std::max(longest_, v.size());
-    }
+    };
+    for (const std::string& v : values) add(v);
+    for (const std::string& v : spellings) add(v);
     // Breadth first: `order` holds the trie's states by their new numbers.
     const std::size_t states = trie.size();
     std::vector<std::uint32_t> order{0};
@@ -546,18 +565,32 @@ Pass readAndMatch(std::string_view text, const std::string* once, const Reading&
   return pass;
 }
 
-// Whether a Content-Type names a charset HTML reads as windows-1252 (ISO-8859-1 and US-ASCII among them).
-bool declaresWindows1252(std::string_view contentType) {
+// Whether a text names a charset HTML reads as windows-1252 (ISO-8859-1 and US-ASCII among them): a
+// Content-Type's "charset" parameter, an HTML meta's "charset" (or its content's), the "encoding" of an XML
+// declaration; any letter case, blanks around the "=", the label quoted or not.
+bool namesWindows1252(std::string_view s) {
   static constexpr std::string_view kLabels =
       " ansi_x3.4-1968 ascii cp1252 cp819 csisolatin1 ibm819 iso-8859-1 iso-ir-100 iso8859-1 iso88591 iso_8859-1"
       " iso_8859-1:1987 l1 latin1 us-ascii windows-1252 x-cp1252 ";
-  const std::string lower = ToLowerASCII(contentType);
-  const std::size_t at = lower.find("charset=");
-  if (at == std::string::npos) return false;
-  const std::string_view value = Trim(std::string_view(lower).substr(at + 8, lower.find(';', at) - at - 8), " \"");
-  for (std::size_t label = kLabels.find(value); !value.empty() && label != std::string_view::npos;
-       label = kLabels.find(value, label + 1)) {
-    if (kLabels[label - 1] == ' ' && kLabels[label + value.size()] == ' ') return true;
+  static constexpr std::string_view kNames[] = {"charset", "encoding"};
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+  for (std::size_t at = 0; at < s.size(); ++at) {
+    const char c = static_cast<char>(s[at] | 0x20);
+    if (c != 'c' && c != 'e') continue;
+    const std::string_view name = kNames[c == 'c' ? 0 : 1];
+    if (s.size() - at < name.size() || ToLowerASCII(s.substr(at, name.size())) != name) continue;
+    std::size_t i = at + name.size();
+    while (i < s.size() && isBlank(s[i])) ++i;
+    if (i == s.size() || s[i] != '=') continue;
+    for (++i; i < s.size() && (isBlank(s[i]) || s[i] == '"' || s[i] == '\''); ++i) {
+    }
+    std::size_t end = i;
+    while (end < s.size() && end - i <= 16 && (isAsciiAlnum(s[end]) || s[end] == '-' || s[end] == '_' ||
+                                                 s[end] == ':' || s[end] == '.')) {
+      ++end;
+    }
+    const std::string label = " " + ToLowerASCII(s.substr(i, end - i)) + " ";
+    if (end > i && kLabels.find(label) != std::string_view::npos) return true;
   }
   return false;
 }
@@ -579,6 +612,42 @@ bool isUtf8(std::string_view s) {
   return true;
 }
 
+// The values as a server that read them otherwise may echo them: a value's line breaks as XML and HTML fold them
+// (each CR LF and lone CR a LF) and each LF as CR LF; a value whose bytes are no UTF-8 in windows-1252 and,
+// where it differs, in ISO-8859-1.
+std::vector<std::string> otherSpellings(std::span<const std::string> values) {
+  std::vector<std::string> out;
+  const auto add = [&](const std::string& spelling, const std::string& value) {
+    if (spelling != value) out.push_back(spelling);
+  };
+  for (const std::string& v : values) {
+    if (v.size() < kShortestMaskedValue) continue;
+    if (v.find_first_of("\r\n") != std::string::npos) {
+      std::string lf;
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '\r' && i + 1 < v.size() && v[i + 1] == '\n') continue;
+        lf += v[i] == '\r' ? '\n' : v[i];
+      }
+      std::string crlf;
+      for (const char c : lf) crlf += c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1);
+      add(lf, v);
+      add(crlf, v);
+    }
+    if (!isUtf8(v)) {
+      std::string cp1252;
+      std::string latin1;
+      for (const char c : v) {
+        const auto b = static_cast<unsigned char>(c);
+        AppendRune(cp1252, b < 0x80 ? b : windows1252(b));
+        AppendRune(latin1, b);
+      }
+      add(cp1252, v);
+      if (latin1 != cp1252) add(latin1, v);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string MaskKnownValues(std::string_view text, std::span<const std::string> values, std::string_view mask,
@@ -586,7 +655,8 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
   MaskWork own;
   MaskWork& cost = work != nullptr ? *work : own;
   // A unit of the text reads as at most four bytes: a longer value cannot be found.
-  const Automaton automaton(values, 4 * text.size());
+  const std::vector<std::string> spellings = otherSpellings(values);
+  const Automaton automaton(values, spellings, 4 * text.size());
   if (automaton.Empty()) return std::string(text);
   unsigned present = 0;
   std::size_t high = 0;
@@ -600,7 +670,8 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
   // Windows-1252 where the reply declares it, or where its bytes, or those of its percent-escapes, may be
   // no UTF-8 (its charset unknown).
   const bool read1252 = (high != 0 || (present & kPercent) != 0) &&
-                        (declaresWindows1252(contentType) || (high != 0 && !isUtf8(text)) || escapesHighByte(text));
+                        (namesWindows1252(contentType) || (high != 0 && !isUtf8(text)) || escapesHighByte(text) ||
+                         namesWindows1252(text));
   for (const bool in1252 : {false, true}) {
     if (in1252 && !read1252) break;
     if (!in1252 || high != 0) readAndMatch(text, nullptr, Reading{}, in1252, matcher, cost, fixedBytes, nullptr);
@@ -614,8 +685,10 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
       if (within == Reading{}) continue;
       std::size_t same = 0;
       while (same < i && !(kReadings[same].Within(present) == within)) ++same;
-      // Read again, in UTF-8, what decoded into an opener of the reading.
-      const bool twice = kReadTwice[i] && !in1252;
+      // Without bytes from 0x80 a reading without percent-escapes reads in windows-1252 as in UTF-8.
+      if (in1252 && high == 0 && !within.percent) continue;
+      // Read again what decoded into an opener of the reading.
+      const bool twice = kReadTwice[i];
       std::string output;
       once[i] = same < i ? once[same]
                          : readAndMatch(text, nullptr, within, in1252, matcher, cost, fixedBytes, twice ? &output : nullptr);
@@ -627,10 +700,10 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
       }
       readTwice[twiceRead++] = pair;
       if (output.empty()) {
-        Decoder decoder(text, within, false, false, cost.steps);
+        Decoder decoder(text, within, in1252, in1252, cost.steps);
         for (Unit u; decoder.Next(u);) output.append(u.bytes.data(), u.size);
       }
-      readAndMatch(text, &output, reading, false, matcher, cost, fixedBytes, nullptr);
+      readAndMatch(text, &output, reading, in1252, matcher, cost, fixedBytes, nullptr);
     }
   }
   if (marks.Empty()) return std::string(text);
