@@ -3,8 +3,9 @@
 // Each reading of the text (as it is, JSON escapes, XML or HTML references, percent-escapes, some at once,
 // each twice) is decoded as a stream of units, each unit the bytes it reads as and the stretch of the text it
 // takes, and the stream goes through one Aho-Corasick automaton of all the values. A reading of a reading's
-// output is decoded over that output, held once, and its stretches are found by decoding the first again in
-// step. So nothing is held per escape or per value found but a mark per byte of the text.
+// output is decoded over that output, held once with a record of its units (a byte per escape, one per run of
+// plain bytes), from which its stretches are found. So nothing is held per value found but a mark per byte of
+// the text, nor per escape but a byte of that record.
 #include "common/text/known_values.hpp"
 
 #include <algorithm>
@@ -186,34 +187,59 @@ struct HtmlName {
     if (second != 0) addRune(u, second);
   }
 };
-HtmlName findHtmlName(std::string_view name) {
-  const std::string_view table = detail::kHtmlReferences;
-  const auto high = [&](std::size_t at) { return static_cast<unsigned char>(table[at]) >= 0x80; };
-  std::size_t lo = 0;
-  std::size_t hi = table.size();
-  while (lo < hi) {
-    std::size_t at = lo + (hi - lo) / 2;
-    while (at > lo && (high(at) || !high(at - 1))) --at;  // back to the start of its record
-    std::size_t end = at;
-    while (!high(end)) ++end;
-    const std::string_view there = table.substr(at, end - at);
-    if (name == there) {
-      const unsigned flags = static_cast<unsigned char>(table[end]);
-      const auto codePoint = [&](std::size_t from) {
-        char32_t cp = 0;
-        for (std::size_t k = from; k < from + 3; ++k) cp = (cp << 7) | (static_cast<unsigned char>(table[k]) & 0x7Fu);
-        return cp;
-      };
+// The table's names by a hash of them, made at first use: open addressing, each slot a record's offset in the
+// table plus one (0 for none) and its name's length.
+class HtmlNames {
+ public:
+  HtmlNames() {
+    for (std::size_t at = 0; at < kTable.size();) {
+      std::size_t end = at;
+      while (!high(end)) ++end;
+      std::size_t slot = hash(kTable.substr(at, end - at));
+      while (slots_[slot].offset != 0) slot = (slot + 1) % kSlots;
+      slots_[slot] = {.offset = static_cast<std::uint32_t>(at + 1), .length = static_cast<std::uint32_t>(end - at)};
+      at = end + 1 + ((static_cast<unsigned char>(kTable[end]) & 2) != 0 ? 6 : 3);
+    }
+  }
+
+  HtmlName Find(std::string_view name) const {
+    for (std::size_t slot = hash(name); slots_[slot].offset != 0; slot = (slot + 1) % kSlots) {
+      const std::size_t at = slots_[slot].offset - 1;
+      if (slots_[slot].length != name.size() || kTable.compare(at, name.size(), name) != 0) continue;
+      const std::size_t end = at + name.size();
+      const unsigned flags = static_cast<unsigned char>(kTable[end]);
       return {.found = true, .legacy = (flags & 1) != 0, .cp = codePoint(end + 1),
               .second = (flags & 2) != 0 ? codePoint(end + 4) : 0};
     }
-    if (name < there) {
-      hi = at;
-    } else {
-      lo = end + 2;
-    }
+    return {};
   }
-  return {};
+
+ private:
+  static constexpr std::string_view kTable = detail::kHtmlReferences;
+  static constexpr std::size_t kSlots = 4096;  // about twice the names
+
+  static bool high(std::size_t at) { return static_cast<unsigned char>(kTable[at]) >= 0x80; }
+  static std::size_t hash(std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h % kSlots;
+  }
+  static char32_t codePoint(std::size_t from) {
+    char32_t cp = 0;
+    for (std::size_t k = from; k < from + 3; ++k) cp = (cp << 7) | (static_cast<unsigned char>(kTable[k]) & 0x7Fu);
+    return cp;
+  }
+
+  struct Slot {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+  };
+  std::array<Slot, kSlots> slots_{};
+};
+
+HtmlName findHtmlName(std::string_view name) {
+  static const HtmlNames names;
+  return names.Find(name);
 }
 
 bool isAsciiAlnum(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
@@ -317,22 +343,78 @@ class Decoder {
   bool decoded_ = false;
 };
 
-// The stretch of the text each byte of a reading's output takes, asked for bytes in order: the reading is
-// decoded again, in step with the reading of its output.
+// A reading's output as it was read: the bytes, and a record of its units, each the number of bytes it reads as
+// and of the text's bytes it takes. A byte below 0x80 records a run of that many plus one units of one byte
+// each; another, 0x80 | (bytes - 1) << 4 | taken, one unit, its taken 0 when a number of seven bits a byte, low
+// first, follows.
+struct Output {
+  std::string bytes;
+  std::string units;
+  bool inRun = false;
+
+  void Add(const Unit& u) {
+    bytes.append(u.bytes.data(), u.size);
+    const std::size_t taken = u.end - u.begin;
+    if (u.size == 1 && taken == 1) {
+      if (inRun && units.back() < 0x7F) {
+        ++units.back();
+      } else {
+        units += '\0';
+        inRun = true;
+      }
+      return;
+    }
+    inRun = false;
+    units += static_cast<char>(0x80 | (u.size - 1) << 4 | (taken < 16 ? taken : 0));
+    if (taken >= 16) {
+      for (std::size_t rest = taken; rest != 0; rest >>= 7) units += static_cast<char>((rest & 0x7F) | (rest >= 0x80 ? 0x80 : 0));
+    }
+  }
+  std::size_t Capacity() const { return bytes.capacity() + units.capacity(); }
+};
+
+// The stretch of the text each byte of a reading's output takes, asked for bytes in order, from its record.
 class Map {
  public:
-  explicit Map(Decoder decoder) : decoder_(decoder) {}
+  explicit Map(std::string_view units) : units_(units) {}
 
-  const Unit& At(std::size_t i) {
-    while (i >= start_ + unit_.size) {
-      start_ += unit_.size;
-      decoder_.Next(unit_);
-    }
+  [[gnu::always_inline]] const Unit& At(std::size_t i) {
+    while (i >= start_ + unit_.size) next();
     return unit_;
   }
 
  private:
-  Decoder decoder_;
+  void next() {
+    start_ += unit_.size;
+    unit_.begin = unit_.end;
+    if (run_ > 0) {
+      --run_;
+      unit_.size = 1;
+      ++unit_.end;
+      return;
+    }
+    const auto b = static_cast<unsigned char>(units_[at_++]);
+    if (b < 0x80) {
+      run_ = b;
+      unit_.size = 1;
+      ++unit_.end;
+      return;
+    }
+    unit_.size = ((b >> 4) & 7u) + 1;
+    std::size_t taken = b & 0xFu;
+    if (taken == 0) {
+      for (unsigned shift = 0;; shift += 7) {
+        const auto c = static_cast<unsigned char>(units_[at_++]);
+        taken |= static_cast<std::size_t>(c & 0x7F) << shift;
+        if (c < 0x80) break;
+      }
+    }
+    unit_.end = unit_.begin + taken;
+  }
+
+  std::string_view units_;
+  std::size_t at_ = 0;
+  std::size_t run_ = 0;
   Unit unit_;
   std::size_t start_ = 0;  // of unit_ in the output
 };
@@ -535,16 +617,19 @@ struct Pass {
   unsigned openers = 0;
 };
 
-// Reads the text with `reading`, or, given `once`, its output `once` of the text (held once, its stretches found
-// by decoding the text again in step), and feeds the output to the matcher; keeps the output in `keep` when given.
-Pass readAndMatch(std::string_view text, const std::string* once, const Reading& reading, bool in1252,
-                  Matcher& matcher, MaskWork& work, std::size_t fixedBytes, std::string* keep) {
-  Map first(Decoder(text, reading, in1252, in1252, work.steps));
-  Decoder decoder(once != nullptr ? std::string_view(*once) : text, reading, in1252 && once == nullptr, in1252,
-                  work.steps);
+// Reads the text with `reading`, or, given `once`, its output `once` of the text (its stretches found from the
+// record of its units), and feeds the output to the matcher; keeps the output in `keep` when given.
+// Given `plusAsItself`, feeds it the same reading with each "+" it read as a blank read as itself: the reading
+// without "+" as a blank, from the same decoding.
+Pass readAndMatch(std::string_view text, const Output* once, const Reading& reading, bool in1252,
+                  Matcher& matcher, MaskWork& work, std::size_t fixedBytes, Output* keep,
+                  Matcher* plusAsItself = nullptr) {
+  Map first(once != nullptr ? std::string_view(once->units) : std::string_view());
+  const std::string_view in = once != nullptr ? std::string_view(once->bytes) : text;
+  Decoder decoder(in, reading, in1252 && once == nullptr, in1252, work.steps);
   Pass pass;
   Unit u;
-  if (keep != nullptr) keep->reserve(text.size());  // no reading but windows-1252's is longer than what it reads
+  if (keep != nullptr) keep->bytes.reserve(text.size());  // no reading but windows-1252's is longer than what it reads
   while (decoder.Next(u)) {
     std::size_t begin = u.begin;
     std::size_t end = u.end;
@@ -552,16 +637,24 @@ Pass readAndMatch(std::string_view text, const std::string* once, const Reading&
       begin = first.At(u.begin).begin;
       end = first.At(u.end - 1).end;
     }
-    if (keep != nullptr) keep->append(u.bytes.data(), u.size);
+    if (keep != nullptr) keep->Add(u);
     for (std::size_t k = 0; k < u.size; ++k) {
       pass.openers |= openerBit(u.bytes[k]);
       matcher.Feed(static_cast<unsigned char>(u.bytes[k]), begin, end);
     }
+    if (plusAsItself != nullptr) {
+      if (u.size == 1 && u.bytes[0] == ' ' && in[u.begin] == '+') {
+        plusAsItself->Feed('+', begin, end);
+      } else {
+        for (std::size_t k = 0; k < u.size; ++k) plusAsItself->Feed(static_cast<unsigned char>(u.bytes[k]), begin, end);
+      }
+    }
   }
   pass.decoded = decoder.Decoded();
   matcher.Finish();
-  work.heldBytes = std::max(work.heldBytes, fixedBytes + (once != nullptr ? once->capacity() : 0) +
-                                                (keep != nullptr ? keep->capacity() : 0));
+  if (plusAsItself != nullptr) plusAsItself->Finish();
+  work.heldBytes = std::max(work.heldBytes, fixedBytes + (once != nullptr ? once->Capacity() : 0) +
+                                                (keep != nullptr ? keep->Capacity() : 0));
   return pass;
 }
 
@@ -578,7 +671,7 @@ bool namesWindows1252(std::string_view s) {
     const char c = static_cast<char>(s[at] | 0x20);
     if (c != 'c' && c != 'e') continue;
     const std::string_view name = kNames[c == 'c' ? 0 : 1];
-    if (s.size() - at < name.size() || ToLowerASCII(s.substr(at, name.size())) != name) continue;
+    if (s.size() - at < name.size() || !EqualFoldASCII(s.substr(at, name.size()), name)) continue;
     std::size_t i = at + name.size();
     while (i < s.size() && isBlank(s[i])) ++i;
     if (i == s.size() || s[i] != '=') continue;
@@ -666,6 +759,7 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
   }
   Marks marks(text.size());
   Matcher matcher(automaton, marks, cost.steps);
+  Matcher plusAsItself(automaton, marks, cost.steps);
   const std::size_t fixedBytes = automaton.Bytes() + matcher.Bytes() + text.size() / 4;
   // Windows-1252 where the reply declares it, or where its bytes, or those of its percent-escapes, may be
   // no UTF-8 (its charset unknown).
@@ -678,10 +772,15 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
     std::array<Pass, std::size(kReadings)> once;
     std::array<std::pair<Reading, Reading>, std::size(kReadings)> readTwice;  // as the text and its output hold them
     std::size_t twiceRead = 0;
+    bool fused = false;  // the reading was made with the one before it
     for (std::size_t i = 0; i < std::size(kReadings); ++i) {
       const Reading& reading = kReadings[i];
       // A reading of what the text holds: one that reads it as another does is read once.
       const Reading within = reading.Within(present);
+      if (std::exchange(fused, false)) {
+        once[i] = once[i - 1];
+        continue;
+      }
       if (within == Reading{}) continue;
       std::size_t same = 0;
       while (same < i && !(kReadings[same].Within(present) == within)) ++same;
@@ -689,9 +788,15 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
       if (in1252 && high == 0 && !within.percent) continue;
       // Read again what decoded into an opener of the reading.
       const bool twice = kReadTwice[i];
-      std::string output;
+      // A reading with "+" as a blank and the next, the same without it, are made from one decoding.
+      Reading withoutPlus = within;
+      withoutPlus.plus = false;
+      fused = same == i && within.plus && i + 1 < std::size(kReadings) &&
+              kReadings[i + 1].Within(present) == withoutPlus;
+      Output output;
       once[i] = same < i ? once[same]
-                         : readAndMatch(text, nullptr, within, in1252, matcher, cost, fixedBytes, twice ? &output : nullptr);
+                         : readAndMatch(text, nullptr, within, in1252, matcher, cost, fixedBytes,
+                                        twice ? &output : nullptr, fused ? &plusAsItself : nullptr);
       if (!twice || !once[i].decoded || (once[i].openers & reading.Openers()) == 0) continue;
       const std::pair pair{within, reading.Within(once[i].openers)};
       if (std::find(readTwice.begin(), readTwice.begin() + static_cast<std::ptrdiff_t>(twiceRead), pair) !=
@@ -699,9 +804,9 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
         continue;
       }
       readTwice[twiceRead++] = pair;
-      if (output.empty()) {
+      if (output.bytes.empty()) {
         Decoder decoder(text, within, in1252, in1252, cost.steps);
-        for (Unit u; decoder.Next(u);) output.append(u.bytes.data(), u.size);
+        for (Unit u; decoder.Next(u);) output.Add(u);
       }
       readAndMatch(text, &output, reading, in1252, matcher, cost, fixedBytes, nullptr);
     }

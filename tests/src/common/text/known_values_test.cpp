@@ -94,6 +94,8 @@ TEST(MaskKnownValues, MasksEveryStretchThatDecodesToAValue) {
       {"a query in a JSON string in a JSON string", "Pw/Echo 7x", R"({"m":"{\"m\":\"Password Pw%2F\\u0045cho%207x is bad\"}"})"},
       {"HTML legacy name in upper case", "Pw&Echo<7x", "<p>Password Pw&AMP;Echo&LT7x is bad</p>"},
       {"HTML hexadecimal reference with an upper-case X", "PwAEcho7x", "<p>Password Pw&#X41;Echo7x is bad</p>"},
+      {"HTML escaped twice beside a long reference", "PwA\u00fc7x",
+       "<p>Password Pw&#x00000000000000000000000000041;&amp;uuml;7x is bad</p>"},
       {"HTML numeric reference split across two layers", "PwGr\u00fce7x", "<p>Password PwGr&amp;#252;e7x is bad</p>"},
       {"HTML names of letters past Latin-1", "Pw\u0142\u0151\u010dx7x", "<p>Password Pw&lstrok;&odblac;&ccaron;x7x is bad</p>"},
       {"HTML names of letters past the BMP and of two characters", "Pw\U0001D504\u2242\u0338x7x",
