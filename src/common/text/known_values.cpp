@@ -747,7 +747,7 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
                             std::string_view contentType, MaskWork* work) {
   MaskWork own;
   MaskWork& cost = work != nullptr ? *work : own;
-  // A unit of the text reads as at most four bytes: a longer value cannot be found.
+  // A byte of the text reads as at most four bytes: a longer value cannot be found.
   const std::vector<std::string> spellings = otherSpellings(values);
   const Automaton automaton(values, spellings, 4 * text.size());
   if (automaton.Empty()) return std::string(text);
