@@ -143,9 +143,11 @@ std::vector<std::string> TraceLoggingTransport::dumpRequest(Request& request,
   dump += "\r\n";
   if (!multipart) dump += request.Body;
 
+  // The secrets masked are masked wherever else the request spells them too (its line, another field).
   std::vector<std::string> sent;
+  const std::string sanitized = Sanitize(dump, &sent);
   logger->Printf("\n%s [%s]\n%s\n", terminal::HeaderColor(sdk::i18n::T("REQUEST:")), FormatTime(start),
-                 Sanitize(dump, &sent));
+                 text::MaskKnownValues(sanitized, sent, kPrivateDataHidden, request.Header.Get("Content-Type")));
   if (multipart) logger->Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");
   return sent;
 }

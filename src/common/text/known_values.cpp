@@ -3,8 +3,9 @@
 // Each reading of the text (as it is, JSON escapes, XML or HTML references, percent-escapes, some at once,
 // each twice) is decoded as a stream of units, each unit the bytes it reads as and the stretch of the text it
 // takes, and the stream goes through one Aho-Corasick automaton of all the values. A reading of a reading's
-// output is decoded over that output, held once, and its stretches are found by decoding the first again in
-// step. So nothing is held per escape or per value found but a mark per byte of the text.
+// output is decoded over that output, held once with a record of its units (a byte per escape, one per run of
+// plain bytes), from which its stretches are found. So nothing is held per value found but a mark per byte of
+// the text, nor per escape but a byte of that record.
 #include "common/text/known_values.hpp"
 
 #include <algorithm>
@@ -22,10 +23,10 @@
 namespace text {
 namespace {
 
-// One unit of a text as a reading reads it: the UTF-8 bytes it stands for and the stretch [begin, end) of the
-// text it takes.
+// One unit of a text as a reading reads it: the UTF-8 bytes it stands for (an HTML name may stand for two
+// characters) and the stretch [begin, end) of the text it takes.
 struct Unit {
-  std::array<char, 4> bytes{};
+  std::array<char, 8> bytes{};
   std::size_t size = 0;
   std::size_t begin = 0;
   std::size_t end = 0;
@@ -36,18 +37,25 @@ void putByte(Unit& u, unsigned char c) {
   u.size = 1;
 }
 
-// The UTF-8 bytes of a code point; false for a surrogate or a number past the last code point.
-bool putRune(Unit& u, char32_t cp) {
+// Adds the UTF-8 bytes of a code point to the unit's; false for a surrogate or a number past the last code point.
+bool addRune(Unit& u, char32_t cp) {
   if (!ValidRune(cp)) return false;
+  char* out = u.bytes.data() + u.size;
   if (cp < 0x80) {
-    putByte(u, static_cast<unsigned char>(cp));
+    *out = static_cast<char>(cp);
+    ++u.size;
     return true;
   }
   std::size_t n = cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-  u.size = n;
-  for (std::size_t i = n; i-- > 1; cp >>= 6) u.bytes[i] = static_cast<char>(0x80 | (cp & 0x3F));
-  u.bytes[0] = static_cast<char>((0xF00u >> n) | cp);
+  u.size += n;
+  for (std::size_t i = n; i-- > 1; cp >>= 6) out[i] = static_cast<char>(0x80 | (cp & 0x3F));
+  out[0] = static_cast<char>((0xF00u >> n) | cp);
   return true;
+}
+// The UTF-8 bytes of a code point; false for a surrogate or a number past the last code point.
+bool putRune(Unit& u, char32_t cp) {
+  u.size = 0;
+  return addRune(u, cp);
 }
 
 // Windows-1252's characters for the bytes 0x80 to 0x9F (the five it leaves out stand for the C1 controls, as
@@ -167,36 +175,71 @@ std::size_t xmlReference(std::string_view s, Unit& u) {
   return n.semicolon && putRune(u, n.cp) ? n.size + 2 : 0;
 }
 
-// An HTML name of the table: its code point, and whether HTML reads it without its ";" too.
+// An HTML name of the table: its one or two code points, and whether HTML reads it without its ";" too.
 struct HtmlName {
   bool found = false;
   bool legacy = false;
   char32_t cp = 0;
+  char32_t second = 0;  // or 0
+
+  void Put(Unit& u) const {
+    putRune(u, cp);
+    if (second != 0) addRune(u, second);
+  }
 };
-HtmlName findHtmlName(std::string_view name) {
-  const std::string_view table = detail::kHtmlReferences;
-  const auto high = [&](std::size_t at) { return static_cast<unsigned char>(table[at]) >= 0x80; };
-  std::size_t lo = 0;
-  std::size_t hi = table.size();
-  while (lo < hi) {
-    std::size_t at = lo + (hi - lo) / 2;
-    while (at > lo && (high(at) || !high(at - 1))) --at;  // back to the start of its record
-    std::size_t end = at;
-    while (!high(end)) ++end;
-    const std::string_view there = table.substr(at, end - at);
-    if (name == there) {
-      const unsigned first = static_cast<unsigned char>(table[end]) & 0x7F;
-      const bool legacy = first >= 0x60;
-      return {.found = true, .legacy = legacy,
-              .cp = ((first & (legacy ? 0x1Fu : 0x7Fu)) << 7) | (static_cast<unsigned char>(table[end + 1]) & 0x7Fu)};
-    }
-    if (name < there) {
-      hi = at;
-    } else {
-      lo = end + 2;
+// The table's names by a hash of them, made at first use: open addressing, each slot a record's offset in the
+// table plus one (0 for none) and its name's length.
+class HtmlNames {
+ public:
+  HtmlNames() {
+    for (std::size_t at = 0; at < kTable.size();) {
+      std::size_t end = at;
+      while (!high(end)) ++end;
+      std::size_t slot = hash(kTable.substr(at, end - at));
+      while (slots_[slot].offset != 0) slot = (slot + 1) % kSlots;
+      slots_[slot] = {.offset = static_cast<std::uint32_t>(at + 1), .length = static_cast<std::uint32_t>(end - at)};
+      at = end + 1 + ((static_cast<unsigned char>(kTable[end]) & 2) != 0 ? 6 : 3);
     }
   }
-  return {};
+
+  HtmlName Find(std::string_view name) const {
+    for (std::size_t slot = hash(name); slots_[slot].offset != 0; slot = (slot + 1) % kSlots) {
+      const std::size_t at = slots_[slot].offset - 1;
+      if (slots_[slot].length != name.size() || kTable.compare(at, name.size(), name) != 0) continue;
+      const std::size_t end = at + name.size();
+      const unsigned flags = static_cast<unsigned char>(kTable[end]);
+      return {.found = true, .legacy = (flags & 1) != 0, .cp = codePoint(end + 1),
+              .second = (flags & 2) != 0 ? codePoint(end + 4) : 0};
+    }
+    return {};
+  }
+
+ private:
+  static constexpr std::string_view kTable = detail::kHtmlReferences;
+  static constexpr std::size_t kSlots = 4096;  // about twice the names
+
+  static bool high(std::size_t at) { return static_cast<unsigned char>(kTable[at]) >= 0x80; }
+  static std::size_t hash(std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h % kSlots;
+  }
+  static char32_t codePoint(std::size_t from) {
+    char32_t cp = 0;
+    for (std::size_t k = from; k < from + 3; ++k) cp = (cp << 7) | (static_cast<unsigned char>(kTable[k]) & 0x7Fu);
+    return cp;
+  }
+
+  struct Slot {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+  };
+  std::array<Slot, kSlots> slots_{};
+};
+
+HtmlName findHtmlName(std::string_view name) {
+  static const HtmlNames names;
+  return names.Find(name);
 }
 
 bool isAsciiAlnum(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
@@ -216,10 +259,10 @@ std::size_t htmlReference(std::string_view s, Unit& u) {
   std::size_t n = 0;
   while (n < rest.size() && n <= detail::kLongestHtmlName && isAsciiAlnum(rest[n])) ++n;
   if (n < rest.size() && rest[n] == ';' && n <= detail::kLongestHtmlName) {
-    if (const HtmlName name = findHtmlName(rest.substr(0, n)); name.found) return putRune(u, name.cp), n + 2;
+    if (const HtmlName name = findHtmlName(rest.substr(0, n)); name.found) return name.Put(u), n + 2;
   }
   for (std::size_t k = std::min(n, detail::kLongestLegacyHtmlName); k >= 2; --k) {
-    if (const HtmlName name = findHtmlName(rest.substr(0, k)); name.legacy) return putRune(u, name.cp), k + 1;
+    if (const HtmlName name = findHtmlName(rest.substr(0, k)); name.legacy) return name.Put(u), k + 1;
   }
   return 0;
 }
@@ -300,22 +343,78 @@ class Decoder {
   bool decoded_ = false;
 };
 
-// The stretch of the text each byte of a reading's output takes, asked for bytes in order: the reading is
-// decoded again, in step with the reading of its output.
+// A reading's output as it was read: the bytes, and a record of its units, each the number of bytes it reads as
+// and of the text's bytes it takes. A byte below 0x80 records a run of that many plus one units of one byte
+// each; another, 0x80 | (bytes - 1) << 4 | taken, one unit, its taken 0 when a number of seven bits a byte, low
+// first, follows.
+struct Output {
+  std::string bytes;
+  std::string units;
+  bool inRun = false;
+
+  void Add(const Unit& u) {
+    bytes.append(u.bytes.data(), u.size);
+    const std::size_t taken = u.end - u.begin;
+    if (u.size == 1 && taken == 1) {
+      if (inRun && units.back() < 0x7F) {
+        ++units.back();
+      } else {
+        units += '\0';
+        inRun = true;
+      }
+      return;
+    }
+    inRun = false;
+    units += static_cast<char>(0x80 | (u.size - 1) << 4 | (taken < 16 ? taken : 0));
+    if (taken >= 16) {
+      for (std::size_t rest = taken; rest != 0; rest >>= 7) units += static_cast<char>((rest & 0x7F) | (rest >= 0x80 ? 0x80 : 0));
+    }
+  }
+  std::size_t Capacity() const { return bytes.capacity() + units.capacity(); }
+};
+
+// The stretch of the text each byte of a reading's output takes, asked for bytes in order, from its record.
 class Map {
  public:
-  explicit Map(Decoder decoder) : decoder_(decoder) {}
+  explicit Map(std::string_view units) : units_(units) {}
 
-  const Unit& At(std::size_t i) {
-    while (i >= start_ + unit_.size) {
-      start_ += unit_.size;
-      decoder_.Next(unit_);
-    }
+  [[gnu::always_inline]] const Unit& At(std::size_t i) {
+    while (i >= start_ + unit_.size) next();
     return unit_;
   }
 
  private:
-  Decoder decoder_;
+  void next() {
+    start_ += unit_.size;
+    unit_.begin = unit_.end;
+    if (run_ > 0) {
+      --run_;
+      unit_.size = 1;
+      ++unit_.end;
+      return;
+    }
+    const auto b = static_cast<unsigned char>(units_[at_++]);
+    if (b < 0x80) {
+      run_ = b;
+      unit_.size = 1;
+      ++unit_.end;
+      return;
+    }
+    unit_.size = ((b >> 4) & 7u) + 1;
+    std::size_t taken = b & 0xFu;
+    if (taken == 0) {
+      for (unsigned shift = 0;; shift += 7) {
+        const auto c = static_cast<unsigned char>(units_[at_++]);
+        taken |= static_cast<std::size_t>(c & 0x7F) << shift;
+        if (c < 0x80) break;
+      }
+    }
+    unit_.end = unit_.begin + taken;
+  }
+
+  std::string_view units_;
+  std::size_t at_ = 0;
+  std::size_t run_ = 0;
   Unit unit_;
   std::size_t start_ = 0;  // of unit_ in the output
 };
@@ -325,8 +424,8 @@ class Map {
 // per state and the length of the longest value that ends in it.
 class Automaton {
  public:
-  // The values of kShortestMaskedValue bytes up to `longest`.
-  Automaton(std::span<const std::string> values, std::size_t longest) {
+  // The values, and the other spellings of them, of kShortestMaskedValue bytes up to `longest`.
+  Automaton(std::span<const std::string> values, std::span<const std::string> spellings, std::size_t longest) {
     // The trie as the values build it: each state's children in a list sorted by byte.
     struct Node {
       std::uint32_t child = 0;
@@ -335,8 +434,8 @@ class Automaton {
       unsigned char byte = 0;
     };
     std::vector<Node> trie(1);
-    for (const std::string& v : values) {
-      if (v.size() < kShortestMaskedValue || v.size() > longest) continue;
+    const auto add = [&](const std::string& v) {
+      if (v.size() < kShortestMaskedValue || v.size() > longest) return;
       std::uint32_t s = 0;
       for (const char ch : v) {
         const auto c = static_cast<unsigned char>(ch);
@@ -353,7 +452,9 @@ class Automaton {
       }
       trie[s].end = static_cast<std::uint32_t>(v.size());
       longest_ = std::max(longest_, v.size());
-    }
+    };
+    for (const std::string& v : values) add(v);
+    for (const std::string& v : spellings) add(v);
     // Breadth first: `order` holds the trie's states by their new numbers.
     const std::size_t states = trie.size();
     std::vector<std::uint32_t> order{0};
@@ -516,16 +617,19 @@ struct Pass {
   unsigned openers = 0;
 };
 
-// Reads the text with `reading`, or, given `once`, its output `once` of the text (held once, its stretches found
-// by decoding the text again in step), and feeds the output to the matcher; keeps the output in `keep` when given.
-Pass readAndMatch(std::string_view text, const std::string* once, const Reading& reading, bool in1252,
-                  Matcher& matcher, MaskWork& work, std::size_t fixedBytes, std::string* keep) {
-  Map first(Decoder(text, reading, in1252, in1252, work.steps));
-  Decoder decoder(once != nullptr ? std::string_view(*once) : text, reading, in1252 && once == nullptr, in1252,
-                  work.steps);
+// Reads the text with `reading`, or, given `once`, its output `once` of the text (its stretches found from the
+// record of its units), and feeds the output to the matcher; keeps the output in `keep` when given.
+// Given `plusAsItself`, feeds it the same reading with each "+" it read as a blank read as itself: the reading
+// without "+" as a blank, from the same decoding.
+Pass readAndMatch(std::string_view text, const Output* once, const Reading& reading, bool in1252,
+                  Matcher& matcher, MaskWork& work, std::size_t fixedBytes, Output* keep,
+                  Matcher* plusAsItself = nullptr) {
+  Map first(once != nullptr ? std::string_view(once->units) : std::string_view());
+  const std::string_view in = once != nullptr ? std::string_view(once->bytes) : text;
+  Decoder decoder(in, reading, in1252 && once == nullptr, in1252, work.steps);
   Pass pass;
   Unit u;
-  if (keep != nullptr) keep->reserve(text.size());  // no reading but windows-1252's is longer than what it reads
+  if (keep != nullptr) keep->bytes.reserve(text.size());  // no reading but windows-1252's is longer than what it reads
   while (decoder.Next(u)) {
     std::size_t begin = u.begin;
     std::size_t end = u.end;
@@ -533,31 +637,53 @@ Pass readAndMatch(std::string_view text, const std::string* once, const Reading&
       begin = first.At(u.begin).begin;
       end = first.At(u.end - 1).end;
     }
-    if (keep != nullptr) keep->append(u.bytes.data(), u.size);
+    if (keep != nullptr) keep->Add(u);
     for (std::size_t k = 0; k < u.size; ++k) {
       pass.openers |= openerBit(u.bytes[k]);
       matcher.Feed(static_cast<unsigned char>(u.bytes[k]), begin, end);
     }
+    if (plusAsItself != nullptr) {
+      if (u.size == 1 && u.bytes[0] == ' ' && in[u.begin] == '+') {
+        plusAsItself->Feed('+', begin, end);
+      } else {
+        for (std::size_t k = 0; k < u.size; ++k) plusAsItself->Feed(static_cast<unsigned char>(u.bytes[k]), begin, end);
+      }
+    }
   }
   pass.decoded = decoder.Decoded();
   matcher.Finish();
-  work.heldBytes = std::max(work.heldBytes, fixedBytes + (once != nullptr ? once->capacity() : 0) +
-                                                (keep != nullptr ? keep->capacity() : 0));
+  if (plusAsItself != nullptr) plusAsItself->Finish();
+  work.heldBytes = std::max(work.heldBytes, fixedBytes + (once != nullptr ? once->Capacity() : 0) +
+                                                (keep != nullptr ? keep->Capacity() : 0));
   return pass;
 }
 
-// Whether a Content-Type names a charset HTML reads as windows-1252 (ISO-8859-1 and US-ASCII among them).
-bool declaresWindows1252(std::string_view contentType) {
+// Whether a text names a charset HTML reads as windows-1252 (ISO-8859-1 and US-ASCII among them): a
+// Content-Type's "charset" parameter, an HTML meta's "charset" (or its content's), the "encoding" of an XML
+// declaration; any letter case, blanks around the "=", the label quoted or not.
+bool namesWindows1252(std::string_view s) {
   static constexpr std::string_view kLabels =
       " ansi_x3.4-1968 ascii cp1252 cp819 csisolatin1 ibm819 iso-8859-1 iso-ir-100 iso8859-1 iso88591 iso_8859-1"
       " iso_8859-1:1987 l1 latin1 us-ascii windows-1252 x-cp1252 ";
-  const std::string lower = ToLowerASCII(contentType);
-  const std::size_t at = lower.find("charset=");
-  if (at == std::string::npos) return false;
-  const std::string_view value = Trim(std::string_view(lower).substr(at + 8, lower.find(';', at) - at - 8), " \"");
-  for (std::size_t label = kLabels.find(value); !value.empty() && label != std::string_view::npos;
-       label = kLabels.find(value, label + 1)) {
-    if (kLabels[label - 1] == ' ' && kLabels[label + value.size()] == ' ') return true;
+  static constexpr std::string_view kNames[] = {"charset", "encoding"};
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+  for (std::size_t at = 0; at < s.size(); ++at) {
+    const char c = static_cast<char>(s[at] | 0x20);
+    if (c != 'c' && c != 'e') continue;
+    const std::string_view name = kNames[c == 'c' ? 0 : 1];
+    if (s.size() - at < name.size() || !EqualFoldASCII(s.substr(at, name.size()), name)) continue;
+    std::size_t i = at + name.size();
+    while (i < s.size() && isBlank(s[i])) ++i;
+    if (i == s.size() || s[i] != '=') continue;
+    for (++i; i < s.size() && (isBlank(s[i]) || s[i] == '"' || s[i] == '\''); ++i) {
+    }
+    std::size_t end = i;
+    while (end < s.size() && end - i <= 16 && (isAsciiAlnum(s[end]) || s[end] == '-' || s[end] == '_' ||
+                                                 s[end] == ':' || s[end] == '.')) {
+      ++end;
+    }
+    const std::string label = " " + ToLowerASCII(s.substr(i, end - i)) + " ";
+    if (end > i && kLabels.find(label) != std::string_view::npos) return true;
   }
   return false;
 }
@@ -579,14 +705,51 @@ bool isUtf8(std::string_view s) {
   return true;
 }
 
+// The values as a server that read them otherwise may echo them: a value's line breaks as XML and HTML fold them
+// (each CR LF and lone CR a LF) and each LF as CR LF; a value whose bytes are no UTF-8 in windows-1252 and,
+// where it differs, in ISO-8859-1.
+std::vector<std::string> otherSpellings(std::span<const std::string> values) {
+  std::vector<std::string> out;
+  const auto add = [&](const std::string& spelling, const std::string& value) {
+    if (spelling != value) out.push_back(spelling);
+  };
+  for (const std::string& v : values) {
+    if (v.size() < kShortestMaskedValue) continue;
+    if (v.find_first_of("\r\n") != std::string::npos) {
+      std::string lf;
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '\r' && i + 1 < v.size() && v[i + 1] == '\n') continue;
+        lf += v[i] == '\r' ? '\n' : v[i];
+      }
+      std::string crlf;
+      for (const char c : lf) crlf += c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1);
+      add(lf, v);
+      add(crlf, v);
+    }
+    if (!isUtf8(v)) {
+      std::string cp1252;
+      std::string latin1;
+      for (const char c : v) {
+        const auto b = static_cast<unsigned char>(c);
+        AppendRune(cp1252, b < 0x80 ? b : windows1252(b));
+        AppendRune(latin1, b);
+      }
+      add(cp1252, v);
+      if (latin1 != cp1252) add(latin1, v);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string MaskKnownValues(std::string_view text, std::span<const std::string> values, std::string_view mask,
                             std::string_view contentType, MaskWork* work) {
   MaskWork own;
   MaskWork& cost = work != nullptr ? *work : own;
-  // A unit of the text reads as at most four bytes: a longer value cannot be found.
-  const Automaton automaton(values, 4 * text.size());
+  // A byte of the text reads as at most four bytes: a longer value cannot be found.
+  const std::vector<std::string> spellings = otherSpellings(values);
+  const Automaton automaton(values, spellings, 4 * text.size());
   if (automaton.Empty()) return std::string(text);
   unsigned present = 0;
   std::size_t high = 0;
@@ -596,29 +759,44 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
   }
   Marks marks(text.size());
   Matcher matcher(automaton, marks, cost.steps);
+  Matcher plusAsItself(automaton, marks, cost.steps);
   const std::size_t fixedBytes = automaton.Bytes() + matcher.Bytes() + text.size() / 4;
   // Windows-1252 where the reply declares it, or where its bytes, or those of its percent-escapes, may be
   // no UTF-8 (its charset unknown).
   const bool read1252 = (high != 0 || (present & kPercent) != 0) &&
-                        (declaresWindows1252(contentType) || (high != 0 && !isUtf8(text)) || escapesHighByte(text));
+                        (namesWindows1252(contentType) || (high != 0 && !isUtf8(text)) || escapesHighByte(text) ||
+                         namesWindows1252(text));
   for (const bool in1252 : {false, true}) {
     if (in1252 && !read1252) break;
     if (!in1252 || high != 0) readAndMatch(text, nullptr, Reading{}, in1252, matcher, cost, fixedBytes, nullptr);
     std::array<Pass, std::size(kReadings)> once;
     std::array<std::pair<Reading, Reading>, std::size(kReadings)> readTwice;  // as the text and its output hold them
     std::size_t twiceRead = 0;
+    bool fused = false;  // the reading was made with the one before it
     for (std::size_t i = 0; i < std::size(kReadings); ++i) {
       const Reading& reading = kReadings[i];
       // A reading of what the text holds: one that reads it as another does is read once.
       const Reading within = reading.Within(present);
+      if (std::exchange(fused, false)) {
+        once[i] = once[i - 1];
+        continue;
+      }
       if (within == Reading{}) continue;
       std::size_t same = 0;
       while (same < i && !(kReadings[same].Within(present) == within)) ++same;
-      // Read again, in UTF-8, what decoded into an opener of the reading.
-      const bool twice = kReadTwice[i] && !in1252;
-      std::string output;
+      // Without bytes from 0x80 a reading without percent-escapes reads in windows-1252 as in UTF-8.
+      if (in1252 && high == 0 && !within.percent) continue;
+      // Read again what decoded into an opener of the reading.
+      const bool twice = kReadTwice[i];
+      // A reading with "+" as a blank and the next, the same without it, are made from one decoding.
+      Reading withoutPlus = within;
+      withoutPlus.plus = false;
+      fused = same == i && within.plus && i + 1 < std::size(kReadings) &&
+              kReadings[i + 1].Within(present) == withoutPlus;
+      Output output;
       once[i] = same < i ? once[same]
-                         : readAndMatch(text, nullptr, within, in1252, matcher, cost, fixedBytes, twice ? &output : nullptr);
+                         : readAndMatch(text, nullptr, within, in1252, matcher, cost, fixedBytes,
+                                        twice ? &output : nullptr, fused ? &plusAsItself : nullptr);
       if (!twice || !once[i].decoded || (once[i].openers & reading.Openers()) == 0) continue;
       const std::pair pair{within, reading.Within(once[i].openers)};
       if (std::find(readTwice.begin(), readTwice.begin() + static_cast<std::ptrdiff_t>(twiceRead), pair) !=
@@ -626,11 +804,11 @@ std::string MaskKnownValues(std::string_view text, std::span<const std::string> 
         continue;
       }
       readTwice[twiceRead++] = pair;
-      if (output.empty()) {
-        Decoder decoder(text, within, false, false, cost.steps);
-        for (Unit u; decoder.Next(u);) output.append(u.bytes.data(), u.size);
+      if (output.bytes.empty()) {
+        Decoder decoder(text, within, in1252, in1252, cost.steps);
+        for (Unit u; decoder.Next(u);) output.Add(u);
       }
-      readAndMatch(text, &output, reading, false, matcher, cost, fixedBytes, nullptr);
+      readAndMatch(text, &output, reading, in1252, matcher, cost, fixedBytes, nullptr);
     }
   }
   if (marks.Empty()) return std::string(text);

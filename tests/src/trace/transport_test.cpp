@@ -90,7 +90,7 @@ TEST(TraceLoggingTransport, DumpsRequestAndResponseMasked) {
 
 // A reply that echoes a secret its request sent (a form field, a JSON member, a credential header, the last
 // field of the query, the password of Basic credentials) shows it masked, as the request spells it and as it
-// reads decoded; a value shorter than the shortest one searched for ("abc") and the rest of the reply stay.
+// reads decoded, and so does the request's own dump where it spells the secret again (in its line); a value shorter than the shortest one searched for ("abc") and the rest of the reply stay.
 TEST(TraceLoggingTransport, TheRequestsSecretsAreMaskedWhereTheReplyEchoesThem) {
   FakeServer server;
   server.Route("POST", "/identity/token",
@@ -121,6 +121,14 @@ TEST(TraceLoggingTransport, TheRequestsSecretsAreMaskedWhereTheReplyEchoesThem) 
   query.URL = server.URL() + "/v1/query?x=1&apikey=q-Secret-77";
   query.Header.Set("Authorization", "Basic Ym9iOnB3LUJhc2ljLTg4");
   ASSERT_TRUE(transport->RoundTrip(query));
+  // The request's own line spells the secret its body sends.
+  server.Route("POST", "/v1/login", Reply{204, {}, ""});
+  net::http::Request echoed;
+  echoed.Method = "POST";
+  echoed.URL = server.URL() + "/v1/login?user=bob&hint=pw%2DHint-42";
+  echoed.Header.Set("Content-Type", "application/json");
+  echoed.Body = R"({"password":"pw-Hint-42"})";
+  ASSERT_TRUE(transport->RoundTrip(echoed));
 
   const std::string text = trace.Text();
   EXPECT_NE(text.find(R"({"errorMessage":"Password [PRIVATE DATA HIDDEN] is not valid for bob ([PRIVATE DATA HIDDEN], )"
@@ -134,7 +142,7 @@ TEST(TraceLoggingTransport, TheRequestsSecretsAreMaskedWhereTheReplyEchoesThem) 
             std::string::npos)
       << text;
   for (const char* secret : {"pw-Secret1", "Secret/2", "Secret%2F2", "tok-123456", "ey-9", "q-Secret", "pw-Basic",
-                             "Ym9iOnB3"}) {
+                             "Ym9iOnB3", "Hint-42"}) {
     EXPECT_EQ(text.find(secret), std::string::npos) << secret;
   }
 }

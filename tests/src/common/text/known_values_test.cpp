@@ -92,6 +92,26 @@ TEST(MaskKnownValues, MasksEveryStretchThatDecodesToAValue) {
       {"percent-encoded twice", "Pw/Echo 7x", "error=bad&password=Pw%252FEcho%25207x&user=bob"},
       {"percent-encoded twice, + for the blank", "Pw/Echo 7x", "error=bad&password=Pw%252FEcho%2B7x&user=bob"},
       {"a query in a JSON string in a JSON string", "Pw/Echo 7x", R"({"m":"{\"m\":\"Password Pw%2F\\u0045cho%207x is bad\"}"})"},
+      {"HTML legacy name in upper case", "Pw&Echo<7x", "<p>Password Pw&AMP;Echo&LT7x is bad</p>"},
+      {"HTML hexadecimal reference with an upper-case X", "PwAEcho7x", "<p>Password Pw&#X41;Echo7x is bad</p>"},
+      {"HTML escaped twice beside a long reference", "PwA\u00fc7x",
+       "<p>Password Pw&#x00000000000000000000000000041;&amp;uuml;7x is bad</p>"},
+      {"HTML numeric reference split across two layers", "PwGr\u00fce7x", "<p>Password PwGr&amp;#252;e7x is bad</p>"},
+      {"HTML names of letters past Latin-1", "Pw\u0142\u0151\u010dx7x", "<p>Password Pw&lstrok;&odblac;&ccaron;x7x is bad</p>"},
+      {"HTML names of letters past the BMP and of two characters", "Pw\U0001D504\u2242\u0338x7x",
+       "<p>Password Pw&Afr;&NotEqualTilde;x7x is bad</p>"},
+      {"HTML names of the characters each format escapes", "Pw\"&<+%\\7x",
+       "<p>Password Pw&quot;&amp;&lt;&plus;&percnt;&bsol;7x is bad</p>"},
+      {"XML of the characters each format escapes", "Pw\"&<+%\\7x", "<s>Password Pw&quot;&amp;&lt;+%\\7x is bad</s>"},
+      {"JSON of the characters each format escapes", "Pw\"&<+%\\7x", R"({"m":"Password Pw\"\u0026\u003c+%\\7x is bad"})"},
+      {"a form of the characters each format escapes", "Pw\"&<+%\\7x", "error=bad&password=Pw%22%26%3C%2B%25%5C7x&user=bob"},
+      {"%2541 read twice", "PwAEcho7x", "error=bad&password=Pw%2541Echo7x&user=bob"},
+      {"JSON \\u of a percent-escape", "PwAEcho7x", R"({"m":"Password Pw\u002541Echo7x is bad"})"},
+      {"a secret of the shortest length, \\u-escaped", "Pw7x", R"({"m":"Password \u0050w7x is bad"})"},
+      {"XML folds a CR LF into the LF sent", "Pw\nEcho7x", "<s>Password Pw\r\nEcho7x is bad</s>"},
+      {"XML folds the LF of a CR LF sent", "Pw\r\nEcho7x", "<s>Password Pw\nEcho7x is bad</s>"},
+      {"a UTF-8 reply of the Latin-1 bytes sent", "PwGr\xfc" "e7x", "<p>Password PwGr\u00fce7x is bad</p>"},
+      {"an HTML reply of the Latin-1 bytes sent", "PwGr\xfc" "e7x", "<p>Password PwGr&uuml;e7x is bad</p>"},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> values{c.value};
@@ -126,6 +146,9 @@ TEST(MaskKnownValues, LeavesStretchesThatDecodeToOtherText) {
       {"a longer name that begins with one read without its semicolon", "PwGr\u00fce7x", "PwGr&uumlaut;e7x"},
       {"a numeric reference without digits", "PwGr\u00fce7x", "PwGr&#;e7x"},
       {"percent-encoded three times", "Pw/Echo7x", "Pw%25252FEcho7x"},
+      {"an HTML name past Latin-1 in another case", "Pw\u0142x7x", "Pw&LSTROK;x7x"},
+      {"a UTF-8 over-long form of a slash", "Pw/Echo7x", "Pw\xc0\xaf" "Echo7x"},
+      {"a percent-escaped over-long form of a slash", "Pw/Echo7x", "Pw%C0%AFEcho7x"},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> values{c.value};
@@ -168,6 +191,20 @@ TEST(MaskKnownValues, ReadsTheCharsetAReplyDeclares) {
       {"a percent-escape of an ISO-8859-1 byte, no charset declared", "application/json", "PwGr\u00fce7x",
        "PwGr%FCe7x", true},
       {"percent-escapes of UTF-8, no charset declared", "", "PwGr\u00fce7x", "PwGr%C3%BCe7x", true},
+      {"a charset with blanks around its =", "text/html; charset = latin1", "PwGr\u00c3\u00bce7x", "PwGr\u00fce7x",
+       true},
+      {"a charset label quoted, in upper case, then another parameter", "text/html; Charset=\"ISO-8859-1\"; x=y",
+       "PwGr\u00c3\u00bce7x", "PwGr\u00fce7x", true},
+      {"a charset named by an HTML meta", "text/html", "PwGr\u00c3\u00bce7x",
+       "<html><head><meta charset=\"iso-8859-1\"></head><body>PwGr\u00fce7x</body></html>", true},
+      {"a charset named by an HTML meta's content", "text/html", "PwGr\u00c3\u00bce7x",
+       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">PwGr\u00fce7x", true},
+      {"an encoding named by the XML declaration", "", "PwGr\u00c3\u00bce7x",
+       "<?xml version=\"1.0\" encoding='ISO-8859-1'?><s>PwGr\u00fce7x</s>", true},
+      {"HTML escaped twice beside an ISO-8859-1 byte", "text/html; charset=ISO-8859-1", "PwGr\u00fc\u00dfe7x",
+       "<p>PwGr&amp;uuml;\xdf" "e7x</p>", true},
+      {"a percent-escape twice of an ISO-8859-1 byte", "text/html; charset=ISO-8859-1", "PwGr\u00fce7x",
+       "?p=PwGr%25FCe7x", true},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> values{c.value};
