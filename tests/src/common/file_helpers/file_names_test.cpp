@@ -218,19 +218,24 @@ TEST(PlainFileNames, ANameThatFitsItsFolderHasRoomForItsTemporaryFile) {
     EXPECT_EQ(static_cast<int>(PlainNameFault(temp)), static_cast<int>(NameFault::kNone));  // whole characters
     test_support::ScopedTempDir folder;
     const std::string path = platform::Join({platform::PathToUTF8(folder.Path()), name});
+    // Read back through the client's own reader: the path may pass the system's short path limit.
+    const auto readBack = [&path] {
+      auto read = ReadUserFile(path);
+      return read ? *read : std::string();
+    };
     auto written = WriteFileAtomic(path, "written");
     ASSERT_TRUE(written) << written.error().Text();
-    EXPECT_EQ(test_support::ReadWholeFile(path), "written");
+    EXPECT_EQ(readBack(), "written");
     auto prepared = PrepareFileAtomic(path, "prepared");
     ASSERT_TRUE(prepared) << prepared.error().Text();
     EXPECT_EQ(platform::PathToUTF8(platform::PathFromUTF8(prepared->Path()).filename()).substr(0, temp.size() - 6),
               AtomicTempPrefix(name));
     ASSERT_TRUE(prepared->Commit());
-    EXPECT_EQ(test_support::ReadWholeFile(path), "prepared");
+    EXPECT_EQ(readBack(), "prepared");
     auto copy = PrepareFileCopy(source, path, 16);
     ASSERT_TRUE(copy) << copy.error().Text();
     ASSERT_TRUE(copy->Commit());
-    EXPECT_EQ(test_support::ReadWholeFile(path), "copied");
+    EXPECT_EQ(readBack(), "copied");
     std::string listed;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) listed += platform::PathToUTF8(entry.path().filename());
     EXPECT_EQ(listed, name);
