@@ -68,6 +68,16 @@ bool appears(const fs::path& file) {
   return false;
 }
 
+// The entries of a folder and all below it (none when it is missing).
+std::vector<std::string> entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
+    names.push_back(entry.path().lexically_relative(folder).string());
+  }
+  return names;
+}
+
 // The client started in a process group of its own, as a shell starts a foreground job, its streams on the
 // null device and SIGINT at its default.
 pid_t startInOwnGroup(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& env) {
@@ -151,8 +161,8 @@ class CapturedSignals : public ::testing::Test {
 
 // SIGINT (to the client's group, as the terminal sends it), SIGTERM and SIGHUP (to the client alone) while the
 // program is slow to answer: each is passed on to the program's group, and once that is gone it ends the
-// client as it would have without the program. Where a change was held back when the program started, it is
-// in the document.
+// client as it would have without the program, leaving none of its temporary files. Where a change was held
+// back when the program started, it is in the document.
 TEST_F(CapturedSignals, EachEndSignalEndsTheClientOnceTheProgramsGroupIsGone) {
   struct Road {
     const char* name;
@@ -170,6 +180,13 @@ TEST_F(CapturedSignals, EachEndSignalEndsTheClientOnceTheProgramsGroupIsGone) {
       {"the metadata of a plug-in to install",
        [](CapturedSignals&, const CLIRunner&) {
          return std::vector<std::string>{test_support::ClientFile(), "plugin", "install", TC_E2E_SLOW_ANSWER, "-f"};
+       },
+       true},
+      {"the metadata of a plug-in downloaded to install",
+       [](CapturedSignals& test, const CLIRunner&) {
+         test.server_.Route("GET", "/downloads/slow-answer", Reply{200, {}, fileText(TC_E2E_SLOW_ANSWER)});
+         return std::vector<std::string>{test_support::ClientFile(), "plugin", "install",
+                                         test.server_.URL() + "/downloads/slow-answer", "-f"};
        },
        true},
       {"a release's start check",
@@ -206,6 +223,9 @@ TEST_F(CapturedSignals, EachEndSignalEndsTheClientOnceTheProgramsGroupIsGone) {
       ASSERT_TRUE(started);
       EXPECT_TRUE(endsSoon(program)) << "the program " << program << " runs on";
       EXPECT_TRUE(endsSoon(child)) << "the program's child " << child << " runs on";
+      // Nothing the run made for itself is left: no download or copy in TMPDIR, nothing in the temporary area.
+      EXPECT_EQ(entries(cli.SystemTemp()), std::vector<std::string>{});
+      EXPECT_EQ(entries(cli.ConfigHome() / "tmp"), std::vector<std::string>{});
       if (road.savesHeld) {
         const nlohmann::json config = nlohmann::json::parse(cli.ReadConfigFile("config.json"), nullptr, false);
         ASSERT_TRUE(config.is_object()) << cli.ReadConfigFile("config.json");

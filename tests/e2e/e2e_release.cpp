@@ -55,7 +55,12 @@ int main(int argc, char** argv) {
   }
   return 0;
 #elif TC_RELEASE_FORM == TC_RELEASE_MARKS
-  if (const char* file = std::getenv("TC_E2E_RELEASE_MARKER")) std::ofstream(file) << ::getpid() << "\n";
+  if (const char* file = std::getenv("TC_E2E_RELEASE_MARKER")) {
+    // Written under another name first: the test that sees the file reads the ID whole.
+    const std::string part = std::string(file) + ".part";
+    std::ofstream(part) << ::getpid() << "\n";
+    std::rename(part.c_str(), file);
+  }
   std::this_thread::sleep_for(std::chrono::seconds(300));
   return 0;
 #elif TC_RELEASE_FORM == TC_RELEASE_FLOODS

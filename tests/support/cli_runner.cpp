@@ -160,6 +160,11 @@ CLIRunner::CLIRunner() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tc-e2e-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   configHome_ = pattern;
+  // What a run leaves in the system's temporary folder stays with the session, where a test can see it.
+  std::string temp = (std::filesystem::temp_directory_path() / "tc-e2e-tmp-XXXXXX").string();
+  if (mkdtemp(temp.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  systemTemp_ = temp;
+  options_.env["TMPDIR"] = systemTemp_.string();
   options_.env["TALVANECLOUD_CONFIG_HOME"] = ClientPath(configHome_);
   options_.env["HOME"] = configHome_.string();
   // Keep the developer's own settings out of the runs.
@@ -180,6 +185,7 @@ CLIRunner::CLIRunner() {
 CLIRunner::~CLIRunner() {
   std::error_code ignored;
   std::filesystem::remove_all(configHome_, ignored);
+  std::filesystem::remove_all(systemTemp_, ignored);
 }
 
 ProcessResult CLIRunner::Run(const std::vector<std::string>& args, const std::string& input) const {

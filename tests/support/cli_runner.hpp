@@ -58,7 +58,8 @@ std::vector<std::string> RecordedWords(const std::filesystem::path& file,
 /// run).
 std::optional<std::vector<std::string>> TakeRecordedArguments(const std::filesystem::path& file);
 
-/// One end-to-end session: its own configuration folder (removed afterwards) and environment.
+/// One end-to-end session: its own configuration folder and system temporary folder (TMPDIR), both removed
+/// afterwards, and environment.
 class CLIRunner {
  public:
   CLIRunner();
@@ -67,6 +68,8 @@ class CLIRunner {
   CLIRunner& operator=(const CLIRunner&) = delete;
 
   const std::filesystem::path& ConfigHome() const { return configHome_; }
+  /// The session's TMPDIR, where the client makes its temporary folders outside the configuration folder.
+  const std::filesystem::path& SystemTemp() const { return systemTemp_; }
   /// Variables for every run of this session (nullopt removes one).
   void SetEnv(const std::string& name, std::optional<std::string> value) { options_.env[name] = std::move(value); }
   ProcessOptions& Options() { return options_; }
@@ -81,6 +84,7 @@ class CLIRunner {
 
  private:
   std::filesystem::path configHome_;
+  std::filesystem::path systemTemp_;
   ProcessOptions options_;
 };
 

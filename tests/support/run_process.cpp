@@ -62,6 +62,10 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     dup2(outPipe[1], 1);
     dup2(errPipe[1], 2);
     if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0) _exit(126);
+    // A test run from a background job has the terminal's signals ignored: the client gets them at their
+    // defaults, as a shell's foreground job does, unless the test asks otherwise.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
     if (options.inChild && !options.inChild()) _exit(126);
     signal(SIGPIPE, SIG_DFL);
     execve(argPointers[0], argPointers.data(), envPointers.data());

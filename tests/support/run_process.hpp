@@ -35,8 +35,9 @@ struct ProcessOptions {
   /// Called on the test's thread once the child has started, with its process ID, before its output is read
   /// (a watcher of the child's own starts there). Null: nothing.
   std::function<void(int pid)> started;
-  /// Run in the child once its standard streams are the pipes, just before the program starts (system calls
-  /// only: the child is a copy of a process with threads). A program's start that it fails ends with 126.
+  /// Run in the child once its standard streams are the pipes and SIGINT and SIGQUIT are at their defaults,
+  /// just before the program starts (system calls only: the child is a copy of a process with threads). A
+  /// program's start that it fails ends with 126.
   std::function<bool()> inChild;
 };
 

@@ -12,6 +12,7 @@
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/platform.hpp"
 #include "common/platform/utf8_path.hpp"
+#include "common/process/end_signals.hpp"
 #include "common/process/process.hpp"
 #include "common/text/strings.hpp"
 #include "errors/errors.hpp"
@@ -52,11 +53,17 @@ errs::Result<std::unique_ptr<TmpDir>> createTmpDir() {
   const std::string base = file_helpers::TempFolder();
   helpers::RemoveStaleDownloadFolders(base);  // left by runs that were killed
   std::string pattern = platform::Join({base, std::string(helpers::kTmpDirPrefix) + "XXXXXX"});
-  if (!file_helpers::MakeUniqueFolder(pattern)) {
-    return errs::Fail(T("Unable to create the temporary directory for saving binary. Error: {{.Error}}",
-                        text::Map{{"Error", errs::FromErrno(errno, "mkdir " + pattern).Text()}}));
-  }
+  int failed = EINTR;  // what an end signal before the folder's making gives
   auto dir = std::make_unique<TmpDir>();
+  dir->removal = process::RemovedOnEnd::Made([&] {
+    if (file_helpers::MakeUniqueFolder(pattern)) return pattern;
+    failed = errno;
+    return std::string();
+  });
+  if (!dir->removal) {
+    return errs::Fail(T("Unable to create the temporary directory for saving binary. Error: {{.Error}}",
+                        text::Map{{"Error", errs::FromErrno(failed, "mkdir " + pattern).Text()}}));
+  }
   dir->path = pattern;
   return dir;
 }

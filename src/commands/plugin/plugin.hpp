@@ -18,6 +18,7 @@
 #include "commands/plugin/helpers/repo_fetcher.hpp"
 #include "helpers/helpers.hpp"
 #include "common/errs/errs.hpp"
+#include "common/process/end_signals.hpp"
 #include "configuration/core_config/repository.hpp"
 #include "plugin/plugin.hpp"
 #include "plugins_config/plugins_config.hpp"
@@ -37,16 +38,19 @@ std::string repoNameOrDefault(const std::string& name);
 /// Each error as a bold red "Error: " and its text, then an empty line.
 void printErrors(terminal::UI& ui, const std::vector<errs::Error>& errors);
 
-/// A temporary download folder, removed with everything in it when this goes.
+/// A temporary download folder, removed with everything in it when this goes, and by an end signal until
+/// then (process::RemovedOnEnd).
 struct TmpDir {
   std::string path;
+  process::RemovedOnEnd removal;
   TmpDir() = default;
   TmpDir(const TmpDir&) = delete;
   TmpDir& operator=(const TmpDir&) = delete;
   ~TmpDir();
 };
 
-/// A new folder "VeltricFileDownload..." (mode 0700) in the system's temporary folder (TMPDIR).
+/// A new folder "VeltricFileDownload..." (mode 0700) in the system's temporary folder (TMPDIR), made and
+/// registered for removal by an end signal as one step.
 errs::Result<std::unique_ptr<TmpDir>> createTmpDir();
 /// A downloader into a new temporary folder, its progress on the UI's writer; with `alwaysVerify` its
 /// client checks certificates whatever the configuration says.

@@ -21,6 +21,7 @@ constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::atomic<int> gPipe{-1};  // write end, read by the handler
 std::atomic<bool> gEnding{false};
+std::atomic<bool> gRemoved{false};  // the watch has removed the registered entries
 std::atomic<void (*)()> gBeforeEnd{nullptr};
 
 // Ends the process by `sig` with its default action, from a handler or from the watcher thread.
@@ -40,7 +41,13 @@ void endBy(int sig) {
 void onEndSignal(int sig) {
   const int savedErrno = errno;
   const int fd = gPipe.load();
-  if (fd < 0 || gEnding.exchange(true)) endBy(sig);  // the second signal waits for nothing
+  if (fd < 0) endBy(sig);
+  if (gEnding.exchange(true)) {
+    // A further signal waits for nothing but the removals, which the first one's end follows.
+    if (gRemoved.load()) endBy(sig);
+    errno = savedErrno;
+    return;
+  }
   auto byte = static_cast<unsigned char>(sig);
   if (::write(fd, &byte, 1) != 1) endBy(sig);
   errno = savedErrno;
@@ -53,6 +60,7 @@ void watch(int fd) {
     if (n < 0 && errno == EINTR) continue;
     if (n != 1) return;
     detail::RemoveRegistered();
+    gRemoved.store(true);
     if (auto* beforeEnd = gBeforeEnd.load()) beforeEnd();
     endBy(byte);
   }

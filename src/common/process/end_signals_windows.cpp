@@ -25,6 +25,9 @@ BOOL WINAPI onControlEvent(DWORD event) {
       if (!gEnding.exchange(true)) {
         detail::RemoveRegistered();
         if (auto* beforeEnd = gBeforeEnd.load()) beforeEnd();
+      } else {
+        // A further event ends the process once the first one's removals are done, not before.
+        detail::RemoveRegistered();
       }
       return FALSE;
     default:

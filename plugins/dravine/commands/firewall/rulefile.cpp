@@ -159,9 +159,17 @@ errs::Result<std::unique_ptr<RulesFile>> RulesFile::Create(std::string_view cont
   std::string path = file_helpers::TempFolder();
   if (path.back() != '/' && path.back() != platform::kSeparator) path += platform::kSeparator;
   path += "rules-XXXXXX.tmp";
-  const int fd = file_helpers::MakeUniqueFile(path, 4);  // mode 0600, new
-  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
-  std::unique_ptr<RulesFile> file(new RulesFile(path));
+  int fd = -1;
+  int failed = EINTR;  // what an end signal before the file's making gives
+  std::unique_ptr<RulesFile> file(new RulesFile());
+  file->removal_ = process::RemovedOnEnd::Made([&] {
+    fd = file_helpers::MakeUniqueFile(path, 4);  // mode 0600, new
+    if (fd >= 0) return path;
+    failed = errno;
+    return std::string();
+  });
+  if (fd < 0) return errs::Fail(errs::FromErrno(failed, "open " + path));
+  file->path_ = path;
   (void)file_helpers::WriteAll(fd, content, path);  // the command goes on with what the file holds
   file_helpers::CloseFile(fd);
   return file;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/errs/errs.hpp"
+#include "common/process/end_signals.hpp"
 #include "common/process/process.hpp"
 #include "infra/datatypes/records/network.hpp"
 
@@ -31,7 +32,7 @@ errs::Result<std::vector<datatypes::Network_Vlan_Firewall_Rule>> ParseVlanRulefi
 errs::Result<std::vector<datatypes::Network_Component_Firewall_Rule>> ParseComponentRulefile(std::string_view text);
 
 /// A new file of the user's own (mode 0600, a unique name in the temporary folder), removed when the
-/// object goes.
+/// object goes, and by an end signal until then (process::RemovedOnEnd).
 class RulesFile {
  public:
   static errs::Result<std::unique_ptr<RulesFile>> Create(std::string_view content);
@@ -45,8 +46,9 @@ class RulesFile {
   std::string Read() const;
 
  private:
-  explicit RulesFile(std::string path) : path_(std::move(path)) {}
+  RulesFile() = default;
   std::string path_;
+  process::RemovedOnEnd removal_;
 };
 
 /// The editor program on the path: `visual` (VISUAL) when set and not empty, else `editor` (EDITOR),

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/process/end_signals.hpp"
 #include "support/scoped_env.hpp"
@@ -98,26 +99,35 @@ TEST(EndRemovals, TheRegisteredEntriesGoOnceAndTheRunEndsByTheSignal) {
 }
 
 // A registration starts the watch by itself, and an entry being made when the signal comes is registered
-// first and then removed: the signal waits for the making.
+// first and then removed: the signal waits for the making. So does a second signal meanwhile (SIGINT then
+// SIGTERM, as a user who presses Ctrl-C and then ends the run), which comes while the watch removes: the run
+// ends by the first once the entry is gone.
 TEST(EndRemovals, AnEntryMadeWhileTheSignalComesIsRemoved) {
-  test_support::ScopedTempDir dir;
-  gDir = dir.Path();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    auto entry = process::RemovedOnEnd::Made([] {
-      std::ofstream(gDir / "entry") << "x";
-      ::kill(::getpid(), SIGTERM);
-      std::ofstream(gDir / "entry", std::ios::app) << "more";  // still being made
-      return (gDir / "entry").string();
-    });
-    process::AwaitEnd();
-    ::_exit(7);
+  struct Row {
+    const char* name;
+    std::vector<int> signals;  // sent while the entry is being made
+  } rows[] = {{"one signal", {SIGTERM}}, {"two signals in a row", {SIGINT, SIGTERM}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    test_support::ScopedTempDir dir;
+    gDir = dir.Path();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      auto entry = process::RemovedOnEnd::Made([&] {
+        std::ofstream(gDir / "entry") << "x";
+        for (int sig : row.signals) ::kill(::getpid(), sig);
+        std::ofstream(gDir / "entry", std::ios::app) << "more";  // still being made
+        return (gDir / "entry").string();
+      });
+      process::AwaitEnd();
+      ::_exit(7);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signals.front()) << status;
+    EXPECT_FALSE(fs::exists(gDir / "entry"));
   }
-  ASSERT_GT(pid, 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-  EXPECT_FALSE(fs::exists(gDir / "entry"));
 }
 
 // Without an end signal, a run's end waits for nothing.

@@ -2,7 +2,9 @@
 #include "plugins/dravine/commands/firewall/rulefile.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -202,6 +204,39 @@ TEST(RulesFileTest, AMissingEditorLeavesTheFileAsWritten) {
   ::unsetenv("VISUAL");
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ((*file)->Read(), kSeparator + kDefaults + kSeparator);
+}
+
+// An interrupt while the editor runs ends the command by it, and the rules file goes with it. Run in a
+// process of its own from the start (the end-signal watch of this one does not survive a fork), which finds
+// the folder the test made in TC_RULES_INTERRUPT_DIR.
+TEST(RulesFileTest, AnInterruptWhileTheEditorRunsRemovesTheFile) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* given = std::getenv("TC_RULES_INTERRUPT_DIR");
+  const std::filesystem::path dir =
+      given != nullptr ? std::filesystem::path(given)
+                       : std::filesystem::temp_directory_path() / ("rules-interrupt-" + std::to_string(::getpid()));
+  if (given == nullptr) {
+    std::filesystem::create_directories(dir / "tmp");
+    std::ofstream(dir / "edit") << "#!/bin/sh\necho \"$1\" > \"" << (dir / "edited").string() << "\"\nkill -INT $PPID\n";
+    std::filesystem::permissions(dir / "edit", std::filesystem::perms::owner_all);
+    ::setenv("TC_RULES_INTERRUPT_DIR", dir.c_str(), 1);
+  }
+  EXPECT_EXIT(
+      {
+        ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+        ::setenv("VISUAL", (dir / "edit").c_str(), 1);
+        auto file = OpenEditorForVlanRules({}, process::SystemLauncher());
+        process::AwaitEnd();  // as a run's end does; the file is still there for all the run knows
+        ::_exit(file ? 7 : 6);  // the run went on after the interrupt
+      },
+      ::testing::KilledBySignal(SIGINT), "");
+  ::unsetenv("TC_RULES_INTERRUPT_DIR");
+  std::ifstream edited(dir / "edited");
+  std::string path;
+  std::getline(edited, path);
+  EXPECT_EQ(path.rfind((dir / "tmp" / "rules-").string(), 0), 0u) << path;
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
