@@ -25,7 +25,7 @@ std::atomic<bool> gRemoved{false};  // the watch has removed the registered entr
 std::atomic<void (*)()> gBeforeEnd{nullptr};
 
 // Ends the process by `sig` with its default action, from a handler or from the watcher thread.
-void endBy(int sig) {
+void endByDefaultAction(int sig) {
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
@@ -41,15 +41,15 @@ void endBy(int sig) {
 void onEndSignal(int sig) {
   const int savedErrno = errno;
   const int fd = gPipe.load();
-  if (fd < 0) endBy(sig);
+  if (fd < 0) endByDefaultAction(sig);
   if (gEnding.exchange(true)) {
     // A further signal waits for nothing but the removals, which the first one's end follows.
-    if (gRemoved.load()) endBy(sig);
+    if (gRemoved.load()) endByDefaultAction(sig);
     errno = savedErrno;
     return;
   }
   auto byte = static_cast<unsigned char>(sig);
-  if (::write(fd, &byte, 1) != 1) endBy(sig);
+  if (::write(fd, &byte, 1) != 1) endByDefaultAction(sig);
   errno = savedErrno;
 }
 
@@ -62,7 +62,7 @@ void watch(int fd) {
     detail::RemoveRegistered();
     gRemoved.store(true);
     if (auto* beforeEnd = gBeforeEnd.load()) beforeEnd();
-    endBy(byte);
+    endByDefaultAction(byte);
   }
 }
 
