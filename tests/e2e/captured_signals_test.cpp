@@ -2,18 +2,14 @@
 // start, a plug-in's metadata before it is installed, a release's start check): the client ends by the signal
 // once the program's process group is gone, with its saves written. And a client started with SIGCHLD ignored
 // still learns how each of its children ended.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,9 +19,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "common/encoding/encoding.hpp"
+#include "self_update_fixture.hpp"
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
+#include "support/process_ends.hpp"
+#include "support/read_file.hpp"
 #include "support/run_process.hpp"
 
 namespace captured_signals_test {
@@ -34,29 +32,12 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using test_support::CLIRunner;
+using test_support::EndsSoon;
 using test_support::FakeServer;
+using test_support::ReadWholeFile;
 using test_support::Reply;
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Whether the process `pid` has ended (gone, or a zombie nobody reaps) or ends within the time a kill takes
-// to land even on a loaded machine.
-bool endsSoon(pid_t pid) {
-  const fs::path stat = "/proc/" + std::to_string(pid) + "/stat";
-  for (const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
-       std::chrono::steady_clock::now() < deadline;) {
-    const std::string line = fileText(stat);
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos || line.compare(close, 3, ") Z") == 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
+using test_support::StartInOwnGroup;
+using test_support::WaitEnd;
 
 // Waits for the file to exist, at most the hang limit.
 bool appears(const fs::path& file) {
@@ -76,41 +57,6 @@ std::vector<std::string> entries(const fs::path& folder) {
     names.push_back(entry.path().lexically_relative(folder).string());
   }
   return names;
-}
-
-// The client started in a process group of its own, as a shell starts a foreground job, its streams on the
-// null device and SIGINT at its default.
-pid_t startInOwnGroup(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& env) {
-  test_support::ProcessOptions options;
-  options.env = env;
-  std::vector<std::string> envTexts = test_support::ChildEnvironment(options);
-  std::vector<std::string> args = argv;
-  std::vector<char*> argp = test_support::PointerList(args), envp = test_support::PointerList(envTexts);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    signal(SIGINT, SIG_DFL);
-    execve(argp[0], argp.data(), envp.data());
-    _exit(127);
-  }
-  if (pid > 0) setpgid(pid, pid);
-  return pid;
-}
-
-// Waits for the process to end, at most the hang limit; false (and the group killed) when it did not.
-bool waitEnd(pid_t pid, int& status) {
-  for (const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
-       std::chrono::steady_clock::now() < deadline;) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(-pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return false;
 }
 
 class CapturedSignals : public ::testing::Test {
@@ -135,17 +81,11 @@ class CapturedSignals : public ::testing::Test {
 
   // The release service publishes `program` as the newest release, and the configuration names the service.
   void publish(const CLIRunner& cli, const std::string& program) {
-    const std::string bytes = fileText(program);
+    const std::string bytes = ReadWholeFile(program);
     ASSERT_FALSE(bytes.empty());
-    server_.Route("GET", "/info", Reply{200, {{"Content-Type", "application/json"}},
-                                        nlohmann::json{{"download_page", server_.URL()}, {"min_versions", nlohmann::json::object()}}.dump()});
     server_.Route("GET", "/releases/99.0.0/talvanecloud", Reply{200, {}, bytes});
-    nlohmann::json binaries;
-    binaries["linux64"] = {{"url", server_.URL() + "/releases/99.0.0/talvanecloud"}, {"checksum", encoding::SHA1Hex(bytes)}};
-    server_.Route("GET", "/versions/latest", Reply{200, {{"Content-Type", "application/json"}},
-                                                   nlohmann::json{{"version", "99.0.0"}, {"date", "2026-12-01"}, {"Binaries", binaries},
-                                                                  {"releaseNotesLink", ""}}.dump()});
-    std::ofstream(cli.ConfigHome() / "config.json") << nlohmann::json{{"CLIInfoEndpoint", server_.URL() + "/info"}}.dump();
+    self_update_fixture::ServeNewestRelease(server_, "linux64", server_.URL() + "/releases/99.0.0/talvanecloud", bytes);
+    self_update_fixture::ServeReleaseInfo(server_, cli);
   }
 
   // A copy of the client in the configuration folder's "bin", which an update may replace.
@@ -184,7 +124,7 @@ TEST_F(CapturedSignals, EachEndSignalEndsTheClientOnceTheProgramsGroupIsGone) {
        true},
       {"the metadata of a plug-in downloaded to install",
        [](CapturedSignals& test, const CLIRunner&) {
-         test.server_.Route("GET", "/downloads/slow-answer", Reply{200, {}, fileText(TC_E2E_SLOW_ANSWER)});
+         test.server_.Route("GET", "/downloads/slow-answer", Reply{200, {}, ReadWholeFile(TC_E2E_SLOW_ANSWER)});
          return std::vector<std::string>{test_support::ClientFile(), "plugin", "install",
                                          test.server_.URL() + "/downloads/slow-answer", "-f"};
        },
@@ -209,20 +149,20 @@ TEST_F(CapturedSignals, EachEndSignalEndsTheClientOnceTheProgramsGroupIsGone) {
       const std::vector<std::string> argv = road.prepare(*this, cli);
       const fs::path marker = cli.ConfigHome() / "slow-started";
       cli.SetEnv("TC_E2E_SLOW_MARKER", marker.string());
-      const pid_t pid = startInOwnGroup(argv, cli.Options().env);
+      const pid_t pid = StartInOwnGroup(argv, cli.Options().env);
       ASSERT_GT(pid, 0);
       const bool started = appears(marker);
       EXPECT_TRUE(started) << "the program was never started";
-      std::istringstream ids(fileText(marker));
+      std::istringstream ids(ReadWholeFile(marker));
       pid_t program = 0, child = 0;
       ids >> program >> child;
       ASSERT_EQ(kill(s.toGroup ? -pid : pid, s.sig), 0);
       int status = 0;
-      ASSERT_TRUE(waitEnd(pid, status)) << "the client did not end";
+      ASSERT_TRUE(WaitEnd(pid, status)) << "the client did not end";
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == s.sig) << "status " << status;
       ASSERT_TRUE(started);
-      EXPECT_TRUE(endsSoon(program)) << "the program " << program << " runs on";
-      EXPECT_TRUE(endsSoon(child)) << "the program's child " << child << " runs on";
+      EXPECT_TRUE(EndsSoon(program)) << "the program " << program << " runs on";
+      EXPECT_TRUE(EndsSoon(child)) << "the program's child " << child << " runs on";
       // Nothing the run made for itself is left: no download or copy in TMPDIR, nothing in the temporary area.
       EXPECT_EQ(entries(cli.SystemTemp()), std::vector<std::string>{});
       EXPECT_EQ(entries(cli.ConfigHome() / "tmp"), std::vector<std::string>{});
@@ -266,7 +206,7 @@ TEST_F(CapturedSignals, AClientStartedWithSIGCHLDIgnoredLearnsHowItsChildrenEnde
   const fs::path copy = placeCopy(cli);
   const auto updated = test_support::RunProcess({copy.string(), "update", "-f"}, ignoring(cli));
   EXPECT_EQ(updated.exitCode, 0) << updated.out << updated.err;
-  EXPECT_TRUE(fileText(copy) == fileText(TC_E2E_SLOW_ANSWER)) << "the release did not take the client's place";
+  EXPECT_TRUE(ReadWholeFile(copy) == ReadWholeFile(TC_E2E_SLOW_ANSWER)) << "the release did not take the client's place";
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "common/encoding/encoding.hpp"
 #include "support/cli_runner.hpp"
 #include "support/fake_server.hpp"
+#include "support/read_file.hpp"
 #include "support/run_process.hpp"
 
 namespace self_update_fixture {
@@ -27,33 +27,27 @@ using test_support::CLIRunner;
 using test_support::FakeServer;
 using test_support::Reply;
 
-inline std::string fileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+// A release service on `server`: its client-information document, which the configuration of `cli` names.
+inline void ServeReleaseInfo(FakeServer& server, const CLIRunner& cli) {
+  server.Route("GET", "/info", Reply{200, {{"Content-Type", "application/json"}},
+                                     nlohmann::json{{"download_page", server.URL()}, {"min_versions", nlohmann::json::object()}}.dump()});
+  std::ofstream(cli.ConfigHome() / "config.json") << nlohmann::json{{"CLIInfoEndpoint", server.URL() + "/info"}}.dump();
 }
 
-// Whether the process `pid` has ended (gone, or a zombie nobody reaps) or ends within the time a kill takes
-// to land even on a loaded machine.
-inline bool endsSoon(int pid) {
-  const fs::path stat = "/proc/" + std::to_string(pid) + "/stat";
-  for (int tries = 0; tries < 1000; ++tries) {
-    const std::string line = fileBytes(stat);
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos || line.compare(close, 3, ") Z") == 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+// The service's newest release record, 99.0.0: its `platform` binary at `url` with the checksum of `bytes`.
+inline void ServeNewestRelease(FakeServer& server, const std::string& platform, const std::string& url, const std::string& bytes) {
+  nlohmann::json binaries;
+  binaries[platform] = {{"url", url}, {"checksum", encoding::SHA1Hex(bytes)}};
+  server.Route("GET", "/versions/latest", Reply{200, {{"Content-Type", "application/json"}},
+                                                nlohmann::json{{"version", "99.0.0"}, {"date", "2026-12-01"}, {"Binaries", binaries},
+                                                               {"releaseNotesLink", ""}}.dump()});
 }
 
 class SelfUpdate : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_.Route("GET", "/info", Reply{200, {{"Content-Type", "application/json"}},
-                                        nlohmann::json{{"download_page", server_.URL()}, {"min_versions", nlohmann::json::object()}}.dump()});
-    std::ofstream(cli_.ConfigHome() / "config.json") << nlohmann::json{{"CLIInfoEndpoint", server_.URL() + "/info"}}.dump();
-    client_ = fileBytes(test_support::ClientFile()).substr(0, 4096);
+    ServeReleaseInfo(server_, cli_);
+    client_ = test_support::ReadWholeFile(test_support::ClientFile()).substr(0, 4096);
     ASSERT_EQ(client_.size(), 4096u);
     fs::create_directory(cli_.ConfigHome() / "bin");
   }
@@ -62,11 +56,7 @@ class SelfUpdate : public ::testing::Test {
   void publish(const std::string& bytes, std::string url = "") {
     server_.Route("GET", "/releases/99.0.0/talvanecloud", Reply{200, {}, bytes});
     if (url.empty()) url = server_.URL() + "/releases/99.0.0/talvanecloud";
-    nlohmann::json binaries;
-    binaries["linux64"] = {{"url", url}, {"checksum", encoding::SHA1Hex(bytes)}};
-    server_.Route("GET", "/versions/latest", Reply{200, {{"Content-Type", "application/json"}},
-                                                   nlohmann::json{{"version", "99.0.0"}, {"date", "2026-12-01"}, {"Binaries", binaries},
-                                                                  {"releaseNotesLink", ""}}.dump()});
+    ServeNewestRelease(server_, "linux64", url, bytes);
   }
 
   // A fresh copy of the client in the configuration folder's "bin", run there with "update -f".

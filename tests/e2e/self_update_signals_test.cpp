@@ -20,6 +20,8 @@
 
 #include "self_update_fixture.hpp"
 #include "support/hang_limit.hpp"
+#include "support/process_ends.hpp"
+#include "support/read_file.hpp"
 #include "support/run_process.hpp"
 #include "support/stall_server.hpp"
 
@@ -27,8 +29,8 @@ namespace self_update_signals_test {
 namespace {
 
 namespace fs = std::filesystem;
-using self_update_fixture::endsSoon;
-using self_update_fixture::fileBytes;
+using test_support::EndsSoon;
+using test_support::ReadWholeFile;
 using ::testing::HasSubstr;
 
 class SelfUpdateSignals : public self_update_fixture::SelfUpdate {
@@ -98,7 +100,7 @@ bool standsStill(int pid) {
   std::error_code ec;
   bool any = false;
   for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-    const std::string line = fileBytes(task.path() / "stat");
+    const std::string line = ReadWholeFile(task.path() / "stat");
     const std::size_t close = line.rfind(')');
     if (close == std::string::npos || close + 2 >= line.size()) continue;
     const char state = line[close + 2];
@@ -182,10 +184,10 @@ TEST_F(SelfUpdateSignals, AnEndSignalAtEachStageLeavesNothingAndEndsTheRun) {
     int sig;
   } signals[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
 
-  std::string large = fileBytes(TC_E2E_RELEASE_VERSION);
+  std::string large = ReadWholeFile(TC_E2E_RELEASE_VERSION);
   ASSERT_FALSE(large.empty());
   large.resize(large.size() + (std::size_t{32} << 20), '\0');  // bytes after the program's segments
-  const std::string marking = fileBytes(TC_E2E_RELEASE_MARKS);
+  const std::string marking = ReadWholeFile(TC_E2E_RELEASE_MARKS);
   ASSERT_FALSE(marking.empty());
   const fs::path marker = cli_.ConfigHome() / "release-started";
   cli_.SetEnv("TC_E2E_RELEASE_MARKER", marker.string());
@@ -246,13 +248,13 @@ TEST_F(SelfUpdateSignals, AnEndSignalAtEachStageLeavesNothingAndEndsTheRun) {
         EXPECT_EQ(tempArea(), std::vector<std::string>{});
         EXPECT_EQ(binFolder(), std::vector<std::string>{"talvanecloud"});
         if (row.stage == Stage::Commit) {
-          EXPECT_TRUE(fileBytes(copy_) == release) << "the release is not whole";
+          EXPECT_TRUE(ReadWholeFile(copy_) == release) << "the release is not whole";
         } else {
           EXPECT_TRUE(fs::equivalent(copy_, test_support::ClientFile())) << "the client was replaced";
         }
         if (fs::exists(marker)) {
-          const std::string pid = fileBytes(marker).substr(0, fileBytes(marker).find('\n'));
-          EXPECT_TRUE(endsSoon(std::stoi(pid))) << "the release " << pid << " runs on";
+          const std::string pid = ReadWholeFile(marker).substr(0, ReadWholeFile(marker).find('\n'));
+          EXPECT_TRUE(EndsSoon(std::stoi(pid))) << "the release " << pid << " runs on";
         }
         auto version = runCopy({"--version"});
         EXPECT_EQ(version.exitCode, 0) << version.err;
@@ -285,7 +287,7 @@ TEST_F(SelfUpdateSignals, AReleaseThatFailsItsStartSaysWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string release = fileBytes(c.program);
+    const std::string release = ReadWholeFile(c.program);
     ASSERT_FALSE(release.empty());
     publish(release);
     auto r = updateCopy();

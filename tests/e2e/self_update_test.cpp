@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "self_update_fixture.hpp"
+#include "support/process_ends.hpp"
 #include "support/program_images.hpp"
+#include "support/read_file.hpp"
 #include "support/run_process.hpp"
 
 namespace self_update_test {
@@ -19,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-using self_update_fixture::endsSoon;
-using self_update_fixture::fileBytes;
+using test_support::EndsSoon;
+using test_support::ReadWholeFile;
 using self_update_fixture::SelfUpdate;
 
 // A release whose checksum matches but that the system would not start fails the update and leaves the
@@ -63,7 +65,7 @@ TEST_F(SelfUpdate, AReleaseThatIsNoProgramLeavesTheClientAsItWas) {
 // and the new files that updates killed while they wrote left beside it go (those older than a minute: a
 // younger one may be an update running now).
 TEST_F(SelfUpdate, AProgramReleaseReplacesTheClientAndWhatKilledUpdatesLeft) {
-  const std::string release = fileBytes(TC_E2E_RELEASE_VERSION);
+  const std::string release = ReadWholeFile(TC_E2E_RELEASE_VERSION);
   ASSERT_FALSE(release.empty());
   publish(release);
   const fs::path bin = copy_.parent_path();
@@ -74,7 +76,7 @@ TEST_F(SelfUpdate, AProgramReleaseReplacesTheClientAndWhatKilledUpdatesLeft) {
   auto r = updateCopy();
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_THAT(r.out, HasSubstr(std::to_string(release.size()) + " bytes downloaded\n"));
-  EXPECT_TRUE(fileBytes(copy_) == release);
+  EXPECT_TRUE(ReadWholeFile(copy_) == release);
   EXPECT_EQ(fs::status(copy_).permissions() & fs::perms::all, static_cast<fs::perms>(0755));
   EXPECT_EQ(binFolder(), (std::vector<std::string>{".talvanecloud.new-Ef34Gh", "talvanecloud"}));
 }
@@ -98,7 +100,7 @@ TEST_F(SelfUpdate, AReleaseReplacesTheClientOnlyWhenItStartsHereAndTellsItsVersi
   cli_.SetEnv("TC_E2E_RELEASE_CHILD_PID", childPid.string());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string release = fileBytes(c.program);
+    const std::string release = ReadWholeFile(c.program);
     ASSERT_FALSE(release.empty());
     publish(release);
     fs::remove(childPid);
@@ -107,14 +109,14 @@ TEST_F(SelfUpdate, AReleaseReplacesTheClientOnlyWhenItStartsHereAndTellsItsVersi
     EXPECT_THAT(saved, ::testing::EndsWith("/talvanecloud-installer")) << r.out;
     EXPECT_EQ(tempArea(), std::vector<std::string>{});
     if (fs::exists(childPid)) {
-      const std::string pid = fileBytes(childPid).substr(0, fileBytes(childPid).find('\n'));
-      EXPECT_TRUE(endsSoon(std::stoi(pid))) << "the release's child " << pid << " runs on";
+      const std::string pid = ReadWholeFile(childPid).substr(0, ReadWholeFile(childPid).find('\n'));
+      EXPECT_TRUE(EndsSoon(std::stoi(pid))) << "the release's child " << pid << " runs on";
     }
     EXPECT_EQ(binFolder(), std::vector<std::string>{"talvanecloud"});
     if (c.replaces) {
       EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
       EXPECT_EQ(r.err, "");
-      EXPECT_TRUE(fileBytes(copy_) == release);
+      EXPECT_TRUE(ReadWholeFile(copy_) == release);
       auto version = runCopy({"--version"});
       EXPECT_EQ(version.out, "talvanecloud version 99.0.0+e2e\n");
       continue;
@@ -133,7 +135,7 @@ TEST_F(SelfUpdate, AReleaseReplacesTheClientOnlyWhenItStartsHereAndTellsItsVersi
 // below the release's size.
 TEST_F(SelfUpdate, AReleaseIsNeverHeldWholeInMemory) {
   constexpr std::size_t kPadding = std::size_t{128} << 20;
-  std::string release = fileBytes(TC_E2E_RELEASE_VERSION);
+  std::string release = ReadWholeFile(TC_E2E_RELEASE_VERSION);
   ASSERT_FALSE(release.empty());
   release.resize(release.size() + kPadding, '\0');  // bytes after the program's segments, never loaded
   publish(release);
@@ -145,8 +147,8 @@ TEST_F(SelfUpdate, AReleaseIsNeverHeldWholeInMemory) {
   argv.insert(argv.end(), {"update", "-f"});
   auto r = test_support::RunProcess(argv, cli_.Options());
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_TRUE(fileBytes(copy_) == release);
-  const std::size_t peakKiB = std::stoul(fileBytes(report));
+  EXPECT_TRUE(ReadWholeFile(copy_) == release);
+  const std::size_t peakKiB = std::stoul(ReadWholeFile(report));
   EXPECT_LT(peakKiB * 1024, kPadding / 2);
 }
 

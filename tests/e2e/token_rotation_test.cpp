@@ -1,9 +1,7 @@
 // End-to-end runs with one-time refresh tokens: concurrent runs share one refresh, and a refreshed pair
 // outlives an interrupt, in the core and in a built-in plug-in.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -11,6 +9,7 @@
 #include <thread>
 
 #include "e2e/catalog_fixture.hpp"
+#include "support/process_ends.hpp"
 #include "support/run_process.hpp"
 
 namespace token_rotation_e2e {
@@ -185,41 +184,6 @@ TEST_F(TokenRotation, ConfigRunsBetweenTheLoadAndTheRefreshOfOthersKeepTheirChan
   EXPECT_NE(current_, "refresh");
 }
 
-// The client started in a process group of its own, as a shell starts a foreground job, its output
-// thrown away.
-pid_t startInOwnGroup(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& env) {
-  test_support::ProcessOptions options;
-  options.env = env;
-  std::vector<std::string> envTexts = test_support::ChildEnvironment(options);
-  std::vector<std::string> args = argv;
-  std::vector<char*> argp = test_support::PointerList(args), envp = test_support::PointerList(envTexts);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    signal(SIGINT, SIG_DFL);
-    execve(argp[0], argp.data(), envp.data());
-    _exit(127);
-  }
-  if (pid > 0) setpgid(pid, pid);
-  return pid;
-}
-
-// Waits for the process to end, at most the hang limit; false when it did not.
-bool waitEnd(pid_t pid, int& status) {
-  for (const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
-       std::chrono::steady_clock::now() < deadline;) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  kill(-pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return false;
-}
-
 // The listing got a 401, refreshed (its refresh token is now used) and waits for the repeat's answer
 // when the signal comes: the new pair is in the document after the process ended.
 TEST_F(TokenRotation, ARefreshedPairOutlivesAnInterruptTerminationOrHangUp) {
@@ -242,13 +206,13 @@ TEST_F(TokenRotation, ARefreshedPairOutlivesAnInterruptTerminationOrHangUp) {
       serve(road.path, road.body, true);
       std::vector<std::string> argv{test_support::ClientFile()};
       argv.insert(argv.end(), road.args.begin(), road.args.end());
-      const pid_t pid = startInOwnGroup(argv, cli_.Options().env);
+      const pid_t pid = test_support::StartInOwnGroup(argv, cli_.Options().env);
       ASSERT_GT(pid, 0);
       const bool held = waitHeld();
       EXPECT_TRUE(held) << "the repeat never came";
       ASSERT_EQ(kill(s.toGroup ? -pid : pid, s.sig), 0);
       int status = 0;
-      const bool ended = waitEnd(pid, status);
+      const bool ended = test_support::WaitEnd(pid, status);
       release();
       ASSERT_TRUE(ended) << "the client did not end";
       EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the signal ended the run";

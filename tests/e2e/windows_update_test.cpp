@@ -11,16 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "common/encoding/encoding.hpp"
-#include "support/cli_runner.hpp"
-#include "support/fake_server.hpp"
+#include "self_update_fixture.hpp"
+#include "support/read_file.hpp"
 
 namespace windows_update_test {
 namespace {
@@ -32,13 +30,6 @@ using test_support::CLIRunner;
 using test_support::FakeServer;
 using test_support::Reply;
 
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A release service on 127.0.0.1: the client-information document, the newest release record and its
 // installer (the recording stand-in built for Windows, TC_E2E_RECORDER).
 class WindowsUpdate : public ::testing::Test {
@@ -47,23 +38,17 @@ class WindowsUpdate : public ::testing::Test {
     if (!test_support::WindowsClient()) GTEST_SKIP() << "the Windows executable's self-update (scripts/test-windows)";
     const std::string installer = test_support::RecorderFile("");
     ASSERT_FALSE(installer.empty()) << "TC_E2E_RECORDER names no recording program";
-    installer_ = fileText(installer);
+    installer_ = test_support::ReadWholeFile(installer);
     ASSERT_FALSE(installer_.empty()) << installer;
-    server_.Route("GET", "/info", Reply{200, {{"Content-Type", "application/json"}},
-                                        nlohmann::json{{"download_page", server_.URL()}, {"min_versions", nlohmann::json::object()}}.dump()});
+    self_update_fixture::ServeReleaseInfo(server_, cli_);
     server_.Route("GET", "/releases/99.0.0/setup.exe", Reply{200, {}, installer_});
-    std::ofstream(cli_.ConfigHome() / "config.json") << nlohmann::json{{"CLIInfoEndpoint", server_.URL() + "/info"}}.dump();
   }
 
   // The release record names the installer at `path` with the checksum of `bytes` (the recording program's
   // when empty).
   void publish(const std::string& platform, const std::string& path = "/releases/99.0.0/setup.exe",
                const std::string& bytes = "") {
-    nlohmann::json binaries;
-    binaries[platform] = {{"url", server_.URL() + path}, {"checksum", encoding::SHA1Hex(bytes.empty() ? installer_ : bytes)}};
-    server_.Route("GET", "/versions/latest", Reply{200, {{"Content-Type", "application/json"}},
-                                                   nlohmann::json{{"version", "99.0.0"}, {"date", "2026-12-01"}, {"Binaries", binaries},
-                                                                  {"releaseNotesLink", ""}}.dump()});
+    self_update_fixture::ServeNewestRelease(server_, platform, server_.URL() + path, bytes.empty() ? installer_ : bytes);
   }
 
   // The download folders under the configuration folder's "tmp".
@@ -106,7 +91,7 @@ TEST_F(WindowsUpdate, TheCheckedInstallerIsStartedThroughTheCommandProcessor) {
     auto folders = downloadFolders();
     ASSERT_EQ(folders.size(), 1u) << r.out;
     const fs::path saved = folders[0] / "setup.exe";  // the name the download gives it
-    EXPECT_EQ(fileText(saved), installer_);
+    EXPECT_EQ(test_support::ReadWholeFile(saved), installer_);
     EXPECT_THAT(r.out, HasSubstr("Installing version '99.0.0'...\nDownloading...\n"));
     EXPECT_THAT(r.out, HasSubstr(std::to_string(installer_.size()) + " bytes downloaded\n"));
     EXPECT_THAT(r.out, HasSubstr("Saved in " + test_support::ClientPath(saved) + "\n"));
@@ -134,14 +119,14 @@ TEST_F(WindowsUpdate, AConfigurationFolderPastTheOldPathLimitIsUsedWhole) {
 
   auto set = cli_.Run({"config", "--http-timeout", "7"});
   ASSERT_EQ(set.exitCode, 0) << set.out << set.err;
-  EXPECT_EQ(nlohmann::json::parse(fileText(home / "config.json")).value("HTTPTimeout", 0), 7) << fileText(home / "config.json");
+  EXPECT_EQ(nlohmann::json::parse(test_support::ReadWholeFile(home / "config.json")).value("HTTPTimeout", 0), 7) << test_support::ReadWholeFile(home / "config.json");
 
   auto r = cli_.Run({"update", "-f"});
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   std::vector<fs::path> folders;
   for (const auto& entry : fs::directory_iterator(home / "tmp")) folders.push_back(entry.path());
   ASSERT_EQ(folders.size(), 1u);
-  EXPECT_EQ(fileText(folders[0] / "setup.exe"), installer_);
+  EXPECT_EQ(test_support::ReadWholeFile(folders[0] / "setup.exe"), installer_);
   EXPECT_THAT(r.out, HasSubstr("Saved in " + test_support::ClientPath(folders[0] / "setup.exe") + "\n"));
   std::vector<std::string> words = test_support::RecordedWords(record);
   ASSERT_FALSE(words.empty()) << "the installer did not run";
@@ -180,7 +165,7 @@ TEST_F(WindowsUpdate, TheInstallerIsSavedAndStartedUnderAConfigurationFolderSpel
     std::vector<fs::path> folders;
     for (const auto& entry : fs::directory_iterator(c.native / "tmp")) folders.push_back(entry.path());
     ASSERT_EQ(folders.size(), 1u) << r.out;
-    EXPECT_TRUE(fileText(folders[0] / "setup.exe") == installer_) << "the installer saved is not the one served";
+    EXPECT_TRUE(test_support::ReadWholeFile(folders[0] / "setup.exe") == installer_) << "the installer saved is not the one served";
     EXPECT_THAT(r.out, HasSubstr("Saved in " + c.saved + "\\tmp\\" + folders[0].filename().string() + "\\setup.exe\n"));
     std::vector<std::string> words = test_support::RecordedWords(record);
     ASSERT_FALSE(words.empty()) << "the installer did not run";
@@ -203,7 +188,7 @@ TEST_F(WindowsUpdate, AReplysNameThatIsNoPlainFileNameGivesWayToTheAddresssName)
     auto folders = downloadFolders();
     ASSERT_EQ(folders.size(), 1u) << r.out;
     const fs::path saved = folders[0] / "setup.exe";
-    EXPECT_TRUE(fileText(saved) == installer_) << "the installer saved is not the one served";
+    EXPECT_TRUE(test_support::ReadWholeFile(saved) == installer_) << "the installer saved is not the one served";
     EXPECT_THAT(r.out, HasSubstr("Saved in " + test_support::ClientPath(saved) + "\n"));
     std::vector<std::string> words = test_support::RecordedWords(test_support::RecordIn(folders[0]));
     ASSERT_FALSE(words.empty()) << "the installer did not run";

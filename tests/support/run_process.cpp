@@ -159,4 +159,25 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   return result;
 }
 
+int StartInOwnGroup(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& env) {
+  ProcessOptions options;
+  options.env = env;
+  std::vector<std::string> envTexts = ChildEnvironment(options);
+  std::vector<std::string> args = argv;
+  std::vector<char*> argp = PointerList(args), envp = PointerList(envTexts);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    signal(SIGINT, SIG_DFL);
+    execve(argp[0], argp.data(), envp.data());
+    _exit(127);
+  }
+  if (pid > 0) setpgid(pid, pid);
+  return pid;
+}
+
 }  // namespace test_support

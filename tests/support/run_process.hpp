@@ -51,4 +51,9 @@ std::vector<char*> PointerList(std::vector<std::string>& texts);
 /// Starts argv[0] (a path) with the arguments, waits for it, and returns what it wrote.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
+/// Starts argv[0] (a path) in a process group of its own, as a shell starts a foreground job: its streams on
+/// the null device, SIGINT at its default, the test's environment with `env` set or removed. Returns its
+/// process ID (the group's), or -1; the caller waits for it (process_ends.hpp: WaitEnd).
+int StartInOwnGroup(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& env);
+
 }  // namespace test_support

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/file_helpers/file_system.hpp"
 #include "common/file_helpers/prepared_save.hpp"
 #include "common/file_helpers/temp_name.hpp"
 #include "common/platform/utf8_path.hpp"
@@ -92,6 +93,30 @@ errs::Result<PreparedFile> PrepareFileCopy(const std::string& source, const std:
   return detail::PrepareFilled(path, how, [&](int fd, const std::string& shown) {
     return ReadUserFileBlocks(source, [&](std::string_view block) { return WriteAll(fd, block, shown); }, limit);
   });
+}
+
+errs::Result<> ReadUserFileBlocks(const std::string& path, const BlockReader& each, std::size_t limit) {
+  std::uint64_t size = 0;
+  auto opened = detail::OpenUserFile(path, limit, size);
+  if (!opened) return errs::Fail(opened.error());
+  struct Closer {
+    int fd;
+    ~Closer() { CloseFile(fd); }
+  } in{*opened};
+  // Past `limit` bytes (a file that grows while it is read, or reports no size) the read is refused as too
+  // large.
+  char buffer[kUserFileBlock];
+  std::size_t total = 0;
+  for (;;) {
+    const long got = ReadSome(in.fd, buffer, sizeof buffer);
+    if (got == 0) return {};
+    if (got < 0) return errs::Fail(errs::FromErrno(errno, "read " + path));
+    if (static_cast<std::size_t>(got) > limit - total) {
+      return errs::Fail(errs::Make<RefusedFileError>(RefusedFileError::Reason::TooLarge, path, limit));
+    }
+    total += static_cast<std::size_t>(got);
+    if (auto taken = each(std::string_view(buffer, static_cast<std::size_t>(got))); !taken) return taken;
+  }
 }
 
 errs::Result<std::string> ReadUserFile(const std::string& path, std::size_t limit) {

@@ -62,26 +62,6 @@ errs::Result<> copyBytes(int from, int to, const std::string& src, const std::st
   }
 }
 
-// Reads `fd` to its end, handing each block to `each`; past `limit` bytes (a file that grows while it is
-// read, or reports no size) the read is refused as too large.
-errs::Result<> readBlocks(int fd, const std::string& path, std::size_t limit, const BlockReader& each) {
-  char buffer[kUserFileBlock];
-  std::size_t total = 0;
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) return {};
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errs::Fail(errs::FromErrno(errno, "read " + path));
-    }
-    if (static_cast<std::size_t>(got) > limit - total) {
-      return errs::Fail(errs::Make<RefusedFileError>(RefusedFileError::Reason::TooLarge, path, limit));
-    }
-    total += static_cast<std::size_t>(got);
-    if (auto taken = each(std::string_view(buffer, static_cast<std::size_t>(got))); !taken) return taken;
-  }
-}
-
 using detail::Filler;
 
 // Writes into the character device or named pipe at `path` where it stands. A pipe that no one reads
@@ -237,11 +217,7 @@ errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, 
   });
 }
 
-namespace {
-
-// Opens the file at `path` for reading as the user-file reads do: what is not a regular file, or is larger
-// than `limit`, is refused. The descriptor; the file's size in `size`.
-errs::Result<int> openUserFile(const std::string& path, std::uintmax_t limit, std::uint64_t& size) {
+errs::Result<int> detail::OpenUserFile(const std::string& path, std::uint64_t limit, std::uint64_t& size) {
   // O_NONBLOCK keeps the open of a named pipe from waiting for a writer; the pipe is refused below.
   fdCloser in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (in.get() < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
@@ -259,20 +235,10 @@ errs::Result<int> openUserFile(const std::string& path, std::uintmax_t limit, st
   return in.release();
 }
 
-}  // namespace
-
-errs::Result<> ReadUserFileBlocks(const std::string& path, const BlockReader& each, std::size_t limit) {
-  std::uint64_t size = 0;
-  auto opened = openUserFile(path, limit, size);
-  if (!opened) return errs::Fail(opened.error());
-  fdCloser in(*opened);
-  return readBlocks(in.get(), path, limit, each);
-}
-
 errs::Result<> ReadFileParts(const std::string& path,
                              const std::function<void(std::uint64_t size, const PartReader& read)>& use) {
   std::uint64_t size = 0;
-  auto opened = openUserFile(path, std::numeric_limits<std::uintmax_t>::max(), size);
+  auto opened = detail::OpenUserFile(path, std::numeric_limits<std::uint64_t>::max(), size);
   if (!opened) return errs::Fail(opened.error());
   fdCloser in(*opened);
   const PartReader read = [fd = in.get()](std::uint64_t offset, std::span<unsigned char> into) {

@@ -52,23 +52,6 @@ bool isFolder(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// Reads `fd` to its end, handing each block to `each`; past `limit` bytes the read is refused as too
-// large.
-errs::Result<> readBlocks(int fd, const std::string& path, std::size_t limit, const BlockReader& each) {
-  char buffer[kUserFileBlock];
-  std::size_t total = 0;
-  for (;;) {
-    const int got = ::_read(fd, buffer, sizeof buffer);
-    if (got == 0) return {};
-    if (got < 0) return errs::Fail(errs::FromErrno(errno, "read " + path));
-    if (static_cast<std::size_t>(got) > limit - total) {
-      return errs::Fail(errs::Make<RefusedFileError>(RefusedFileError::Reason::TooLarge, path, limit));
-    }
-    total += static_cast<std::size_t>(got);
-    if (auto taken = each(std::string_view(buffer, static_cast<std::size_t>(got))); !taken) return taken;
-  }
-}
-
 errs::Result<> copyBytes(int from, int to, const std::string& src, const std::string& dest) {
   char buffer[64 * 1024];
   for (;;) {
@@ -306,11 +289,7 @@ errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, 
   });
 }
 
-namespace {
-
-// Opens the file at `path` for reading as the user-file reads do: what is not a regular file, or is larger
-// than `limit`, is refused. The descriptor; the file's size in `size`.
-errs::Result<int> openUserFile(const std::string& path, std::uint64_t limit, std::uint64_t& size) {
+errs::Result<int> detail::OpenUserFile(const std::string& path, std::uint64_t limit, std::uint64_t& size) {
   const auto refuse = [&](RefusedFileError::Reason reason) {
     return errs::Fail(errs::Make<RefusedFileError>(reason, path, static_cast<std::size_t>(limit)));
   };
@@ -336,20 +315,10 @@ errs::Result<int> openUserFile(const std::string& path, std::uint64_t limit, std
   return in.release();
 }
 
-}  // namespace
-
-errs::Result<> ReadUserFileBlocks(const std::string& path, const BlockReader& each, std::size_t limit) {
-  std::uint64_t size = 0;
-  auto opened = openUserFile(path, limit, size);
-  if (!opened) return errs::Fail(opened.error());
-  fdCloser in(*opened);
-  return readBlocks(in.get(), path, limit, each);
-}
-
 errs::Result<> ReadFileParts(const std::string& path,
                              const std::function<void(std::uint64_t size, const PartReader& read)>& use) {
   std::uint64_t size = 0;
-  auto opened = openUserFile(path, UINT64_MAX, size);
+  auto opened = detail::OpenUserFile(path, UINT64_MAX, size);
   if (!opened) return errs::Fail(opened.error());
   fdCloser in(*opened);
   const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(in.get()));

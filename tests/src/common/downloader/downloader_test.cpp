@@ -10,6 +10,7 @@
 #include "common/downloader/progress_bar.hpp"
 #include "net/http/transport.hpp"
 #include "support/fake_server.hpp"
+#include "support/read_file.hpp"
 #include "support/scoped_env.hpp"
 
 namespace downloader {
@@ -19,13 +20,6 @@ using test_support::FakeServer;
 using test_support::RecordedRequest;
 using test_support::Reply;
 using test_support::ScopedTempDir;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 FileDownloader fresh(const ScopedTempDir& dir) {
   FileDownloader d = New(dir.Path().string());
@@ -73,7 +67,7 @@ TEST(FileDownloader, NamesTheFileFromTheReply) {
     ASSERT_FALSE(r.Error) << c.path << ": " << r.Error->Text();
     EXPECT_EQ(r.Path, dir.Sub(c.want)) << c.path;
     EXPECT_EQ(r.Bytes, 4);
-    EXPECT_EQ(readFile(r.Path), "data");
+    EXPECT_EQ(test_support::ReadWholeFile(r.Path), "data");
   }
   server.ExpectAllRoutesUsed();
 }
@@ -88,7 +82,7 @@ TEST(FileDownloader, GivenNameAndHeaders) {
   DownloadResult r = d.DownloadTo(server.URL() + "/f", "chosen.txt");
   ASSERT_FALSE(r.Error);
   EXPECT_EQ(r.Path, dir.Sub("chosen.txt"));
-  EXPECT_EQ(readFile(r.Path), "veltric-cli");
+  EXPECT_EQ(test_support::ReadWholeFile(r.Path), "veltric-cli");
   struct stat st {};
   ASSERT_EQ(::stat(r.Path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -96,7 +90,7 @@ TEST(FileDownloader, GivenNameAndHeaders) {
   d.DefaultHeader.Set("User-Agent", "Talvane Cloud CLI 0.13.1 / linux ");
   r = d.DownloadTo(server.URL() + "/f", "second.txt");
   ASSERT_FALSE(r.Error);
-  EXPECT_EQ(readFile(r.Path), "Talvane Cloud CLI 0.13.1 / linux");  // the server trims the blank
+  EXPECT_EQ(test_support::ReadWholeFile(r.Path), "Talvane Cloud CLI 0.13.1 / linux");  // the server trims the blank
 }
 
 TEST(FileDownloader, RefusesASecondDownloadToTheSameName) {
@@ -111,7 +105,7 @@ TEST(FileDownloader, RefusesASecondDownloadToTheSameName) {
   EXPECT_EQ(again.Path, dir.Sub("tool.exe"));
   EXPECT_EQ(again.Bytes, 0);
   EXPECT_EQ(again.Error->Text(), "open " + dir.Sub("tool.exe") + ": file exists");
-  EXPECT_EQ(readFile(dir.Sub("tool.exe")), "version 1");
+  EXPECT_EQ(test_support::ReadWholeFile(dir.Sub("tool.exe")), "version 1");
 }
 
 TEST(FileDownloader, Failures) {

@@ -9,12 +9,13 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "common/process/end_signals.hpp"
 #include "common/process/process.hpp"
+#include "support/process_ends.hpp"
+#include "support/read_file.hpp"
 #include "support/scoped_env.hpp"
 
 namespace captured_signals_test {
@@ -23,31 +24,10 @@ namespace {
 using namespace std::chrono_literals;
 using test_support::ScopedTempDir;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Whether the process `pid` has ended (gone, or a zombie nobody reaps), waiting for a kill to land.
-bool endsSoon(const std::string& pid) {
-  const std::string stat = "/proc/" + pid + "/stat";
-  for (int tries = 0; tries < 1000; ++tries) {
-    std::ifstream in(stat);
-    std::string line;
-    std::getline(in, line);
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos || line.compare(close, 3, ") Z") == 0) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
-}
-
 // Waits until the file holds a line, at most a minute.
 bool holdsALine(const std::string& path) {
   for (int tries = 0; tries < 30000; ++tries) {
-    if (readFile(path).find('\n') != std::string::npos) return true;
+    if (test_support::ReadWholeFile(path).find('\n') != std::string::npos) return true;
     std::this_thread::sleep_for(2ms);
   }
   return false;
@@ -116,12 +96,12 @@ TEST(CapturedRunSignals, EachEndSignalEndsTheCallerOnceTheProgramsGroupIsGone) {
     ASSERT_EQ(::waitpid(caller, &status, 0), caller);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "status " << status;
     EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << "the client waited for the program's time limit";
-    EXPECT_EQ(readFile(returned), "") << "the run went on";
-    EXPECT_EQ(readFile(gSaved), c.watched ? "saved\n" : "");
-    std::string pid = readFile(pidFile);
+    EXPECT_EQ(test_support::ReadWholeFile(returned), "") << "the run went on";
+    EXPECT_EQ(test_support::ReadWholeFile(gSaved), c.watched ? "saved\n" : "");
+    std::string pid = test_support::ReadWholeFile(pidFile);
     ASSERT_FALSE(pid.empty());
     pid.pop_back();
-    EXPECT_TRUE(endsSoon(pid)) << "the program's child " << pid << " runs on";
+    EXPECT_TRUE(test_support::EndsSoon(std::stoi(pid))) << "the program's child " << pid << " runs on";
   }
 }
 
@@ -149,7 +129,7 @@ TEST(CapturedRunSignals, AClientContinuedPastTheTimeLimitTakesTheAnswerGiven) {
   ::kill(caller, SIGCONT);
   ASSERT_EQ(::waitpid(caller, &status, 0), caller);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  EXPECT_EQ(readFile(result), "0 answer");
+  EXPECT_EQ(test_support::ReadWholeFile(result), "0 answer");
 }
 
 // With SIGCHLD ignored the system reaps the program at its end, so its end cannot be waited for: the run gives
@@ -169,11 +149,11 @@ TEST(CapturedRunSignals, AProgramThatCannotBeWaitedForLeavesNothingOfItsGroupRun
   int status = 0;
   ASSERT_EQ(::waitpid(caller, &status, 0), caller);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  EXPECT_EQ(readFile(result), "wait /bin/sh: no child processes");
-  std::string pid = readFile(pidFile);
+  EXPECT_EQ(test_support::ReadWholeFile(result), "wait /bin/sh: no child processes");
+  std::string pid = test_support::ReadWholeFile(pidFile);
   ASSERT_FALSE(pid.empty());
   pid.pop_back();
-  EXPECT_TRUE(endsSoon(pid)) << "the program's child " << pid << " runs on";
+  EXPECT_TRUE(test_support::EndsSoon(std::stoi(pid))) << "the program's child " << pid << " runs on";
 }
 
 }  // namespace

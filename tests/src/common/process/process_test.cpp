@@ -17,19 +17,14 @@
 
 #include "common/process/end_signals.hpp"
 #include "common/process/run_moments.hpp"
+#include "support/process_ends.hpp"
+#include "support/read_file.hpp"
 #include "support/scoped_env.hpp"
 
 namespace {
 
 using test_support::ScopedEnv;
 using test_support::ScopedTempDir;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void writeFile(const std::string& path, const std::string& text, unsigned mode) {
   std::ofstream(path) << text;
@@ -54,7 +49,7 @@ TEST(ProcessRun, PassesEveryArgumentAsOneWordUnchanged) {
   EXPECT_EQ(*ran, 0);
   std::string expected;
   for (const auto& w : words) expected += "[" + w + "]\n";
-  EXPECT_EQ(readFile(out), expected);
+  EXPECT_EQ(test_support::ReadWholeFile(out), expected);
 }
 
 TEST(ProcessRun, EnvironmentIsInheritedWithOverrides) {
@@ -68,7 +63,7 @@ TEST(ProcessRun, EnvironmentIsInheritedWithOverrides) {
       {"OUT", dir.Sub("env")}, {"TC_PROC_DROP", std::nullopt}, {"TC_PROC_CHANGE", "new value"}, {"TC_PROC_NEW", "x=y"}};
   auto ran = process::Run(program);
   ASSERT_TRUE(ran) << ran.error().Text();
-  EXPECT_EQ(readFile(dir.Sub("env")), "kept|unset|new value|x=y");
+  EXPECT_EQ(test_support::ReadWholeFile(dir.Sub("env")), "kept|unset|new value|x=y");
 }
 
 TEST(ProcessRun, ReportsExitStatusAndSignals) {
@@ -149,8 +144,8 @@ TEST(ProcessRun, ASignalNoProgramCanGetEndsTheCaller) {
     int status = 0;
     ASSERT_EQ(::waitpid(caller, &status, 0), caller);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "status " << status;
-    EXPECT_EQ(readFile(returned), "") << "the run went on";
-    EXPECT_EQ(readFile(gSaved), c.watched ? "saved\n" : "");
+    EXPECT_EQ(test_support::ReadWholeFile(returned), "") << "the run went on";
+    EXPECT_EQ(test_support::ReadWholeFile(gSaved), c.watched ? "saved\n" : "");
   }
 }
 
@@ -173,7 +168,7 @@ TEST(ProcessRun, AChildEndingWithItsParentIsStartedAlike) {
   process::Program words = ending(shell("printf '[%s]' \"$@\" \"$TC_PROC_NEW\" > \"$OUT\"", {"two words", ""}));
   words.Env = {{"OUT", dir.Sub("words")}, {"TC_PROC_NEW", "x=y"}};
   ASSERT_EQ(process::Run(words).value(), 0);
-  EXPECT_EQ(readFile(dir.Sub("words")), "[two words][][x=y]");
+  EXPECT_EQ(test_support::ReadWholeFile(dir.Sub("words")), "[two words][][x=y]");
 
   EXPECT_EQ(process::Run(ending(shell("exit 3"))).value(), 3);
   EXPECT_EQ(process::Run(ending(shell("kill -TERM $$"))).value(), 128 + SIGTERM);
@@ -210,7 +205,7 @@ TEST(ProcessRun, AChildEndingWithItsParentIsSentSIGTERMWhenTheParentIsKilled) {
   }
   pid_t child = 0;
   for (int i = 0; i < 200 && child == 0; ++i) {
-    std::istringstream(readFile(pidFile)) >> child;
+    std::istringstream(test_support::ReadWholeFile(pidFile)) >> child;
     if (child == 0) std::this_thread::sleep_for(50ms);
   }
   ::kill(parent, SIGKILL);
@@ -245,8 +240,8 @@ TEST(ProcessStart, ReturnsWithoutWaitingAndTheChildRunsOn) {
   ASSERT_TRUE(started) << started.error().Text();
   EXPECT_FALSE(std::filesystem::exists(marker));
   std::ofstream(go).put('\n');
-  for (int i = 0; i < 200 && readFile(marker).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(readFile(marker), "finished\n");
+  for (int i = 0; i < 200 && test_support::ReadWholeFile(marker).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(test_support::ReadWholeFile(marker), "finished\n");
 }
 
 TEST(ProcessStart, ChildHasASessionOfItsOwn) {
@@ -257,11 +252,11 @@ TEST(ProcessStart, ChildHasASessionOfItsOwn) {
   program.Streams = process::Stdio::Null;
   ASSERT_TRUE(process::Start(program));
   for (int i = 0; i < 100; ++i) {
-    std::string text = readFile(out);
+    std::string text = test_support::ReadWholeFile(out);
     if (std::count(text.begin(), text.end(), '\n') >= 2) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  std::istringstream in(readFile(out));
+  std::istringstream in(test_support::ReadWholeFile(out));
   long sid = 0, pid = 0;
   in >> sid >> pid;
   EXPECT_NE(pid, 0);
@@ -378,20 +373,6 @@ TEST(RunAndCapture, CapturesOutputWithinItsBounds) {
   EXPECT_FALSE(process::RunAndCapture(missing, 1s, 10));
 }
 
-// Whether the process `pid` has ended (gone, or a zombie nobody reaps), waiting for a kill to land.
-bool endsSoon(const std::string& pid) {
-  const std::string stat = "/proc/" + pid + "/stat";
-  for (int tries = 0; tries < 1000; ++tries) {
-    std::ifstream in(stat);
-    std::string line;
-    std::getline(in, line);
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos || line.compare(close, 3, ") Z") == 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 // What the program started in the background ends with it, whether it held the output or closed it (a signal
 // that asks the client to end meanwhile: captured_signals_test.cpp).
 TEST(RunAndCapture, NothingTheProgramStartedRunsOnAfterIt) {
@@ -417,7 +398,7 @@ TEST(RunAndCapture, NothingTheProgramStartedRunsOnAfterIt) {
     std::string pid;
     std::getline(in, pid);
     ASSERT_FALSE(pid.empty());
-    EXPECT_TRUE(endsSoon(pid)) << "the program's child " << pid << " runs on";
+    EXPECT_TRUE(test_support::EndsSoon(std::stoi(pid))) << "the program's child " << pid << " runs on";
   }
 }
 
