@@ -4,7 +4,7 @@
 
 namespace home_check {
 
-namespace {
+namespace environment_rules {
 
 const Names kEnvironment{
     "getenv", "secure_getenv", "_wgetenv", "getenv_s", "_wgetenv_s", "_dupenv_s", "_wdupenv_s", "environ",
@@ -20,11 +20,12 @@ std::string_view judge(const Site& site) {
   return "";
 }
 
-}  // namespace
+}  // namespace environment_rules
+using namespace environment_rules;
 
 const Home& Environment() {
   static const Home home{{{"environment", "read the environment with platform::GetEnv, set it with platform::SetEnv"}},
-                         judge};
+                         environment_rules::judge};
   return home;
 }
 

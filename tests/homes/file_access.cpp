@@ -5,7 +5,7 @@
 
 namespace home_check {
 
-namespace {
+namespace file_access_rules {
 
 constexpr std::string_view kReadOrWrite =
     "read files with file_helpers::ReadUserFile, write them with file_helpers::WriteFileAtomic";
@@ -42,7 +42,8 @@ std::string_view judge(const Site& site) {
   return "";
 }
 
-}  // namespace
+}  // namespace file_access_rules
+using namespace file_access_rules;
 
 const Home& FileAccess() {
   static const Home home{{{"file-stream", kReadOrWrite},
@@ -50,7 +51,7 @@ const Home& FileAccess() {
                           {"raw-open",
                            "open files through file_helpers (ReadUserFile, WriteFileAtomic, OpenFile for reading)"},
                           {"open-for-write", "write files with file_helpers::WriteFileAtomic"}},
-                         judge};
+                         file_access_rules::judge};
   return home;
 }
 

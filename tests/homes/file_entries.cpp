@@ -7,7 +7,7 @@
 
 namespace home_check {
 
-namespace {
+namespace file_entries_rules {
 
 using RuleOf = std::map<std::string, std::string_view, std::less<>>;
 
@@ -62,7 +62,8 @@ std::string_view judge(const Site& site) {
   return "";
 }
 
-}  // namespace
+}  // namespace file_entries_rules
+using namespace file_entries_rules;
 
 const Home& FileEntries() {
   static const Home home{
@@ -71,7 +72,7 @@ const Home& FileEntries() {
        {"copy", "copy files with file_helpers::CopyFile"},
        {"removal", "remove entries with file_helpers::RemoveFile or RemoveTree"},
        {"temp-folder", "use file_helpers::TempFolder, MakeUniqueFolder and MakeUniqueFile"}},
-      judge};
+      file_entries_rules::judge};
   return home;
 }
 

@@ -4,7 +4,7 @@
 
 namespace home_check {
 
-namespace {
+namespace program_start_rules {
 
 // No code of ours is named after these: seen as soon as they are named, unqualified, global or std-qualified.
 const Names kStarts{
@@ -25,10 +25,11 @@ std::string_view judge(const Site& site) {
   return "";
 }
 
-}  // namespace
+}  // namespace program_start_rules
+using namespace program_start_rules;
 
 const Home& ProgramStart() {
-  static const Home home{{{"program-start", "start programs with process::Launcher"}}, judge};
+  static const Home home{{{"program-start", "start programs with process::Launcher"}}, program_start_rules::judge};
   return home;
 }
 

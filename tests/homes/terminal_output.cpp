@@ -6,7 +6,7 @@
 
 namespace home_check {
 
-namespace {
+namespace terminal_output_rules {
 
 const Names kStandardStreams{"cout", "cerr", "clog", "wcout", "wcerr", "wclog"};
 // The C library's writers to standard output or standard error, which take no stream.
@@ -43,11 +43,12 @@ std::string_view judge(const Site& site) {
   return "";
 }
 
-}  // namespace
+}  // namespace terminal_output_rules
+using namespace terminal_output_rules;
 
 const Home& TerminalOutput() {
   static const Home home{{{"standard-stream", "write to the terminal with terminal::Stdout()/Stderr() or the UI"}},
-                         judge};
+                         terminal_output_rules::judge};
   return home;
 }
 
