@@ -160,11 +160,13 @@ CLIRunner::CLIRunner() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tc-e2e-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   configHome_ = pattern;
-  // What a run leaves in the system's temporary folder stays with the session, where a test can see it.
+  // What a run leaves in the system's temporary folder stays with the session, where a test can see it. Not
+  // for the Windows client: it takes its temporary folder from Wine's settings, and Wine finds its server
+  // under TMPDIR, so a session of its own would start a second server on the suite's Wine installation.
   std::string temp = (std::filesystem::temp_directory_path() / "tc-e2e-tmp-XXXXXX").string();
   if (mkdtemp(temp.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   systemTemp_ = temp;
-  options_.env["TMPDIR"] = systemTemp_.string();
+  if (!WindowsClient()) options_.env["TMPDIR"] = systemTemp_.string();
   options_.env["TALVANECLOUD_CONFIG_HOME"] = ClientPath(configHome_);
   options_.env["HOME"] = configHome_.string();
   // Keep the developer's own settings out of the runs.

@@ -68,7 +68,8 @@ class CLIRunner {
   CLIRunner& operator=(const CLIRunner&) = delete;
 
   const std::filesystem::path& ConfigHome() const { return configHome_; }
-  /// The session's TMPDIR, where the client makes its temporary folders outside the configuration folder.
+  /// The session's TMPDIR, where the client makes its temporary folders outside the configuration folder (a
+  /// POSIX client's only: the Windows client takes its own from Wine).
   const std::filesystem::path& SystemTemp() const { return systemTemp_; }
   /// Variables for every run of this session (nullopt removes one).
   void SetEnv(const std::string& name, std::optional<std::string> value) { options_.env[name] = std::move(value); }
