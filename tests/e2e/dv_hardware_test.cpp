@@ -17,6 +17,7 @@
 namespace dv_hardware_test {
 namespace {
 
+using dv_testing::BareMetalPackage;
 using dv_testing::Call;
 using json = nlohmann::json;
 using ::testing::HasSubstr;
@@ -614,32 +615,6 @@ TEST_F(DvHardwareTest, EditTriesEveryChangeAndReportsTheFailedOnes) {
 }
 
 // ---- create options and create -----------------------------------------------------------------------
-
-json PackagePrice(int id) { return {{"id", id}, {"recurringFee", 0}, {"hourlyRecurringFee", 0}}; }
-json PackageItem(const std::string& category, int price, json extra = json::object()) {
-  json item{{"itemCategory", {{"categoryCode", category}}}, {"prices", {PackagePrice(price)}}};
-  item.update(extra);
-  return item;
-}
-json BareMetalPackage() {
-  return {{"id", 50},
-          {"regions", {{{"keyname", "DALLAS13"},
-                        {"location", {{"location", {{"name", "dal13"}, {"longName", "Dallas 13"}}}}}},
-                       {{"keyname", "AMSTERDAM01"},
-                        {"location", {{"location", {{"name", "ams01"}, {"longName", "Amsterdam 1"}}}}}}}},
-          {"activePresets", {{{"id", 11}, {"keyName", "S1"}, {"name", "S"}, {"description", "small box"}},
-                             {{"id", 12}, {"keyName", "M1"}, {"name", "M"}, {"description", "medium box"}}}},
-          {"items",
-           {PackageItem("pri_ip_addresses", 101), PackageItem("vpn_management", 201),
-            PackageItem("remote_management", 301),
-            PackageItem("os", 401,
-                        {{"softwareDescription", {{"referenceCode", "UBUNTU_20"}, {"longDescription", "Ubuntu 20"}}}}),
-            PackageItem("bandwidth", 501, {{"capacity", 0}}), PackageItem("bandwidth", 502, {{"capacity", 500}}),
-            PackageItem("port_speed", 601, {{"capacity", 100}, {"description", "100 Mbps"}}),
-            PackageItem("port_speed", 602, {{"capacity", 1000}, {"description", "1 Gbps"}}),
-            PackageItem("port_speed", 603, {{"capacity", 20}, {"description", "20 Mbps"}}),
-            PackageItem("pri_ipv6_addresses", 701, {{"keyName", "IPV6"}, {"description", "IPv6"}})}}};
-}
 
 TEST_F(DvHardwareTest, CreateOptionsPrintFiveTablesByValue) {
   route("GET", "Product_Package", "getAllObjects", 0, JSONReply(json::array({BareMetalPackage()})));

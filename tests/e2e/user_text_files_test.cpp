@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/encoding/encoding.hpp"
+#include "e2e/dv_fixture.hpp"
 #include "iam_policy_fake.hpp"
 #include "support/cli_runner.hpp"
 #include "support/dv_calls.hpp"
@@ -74,24 +75,6 @@ const Encoding kEncodings[] = {
 
 std::string jwt(const json& claims) {
   return encoding::Base64URLEncode(R"({"alg":"none"})") + "." + encoding::Base64URLEncode(claims.dump()) + ".c2ln";
-}
-
-json packagePrice(int id) { return {{"id", id}, {"recurringFee", 0}, {"hourlyRecurringFee", 0}}; }
-json packageItem(const std::string& category, int price, json extra = json::object()) {
-  json item{{"itemCategory", {{"categoryCode", category}}}, {"prices", {packagePrice(price)}}};
-  item.update(extra);
-  return item;
-}
-// The bare-metal package a hardware order is priced from.
-json bareMetalPackage() {
-  return {{"id", 50},
-          {"regions", {{{"keyname", "DALLAS13"}, {"location", {{"location", {{"name", "dal13"}, {"longName", "Dallas 13"}}}}}}}},
-          {"activePresets", {{{"id", 11}, {"keyName", "S1"}, {"name", "S"}, {"description", "small box"}}}},
-          {"items",
-           {packageItem("pri_ip_addresses", 101), packageItem("vpn_management", 201), packageItem("remote_management", 301),
-            packageItem("os", 401, {{"softwareDescription", {{"referenceCode", "UBUNTU_20"}, {"longDescription", "Ubuntu 20"}}}}),
-            packageItem("bandwidth", 501, {{"capacity", 0}}),
-            packageItem("port_speed", 601, {{"capacity", 100}, {"description", "100 Mbps"}})}}};
 }
 
 json pluginMetadata(const std::string& name) {
@@ -202,7 +185,8 @@ TEST_F(UserTextFilesTest, EveryTextFileIsReadBehindItsMark) {
   server_.Route("POST", dvPath("Hardware_Server", "setUserMetadata", 5), Reply{200, {}, R"([{"value":"x"}])"});
   server_.Route("POST", dvPath("Virtual_Guest", "createObject"), Reply{200, {}, R"({"id":77})"});
   server_.Route("POST", dvPath("Virtual_Guest", "generateOrderTemplate"), Reply{200, {}, R"({"packageId":46})"});
-  server_.Route("GET", dvPath("Product_Package", "getAllObjects"), Reply{200, {}, json::array({bareMetalPackage()}).dump()});
+  server_.Route("GET", dvPath("Product_Package", "getAllObjects"),
+                Reply{200, {}, json::array({dv_testing::BareMetalPackage()}).dump()});
   server_.Route("POST", dvPath("Product_Order", "verifyOrder"), Reply{200, {}, R"({"prices":[]})"});
   server_.Route("POST", "/api/v1", Reply{201, {}, ""});
 
