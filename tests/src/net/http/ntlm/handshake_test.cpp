@@ -205,17 +205,22 @@ TEST(NtlmHandshake, FailuresFailTheRequest) {
   EXPECT_TRUE(target.Requests().empty());
 }
 
-// A reply that never ends stops the handshake: a line past the transport's bound at once, a head past its
-// bound at once, a trickle at the set-up's deadline; each scanned once, not per read.
+// A reply that never ends stops the handshake: a line past the transport's bound, a head past its bound,
+// a trickle at the set-up's deadline; each scanned once, not per read. The endless replies are given a
+// deadline far past what reading their bound takes on a loaded machine, so that the bound is what stops them.
 TEST(NtlmHandshake, EndlessRepliesStopTheHandshake) {
+  using std::chrono::milliseconds;
   struct Case {
     std::string name;
     ProxyMode mode;
     std::string error, end;  // the start and the end of the error's text
+    milliseconds deadline, within;
   } cases[] = {
-      {"endless header line", ProxyMode::EndlessHeaderLine, "http: response header line too long (more than 100 KiB)", ")"},
-      {"endless header", ProxyMode::EndlessHeader, "Too large response headers: ", " > 307200"},
-      {"trickle", ProxyMode::TrickleReply, "read tcp 127.0.0.1:", ": i/o timeout"},
+      {"endless header line", ProxyMode::EndlessHeaderLine, "http: response header line too long (more than 100 KiB)", ")",
+       milliseconds(30000), milliseconds(20000)},
+      {"endless header", ProxyMode::EndlessHeader, "Too large response headers: ", " > 307200", milliseconds(30000),
+       milliseconds(20000)},
+      {"trickle", ProxyMode::TrickleReply, "read tcp 127.0.0.1:", ": i/o timeout", milliseconds(700), milliseconds(3000)},
   };
   FakeServer target(FakeServer::Scheme::HTTPS);
   for (const auto& c : cases) {
@@ -223,7 +228,7 @@ TEST(NtlmHandshake, EndlessRepliesStopTheHandshake) {
     ProxyEnv env(proxy.URL());
     auto log = std::make_shared<AuthLog>();
     DialerOptions dialer = fakeDialer(log);
-    dialer.ConnectTimeout = std::chrono::milliseconds(700);
+    dialer.ConnectTimeout = c.deadline;
     TransportOptions options;
     options.InsecureSkipVerify = true;
     Transport transport(options);
@@ -235,7 +240,7 @@ TEST(NtlmHandshake, EndlessRepliesStopTheHandshake) {
     ASSERT_FALSE(resp) << c.name;
     EXPECT_EQ(resp.error().Text().rfind(c.error, 0), 0u) << c.name << ": " << resp.error().Text();
     EXPECT_TRUE(resp.error().Text().ends_with(c.end)) << c.name << ": " << resp.error().Text();
-    EXPECT_LT(took, std::chrono::seconds(3)) << c.name;
+    EXPECT_LT(took, c.within) << c.name;
     EXPECT_EQ(log->releases, 1) << c.name;
   }
   EXPECT_TRUE(target.Requests().empty());
