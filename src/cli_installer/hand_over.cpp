@@ -5,14 +5,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
-#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "common/file_helpers/file_helpers.hpp"
 #include "common/file_helpers/file_system.hpp"
 #include "common/platform/platform.hpp"
-#include "common/process/end_signals.hpp"
 #include "common/process/program_image.hpp"
 #include "i18n/i18n.hpp"
 #include "veltric/env.hpp"
@@ -38,9 +36,6 @@ constexpr std::chrono::seconds kVersionTimeout{10};
 constexpr std::size_t kVersionMaxOutput = 64 * 1024;
 // The exit status of a program whose loader could not start it (an interpreter or a library it lacks).
 constexpr int kLoaderFailed = 127;
-
-// An update cut short by an end signal, which ends the run before this is reported.
-errs::Error interrupted(const std::string& path) { return errs::FromErrno(EINTR, "copy " + path); }
 
 // Whether the program at `program`, the copy of the release saved at `release`, starts on this system and
 // tells its version: "--version" ends with 0 and writes some text, at most kVersionMaxOutput bytes, within
@@ -125,17 +120,11 @@ HandOver ReplacingHandOver(std::string executable, std::size_t largest) {
     const std::string newPrefix = file_helpers::AtomicTempPrefix(baseName(*target), kNewTag);
     file_helpers::RemoveStaleFiles(platform::Dir(*target), newPrefix, 6);
     // Copied beside the executable a block at a time, and removed on every way out but the commit: an end
-    // signal meanwhile removes it too. The registration outlives the copy, which goes first.
+    // signal meanwhile removes it too, as it does every save's new copy.
     const auto how = file_helpers::AtomicWrite::StoreDocument(kReleaseMode).ReplacingReadOnly().TaggedTemp(kNewTag);
-    process::RemovedOnEnd removal;
-    std::optional<errs::Result<file_helpers::PreparedFile>> copy;
-    removal = process::RemovedOnEnd::Made([&] {
-      copy = file_helpers::PrepareFileCopy(path, *target, largest, how);
-      return *copy ? (*copy)->Path() : std::string();
-    });
-    if (!copy) return errs::Fail(cannotReplace(*target, interrupted(path)));
-    if (!*copy) return errs::Fail(cannotReplace(*target, copy->error()));
-    file_helpers::PreparedFile& release = **copy;
+    auto copy = file_helpers::PrepareFileCopy(path, *target, largest, how);
+    if (!copy) return errs::Fail(cannotReplace(*target, copy.error()));
+    file_helpers::PreparedFile& release = *copy;
     // Bytes the system would not start, or a program it cannot start (an interpreter or a library it lacks),
     // would leave no client to run, nor to update itself again: what is to replace the client, the copy, is
     // looked at and started once first, where it is to run.
@@ -143,11 +132,7 @@ HandOver ReplacingHandOver(std::string executable, std::size_t largest) {
     if (auto starts = tellsItsVersion(release.Path(), path, platform::Dir(path), *target); !starts) {
       return errs::Fail(starts.error());
     }
-    errs::Result<> replaced;
-    if (!removal.KeepWith([&] { replaced = release.Commit(); })) {
-      return errs::Fail(cannotReplace(*target, interrupted(path)));
-    }
-    if (!replaced) return errs::Fail(cannotReplace(*target, replaced.error()));
+    if (auto replaced = release.Commit(); !replaced) return errs::Fail(cannotReplace(*target, replaced.error()));
     return {};
   };
   return replacing;

@@ -47,8 +47,8 @@ inline constexpr std::size_t kMaxReleaseSize = std::size_t{1} << 30;
 /// exit status 127), replace nothing and give process::BadProgramFormat of the download; so does a program
 /// that does not tell its version (its "--version", given 10 seconds, 64 KiB of output and a configuration
 /// folder of its own beside the download, removed after), with a message naming why: it ran past the time,
-/// wrote more, ended with another exit status or by a signal, or wrote nothing. The copy is registered with
-/// process::RemovedOnEnd from its making to its rename, which waits for no end signal taken meanwhile. The
+/// wrote more, ended with another exit status or by a signal, or wrote nothing. An end signal removes the
+/// copy until its rename, which waits for no end signal taken meanwhile (file_helpers::PreparedFile). The
 /// new files that earlier updates left beside the executable (".<name>.new-XXXXXX") are removed first, as
 /// the stores remove their temporary files (file_helpers::RemoveStaleFiles). `quiet` changes nothing, since
 /// nothing is asked.

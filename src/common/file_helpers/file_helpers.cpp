@@ -67,6 +67,7 @@ PreparedFile::PreparedFile(PreparedFile&& other) noexcept
     : temp_(std::exchange(other.temp_, {})),
       target_(std::move(other.target_)),
       prefix_(std::move(other.prefix_)),
+      removal_(std::move(other.removal_)),
       clearReadOnly_(other.clearReadOnly_),
       held_(std::exchange(other.held_, nullptr)) {}
 
@@ -76,6 +77,7 @@ PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept {
     temp_ = std::exchange(other.temp_, {});
     target_ = std::move(other.target_);
     prefix_ = std::move(other.prefix_);
+    removal_ = std::move(other.removal_);
     clearReadOnly_ = other.clearReadOnly_;
     held_ = std::exchange(other.held_, nullptr);
   }

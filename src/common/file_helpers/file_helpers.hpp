@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/errs/errs.hpp"
+#include "common/file_helpers/end_removals.hpp"
 
 namespace file_helpers {
 
@@ -209,7 +210,10 @@ std::string AtomicTempPrefix(std::string_view name, std::string_view tag = "tmp"
 errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, const AtomicWrite& how = {});
 
 /// A new copy of a file, written, synced and closed beside it by PrepareFileAtomic, not yet in its place.
-/// Dropped without Commit, the copy is removed and the file is left as it was. On Windows the file it
+/// Dropped without Commit, the copy is removed and the file is left as it was. From its making to its
+/// rename the copy is registered with the end-signal removals (EndRemoval, AfterEndSignal::ByTheRemover),
+/// so an end signal removes it; once one has been taken, no copy is made ("open <target>: interrupted
+/// system call") nor renamed (Commit's "rename <target>: ...") but by the watch's own saves. On Windows the file it
 /// replaces is held open for deletion from the prepare to the commit (sharing everything), so that no
 /// program comes to hold it without sharing its deletion in between: the rename can happen.
 class PreparedFile {
@@ -230,6 +234,7 @@ class PreparedFile {
   std::string temp_;    // the copy; empty once committed or removed
   std::string target_;  // the file it replaces
   std::string prefix_;  // the temporary files' prefix (a file held on Windows is moved aside under it)
+  EndRemoval removal_;  // the copy's registration with the end-signal removals
   bool clearReadOnly_ = false;  // Windows: the read-only file in the way is cleared first
   void* held_ = nullptr;        // Windows: the file it replaces, open for deletion until the commit
 };

@@ -99,10 +99,11 @@ errs::Result<> replaceWith(const std::string& named, const AtomicWrite& how, con
 }  // namespace
 
 struct preparedAccess {
-  static PreparedFile make(std::string temp, std::string target) {
+  static PreparedFile make(std::string temp, std::string target, EndRemoval removal) {
     PreparedFile file;
     file.temp_ = std::move(temp);
     file.target_ = std::move(target);
+    file.removal_ = std::move(removal);
     return file;
   }
 };
@@ -133,16 +134,24 @@ errs::Result<PreparedFile> prepareWith(const std::string& path, const AtomicWrit
   const std::string prefix = folder + AtomicTempPrefix(name, how.tempTag);
   std::string temp;
   int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = prefix + detail::RandomTempSuffix();
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exact ? 0600 : mode);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
+  int failed = EINTR;  // what an end signal before the making gives
+  EndRemoval removal = EndRemoval::Made(
+      [&] {
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+          temp = prefix + detail::RandomTempSuffix();
+          fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exact ? 0600 : mode);
+          if (fd < 0 && errno != EEXIST) break;
+        }
+        failed = errno;
+        return fd >= 0 ? temp : std::string();
+      },
+      AfterEndSignal::ByTheRemover);
+  if (fd < 0) return errs::Fail(errs::FromErrno(failed, "open " + path));
 
   auto fail = [&](errs::Error err) {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
+    removal = {};
     return errs::Fail(std::move(err));
   };
   auto failErrno = [&](const std::string& what) { return fail(errs::FromErrno(errno, what)); };
@@ -155,25 +164,34 @@ errs::Result<PreparedFile> prepareWith(const std::string& path, const AtomicWrit
   const int closing = fd;
   fd = -1;
   if (::close(closing) != 0) return unwritten("close " + path);
-  return preparedAccess::make(temp, path);
+  return preparedAccess::make(temp, path, std::move(removal));
 }
 
 }  // namespace
 
 errs::Result<> PreparedFile::Commit() {
   if (temp_.empty()) return errs::Fail(errs::FromErrno(ENOENT, "rename " + target_));
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-    auto failed = errs::FromErrno(errno, "rename " + target_);
+  // Renamed, or removed when the rename fails, while no end signal has been taken.
+  int failed = 0;
+  const bool kept = removal_.KeepWith([&] {
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+      failed = errno;
+      ::unlink(temp_.c_str());
+    }
+    temp_.clear();
+  });
+  if (!kept) failed = EINTR;
+  if (failed != 0) {
     discard();
-    return errs::Fail(std::move(failed));
+    return errs::Fail(errs::FromErrno(failed, "rename " + target_));
   }
-  temp_.clear();
   return {};
 }
 
 void PreparedFile::discard() {
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
+  removal_ = {};
 }
 
 namespace detail {

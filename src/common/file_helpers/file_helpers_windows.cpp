@@ -133,6 +133,28 @@ HANDLE holdForRename(const std::wstring& path, DWORD& code) {
   }
 }
 
+// Creates the new file `path` for writing, as a descriptor that child processes do not inherit; -1 with
+// errno set on failure. It shares deletion too, so that the end-signal removals can remove it while it is
+// written; the file goes when its descriptor closes, at the latest as the process ends.
+int createTemp(const std::wstring& path) {
+  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    errno = platform::windows::ErrnoOf(::GetLastError());
+    return -1;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+  if (fd < 0) ::CloseHandle(file);
+  return fd;
+}
+
+// Removes a new file that is not to be kept, read-only or not.
+void removeTemp(const std::string& path) {
+  const std::wstring wide = Widen(path);
+  ::_wchmod(wide.c_str(), _S_IREAD | _S_IWRITE);
+  ::DeleteFileW(wide.c_str());
+}
+
 errs::Result<PreparedFile> prepareWith(const std::string& path, const AtomicWrite& how, const Filler& fill);
 
 errs::Result<> replaceWith(const std::string& path, const AtomicWrite& how, const Filler& fill) {
@@ -144,11 +166,13 @@ errs::Result<> replaceWith(const std::string& path, const AtomicWrite& how, cons
 }  // namespace
 
 struct preparedAccess {
-  static PreparedFile make(std::string temp, std::string target, std::string prefix, bool clearReadOnly, HANDLE held) {
+  static PreparedFile make(std::string temp, std::string target, std::string prefix, EndRemoval removal,
+                           bool clearReadOnly, HANDLE held) {
     PreparedFile file;
     file.temp_ = std::move(temp);
     file.target_ = std::move(target);
     file.prefix_ = std::move(prefix);
+    file.removal_ = std::move(removal);
     file.clearReadOnly_ = clearReadOnly;
     file.held_ = held;
     return file;
@@ -189,18 +213,25 @@ errs::Result<PreparedFile> prepareWith(const std::string& path, const AtomicWrit
   const std::string prefix = folder + AtomicTempPrefix(name, how.tempTag);
   std::string temp;
   int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = prefix + detail::RandomTempSuffix();
-    fd = ::_wopen(Widen(temp).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return errs::Fail(errs::FromErrno(errno, "open " + path));
+  int failed = EINTR;  // what an end signal before the making gives
+  EndRemoval removal = EndRemoval::Made(
+      [&] {
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+          temp = prefix + detail::RandomTempSuffix();
+          fd = createTemp(Widen(temp));
+          if (fd < 0 && errno != EEXIST) break;
+        }
+        failed = errno;
+        return fd >= 0 ? temp : std::string();
+      },
+      AfterEndSignal::ByTheRemover);
+  if (fd < 0) return errs::Fail(errs::FromErrno(failed, "open " + path));
 
   const std::wstring wideTemp = Widen(temp);
   auto fail = [&](errs::Error err) {
     if (fd >= 0) ::_close(fd);
-    ::_wchmod(wideTemp.c_str(), _S_IREAD | _S_IWRITE);
-    ::DeleteFileW(wideTemp.c_str());
+    removeTemp(temp);
+    removal = {};
     return errs::Fail(std::move(err));
   };
   auto failErrno = [&](const std::string& what) { return fail(errs::FromErrno(errno, what)); };
@@ -223,7 +254,8 @@ errs::Result<PreparedFile> prepareWith(const std::string& path, const AtomicWrit
       return fail(platform::windows::FromSystemError(code, "rename " + path));
     }
   }
-  return preparedAccess::make(temp, path, prefix, existingFile && (existing & FILE_ATTRIBUTE_READONLY) != 0, held);
+  return preparedAccess::make(temp, path, prefix, std::move(removal),
+                              existingFile && (existing & FILE_ATTRIBUTE_READONLY) != 0, held);
 }
 
 // Whether the open descriptor is a regular file, and its size.
@@ -257,24 +289,30 @@ errs::Result<> PreparedFile::Commit() {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
   }
-  const DWORD code = moveOver(Widen(temp_), target, prefix_);
-  preparedAccess::release(*this);
-  if (code != ERROR_SUCCESS) {
-    auto failed = platform::windows::FromSystemError(code, "rename " + target_);
+  // Renamed, or removed when the rename fails, while no end signal has been taken.
+  DWORD code = ERROR_OPERATION_ABORTED;
+  const bool kept = removal_.KeepWith([&] {
+    code = moveOver(Widen(temp_), target, prefix_);
+    preparedAccess::release(*this);
+    if (code != ERROR_SUCCESS) removeTemp(temp_);
+    temp_.clear();
+  });
+  if (!kept) {
     discard();
-    return errs::Fail(std::move(failed));
+    return errs::Fail(errs::FromErrno(EINTR, "rename " + target_));
   }
-  temp_.clear();
+  if (code != ERROR_SUCCESS) {
+    discard();
+    return errs::Fail(platform::windows::FromSystemError(code, "rename " + target_));
+  }
   return {};
 }
 
 void PreparedFile::discard() {
   preparedAccess::release(*this);
-  if (temp_.empty()) return;
-  const std::wstring temp = Widen(temp_);
-  ::_wchmod(temp.c_str(), _S_IREAD | _S_IWRITE);
-  ::DeleteFileW(temp.c_str());
+  if (!temp_.empty()) removeTemp(temp_);
   temp_.clear();
+  removal_ = {};
 }
 
 errs::Result<PreparedFile> detail::PrepareFilled(const std::string& path, const AtomicWrite& how, const Filler& fill) {

@@ -2,15 +2,19 @@
 // (end_signals.cpp, end_signals_posix.cpp, end_signals_windows.cpp).
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+
+#include "common/file_helpers/end_removals.hpp"
 
 namespace process {
 
 /// From this call on, the first interrupt (Ctrl-C), termination or hang-up signal runs `beforeEnd`
 /// on a thread of its own, outside the signal handler, and then ends the process as the signal would
-/// have. Before `beforeEnd`, the watch removes what is registered with RemovedOnEnd: another such signal
+/// have. Before `beforeEnd`, the watch removes what is registered with RemovedOnEnd and the temporary files
+/// of the saves under way (file_helpers::EndRemoval); the saves `beforeEnd` writes are made and kept. Another
+/// such signal
 /// meanwhile ends the process no sooner than the removals are done, and one while `beforeEnd` runs ends
 /// it at once. A signal the process ignores (nohup) stays ignored, and those who take a
 /// signal over for a while (IgnoreInterrupts, the child's signal forwarding, the hidden-input watcher)
@@ -47,11 +51,11 @@ class RemovedOnEnd {
   bool KeepWith(const std::function<void()>& keep);
 
   /// Whether a path is registered.
-  explicit operator bool() const { return id_ != 0; }
+  explicit operator bool() const { return static_cast<bool>(entry_); }
 
  private:
-  explicit RemovedOnEnd(std::uint64_t id) : id_(id) {}
-  std::uint64_t id_ = 0;
+  explicit RemovedOnEnd(file_helpers::EndRemoval entry) : entry_(std::move(entry)) {}
+  file_helpers::EndRemoval entry_;
 };
 
 }  // namespace process

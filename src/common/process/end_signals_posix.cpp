@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/file_helpers/end_removals.hpp"
 #include "common/process/end_watch.hpp"
 
 namespace process {
@@ -59,7 +60,7 @@ void watch(int fd) {
     const ssize_t n = ::read(fd, &byte, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n != 1) return;
-    detail::RemoveRegistered();
+    file_helpers::RemoveAtEnd();
     gRemoved.store(true);
     if (auto* beforeEnd = gBeforeEnd.load()) beforeEnd();
     endByDefaultAction(byte);
@@ -84,6 +85,7 @@ void detail::StartEndWatch() {
   static std::mutex starting;
   std::lock_guard guard(starting);
   if (gPipe.load() >= 0) return;
+  file_helpers::StartEndRemovals(&Ending);
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return;
   // The watcher takes none of the signals itself: they reach the handler on another thread.

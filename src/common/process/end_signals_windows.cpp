@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "common/file_helpers/end_removals.hpp"
 #include "common/process/end_watch.hpp"
 
 namespace process {
@@ -23,11 +24,11 @@ BOOL WINAPI onControlEvent(DWORD event) {
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
       if (!gEnding.exchange(true)) {
-        detail::RemoveRegistered();
+        file_helpers::RemoveAtEnd();
         if (auto* beforeEnd = gBeforeEnd.load()) beforeEnd();
       } else {
         // A further event ends the process once the first one's removals are done, not before.
-        detail::RemoveRegistered();
+        file_helpers::RemoveAtEnd();
       }
       return FALSE;
     default:
@@ -50,7 +51,9 @@ void AwaitEnd() {
 }
 
 void detail::StartEndWatch() {
-  if (!gWatching.exchange(true)) ::SetConsoleCtrlHandler(onControlEvent, TRUE);
+  if (gWatching.exchange(true)) return;
+  file_helpers::StartEndRemovals(&Ending);
+  ::SetConsoleCtrlHandler(onControlEvent, TRUE);
 }
 
 }  // namespace process

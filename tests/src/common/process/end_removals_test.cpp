@@ -1,20 +1,26 @@
 // What the end-signal watch removes before the signal ends the process: the entries registered with
-// RemovedOnEnd, once, before the watch's step; and a run that has taken an end signal ends by it.
+// RemovedOnEnd and the temporary files of the saves under way, once, before the watch's step; and a run that
+// has taken an end signal ends by it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/file_helpers/file_helpers.hpp"
+#include "common/file_helpers/prepared_save.hpp"
 #include "common/process/end_signals.hpp"
+#include "support/hang_limit.hpp"
 #include "support/scoped_env.hpp"
 
 namespace end_removals_test {
@@ -127,6 +133,136 @@ TEST(EndRemovals, AnEntryMadeWhileTheSignalComesIsRemoved) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signals.front()) << status;
     EXPECT_FALSE(fs::exists(gDir / "entry"));
+  }
+}
+
+// The entries of the folder whose names start with `prefix`.
+std::vector<std::string> namesStarting(const fs::path& folder, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix)) names.push_back(name);
+  }
+  return names;
+}
+
+std::string contentOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int gGo[2] = {-1, -1};                // the run's save waits for a byte on gGo[0]
+bool gLetGo = false;                  // the watch's step lets the run's save go on
+std::atomic<bool> gSaveDone{false};  // the run's save has ended, one way or the other
+
+// The watch's step: its own save, then, with gLetGo, the run's save let go on, which ends before the process
+// does.
+void saveAndLetGo() {
+  (void)file_helpers::WriteFileAtomic((gDir / "saved").string(), "saved by the watch");
+  if (!gLetGo) return;
+  const char byte = 'g';
+  if (::write(gGo[1], &byte, 1) != 1) return;
+  const auto limit = std::chrono::steady_clock::now() + test_support::kHangLimit;
+  while (!gSaveDone.load() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+}
+
+void waitToGo() {
+  char byte = 0;
+  while (::read(gGo[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
+// A save of the run under way when an end signal comes, or begun after it: the signal ends the run, the
+// save's temporary file goes (".<name>.tmp-XXXXXX"), the file keeps its old bytes, and the run's save, held
+// until the end or let go on by the watch's step once the removals are done, neither makes a new copy nor
+// renames one; the watch's own save is written.
+TEST(EndRemovals, ASaveUnderWayLeavesNoTemporaryFileAndTheFileAsItWas) {
+  enum class At { Writing, Prepared, NotStarted };
+  struct Row {
+    const char* name;
+    At at;
+    bool letGo;  // the save goes on after the removals
+  } rows[] = {
+      {"the signal while the new copy is written", At::Writing, false},
+      {"the signal while the new copy is written, which then goes on", At::Writing, true},
+      {"the signal between the prepare and the commit", At::Prepared, false},
+      {"the signal between the prepare and the commit, which then comes", At::Prepared, true},
+      {"the signal before the save begins, which then does", At::NotStarted, true},
+  };
+  for (const Row& row : rows) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(row.name) + ", signal " + std::to_string(sig));
+      test_support::ScopedTempDir dir;
+      gDir = dir.Path();
+      const fs::path target = gDir / "doc.json";
+      std::ofstream(target) << "old";
+      int report[2];
+      ASSERT_EQ(::pipe(report), 0);
+      ASSERT_EQ(::pipe(gGo), 0);
+      gSaveDone = false;
+      gLetGo = row.letGo;
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(report[0]);
+        process::WatchEndSignals(&saveAndLetGo);
+        const auto tell = [&](char byte) {
+          if (::write(report[1], &byte, 1) != 1) ::_exit(5);
+        };
+        errs::Result<> saved;
+        switch (row.at) {
+          case At::Writing: {
+            auto copy = file_helpers::detail::PrepareFilled(
+                target.string(), {}, [&](int fd, const std::string& shown) -> errs::Result<> {
+                  if (auto put = file_helpers::WriteAll(fd, "new ", shown); !put) return put;
+                  tell('t');
+                  waitToGo();
+                  return file_helpers::WriteAll(fd, "bytes", shown);
+                });
+            saved = copy ? copy->Commit() : errs::Fail(copy.error());
+            break;
+          }
+          case At::Prepared: {
+            auto copy = file_helpers::PrepareFileAtomic(target.string(), "new bytes");
+            if (!copy) ::_exit(4);
+            tell('t');
+            waitToGo();
+            saved = copy->Commit();
+            break;
+          }
+          case At::NotStarted:
+            tell('t');
+            waitToGo();
+            saved = file_helpers::WriteFileAtomic(target.string(), "new bytes");
+            break;
+        }
+        tell(saved ? 'c' : 'r');
+        gSaveDone = true;
+        process::AwaitEnd();
+        ::_exit(7);  // a run that returned after the signal
+      }
+      ASSERT_GT(pid, 0);
+      ::close(report[1]);
+      char told = 0;
+      ASSERT_EQ(::read(report[0], &told, 1), 1);
+      if (row.at != At::NotStarted) {
+        EXPECT_EQ(namesStarting(gDir, ".doc.json.").size(), 1u);
+      }
+      ::kill(pid, sig);
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+      if (row.letGo) {
+        ASSERT_EQ(::read(report[0], &told, 1), 1);
+        EXPECT_EQ(told, 'r') << "the run's save was committed after the signal";
+      }
+      ::close(report[0]);
+      ::close(gGo[0]);
+      ::close(gGo[1]);
+      EXPECT_EQ(namesStarting(gDir, ".doc.json."), std::vector<std::string>{});
+      EXPECT_EQ(contentOf(target), "old");
+      EXPECT_EQ(contentOf(gDir / "saved"), "saved by the watch");
+      EXPECT_EQ(namesStarting(gDir, ".saved."), std::vector<std::string>{});
+    }
   }
 }
 
