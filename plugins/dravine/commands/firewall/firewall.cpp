@@ -179,7 +179,9 @@ errs::Result<> EditCommand::Run(cliapp::Context& ctx) const {
           frame::Failure("Failed to open editor for component rules:  {{.FirewallID}}.\n", values, file.error()));
     }
   }
-  const std::string text = (*file)->Read();
+  auto read = (*file)->Read();
+  if (!read) return errs::Fail(read.error());
+  const std::string& text = *read;
   UI->Say(text);
   auto goOn = frame::Confirm(*UI, "Would you like to submit the rules. Continue?");
   if (!goOn || !*goOn) return goOn ? errs::Result<>() : std::unexpected(goOn.error());

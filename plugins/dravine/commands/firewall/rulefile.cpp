@@ -177,10 +177,7 @@ errs::Result<std::unique_ptr<RulesFile>> RulesFile::Create(std::string_view cont
 
 RulesFile::~RulesFile() { file_helpers::RemoveFile(path_); }
 
-std::string RulesFile::Read() const {
-  auto text = file_helpers::ReadUserText(path_);
-  return text ? std::move(*text) : std::string();
-}
+errs::Result<std::string> RulesFile::Read() const { return file_helpers::ReadUserText(path_); }
 
 process::Program EditorProgram(const std::string& path, const char* visual, const char* editor) {
   std::string chosen = "nano";

@@ -42,8 +42,8 @@ class RulesFile {
 
   const std::string& Path() const { return path_; }
   /// The whole file as it is now, as the text the editor saved (file_helpers::ReadUserText: behind a byte-order
-  /// mark too); empty when it cannot be read.
-  std::string Read() const;
+  /// mark too); its error when it cannot be read.
+  errs::Result<std::string> Read() const;
 
  private:
   RulesFile() = default;

@@ -1,4 +1,4 @@
-// The firewall rules file: its layout, reading it back, the editor's choice and a real editor run.
+// The firewall rules file: its layout, reading it back (or failing to), the editor's choice and a real editor run.
 #include "plugins/dravine/commands/firewall/rulefile.hpp"
 
 #include <sys/stat.h>
@@ -189,7 +189,9 @@ TEST(RulesFileTest, ARealEditorChangesTheFileTheRulesAreReadFrom) {
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_NE(path.find("rules-"), std::string::npos);
-  auto rules = ParseVlanRulefile((*file)->Read());
+  auto text = (*file)->Read();
+  ASSERT_TRUE(text.has_value()) << text.error().Text();
+  auto rules = ParseVlanRulefile(*text);
   ASSERT_TRUE(rules.has_value());
   ASSERT_EQ(rules->size(), 1u);
   EXPECT_EQ((*rules)[0].action, "deny");
@@ -204,6 +206,34 @@ TEST(RulesFileTest, AMissingEditorLeavesTheFileAsWritten) {
   ::unsetenv("VISUAL");
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ((*file)->Read(), kSeparator + kDefaults + kSeparator);
+}
+
+// A file that is gone or is no file by the time it is read back is an error naming it, never an empty set of
+// rules to submit.
+TEST(RulesFileTest, AFileThatCannotBeReadBackIsAnError) {
+  struct Case {
+    const char* name;
+    void (*replace)(const std::filesystem::path& path);
+  } cases[] = {
+      {"removed", [](const std::filesystem::path& path) { std::filesystem::remove(path); }},
+      {"a folder in its place",
+       [](const std::filesystem::path& path) {
+         std::filesystem::remove(path);
+         std::filesystem::create_directory(path);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto file = RulesFile::Create(kSeparator + kDefaults + kSeparator);
+    ASSERT_TRUE(file.has_value()) << file.error().Text();
+    const std::string path = (*file)->Path();
+    c.replace(path);
+    auto text = (*file)->Read();
+    ASSERT_FALSE(text.has_value()) << *text;
+    EXPECT_NE(text.error().Text().find(path), std::string::npos) << text.error().Text();
+    file->reset();
+    std::filesystem::remove(path);
+  }
 }
 
 // An interrupt while the editor runs ends the command by it, and the rules file goes with it. Run in a
