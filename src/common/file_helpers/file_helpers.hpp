@@ -212,10 +212,10 @@ errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, 
 /// A new copy of a file, written, synced and closed beside it by PrepareFileAtomic, not yet in its place.
 /// Dropped without Commit, the copy is removed and the file is left as it was. From its making to its
 /// rename the copy is registered with the end-signal removals (EndRemoval, AfterEndSignal::ByTheRemover),
-/// so an end signal removes it; once one has been taken, no copy is made ("open <target>: interrupted
-/// system call") nor renamed (Commit's "rename <target>: ...") but by the watch's own saves. On Windows the file it
-/// replaces is held open for deletion from the prepare to the commit (sharing everything), so that no
-/// program comes to hold it without sharing its deletion in between: the rename can happen.
+/// so an end signal removes it; once one has been taken, no copy is made nor renamed but by the watch's own
+/// saves (EINTR: "open <target>: ...", "rename <target>: ..."). On Windows the file it replaces is held
+/// open for deletion from the prepare to the commit (sharing everything), so that no program comes to hold
+/// it without sharing its deletion in between: the rename can happen.
 class PreparedFile {
  public:
   PreparedFile() = default;
