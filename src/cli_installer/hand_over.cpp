@@ -120,8 +120,11 @@ HandOver ReplacingHandOver(std::string executable, std::size_t largest) {
     const std::string newPrefix = file_helpers::AtomicTempPrefix(baseName(*target), kNewTag);
     file_helpers::RemoveStaleFiles(platform::Dir(*target), newPrefix, 6);
     // Copied beside the executable a block at a time, and removed on every way out but the commit: an end
-    // signal meanwhile removes it too, as it does every save's new copy.
-    const auto how = file_helpers::AtomicWrite::StoreDocument(kReleaseMode).ReplacingReadOnly().TaggedTemp(kNewTag);
+    // signal meanwhile removes it first, and it is not renamed into place once one has been taken.
+    const auto how = file_helpers::AtomicWrite::StoreDocument(kReleaseMode)
+                         .ReplacingReadOnly()
+                         .TaggedTemp(kNewTag)
+                         .RefusedAfterEndSignal();
     auto copy = file_helpers::PrepareFileCopy(path, *target, largest, how);
     if (!copy) return errs::Fail(cannotReplace(*target, copy.error()));
     file_helpers::PreparedFile& release = *copy;

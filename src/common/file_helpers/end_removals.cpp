@@ -14,10 +14,15 @@ namespace {
 struct registry {
   // Held while an entry is made and registered, put in place and released, or removed by the watch.
   std::mutex lock;
-  std::map<std::uint64_t, std::string> entries;
+  struct entry {
+    std::string path;
+    AfterEndSignal after;
+  };
+  std::map<std::uint64_t, entry> entries;
   std::uint64_t last = 0;
   bool (*signalTaken)() = nullptr;  // set once the watch runs: until then nothing is registered
-  bool removed = false;             // the watch has removed them: nothing is registered any more
+  bool removed = false;       // the watch has removed the entries refused after an end signal
+  bool savesRemoved = false;  // and the saves' copies: nothing is registered any more
 };
 
 // This thread has removed the entries, or waited for their removal (a further end signal's).
@@ -30,8 +35,23 @@ registry& entries() {
 
 // Whether an entry is neither made nor kept any more, under the registry's lock.
 bool refused(const registry& r, AfterEndSignal after) {
-  if (r.removed) return after != AfterEndSignal::ByTheRemover || !tRemover;
-  return r.signalTaken != nullptr && r.signalTaken();
+  if (after == AfterEndSignal::Refused) return r.removed || (r.signalTaken != nullptr && r.signalTaken());
+  return r.savesRemoved && !tRemover;
+}
+
+// Removes the entries `which` selects, each tried three times: the run goes on meanwhile, and a file it adds
+// to a folder being removed fails that removal once.
+template <class Which>
+void removeEntries(registry& r, Which which) {
+  for (auto it = r.entries.begin(); it != r.entries.end();) {
+    if (!which(it->second.after)) {
+      ++it;
+      continue;
+    }
+    for (int attempt = 0; attempt < 3 && !RemoveTree(it->second.path); ++attempt) {
+    }
+    it = r.entries.erase(it);
+  }
 }
 
 void unregister(std::uint64_t id) {
@@ -63,8 +83,8 @@ EndRemoval EndRemoval::Made(const std::function<std::string()>& make, AfterEndSi
   if (refused(r, after)) return {};
   std::string path = make();
   // Nothing removes what is made before the watch runs, nor after its removals.
-  if (path.empty() || r.signalTaken == nullptr || r.removed) return {0, after};
-  r.entries.emplace(++r.last, std::move(path));
+  if (path.empty() || r.signalTaken == nullptr || r.savesRemoved) return {0, after};
+  r.entries.emplace(++r.last, registry::entry{std::move(path), after});
   return {r.last, after};
 }
 
@@ -90,12 +110,17 @@ void RemoveAtEnd() {
   tRemover = true;
   if (r.removed) return;
   r.removed = true;
-  for (const auto& [id, path] : r.entries) {
-    // The run goes on meanwhile: a file it adds to a folder being removed fails that removal once.
-    for (int attempt = 0; attempt < 3 && !RemoveTree(path); ++attempt) {
-    }
-  }
-  r.entries.clear();
+  removeEntries(r, [](AfterEndSignal after) { return after == AfterEndSignal::Refused; });
+}
+
+void RemoveSavesAtEnd() {
+  auto& r = entries();
+  std::lock_guard guard(r.lock);
+  tRemover = true;
+  r.removed = true;
+  if (r.savesRemoved) return;
+  r.savesRemoved = true;
+  removeEntries(r, [](AfterEndSignal) { return true; });
 }
 
 }  // namespace file_helpers

@@ -10,13 +10,15 @@
 
 namespace file_helpers {
 
-/// Who still makes and keeps an entry once an end signal has been taken.
+/// What an entry's owner may still do once an end signal has been taken.
 enum class AfterEndSignal {
-  /// No one: nothing is made or kept any more.
+  /// Nothing: no entry is made or kept any more (a download, the update's new executable), and the watch
+  /// removes the entry first, before its step.
   Refused,
-  /// A thread that removed the registered entries and goes on to write the saves (the watch's step):
-  /// what it makes is not registered, as nothing is removed any more, and what it keeps is kept.
-  ByTheRemover,
+  /// A save's new copy: made and kept until the watch has written the saves (its step, which waits for a
+  /// store's save under way), and removed then; from then on only the watch's own thread makes and keeps
+  /// one, unregistered.
+  UntilTheSavesAreWritten,
 };
 
 /// The registration of a file or a folder that the end-signal watch removes, with everything inside it,
@@ -54,8 +56,11 @@ class EndRemoval {
 /// (the end-signal watch, when it starts).
 void StartEndRemovals(bool (*signalTaken)());
 
-/// Removes every registered entry, once; nothing is registered after it. A later call waits for the first
-/// one's removals. Each calling thread is a remover (AfterEndSignal::ByTheRemover).
+/// Removes every registered entry of AfterEndSignal::Refused, once: the watch's first step. A later call
+/// waits for the first one's removals. The calling thread then makes and keeps saves unregistered.
 void RemoveAtEnd();
+
+/// Removes the saves' new copies still registered, once: the watch's last step, after its own saves.
+void RemoveSavesAtEnd();
 
 }  // namespace file_helpers

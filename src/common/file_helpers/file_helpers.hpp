@@ -140,6 +140,10 @@ struct AtomicWrite {
   /// where its links lead, gets the bytes in place (so "/dev/stdout" prints them); otherwise such a node
   /// is refused as not a regular file.
   bool userFile = false;
+  /// What an end signal leaves the save: by default it is written while the watch writes the saves (a store's
+  /// save under way ends first) and its new copy removed after; Refused: neither made nor renamed once an end
+  /// signal has been taken.
+  AfterEndSignal afterEndSignal = AfterEndSignal::UntilTheSavesAreWritten;
 
   /// A store's document in the configuration folder: exactly `mode` (the caller keeps it the owner's).
   static constexpr AtomicWrite StoreDocument(unsigned mode = 0600) { return {.mode = mode}; }
@@ -161,6 +165,12 @@ struct AtomicWrite {
   constexpr AtomicWrite ReplacingReadOnly() const {
     AtomicWrite how = *this;
     how.replaceReadOnly = true;
+    return how;
+  }
+  /// The same write, neither made nor renamed once an end signal has been taken (`afterEndSignal`).
+  constexpr AtomicWrite RefusedAfterEndSignal() const {
+    AtomicWrite how = *this;
+    how.afterEndSignal = AfterEndSignal::Refused;
     return how;
   }
   /// The same write, its temporary file named with `tag` (`tempTag`).
@@ -211,9 +221,10 @@ errs::Result<> WriteFileAtomic(const std::string& path, std::string_view bytes, 
 
 /// A new copy of a file, written, synced and closed beside it by PrepareFileAtomic, not yet in its place.
 /// Dropped without Commit, the copy is removed and the file is left as it was. From its making to its
-/// rename the copy is registered with the end-signal removals (EndRemoval, AfterEndSignal::ByTheRemover),
-/// so an end signal removes it; once one has been taken, no copy is made nor renamed but by the watch's own
-/// saves (EINTR: "open <target>: ...", "rename <target>: ..."). On Windows the file it replaces is held
+/// rename the copy is registered with the end-signal removals (EndRemoval, of its `afterEndSignal`), so an
+/// end signal removes it: after the watch has written the saves, or at once for AfterEndSignal::Refused;
+/// once it has, no copy is made nor renamed but by the watch's own saves (EINTR: "open <target>: ...",
+/// "rename <target>: ..."). On Windows the file it replaces is held
 /// open for deletion from the prepare to the commit (sharing everything), so that no program comes to hold
 /// it without sharing its deletion in between: the rename can happen.
 class PreparedFile {

@@ -145,7 +145,7 @@ errs::Result<PreparedFile> prepareWith(const std::string& path, const AtomicWrit
         failed = errno;
         return fd >= 0 ? temp : std::string();
       },
-      AfterEndSignal::ByTheRemover);
+      how.afterEndSignal);
   if (fd < 0) return errs::Fail(errs::FromErrno(failed, "open " + path));
 
   auto fail = [&](errs::Error err) {

@@ -12,11 +12,11 @@ namespace process {
 
 /// From this call on, the first interrupt (Ctrl-C), termination or hang-up signal runs `beforeEnd`
 /// on a thread of its own, outside the signal handler, and then ends the process as the signal would
-/// have. Before `beforeEnd`, the watch removes what is registered with RemovedOnEnd and the temporary files
-/// of the saves under way (file_helpers::EndRemoval); the saves `beforeEnd` writes are made and kept. Another
-/// such signal
-/// meanwhile ends the process no sooner than the removals are done, and one while `beforeEnd` runs ends
-/// it at once. A signal the process ignores (nohup) stays ignored, and those who take a
+/// have. Before `beforeEnd`, the watch removes what is registered with RemovedOnEnd; after it, the new copies
+/// of the saves still under way (file_helpers::EndRemoval): a save goes on while `beforeEnd` writes the saves
+/// (and waits for a store's save under way), none is made or renamed after, but by the watch. Another such
+/// signal meanwhile ends the process no sooner than the first removals are done, and one while `beforeEnd`
+/// runs ends it at once. A signal the process ignores (nohup) stays ignored, and those who take a
 /// signal over for a while (IgnoreInterrupts, the child's signal forwarding, the hidden-input watcher)
 /// give it back to this watch afterwards.
 /// Meant to be called once, at the start of a run; a later call only changes `beforeEnd`.

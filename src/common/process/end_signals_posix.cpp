@@ -63,6 +63,7 @@ void watch(int fd) {
     file_helpers::RemoveAtEnd();
     gRemoved.store(true);
     if (auto* beforeEnd = gBeforeEnd.load()) beforeEnd();
+    file_helpers::RemoveSavesAtEnd();
     endByDefaultAction(byte);
   }
 }

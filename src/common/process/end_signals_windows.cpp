@@ -26,6 +26,7 @@ BOOL WINAPI onControlEvent(DWORD event) {
       if (!gEnding.exchange(true)) {
         file_helpers::RemoveAtEnd();
         if (auto* beforeEnd = gBeforeEnd.load()) beforeEnd();
+        file_helpers::RemoveSavesAtEnd();
       } else {
         // A further event ends the process once the first one's removals are done, not before.
         file_helpers::RemoveAtEnd();

@@ -172,22 +172,28 @@ void waitToGo() {
   }
 }
 
-// A save of the run under way when an end signal comes, or begun after it: the signal ends the run, the
-// save's temporary file goes (".<name>.tmp-XXXXXX"), the file keeps its old bytes, and the run's save, held
-// until the end or let go on by the watch's step once the removals are done, neither makes a new copy nor
-// renames one; the watch's own save is written.
+// A save of the run under way when an end signal comes, or begun after it: the signal ends the run, and no
+// temporary file stays (".<name>.tmp-XXXXXX"). A save that the watch's step waits for (as it waits for a
+// store's save under way) is written whole; one still held after the step is removed, the file keeping its
+// old bytes; a save refused after an end signal (the update's new executable) is neither made nor renamed
+// then. The watch's own save is written.
 TEST(EndRemovals, ASaveUnderWayLeavesNoTemporaryFileAndTheFileAsItWas) {
   enum class At { Writing, Prepared, NotStarted };
   struct Row {
     const char* name;
     At at;
-    bool letGo;  // the save goes on after the removals
+    bool letGo;    // the watch's step lets the save go on and waits for it
+    bool refused;  // the save is refused after an end signal
   } rows[] = {
-      {"the signal while the new copy is written", At::Writing, false},
-      {"the signal while the new copy is written, which then goes on", At::Writing, true},
-      {"the signal between the prepare and the commit", At::Prepared, false},
-      {"the signal between the prepare and the commit, which then comes", At::Prepared, true},
-      {"the signal before the save begins, which then does", At::NotStarted, true},
+      {"the signal while the new copy is written", At::Writing, false, false},
+      {"the signal while the new copy is written, which then goes on", At::Writing, true, false},
+      {"the signal between the prepare and the commit", At::Prepared, false, false},
+      {"the signal between the prepare and the commit, which then comes", At::Prepared, true, false},
+      {"the signal before the save begins, which then does", At::NotStarted, true, false},
+      {"a refused save: the signal while its copy is written, which then goes on", At::Writing, true, true},
+      {"a refused save: the signal between the prepare and the commit, which then comes", At::Prepared, true,
+       true},
+      {"a refused save: the signal before it begins, which then does", At::NotStarted, true, true},
   };
   for (const Row& row : rows) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
@@ -209,10 +215,12 @@ TEST(EndRemovals, ASaveUnderWayLeavesNoTemporaryFileAndTheFileAsItWas) {
           if (::write(report[1], &byte, 1) != 1) ::_exit(5);
         };
         errs::Result<> saved;
+        const auto how =
+            row.refused ? file_helpers::AtomicWrite{}.RefusedAfterEndSignal() : file_helpers::AtomicWrite{};
         switch (row.at) {
           case At::Writing: {
             auto copy = file_helpers::detail::PrepareFilled(
-                target.string(), {}, [&](int fd, const std::string& shown) -> errs::Result<> {
+                target.string(), how, [&](int fd, const std::string& shown) -> errs::Result<> {
                   if (auto put = file_helpers::WriteAll(fd, "new ", shown); !put) return put;
                   tell('t');
                   waitToGo();
@@ -222,7 +230,7 @@ TEST(EndRemovals, ASaveUnderWayLeavesNoTemporaryFileAndTheFileAsItWas) {
             break;
           }
           case At::Prepared: {
-            auto copy = file_helpers::PrepareFileAtomic(target.string(), "new bytes");
+            auto copy = file_helpers::PrepareFileAtomic(target.string(), "new bytes", how);
             if (!copy) ::_exit(4);
             tell('t');
             waitToGo();
@@ -232,7 +240,7 @@ TEST(EndRemovals, ASaveUnderWayLeavesNoTemporaryFileAndTheFileAsItWas) {
           case At::NotStarted:
             tell('t');
             waitToGo();
-            saved = file_helpers::WriteFileAtomic(target.string(), "new bytes");
+            saved = file_helpers::WriteFileAtomic(target.string(), "new bytes", how);
             break;
         }
         tell(saved ? 'c' : 'r');
@@ -251,15 +259,16 @@ TEST(EndRemovals, ASaveUnderWayLeavesNoTemporaryFileAndTheFileAsItWas) {
       int status = 0;
       ASSERT_EQ(::waitpid(pid, &status, 0), pid);
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+      const bool written = row.letGo && !row.refused;
       if (row.letGo) {
         ASSERT_EQ(::read(report[0], &told, 1), 1);
-        EXPECT_EQ(told, 'r') << "the run's save was committed after the signal";
+        EXPECT_EQ(told, written ? 'c' : 'r');
       }
       ::close(report[0]);
       ::close(gGo[0]);
       ::close(gGo[1]);
       EXPECT_EQ(namesStarting(gDir, ".doc.json."), std::vector<std::string>{});
-      EXPECT_EQ(contentOf(target), "old");
+      EXPECT_EQ(contentOf(target), written ? "new bytes" : "old");
       EXPECT_EQ(contentOf(gDir / "saved"), "saved by the watch");
       EXPECT_EQ(namesStarting(gDir, ".saved."), std::vector<std::string>{});
     }
