@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,8 +87,11 @@ errs::Error objectPageError();
 // ---- XML-RPC replies -----------------------------------------------------------------------------
 
 /// Reads the reply of one exchange: a fault becomes a dv::Error with the fault's code (when a
-/// string) and text, a non-2xx status without a fault a dv::Error of that status.
-errs::Result<datatypes::MethodReply> readXmlRpcReply(int status, std::string_view body);
+/// string) and text, read from the body with the `sent` secrets of the call masked wherever it echoes them (as
+/// its `contentType` declares it); a non-2xx status without a fault a dv::Error of that status.
+errs::Result<datatypes::MethodReply> readXmlRpcReply(int status, std::string_view body,
+                                                     std::span<const std::string> sent = {},
+                                                     std::string_view contentType = {});
 /// Reads a reply's value into the result.
 errs::Result<> decodeXmlRpcReply(const datatypes::MethodReply& reply, const datatypes::Out& result);
 

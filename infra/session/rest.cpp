@@ -185,7 +185,11 @@ errs::Result<std::string> makeHTTPRequest(Session& sess, const std::string& path
                                         datatypes::kMasked, reply->Header.Get("Content-Type"))});
   }
   if (reply->StatusCode < 200 || reply->StatusCode > 299) {
-    return std::unexpected(responseError(reply->StatusCode, reply->Body));
+    // Read from the server's text with the secrets the call sent masked wherever it echoes them (decoded, a
+    // charset the decoding does not read would have lost their spellings).
+    const std::string text =
+        text::MaskKnownValues(reply->Body, sentSecrets, datatypes::kMasked, reply->Header.Get("Content-Type"));
+    return std::unexpected(responseError(reply->StatusCode, text));
   }
   return std::move(reply->Body);
 }
@@ -362,7 +366,7 @@ errs::Result<> RestTransport::DoRequest(Session& sess, std::string_view service,
     items.emplace([&](const datatypes::Source& item) { result.DecodeItem(item, itemState); });
   }
   std::string reply;
-  const std::vector<std::string> sentSecrets = sess.Debug ? SentSecrets(sess, args) : std::vector<std::string>{};
+  const std::vector<std::string> sentSecrets = SentSecrets(sess, args);
   auto attempt = [&]() -> errs::Result<> {
     auto got = makeHTTPRequest(sess, path, verb, body, maskedBody, options, result.SecretMembers, sentSecrets,
                                items ? &*items : nullptr);

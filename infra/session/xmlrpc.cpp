@@ -135,13 +135,13 @@ errs::Result<Value> buildHeaders(Session& sess, std::string_view service, const 
 
 /// One XML-RPC exchange: the reply read, or the exchange's own failure.
 errs::Result<datatypes::MethodReply> call(const net::http::Client& client, const std::string& url,
-                                          const std::string& body) {
+                                          const std::string& body, std::span<const std::string> sent) {
   auto request = net::http::NewRequest("POST", url, body);
   if (!request) return std::unexpected(request.error());
   request->Header.Set("Content-Type", "text/xml");
   auto reply = client.Do(*request);
   if (!reply) return std::unexpected(reply.error());
-  return readXmlRpcReply(reply->StatusCode, reply->Body);
+  return readXmlRpcReply(reply->StatusCode, reply->Body, sent, reply->Header.Get("Content-Type"));
 }
 
 }  // namespace
@@ -209,10 +209,19 @@ class MaskParser {
 
 }  // namespace
 
-errs::Result<datatypes::MethodReply> readXmlRpcReply(int status, std::string_view body) {
+errs::Result<datatypes::MethodReply> readXmlRpcReply(int status, std::string_view body,
+                                                     std::span<const std::string> sent, std::string_view contentType) {
   const bool ok = status >= 200 && status <= 299;
   auto response = datatypes::ReadMethodResponse(body);
   if (response && response->Fault) {
+    // The fault's text is read again from the reply with the secrets the call sent masked wherever it echoes them
+    // (decoded, a charset the decoding reads otherwise would have lost their spellings); a reply that the masking
+    // leaves without a fault shows the masking text.
+    if (std::string masked = text::MaskKnownValues(body, sent, datatypes::kMasked, contentType); masked != body) {
+      auto reread = datatypes::ReadMethodResponse(masked);
+      response->Fault->String =
+          reread && reread->Fault ? std::move(reread->Fault->String) : std::string(datatypes::kMasked);
+    }
     const datatypes::Fault& fault = *response->Fault;
     std::string code = fault.Code.kind() == Value::Kind::String ? fault.Code.AsString() : "";
     return std::unexpected(dv::MakeError(status, std::move(code), fault.String));
@@ -256,12 +265,13 @@ errs::Result<> XmlRpcTransport::DoRequest(Session& sess, std::string_view servic
   params.insert(params.end(), args.begin(), args.end());
   const std::string body = datatypes::EncodeMethodCall(method, params);
 
+  const std::vector<std::string> sent = SentSecrets(sess, args);
   std::shared_ptr<net::http::RoundTripper> transport;
   if (sess.HTTPClient && sess.HTTPClient->HasOwnTransport()) {
     transport = sess.HTTPClient->Transport();
   } else if (sess.Debug) {
     transport = std::make_shared<debugRoundTripper>(datatypes::EncodeMethodCall(method, params, true),
-                                                    result.SecretMembers, SentSecrets(sess, args));
+                                                    result.SecretMembers, sent);
   } else {
     transport = net::http::DefaultTransport();
   }
@@ -269,7 +279,7 @@ errs::Result<> XmlRpcTransport::DoRequest(Session& sess, std::string_view servic
 
   datatypes::MethodReply reply;
   auto attempt = [&]() -> errs::Result<> {
-    auto got = call(client, url, body);
+    auto got = call(client, url, body, sent);
     if (!got) return std::unexpected(got.error());
     reply = std::move(*got);
     return {};

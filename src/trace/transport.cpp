@@ -73,6 +73,21 @@ void writeHeaderLines(std::string& out, const net::http::Header& header, std::in
   }
 }
 
+bool isMultipart(const Request& request) {
+  return request.Header.Get("Content-Type").find("multipart/form-data") != std::string::npos;
+}
+
+// The request as the trace shows it before its masking: its line, the host, its own fields and its in-memory body
+// (none of a multipart one).
+std::string requestDump(const Request& request, const net::url::URL& url) {
+  std::string dump = request.EffectiveMethod() + " " + url.RequestURI() + " HTTP/1.1\r\n";
+  dump += "Host: " + url.Host + "\r\n";
+  writeHeaderLines(dump, request.Header, {"Host", "Transfer-Encoding", "Trailer"});
+  dump += "\r\n";
+  if (!isMultipart(request)) dump += request.Body;
+  return dump;
+}
+
 }  // namespace
 
 std::string FormatTime(std::chrono::system_clock::time_point t) {
@@ -87,6 +102,12 @@ std::string FormatTime(std::chrono::system_clock::time_point t) {
   if (offset < 0) offset = -offset;
   std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", sign, offset / 3600, (offset % 3600) / 60);
   return out + buf;
+}
+
+std::vector<std::string> SentSecrets(const Request& request) {
+  std::vector<std::string> sent;
+  if (auto url = net::url::Parse(request.URL)) (void)Sanitize(requestDump(request, *url), &sent);
+  return sent;
 }
 
 TraceLoggingTransport::TraceLoggingTransport(std::shared_ptr<net::http::RoundTripper> rt) : rt_(std::move(rt)) {}
@@ -122,7 +143,7 @@ errs::Result<Response> TraceLoggingTransport::RoundTrip(Request& request) {
 
 std::vector<std::string> TraceLoggingTransport::dumpRequest(Request& request,
                                                            std::chrono::system_clock::time_point start) {
-  bool multipart = request.Header.Get("Content-Type").find("multipart/form-data") != std::string::npos;
+  const bool multipart = isMultipart(request);
   auto logger = Logger();
   auto url = net::url::Parse(request.URL);
   if (!url) {
@@ -137,15 +158,9 @@ std::vector<std::string> TraceLoggingTransport::dumpRequest(Request& request,
       return {};
     }
   }
-  std::string dump = request.EffectiveMethod() + " " + url->RequestURI() + " HTTP/1.1\r\n";
-  dump += "Host: " + url->Host + "\r\n";
-  writeHeaderLines(dump, request.Header, {"Host", "Transfer-Encoding", "Trailer"});
-  dump += "\r\n";
-  if (!multipart) dump += request.Body;
-
   // The secrets masked are masked wherever else the request spells them too (its line, another field).
   std::vector<std::string> sent;
-  const std::string sanitized = Sanitize(dump, &sent);
+  const std::string sanitized = Sanitize(requestDump(request, *url), &sent);
   logger->Printf("\n%s [%s]\n%s\n", terminal::HeaderColor(sdk::i18n::T("REQUEST:")), FormatTime(start),
                  text::MaskKnownValues(sanitized, sent, kPrivateDataHidden, request.Header.Get("Content-Type")));
   if (multipart) logger->Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");

@@ -32,6 +32,11 @@ class TraceLoggingTransport : public net::http::RoundTripper {
   std::shared_ptr<net::http::RoundTripper> rt_;
 };
 
+/// The secret values a request sends: those Sanitize masks in its dump (its line, its fields and an in-memory body
+/// that is not multipart), as written and as their readers read them. The trace masks them in the exchange's reply,
+/// the REST client in the server's text of an error reply (text::MaskKnownValues).
+std::vector<std::string> SentSecrets(const net::http::Request& request);
+
 /// A TraceLoggingTransport around `rt`, or around net::http::DefaultTransport() when null.
 std::shared_ptr<TraceLoggingTransport> NewTraceLoggingTransport(std::shared_ptr<net::http::RoundTripper> rt = nullptr);
 

@@ -121,10 +121,11 @@ TEST_F(BadInputTest, TracedSecretsAreMaskedWhateverTheSpacing) {
 }
 
 // A server that echoes a secret the client sent, in any spelling its reply's format allows (or as the Basic
-// credentials made of it), finds it masked: in the core's trace file (a login's password, a refresh's token)
-// and in dv's debug log (of a REST call and of an XML-RPC call). Each reading is served on each of the three:
-// a JSON, XML, HTML or plain reply, in the charset its Content-Type declares, with layers nested in it.
-TEST_F(BadInputTest, TracedRepliesMaskTheSentSecretsInEverySpellingTheyEcho) {
+// credentials made of it), finds it masked: in the core's trace file (a login's password, a refresh's token),
+// in dv's debug log (of a REST call and of an XML-RPC call) and in the command's error that quotes the server's
+// text. Each reading is served on each of the three: a JSON, XML, HTML or plain reply, in the charset its
+// Content-Type declares, with layers nested in it.
+TEST_F(BadInputTest, TracedRepliesAndErrorsMaskTheSentSecretsInEverySpellingTheyEcho) {
   enum class Road { Login, Refresh, DvRest, DvXmlRpc };
   const std::vector<Road> everyRoad{Road::Login, Road::DvRest, Road::DvXmlRpc};
   const auto jsonFault = [](const std::string& text) {
@@ -162,6 +163,15 @@ TEST_F(BadInputTest, TracedRepliesMaskTheSentSecretsInEverySpellingTheyEcho) {
        "text/html; charset=ISO-8859-1", +htmlPage},
       {"windows-1252 declared", everyRoad, "PwEcho\u20acCanary\u20147x", "PwEcho\x80" "Canary\x97" "7x",
        "application/json; charset=windows-1252", +jsonFault},
+      {"an XML fault in windows-1252", everyRoad, "PwEcho\u20acCanary\u20147x", "PwEcho\x80" "Canary\x97" "7x",
+       "text/xml; charset=windows-1252", +xmlFault},
+      {"an XML fault declared ISO-8859-1 in windows-1252's bytes", everyRoad, "PwEcho\u20acCanary\u00fc7x",
+       "PwEcho\x80" "Canary\xfc" "7x", "text/xml",
+       +[](const std::string& text) {
+         return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><methodResponse><fault><value><struct><member><name>"
+                "faultString</name><value><string>" + text + "</string></value></member></struct></value></fault>"
+                "</methodResponse>";
+       }},
       {"JSON inside a JSON string", everyRoad, "PwEcho/Canary\"7x", R"(PwEcho\\\/Canary\\\"7x)", "application/json",
        +jsonFault},
       {"percent-encoded twice", everyRoad, "PwEcho/Canary 7x", "PwEcho%252FCanary%25207x", "text/plain", +htmlPage},
@@ -233,14 +243,23 @@ TEST_F(BadInputTest, TracedRepliesMaskTheSentSecretsInEverySpellingTheyEcho) {
       const auto run = cli_.Run(command);
       EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
       ASSERT_FALSE(server.Requests().empty()) << run.out << run.err;
-      // dv's log is the standard error before the command's own error, which tells the server's text as it is.
-      const std::size_t error = run.err.rfind("Dravine_Exception_Public: Password ");
-      const std::string trace = road == Road::Login || road == Road::Refresh ? slurp(traceFile)
-                                : error == std::string::npos                 ? run.err
-                                                                             : run.err.substr(0, error);
+      // dv's log is the standard error before the command's own error, its last line; the core's error is what the
+      // command writes. The error quotes the server's text where the road reads the reply: always in the core, a
+      // JSON error in dv's REST, a fault in dv's XML-RPC.
+      const bool core = road == Road::Login || road == Road::Refresh;
+      const std::size_t lastLine = run.err.rfind('\n', run.err.empty() ? 0 : run.err.size() - 2);
+      const std::size_t split = core || lastLine == std::string::npos ? 0 : lastLine + 1;
+      const std::string trace = core ? slurp(traceFile) : run.err.substr(0, split);
+      const std::string error = core ? run.out + run.err : run.err.substr(split);
+      const bool quoted = core || (road == Road::DvRest ? c.body == +jsonFault
+                                                        : body.find("<methodResponse>") != std::string::npos);
       EXPECT_THAT(trace, HasSubstr(" is not valid for bob")) << run.out << run.err;
+      if (quoted) {
+        EXPECT_THAT(error, HasSubstr(" is not valid for bob")) << run.out << run.err;
+      }
       for (const std::string& spelling : {std::string("PwEcho"), c.echo, basicOfBob}) {
         EXPECT_EQ(trace.find(spelling), std::string::npos) << spelling << " in:\n" << trace;
+        EXPECT_EQ(error.find(spelling), std::string::npos) << spelling << " in:\n" << error;
       }
     }
   }

@@ -8,6 +8,9 @@
 #include "common/jsonrec/codec.hpp"
 #include "common/jsonrec/first_value.hpp"
 #include "common/text/format.hpp"
+#include "common/text/known_values.hpp"
+#include "trace/trace.hpp"
+#include "trace/transport.hpp"
 
 namespace rest {
 
@@ -67,11 +70,14 @@ DoResult Client::Do(Request& request, Target* result, Target* errorTarget) const
   const std::string& body = out.Response->Body;
   int status = out.Response->StatusCode;
   if (status < 200 || status > 299) {
-    if (auto* target = dynamic_cast<ValueTarget*>(errorTarget); target != nullptr && !body.empty()) {
-      auto parsed = jsonrec::Parse(body);
+    // The server's text, the secrets the request sent masked wherever it echoes them, as the trace masks them.
+    std::string text = text::MaskKnownValues(body, trace::SentSecrets(req), trace::kPrivateDataHidden,
+                                             out.Response->Header.Get("Content-Type"));
+    if (auto* target = dynamic_cast<ValueTarget*>(errorTarget); target != nullptr && !text.empty()) {
+      auto parsed = jsonrec::Parse(text);
       if (parsed && target->Decode(*parsed)) return out;
     }
-    out.Error = errs::Make<ErrorResponse>(status, body);
+    out.Error = errs::Make<ErrorResponse>(status, std::move(text));
     return out;
   }
   if (result == nullptr) return out;

@@ -501,32 +501,40 @@ TEST_F(Rest, DebugLogMasksSecretsAndCredentials) {
 }
 
 // A reply that echoes a secret the call sent (an argument marked secret, the session's key, the Basic credentials
-// of the request's header) shows it masked; values shorter than the shortest one searched for, and the rest of
-// the reply, stay as they came.
-TEST_F(Rest, DebugLogMasksTheSentSecretsWhereTheReplyEchoesThem) {
+// of the request's header) shows it masked, in the debug log and in the call's error, with the log on or off;
+// values shorter than the shortest one searched for, and the rest of the reply, stay as they came.
+TEST_F(Rest, TheSentSecretsAreMaskedWhereTheReplyEchoesThem) {
   server.Route("POST", "/Dravine_User_Customer/getPortalLoginToken.json",
                Reply{500, {}, R"({"error":"Password hunter2 or q\"uote-1 of joe with the-api-key is wrong, not abc",)"
                               R"("request":"Authorization: Basic am9lOnRoZS1hcGkta2V5",)"
                               R"("code":"Dravine_Exception_Public"})"});
-  std::ostringstream log;
-  SetDebugLogOutput(&log);
-  Session sess = fresh();
-  sess.Debug = true;
-  sess.UserName = "joe";
-  sess.APIKey = "the-api-key";
-  bool out = false;
-  EXPECT_FALSE(sess.DoRequest("Dravine_User_Customer", "getPortalLoginToken",
-                              {Value("joe"), Value("hunter2").MarkSecret(),
-                               Value(datatypes::Array{Value("q\"uote-1"), Value("abc")}).MarkSecret()},
-                              {}, out));
-  SetDebugLogOutput(nullptr);
-  const std::string text = log.str();
-  EXPECT_NE(text.find(R"([DEBUG] Response:  {"error":"Password ******** or ******** of joe with ******** is wrong, )"
-                      R"(not abc","request":"Authorization: Basic ********","code":"Dravine_Exception_Public"})"),
-            std::string::npos)
-      << text;
-  for (const char* secret : {"hunter2", "uote-1", "the-api-key", "am9lOnRoZS1hcGkta2V5"}) {
-    EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+  for (const bool debug : {true, false}) {
+    SCOPED_TRACE(debug);
+    std::ostringstream log;
+    SetDebugLogOutput(&log);
+    Session sess = fresh();
+    sess.Debug = debug;
+    sess.UserName = "joe";
+    sess.APIKey = "the-api-key";
+    bool out = false;
+    const auto called = sess.DoRequest("Dravine_User_Customer", "getPortalLoginToken",
+                                       {Value("joe"), Value("hunter2").MarkSecret(),
+                                        Value(datatypes::Array{Value("q\"uote-1"), Value("abc")}).MarkSecret()},
+                                       {}, out);
+    SetDebugLogOutput(nullptr);
+    ASSERT_FALSE(called);
+    EXPECT_EQ(called.error().Text(),
+              "Dravine_Exception_Public: Password ******** or ******** of joe with ******** is wrong, not abc (HTTP 500)");
+    const std::string text = log.str();
+    if (debug) {
+      EXPECT_NE(text.find(R"([DEBUG] Response:  {"error":"Password ******** or ******** of joe with ******** is wrong, )"
+                          R"(not abc","request":"Authorization: Basic ********","code":"Dravine_Exception_Public"})"),
+                std::string::npos)
+          << text;
+    }
+    for (const char* secret : {"hunter2", "uote-1", "the-api-key", "am9lOnRoZS1hcGkta2V5"}) {
+      EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    }
   }
 }
 

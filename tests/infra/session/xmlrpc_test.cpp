@@ -303,32 +303,54 @@ TEST_F(XmlRpc, DebugLogMasksCredentialsAndSecrets) {
 }
 
 // A fault that echoes a secret the call sent (an argument marked secret, the session's key or token), in the
-// reply's XML spelling too, shows it masked; a value shorter than the shortest one searched for stays.
-TEST_F(XmlRpc, DebugLogMasksTheSentSecretsWhereAFaultEchoesThem) {
+// reply's XML spelling too, shows it masked, in the debug log and in the call's error, with the log on or off;
+// a value shorter than the shortest one searched for stays.
+TEST_F(XmlRpc, TheSentSecretsAreMaskedWhereAFaultEchoesThem) {
   server.Route("POST", kPath,
                Reply{500, {}, fault("<string>Dravine_Exception_Public</string>",
                                     "Password hunter2 or a&lt;b&amp;c-9 of joe with the-api-key or the-token, not abc")});
-  std::ostringstream log;
-  SetDebugLogOutput(&log);
-  Session sess = fresh();
-  sess.HTTPClient = nullptr;  // the debug log's own transport
-  sess.Debug = true;
-  sess.UserName = "joe";
-  sess.APIKey = "the-api-key";
-  sess.AuthToken = "the-token";
-  std::string out;
-  EXPECT_FALSE(sess.DoRequest("Dravine_Account", "getPortalLoginToken",
-                              {Value("joe"), Value("hunter2").MarkSecret(), Value("a<b&c-9").MarkSecret(),
-                               Value("abc").MarkSecret()},
-                              {}, out));
-  SetDebugLogOutput(nullptr);
-  const std::string text = log.str();
-  EXPECT_NE(text.find("<string>Password ******** or ******** of joe with ******** or ********, not abc</string>"),
-            std::string::npos)
-      << text;
-  for (const char* secret : {"hunter2", "c-9", "the-api-key", "the-token"}) {
-    EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+  for (const bool debug : {true, false}) {
+    SCOPED_TRACE(debug);
+    std::ostringstream log;
+    SetDebugLogOutput(&log);
+    Session sess = fresh();
+    sess.HTTPClient = nullptr;  // the debug log's own transport
+    sess.Debug = debug;
+    sess.UserName = "joe";
+    sess.APIKey = "the-api-key";
+    sess.AuthToken = "the-token";
+    std::string out;
+    const auto called = sess.DoRequest("Dravine_Account", "getPortalLoginToken",
+                                       {Value("joe"), Value("hunter2").MarkSecret(), Value("a<b&c-9").MarkSecret(),
+                                        Value("abc").MarkSecret()},
+                                       {}, out);
+    SetDebugLogOutput(nullptr);
+    ASSERT_FALSE(called);
+    EXPECT_EQ(called.error().Text(),
+              "Dravine_Exception_Public: Password ******** or ******** of joe with ******** or ********, not abc "
+              "(HTTP 500)");
+    const std::string text = log.str();
+    if (debug) {
+      EXPECT_NE(text.find("<string>Password ******** or ******** of joe with ******** or ********, not abc</string>"),
+                std::string::npos)
+          << text;
+    }
+    for (const char* secret : {"hunter2", "c-9", "the-api-key", "the-token"}) {
+      EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    }
   }
+}
+
+// A fault whose reply the masking leaves unreadable (a secret sent that reads as the reply's own markup) tells
+// the masking text, never the decoded text around the secret.
+TEST_F(XmlRpc, AFaultTheMaskingLeavesUnreadableShowsOnlyTheMask) {
+  server.Route("POST", kPath, Reply{500, {}, fault("<string>Dravine_Exception_Public</string>", "Password hunter2")});
+  Session sess = fresh();
+  std::string out;
+  const auto called =
+      sess.DoRequest("Dravine_Account", "getPortalLoginToken", {Value("hunter2</string>").MarkSecret()}, {}, out);
+  ASSERT_FALSE(called);
+  EXPECT_EQ(called.error().Text(), "Dravine_Exception_Public: ******** (HTTP 500)");
 }
 
 }  // namespace

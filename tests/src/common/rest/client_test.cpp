@@ -134,6 +134,51 @@ TEST(DoTest, ReplyHandling) {
   }
 }
 
+// An error reply's text has the secrets its request sent masked wherever it echoes them, as the trace masks them
+// (header credentials, secret form, query and JSON fields, in the spellings the reply's type allows); what the
+// request sent that is no secret, and the rest of the server's text, stay as they are.
+TEST(DoTest, AnErrorReplyMasksTheSecretsItsRequestSent) {
+  const struct {
+    const char* name;
+    Request (*request)();
+    std::string contentType;
+    std::string body;
+    std::string want;
+  } cases[] = {
+      {"a password form field, percent-encoded", [] { return PostRequest("http://h/token").Field("password", "Pw/Ech o"); },
+       "text/plain", "Password Pw%2fEch%20o of bob is not valid", "Password [PRIVATE DATA HIDDEN] of bob is not valid"},
+      {"an API key field in a JSON reply", [] { return PostRequest("http://h/token").Field("apikey", "Key/Echo7"); },
+       "application/json", R"({"errorMessage":"API key Key\/Echo7 is not valid"})",
+       R"({"errorMessage":"API key [PRIVATE DATA HIDDEN] is not valid"})"},
+      {"a passcode field in an HTML page",
+       [] { return PostRequest("http://h/token").Field("passcode", "P\u00e4sscode").Field("name", "bobby"); },
+       "text/html", "<p>P&auml;sscode of bobby</p>", "<p>[PRIVATE DATA HIDDEN] of bobby</p>"},
+      {"a bearer token", [] { return GetRequest("http://h/").Set("Authorization", "Bearer tok.en.sig"); }, "text/plain",
+       "token tok.en.sig expired", "token [PRIVATE DATA HIDDEN] expired"},
+      {"a refresh token in the query", [] { return GetRequest("http://h/?refresh_token=Refresh7"); }, "text/plain",
+       "Refresh7 is not valid", "[PRIVATE DATA HIDDEN] is not valid"},
+      {"a password member of a JSON body",
+       [] { return PostRequest("http://h/").Body(jsonrec::Json{{"password", "Pw<Echo>"}, {"user", "bobby"}}); },
+       "text/xml", "<e>Pw&lt;Echo&gt; of bobby</e>", "<e>[PRIVATE DATA HIDDEN] of bobby</e>"},
+      {"nothing secret sent", [] { return PostRequest("http://h/").Field("name", "Pw/Echo"); }, "text/plain",
+       "Pw/Echo is taken", "Pw/Echo is taken"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StubClient stub;
+    net::http::Header header;
+    header.Set("Content-Type", c.contentType);
+    stub.stub->replies.push_back({400, c.body, header});
+    Request request = c.request();
+    DoResult r = stub.client->Do(request);
+    ASSERT_TRUE(r.Error);
+    const auto* er = r.Error->As<ErrorResponse>();
+    ASSERT_NE(er, nullptr);
+    EXPECT_EQ(er->Message, c.want);
+    EXPECT_EQ(r.Response->Body, c.body) << "the response itself is left as it came";
+  }
+}
+
 TEST(DoTest, SinkTargetGetsRawBody) {
   StubClient c;
   const std::string raw("{\"not\": decoded}\0bytes", 22);
