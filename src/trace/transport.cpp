@@ -73,6 +73,21 @@ void writeHeaderLines(std::string& out, const net::http::Header& header, std::in
   }
 }
 
+bool isMultipart(const Request& request) {
+  return request.Header.Get("Content-Type").find("multipart/form-data") != std::string::npos;
+}
+
+// The request as HTTP/1.1 text, before any masking; a multipart body is left out, and so is a streamed body
+// not yet read into Body.
+std::string requestText(const Request& request, const net::url::URL& url, bool multipart) {
+  std::string dump = request.EffectiveMethod() + " " + url.RequestURI() + " HTTP/1.1\r\n";
+  dump += "Host: " + url.Host + "\r\n";
+  writeHeaderLines(dump, request.Header, {"Host", "Transfer-Encoding", "Trailer"});
+  dump += "\r\n";
+  if (!multipart) dump += request.Body;
+  return dump;
+}
+
 }  // namespace
 
 std::string FormatTime(std::chrono::system_clock::time_point t) {
@@ -122,7 +137,7 @@ errs::Result<Response> TraceLoggingTransport::RoundTrip(Request& request) {
 
 std::vector<std::string> TraceLoggingTransport::dumpRequest(Request& request,
                                                            std::chrono::system_clock::time_point start) {
-  bool multipart = request.Header.Get("Content-Type").find("multipart/form-data") != std::string::npos;
+  const bool multipart = isMultipart(request);
   auto logger = Logger();
   auto url = net::url::Parse(request.URL);
   if (!url) {
@@ -137,15 +152,17 @@ std::vector<std::string> TraceLoggingTransport::dumpRequest(Request& request,
       return {};
     }
   }
-  std::string dump = request.EffectiveMethod() + " " + url->RequestURI() + " HTTP/1.1\r\n";
-  dump += "Host: " + url->Host + "\r\n";
-  writeHeaderLines(dump, request.Header, {"Host", "Transfer-Encoding", "Trailer"});
-  dump += "\r\n";
-  if (!multipart) dump += request.Body;
+  const std::string dump = requestText(request, *url, multipart);
 
-  // The secrets masked are masked wherever else the request spells them too (its line, another field).
+  // The secrets masked are masked wherever else the request spells them too (its line, another field), and
+  // so are those of the requests whose redirects led here: a Location may echo them into this one.
   std::vector<std::string> sent;
   const std::string sanitized = Sanitize(dump, &sent);
+  for (const Request* earlier = request.RedirectedFrom; earlier != nullptr; earlier = earlier->RedirectedFrom) {
+    if (auto earlierURL = net::url::Parse(earlier->URL)) {
+      Sanitize(requestText(*earlier, *earlierURL, isMultipart(*earlier)), &sent);
+    }
+  }
   logger->Printf("\n%s [%s]\n%s\n", terminal::HeaderColor(sdk::i18n::T("REQUEST:")), FormatTime(start),
                  text::MaskKnownValues(sanitized, sent, kPrivateDataHidden, request.Header.Get("Content-Type")));
   if (multipart) logger->Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");
