@@ -88,6 +88,13 @@ std::string requestDump(const Request& request, const net::url::URL& url) {
   return dump;
 }
 
+// Adds the secrets of the requests whose redirects led to `request`, as Sanitize notes them.
+void addEarlierHops(const Request& request, std::vector<std::string>& sent) {
+  for (const Request* earlier = request.RedirectedFrom; earlier != nullptr; earlier = earlier->RedirectedFrom) {
+    if (auto url = net::url::Parse(earlier->URL)) (void)Sanitize(requestDump(*earlier, *url), &sent);
+  }
+}
+
 }  // namespace
 
 std::string FormatTime(std::chrono::system_clock::time_point t) {
@@ -107,6 +114,7 @@ std::string FormatTime(std::chrono::system_clock::time_point t) {
 std::vector<std::string> SentSecrets(const Request& request) {
   std::vector<std::string> sent;
   if (auto url = net::url::Parse(request.URL)) (void)Sanitize(requestDump(request, *url), &sent);
+  addEarlierHops(request, sent);
   return sent;
 }
 
@@ -158,9 +166,11 @@ std::vector<std::string> TraceLoggingTransport::dumpRequest(Request& request,
       return {};
     }
   }
-  // The secrets masked are masked wherever else the request spells them too (its line, another field).
+  // The secrets masked are masked wherever else the request spells them too (its line, another field), and
+  // so are those of the requests whose redirects led here: a Location may echo them into this one.
   std::vector<std::string> sent;
   const std::string sanitized = Sanitize(requestDump(request, *url), &sent);
+  addEarlierHops(request, sent);
   logger->Printf("\n%s [%s]\n%s\n", terminal::HeaderColor(sdk::i18n::T("REQUEST:")), FormatTime(start),
                  text::MaskKnownValues(sanitized, sent, kPrivateDataHidden, request.Header.Get("Content-Type")));
   if (multipart) logger->Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");

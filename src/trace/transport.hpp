@@ -33,7 +33,8 @@ class TraceLoggingTransport : public net::http::RoundTripper {
 };
 
 /// The secret values a request sends: those Sanitize masks in its dump (its line, its fields and an in-memory body
-/// that is not multipart), as written and as their readers read them. The trace masks them in the exchange's reply,
+/// that is not multipart) and in those of the requests whose redirects led to it (RedirectedFrom), as written
+/// and as their readers read them. The trace masks them in the exchange's reply,
 /// the REST client in the server's text of an error reply (text::MaskKnownValues).
 std::vector<std::string> SentSecrets(const net::http::Request& request);
 

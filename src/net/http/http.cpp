@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -203,7 +204,7 @@ errs::Result<Response> Client::Do(Request& request) const {
 
   const Origin initial = originOf(*firstURL);
   net::http::Header copiedHeader = request.Header;
-  std::optional<Request> hop;  // the request of the current redirect hop
+  std::deque<Request> hops;  // the redirect hops, each one alive while a later one names it
   Request* current = &request;
   net::url::URL currentURL = *firstURL;
   for (int redirects = 0;; ++redirects) {
@@ -242,8 +243,8 @@ errs::Result<Response> Client::Do(Request& request) const {
     if (plan.includeBody) nextReq.Body = current->Body;
     nextReq.Deadline = request.Deadline;
     nextReq.Sink = request.Sink;
-    hop = std::move(nextReq);
-    current = &*hop;
+    nextReq.RedirectedFrom = current;
+    current = &hops.emplace_back(std::move(nextReq));
     currentURL = std::move(next);
     if (sink) sink->SetCurrent(current);
   }

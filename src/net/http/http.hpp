@@ -57,6 +57,9 @@ struct Request {
   /// The moment by which the whole exchange, body included, must be done. Client::Do sets it
   /// from its Timeout; a transport stops the exchange with a TimeoutError when it passes.
   std::optional<std::chrono::steady_clock::time_point> Deadline;
+  /// The request whose redirect reply made this one (Client::Do sets it on each hop it follows; null on the
+  /// caller's own request). It lives until this one's exchange is over.
+  const Request* RedirectedFrom = nullptr;
 
   /// Method with "" read as "GET".
   std::string EffectiveMethod() const { return Method.empty() ? "GET" : Method; }

@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 
+#include "net/http/http.hpp"
 #include "net/http/transport.hpp"
 #include "support/fake_server.hpp"
 #include "support/scoped_env.hpp"
@@ -144,6 +145,51 @@ TEST(TraceLoggingTransport, TheRequestsSecretsAreMaskedWhereTheReplyEchoesThem) 
   for (const char* secret : {"pw-Secret1", "Secret/2", "Secret%2F2", "tok-123456", "ey-9", "q-Secret", "pw-Basic",
                              "Ym9iOnB3", "Hint-42"}) {
     EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+  }
+}
+
+// A redirect whose Location echoes a secret the first request sent: the hops' request lines, their Referer
+// and every later reply show it masked, whether the hop sends the body again (307) or not (303), over one
+// hop or two.
+TEST(TraceLoggingTransport, RedirectHopsMaskTheSecretsOfTheRequestsThatLedThere) {
+  struct Case {
+    const char* name;
+    int status;
+    std::vector<std::string> locations;  // each hop's Location, the last one answered 200
+  };
+  const std::string secret = "pw-Redirect-31";
+  const std::vector<Case> cases = {
+      {"303 to a path of it", 303, {"/next/" + secret}},
+      {"307 to a query of it", 307, {"/next/done?again=" + secret}},
+      {"302 twice, the second hop echoing it again", 302, {"/next/" + secret, "/next/done?x=" + secret}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeServer server;
+    server.Route("POST", "/login", Reply{c.status, {{"Location", c.locations.front()}}, "see " + secret});
+    server.Otherwise([&](const RecordedRequest& r) {
+      const std::string target = r.Path + (r.Query.empty() ? "" : "?" + r.Query);
+      for (size_t i = 0; i + 1 < c.locations.size(); ++i) {
+        if (c.locations[i] == target) return Reply{c.status, {{"Location", c.locations[i + 1]}}, ""};
+      }
+      return Reply{200, {{"Content-Type", "text/plain"}}, "welcome back, " + secret};
+    });
+    TraceBuffer trace;
+    net::http::Client client(NewTraceLoggingTransport(std::make_shared<net::http::Transport>()));
+    net::http::Request req;
+    req.Method = "POST";
+    req.URL = server.URL() + "/login";
+    req.Header.Set("Content-Type", "application/x-www-form-urlencoded");
+    req.Body = "username=bob&password=" + secret;
+    auto resp = client.Do(req);
+    ASSERT_TRUE(resp) << resp.error().Text();
+    EXPECT_EQ(resp->Body, "welcome back, " + secret);
+    ASSERT_EQ(server.Requests().size(), c.locations.size() + 1);
+
+    const std::string text = trace.Text();
+    EXPECT_EQ(text.find("Redirect-31"), std::string::npos) << text;
+    EXPECT_NE(text.find("welcome back, [PRIVATE DATA HIDDEN]"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.status == 307 ? "POST /next/" : "GET /next/"), std::string::npos) << text;
   }
 }
 
