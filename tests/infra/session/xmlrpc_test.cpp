@@ -341,6 +341,18 @@ TEST_F(XmlRpc, TheSentSecretsAreMaskedWhereAFaultEchoesThem) {
   }
 }
 
+// A fault whose code echoes a secret the call sent shows it masked in the call's error too.
+TEST_F(XmlRpc, AFaultCodeThatEchoesASentSecretIsMasked) {
+  server.Route("POST", kPath, Reply{500, {}, fault("<string>Bad_key_the-api-key</string>", "nope")});
+  Session sess = fresh();
+  sess.UserName = "joe";
+  sess.APIKey = "the-api-key";
+  std::string out;
+  const auto called = sess.DoRequest("Dravine_Account", "getObject", {}, {}, out);
+  ASSERT_FALSE(called);
+  EXPECT_EQ(called.error().Text().find("the-api-key"), std::string::npos) << called.error().Text();
+}
+
 // A fault whose reply the masking leaves unreadable (a secret sent that reads as the reply's own markup) tells
 // the masking text, never the decoded text around the secret.
 TEST_F(XmlRpc, AFaultTheMaskingLeavesUnreadableShowsOnlyTheMask) {

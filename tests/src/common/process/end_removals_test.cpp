@@ -275,6 +275,58 @@ TEST(EndRemovals, ASaveUnderWayLeavesNoTemporaryFileAndTheFileAsItWas) {
   }
 }
 
+int gStepStarted = -1;  // the watch's step writes a byte here, then waits to be ended
+
+void tellAndWait() {
+  const char byte = 's';
+  if (::write(gStepStarted, &byte, 1) != 1) return;
+  const auto limit = std::chrono::steady_clock::now() + test_support::kHangLimit;
+  while (std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+}
+
+// A second end signal while the watch's step writes the saves ends the run at once; a save's new copy under
+// way then stays no more than it would have after the step.
+TEST(EndRemovals, ASecondSignalDuringTheStepLeavesNoTemporaryFile) {
+  for (int second : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(second);
+    test_support::ScopedTempDir dir;
+    gDir = dir.Path();
+    const fs::path target = gDir / "doc.json";
+    std::ofstream(target) << "old";
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(report[0]);
+      gStepStarted = report[1];
+      process::WatchEndSignals(&tellAndWait);
+      auto copy = file_helpers::PrepareFileAtomic(target.string(), "new bytes", file_helpers::AtomicWrite{});
+      if (!copy) ::_exit(4);
+      const char byte = 't';
+      if (::write(report[1], &byte, 1) != 1) ::_exit(5);
+      const auto limit = std::chrono::steady_clock::now() + test_support::kHangLimit;
+      while (std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+      ::_exit(7);
+    }
+    ASSERT_GT(pid, 0);
+    ::close(report[1]);
+    char told = 0;
+    ASSERT_EQ(::read(report[0], &told, 1), 1);
+    ASSERT_EQ(told, 't');
+    EXPECT_EQ(namesStarting(gDir, ".doc.json.").size(), 1u);
+    ::kill(pid, SIGINT);
+    ASSERT_EQ(::read(report[0], &told, 1), 1);
+    ASSERT_EQ(told, 's');
+    ::kill(pid, second);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(report[0]);
+    EXPECT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(namesStarting(gDir, ".doc.json."), std::vector<std::string>{});
+    EXPECT_EQ(contentOf(target), "old");
+  }
+}
+
 // Without an end signal, a run's end waits for nothing.
 TEST(EndRemovals, AwaitEndReturnsWhenNoSignalCame) {
   const pid_t pid = ::fork();

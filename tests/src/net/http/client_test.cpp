@@ -176,6 +176,35 @@ TEST(Client, ABodyIsNeverResentToAnotherOrigin) {
   }
 }
 
+// A redirect's error names the Location the server gave with its password hidden, as it names the request's
+// own URL: a refused hop to another origin, and the last of too many hops.
+TEST(Client, ARedirectErrorHidesTheLocationsPassword) {
+  struct Case {
+    std::string method;
+    int status;
+    std::string location;
+    std::string want;
+  } cases[] = {
+      {"POST", 307, "https://joe:hunter2@other.example/x",
+       "Post \"https://joe:***@other.example/x\": redirect to another origin refused: the request's body is not sent "
+       "there"},
+      {"GET", 302, "https://joe:hunter2@api.example/start",
+       "Get \"https://joe:***@api.example/start\": stopped after 10 redirects"},
+  };
+  for (const auto& c : cases) {
+    auto transport = std::make_shared<TableTransport>();
+    transport->redirects["https://api.example/start"] = {c.status, c.location};
+    transport->redirects[c.location] = {c.status, c.location};
+    Request req;
+    req.Method = c.method;
+    req.URL = "https://api.example/start";
+    req.Body = c.method == "GET" ? "" : "payload";
+    auto resp = Client(transport).Do(req);
+    ASSERT_FALSE(resp) << c.location;
+    EXPECT_EQ(resp.error().Text(), c.want);
+  }
+}
+
 // Credentials reach the server a redirect leads to only on the same scheme and port of the same host or
 // a subdomain; a body only on the same origin. Against fakes on 127.0.0.1: "localhost" and its
 // subdomains name the same address as another host, and the front answers both schemes on one port.
