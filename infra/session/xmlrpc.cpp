@@ -214,13 +214,19 @@ errs::Result<datatypes::MethodReply> readXmlRpcReply(int status, std::string_vie
   const bool ok = status >= 200 && status <= 299;
   auto response = datatypes::ReadMethodResponse(body);
   if (response && response->Fault) {
-    // The fault's text is read again from the reply with the secrets the call sent masked wherever it echoes them
-    // (decoded, a charset the decoding reads otherwise would have lost their spellings); a reply that the masking
-    // leaves without a fault shows the masking text.
+    // The fault (its code and its text) is read again from the reply with the secrets the call sent masked wherever
+    // it echoes them (decoded, a charset the decoding reads otherwise would have lost their spellings); a reply that
+    // the masking leaves without a fault shows the masking text, and its code masked on its own.
     if (std::string masked = text::MaskKnownValues(body, sent, datatypes::kMasked, contentType); masked != body) {
       auto reread = datatypes::ReadMethodResponse(masked);
-      response->Fault->String =
-          reread && reread->Fault ? std::move(reread->Fault->String) : std::string(datatypes::kMasked);
+      if (reread && reread->Fault) {
+        response->Fault = std::move(reread->Fault);
+      } else {
+        if (response->Fault->Code.kind() == Value::Kind::String) {
+          response->Fault->Code = text::MaskKnownValues(response->Fault->Code.AsString(), sent, datatypes::kMasked);
+        }
+        response->Fault->String = std::string(datatypes::kMasked);
+      }
     }
     const datatypes::Fault& fault = *response->Fault;
     std::string code = fault.Code.kind() == Value::Kind::String ? fault.Code.AsString() : "";

@@ -23,6 +23,7 @@ constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 std::atomic<int> gPipe{-1};  // write end, read by the handler
 std::atomic<bool> gEnding{false};
 std::atomic<bool> gRemoved{false};  // the watch has removed the registered entries
+std::atomic<bool> gFurther{false};  // a thread waits for a further signal during the watch's step
 std::atomic<void (*)()> gBeforeEnd{nullptr};
 
 // Ends the process by `sig` with its default action, from a handler or from the watcher thread.
@@ -44,8 +45,12 @@ void onEndSignal(int sig) {
   const int fd = gPipe.load();
   if (fd < 0) endByDefaultAction(sig);
   if (gEnding.exchange(true)) {
-    // A further signal waits for nothing but the removals, which the first one's end follows.
-    if (gRemoved.load()) endByDefaultAction(sig);
+    // A further signal waits for nothing but the removals, which the first one's end follows; during the
+    // watch's step it ends the process once what is left of the saves' copies is removed.
+    if (gRemoved.load()) {
+      auto byte = static_cast<unsigned char>(sig);
+      if (!gFurther.load() || ::write(fd, &byte, 1) != 1) endByDefaultAction(sig);
+    }
     errno = savedErrno;
     return;
   }
@@ -61,6 +66,20 @@ void watch(int fd) {
     if (n < 0 && errno == EINTR) continue;
     if (n != 1) return;
     file_helpers::RemoveAtEnd();
+    try {
+      std::thread([fd] {
+        unsigned char further = 0;
+        ssize_t got = 0;
+        while ((got = ::read(fd, &further, 1)) < 0 && errno == EINTR) {
+        }
+        if (got != 1) return;
+        file_helpers::RemoveSavesAtEnd();
+        endByDefaultAction(further);
+      }).detach();
+      gFurther.store(true);
+    } catch (...) {
+      // Without that thread a further signal ends the process at once.
+    }
     gRemoved.store(true);
     if (auto* beforeEnd = gBeforeEnd.load()) beforeEnd();
     file_helpers::RemoveSavesAtEnd();

@@ -28,8 +28,10 @@ BOOL WINAPI onControlEvent(DWORD event) {
         if (auto* beforeEnd = gBeforeEnd.load()) beforeEnd();
         file_helpers::RemoveSavesAtEnd();
       } else {
-        // A further event ends the process once the first one's removals are done, not before.
+        // A further event ends the process once the first one's removals are done, not before, and what is
+        // left of the saves' copies removed.
         file_helpers::RemoveAtEnd();
+        file_helpers::RemoveSavesAtEnd();
       }
       return FALSE;
     default:

@@ -225,13 +225,14 @@ errs::Result<Response> Client::Do(Request& request) const {
     }
     net::url::URL next = currentURL.ResolveReference(*ref);
     if (redirects + 1 >= kMaxRedirects) {
-      return errs::Fail(errs::Make<URLError>(op, plan.location, errs::New("stopped after 10 redirects")));
+      return errs::Fail(errs::Make<URLError>(op, RedactedURL(plan.location), errs::New("stopped after 10 redirects")));
     }
     const Origin dest = originOf(next);
     // A body is meant for the origin it was first sent to; it may carry credentials.
     if (plan.includeBody && current->HasBody() && dest != initial) {
       return errs::Fail(errs::Make<URLError>(
-          op, plan.location, errs::New("redirect to another origin refused: the request's body is not sent there")));
+          op, RedactedURL(plan.location),
+          errs::New("redirect to another origin refused: the request's body is not sent there")));
     }
     // Once dropped, credentials stay dropped for the later hops.
     if (!keepsCredentials(initial, dest)) dropCredentials(copiedHeader);

@@ -186,10 +186,10 @@ TEST(Client, ARedirectErrorHidesTheLocationsPassword) {
     std::string want;
   } cases[] = {
       {"POST", 307, "https://joe:hunter2@other.example/x",
-       "Post \"https://joe:***@other.example/x\": redirect to another origin refused: the request's body is not sent "
-       "there"},
+       "Post \"https://joe:%2A%2A%2A@other.example/x\": redirect to another origin refused: the request's body is "
+       "not sent there"},
       {"GET", 302, "https://joe:hunter2@api.example/start",
-       "Get \"https://joe:***@api.example/start\": stopped after 10 redirects"},
+       "Get \"https://joe:%2A%2A%2A@api.example/start\": stopped after 10 redirects"},
   };
   for (const auto& c : cases) {
     auto transport = std::make_shared<TableTransport>();
