@@ -106,6 +106,8 @@ int Run(const std::vector<std::string>& args) {
   // An interrupt or termination still writes what waits before the process ends; the watch starts with
   // the first change held back, so a run that holds none starts no thread for it.
   configuration::OnFirstHeldSave([] { process::WatchEndSignals(&configuration::FlushSaves); });
+  // A file written (an export, a key file, a document) leaves no temporary copy when a signal ends the run.
+  process::WatchEndSignalsFromFirstSave();
   std::optional<errs::Error> failure;
   onRunThread = true;
   try {

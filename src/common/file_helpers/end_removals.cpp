@@ -2,6 +2,7 @@
 // system.
 #include "common/file_helpers/end_removals.hpp"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -24,6 +25,8 @@ struct registry {
   bool removed = false;       // the watch has removed the entries refused after an end signal
   bool savesRemoved = false;  // and the saves' copies: nothing is registered any more
 };
+
+std::atomic<void (*)()> gOnFirstSave{nullptr};
 
 // This thread has removed the entries, or waited for their removal (a further end signal's).
 thread_local bool tRemover = false;
@@ -78,6 +81,10 @@ EndRemoval& EndRemoval::operator=(EndRemoval&& other) noexcept {
 EndRemoval::~EndRemoval() { unregister(id_); }
 
 EndRemoval EndRemoval::Made(const std::function<std::string()>& make, AfterEndSignal after) {
+  // Started outside the lock: the watch's start takes it.
+  if (after != AfterEndSignal::Refused) {
+    if (auto* start = gOnFirstSave.exchange(nullptr)) start();
+  }
   auto& r = entries();
   std::lock_guard guard(r.lock);
   if (refused(r, after)) return {};
@@ -97,6 +104,8 @@ bool EndRemoval::KeepWith(const std::function<void()>& keep) {
   id_ = 0;
   return true;
 }
+
+void OnFirstSave(void (*start)()) { gOnFirstSave.store(start); }
 
 void StartEndRemovals(bool (*signalTaken)()) {
   auto& r = entries();

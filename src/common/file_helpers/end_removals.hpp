@@ -52,6 +52,11 @@ class EndRemoval {
   AfterEndSignal after_ = AfterEndSignal::Refused;
 };
 
+/// Has `start` run once, before the first save's new copy is made (AfterEndSignal::UntilTheSavesAreWritten):
+/// what starts the end-signal watch, and with it this registry, so that a run that writes a file has its copy
+/// removed by an end signal whatever else it does.
+void OnFirstSave(void (*start)());
+
 /// From this call on, entries are registered, and `signalTaken` tells whether an end signal has been taken
 /// (the end-signal watch, when it starts).
 void StartEndRemovals(bool (*signalTaken)());

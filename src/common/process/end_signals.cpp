@@ -18,6 +18,8 @@ RemovedOnEnd RemovedOnEnd::Made(const std::function<std::string()>& make) {
   return RemovedOnEnd(file_helpers::EndRemoval::Made(make));
 }
 
+void WatchEndSignalsFromFirstSave() { file_helpers::OnFirstSave(&detail::StartEndWatch); }
+
 bool RemovedOnEnd::KeepWith(const std::function<void()>& keep) { return entry_.KeepWith(keep); }
 
 }  // namespace process

@@ -22,6 +22,11 @@ namespace process {
 /// Meant to be called once, at the start of a run; a later call only changes `beforeEnd`.
 void WatchEndSignals(void (*beforeEnd)());
 
+/// Has the watch (with the step WatchEndSignals gives, if any) start before the first save's new copy is made,
+/// so that an end signal removes it in every run that writes a file (file_helpers::OnFirstSave). Called at the
+/// start of a run.
+void WatchEndSignalsFromFirstSave();
+
 /// Whether an end signal has been taken: the watch is ending the process.
 bool Ending();
 

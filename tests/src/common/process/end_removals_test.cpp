@@ -327,6 +327,41 @@ TEST(EndRemovals, ASecondSignalDuringTheStepLeavesNoTemporaryFile) {
   }
 }
 
+// A run that holds nothing back and registers nothing still has the watch from its first save on: an end signal
+// while a save's new copy waits for its rename ends the run by that signal, the copy gone, the file as it was.
+TEST(EndRemovals, TheFirstSaveStartsTheWatch) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    test_support::ScopedTempDir dir;
+    const fs::path target = dir.Path() / "export.csv";
+    std::ofstream(target) << "old";
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(report[0]);
+      process::WatchEndSignalsFromFirstSave();
+      auto copy = file_helpers::PrepareFileAtomic(target.string(), "new bytes", file_helpers::AtomicWrite{});
+      if (!copy) ::_exit(4);
+      const char byte = 't';
+      if (::write(report[1], &byte, 1) != 1) ::_exit(5);
+      for (;;) ::pause();
+    }
+    ASSERT_GT(pid, 0);
+    ::close(report[1]);
+    char told = 0;
+    ASSERT_EQ(::read(report[0], &told, 1), 1);
+    ::close(report[0]);
+    EXPECT_EQ(namesStarting(dir.Path(), ".export.csv.").size(), 1u);
+    ::kill(pid, sig);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(namesStarting(dir.Path(), ".export.csv."), std::vector<std::string>{});
+    EXPECT_EQ(contentOf(target), "old");
+  }
+}
+
 // Without an end signal, a run's end waits for nothing.
 TEST(EndRemovals, AwaitEndReturnsWhenNoSignalCame) {
   const pid_t pid = ::fork();
