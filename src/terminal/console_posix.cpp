@@ -40,7 +40,8 @@ void onSignal(int sig) {
 constexpr int kWatchedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 constexpr unsigned char kStopByte = 0;
 
-// While alive, a signal that would end or stop the process first gives `fd` its `mode` back:
+// While alive, a signal that would end or stop the process (and that it does not ignore) first gives `fd` its
+// `mode` back:
 // SIGINT and SIGTERM then end the process with exit code 2; SIGHUP and SIGQUIT end it as they
 // would have; SIGTSTP stops it, and once continued the input is hidden (`hidden`) again.
 // Handlers only write the signal number to a pipe; the watcher thread does the rest.
@@ -60,7 +61,11 @@ class InterruptWatcher {
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (size_t i = 0; i < std::size(kWatchedSignals); ++i) {
+      // A signal the process ignores (nohup, a background job) stays ignored at the prompt.
+      struct sigaction current {};
+      if (::sigaction(kWatchedSignals[i], nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
       ::sigaction(kWatchedSignals[i], &action, &watcher->previous_[i]);
+      watcher->taken_[i] = true;
     }
     watcher->registered_ = true;
     return watcher;
@@ -71,7 +76,9 @@ class InterruptWatcher {
 
   ~InterruptWatcher() {
     if (registered_) {
-      for (size_t i = 0; i < std::size(kWatchedSignals); ++i) ::sigaction(kWatchedSignals[i], &previous_[i], nullptr);
+      for (size_t i = 0; i < std::size(kWatchedSignals); ++i) {
+        if (taken_[i]) ::sigaction(kWatchedSignals[i], &previous_[i], nullptr);
+      }
       gSignalPipe.store(-1);
     }
     if (thread_.joinable()) {
@@ -115,6 +122,7 @@ class InterruptWatcher {
   termios hidden_;
   int pipe_[2] = {-1, -1};
   struct sigaction previous_[std::size(kWatchedSignals)] {};
+  bool taken_[std::size(kWatchedSignals)] = {};  // the handler replaced previous_ (an ignored signal is left)
   bool registered_ = false;
   std::thread thread_;
 };

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -114,12 +115,13 @@ TEST(Console, ConsoleLineReadIsNotEchoedByThePrompt) {
 }
 
 // Starts a child that asks for a password on the pseudo-terminal (in a process group of its own, so
-// that a stop is not discarded) and waits until its input is hidden. The child exits with 0 when it
-// read "pw", else 1.
-pid_t startHiddenRead(const Pty& pty) {
+// that a stop is not discarded), with `ignored` (when not 0) ignored before, as nohup or a background job
+// starts it. The child exits with 0 when it read "pw", else 1.
+pid_t startHiddenRead(const Pty& pty, int ignored = 0) {
   pid_t child = ::fork();
   if (child == 0) {
     ::setpgid(0, 0);
+    if (ignored != 0) ::signal(ignored, SIG_IGN);
     terminal::FdIStream in(pty.slave);
     std::ostringstream out;
     auto ui = terminal::NewUI(in, out, out);
@@ -159,6 +161,43 @@ TEST(Console, SignalsDuringHiddenInputRestoreTheMode) {
     } else {
       ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
       EXPECT_EQ(WTERMSIG(status), c.sig);
+    }
+    EXPECT_TRUE(pty.Echo());
+  }
+}
+
+// Whether the process ignores the signal, as its status tells.
+bool ignores(pid_t pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigIgn:")) return ((std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1) != 0;
+  }
+  return false;
+}
+
+// A signal the process ignored before the prompt stays ignored while the input is hidden: the answer is read.
+TEST(Console, ASignalIgnoredBeforeHiddenInputStaysIgnored) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) {
+    SCOPED_TRACE(sig);
+    Pty pty;
+    TC_REQUIRE_FACILITY(pty.Open(), "a pseudo-terminal");
+    pid_t child = startHiddenRead(pty, sig);
+    ASSERT_GE(child, 0);
+    const bool reading = waitForEcho(pty, false);
+    const bool stillIgnored = reading && ignores(child, sig);
+    if (stillIgnored) {
+      ::kill(child, sig);
+      EXPECT_EQ(::write(pty.master, "pw\n", 3), 3);
+    } else {
+      ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(reading) << "the child never turned echo off";
+    EXPECT_TRUE(stillIgnored) << "the prompt took the ignored signal over";
+    if (stillIgnored) {
+      ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+      EXPECT_EQ(WEXITSTATUS(status), 0);
     }
     EXPECT_TRUE(pty.Echo());
   }
