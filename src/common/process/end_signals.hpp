@@ -16,7 +16,7 @@ namespace process {
 /// of the saves still under way (file_helpers::EndRemoval): a save goes on while `beforeEnd` writes the saves
 /// (and waits for a store's save under way), none is made or renamed after, but by the watch. Another such
 /// signal meanwhile ends the process no sooner than the first removals are done, and one while `beforeEnd`
-/// runs ends it at once. A signal the process ignores (nohup) stays ignored, and those who take a
+/// runs ends it without waiting for `beforeEnd`, once what is left of the saves' copies is removed. A signal the process ignores (nohup) stays ignored, and those who take a
 /// signal over for a while (IgnoreInterrupts, the child's signal forwarding, the hidden-input watcher)
 /// give it back to this watch afterwards.
 /// Meant to be called once, at the start of a run; a later call only changes `beforeEnd`.

@@ -284,8 +284,8 @@ void tellAndWait() {
   while (std::chrono::steady_clock::now() < limit) std::this_thread::yield();
 }
 
-// A second end signal while the watch's step writes the saves ends the run at once; a save's new copy under
-// way then stays no more than it would have after the step.
+// A second end signal while the watch's step writes the saves ends the run without waiting for the step, once
+// what is left of the saves' new copies is removed: a copy under way stays no more than it would after the step.
 TEST(EndRemovals, ASecondSignalDuringTheStepLeavesNoTemporaryFile) {
   for (int second : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(second);
